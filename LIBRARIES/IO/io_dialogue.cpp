@@ -1,0 +1,128 @@
+// Dialogue state, message output and the log file.
+#include "io_dialogue.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "io_status.h"
+
+IoDialogueState IO_DBDB;
+std::string IO_DBINTERACTIVE(kLineLength, ' ');
+int IO_SEPARATORS = 3;
+std::string IO_CSEPARATORS = " ,\t";
+IoConsole IO_CONSOLE{&std::cin, &std::cout, -1};
+IoUnits IO_UNITS;
+
+namespace {
+
+constexpr int kLogUnit = 40;
+constexpr int kMacroOutUnit = 41;
+
+bool trailing_blank(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+bool io_console_is_terminal() {
+  if (IO_CONSOLE.terminal >= 0) return IO_CONSOLE.terminal != 0;
+  return IO_CONSOLE.in == &std::cin && isatty(STDIN_FILENO) != 0;
+}
+
+std::ostream* io_unit_stream(int unit) {
+  if (unit == kLogUnit && IO_UNITS.log.is_open()) return &IO_UNITS.log;
+  if (unit == kMacroOutUnit && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;
+  return nullptr;
+}
+
+int SLEN(std::string_view string) {
+  std::size_t n = string.size();
+  while (n > 0 && trailing_blank(string[n - 1])) --n;
+  return static_cast<int>(n);
+}
+
+int IO_START(std::string_view string) {
+  for (std::size_t i = 0; i < string.size(); ++i)
+    if (string[i] != ' ' && string[i] != '\t') return static_cast<int>(i) + 1;
+  return -1;
+}
+
+std::string io_trim(std::string_view text) {
+  return std::string(text.substr(0, static_cast<std::size_t>(SLEN(text))));
+}
+
+std::string io_cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+
+void IO_WRITE(std::string_view text, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_WRITE V0.1 ")) return;
+  const int len = SLEN(text);
+  const std::string_view line = len == 0 ? std::string_view(" ") : text.substr(0, len);
+  *IO_CONSOLE.out << line << '\n';
+  IO_CONSOLE.out->flush();
+  if (IO_DBDB.LOG_OPEN) {
+    if (std::ostream* log = io_unit_stream(kLogUnit)) {
+      *log << line << '\n';
+      log->flush();
+    }
+  }
+}
+
+void IO_WRITENA(std::string_view text, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_WRITENA V0.1 ")) return;
+  const int len = SLEN(text);
+  if (len == 0) return;
+  *IO_CONSOLE.out << text.substr(0, len);
+  IO_CONSOLE.out->flush();
+  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(kLogUnit, text, status);
+}
+
+void IO_WRITENA_FILE(int unit, std::string_view text, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_WRITENA_FILE V0.1 ")) return;
+  const int len = SLEN(text);
+  if (len == 0) return;
+  if (std::ostream* out = io_unit_stream(unit)) {
+    *out << text.substr(0, len);
+    out->flush();
+  }
+}
+
+void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
+  constexpr const char* kPos = "Subroutine IO_OPEN_LOGFILE V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
+  if (IO_DBDB.LOG_OPEN) return;
+  // Opening with a prompt for the name needs the text-file opener; until it
+  // is wired in, the name given is used as it stands.
+  IO_UNITS.log.open(io_trim(file_name), std::ios::out | std::ios::trunc);
+  if (!IO_UNITS.log.is_open()) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_UNITS.log_name = io_trim(file_name);
+  IO_DBDB.LOG_OPEN = true;
+}
+
+void IO_CLOSE_LOGFILE(int& status) {
+  if (st_bad_entry(status, "Subroutine IO_CLOSE_LOGFILE V0.1 ")) return;
+  if (!IO_DBDB.LOG_OPEN) return;
+  IO_UNITS.log.close();
+  IO_DBDB.LOG_OPEN = false;
+}
+
+void IO_DEF_SYSTEM(int& status) {
+  if (st_bad_entry(status, "Subroutine IO_DEF_SYSTEM V0.1 ")) return;
+  IO_DBDB.PAGING = true;
+  IO_DBDB.NEW_LINE_NEEDED = true;
+  IO_DBDB.NEXT_CHAR = 1;
+  IO_DBDB.LINE_END = 1;
+  IO_DBDB.COMMAND_STREAM = false;
+  IO_DBINTERACTIVE.assign(kLineLength, ' ');
+  IO_DBDB.PAGE_LINES = 16;
+  IO_DBDB.LOG_OPEN = false;
+  IO_DBDB.MACRO_RECORDING = false;
+  IO_DBDB.MACRO_INPUT = false;
+  IO_DBDB.SEQUENCE_RUNNING = false;
+  IO_DEF_SEPARATORS(status);
+}
+
+void IO_DEF_SEPARATORS(int& status) {
+  if (st_bad_entry(status, "Subroutine IO_DEF_SEPARATORS V0.1 ")) return;
+  IO_SEPARATORS = 3;
+  IO_CSEPARATORS = " ,\t";
+}

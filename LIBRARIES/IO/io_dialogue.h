@@ -1,0 +1,114 @@
+// The console dialogue's shared state and message output.
+//
+// IO_DBDB is the dialogue state every input and output routine reads: where
+// input lines come from (keyboard, the -COM command stream, a played macro),
+// whether the log file (unit 40) is open and a macro (unit 41) recorded, the
+// current input line IO_DBINTERACTIVE and how much of it has been handed
+// out, and the pager settings.  IO_WRITE writes one message line to the
+// terminal and, when open, the log; IO_WRITENA writes a prompt without a line
+// end so that the answer follows it on the same line (also in the log).
+//
+// Texts are std::string; SLEN gives the trimmed length that every routine
+// uses before copying or writing a text (blank, NUL, tab, CR and LF at the
+// end do not count).
+//
+// The console itself is IO_CONSOLE: the streams standard input and output go
+// through.  Tests point them at string streams.
+#pragma once
+
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// Length of the current input line buffer.
+inline constexpr std::size_t kLineLength = 256;
+
+// The dialogue state.  Fields keep their historic names.
+struct IoDialogueState {
+  bool LOG_OPEN = false;          // the log file is open on unit 40
+  bool MACRO_RECORDING = false;   // an output macro is open on unit 41
+  bool MACRO_INPUT = false;       // input comes from a macro or the command stream
+  bool NEW_LINE_NEEDED = true;    // the current input line is used up
+  int NEXT_CHAR = 1;              // first character of IO_DBINTERACTIVE not handed out
+  int LINE_END = 1;               // trimmed length of the current line, at least 1
+  bool PAGING = true;             // the pager stops after each page
+  int PAGE_LINES = 16;            // lines per pager page
+  bool SEQUENCE_RUNNING = false;  // a sequence of macro runs is going on
+  int MACRO_LINE = 0;             // lines read so far from the input macro
+  int DO_LEVEL = 0;               // open DO loops of the input macro (0 or 1)
+  bool COMMAND_STREAM = false;    // input lines are read from standard input (-COM)
+};
+extern IoDialogueState IO_DBDB;
+
+// The current input line: kLineLength characters, blank-padded.
+extern std::string IO_DBINTERACTIVE;
+
+// Token separators: the first IO_SEPARATORS characters of IO_CSEPARATORS.
+extern int IO_SEPARATORS;
+extern std::string IO_CSEPARATORS;
+
+// The console: where standard input is read and standard output written.
+struct IoConsole {
+  std::istream* in;
+  std::ostream* out;
+  // -1: ask the operating system whether standard input is a terminal;
+  // 0 or 1: forced (tests).
+  int terminal = -1;
+};
+extern IoConsole IO_CONSOLE;
+
+// True when console input comes from a terminal (the pager only pages then).
+bool io_console_is_terminal();
+
+// The dialogue's fixed units: 40 the log file, 41 the macro being recorded.
+struct IoUnits {
+  std::ofstream log;        // unit 40
+  std::string log_name;
+  std::ofstream macro_out;  // unit 41
+};
+extern IoUnits IO_UNITS;
+
+// The open output stream of a dialogue unit, or nullptr.
+std::ostream* io_unit_stream(int unit);
+
+// Trimmed length: position of the last character that is not blank, NUL,
+// tab, line feed or carriage return; 0 when there is none.
+int SLEN(std::string_view string);
+
+// Position (1-based) of the first character that is neither blank nor tab;
+// -1 when there is none.
+int IO_START(std::string_view string);
+
+// TEXT trimmed to SLEN.
+std::string io_trim(std::string_view text);
+
+// TEXT cut to at most N characters (the fixed text lengths of the system).
+std::string io_cut(std::string_view text, std::size_t n);
+
+// Writes TEXT (trimmed) as one line to the terminal and, when the log is
+// open, to unit 40; an empty text gives a line holding one blank.
+void IO_WRITE(std::string_view text, int& status);
+
+// Writes TEXT (trimmed) without a line end to the terminal and the log; an
+// empty text writes nothing.
+void IO_WRITENA(std::string_view text, int& status);
+
+// Writes TEXT (trimmed) without a line end to an open unit; nothing for an
+// empty text or a unit that is not open.
+void IO_WRITENA_FILE(int unit, std::string_view text, int& status);
+
+// Opens the log file on unit 40 and sets LOG_OPEN.  PROMPT true asks for the
+// name (FILE_NAME offered as the default).  Status 10033 for an empty name
+// without prompting, 11000 when the file cannot be opened.  An open log is
+// left as it is.
+void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status);
+
+// Closes the log when open and clears LOG_OPEN.
+void IO_CLOSE_LOGFILE(int& status);
+
+// Initialises the dialogue state; called once per run by ST_DEF_SYSTEM.
+void IO_DEF_SYSTEM(int& status);
+
+// Sets the default separators: blank, comma and tab.
+void IO_DEF_SEPARATORS(int& status);

@@ -1,0 +1,23 @@
+// KYTRO subsystem 2: the numerical library.
+//
+// Routines on caller-owned single-precision arrays and regions: element-wise
+// arithmetic, statistics and display scaling, filters and re-binning,
+// area-conserving triangle re-binning and the geometric transforms built on
+// it, fast Fourier transforms, Levenberg-Marquardt fitting of a caller-supplied
+// model with its peak and profile shapes, Chebyshev and smoothing-spline
+// surface fitting, coordinate conversion and profiles, plane geometry, the
+// point-in-polygon test, template centre finding and random noise.
+//
+// Conventions (ma_region.h): arrays come with their declared dimensions
+// XMAXDAT, YMAXDAT and a 1-based inclusive region XSTRELM..XENDELM,
+// YSTRELM..YENDELM; X varies fastest.  Bad arguments set 20000 + code before
+// any element changes; faults found while working (division by zero) give the
+// element a fixed value, the work goes on and the status is set at the end.
+// Angles are radians, positive from X towards Y.
+//
+//   int status = ST_GOOD();
+//   MA_RVALUE(xmax, ymax, 1, 1, xmax, ymax, 0.0f, array, status);
+#pragma once
+
+#include "io.h"
+#include "ma_region.h"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds KYTRO with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test (unit tests per library and whole-program runs) through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+build=build/test
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYTRO_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600

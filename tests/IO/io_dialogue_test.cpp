@@ -1,0 +1,112 @@
+// Dialogue state, message output and the log file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console_capture.h"
+#include "io.h"
+
+namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::filesystem::path temp_path(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("kytro_" + std::to_string(::getpid()) + "_" + name);
+}
+
+TEST(DialogueText, SlenTrimsBlanksNulsAndLineEnds) {
+  EXPECT_EQ(SLEN("     "), 0);
+  EXPECT_EQ(SLEN(""), 0);
+  EXPECT_EQ(SLEN(std::string("abc\0\n  ", 7)), 3);
+  EXPECT_EQ(SLEN("a\tb"), 3);
+  EXPECT_EQ(SLEN("ab\t"), 2);
+  EXPECT_EQ(SLEN("ab\r\n"), 2);
+}
+
+TEST(DialogueText, StartSkipsBlanksAndTabs) {
+  EXPECT_EQ(IO_START(" \t  \t"), -1);
+  EXPECT_EQ(IO_START(""), -1);
+  EXPECT_EQ(IO_START("  x"), 3);
+}
+
+TEST(DialogueState, DefaultsAfterInitialisation) {
+  ConsoleCapture console;
+  EXPECT_TRUE(IO_DBDB.PAGING);
+  EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+  EXPECT_EQ(IO_DBDB.NEXT_CHAR, 1);
+  EXPECT_EQ(IO_DBDB.LINE_END, 1);
+  EXPECT_EQ(IO_DBDB.PAGE_LINES, 16);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN || IO_DBDB.MACRO_RECORDING || IO_DBDB.MACRO_INPUT ||
+               IO_DBDB.SEQUENCE_RUNNING || IO_DBDB.COMMAND_STREAM);
+  EXPECT_EQ(IO_DBINTERACTIVE, std::string(256, ' '));
+  EXPECT_EQ(IO_SEPARATORS, 3);
+  EXPECT_EQ(IO_CSEPARATORS.substr(0, 3), " ,\t");
+}
+
+TEST(DialogueOutput, WriteAndPromptReachTerminalAndLog) {
+  ConsoleCapture console;
+  const auto log = temp_path("write.log");
+  std::string name = log.string();
+  int status = ST_GOOD();
+  IO_OPEN_LOGFILE(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_TRUE(IO_DBDB.LOG_OPEN);
+  IO_WRITE("INFO: hello   ", status);
+  IO_WRITE("", status);
+  IO_WRITENA("", status);           // writes nothing anywhere
+  IO_WRITENA("Enter value: ", status);
+  IO_WRITE("42", status);
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "INFO: hello\n \nEnter value:42\n");
+  EXPECT_EQ(read_file(log), "INFO: hello\n \nEnter value:42\n");
+  std::filesystem::remove(log);
+}
+
+TEST(DialogueOutput, BadStatusWritesNothing) {
+  ConsoleCapture console;
+  int status = kIoBase + 1000;
+  IO_WRITE("never", status);
+  IO_WRITENA("never", status);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(ST_DBPOSITION.position, "Subroutine IO_WRITE V0.1");
+}
+
+TEST(DialogueLog, OpenFailuresAndRepeatedOpen) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  std::string empty;
+  IO_OPEN_LOGFILE(false, empty, status);
+  EXPECT_EQ(status, 10033);
+
+  status = ST_GOOD();
+  std::string bad = "/nonexistent-dir/x/kytro.log";
+  IO_OPEN_LOGFILE(false, bad, status);
+  EXPECT_EQ(status, 11000);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+
+  ST_DEF_SYSTEM(status);
+  const auto first = temp_path("first.log");
+  std::string name = first.string();
+  IO_OPEN_LOGFILE(false, name, status);
+  std::string second = temp_path("second.log").string();
+  IO_OPEN_LOGFILE(false, second, status);  // an open log stays open, unchanged
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(IO_UNITS.log_name, first.string());
+  EXPECT_FALSE(std::filesystem::exists(second));
+  IO_CLOSE_LOGFILE(status);
+  IO_CLOSE_LOGFILE(status);  // closing when closed is harmless
+  EXPECT_EQ(status, ST_GOOD());
+  std::filesystem::remove(first);
+}
+
+}  // namespace
