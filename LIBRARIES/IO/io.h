@@ -18,5 +18,6 @@
 // position when entered with a bad status.
 #pragma once
 
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_status.h"
