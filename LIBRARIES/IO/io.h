@@ -20,4 +20,6 @@
 
 #include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_input.h"
+#include "io_seams.h"
 #include "io_status.h"
