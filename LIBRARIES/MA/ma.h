@@ -22,3 +22,4 @@
 #include "io.h"
 #include "ma_region.h"
 #include "ma_region_ops.h"
+#include "ma_trirebin.h"
