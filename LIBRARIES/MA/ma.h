@@ -23,3 +23,4 @@
 #include "ma_region.h"
 #include "ma_region_ops.h"
 #include "ma_trirebin.h"
+#include "ma_transform.h"
