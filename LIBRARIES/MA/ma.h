@@ -21,3 +21,6 @@
 
 #include "io.h"
 #include "ma_region.h"
+#include "ma_region_ops.h"
+#include "ma_trirebin.h"
+#include "ma_transform.h"
