@@ -21,3 +21,4 @@
 
 #include "io.h"
 #include "ma_region.h"
+#include "ma_geometry.h"
