@@ -22,3 +22,4 @@
 #include "io.h"
 #include "ma_region.h"
 #include "ma_geometry.h"
+#include "ma_coordinates.h"
