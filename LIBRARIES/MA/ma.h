@@ -23,3 +23,4 @@
 #include "ma_region.h"
 #include "ma_geometry.h"
 #include "ma_coordinates.h"
+#include "ma_profiles.h"
