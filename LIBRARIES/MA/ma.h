@@ -24,3 +24,4 @@
 #include "ma_geometry.h"
 #include "ma_coordinates.h"
 #include "ma_profiles.h"
+#include "ma_shapes.h"
