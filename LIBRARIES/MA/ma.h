@@ -24,3 +24,7 @@
 #include "ma_region_ops.h"
 #include "ma_trirebin.h"
 #include "ma_transform.h"
+#include "ma_geometry.h"
+#include "ma_coordinates.h"
+#include "ma_profiles.h"
+#include "ma_shapes.h"
