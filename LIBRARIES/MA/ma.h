@@ -21,3 +21,5 @@
 
 #include "io.h"
 #include "ma_region.h"
+#include "ma_statistics.h"
+#include "ma_rebin.h"
