@@ -23,3 +23,4 @@
 #include "ma_region.h"
 #include "ma_statistics.h"
 #include "ma_rebin.h"
+#include "ma_polygon.h"
