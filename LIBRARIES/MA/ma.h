@@ -24,3 +24,4 @@
 #include "ma_statistics.h"
 #include "ma_rebin.h"
 #include "ma_polygon.h"
+#include "ma_random.h"
