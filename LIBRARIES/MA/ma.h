@@ -25,3 +25,4 @@
 #include "ma_rebin.h"
 #include "ma_polygon.h"
 #include "ma_random.h"
+#include "ma_fft.h"
