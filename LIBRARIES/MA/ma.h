@@ -28,3 +28,8 @@
 #include "ma_coordinates.h"
 #include "ma_profiles.h"
 #include "ma_shapes.h"
+#include "ma_statistics.h"
+#include "ma_rebin.h"
+#include "ma_polygon.h"
+#include "ma_random.h"
+#include "ma_fft.h"
