@@ -205,3 +205,27 @@ TEST_F(Colours, CellArrayArgumentFaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Colours, RasterCopyPutsItsFirstRowAtTheTop) {
+  load_index_table(status);
+  // A 4 by 3 raster; its cells (2..3, 1..2) go to pixel column 10, row 20.
+  const std::uint8_t raster[12] = {11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34};
+  int code = -1;
+  OV_X11_BCA(10, 20, 4, 3, 2, 1, 2, 2, raster, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(index_at(*screen, 10, 20), 12);
+  EXPECT_EQ(index_at(*screen, 11, 20), 13);
+  EXPECT_EQ(index_at(*screen, 10, 21), 22);
+  EXPECT_EQ(screen->at(12, 20), 0xFFFFFFu);
+  EXPECT_EQ(screen->at(10, 22), 0xFFFFFFu);
+  // A region outside the raster is refused, nothing read or drawn.
+  screen->wipe();
+  OV_X11_BCA(10, 20, 4, 3, 3, 2, 2, 3, raster, code);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(inked(), 0);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+}  // namespace
