@@ -20,3 +20,5 @@
 
 #include "io_dialogue.h"
 #include "io_status.h"
+#include "io_filenames.h"
+#include "io_files.h"
