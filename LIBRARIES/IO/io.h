@@ -22,3 +22,5 @@
 #include "io_status.h"
 #include "io_filenames.h"
 #include "io_files.h"
+#include "io_fff_write.h"
+#include "io_binary.h"
