@@ -24,3 +24,4 @@
 #include "io_files.h"
 #include "io_fff_write.h"
 #include "io_binary.h"
+#include "io_database.h"
