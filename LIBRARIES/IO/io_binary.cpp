@@ -30,24 +30,30 @@ bool io_bad_region(int xdim, int ydim, int xstrt, int ystrt, int xend, int yend,
 
 // ------------------------------------------------------------------- swaps
 
-void IO_ISWAP(int& a, int& b, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_ISWAP V0.1 ")) return;
+namespace {
+
+template <typename T>
+void swap_values(T& a, T& b, int& status, const char* position) {
+  if (st_bad_entry(status, position)) return;
   std::swap(a, b);
+}
+
+}  // namespace
+
+void IO_ISWAP(int& a, int& b, int& status) {
+  swap_values(a, b, status, "Subroutine IO_ISWAP V0.1 ");
 }
 
 void IO_LSWAP(bool& a, bool& b, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_LSWAP V0.1 ")) return;
-  std::swap(a, b);
+  swap_values(a, b, status, "Subroutine IO_LSWAP V0.1 ");
 }
 
 void IO_RSWAP(float& a, float& b, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_RSWAP V0.1 ")) return;
-  std::swap(a, b);
+  swap_values(a, b, status, "Subroutine IO_RSWAP V0.1 ");
 }
 
 void IO_DSWAP(double& a, double& b, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_DSWAP V0.1 ")) return;
-  std::swap(a, b);
+  swap_values(a, b, status, "Subroutine IO_DSWAP V0.1 ");
 }
 
 void IO_CSWAP(std::string& a, std::string& b, int& status) {

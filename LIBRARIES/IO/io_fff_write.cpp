@@ -148,41 +148,39 @@ float IO_HEXTOR(std::string_view string) {
 
 // --------------------------------------------------------- header encoders
 
-void IO_ENCODE_INTEGER(std::string_view name, int value, int maxlen, char* buffer, int& status) {
-  constexpr const char* kPos = "Subroutine IO_ENCODE_INTEGER V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (maxlen < 1 || !name_fits(name, 20, static_cast<std::size_t>(maxlen)))
-    return st_set(status, kIoBase + 33, kPos);
+namespace {
+
+// A scalar header: "\name:00000000", the type letter, FIELD and TEXT.
+void encode_scalar(std::string_view name, char type, const std::string& field,
+                   std::string_view text, int maxlen, char* buffer, int& status,
+                   const char* position) {
+  if (st_bad_entry(status, position)) return;
+  if (maxlen < 1 || !name_fits(name, 20 + text.size(), static_cast<std::size_t>(maxlen)))
+    return st_set(status, kIoBase + 33, position);
   std::size_t p = header_start(name, 0, buffer);
-  p = put(buffer, p, "i");
-  p = put(buffer, p, IO_ITOHEX(value));
+  buffer[p++] = type;
+  p = put(buffer, p, field);
+  p = put(buffer, p, text);
   header_end(buffer, p, static_cast<std::size_t>(maxlen));
 }
 
+}  // namespace
+
+void IO_ENCODE_INTEGER(std::string_view name, int value, int maxlen, char* buffer, int& status) {
+  encode_scalar(name, 'i', IO_ITOHEX(value), "", maxlen, buffer, status,
+                "Subroutine IO_ENCODE_INTEGER V0.1 ");
+}
+
 void IO_ENCODE_REAL(std::string_view name, float value, int maxlen, char* buffer, int& status) {
-  constexpr const char* kPos = "Subroutine IO_ENCODE_REAL V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (maxlen < 1 || !name_fits(name, 20, static_cast<std::size_t>(maxlen)))
-    return st_set(status, kIoBase + 33, kPos);
-  std::size_t p = header_start(name, 0, buffer);
-  p = put(buffer, p, "r");
-  p = put(buffer, p, IO_RTOHEX(value));
-  header_end(buffer, p, static_cast<std::size_t>(maxlen));
+  encode_scalar(name, 'r', IO_RTOHEX(value), "", maxlen, buffer, status,
+                "Subroutine IO_ENCODE_REAL V0.1 ");
 }
 
 void IO_ENCODE_STRING(std::string_view name, std::string_view value, int maxlen, char* buffer,
                       int& status) {
-  constexpr const char* kPos = "Subroutine IO_ENCODE_STRING V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  const int v = SLEN(value);
-  if (maxlen < 1 ||
-      !name_fits(name, 20 + static_cast<std::size_t>(v), static_cast<std::size_t>(maxlen)))
-    return st_set(status, kIoBase + 33, kPos);
-  std::size_t p = header_start(name, 0, buffer);
-  p = put(buffer, p, "s");
-  p = put(buffer, p, IO_ITOHEX(v));
-  p = put(buffer, p, value.substr(0, static_cast<std::size_t>(v)));
-  header_end(buffer, p, static_cast<std::size_t>(maxlen));
+  const auto v = static_cast<std::size_t>(SLEN(value));
+  encode_scalar(name, 's', IO_ITOHEX(static_cast<int>(v)), value.substr(0, v), maxlen, buffer,
+                status, "Subroutine IO_ENCODE_STRING V0.1 ");
 }
 
 // ---------------------------------------------------------- scalar items

@@ -10,6 +10,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 class RawFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = (fs::temp_directory_path() /
-             ("kytro_raw_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string();
+    path_ = test_temp_path("raw").string();
   }
   void TearDown() override {
     file_.close();

@@ -11,6 +11,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ class Database : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* h = std::getenv("HOME")) old_home_ = h;
-    home_ = fs::temp_directory_path() /
-            ("kytro_home_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    home_ = test_temp_path("home");
     fs::create_directories(home_);
     setenv("HOME", home_.c_str(), 1);
     int status = ST_GOOD();

@@ -12,6 +12,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 class FffFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = (fs::temp_directory_path() /
-             ("kytro_fff_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string();
+    path_ = test_temp_path("fff").string();
     ASSERT_TRUE(file_.open(path_, IoDirectFile::Access::kWrite));
   }
   void TearDown() override {
