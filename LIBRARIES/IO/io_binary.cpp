@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <type_traits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,32 +98,46 @@ void IO_RMINMAX(int xdim, int ydim, const float* array, int xstrt, int ystrt, in
 namespace {
 
 // The element of SIZE bytes at P (machine order) as a real.
-float element_value(const unsigned char* p, int size, bool is_signed) {
-  switch (size) {
-    case 1: {
-      const std::uint8_t u = p[0];
-      return is_signed ? static_cast<float>(static_cast<std::int8_t>(u)) : static_cast<float>(u);
-    }
-    case 2: {
-      std::uint16_t u;
-      std::memcpy(&u, p, 2);
-      return is_signed ? static_cast<float>(static_cast<std::int16_t>(u)) : static_cast<float>(u);
-    }
-    default: {
-      std::uint32_t u;
-      std::memcpy(&u, p, 4);
-      return is_signed ? static_cast<float>(static_cast<std::int32_t>(u))
-                       : static_cast<float>(static_cast<double>(u));
-    }
+template <int Size>
+float element_value(const unsigned char* p, bool is_signed) {
+  if constexpr (Size == 1) {
+    const std::uint8_t u = p[0];
+    return is_signed ? static_cast<float>(static_cast<std::int8_t>(u)) : static_cast<float>(u);
+  } else if constexpr (Size == 2) {
+    std::uint16_t u;
+    std::memcpy(&u, p, 2);
+    return is_signed ? static_cast<float>(static_cast<std::int16_t>(u)) : static_cast<float>(u);
+  } else {
+    std::uint32_t u;
+    std::memcpy(&u, p, 4);
+    return is_signed ? static_cast<float>(static_cast<std::int32_t>(u))
+                     : static_cast<float>(static_cast<double>(u));
   }
 }
 
-void read_region(IoDirectFile& unit, int size, bool byte_swap, bool is_signed, bool x_reverse,
+// Reverses the bytes of each of N elements of SIZE bytes at P.
+template <int Size>
+void swap_bytes(unsigned char* p, std::int64_t n) {
+  using Word = std::conditional_t<Size == 2, std::uint16_t, std::uint32_t>;
+  for (std::int64_t k = 0; k < n; ++k) {
+    Word w;
+    std::memcpy(&w, p + k * Size, Size);
+    if constexpr (Size == 2)
+      w = __builtin_bswap16(w);
+    else
+      w = __builtin_bswap32(w);
+    std::memcpy(p + k * Size, &w, Size);
+  }
+}
+
+template <int Size>
+void read_region(IoDirectFile& unit, bool byte_swap, bool is_signed, bool x_reverse,
                  bool y_reverse, int xnumin, int ynumin, int xstrtin, int ystrtin, int xendin,
                  int yendin, int xbin, int ybin, int record_length, std::int64_t start_byte,
                  int buffer_size, void* buffer_storage, int xdim, int ydim, int& xnumdat,
                  int& ynumdat, float* data, int& status, const char* position) {
   if (st_bad_entry(status, position)) return;
+  constexpr int size = Size;
   int code = 0;
   if (xdim < 1) code = 1;
   else if (ydim < 1) code = 2;
@@ -167,16 +183,15 @@ void read_region(IoDirectFile& unit, int size, bool byte_swap, bool is_signed, b
                                       want) != want) {
           return st_set(status, kIoBase + kCodeReadFailed, position);
         }
-        if (byte_swap && size > 1) {
-          for (std::int64_t k = place; k < place + n; ++k)
-            std::reverse(buffer + k * size, buffer + (k + 1) * size);
+        if constexpr (Size > 1) {
+          if (byte_swap) swap_bytes<Size>(buffer + place * size, n);
         }
         cursor = place;
         available = n;
         place = 0;
         ++record;
       }
-      const float value = element_value(buffer + cursor * size, size, is_signed);
+      const float value = element_value<Size>(buffer + cursor * size, is_signed);
       ++cursor;
       --available;
       ++element;
@@ -197,7 +212,7 @@ void IO_INP_2DBYTE(IoDirectFile& unit, bool is_signed, bool x_reverse, bool y_re
                    int xbin, int ybin, int record_length, std::int64_t start_byte,
                    int buffer_size, std::uint8_t* buffer, int xdim, int ydim, int& xnumdat,
                    int& ynumdat, float* data, int& status) {
-  read_region(unit, 1, false, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin, ystrtin,
+  read_region<1>(unit, false, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin, ystrtin,
               xendin, yendin, xbin, ybin, record_length, start_byte, buffer_size, buffer, xdim,
               ydim, xnumdat, ynumdat, data, status, "Subroutine IO_INP_2DBYTE V0.1 ");
 }
@@ -207,7 +222,7 @@ void IO_INP_2DI2(IoDirectFile& unit, bool byte_swap, bool is_signed, bool x_reve
                  int yendin, int xbin, int ybin, int record_length, std::int64_t start_byte,
                  int buffer_size, std::int16_t* buffer, int xdim, int ydim, int& xnumdat,
                  int& ynumdat, float* data, int& status) {
-  read_region(unit, 2, byte_swap, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin,
+  read_region<2>(unit, byte_swap, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin,
               ystrtin, xendin, yendin, xbin, ybin, record_length, start_byte, buffer_size, buffer,
               xdim, ydim, xnumdat, ynumdat, data, status, "Subroutine IO_INP_2DI2 V0.1 ");
 }
@@ -217,7 +232,7 @@ void IO_INP_2DI4(IoDirectFile& unit, bool byte_swap, bool is_signed, bool x_reve
                  int yendin, int xbin, int ybin, int record_length, std::int64_t start_byte,
                  int buffer_size, std::int32_t* buffer, int xdim, int ydim, int& xnumdat,
                  int& ynumdat, float* data, int& status) {
-  read_region(unit, 4, byte_swap, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin,
+  read_region<4>(unit, byte_swap, is_signed, x_reverse, y_reverse, xnumin, ynumin, xstrtin,
               ystrtin, xendin, yendin, xbin, ybin, record_length, start_byte, buffer_size, buffer,
               xdim, ydim, xnumdat, ynumdat, data, status, "Subroutine IO_INP_2DI4 V0.1 ");
 }

@@ -388,7 +388,10 @@ void IO_NEWFILENAME(std::string_view input_file, int increment, int mode, int& r
   output_file = io_trim(directory);
   if (!output_file.empty() && output_file.back() != kDirSeparator) output_file += kDirSeparator;
   output_file += base.substr(0, first) + digits + base.substr(last + 1);
-  if (SLEN(extension) > 0) output_file += "." + io_trim(extension);
+  if (SLEN(extension) > 0) {
+    output_file += '.';
+    output_file += io_trim(extension);
+  }
 
   retstat = 0;
   if (mode == 1 || mode == 2 || mode == 4) {
