@@ -20,3 +20,4 @@
 
 #include "io_dialogue.h"
 #include "io_status.h"
+#include "io_variables.h"
