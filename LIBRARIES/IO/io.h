@@ -19,5 +19,6 @@
 #pragma once
 
 #include "io_dialogue.h"
+#include "io_expression.h"
 #include "io_status.h"
 #include "io_variables.h"
