@@ -18,7 +18,10 @@
 // position when entered with a bad status.
 #pragma once
 
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
+#include "io_input.h"
+#include "io_seams.h"
 #include "io_status.h"
 #include "io_variables.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "internal/io_expression_tables.h"
+#include "io_convert.h"
 #include "io_dialogue.h"
 
 namespace {
@@ -489,7 +490,11 @@ bool IO_EVAL_INTEGER(const EvalTables& tables, int n, int& value, int& retstat, 
     value = operand.ivalue;
     return true;
   }
-  if (operand.type == 'u' && eval_to_integer(eval_text(tables, n), value)) return true;
+  if (operand.type == 'u') {
+    bool converted = false;
+    IO_TOKTI(eval_text(tables, n), converted, value, status);
+    if (converted) return true;
+  }
   IO_EVAL_ERROR("Operand not an INTEGER", tables, n, retstat, status);
   return false;
 }
@@ -504,7 +509,11 @@ bool IO_EVAL_REAL(const EvalTables& tables, int n, float& value, int& retstat, i
     value = static_cast<float>(operand.ivalue);
     return true;
   }
-  if (operand.type == 'u' && eval_to_real(eval_text(tables, n), value)) return true;
+  if (operand.type == 'u') {
+    bool converted = false;
+    IO_TOKTR(eval_text(tables, n), converted, value, status);
+    if (converted) return true;
+  }
   IO_EVAL_ERROR("Operand not convertable to REAL", tables, n, retstat, status);
   return false;
 }
@@ -516,7 +525,7 @@ bool IO_EVAL_LOGICAL(const EvalTables& tables, int n, bool& value, int& retstat,
     return true;
   }
   if (operand.type == 'u') {
-    const std::string word = io_trim(eval_upper(io_cut(eval_text(tables, n), 10)));
+    const std::string word = io_trim(IO_UPPER(io_cut(eval_text(tables, n), 10)));
     if (word == ".TRUE." || word == "TRUE") {
       value = true;
       return true;
@@ -543,10 +552,13 @@ bool IO_EVAL_INTREAL(const EvalTables& tables, int n, char& type, int& ivalue, f
     return true;
   }
   if (operand.type == 'u') {
+    bool converted = false;
     type = 'i';
-    if (eval_to_integer(eval_text(tables, n), ivalue)) return true;
+    IO_TOKTI(eval_text(tables, n), converted, ivalue, status);
+    if (converted) return true;
     type = 'r';
-    if (eval_to_real(eval_text(tables, n), rvalue)) return true;
+    IO_TOKTR(eval_text(tables, n), converted, rvalue, status);
+    if (converted) return true;
   }
   IO_EVAL_ERROR("Operand not convertible to INTEGER nor REAL", tables, n, retstat, status);
   return false;

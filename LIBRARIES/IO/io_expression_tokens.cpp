@@ -2,10 +2,10 @@
 // tokeniser.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 
 #include "internal/io_expression_tables.h"
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
 #include "io_status.h"
@@ -48,7 +48,6 @@ constexpr std::array<Operator, 7> kDotted4 = {{{".EQ.", '='},
                                                {".LE.", '{'},
                                                {".OR.", '|'}}};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 void write_limit_warning(int& retstat, int& status) {
@@ -57,47 +56,6 @@ void write_limit_warning(int& retstat, int& status) {
 }
 
 }  // namespace
-
-// Until the shared text conversions are available these read plain
-// numbers: an optionally signed integer, or a real in standard notation
-// with E or D as the exponent letter.  Blanks inside are ignored.
-bool eval_to_integer(std::string_view text, int& value) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\0') digits += c;
-  if (digits.empty() || digits.size() > 12) return false;
-  std::size_t i = (digits[0] == '+' || digits[0] == '-') ? 1 : 0;
-  if (i == digits.size()) return false;
-  for (std::size_t j = i; j < digits.size(); ++j)
-    if (!is_digit(digits[j])) return false;
-  const long long v = std::strtoll(digits.c_str(), nullptr, 10);
-  if (v < -2147483648LL || v > 2147483647LL) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-bool eval_to_real(std::string_view text, float& value) {
-  std::string number;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\0') continue;
-    number += (c == 'd' || c == 'D') ? 'e' : c;
-  }
-  if (number.empty()) return false;
-  for (char c : number)
-    if (!is_digit(c) && c != '.' && c != '+' && c != '-' && c != 'e' && c != 'E') return false;
-  char* end = nullptr;
-  const double v = std::strtod(number.c_str(), &end);
-  if (end != number.c_str() + number.size()) return false;
-  value = static_cast<float>(v);
-  return true;
-}
-
-std::string eval_upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 void IO_EVAL_STRING(int length, std::string_view expression, int position, bool& escape,
                     bool& in_string) {
@@ -120,10 +78,10 @@ bool IO_EVALEXP(int length, std::string_view expression, int position) {
   auto at = [&](int p) { return expression[static_cast<std::size_t>(p - 1)]; };
   const char marker = at(position - 1);
   if (marker != 'D' && marker != 'd' && marker != 'E' && marker != 'e') return false;
-  if (!is_digit(at(position + 1))) return false;
+  if (!IO_ISDIGIT(at(position + 1))) return false;
   for (int p = position - 2; p >= 1; --p) {
     const char c = at(p);
-    if (is_digit(c) || c == '.') continue;
+    if (IO_ISDIGIT(c) || c == '.') continue;
     return !(is_letter(c) || c == '_' || c == '#');
   }
   return true;
@@ -135,7 +93,8 @@ void IO_EVAL_SYNTAX(int& length, std::string& expression, int& status) {
   const int n = length;
   if (n <= 3) return;
   // Dotted operators are matched in an upper-case copy, all else in place.
-  const std::string work = eval_upper(std::string_view(expression).substr(0, n));
+  std::string work = IO_UPPER(std::string_view(expression).substr(0, n));
+  work.resize(static_cast<std::size_t>(n), ' ');
   auto at = [&](int p) -> char& { return expression[static_cast<std::size_t>(p - 1)]; };
   auto matches = [&](int p, std::string_view op) {
     return work.compare(static_cast<std::size_t>(p - 1), op.size(), op) == 0;
@@ -214,7 +173,7 @@ void IO_EVAL_TOKEN(std::string_view token, EvalTables& tables, EvalOperand& oper
     return;
   }
 
-  const std::string upper = io_trim(eval_upper(token));
+  const std::string upper = io_trim(IO_UPPER(token));
   if (upper == ".TRUE." || upper == ".FALSE.") {
     operand.type = 'l';
     operand.lvalue = upper == ".TRUE.";
@@ -223,7 +182,9 @@ void IO_EVAL_TOKEN(std::string_view token, EvalTables& tables, EvalOperand& oper
 
   if (token.find_first_of(".dDeE") != std::string_view::npos) {
     operand.type = 'r';
-    if (!eval_to_real(token, operand.rvalue)) {
+    bool converted = false;
+    IO_TOKTR(token, converted, operand.rvalue, status);
+    if (!converted) {
       IO_WRITE("WARNING: Problem converting token to a real value:", status);
       IO_WRITE(token, status);
       retstat = 4;
@@ -231,7 +192,9 @@ void IO_EVAL_TOKEN(std::string_view token, EvalTables& tables, EvalOperand& oper
     return;
   }
   operand.type = 'i';
-  if (!eval_to_integer(token, operand.ivalue)) {
+  bool converted = false;
+  IO_TOKTI(token, converted, operand.ivalue, status);
+  if (!converted) {
     IO_WRITE("WARNING: Problem converting token to an integer value:", status);
     IO_WRITE(token, status);
     retstat = 4;
@@ -276,7 +239,7 @@ void IO_EVAL_TOKENS(std::string_view expression, int& retstat, EvalTables& table
     if (start < p) {
       const std::string_view token = expression.substr(static_cast<std::size_t>(start),
                                                        static_cast<std::size_t>(p - start));
-      const std::string name = io_trim(eval_upper(token));
+      const std::string name = io_trim(IO_UPPER(token));
       if (c == '(' && std::find(kFunctionNames.begin(), kFunctionNames.end(), name) !=
                           kFunctionNames.end()) {
         if (static_cast<int>(tables.functions.size()) == kEvalMaxFunctions)

@@ -36,11 +36,6 @@ struct EvalTables {
   std::vector<std::string> functions;
 };
 
-// Token-to-value conversions used for operands and symbol text.
-bool eval_to_integer(std::string_view text, int& value);
-bool eval_to_real(std::string_view text, float& value);
-std::string eval_upper(std::string_view text);
-
 // Builds the pattern and the tables from the rewritten EXPRESSION.  RETSTAT
 // 4 when an operand could not be converted (every operand is still tried,
 // each failure with its warning), 2 when the expression passes a limit.
