@@ -21,6 +21,7 @@
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
+#include "io_menu.h"
 #include "io_input.h"
 #include "io_seams.h"
 #include "io_status.h"
