@@ -60,6 +60,8 @@ void check_cases(const std::vector<Case>& cases) {
   define("SYMI", 'u', "12");
   define("SYMR", 'u', "1.5");
   define("SYMT", 'u', "true");
+  define("SYM10", 'u', "10");
+  define("SYM9", 'u', "9");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
     const Outcome o = evaluate(c.expression);
@@ -115,7 +117,7 @@ TEST(Expression, ComparisonsAndLogicalOperators) {
       L("2/=2", false), L("1!=2", true), L("N.le.3", false), L("N<5&N>3", true),
       L(".TRUE..NEQV..FALSE.", true), L(".TRUE..EQV..FALSE.", false), L("!.TRUE.|.TRUE.", true),
       L("SYMI.GT.11", true), L("SYMT.AND..TRUE.", true), L("1+1==2", true),
-      L("'AB'//'C'=='ABC'", true),
+      L("'AB'//'C'=='ABC'", true), L("SYM10.LT.SYM9", true),  // two symbol texts compare as text
   });
 }
 
@@ -298,7 +300,7 @@ TEST(ExpressionTokens, PatternsAndFunctionNames) {
       {"sin(X)", "f(o)", "SIN"},         {"(A+B)*2", "(o+o)*o", ""},
       {"1.5E-3", "o", ""},               {"X1E-3", "o-o", ""},
       {"'A+B'%A", "o%o", ""},            {"A(1:2)", "o(o:o)", ""},
-      {"ATAN2(A,LEN_TRIM('x'))", "f(o,f(o))", "ATAN2 LEN_TRIM"},
+      {"ATAN2(A,LEN_TRIM('x'))", "f(o,f(o))", "ATAN2 LEN_TRIM"}, {"SINE(X)", "o(o)", ""},
   };
   for (const Pattern& c : cases) {
     SCOPED_TRACE(c.expression);
