@@ -183,12 +183,23 @@ bool apply_two(EvalTables& tables, const std::string& name, int n, int& retstat,
   return true;
 }
 
+// The function number, first argument and name of the call whose "f"
+// stands at POSITION.
+struct Call {
+  int f;
+  int n;
+  std::string name;
+};
+
+Call call_at(const EvalTables& tables, int position) {
+  const int f = eval_function_number(tables, position);
+  return {f, eval_operand_number(tables, position + 2), tables.functions[static_cast<std::size_t>(f - 1)]};
+}
+
 }  // namespace
 
 void IO_EVAL_1FUN(EvalTables& tables, int position, int& retstat, int& status) {
-  const int f = eval_function_number(tables, position);
-  const int n = eval_operand_number(tables, position + 2);
-  const std::string name = tables.functions[static_cast<std::size_t>(f - 1)];
+  const auto [f, n, name] = call_at(tables, position);
   if (!apply_one(tables, name, n, retstat, status)) {
     IO_WRITE("ERROR: Unknown function", status);
     retstat = 2;
@@ -199,9 +210,7 @@ void IO_EVAL_1FUN(EvalTables& tables, int position, int& retstat, int& status) {
 }
 
 void IO_EVAL_2FUN(EvalTables& tables, int position, int& retstat, int& status) {
-  const int f = eval_function_number(tables, position);
-  const int n = eval_operand_number(tables, position + 2);
-  const std::string name = tables.functions[static_cast<std::size_t>(f - 1)];
+  const auto [f, n, name] = call_at(tables, position);
   if (!apply_two(tables, name, n, retstat, status)) {
     IO_WRITE("ERROR: Unknown function", status);
     retstat = 2;
@@ -213,9 +222,7 @@ void IO_EVAL_2FUN(EvalTables& tables, int position, int& retstat, int& status) {
 }
 
 void IO_EVAL_MFUN(EvalTables& tables, int position, int count, int& retstat, int& status) {
-  const int f = eval_function_number(tables, position);
-  const int n = eval_operand_number(tables, position + 2);
-  const std::string name = tables.functions[static_cast<std::size_t>(f - 1)];
+  const auto [f, n, name] = call_at(tables, position);
   if (name != "MAX" && name != "MIN") {
     IO_WRITE("WARNING: Unknown multi-operand function: ", status);
     IO_WRITE(name, status);

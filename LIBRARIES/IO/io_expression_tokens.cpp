@@ -50,6 +50,14 @@ constexpr std::array<Operator, 7> kDotted4 = {{{".EQ.", '='},
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The warning for an operand that cannot be read as KIND ("a string", ...).
+void write_conversion_warning(std::string_view kind, std::string_view token, int& retstat,
+                              int& status) {
+  IO_WRITE("WARNING: Problem converting token to " + std::string(kind) + " value:", status);
+  IO_WRITE(token, status);
+  retstat = 4;
+}
+
 void write_limit_warning(int& retstat, int& status) {
   IO_WRITE("WARNING: Expression too long or too complex to evaluate", status);
   retstat = 2;
@@ -161,12 +169,8 @@ void IO_EVAL_TOKEN(std::string_view token, EvalTables& tables, EvalOperand& oper
 
   const int n = static_cast<int>(token.size());
   if (n > 0 && token[0] == '\'') {
-    if (token[static_cast<std::size_t>(n - 1)] != '\'') {
-      IO_WRITE("WARNING: Problem converting token to a string value:", status);
-      IO_WRITE(token, status);
-      retstat = 4;
-      return;
-    }
+    if (token[static_cast<std::size_t>(n - 1)] != '\'')
+      return write_conversion_warning("a string", token, retstat, status);
     operand.type = 's';
     const std::string_view inner = n >= 2 ? token.substr(1, static_cast<std::size_t>(n - 2)) : "";
     operand.slot = eval_new_string(tables, inner, retstat, status);
@@ -184,21 +188,13 @@ void IO_EVAL_TOKEN(std::string_view token, EvalTables& tables, EvalOperand& oper
     operand.type = 'r';
     bool converted = false;
     IO_TOKTR(token, converted, operand.rvalue, status);
-    if (!converted) {
-      IO_WRITE("WARNING: Problem converting token to a real value:", status);
-      IO_WRITE(token, status);
-      retstat = 4;
-    }
+    if (!converted) write_conversion_warning("a real", token, retstat, status);
     return;
   }
   operand.type = 'i';
   bool converted = false;
   IO_TOKTI(token, converted, operand.ivalue, status);
-  if (!converted) {
-    IO_WRITE("WARNING: Problem converting token to an integer value:", status);
-    IO_WRITE(token, status);
-    retstat = 4;
-  }
+  if (!converted) write_conversion_warning("an integer", token, retstat, status);
 }
 
 void IO_EVAL_TOKENS(std::string_view expression, int& retstat, EvalTables& tables, int& status) {
