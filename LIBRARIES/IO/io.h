@@ -20,3 +20,5 @@
 
 #include "io_dialogue.h"
 #include "io_status.h"
+#include "io_directory.h"
+#include "io_translate.h"
