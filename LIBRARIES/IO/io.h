@@ -31,3 +31,5 @@
 #include "io_binary.h"
 #include "io_database.h"
 #include "io_variables.h"
+#include "io_directory.h"
+#include "io_translate.h"
