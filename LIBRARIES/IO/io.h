@@ -21,5 +21,7 @@
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_input.h"
+#include "io_pager.h"
+#include "io_prompts.h"
 #include "io_seams.h"
 #include "io_status.h"
