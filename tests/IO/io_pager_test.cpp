@@ -135,6 +135,38 @@ TEST(Pager, SearchShowsTheOccurrenceWithAMarker) {
                                   page_prompt(58) + "q \n");
 }
 
+TEST(Pager, UserEscapeAtThePageLengthPromptEndsThePager) {
+  ConsoleCapture console("n\n\\\\\nnever read\n", true);
+  int status = ST_GOOD();
+  IO_TEXT(40, numbered(40), status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(IO_DBDB.PAGE_LINES, 16);
+  std::string rest;
+  std::getline(*IO_CONSOLE.in, rest);
+  EXPECT_EQ(rest, "never read");
+}
+
+TEST(Pager, CaseToggleAndRepeatedBackwardSearch) {
+  std::vector<std::string> text = numbered(60);
+  text[19] = "ab ab";
+  // Case-sensitive: "AB" is not there.  Back to ignoring case: searching
+  // backwards finds the second "ab" of line 20, then the first.
+  ConsoleCapture console("c\n<\nAB\nc\n<\nAB\ny\nn\nq\n", true);
+  int status = ST_GOOD();
+  IO_TEXT(60, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const std::size_t not_found = out.find("TOKEN NOT FOUND\n");
+  const std::size_t second = out.find("ab ab\n   ^\n");
+  const std::size_t first = out.find("ab ab\n^\n");
+  EXPECT_NE(not_found, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_LT(not_found, second);
+  EXPECT_LT(second, first);
+  EXPECT_FALSE(IO_PAGER.CASE_SENSITIVE);
+}
+
 TEST(Pager, SearchNotFoundAndArgumentFault) {
   ConsoleCapture console("<\nabsent\nq\n", true);
   int status = ST_GOOD();
