@@ -219,8 +219,8 @@ void IO_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool has_default,
              int num_help, const std::vector<std::string>& help_text, int num_error,
              const std::vector<std::string>& error_text, bool& value, int& status) {
   if (st_bad_entry(status, "Subroutine IO_INPL V0.8 ")) return;
-  const Question q{prompt,         false,    "",        has_default, has_default ? (value ? " [YES]" : " [NO]") : "",
-                   num_help,       help_text, num_error, error_text};
+  const std::string shown = has_default ? (value ? " [YES]" : " [NO]") : "";
+  const Question q{prompt, false, "", has_default, shown, num_help, help_text, num_error, error_text};
   auto answer = [&](int used, const std::string& token) {
     if (used == 0) return has_default ? Outcome::kAccepted : Outcome::kEmptyFailed;
     const std::string examined = io_cut(token, kAnswerExamined);
