@@ -55,13 +55,16 @@ void OV_OPEN(int reserved, int& status) {
   t.WC_YMAX = t.VP_YMAX = t.CL_YMAX = 1.0f;
   t.SAVED_SET = false;
 
-  // The colour-index ranges of a system other than Windows (the window
-  // replaces them with its own when it opens).
+  // The colour-index ranges by operating system (the window replaces them
+  // with its own when it opens).
+  std::string system, hardware;
+  IO_SYSTEM_NAME(system, hardware, status);
+  const bool windows = system == "WINDOWS";
   auto& c = OV_DB_COLOURS;
-  c.MIN_DRAW = 41;
-  c.MAX_DRAW = 250;
-  c.MIN_IMAGE = 49;
-  c.MAX_IMAGE = 250;
+  c.MIN_DRAW = windows ? 0 : 41;
+  c.MAX_DRAW = windows ? 255 : 250;
+  c.MIN_IMAGE = windows ? 8 : 49;
+  c.MAX_IMAGE = windows ? 255 : 250;
   c.FIRST_COUNT = 108;
   c.SECOND_COUNT = 256;
   OV_DEF_COLOURS(status);

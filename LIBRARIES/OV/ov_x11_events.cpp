@@ -269,6 +269,7 @@ void OV_X11_EVENT(int mode, bool showprompt, std::string_view prompt, bool keep,
     return;
   }
   LineEditor line;
+  event = -1;
   if (keep) {
     line.text = string.substr(0, static_cast<std::size_t>(
                                      std::clamp(usedlength, 0, kOvLineLength)));
@@ -322,7 +323,9 @@ void OV_X11_EVENT(int mode, bool showprompt, std::string_view prompt, bool keep,
   }
   erase_marks();
   string = line.text;
-  remember(line.text);
+  // Only a line the user finished (Enter, Tab or a click) goes into the
+  // history, not what stood in the box when a poll or an exposure ended the wait.
+  if (code == 0 && (event == 0 || event == 2 || event == 3)) remember(line.text);
 }
 
 void OV_X11_RUBBERBAND(int mode, float x, float y) {

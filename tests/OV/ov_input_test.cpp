@@ -157,6 +157,15 @@ TEST_F(Input, HistoryOfEnteredLines) {
   type_line(*screen, {kOvKeyUp, 13}, line, false, status);
   EXPECT_EQ(line, "thr");
   EXPECT_EQ(screen->beeps(), 1);
+  // What stood in the box when a poll ended the wait is not a line entered.
+  line = "half";
+  int event = 0, wkid = 0;
+  float x = 0, y = 0;
+  OV_INP_EVENT(1, 10, false, "", true, 0, 0, 0, 0, event, wkid, line, x, y, status);
+  EXPECT_EQ(event, -1);
+  EXPECT_EQ(line, "half");
+  type_line(*screen, {kOvKeyUp, 13}, line, false, status);
+  EXPECT_EQ(line, "thr");
   // The history keeps the last 40 lines.
   for (int i = 0; i < 45; ++i) type_line(*screen, keys_of("l" + std::to_string(i)), line, false, status);
   EXPECT_EQ(OV_X11_STATE.num_history, 40);

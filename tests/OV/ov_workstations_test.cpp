@@ -183,3 +183,24 @@ TEST_F(Workstations, TitleIsTrimmedCutAndNeverBlanked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemOpen, RangesAndAttributesBeforeAnyWorkstation) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  OV_OPEN(0, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // Not Windows: drawing 41..250, images 49..250, the default colours there.
+  EXPECT_EQ(OV_DB_COLOURS.MIN_DRAW, 41);
+  EXPECT_EQ(OV_DB_COLOURS.MAX_IMAGE, 250);
+  EXPECT_EQ(OV_DB_COLOURS.TABLE[43], (std::array<float, 3>{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(OV_DB_COLOURS.TABLE[250], (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(OV_DB_RASTERMODE.MARKER_TYPE, 2);
+  EXPECT_EQ(OV_DB_TEXTATTS.COLOUR, 2);
+  EXPECT_EQ(OV_DB_TRANSFORM.VP_XMAX, 0.7071f);
+  EXPECT_EQ(OV_DB_RESOLUTION.RESOLUTION, 600);
+  OV_CLOSE(status);
+}
+
+}  // namespace

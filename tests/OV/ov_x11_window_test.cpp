@@ -42,6 +42,11 @@ bool on_path(const std::string& program) {
   return false;
 }
 
+bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
 // Environment variable NAME set to VALUE (or unset) for one scope.
 class ScopedEnv {
  public:
@@ -122,7 +127,7 @@ class X11Window : public ::testing::Test {
 
   void SetUp() override {
     if (!available_) {
-      if (std::getenv("CI") != nullptr) FAIL() << "Xvfb and xdotool are needed under CI";
+      if (under_ci()) FAIL() << "Xvfb and xdotool are needed under CI";
       GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     ASSERT_TRUE(started_) << "the virtual X server did not start";
