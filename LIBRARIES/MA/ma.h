@@ -24,3 +24,5 @@
 #include "ma_region_ops.h"
 #include "ma_trirebin.h"
 #include "ma_transform.h"
+#include "ma_lsq_kernels.h"
+#include "ma_format.h"
