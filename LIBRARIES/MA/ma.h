@@ -26,3 +26,4 @@
 #include "ma_transform.h"
 #include "ma_lsq_kernels.h"
 #include "ma_format.h"
+#include "ma_modelfit.h"
