@@ -25,3 +25,4 @@
 #include "ma_coordinates.h"
 #include "ma_profiles.h"
 #include "ma_shapes.h"
+#include "ma_chebyshev.h"
