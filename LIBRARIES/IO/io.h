@@ -18,5 +18,8 @@
 // position when entered with a bad status.
 #pragma once
 
+#include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_input.h"
+#include "io_seams.h"
 #include "io_status.h"
