@@ -34,3 +34,4 @@
 #include "ma_polygon.h"
 #include "ma_random.h"
 #include "ma_fft.h"
+#include "ma_centre.h"

@@ -226,17 +226,25 @@ void MA_2DGAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   if (!(sigma1 > 0.0f) || !(sigma2 > 0.0f) || !(n > 0.0f))
     return st_set(status, kMaBase + 21, kPos);
   if (!valid_mode(mode)) return st_set(status, kMaBase + 17, kPos);
-  const float c = std::cos(angle), s = std::sin(angle);
   const double reach = double{std::max(sigma1, sigma2)} * n;
   int x_first, x_last, y_first, y_last;
   element_range(xmaxdat, xstrelm, xendelm, x_axis, x_centre - reach, x_centre + reach, x_first,
                 x_last);
   element_range(ymaxdat, ystrelm, yendelm, y_axis, y_centre - reach, y_centre + reach, y_first,
                 y_last);
+  ma_add_gaussian_block(xmaxdat, x_axis, y_axis, x_first, x_last, y_first, y_last, h, x_centre,
+                        y_centre, sigma1, sigma2, angle, n, mode, array);
+}
+
+void ma_add_gaussian_block(int xmaxdat, const float* x_coord, const float* y_coord, int x_first,
+                           int x_last, int y_first, int y_last, float h, float x_centre,
+                           float y_centre, float sigma1, float sigma2, float angle, float n,
+                           int mode, float* array) {
+  const float c = std::cos(angle), s = std::sin(angle);
   for (int y = y_first; y <= y_last; ++y) {
-    const float dy = y_axis[y - 1] - y_centre;
+    const float dy = y_coord[y - 1] - y_centre;
     for (int x = x_first; x <= x_last; ++x) {
-      const float dx = x_axis[x - 1] - x_centre;
+      const float dx = x_coord[x - 1] - x_centre;
       const float u = std::fabs(c * dx + s * dy) / sigma1;
       const float v = std::fabs(-s * dx + c * dy) / sigma2;
       if (std::max(u, v) <= n)

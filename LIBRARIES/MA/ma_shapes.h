@@ -96,6 +96,15 @@ float ma_gaussian_value(float x, int mode);
 bool ma_bad_shape_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                          int yendelm, int& status, const char* position);
 
+// Adds H G(u) G(v) (the rotated Gaussian of MA_2DGAUSSIAN) over columns
+// X_FIRST..X_LAST and rows Y_FIRST..Y_LAST, the coordinates of element x
+// being X_COORD(x) and of row y Y_COORD(y) (1-based), where max(u, v) is at
+// most N.  Checks nothing.
+void ma_add_gaussian_block(int xmaxdat, const float* x_coord, const float* y_coord, int x_first,
+                           int x_last, int y_first, int y_last, float h, float x_centre,
+                           float y_centre, float sigma1, float sigma2, float angle, float n,
+                           int mode, float* array);
+
 // The complex error function w(X + iY) = exp(-z^2) erfc(-i z) by Gautschi's
 // algorithm (W. Gautschi, "Efficient computation of the complex error
 // function", SIAM J. Numer. Anal. 7 (1970) 187), taking |Y|; the sign of IM
