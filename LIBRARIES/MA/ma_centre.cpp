@@ -7,18 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "internal/ma_limits.h"
 #include "io.h"
 #include "ma_region.h"
 #include "ma_shapes.h"
 
 namespace {
 
-// Integer part (truncation) of V limited to LOW..HIGH; NaN gives LOW.
-int clamped(double v, int low, int high) {
-  if (!(v > low)) return low;
-  if (v >= high) return high;
-  return static_cast<int>(v);
-}
+using ma_internal::truncated_within;
 
 // The checks shared by the two searches: codes 1, 2, 5, 6.
 bool bad_search(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -63,10 +59,12 @@ void MA_2GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
     return st_set(status, kMaBase + 21, kPos);
   if (mode != 0 && mode != 1 && mode != 9) return st_set(status, kMaBase + 17, kPos);
   const double reach = double{std::max(sigma1, sigma2)} * n;
-  const int x_first = std::max({xstrelm, 1, clamped(std::trunc(x_centre - reach), -1, xendelm) + 1});
-  const int x_last = std::min(xendelm, clamped(std::trunc(x_centre + reach), -1, xendelm) + 1);
-  const int y_first = std::max({ystrelm, 1, clamped(std::trunc(y_centre - reach), -1, yendelm) + 1});
-  const int y_last = std::min(yendelm, clamped(std::trunc(y_centre + reach), -1, yendelm) + 1);
+  // The pixel INT(c) + 1 holding pixel coordinate c, limited to 0..END + 1.
+  const auto pixel = [](double c, int end) { return truncated_within(c, -1, end) + 1; };
+  const int x_first = std::max({xstrelm, 1, pixel(x_centre - reach, xendelm)});
+  const int x_last = std::min(xendelm, pixel(x_centre + reach, xendelm));
+  const int y_first = std::max({ystrelm, 1, pixel(y_centre - reach, yendelm)});
+  const int y_last = std::min(yendelm, pixel(y_centre + reach, yendelm));
   if (x_first > x_last || y_first > y_last) return;
   try {
     // Pixel-centre coordinates of the columns and rows.
@@ -82,12 +80,11 @@ void MA_2GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
 
 void MA_CENTRE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                const float* data, int txmax, int tymax, int nx, int ny, const float* templ,
-               int x_from, int y_from, int x_to, int y_to, int& best_x, int& best_y,
-               int& status) {
+               int x_from, int y_from, int x_to, int y_to, int& best_x, int& best_y, int& status) {
   constexpr const char* kPos = "Subroutine MA_CENTRE V0.1";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_search(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, txmax, tymax, nx, ny,
-                 status, kPos))
+  if (bad_search(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, txmax, tymax, nx, ny, status,
+                 kPos))
     return;
   double best = -1.7e38;
   for (int y0 = y_from; y0 <= y_to; ++y0) {
@@ -120,8 +117,8 @@ void MA_BESTCENTRE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    bool& found, float& best_value, int& status) {
   constexpr const char* kPos = "Subroutine MA_BESTCENTRE V0.3";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_search(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, txmax, tymax, nx, ny,
-                 status, kPos))
+  if (bad_search(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, txmax, tymax, nx, ny, status,
+                 kPos))
     return;
   if (sx < 1) return st_set(status, kMaBase + 17, kPos);
   if (sy < 1) return st_set(status, kMaBase + 18, kPos);
@@ -158,7 +155,8 @@ void MA_BESTCENTRE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     int chosen_x = 1, chosen_y = 1;
     for (int dy = y_low; dy <= y_high; ++dy)
       for (int dx = x_low; dx <= x_high; ++dx) {
-        const double sum = correlation(static_cast<long>(x) + dx - 1, static_cast<long>(y) + dy - 1);
+        const double sum =
+            correlation(static_cast<long>(x) + dx - 1, static_cast<long>(y) + dy - 1);
         if (sum > best) {
           best = sum;
           chosen_x = dx;

@@ -36,8 +36,7 @@ void MA_2GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
 // TYMAX).
 void MA_CENTRE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                const float* data, int txmax, int tymax, int nx, int ny, const float* templ,
-               int x_from, int y_from, int x_to, int y_to, int& best_x, int& best_y,
-               int& status);
+               int x_from, int y_from, int x_to, int y_to, int& best_x, int& best_y, int& status);
 
 // Hill climb of the correlation on the fine grid from the cell (X, Y): each
 // pass evaluates the neighbouring cells and moves to the one whose sum beats

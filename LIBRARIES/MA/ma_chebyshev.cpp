@@ -32,8 +32,8 @@ double clenshaw(const Coefficient* p, int k, double t) {
 // The fit proper (Forsythe's method with the orthogonal polynomials held as
 // Chebyshev series), in double precision, after the argument checks.  Writes
 // columns 1..K + 1 of A (leading dimension A_ROWS) and S(1..K + 1).
-void forsythe_fit(bool weighted, int n, const float* x, const float* y, const float* w,
-                  double xmin, double xmax, int k, int a_rows, float* a, float* s) {
+void forsythe_fit(bool weighted, int n, const float* x, const float* y, const float* w, double xmin,
+                  double xmax, int k, int a_rows, float* a, float* s) {
   std::vector<double> t(n), r(n), v(n);
   std::vector<double> p(k + 2, 0.0), p_previous(k + 2, 0.0), p_next(k + 2, 0.0), fit(k + 1, 0.0);
   // A range of no width (all X equal, range from the data) leaves only the
@@ -66,7 +66,8 @@ void forsythe_fit(bool weighted, int n, const float* x, const float* y, const fl
     s[degree] = degree + 1 < n ? static_cast<float>(std::sqrt(eps / (n - degree - 1))) : 0.0f;
     for (int m = 0; m <= degree; ++m) fit[m] += c * p[m];
     for (int row = 0; row <= k; ++row)
-      a[ma_index(row + 1, degree + 1, a_rows)] = row <= degree ? static_cast<float>(fit[row]) : 0.0f;
+      a[ma_index(row + 1, degree + 1, a_rows)] =
+          row <= degree ? static_cast<float>(fit[row]) : 0.0f;
     if (degree == k) break;
 
     // P(i+1) = 2 (t - alpha) P(i) - beta P(i-1), coefficient by coefficient:
@@ -97,8 +98,7 @@ void MA_POLYNOMIAL(bool weighted, bool range_from_data, int method, int maxdat, 
   if (k < 0 || k >= a_cols || k >= a_rows) return st_set(status, kMaBase + 5, kPos);
   if (n < 2 || n > maxdat) return st_set(status, kMaBase + 17, kPos);
   if (method != 0) return st_set(status, kMaBase + 17, kPos);
-  if (point_work_length < n || coeff_work_length < k + 1)
-    return st_set(status, kMaBase + 37, kPos);
+  if (point_work_length < n || coeff_work_length < k + 1) return st_set(status, kMaBase + 37, kPos);
   if (weighted && std::any_of(w, w + n, [](float weight) { return !(weight >= 0.0f); }))
     return st_set(status, kMaBase + 21, kPos);
   int distinct = 1;
@@ -127,8 +127,7 @@ void MA_POLYNOMIAL(bool weighted, bool range_from_data, int method, int maxdat, 
 
 void MA_1DCHEBYSHEV(bool weighted, bool range_from_data, int method, int maxdat, int n,
                     const float* x, const float* y, const float* w, int max_coeffs, int k,
-                    float& xmin, float& xmax, int& result, float* coeffs, float& rms,
-                    int& status) {
+                    float& xmin, float& xmax, int& result, float* coeffs, float& rms, int& status) {
   constexpr const char* kPos = "Subroutine MA_1DCHEBYSHEV V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (maxdat < 1) return st_set(status, kMaBase + 1, kPos);
@@ -136,9 +135,9 @@ void MA_1DCHEBYSHEV(bool weighted, bool range_from_data, int method, int maxdat,
   if (n < 2 || n > maxdat || method != 0) return st_set(status, kMaBase + 17, kPos);
   try {
     std::vector<float> table(static_cast<std::size_t>(k + 1) * (k + 1)), residuals(k + 1);
-    MA_POLYNOMIAL(weighted, range_from_data, method, maxdat, n, x, y, w, k + 1, k + 1, k, n,
-                  k + 1, xmin, xmax, result, table.data(), residuals.data(), nullptr, nullptr,
-                  nullptr, nullptr, nullptr, status);
+    MA_POLYNOMIAL(weighted, range_from_data, method, maxdat, n, x, y, w, k + 1, k + 1, k, n, k + 1,
+                  xmin, xmax, result, table.data(), residuals.data(), nullptr, nullptr, nullptr,
+                  nullptr, nullptr, status);
     if (status != kStatusGood) return;
     for (int j = 0; j <= k; ++j) coeffs[j] = table[ma_index(j + 1, k + 1, k + 1)];
     rms = residuals[k];
@@ -186,9 +185,8 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
       const int count = row_counts[row];
       MA_POLYNOMIAL(weighted, false, method, largest_row, count, x + offset, values + offset,
                     weighted ? weights + offset : nullptr, size, size, kx, largest_row, size, xmin,
-                    xmax, result,
-                    table.data(), residuals.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                    status);
+                    xmax, result, table.data(), residuals.data(), nullptr, nullptr, nullptr,
+                    nullptr, nullptr, status);
       if (status != kStatusGood || result != 0) return;
       for (int jx = 0; jx <= kx; ++jx)
         row_coeffs[ma_index(row + 1, jx + 1, num_rows)] = table[ma_index(jx + 1, kx + 1, size)];
@@ -207,9 +205,9 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
     // Each X coefficient across the rows in Y.
     for (int jx = 0; jx <= kx; ++jx) {
       const float* coefficient = &row_coeffs[ma_index(1, jx + 1, num_rows)];
-      MA_POLYNOMIAL(false, false, method, largest_row, num_rows, row_y, coefficient, nullptr,
-                    size, size, ky, largest_row, size, ymin, ymax, result, table.data(),
-                    residuals.data(), nullptr, nullptr, nullptr, nullptr, nullptr, status);
+      MA_POLYNOMIAL(false, false, method, largest_row, num_rows, row_y, coefficient, nullptr, size,
+                    size, ky, largest_row, size, ymin, ymax, result, table.data(), residuals.data(),
+                    nullptr, nullptr, nullptr, nullptr, nullptr, status);
       if (status != kStatusGood) return;
       if (result != 0) {
         result = 2;
@@ -223,9 +221,8 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
   }
 }
 
-void MA_CAL_POLYNOMIAL(bool add, float xmin, float xmax, int max_coeffs, int k,
-                       const float* coeffs, int max_coords, int n, const float* x, float* values,
-                       int& status) {
+void MA_CAL_POLYNOMIAL(bool add, float xmin, float xmax, int max_coeffs, int k, const float* coeffs,
+                       int max_coords, int n, const float* x, float* values, int& status) {
   constexpr const char* kPos = "Subroutine MA_CAL_POLYNOMIAL V0.3";
   if (st_bad_entry(status, kPos)) return;
   if (max_coords < 1 || max_coeffs < 1) return st_set(status, kMaBase + 1, kPos);
@@ -276,7 +273,8 @@ void MA_CAL_2DCHEBYSHEV(bool add, float xmin, float ymin, float xmax, float ymax
                       &work_table[ma_index(1, jx + 1, work_rows)], status);
   // Then, row by row, the X series those values make.
   for (int row = 0; row < rows && status == kStatusGood; ++row) {
-    for (int jx = 0; jx <= kx; ++jx) work_vector[jx] = work_table[ma_index(row + 1, jx + 1, work_rows)];
+    for (int jx = 0; jx <= kx; ++jx)
+      work_vector[jx] = work_table[ma_index(row + 1, jx + 1, work_rows)];
     MA_CAL_POLYNOMIAL(add, xmin, xmax, kx + 1, kx, work_vector, columns, columns,
                       &x_coords[xstrelm - 1], &out[ma_index(xstrelm, ystrelm + row, xmaxdat)],
                       status);

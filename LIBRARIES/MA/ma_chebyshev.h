@@ -48,8 +48,7 @@ void MA_POLYNOMIAL(bool weighted, bool range_from_data, int method, int maxdat, 
 // 0), 21002 (no memory), and those of MA_POLYNOMIAL.
 void MA_1DCHEBYSHEV(bool weighted, bool range_from_data, int method, int maxdat, int n,
                     const float* x, const float* y, const float* w, int max_coeffs, int k,
-                    float& xmin, float& xmax, int& result, float* coeffs, float& rms,
-                    int& status);
+                    float& xmin, float& xmax, int& result, float* coeffs, float& rms, int& status);
 
 // A Chebyshev surface of orders KX, KY fitted to data on NUM_ROWS rows: row r
 // has ROW_COUNTS(r) points (stored one row after another in X, VALUES,
@@ -74,9 +73,8 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
 // after the line "num_coordinates, max_coordinates = " with both numbers on
 // standard output), 21 (XMAX not above XMIN), 17 (K negative or not below
 // MAX_COEFFS).
-void MA_CAL_POLYNOMIAL(bool add, float xmin, float xmax, int max_coeffs, int k,
-                       const float* coeffs, int max_coords, int n, const float* x, float* values,
-                       int& status);
+void MA_CAL_POLYNOMIAL(bool add, float xmin, float xmax, int max_coeffs, int k, const float* coeffs,
+                       int max_coords, int n, const float* x, float* values, int& status);
 
 // Evaluates the surface C (declared MAX_YCOEFFS x MAX_XCOEFFS, orders KX, KY)
 // over the region of OUT at the axis coordinates X_COORDS, Y_COORDS, storing

@@ -83,9 +83,9 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 // Y_FIRST..Y_LAST: ring radius R, peak azimuth THETA0 (radians), cut-off N
 // (at most 6).  Checks nothing and leaves the status alone.
 void MA_2GPGCL(int xmaxdat, int ymaxdat, const float* x_axis, const float* y_axis, int x_first,
-               int y_first, int x_last, int y_last, float h, float r, float theta0,
-               float x_centre, float y_centre, float sigma_r, float sigma_theta, float n,
-               int mode, float* array, int& status);
+               int y_first, int x_last, int y_last, float h, float r, float theta0, float x_centre,
+               float y_centre, float sigma_r, float sigma_theta, float n, int mode, float* array,
+               int& status);
 
 // Helpers shared with the template routines.
 // exp(-X^2 / 2) for X at least 0 in a valid MODE, without status.

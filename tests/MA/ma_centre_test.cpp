@@ -27,7 +27,8 @@ TEST(Ma2Gaussian, PixelCoordinatesAndCutOff) {
   EXPECT_EQ(a[ma_index(13, 8, 16)], 0.5f);  // 4.5 widths away
   // A start below 1 is clipped, an elongated rotated spot matches its formula.
   std::vector<float> b(16 * 16, 0.0f);
-  MA_2GAUSSIAN(16, 16, -5, 0, 16, 16, 1.0f, 2.0f, 3.0f, 3.0f, 1.0f, 0.5f, 4.0f, 9, b.data(), status);
+  MA_2GAUSSIAN(16, 16, -5, 0, 16, 16, 1.0f, 2.0f, 3.0f, 3.0f, 1.0f, 0.5f, 4.0f, 9, b.data(),
+               status);
   EXPECT_EQ(status, ST_GOOD());
   const double dx = 0.5 - 2.0, dy = 0.5 - 3.0;
   const double u = (std::cos(0.5) * dx + std::sin(0.5) * dy) / 3.0;
@@ -42,8 +43,9 @@ TEST(Ma2Gaussian, Faults) {
     int nx, ny, xe, ye;
     float s1, s2, n;
     int mode, code;
-  } cases[] = {{0, 4, 4, 4, 1, 1, 4, 1, 1},  {4, 0, 4, 4, 1, 1, 4, 1, 2},  {4, 4, 5, 4, 1, 1, 4, 1, 5},
-               {4, 4, 4, 5, 1, 1, 4, 1, 6},  {4, 4, 4, 4, 0, 1, 4, 1, 21}, {4, 4, 4, 4, 1, -1, 4, 1, 21},
+  } cases[] = {{0, 4, 4, 4, 1, 1, 4, 1, 1},  {4, 0, 4, 4, 1, 1, 4, 1, 2},
+               {4, 4, 5, 4, 1, 1, 4, 1, 5},  {4, 4, 4, 5, 1, 1, 4, 1, 6},
+               {4, 4, 4, 4, 0, 1, 4, 1, 21}, {4, 4, 4, 4, 1, -1, 4, 1, 21},
                {4, 4, 4, 4, 1, 1, 0, 1, 21}, {4, 4, 4, 4, 1, 1, 4, 2, 17}};
   for (const auto& c : cases) {
     int status = ST_GOOD();
@@ -62,7 +64,8 @@ TEST(MaCentre, BrightPixelTiesAndEmptyWindow) {
   int status = ST_GOOD();
   MA_2GAUSSIAN(5, 5, 1, 1, 5, 5, 1.0f, 2.5f, 2.5f, 1.0f, 1.0f, 0.0f, 4.0f, 9, templ.data(), status);
   int bx = -1, by = -1;
-  MA_CENTRE(n, n, 1, 1, n, n, image.data(), 5, 5, 5, 5, templ.data(), 15, 25, 25, 35, bx, by, status);
+  MA_CENTRE(n, n, 1, 1, n, n, image.data(), 5, 5, 5, 5, templ.data(), 15, 25, 25, 35, bx, by,
+            status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(bx, 20);
   EXPECT_EQ(by, 30);
@@ -189,13 +192,14 @@ TEST(MaBestcentre, Faults) {
   std::vector<float> image(10 * 10, 1.0f), templ(3 * 3, 1.0f);
   struct Case {
     int nx, ny, sx, sy, code;
-  } cases[] = {{4, 3, 1, 1, 5}, {0, 3, 1, 1, 5}, {3, 4, 1, 1, 6}, {3, 3, 0, 1, 17}, {3, 3, 1, 0, 18}};
+  } cases[] = {
+      {4, 3, 1, 1, 5}, {0, 3, 1, 1, 5}, {3, 4, 1, 1, 6}, {3, 3, 0, 1, 17}, {3, 3, 1, 0, 18}};
   for (const auto& c : cases) {
     int x = 5, y = 5, status = ST_GOOD();
     bool found = false;
     float best = 0;
-    MA_BESTCENTRE(10, 10, 1, 1, 10, 10, image.data(), 3, 3, c.nx, c.ny, c.sx, c.sy, templ.data(),
-                  2, 2, x, y, found, best, status);
+    MA_BESTCENTRE(10, 10, 1, 1, 10, 10, image.data(), 3, 3, c.nx, c.ny, c.sx, c.sy, templ.data(), 2,
+                  2, x, y, found, best, status);
     EXPECT_EQ(status, kMaBase + c.code);
     EXPECT_EQ(x, 5);
   }
@@ -216,7 +220,8 @@ TEST(MaCentre, SpotFoundToATenthOfAPixel) {
     for (float& v : t) v -= mean;
   };
   std::vector<float> coarse(7 * 7, 0.0f), fine(71 * 71, 0.0f);
-  MA_2GAUSSIAN(7, 7, 1, 1, 7, 7, 1.0f, 3.5f, 3.5f, 1.5f, 1.5f, 0.0f, 4.0f, 1, coarse.data(), status);
+  MA_2GAUSSIAN(7, 7, 1, 1, 7, 7, 1.0f, 3.5f, 3.5f, 1.5f, 1.5f, 0.0f, 4.0f, 1, coarse.data(),
+               status);
   MA_2GAUSSIAN(71, 71, 1, 1, 71, 71, 1.0f, 35.5f, 35.5f, 15.0f, 15.0f, 0.0f, 4.0f, 1, fine.data(),
                status);
   zero_mean(coarse);

@@ -36,7 +36,7 @@ TEST(MaPolynomial, EveryDegreeOfAStraightLine) {
   EXPECT_EQ(fit.xmax, 2.0f);
   EXPECT_NEAR(fit.at(1, 1, 1), 6.0f, 1e-5f);  // degree 0: the mean 3, doubled
   EXPECT_EQ(fit.at(2, 1, 1), 0.0f);
-  EXPECT_NEAR(fit.s[0], 2.0f, 1e-5f);         // sqrt(8 / 2)
+  EXPECT_NEAR(fit.s[0], 2.0f, 1e-5f);  // sqrt(8 / 2)
   EXPECT_NEAR(fit.at(1, 2, 1), 6.0f, 1e-5f);
   EXPECT_NEAR(fit.at(2, 2, 1), 2.0f, 1e-5f);
   EXPECT_NEAR(fit.s[1], 0.0f, 1e-5f);
@@ -126,7 +126,7 @@ TEST(Ma1dChebyshev, FitThenEvaluate) {
   ConsoleCapture console;
   struct Fault {
     int maxdat, n, max_coeffs, k, method, code;
-  } faults[] = {{0, 3, 5, 1, 0, 1}, {15, 15, 2, 2, 0, 5}, {15, 15, 5, -1, 0, 5},
+  } faults[] = {{0, 3, 5, 1, 0, 1},   {15, 15, 2, 2, 0, 5},  {15, 15, 5, -1, 0, 5},
                 {15, 1, 5, 0, 0, 17}, {15, 16, 5, 1, 0, 17}, {15, 15, 5, 1, 1, 17}};
   for (const auto& f : faults) {
     status = ST_GOOD();
@@ -203,12 +203,13 @@ TEST(Ma2dChebyshev, RecoversAPolynomialSurface) {
 
   // Evaluate over a region of an image whose axes lie inside the ranges.
   const int nx = 12, ny = 9;
-  std::vector<float> x_axis(nx), y_axis(ny), out(nx * ny, 100.0f), table(ny * (kx + 1)), vec(kx + 1);
+  std::vector<float> x_axis(nx), y_axis(ny), out(nx * ny, 100.0f), table(ny * (kx + 1)),
+      vec(kx + 1);
   for (int i = 0; i < nx; ++i) x_axis[i] = 0.4f * i;
   for (int j = 0; j < ny; ++j) y_axis[j] = 0.35f * j;
   MA_CAL_2DCHEBYSHEV(false, xmin, ymin, xmax, ymax, mx, my, c.data(), kx, ky, nx, ny, 2, 3, 11, 8,
-                     kx + 1, ny, x_axis.data(), y_axis.data(), out.data(), table.data(),
-                     vec.data(), status);
+                     kx + 1, ny, x_axis.data(), y_axis.data(), out.data(), table.data(), vec.data(),
+                     status);
   EXPECT_EQ(status, ST_GOOD());
   for (int j = 1; j <= ny; ++j)
     for (int i = 1; i <= nx; ++i) {
@@ -218,8 +219,8 @@ TEST(Ma2dChebyshev, RecoversAPolynomialSurface) {
     }
   // Adding puts the surface on top of what is there.
   MA_CAL_2DCHEBYSHEV(true, xmin, ymin, xmax, ymax, mx, my, c.data(), kx, ky, nx, ny, 2, 3, 2, 3,
-                     kx + 1, ny, x_axis.data(), y_axis.data(), out.data(), table.data(),
-                     vec.data(), status);
+                     kx + 1, ny, x_axis.data(), y_axis.data(), out.data(), table.data(), vec.data(),
+                     status);
   EXPECT_NEAR(out[ma_index(2, 3, nx)], 2.0 * surface(x_axis[1], y_axis[2]), 2e-4);
 }
 
@@ -238,8 +239,8 @@ TEST(Ma2dChebyshev, SingleRowDoublesTheRowSeries) {
   for (int jx = 0; jx < 3; ++jx) EXPECT_NEAR(c[ma_index(1, jx + 1, 2)], 2.0f * row[jx], 1e-5f);
   // Evaluated with a Y order of 0 it gives the row back.
   float out[5], table[1 * 3], vec[3];
-  MA_CAL_2DCHEBYSHEV(false, xmin, 0.0f, xmax, 1.0f, 3, 2, c, 2, 0, 5, 1, 1, 1, 5, 1, 3, 1, x,
-                     row_y, out, table, vec, status);
+  MA_CAL_2DCHEBYSHEV(false, xmin, 0.0f, xmax, 1.0f, 3, 2, c, 2, 0, 5, 1, 1, 1, 5, 1, 3, 1, x, row_y,
+                     out, table, vec, status);
   EXPECT_EQ(status, ST_GOOD());
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], values[i], 1e-5f);
 }
@@ -252,8 +253,9 @@ TEST(Ma2dChebyshev, Faults) {
   struct Case {
     const int* counts;
     int max_points, mx, my, kx, ky, code;
-  } cases[] = {{counts, 6, 0, 2, 0, 0, 1},  {counts, 6, 2, 0, 0, 0, 2},  {counts, 6, 2, 2, 2, 0, 17},
-               {counts, 6, 2, 2, 0, 2, 18}, {counts, 5, 2, 2, 1, 1, 5},  {negative, 6, 2, 2, 1, 1, 5}};
+  } cases[] = {{counts, 6, 0, 2, 0, 0, 1},  {counts, 6, 2, 0, 0, 0, 2},
+               {counts, 6, 2, 2, 2, 0, 17}, {counts, 6, 2, 2, 0, 2, 18},
+               {counts, 5, 2, 2, 1, 1, 5},  {negative, 6, 2, 2, 1, 1, 5}};
   for (const auto& f : cases) {
     int result = 0, status = ST_GOOD();
     MA_2DCHEBYSHEV(false, 0, 2, 2, f.counts, row_y, f.max_points, x, v, nullptr, f.mx, f.my, f.kx,
@@ -263,8 +265,8 @@ TEST(Ma2dChebyshev, Faults) {
   // A row with too few distinct X values for the order fails in its fit.
   const float flat[] = {0, 1, 2, 1, 1, 1};
   int result = 0, status = ST_GOOD();
-  MA_2DCHEBYSHEV(false, 0, 2, 2, counts, row_y, 6, flat, v, nullptr, 2, 2, 1, 1, result, a, b, d,
-                 e, c, status);
+  MA_2DCHEBYSHEV(false, 0, 2, 2, counts, row_y, 6, flat, v, nullptr, 2, 2, 1, 1, result, a, b, d, e,
+                 c, status);
   EXPECT_EQ(status, kMaBase + kCodeBadAlgorithmData);
 }
 
