@@ -100,10 +100,13 @@ TEST_F(Workstations, ArgumentFaultsSetTheStatus) {
   EXPECT_EQ(OV_DB_SYSTEM.NUM_WK, 1);  // the refused OV_OPEN did not reset the table
 
   // Entered with a bad status: only the position is recorded.
-  int s = 130005;
-  ST_SAVE("");
-  OV_ACTIVATE_WK(1, s);
+  int s = ST_GOOD();
+  ST_DEF_SYSTEM(s);
+  s = 130005;
+  OV_DEACTIVATE_WK(1, s);
   EXPECT_EQ(s, 130005);
+  EXPECT_EQ(ST_DBPOSITION.position, "Subroutine OV_DEACTIVATE_WK V0.1");
+  EXPECT_EQ(OV_DB_SYSTEM.STATE[0], kOvStateActive);
 }
 
 // Puts a PostScript-class entry straight into the table (the PostScript
