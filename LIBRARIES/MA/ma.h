@@ -26,3 +26,5 @@
 #include "ma_polygon.h"
 #include "ma_random.h"
 #include "ma_fft.h"
+#include "fitpack.h"
+#include "ma_spline.h"

@@ -223,7 +223,7 @@ void MA_AUTOCORRELATION(bool centre, int xmaxdat, int ymaxdat, int nx, int ny, i
     xtable.resize(2 * static_cast<std::size_t>(nx));
     ytable.resize(2 * static_cast<std::size_t>(ny));
   } catch (const std::bad_alloc&) {
-    return st_set(status, kMaBase + kCodeNoMemory, kPos);
+    return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
   bool ready = false;
   MA_2DFRFFT(xmaxdat, ymaxdat, nx, ny, nlines, true, ready, xtable.data(), ytable.data(), data,
