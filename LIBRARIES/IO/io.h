@@ -18,5 +18,13 @@
 // position when entered with a bad status.
 #pragma once
 
+#include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_input.h"
+#include "io_seams.h"
 #include "io_status.h"
+#include "io_filenames.h"
+#include "io_files.h"
+#include "io_fff_write.h"
+#include "io_binary.h"
+#include "io_database.h"

@@ -21,6 +21,13 @@
 
 #include "io.h"
 #include "ma_region.h"
+#include "ma_region_ops.h"
+#include "ma_trirebin.h"
+#include "ma_transform.h"
+#include "ma_geometry.h"
+#include "ma_coordinates.h"
+#include "ma_profiles.h"
+#include "ma_shapes.h"
 #include "ma_statistics.h"
 #include "ma_rebin.h"
 #include "ma_polygon.h"

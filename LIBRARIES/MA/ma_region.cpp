@@ -29,6 +29,23 @@ bool ma_bad_region2(int xmaxdat, int ymaxdat, int xmaxout, int ymaxout, int xstr
   return true;
 }
 
+bool ma_bad_region_in(int xmaxdat, int ymaxdat, int xmaxout, int ymaxout, int xstrelm,
+                      int ystrelm, int xendelm, int yendelm, int& status,
+                      std::string_view position) {
+  int code = 0;
+  if (xmaxdat < 1 || xmaxout < 1)
+    code = 1;
+  else if (ymaxdat < 1 || ymaxout < 1)
+    code = 2;
+  else if (bad_limits(xstrelm, xendelm, xmaxdat))
+    code = 5;
+  else if (bad_limits(ystrelm, yendelm, ymaxdat))
+    code = 6;
+  if (code == 0) return false;
+  st_set(status, kMaBase + code, position);
+  return true;
+}
+
 bool ma_bad_range(int maxdat, int strelm, int endelm, int& status, std::string_view position) {
   int code = 0;
   if (maxdat < 1)

@@ -27,6 +27,13 @@ bool ma_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 bool ma_bad_region2(int xmaxdat, int ymaxdat, int xmaxout, int ymaxout, int xstrelm, int ystrelm,
                     int xendelm, int yendelm, int& status, std::string_view position);
 
+// Checks the dimensions of two arrays (codes 1, 2) and a region that lies in
+// the first only (codes 5, 6): for routines whose output region is placed or
+// checked separately (transposition, transforms).
+bool ma_bad_region_in(int xmaxdat, int ymaxdat, int xmaxout, int ymaxout, int xstrelm,
+                      int ystrelm, int xendelm, int yendelm, int& status,
+                      std::string_view position);
+
 // Checks a 1-D array of MAXDAT elements and its region STRELM..ENDELM
 // (code 1 for MAXDAT below 1, code 5 for a bad range).
 bool ma_bad_range(int maxdat, int strelm, int endelm, int& status, std::string_view position);

@@ -1,0 +1,252 @@
+// Input lines, tokens and the user escape.
+#include "io_input.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "io_dialogue.h"
+#include "io_seams.h"
+#include "io_status.h"
+
+namespace {
+
+constexpr int kLogUnit = 40;
+constexpr int kMacroOutUnit = 41;
+constexpr int kMacroInUnit = 42;
+
+constexpr std::string_view kCommentMark = "%!*\\";
+constexpr std::string_view kEndOfMacro = "%!*\\ END OF IO MACRO FILE";
+constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
+constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+bool is_separator(char c) {
+  const auto n = static_cast<std::size_t>(std::clamp(IO_SEPARATORS, 0, static_cast<int>(IO_CSEPARATORS.size())));
+  return IO_CSEPARATORS.find(c) < n;
+}
+
+// One line of console input without its line end, cut to the line buffer;
+// false at the end of the input.
+bool read_console_line(std::string& line) {
+  line.clear();
+  if (!std::getline(*IO_CONSOLE.in, line)) {
+    line.clear();
+    return false;
+  }
+  if (line.size() > kLineLength) line.resize(kLineLength);
+  return true;
+}
+
+// The end of standard input: the prompt line is ended and the input acts as
+// the user escape, so that every caller winds up in order.
+void end_of_input(int& status) {
+  *IO_CONSOLE.out << '\n';
+  IO_CONSOLE.out->flush();
+  status = kStatusUserEscape;
+}
+
+// Reads the line from the keyboard (the prompt copied to the log first).
+void read_keyboard(std::string_view last_prompt, std::string& line, int& status) {
+  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(kLogUnit, last_prompt, status);
+  int nchars = 0;
+  IO_READC(io_trim(last_prompt), nchars, line, status);
+}
+
+// Writes a whole line to a dialogue unit when it is open.
+void write_unit_line(int unit, std::string_view text) {
+  if (std::ostream* out = io_unit_stream(unit)) {
+    *out << text << '\n';
+    out->flush();
+  }
+}
+
+}  // namespace
+
+void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_READC V0.1 ")) return;
+  *IO_CONSOLE.out << prompt.substr(0, static_cast<std::size_t>(SLEN(prompt)));
+  IO_CONSOLE.out->flush();
+  const bool got = read_console_line(line);
+  nchars = static_cast<int>(line.size());
+  if (!got) end_of_input(status);
+}
+
+void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_READ V0.1 ")) return;
+  const int lines = std::clamp(num_prompt, 0, static_cast<int>(prompt.size()));
+  for (int i = 0; i + 1 < lines; ++i) IO_WRITE(prompt[static_cast<std::size_t>(i)], status);
+  const std::string last = lines > 0 ? prompt[static_cast<std::size_t>(lines - 1)] : std::string();
+
+  std::string line;
+  if (IO_DBDB.COMMAND_STREAM) {
+    IO_WRITENA(last, status);
+    if (!read_console_line(line)) return end_of_input(status);
+  } else if (IO_DBDB.MACRO_INPUT) {
+    IO_WRITENA(last, status);
+    bool ended = false;
+    for (;;) {
+      IO_READ_MACRO(kMacroInUnit, line, status);
+      if (ST_ERRORCODE(status) == kCodeEndOfFile || starts_with(line, kEndOfOldMacro) ||
+          starts_with(line, kEndOfMacro)) {
+        ended = true;
+        break;
+      }
+      if (status != kStatusGood) return;  // macro syntax error: the macro stays open
+      if (!starts_with(line, kCommentMark)) break;
+    }
+    if (ended) {
+      ST_DEF_SYSTEM(status);
+      IO_WRITE("  *** END OF MACRO FILE ***", status);
+      IO_CLOSE_INMACRO(status);
+      if (status != kStatusGood) return;
+      if (starts_with(last, kGraphicalMenuPrompt)) {
+        IO_DBINTERACTIVE = "%!*\\ EOF";
+        IO_DBINTERACTIVE.resize(kLineLength, ' ');
+        status = kStatusSpecialInput;
+        return;
+      }
+      if (IO_DBDB.SEQUENCE_RUNNING) {
+        IO_DBINTERACTIVE = "%!*\\ SEQUENCE";
+        IO_DBINTERACTIVE.resize(kLineLength, ' ');
+        status = kStatusSpecialInput;
+        return;
+      }
+      read_keyboard(last, line, status);
+    }
+  } else {
+    read_keyboard(last, line, status);
+  }
+  if (status != kStatusGood) return;
+
+  // The user escape: not stored, echoed, logged or recorded.
+  if (starts_with(line, "\\\\")) {
+    status = kStatusUserEscape;
+    return;
+  }
+
+  const std::string trimmed = io_trim(io_cut(line, kLineLength));
+  IO_DBINTERACTIVE = trimmed;
+  IO_DBINTERACTIVE.resize(kLineLength, ' ');
+  IO_DBDB.NEXT_CHAR = 1;
+  IO_DBDB.NEW_LINE_NEEDED = false;
+  IO_DBDB.LINE_END = std::max(1, static_cast<int>(trimmed.size()));
+
+  if (IO_DBDB.MACRO_INPUT) IO_WRITE(trimmed, status);
+  if (IO_DBDB.MACRO_RECORDING) write_unit_line(kMacroOutUnit, trimmed);
+  if (IO_DBDB.LOG_OPEN) write_unit_line(kLogUnit, trimmed.empty() ? std::string(" ") : trimmed);
+}
+
+void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& nchars,
+                   std::string& line, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INPUT_LINE V0.1 ")) return;
+  if (IO_DBDB.NEW_LINE_NEEDED) {
+    IO_READ(num_prompt, prompt, status);
+    if (status != kStatusGood) return;
+  }
+  const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
+  const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+  nchars = last - first + 1;
+  line = io_trim(std::string_view(IO_DBINTERACTIVE).substr(static_cast<std::size_t>(first - 1),
+                                                            static_cast<std::size_t>(nchars)));
+  IO_DBDB.NEW_LINE_NEEDED = true;
+  IO_DBDB.NEXT_CHAR = 1;
+  IO_DBDB.LINE_END = 1;
+  if (translate) {
+    int retstat = 0;
+    IO_TRANSLATE(nchars, line, retstat, status);
+  }
+}
+
+void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& end,
+                    std::string& token, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INPUT_TOKEN V0.1 ")) return;
+  if (IO_DBDB.NEW_LINE_NEEDED) {
+    IO_READ(num_prompt, prompt, status);
+    if (status != kStatusGood) return;
+  }
+  const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
+  const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+  int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
+  std::string rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
+  if (translate) {
+    int retstat = 0;
+    IO_TRANSLATE(n, rest, retstat, status);
+    IO_DBDB.NEW_LINE_NEEDED = true;
+    if (status != kStatusGood) return;
+  }
+  bool found = false;
+  int token_end = 0;
+  IO_TOKEN(rest, 1, found, token, token_end, status);
+  if (found) {
+    if (IO_DBDB.LINE_END == token_end + IO_DBDB.NEXT_CHAR - 1) IO_DBDB.NEW_LINE_NEEDED = true;
+    IO_DBDB.NEXT_CHAR += token_end;
+    end = token_end;
+  } else {
+    token.clear();
+    end = 0;
+    IO_DBDB.NEW_LINE_NEEDED = true;
+    IO_DBDB.NEXT_CHAR = 1;
+    IO_DBDB.LINE_END = 1;
+  }
+}
+
+void IO_TOKEN(std::string_view string, int start, bool& found, std::string& token, int& end, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_TOKEN V0.1 ")) return;
+  found = false;
+  const auto length = static_cast<std::size_t>(SLEN(string));
+  std::size_t i = static_cast<std::size_t>(std::max(start, 1)) - 1;
+  while (i < length && is_separator(string[i])) ++i;
+  if (i >= length) return;
+  std::size_t j = i;
+  while (j < length && !is_separator(string[j])) ++j;
+  found = true;
+  end = static_cast<int>(j);
+  token = io_cut(string.substr(i, j - i), kTokenLength);
+}
+
+void IO_TOKENS(std::string_view string, int max_tokens, bool& all_fitted, int& num_tokens,
+               std::vector<std::string>& tokens, int& status) {
+  constexpr const char* kPos = "Subroutine IO_TOKENS V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_tokens < 1) return st_set(status, kIoBase + 1, kPos);
+  tokens.clear();
+  num_tokens = 0;
+  all_fitted = true;
+  int start = 1;
+  for (;;) {
+    bool found = false;
+    std::string token;
+    int end = 0;
+    IO_TOKEN(string, start, found, token, end, status);
+    if (!found) return;
+    if (num_tokens == max_tokens) {
+      all_fitted = false;
+      return;
+    }
+    tokens.push_back(token);
+    ++num_tokens;
+    start = end + 1;
+  }
+}
+
+void IO_INPUT_KEYC(int& num_read, std::string& buffer, int max_chars, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INPUT_KEYC V0.1 ")) return;
+  buffer.clear();
+  num_read = 0;
+  if (max_chars < 1) return;
+  // The console delivers whole lines: one read is a line with its line end.
+  std::string line;
+  if (!std::getline(*IO_CONSOLE.in, line)) return;
+  line += '\n';
+  buffer = io_cut(line, static_cast<std::size_t>(max_chars));
+  num_read = static_cast<int>(buffer.size());
+}
+
+std::string IO_INPUT_KEY(int& num_chars, int& status) {
+  std::string buffer;
+  num_chars = 0;
+  IO_INPUT_KEYC(num_chars, buffer, static_cast<int>(kLineLength), status);
+  return buffer;
+}

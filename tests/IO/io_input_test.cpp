@@ -1,0 +1,296 @@
+// Input lines, tokens and the user escape.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console_capture.h"
+#include "io.h"
+
+namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::filesystem::path temp_path(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("kytro_" + std::to_string(::getpid()) + "_input_" + name);
+}
+
+const std::vector<std::string> kPrompt{"ENTER VALUE"};
+
+TEST(InputToken, SeveralAnswersOnOneLine) {
+  ConsoleCapture console("10 20 30\n40\n");
+  int status = ST_GOOD();
+  std::string token;
+  int end = -1;
+  const std::pair<const char*, int> expected[] = {{"10", 2}, {"20", 3}, {"30", 3}};
+  for (const auto& [text, length] : expected) {
+    IO_INPUT_TOKEN(false, 1, kPrompt, end, token, status);
+    EXPECT_EQ(token, text);
+    EXPECT_EQ(end, length);
+  }
+  EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+  EXPECT_EQ(console.output(), "ENTER VALUE");  // asked once
+  IO_INPUT_TOKEN(false, 1, kPrompt, end, token, status);
+  EXPECT_EQ(token, "40");
+  EXPECT_EQ(console.output(), "ENTER VALUEENTER VALUE");
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(InputToken, TranslationHandsOutOnlyTheFirstToken) {
+  ConsoleCapture console("10 20 30\n40\n");
+  int status = ST_GOOD();
+  std::string token;
+  int end = 0;
+  IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
+  EXPECT_EQ(token, "10");
+  IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
+  EXPECT_EQ(token, "40");
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(InputToken, SeparatorsBeforeTheTokenCount) {
+  ConsoleCapture console("  ,10\n");
+  int status = ST_GOOD();
+  std::string token;
+  int end = 0;
+  IO_INPUT_TOKEN(false, 1, kPrompt, end, token, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(token, "10");
+  EXPECT_EQ(end, 5);
+  EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+}
+
+TEST(InputLine, RestOfTheLineAfterAToken) {
+  ConsoleCapture console("CYCLES 5 10\n");
+  int status = ST_GOOD();
+  std::string token, line;
+  int end = 0, nchars = 0;
+  IO_INPUT_TOKEN(false, 1, kPrompt, end, token, status);
+  IO_INPUT_LINE(false, 1, kPrompt, nchars, line, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(line, " 5 10");
+  EXPECT_EQ(nchars, 5);
+  EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+}
+
+TEST(InputLine, EmptyLineIsBlankButCountsOneCharacter) {
+  const auto log = temp_path("empty.log");
+  const auto mac = temp_path("empty.mac");
+  ConsoleCapture console("\n\n");
+  int status = ST_GOOD();
+  std::string name = log.string();
+  IO_OPEN_LOGFILE(false, name, status);
+  IO_UNITS.macro_out.open(mac);
+  IO_DBDB.MACRO_RECORDING = true;
+
+  std::string token = "x";
+  int end = -1;
+  IO_INPUT_TOKEN(false, 1, {"A:"}, end, token, status);
+  EXPECT_EQ(IO_DBINTERACTIVE, std::string(256, ' '));
+  EXPECT_EQ(token, "");
+  EXPECT_EQ(end, 0);
+  EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+  int nchars = 0;
+  std::string line = "x";
+  IO_INPUT_LINE(false, 1, {"B:"}, nchars, line, status);
+  EXPECT_EQ(nchars, 1);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(status, ST_GOOD());
+
+  IO_UNITS.macro_out.close();
+  IO_DBDB.MACRO_RECORDING = false;
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_EQ(read_file(log), "A: \nB: \n");
+  EXPECT_EQ(read_file(mac), "\n\n");
+  std::filesystem::remove(log);
+  std::filesystem::remove(mac);
+}
+
+TEST(InputRead, PromptLinesLogAndRecording) {
+  const auto log = temp_path("read.log");
+  const auto mac = temp_path("read.mac");
+  ConsoleCapture console("  12.5 , 3  \n");
+  int status = ST_GOOD();
+  std::string name = log.string();
+  IO_OPEN_LOGFILE(false, name, status);
+  IO_UNITS.macro_out.open(mac);
+  IO_DBDB.MACRO_RECORDING = true;
+  IO_READ(2, {"Give the two values", "VALUES:", "never shown"}, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "  12.5 , 3");
+  EXPECT_EQ(IO_DBINTERACTIVE.size(), 256u);
+  EXPECT_EQ(IO_DBDB.LINE_END, 10);
+  EXPECT_EQ(IO_DBDB.NEXT_CHAR, 1);
+  EXPECT_FALSE(IO_DBDB.NEW_LINE_NEEDED);
+  EXPECT_EQ(console.output(), "Give the two values\nVALUES:");
+  IO_UNITS.macro_out.close();
+  IO_DBDB.MACRO_RECORDING = false;
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_EQ(read_file(log), "Give the two values\nVALUES:  12.5 , 3\n");
+  EXPECT_EQ(read_file(mac), "  12.5 , 3\n");
+  std::filesystem::remove(log);
+  std::filesystem::remove(mac);
+}
+
+TEST(InputRead, LongLineKeepsItsFirst256Characters) {
+  ConsoleCapture console(std::string(250, 'a') + std::string(20, 'b') + "\nnext\n");
+  int status = ST_GOOD();
+  IO_READ(1, kPrompt, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(IO_DBINTERACTIVE, std::string(250, 'a') + std::string(6, 'b'));
+  EXPECT_EQ(IO_DBDB.LINE_END, 256);
+  IO_READ(1, kPrompt, status);
+  EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+}
+
+TEST(InputRead, TwoBackslashesAreTheUserEscape) {
+  for (const char* text : {"\\\\", "\\\\ and more"}) {
+    SCOPED_TRACE(text);
+    const auto mac = temp_path("escape.mac");
+    ConsoleCapture console(std::string(text) + "\n");
+    IO_UNITS.macro_out.open(mac);
+    IO_DBDB.MACRO_RECORDING = true;
+    int status = ST_GOOD();
+    std::string token = "kept";
+    int end = 7;
+    IO_INPUT_TOKEN(false, 1, kPrompt, end, token, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(token, "kept");
+    EXPECT_EQ(end, 7);
+    EXPECT_TRUE(IO_DBDB.NEW_LINE_NEEDED);
+    EXPECT_EQ(IO_DBINTERACTIVE, std::string(256, ' '));
+    IO_UNITS.macro_out.close();
+    IO_DBDB.MACRO_RECORDING = false;
+    EXPECT_EQ(read_file(mac), "");
+    std::filesystem::remove(mac);
+  }
+  ConsoleCapture console("\\x\n");
+  int status = ST_GOOD();
+  IO_READ(1, kPrompt, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "\\x");
+}
+
+TEST(InputRead, EndOfStandardInputActsAsTheUserEscape) {
+  {
+    ConsoleCapture console("");
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(console.output(), "ENTER VALUE\n");
+    status = ST_GOOD();
+    IO_READ(1, kPrompt, status);  // asked again: the same answer, no wait
+    EXPECT_EQ(status, kStatusUserEscape);
+  }
+  {
+    ConsoleCapture console("last\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, ST_GOOD());
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(console.output(), "ENTER VALUElast\nENTER VALUE\n");
+  }
+}
+
+TEST(InputRead, CommandStreamLinesAreEchoedAndLoggedTwice) {
+  const auto log = temp_path("stream.log");
+  ConsoleCapture console("IMAGE\n");
+  int status = ST_GOOD();
+  std::string name = log.string();
+  IO_OPEN_LOGFILE(false, name, status);
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  IO_READ(1, {"ENTER COMMAND:"}, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "ENTER COMMAND:IMAGE\n");
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_EQ(read_file(log), "ENTER COMMAND:IMAGE\nIMAGE\n");
+  std::filesystem::remove(log);
+}
+
+TEST(InputRead, MacroEndingAtATypedPromptFallsBackToTheKeyboard) {
+  ConsoleCapture console("typed\n");
+  IO_DBDB.MACRO_INPUT = true;  // a macro whose file has no more lines
+  int status = ST_GOOD();
+  IO_READ(1, {"VALUE:"}, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(ST_DBPOSITION.position, "");
+  EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "typed");
+  EXPECT_EQ(console.output(), "VALUE:  *** END OF MACRO FILE ***\nVALUE:");
+}
+
+TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
+  const struct {
+    const char* prompt;
+    bool sequence;
+    const char* marker;
+  } cases[] = {{"MENU CHOICE (GRAPHICAL INPUT)", false, "%!*\\ EOF"}, {"VALUE:", true, "%!*\\ SEQUENCE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    ConsoleCapture console("never read\n");
+    IO_DBDB.MACRO_INPUT = true;
+    IO_DBDB.SEQUENCE_RUNNING = c.sequence;
+    int status = ST_GOOD();
+    IO_READ(1, {c.prompt}, status);
+    EXPECT_EQ(status, kStatusSpecialInput);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), c.marker);
+    EXPECT_EQ(console.output(), std::string(c.prompt) + "  *** END OF MACRO FILE ***\n");
+  }
+}
+
+TEST(Tokens, CutAtSeparators) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  bool all_fitted = true;
+  int num = -1;
+  std::vector<std::string> tokens;
+  IO_TOKENS("a, b,,c", 2, all_fitted, num, tokens, status);
+  EXPECT_EQ(num, 2);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(all_fitted);
+  IO_TOKENS("x\ty,z w", 4, all_fitted, num, tokens, status);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"x", "y", "z", "w"}));
+  EXPECT_TRUE(all_fitted);
+  IO_TOKENS(" ,  ", 1, all_fitted, num, tokens, status);
+  EXPECT_EQ(num, 0);
+  EXPECT_TRUE(all_fitted);
+  EXPECT_EQ(status, ST_GOOD());
+
+  bool found = true;
+  std::string token = "old";
+  int end = 99;
+  IO_TOKEN("ab cd", 3, found, token, end, status);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(token, "cd");
+  EXPECT_EQ(end, 5);
+  IO_TOKEN("ab   ", 3, found, token, end, status);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(end, 5);
+
+  IO_TOKENS("a", 0, all_fitted, num, tokens, status);
+  EXPECT_EQ(status, kIoBase + 1);
+}
+
+TEST(InputKey, OneLineWithItsLineEnd) {
+  ConsoleCapture console("b\n");
+  int status = ST_GOOD();
+  int n = -1;
+  EXPECT_EQ(IO_INPUT_KEY(n, status), "b\n");
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(IO_INPUT_KEY(n, status), "");
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+}  // namespace
