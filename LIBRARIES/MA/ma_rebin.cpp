@@ -5,23 +5,12 @@
 
 #include "io.h"
 #include "ma_region.h"
+#include "ma_region_ops.h"
 
 namespace {
 
 // Output rows are independent; large images share them among threads.
 constexpr std::int64_t kParallelElements = 1 << 16;
-
-// Clears the output region, refusing one that lies outside OUT (codes 5, 6).
-bool clear_output(int xmaxout, int ymaxout, int xstrout, int ystrout, int xendout, int yendout,
-                  float* out, int& status, const char* position) {
-  if (ma_bad_region(xmaxout, ymaxout, xstrout, ystrout, xendout, yendout, status, position))
-    return false;
-  for (int y = ystrout; y <= yendout; ++y) {
-    float* row = out + ma_index(1, y, xmaxout);
-    for (int x = xstrout; x <= xendout; ++x) row[x - 1] = 0.0f;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -41,8 +30,8 @@ void MA_RREBIN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int yst
   yendout = ystrout + yblocks - 1;
   if (xendout > xmaxout) return st_set(status, kMaBase + 9, kPos);
   if (yendout > ymaxout) return st_set(status, kMaBase + 10, kPos);
-  if (!clear_output(xmaxout, ymaxout, xstrout, ystrout, xendout, yendout, out, status, kPos))
-    return;
+  MA_RVALUE(xmaxout, ymaxout, xstrout, ystrout, xendout, yendout, 0.0f, out, status);
+  if (status != kStatusGood) return;
   const float divisor = static_cast<float>(xbin * ybin);
   // Each output element adds its block row by row, the same order whatever
   // the number of threads.

@@ -15,8 +15,8 @@
 // Codes: 1 / 2 XMAXDAT or XMAXOUT / YMAXDAT or YMAXOUT below 1; 5 / 6 input
 // region; 17 / 18 XBIN / YBIN below 1; 9 / 10 XENDOUT / YENDOUT beyond
 // XMAXOUT / YMAXOUT; an empty output region (a factor larger than the region)
-// or an output start below 1 fails in the clearing of the output region with
-// code 5 or 6.
+// or an output start below 1 fails in MA_RVALUE, which clears the output
+// region: code 5 or 6 with its position and its region line.
 void MA_RREBIN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
                int yendelm, int xbin, int ybin, bool average, int xstrout, int ystrout,
                int xmaxout, int ymaxout, float* out, int& xendout, int& yendout, int& status);
