@@ -35,3 +35,4 @@
 #include "ma_fft.h"
 #include "fitpack.h"
 #include "ma_spline.h"
+#include "ma_filter.h"
