@@ -36,3 +36,4 @@
 #include "fitpack.h"
 #include "ma_spline.h"
 #include "ma_filter.h"
+#include "ma_reflect.h"
