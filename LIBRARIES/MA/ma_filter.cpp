@@ -75,12 +75,11 @@ void median_row(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
   };
   auto remove = [&](int col) {
     int kept = 0;
-    for (int i = 0; i < n; ++i)
-      if (xpos[i] != col) {
-        sorted[kept] = sorted[i];
-        xpos[kept] = xpos[i];
-        ++kept;
-      }
+    for (int i = 0; i < n; ++i) {  // without branches: the test is unpredictable
+      sorted[kept] = sorted[i];
+      xpos[kept] = xpos[i];
+      kept += xpos[i] != col;
+    }
     n = kept;
   };
   for (int col = xstrelm; col <= std::min(xendelm, xstrelm + xsize / 2 - 1); ++col) load(col);
