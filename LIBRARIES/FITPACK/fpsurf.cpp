@@ -28,6 +28,39 @@ struct Matrix {
   float& operator()(int i, int j) const { return p[(j - 1) * ld + (i - 1)]; }
 };
 
+// Solves the band-triangular system M C = RHS (M: NC rows, BAND columns, of
+// order NCOF): by back substitution when every diagonal element exceeds
+// sqrt(eta) times the largest, else by the minimum-norm solution, which
+// changes M and RHS and adds SQ to the residual.  Returns 0, or the size of
+// WRK needed when it is too small for the rank-deficient case.
+int solve_triangle(float* m_store, float* rhs, int ncof, int band, int nc, float eps, float* c,
+                   float* wrk, int lwrk, float& dmax, int& rank, float& sq) {
+  const Matrix mat{m_store, nc};
+  dmax = 0.0f;
+  for (int i = 1; i <= ncof; ++i) dmax = std::max(dmax, mat(i, 1));
+  const float sigma = eps * dmax;
+  sq = 0.0f;
+  bool deficient = false;
+  for (int i = 1; i <= ncof; ++i)
+    if (mat(i, 1) <= sigma) {
+      deficient = true;
+      break;
+    }
+  if (!deficient) {
+    FPBACK(m_store, rhs, ncof, band, c, nc);
+    rank = ncof;
+    return 0;
+  }
+  const int lwest = ncof * band + ncof + band;
+  if (lwrk < lwest) return lwest;
+  try {
+    FPRANK(m_store, rhs, ncof, band, nc, sigma, c, sq, rank, wrk + ncof + band, wrk, wrk + ncof);
+  } catch (const std::bad_alloc&) {
+    return lwest;  // no room for the solution all the same
+  }
+  return 0;
+}
+
 void exchange_directions(int m, float* x, float* y, float* tx, float* ty, int nx, int ny) {
   for (int i = 0; i < m; ++i) std::swap(x[i], y[i]);
   const int n = std::min(nx, ny);
@@ -174,43 +207,20 @@ void FPSURF(int iopt, int m, float* x, float* y, const float* z, const float* w,
         fp += zi * zi;
       }
     }
-    // Rank test and solution.
-    float dmax = 0.0f;
-    for (int i = 1; i <= ncof; ++i) dmax = std::max(dmax, a(i, 1));
-    const float sigma = eps * dmax;
-    bool deficient = false;
-    for (int i = 1; i <= ncof; ++i)
-      if (a(i, 1) <= sigma) {
-        deficient = true;
-        break;
-      }
-    if (!deficient) {
-      FPBACK(a_store, f, ncof, iband, c, nc);
-      rank = ncof;
-      for (int i = 1; i <= ncof; ++i) q(i, 1) = a(i, 1) / dmax;
-    } else {
-      const int lwest = ncof * iband + ncof + iband;
-      if (lwrk < lwest) {
-        ier = lwest;
-        exit = Exit::kFinish;
-        break;
-      }
-      for (int i = 1; i <= ncof; ++i) {
-        ff[i - 1] = f[i - 1];
-        for (int j = 1; j <= iband; ++j) q(i, j) = a(i, j);
-      }
-      float sq = 0.0f;
-      try {
-        FPRANK(q_store, ff, ncof, iband, nc, sigma, c, sq, rank, wrk + ncof + iband, wrk,
-               wrk + ncof);
-      } catch (const std::bad_alloc&) {
-        ier = lwest;
-        exit = Exit::kFinish;
-        break;
-      }
-      for (int i = 1; i <= ncof; ++i) q(i, 1) /= dmax;
-      fp += sq;
+    // Rank test and solution, on a copy (the minimum-norm solution changes it).
+    for (int i = 1; i <= ncof; ++i) {
+      ff[i - 1] = f[i - 1];
+      for (int j = 1; j <= iband; ++j) q(i, j) = a(i, j);
     }
+    float dmax = 0.0f, sq = 0.0f;
+    const int needed = solve_triangle(q_store, ff, ncof, iband, nc, eps, c, wrk, lwrk, dmax, rank, sq);
+    if (needed != 0) {
+      ier = needed;
+      exit = Exit::kFinish;
+      break;
+    }
+    for (int i = 1; i <= ncof; ++i) q(i, 1) /= dmax;
+    fp += sq;
     if (ier == -2) fp0 = fp;
     if (iopt < 0) {
       exit = Exit::kRankCheck;
@@ -356,32 +366,12 @@ void FPSURF(int iopt, int m, float* x, float* y, const float* z, const float* w,
             rotate_row((i - kx2) * nk1y + j, iband3);
           }
         }
-      float dmax = 0.0f;
-      for (int i = 1; i <= ncof; ++i) dmax = std::max(dmax, q(i, 1));
-      const float sigma = eps * dmax;
-      bool deficient = false;
-      for (int i = 1; i <= ncof; ++i)
-        if (q(i, 1) <= sigma) {
-          deficient = true;
-          break;
-        }
-      if (!deficient) {
-        FPBACK(q_store, ff, ncof, iband4, c, nc);
-        rank = ncof;
-      } else {
-        const int lwest = ncof * iband4 + ncof + iband4;
-        if (lwrk < lwest) {
-          ier = lwest;
-          break;
-        }
-        float sq = 0.0f;
-        try {
-          FPRANK(q_store, ff, ncof, iband4, nc, sigma, c, sq, rank, wrk + ncof + iband4, wrk,
-                 wrk + ncof);
-        } catch (const std::bad_alloc&) {
-          ier = lwest;
-          break;
-        }
+      float dmax = 0.0f, sq = 0.0f;
+      const int needed =
+          solve_triangle(q_store, ff, ncof, iband4, nc, eps, c, wrk, lwrk, dmax, rank, sq);
+      if (needed != 0) {
+        ier = needed;
+        break;
       }
       for (int i = 1; i <= ncof; ++i) q(i, 1) /= dmax;
       // f(p): residual sum of the current approximation.

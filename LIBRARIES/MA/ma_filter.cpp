@@ -93,6 +93,20 @@ void median_row(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
   }
 }
 
+// The checks of the top-hat filters (codes 1, 2, 5, 6, 17, 18).
+bool bad_tophat_arguments(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                          int yendelm, int xbox, int ybox, int xmaxout, int ymaxout, int& status,
+                          const char* position) {
+  if (ma_bad_region2(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm, status,
+                     position))
+    return true;
+  if (xbox < 1 || ybox < 1) {
+    st_set(status, kMaBase + (xbox < 1 ? 17 : 18), position);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void MA_MEDFILTER(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,
@@ -184,11 +198,9 @@ void MA_TOPHATCON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
                   int ymaxout, float* out, int& status) {
   constexpr const char* kPos = "Subroutine MA_TOPHATCON V0.2";
   if (st_bad_entry(status, kPos)) return;
-  if (ma_bad_region2(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm, status,
-                     kPos))
+  if (bad_tophat_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox,
+                           xmaxout, ymaxout, status, kPos))
     return;
-  if (xbox < 1) return st_set(status, kMaBase + 17, kPos);
-  if (ybox < 1) return st_set(status, kMaBase + 18, kPos);
   std::vector<float> work;
   try {
     work.resize(static_cast<std::size_t>(xendelm));
@@ -204,11 +216,9 @@ void MA_TOPHAT2CON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int
                    float* work, int xmaxout, int ymaxout, float* out, int& status) {
   constexpr const char* kPos = "Subroutine MA_TOPHAT2CON V0.2";
   if (st_bad_entry(status, kPos)) return;
-  if (ma_bad_region2(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm, status,
-                     kPos))
+  if (bad_tophat_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox,
+                           xmaxout, ymaxout, status, kPos))
     return;
-  if (xbox < 1) return st_set(status, kMaBase + 17, kPos);
-  if (ybox < 1) return st_set(status, kMaBase + 18, kPos);
   if (maxwork < xendelm) return st_set(status, kMaBase + 37, kPos);
   const int lx = (xbox - 1) / 2, hx = xbox / 2;
   const int ly = (ybox - 1) / 2, hy = ybox / 2;
