@@ -167,7 +167,7 @@ TEST(MaTophat, BoxSumsAndMeans) {
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   std::vector<float> r(12 * 10);
   for (float& v : r) v = u(gen);
-  for (auto [bx, by] : {std::pair{4, 3}, {1, 5}, {5, 2}}) {
+  for (auto [bx, by] : {std::pair{4, 3}, {1, 5}, {5, 2}, {15, 12}}) {  // the last exceeds the region
     std::vector<float> o(r.size(), -1.0f);
     MA_TOPHATCON(12, 10, r.data(), 2, 2, 11, 9, bx, by, true, 12, 10, o.data(), status);
     ASSERT_EQ(status, ST_GOOD());
