@@ -58,17 +58,16 @@ void median_row(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
         if (column[k] < column[smallest]) smallest = k;
       if (smallest != i) std::swap(column[i], column[smallest]);
     }
+    // Merge from the top end, the list value winning ties; written without
+    // branches on the comparison, which is unpredictable.
     int i = n - 1, j = r - 1, k = n + r - 1;
     while (j >= 0) {
-      if (i >= 0 && sorted[i] >= column[j]) {
-        sorted[k] = sorted[i];
-        xpos[k] = xpos[i];
-        --i;
-      } else {
-        sorted[k] = column[j];
-        xpos[k] = col;
-        --j;
-      }
+      const bool from_list = i >= 0 && sorted[i >= 0 ? i : 0] >= column[j];
+      const int li = i >= 0 ? i : 0;
+      sorted[k] = from_list ? sorted[li] : column[j];
+      xpos[k] = from_list ? xpos[li] : col;
+      i -= from_list;
+      j -= !from_list;
       --k;
     }
     n += r;
