@@ -131,6 +131,27 @@ TEST(MaSlice, TruncatesShortLinesAndFaults) {
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine MA_SLICE V0.1");
 }
 
+TEST(MaSlice, ProfilesWithoutVariancesNeedNoErrorArray) {
+  // Without variances neither VARIANCES nor ERRORS is touched, so both may be null.
+  Image im(12, 12);
+  float pos[40], val[40];
+  int status = ST_GOOD(), n = -1;
+  bool truncated = true;
+  MA_SLICE(im.nx, im.ny, im.data.data(), nullptr, 0.0f, 2.5f, 4.0f, 2.5f, 0.0f, false, 40,
+           truncated, n, pos, val, nullptr, status);
+  EXPECT_EQ(status, ST_GOOD());
+  ASSERT_EQ(n, 4);
+  EXPECT_FLOAT_EQ(val[3], 403.0f);  // column 4, row 3
+  // Quarter circle of radius 4 about (6, 6) from (10, 6) through (8.8, 8.8) to (6, 10):
+  // NINT(4 x pi / 2) + 1 = 7 points, starting in pixel (11, 7).
+  MA_ARCSLICE(im.nx, im.ny, im.data.data(), nullptr, 10.0f, 6.0f, 8.8f, 8.8f, 6.0f, 10.0f, 6.0f,
+              6.0f, 0.0f, false, 40, truncated, n, pos, val, nullptr, status);
+  EXPECT_EQ(status, ST_GOOD());
+  ASSERT_EQ(n, 7);
+  EXPECT_FLOAT_EQ(val[0], 1107.0f);
+  EXPECT_FALSE(truncated);
+}
+
 TEST(MaArcslice, HalfCircleFromStartAndReversed) {
   // A radial image: value = angle about the centre (20, 20) in degrees,
   // 0 to 360 from +X towards +Y, at each pixel centre.
