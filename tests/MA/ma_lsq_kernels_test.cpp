@@ -32,6 +32,18 @@ TEST(MaEuclideanNorm, NoOverflowOrUnderflow) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_NEAR(norm, c.expected, c.expected * 1e-6) << c.expected;
   }
+  // A new largest component rescales the running sum as s1 x (old max / new
+  // max)^2, the ratio squared first: in single precision this vector gives
+  // 1.09274919e21 (the product taken the other way round gives one unit in
+  // the last place more).
+  {
+    const float big[3] = {7.63317564e20f, 1.68035371e20f, 7.63682707e20f};
+    float norm = -1;
+    int status = ST_GOOD();
+    MA_EUCLIDEANNORM(3, 3, big, norm, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(norm, 1.09274919e21f);
+  }
   // Bad lengths leave NORM alone.
   const float x[2] = {3, 4};
   struct Bad {
