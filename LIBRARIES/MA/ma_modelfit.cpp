@@ -344,10 +344,12 @@ void MA_MODELFIT(int output_level, const ModelFunction& model_function, bool mas
     return;
   }
 
-  // Work memory: the Jacobian is ndata x nfree, sized without overflow.
+  // Work memory: the Jacobian is ndata x nfree, sized without overflow, and
+  // its row count must fit the kernels' integer dimensions.
   const std::size_t nf = static_cast<std::size_t>(f.nfree);
   try {
-    if (f.ndata > std::numeric_limits<std::size_t>::max() / sizeof(float) / nf)
+    if (f.ndata > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        f.ndata > std::numeric_limits<std::size_t>::max() / sizeof(float) / nf)
       throw std::length_error("Jacobian too large");
     f.fjac.resize(f.ndata * nf);
     f.ipvt.resize(nf);

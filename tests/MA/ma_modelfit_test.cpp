@@ -313,6 +313,30 @@ TEST(MaModelfit, EndingsAndTheirMessages) {
   }
 }
 
+TEST(MaModelfit, RegionBeyondTheKernelsRowCountIsRefusedAsNoMemory) {
+  ConsoleCapture console;
+  // 50000 x 50000 residuals exceed the largest int row count of the QR
+  // kernels: the fit must stop before taking memory or reading DATA.
+  const float data[1] = {0.0f};
+  float model[1] = {0.0f};
+  float p[1] = {3.0f};
+  const bool fixed[1] = {false};
+  const float scales[1] = {1.0f};
+  int model_calls_seen = 0;
+  ModelFunction fn = [&](bool, int, int, const float*, const std::uint8_t*, int, int, int, int,
+                         void*, void*, void*, void*, int, float*, int, int, bool, int&, float*,
+                         int&) { ++model_calls_seen; };
+  int result = 99, calls = -1, status = ST_GOOD();
+  float ssq = 0;
+  MA_MODELFIT(0, fn, false, false, true, 50000, 50000, data, nullptr, nullptr, 1, 1, 50000, 50000,
+              1, 10, 1e-5f, 100.0f, 5e-7f, nullptr, nullptr, nullptr, nullptr, 1, fixed, scales,
+              50000, 50000, true, p, model, result, calls, ssq, status);
+  EXPECT_EQ(result, kFitNoMemory);
+  EXPECT_EQ(status, kIoBase + kCodeNoMemory);
+  EXPECT_EQ(model_calls_seen, 0);
+  EXPECT_EQ(p[0], 3.0f);
+}
+
 TEST(MaModelfit, ArgumentFaults) {
   ConsoleCapture console;
   const std::vector<float> data = gaussian_data();
