@@ -25,8 +25,9 @@ std::string ma_format_g14_7(float value) {
   const char* e = std::strchr(buf, 'e');
   const int exp10 = std::atoi(e + 1);  // value = d.dddddd x 10^exp10
   if (exp10 >= -1 && exp10 <= 6) {
-    // Fixed form F10.d with d = 7 - (digits before the point), then 4 blanks.
-    std::snprintf(buf, sizeof buf, "%10.*f    ", 6 - exp10, v);
+    // Fixed form F10.d with d = 7 - (digits before the point), then 4 blanks;
+    // the point stays when d is 0 ("  1234567.    ").
+    std::snprintf(buf, sizeof buf, "%#10.*f    ", 6 - exp10, v);
     return buf;
   }
   // Exponent form: 0.ddddddd E+ee, the mantissa's digits shifted one place.

@@ -42,7 +42,7 @@ float enorm(std::size_t n, const float* x) {
     } else if (a > kRdwarf) {
       if (a > x1max) {  // large components
         const float r = x1max / a;
-        s1 = 1.0f + s1 * r * r;
+        s1 = 1.0f + s1 * (r * r);
         x1max = a;
       } else {
         const float r = a / x1max;
@@ -50,7 +50,7 @@ float enorm(std::size_t n, const float* x) {
       }
     } else if (a > x3max) {  // small components
       const float r = x3max / a;
-      s3 = 1.0f + s3 * r * r;
+      s3 = 1.0f + s3 * (r * r);
       x3max = a;
     } else if (a != 0.0f) {
       const float r = a / x3max;

@@ -96,8 +96,9 @@ void MA_MODELRESID(Fit& f, float* pvec, float* resid, int& status) {
     for (int x = f.xs; x <= f.xe; ++x) {
       const std::size_t d = ma_index(x, y, f.xmaxdat);
       if (f.mask_in_use && (f.mask[d] & 1u)) continue;
+      // MODEL has its own first dimension, also when indexed like DATA.
       const std::size_t mi = f.model_indexing
-                                 ? d
+                                 ? ma_index(x, y, f.model_xdim)
                                  : ma_index(x - f.xs + 1, y - f.ys + 1, f.model_xdim);
       float r = f.compare_data ? f.model[mi] - f.data[d] : f.model[mi];
       if (f.weighted) r /= f.errors[d];
@@ -344,10 +345,12 @@ void MA_MODELFIT(int output_level, const ModelFunction& model_function, bool mas
     return;
   }
 
-  // Work memory: the Jacobian is ndata x nfree, sized without overflow.
+  // Work memory: the Jacobian is ndata x nfree, sized without overflow, and
+  // its row count must fit the kernels' integer dimensions.
   const std::size_t nf = static_cast<std::size_t>(f.nfree);
   try {
-    if (f.ndata > std::numeric_limits<std::size_t>::max() / sizeof(float) / nf)
+    if (f.ndata > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        f.ndata > std::numeric_limits<std::size_t>::max() / sizeof(float) / nf)
       throw std::length_error("Jacobian too large");
     f.fjac.resize(f.ndata * nf);
     f.ipvt.resize(nf);

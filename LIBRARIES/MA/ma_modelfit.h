@@ -56,8 +56,9 @@ enum FitResultCode : int {
 //   dimensions, model indexing, TERMINATION (out: non-zero stops the fit),
 //   MODEL (out), STATUS.
 // It fills MODEL for every element of the region (masked ones are not read),
-// indexed like DATA when model indexing is true, else with MODEL(1, 1) for
-// element (XSTRELM, YSTRELM).  TERMINATION is cleared before every call.
+// indexed like DATA when model indexing is true (element (x, y) is MODEL(x, y)
+// within MODEL's own dimensions), else with MODEL(1, 1) for element
+// (XSTRELM, YSTRELM).  TERMINATION is cleared before every call.
 // What it leaves in a free entry of PARAMETERS becomes that parameter
 // (except during the Jacobian, where each perturbation is undone).  Problem
 // data reach it through what the callable captures or the four values.

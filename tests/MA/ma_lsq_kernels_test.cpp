@@ -32,6 +32,18 @@ TEST(MaEuclideanNorm, NoOverflowOrUnderflow) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_NEAR(norm, c.expected, c.expected * 1e-6) << c.expected;
   }
+  // A new largest component rescales the running sum as s1 x (old max / new
+  // max)^2, the ratio squared first: in single precision this vector gives
+  // 1.09274919e21 (the product taken the other way round gives one unit in
+  // the last place more).
+  {
+    const float big[3] = {7.63317564e20f, 1.68035371e20f, 7.63682707e20f};
+    float norm = -1;
+    int status = ST_GOOD();
+    MA_EUCLIDEANNORM(3, 3, big, norm, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(norm, 1.09274919e21f);
+  }
   // Bad lengths leave NORM alone.
   const float x[2] = {3, 4};
   struct Bad {
@@ -244,7 +256,8 @@ TEST(MaFormat, ProgressNumberFields) {
       {0.5f, " 0.5000000    "},      {-42.0f, " -42.00000    "},
       {1.5e8f, " 0.1500000E+09"},    {-2.5e-3f, "-0.2500000E-02"},
       {9999999.6f, " 0.1000000E+08"}, {12345678.0f, " 0.1234568E+08"},
-      {0.099999f, " 0.9999900E-01"},
+      {0.099999f, " 0.9999900E-01"}, {1234567.0f, "  1234567.    "},
+      {-1234567.0f, " -1234567.    "},
   };
   for (const auto& c : cases) EXPECT_EQ(ma_format_g14_7(c.v), c.text) << c.v;
   EXPECT_EQ(ma_format_i6(12), "    12");

@@ -252,6 +252,49 @@ TEST(MaModelfit, WeightedLinearModelMatchesTheExactSolution) {
   EXPECT_NEAR(ssq, expected_ssq, 1e-3 * expected_ssq);
 }
 
+// A MODEL indexed like DATA but declared narrower than DATA (only as wide
+// as the region's end): element (x, y) is MODEL(x, y) of MODEL's own
+// dimensions.  A constant fitted to the region is the mean of its data.
+TEST(MaModelfit, ModelIndexedLikeDataUsesItsOwnDimensions) {
+  ConsoleCapture console;
+  const int xmax = 8, ymax = 3, xs = 2, ys = 2, xe = 5, ye = 3;
+  std::vector<float> data(xmax * ymax, 1000.0f);  // outside the region: never fitted
+  double sum = 0;
+  for (int y = ys; y <= ye; ++y)
+    for (int x = xs; x <= xe; ++x) {
+      data[ma_index(x, y, xmax)] = static_cast<float>(x * x + 3 * y);
+      sum += x * x + 3 * y;
+    }
+  const double mean = sum / ((xe - xs + 1) * (ye - ys + 1));  // 13.5 + 7.5 = 21
+  const int mdx = xe, mdy = ye;                                // 5 x 3
+  std::vector<float> model(mdx * mdy, 0.0f);
+  ModelFunction constant = [](bool, int, int, const float*, const std::uint8_t*, int x0, int y0,
+                              int x1, int y1, void*, void*, void*, void*, int, float* p, int mx,
+                              int, bool, int& stop, float* mdl, int&) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) mdl[ma_index(x, y, mx)] = p[0];
+    stop = 0;
+  };
+  float p[1] = {0.0f};
+  const bool fixed[1] = {false};
+  const float scales[1] = {1.0f};
+  int result = 99, calls = 0, status = ST_GOOD();
+  float ssq = -1;
+  MA_MODELFIT(0, constant, false, false, true, xmax, ymax, data.data(), nullptr, nullptr, xs, ys,
+              xe, ye, 1, 200, 1e-6f, 100.0f, 5e-7f, nullptr, nullptr, nullptr, nullptr, 1, fixed,
+              scales, mdx, mdy, true, p, model.data(), result, calls, ssq, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_LE(result, 0);
+  EXPECT_NEAR(p[0], mean, 1e-3);
+  double expected_ssq = 0;
+  for (int y = ys; y <= ye; ++y)
+    for (int x = xs; x <= xe; ++x) {
+      const double r = mean - data[ma_index(x, y, xmax)];
+      expected_ssq += r * r;
+    }
+  EXPECT_NEAR(ssq, expected_ssq, 1e-3 * expected_ssq);
+}
+
 TEST(MaModelfit, EndingsAndTheirMessages) {
   ConsoleCapture console;
   const std::vector<float> data = gaussian_data();
@@ -311,6 +354,30 @@ TEST(MaModelfit, EndingsAndTheirMessages) {
     EXPECT_EQ(o.params, kStart);
     EXPECT_EQ(console.output(), "");
   }
+}
+
+TEST(MaModelfit, RegionBeyondTheKernelsRowCountIsRefusedAsNoMemory) {
+  ConsoleCapture console;
+  // 50000 x 50000 residuals exceed the largest int row count of the QR
+  // kernels: the fit must stop before taking memory or reading DATA.
+  const float data[1] = {0.0f};
+  float model[1] = {0.0f};
+  float p[1] = {3.0f};
+  const bool fixed[1] = {false};
+  const float scales[1] = {1.0f};
+  int model_calls_seen = 0;
+  ModelFunction fn = [&](bool, int, int, const float*, const std::uint8_t*, int, int, int, int,
+                         void*, void*, void*, void*, int, float*, int, int, bool, int&, float*,
+                         int&) { ++model_calls_seen; };
+  int result = 99, calls = -1, status = ST_GOOD();
+  float ssq = 0;
+  MA_MODELFIT(0, fn, false, false, true, 50000, 50000, data, nullptr, nullptr, 1, 1, 50000, 50000,
+              1, 10, 1e-5f, 100.0f, 5e-7f, nullptr, nullptr, nullptr, nullptr, 1, fixed, scales,
+              50000, 50000, true, p, model, result, calls, ssq, status);
+  EXPECT_EQ(result, kFitNoMemory);
+  EXPECT_EQ(status, kIoBase + kCodeNoMemory);
+  EXPECT_EQ(model_calls_seen, 0);
+  EXPECT_EQ(p[0], 3.0f);
 }
 
 TEST(MaModelfit, ArgumentFaults) {
