@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_files.h"
@@ -23,6 +24,7 @@ constexpr int kDefaultsUnit = 17;
 constexpr std::size_t kKeyLineLength = 80;
 constexpr const char* kHeader1 = "DATABASE DEFAULT VALUES FILE";
 constexpr const char* kHeader2 = "!!! DO NOT ALTER YOURSELF !!!";
+constexpr std::size_t kNumberLength = 20;
 
 // The key as stored and looked up: trimmed, at most 32 characters.
 std::string stored_key(std::string_view key) { return io_cut(io_trim(key), kDbKeyLength); }
@@ -101,6 +103,74 @@ void IO_INQ_KEYVALUE(std::string_view key, int& value_length, std::string& value
   if (st_bad_entry(status, "Subroutine IO_INQ_KEYVALUE V0.1 ")) return;
   std::string k(key);
   IO_ACCESS_DATABASE(1, k, value_length, value, retstat, status);
+}
+
+namespace {
+
+// Sets KEY to the trimmed TEXT (cut to 20 characters).
+void set_number(std::string_view key, const std::string& text, int& retstat) {
+  const std::string value = io_trim(io_cut(text, kNumberLength));
+  retstat = set_entry(key, static_cast<int>(value.size()), value);
+}
+
+// The first 20 characters of KEY's value; RETSTAT 2 when there is none.
+bool number_text(std::string_view key, std::string& text, int& retstat) {
+  const auto it = find_key(stored_key(key));
+  if (it == IO_DATABASE.entries.end()) {
+    retstat = 2;
+    return false;
+  }
+  retstat = 0;
+  text = io_cut(it->value, kNumberLength);
+  return true;
+}
+
+}  // namespace
+
+void IO_SET_IKEYVALUE(std::string_view key, int value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_IKEYVALUE V0.1 ")) return;
+  set_number(key, IO_ITOC(value), retstat);
+}
+
+void IO_SET_RKEYVALUE(std::string_view key, float value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_RKEYVALUE V0.1 ")) return;
+  set_number(key, IO_RTOC(value), retstat);
+}
+
+void IO_SET_LKEYVALUE(std::string_view key, bool value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_LKEYVALUE V0.1 ")) return;
+  set_number(key, value ? "TRUE" : "FALSE", retstat);
+}
+
+void IO_INQ_IKEYVALUE(std::string_view key, int& value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INQ_IKEYVALUE V0.1 ")) return;
+  std::string text;
+  if (!number_text(key, text, retstat)) return;
+  bool converted = false;
+  IO_TOKTI(text, converted, value, status);
+  if (!converted) retstat = 3;
+}
+
+void IO_INQ_RKEYVALUE(std::string_view key, float& value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INQ_RKEYVALUE V0.1 ")) return;
+  std::string text;
+  if (!number_text(key, text, retstat)) return;
+  bool converted = false;
+  IO_TOKTR(text, converted, value, status);
+  if (!converted) retstat = 3;
+}
+
+void IO_INQ_LKEYVALUE(std::string_view key, bool& value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INQ_LKEYVALUE V0.1 ")) return;
+  std::string text;
+  if (!number_text(key, text, retstat)) return;
+  text = io_trim(text);
+  if (text == "TRUE")
+    value = true;
+  else if (text == "FALSE")
+    value = false;
+  else
+    retstat = 3;
 }
 
 void io_clear_database(int& status) {
