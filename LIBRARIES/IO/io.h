@@ -20,6 +20,8 @@
 
 #include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_expression.h"
+#include "io_menu.h"
 #include "io_input.h"
 #include "io_seams.h"
 #include "io_status.h"
@@ -28,3 +30,6 @@
 #include "io_fff_write.h"
 #include "io_binary.h"
 #include "io_database.h"
+#include "io_variables.h"
+#include "io_directory.h"
+#include "io_translate.h"

@@ -7,6 +7,7 @@
 
 #include "io_files.h"
 #include "io_status.h"
+#include "io_variables.h"
 
 IoDialogueState IO_DBDB;
 std::string IO_DBINTERACTIVE(kLineLength, ' ');
@@ -120,6 +121,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_RECORDING = false;
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
+  io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }
 
