@@ -61,6 +61,8 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   const bool existing_only = access == "READ" || access == "UPDATE";
   if (unit == kLogUnit || unit == kMacroOutUnit) {
     std::ofstream& out = unit == kLogUnit ? IO_UNITS.log : IO_UNITS.macro_out;
+    // A line still pending from an earlier recording is not written to the new file.
+    if (unit == kMacroOutUnit) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
     if (unit == kLogUnit && out.is_open()) IO_UNITS.log_name = name;
@@ -99,7 +101,11 @@ void io_close_unit(int unit, int& status) {
     if (unit == kMacroOutUnit) IO_DBDB.MACRO_RECORDING = false;
     out.flush();
     failed = out.fail();
-    out.close();
+    // The recorded macro writes its pending line at its own close.
+    if (unit == kMacroOutUnit)
+      IO_UNITS.macro_out.close();
+    else
+      out.close();
     failed = failed || out.fail();
   } else {
     std::fstream& f = IO_TEXT_UNITS.file[unit];

@@ -121,18 +121,26 @@ TEST(TextFiles, WritingToAUnitThatIsNotOpenIsReported) {
             std::string::npos);
 }
 
-TEST(TextFiles, LogUnitIsTheDialogueLog) {
+TEST(TextFiles, DialogueUnitsAreTheLogAndTheRecordedMacro) {
   ConsoleCapture console;
   TempDir dir;
   int status = ST_GOOD();
   int retstat = 9;
-  std::string name = dir.file("dialogue.log");
-  IO_OPEN_ASCIIFILE(false, "WRITE", 40, name, retstat, status);
+  std::string log = dir.file("dialogue.log");
+  IO_OPEN_ASCIIFILE(false, "WRITE", 40, log, retstat, status);
   ASSERT_EQ(retstat, 0);
   IO_WRITE_FILE(40, "through the unit", status);
   io_close_unit(40, status);
+  EXPECT_EQ(read_all(log), "through the unit\n");
+
+  std::string macro = dir.file("recorded.mac");
+  IO_OPEN_ASCIIFILE(false, "WRITE", 41, macro, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  IO_WRITE_FILE(41, "first", status);
+  IO_WRITE_FILE(41, "last", status);
+  io_close_unit(41, status);  // the last line, still pending, is written at the close
+  EXPECT_EQ(read_all(macro), "first\nlast\n");
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(read_all(name), "through the unit\n");
 }
 
 TEST(FileStatus, ExistenceTypeAndSize) {
