@@ -178,18 +178,15 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
     int trans_retstat = 0;
     IO_TRANS_PATH(file_name, trans_retstat, path, status);
     if (status != kStatusGood) return;
-    if (trans_retstat != 0 || SLEN(file_name) == 0) {
-      if (trans_retstat != 0) {
-        IO_WRITE("WARNING: Problem translating: ", status);
-        IO_WRITE(file_name, status);
-      }
+    if (trans_retstat != 0) {
+      IO_WRITE("WARNING: Problem translating: ", status);
+      IO_WRITE(file_name, status);
       retstat = 1;
-      if (!prompt || status != kStatusGood) return;
-      continue;
+      return;
     }
     int close_status = kStatusGood;
     io_close_unit(unit, close_status);
-    if (open_unit(unit, mode, path)) {
+    if (SLEN(file_name) > 0 && open_unit(unit, mode, path)) {
       retstat = 0;
       return;
     }
