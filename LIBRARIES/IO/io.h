@@ -23,6 +23,8 @@
 #include "io_expression.h"
 #include "io_menu.h"
 #include "io_input.h"
+#include "io_pager.h"
+#include "io_prompts.h"
 #include "io_seams.h"
 #include "io_status.h"
 #include "io_filenames.h"
