@@ -18,6 +18,7 @@
 
 #include "io_dialogue.h"
 #include "io_filenames.h"
+#include "io_prompts.h"
 #include "io_status.h"
 
 IoTextUnits IO_TEXT_UNITS;
@@ -79,12 +80,11 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   return f.is_open();
 }
 
-// Asks for a file name, FILE_NAME offered as the default.
-// Seam: asking needs the typed text prompt of the dialogue, which is not in
-// the library yet; until it is, asking fails with status 19999 and the
-// opener gives up (RETSTAT 1).
-void io_ask_file_name(std::string& /*file_name*/, int& status) {
-  st_set(status, kIoBase + kCodeOther, "Subroutine IO_OPEN_ASCIIFILE V0.1 ");
+// Asks for a file name, FILE_NAME offered as the default ("?" shows the
+// help line; the answer keeps its case and may be a variable's name).
+void ask_file_name(std::string& file_name, int& status) {
+  IO_INPC(true, "FILE NAME", 1, {"Enter Name of file"}, 1, {"Unacceptable input"}, 11, file_name,
+          status);
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
   const std::string mode = io_trim(access);
   while (true) {
     if (prompt) {
-      io_ask_file_name(file_name, status);
+      ask_file_name(file_name, status);
       if (status != kStatusGood) {
         retstat = 1;
         return;

@@ -277,3 +277,65 @@ TEST(DirectFiles, RecordsByNumberAndShortReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextFiles, AskingForTheNameRetriesUntilEscape) {
+  TempDir dir;
+  // A name that cannot be opened, then the user escape.
+  ConsoleCapture console(dir.file("no/such/dir.txt") + "\n\\\\\n");
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = "offered.txt";
+  IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(status, kStatusUserEscape);
+  const std::string out = console.output();
+  const std::string warning = "WARNING: Error in opening file, Please retype name";
+  ASSERT_NE(out.find(warning), std::string::npos);
+  EXPECT_EQ(out.find(warning), out.rfind(warning));
+  EXPECT_NE(out.find("FILE NAME"), std::string::npos);
+  EXPECT_NE(out.find("offered.txt"), std::string::npos);
+}
+
+TEST(TextFiles, AskedNameComesBack) {
+  TempDir dir;
+  const std::string typed = dir.file("typed.txt");
+  ConsoleCapture console(dir.file("missing.txt") + "\n" + typed + "\n");
+  std::ofstream(typed) << "content\n";
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = "offered.txt";
+  IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(name, typed);
+  std::string line;
+  IO_READ_FILE(9, line, status);
+  EXPECT_EQ(line, "content");
+  io_close_unit(9, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(TextFiles, LogOpenedWithAPrompt) {
+  TempDir dir;
+  const std::string typed = dir.file("asked.log");
+  ConsoleCapture console(typed + "\n");
+  int status = ST_GOOD();
+  std::string name = "kytro.log";
+  IO_OPEN_LOGFILE(true, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+  EXPECT_EQ(name, typed);
+  IO_WRITE("INFO: logged", status);
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_NE(read_all(typed).find("INFO: logged\n"), std::string::npos);
+
+  // The user escape at the name is an open failure; the log stays closed.
+  ConsoleCapture again("\\\\\n");
+  IO_OPEN_LOGFILE(true, name, status);
+  EXPECT_EQ(status, kIoBase + kCodeFileOpen);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+}
+
+}  // namespace
