@@ -315,4 +315,21 @@ TEST_F(Database, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(line, "old");
 }
 
+TEST_F(Database, SaveKeepsALinkAndThePermissions) {
+  const fs::path target = home_ / "dotfiles.def";
+  std::ofstream(target) << "old\n";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(target, home_ / ".kytro.def");
+  EXPECT_EQ(set("K", "v"), 0);
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_SAVE_DATABASE(kDefaultsFile, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_TRUE(fs::is_symlink(home_ / ".kytro.def"));
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(defaults_text(),
+            "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n");
+}
+
 }  // namespace
