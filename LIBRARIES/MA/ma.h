@@ -38,3 +38,7 @@
 #include "ma_random.h"
 #include "ma_fft.h"
 #include "ma_centre.h"
+#include "fitpack.h"
+#include "ma_spline.h"
+#include "ma_filter.h"
+#include "ma_reflect.h"
