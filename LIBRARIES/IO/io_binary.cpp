@@ -11,7 +11,9 @@
 #include <iostream>
 
 #include "internal/io_region.h"
+#include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_prompts.h"
 #include "io_status.h"
 
 bool io_bad_region(int xdim, int ydim, int xstrt, int ystrt, int xend, int yend, int base,
@@ -243,11 +245,15 @@ namespace {
 
 constexpr int kMaxRecordLength = 12000;
 
-// Asks for the scaling range.  Seam: asking needs the typed real prompt of
-// the dialogue, which is not in the library yet; until it is, asking fails
-// with status 19999 and nothing is written.
-void ask_range(float /*data_max*/, float& /*low*/, float& /*high*/, int& status) {
-  st_set(status, kIoBase + kCodeOther, "Subroutine IO_UWRITE_RARRAY V0.1 ");
+// Asks for the range LOW..HIGH scaled to the output range, the proposals
+// offered as defaults.
+void ask_range(float data_max, float& low, float& high, int& status) {
+  IO_INPR(true, -1.7e38f, data_max, true, "LOWER LIMIT OF RANGE", 1,
+          {"Enter lowest value to be scaled to output range"}, 1, {"Enter a valid real number"},
+          low, status);
+  IO_INPR(true, low, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1,
+          {"Enter Highest value to be scaled to output range"}, 1, {"Enter a valid real number"},
+          high, status);
 }
 
 void report_write_failure(int error) {
@@ -298,11 +304,8 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
       low = std::min(data_min, 0.0f);
       high = num_bytes == 1 ? data_max : std::max(data_max, 65535.0f);
     }
-    char line[80];
-    std::snprintf(line, sizeof line, "INFO: Data minimum value = %g", static_cast<double>(data_min));
-    IO_WRITE(line, status);
-    std::snprintf(line, sizeof line, "INFO: Data maximum value = %g", static_cast<double>(data_max));
-    IO_WRITE(line, status);
+    IO_WRITE("INFO: Data minimum value = " + IO_RTOC(data_min), status);
+    IO_WRITE("INFO: Data maximum value = " + IO_RTOC(data_max), status);
     ask_range(data_max, low, high, status);
     if (status != kStatusGood) return;
   }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_files.h"
@@ -23,6 +24,7 @@ constexpr int kDefaultsUnit = 17;
 constexpr std::size_t kKeyLineLength = 80;
 constexpr const char* kHeader1 = "DATABASE DEFAULT VALUES FILE";
 constexpr const char* kHeader2 = "!!! DO NOT ALTER YOURSELF !!!";
+constexpr std::size_t kNumberLength = 20;
 
 // The key as stored and looked up: trimmed, at most 32 characters.
 std::string stored_key(std::string_view key) { return io_cut(io_trim(key), kDbKeyLength); }
@@ -103,6 +105,85 @@ void IO_INQ_KEYVALUE(std::string_view key, int& value_length, std::string& value
   IO_ACCESS_DATABASE(1, k, value_length, value, retstat, status);
 }
 
+namespace {
+
+// Sets KEY to the trimmed TEXT (cut to 20 characters).
+void set_number(std::string_view key, const std::string& text, int& retstat) {
+  const std::string value = io_trim(io_cut(text, kNumberLength));
+  retstat = set_entry(key, static_cast<int>(value.size()), value);
+}
+
+// The first 20 characters of KEY's value; RETSTAT 2 when there is none.
+bool number_text(std::string_view key, std::string& text, int& retstat) {
+  const auto it = find_key(stored_key(key));
+  if (it == IO_DATABASE.entries.end()) {
+    retstat = 2;
+    return false;
+  }
+  retstat = 0;
+  text = io_cut(it->value, kNumberLength);
+  return true;
+}
+
+}  // namespace
+
+void IO_SET_IKEYVALUE(std::string_view key, int value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_IKEYVALUE V0.1 ")) return;
+  set_number(key, IO_ITOC(value), retstat);
+}
+
+void IO_SET_RKEYVALUE(std::string_view key, float value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_RKEYVALUE V0.1 ")) return;
+  set_number(key, IO_RTOC(value), retstat);
+}
+
+void IO_SET_LKEYVALUE(std::string_view key, bool value, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SET_LKEYVALUE V0.1 ")) return;
+  set_number(key, value ? "TRUE" : "FALSE", retstat);
+}
+
+namespace {
+
+// A typed inquiry: READ(text, value) converts the first 20 characters of
+// the value and returns false when it cannot (RETSTAT 3).
+template <typename T, typename Read>
+void inquire_typed(std::string_view key, T& value, int& retstat, int& status,
+                   const char* position, Read read) {
+  if (st_bad_entry(status, position)) return;
+  std::string text;
+  if (number_text(key, text, retstat) && !read(text, value)) retstat = 3;
+}
+
+}  // namespace
+
+void IO_INQ_IKEYVALUE(std::string_view key, int& value, int& retstat, int& status) {
+  inquire_typed(key, value, retstat, status, "Subroutine IO_INQ_IKEYVALUE V0.1 ",
+                [&](const std::string& text, int& v) {
+                  bool converted = false;
+                  IO_TOKTI(text, converted, v, status);
+                  return converted;
+                });
+}
+
+void IO_INQ_RKEYVALUE(std::string_view key, float& value, int& retstat, int& status) {
+  inquire_typed(key, value, retstat, status, "Subroutine IO_INQ_RKEYVALUE V0.1 ",
+                [&](const std::string& text, float& v) {
+                  bool converted = false;
+                  IO_TOKTR(text, converted, v, status);
+                  return converted;
+                });
+}
+
+void IO_INQ_LKEYVALUE(std::string_view key, bool& value, int& retstat, int& status) {
+  inquire_typed(key, value, retstat, status, "Subroutine IO_INQ_LKEYVALUE V0.1 ",
+                [](const std::string& text, bool& v) {
+                  const std::string word = io_trim(text);
+                  if (word != "TRUE" && word != "FALSE") return false;
+                  v = word == "TRUE";
+                  return true;
+                });
+}
+
 void io_clear_database(int& status) {
   if (st_bad_entry(status, "Subroutine io_clear_database V0.1 ")) return;
   IO_DATABASE.entries.clear();
@@ -146,6 +227,12 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
   IO_TRANS_PATH(file_name, trans_retstat, path, status);
   if (status != kStatusGood) return;
   if (path.empty()) trans_retstat = 1;
+  // A defaults file that is a link is replaced where the link points.
+  std::error_code link_ec;
+  if (trans_retstat == 0 && std::filesystem::is_symlink(path, link_ec)) {
+    const auto target = std::filesystem::canonical(path, link_ec);
+    if (!link_ec) path = target.string();
+  }
   std::string temp = path + ".tmp" + std::to_string(::getpid());
   int open_retstat = 0;
   if (trans_retstat == 0) IO_OPEN_ASCIIFILE(false, "WRITE", kDefaultsUnit, temp, open_retstat, status);
@@ -170,8 +257,14 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
   int close_status = kStatusGood;
   io_close_unit(kDefaultsUnit, close_status);
   std::error_code ec;
-  if (write_status == kStatusGood && close_status == kStatusGood)
+  if (write_status == kStatusGood && close_status == kStatusGood) {
+    // The new file keeps the permissions of the one it replaces.
+    std::error_code perm_ec;
+    const auto old = std::filesystem::status(path, perm_ec);
+    if (!perm_ec && std::filesystem::exists(old))
+      std::filesystem::permissions(temp, old.permissions(), perm_ec);
     std::filesystem::rename(temp, path, ec);
+  }
   if (write_status != kStatusGood || close_status != kStatusGood || ec) {
     std::filesystem::remove(temp, ec);
     retstat = -2;

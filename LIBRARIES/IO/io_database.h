@@ -69,6 +69,18 @@ void IO_SET_KEYVALUE(std::string_view key, int value_length, std::string_view va
 void IO_INQ_KEYVALUE(std::string_view key, int& value_length, std::string& value, int& retstat,
                      int& status);
 
+// Typed forms.  Integers and reals are stored as IO_ITOC / IO_RTOC write
+// them (20 characters at most), logicals as "TRUE" or "FALSE".  An inquiry
+// reads the first 20 characters of the value (IO_TOKTI / IO_TOKTR; the
+// logical only from exactly "TRUE" or "FALSE"); RETSTAT 2 for a missing key
+// and 3 for a value that does not convert, VALUE then left as it was.
+void IO_SET_IKEYVALUE(std::string_view key, int value, int& retstat, int& status);
+void IO_SET_RKEYVALUE(std::string_view key, float value, int& retstat, int& status);
+void IO_SET_LKEYVALUE(std::string_view key, bool value, int& retstat, int& status);
+void IO_INQ_IKEYVALUE(std::string_view key, int& value, int& retstat, int& status);
+void IO_INQ_RKEYVALUE(std::string_view key, float& value, int& retstat, int& status);
+void IO_INQ_LKEYVALUE(std::string_view key, bool& value, int& retstat, int& status);
+
 // Empties the store.
 void io_clear_database(int& status);
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_files.h"
 #include "io_status.h"
@@ -20,29 +22,12 @@ constexpr std::size_t kHomeLength = 132;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Decimal text of an integer.
-std::string io_int_to_text(int value) { return std::to_string(value); }
-
-// An optionally signed decimal integer that fits 32 bits.
-bool io_text_to_int(std::string_view text, int& value) {
-  text = text.substr(0, static_cast<std::size_t>(SLEN(text)));
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return false;
-  long long v = 0;
-  for (char c : text) {
-    if (!is_digit(c)) return false;
-    v = v * 10 + (c - '0');
-    if (v > 2147483648LL) return false;
-  }
-  if (negative) v = -v;
-  if (v > 2147483647LL) return false;
-  value = static_cast<int>(v);
-  return true;
+// TEXT read as a 32-bit integer.
+bool text_to_int(std::string_view text, int& value) {
+  bool converted = false;
+  int status = kStatusGood;
+  IO_TOKTI(text, converted, value, status);
+  return converted;
 }
 
 // NAME trimmed.
@@ -300,7 +285,7 @@ void IO_FILESEQUENCE(std::string_view first_file, std::string_view last_file, in
   int last_digits = 0;
   if (d + s < l1) {
     const std::string text = fsub(d + 1, l1 - s);
-    if (!io_text_to_int(io_cut(text, 20), start)) {
+    if (!text_to_int(io_cut(text, 20), start)) {
       retstat = -1;
       return;
     }
@@ -308,7 +293,7 @@ void IO_FILESEQUENCE(std::string_view first_file, std::string_view last_file, in
   }
   if (d + s < l2) {
     const std::string text(g.substr(static_cast<std::size_t>(d), static_cast<std::size_t>(l2 - s - d)));
-    if (!io_text_to_int(io_cut(text, 20), end)) {
+    if (!text_to_int(io_cut(text, 20), end)) {
       retstat = -1;
       return;
     }
@@ -337,7 +322,7 @@ void IO_FILENAME(std::string_view prefix, int number, bool fixed, int num_chars,
   constexpr const char* kPos = "Subroutine IO_FILENAME V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (fixed && num_chars < 0) return st_set(status, kIoBase + 17, kPos);
-  std::string digits = io_int_to_text(number);
+  std::string digits = IO_ITOC(number);
   if (fixed) {
     if (num_chars == 0) {
       digits.clear();
@@ -376,12 +361,14 @@ void IO_NEWFILENAME(std::string_view input_file, int increment, int mode, int& r
   }
   const std::string field = base.substr(first, last - first + 1);
   int number = 0;
-  if (!io_text_to_int(field, number)) {
+  const bool read = text_to_int(field, number);
+  const std::int64_t stepped = std::int64_t{number} + increment;
+  if (!read || stepped < INT32_MIN || stepped > INT32_MAX) {
     retstat = 4;
     return;
   }
-  const bool fixed_width = field.size() > io_int_to_text(number).size();
-  std::string digits = io_int_to_text(number + increment);
+  const bool fixed_width = field.size() > IO_ITOC(number).size();
+  std::string digits = IO_ITOC(static_cast<int>(stepped));
   if (fixed_width && digits.size() < field.size())
     digits.insert(0, field.size() - digits.size(), '0');
 

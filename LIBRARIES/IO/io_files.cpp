@@ -18,6 +18,7 @@
 
 #include "io_dialogue.h"
 #include "io_filenames.h"
+#include "io_prompts.h"
 #include "io_status.h"
 
 IoTextUnits IO_TEXT_UNITS;
@@ -61,6 +62,8 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   const bool existing_only = access == "READ" || access == "UPDATE";
   if (unit == kLogUnit || unit == kMacroOutUnit) {
     std::ofstream& out = unit == kLogUnit ? IO_UNITS.log : IO_UNITS.macro_out;
+    // A line still pending from an earlier recording is not written to the new file.
+    if (unit == kMacroOutUnit) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
     if (unit == kLogUnit && out.is_open()) IO_UNITS.log_name = name;
@@ -77,12 +80,11 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   return f.is_open();
 }
 
-// Asks for a file name, FILE_NAME offered as the default.
-// Seam: asking needs the typed text prompt of the dialogue, which is not in
-// the library yet; until it is, asking fails with status 19999 and the
-// opener gives up (RETSTAT 1).
-void io_ask_file_name(std::string& /*file_name*/, int& status) {
-  st_set(status, kIoBase + kCodeOther, "Subroutine IO_OPEN_ASCIIFILE V0.1 ");
+// Asks for a file name, FILE_NAME offered as the default ("?" shows the
+// help line; the answer keeps its case and may be a variable's name).
+void ask_file_name(std::string& file_name, int& status) {
+  IO_INPC(true, "FILE NAME", 1, {"Enter Name of file"}, 1, {"Unacceptable input"}, 11, file_name,
+          status);
 }
 
 }  // namespace
@@ -99,7 +101,11 @@ void io_close_unit(int unit, int& status) {
     if (unit == kMacroOutUnit) IO_DBDB.MACRO_RECORDING = false;
     out.flush();
     failed = out.fail();
-    out.close();
+    // The recorded macro writes its pending line at its own close.
+    if (unit == kMacroOutUnit)
+      IO_UNITS.macro_out.close();
+    else
+      out.close();
     failed = failed || out.fail();
   } else {
     std::fstream& f = IO_TEXT_UNITS.file[unit];
@@ -162,7 +168,7 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
   const std::string mode = io_trim(access);
   while (true) {
     if (prompt) {
-      io_ask_file_name(file_name, status);
+      ask_file_name(file_name, status);
       if (status != kStatusGood) {
         retstat = 1;
         return;
@@ -172,18 +178,15 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
     int trans_retstat = 0;
     IO_TRANS_PATH(file_name, trans_retstat, path, status);
     if (status != kStatusGood) return;
-    if (trans_retstat != 0 || SLEN(file_name) == 0) {
-      if (trans_retstat != 0) {
-        IO_WRITE("WARNING: Problem translating: ", status);
-        IO_WRITE(file_name, status);
-      }
+    if (trans_retstat != 0) {
+      IO_WRITE("WARNING: Problem translating: ", status);
+      IO_WRITE(file_name, status);
       retstat = 1;
-      if (!prompt || status != kStatusGood) return;
-      continue;
+      return;
     }
     int close_status = kStatusGood;
     io_close_unit(unit, close_status);
-    if (open_unit(unit, mode, path)) {
+    if (SLEN(file_name) > 0 && open_unit(unit, mode, path)) {
       retstat = 0;
       return;
     }

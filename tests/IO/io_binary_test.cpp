@@ -330,3 +330,45 @@ TEST_F(RawFile, FailedRecordWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RawFile, AskedRangeScalesTheValues) {
+  // Data 101 and 1000: the range asked for is 0 to 510 (scale 0.5).
+  const float a[2] = {101, 1000};
+  create();
+  ConsoleCapture console("0\n510\n");
+  int status = ST_GOOD();
+  int record = 1, retstat = 9;
+  float low = -1, high = -1;
+  IO_UWRITE_RARRAY(true, file_, 2, 1, 1, 1, 2, 1, a, 2, "I", 1, false, false, false, false, record,
+                   low, high, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(low, 0.0f);
+  EXPECT_EQ(high, 510.0f);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("INFO: Data minimum value = " + IO_RTOC(101.0f)), std::string::npos);
+  EXPECT_NE(out.find("INFO: Data maximum value = " + IO_RTOC(1000.0f)), std::string::npos);
+  EXPECT_NE(out.find("LOWER LIMIT OF RANGE"), std::string::npos);
+  EXPECT_NE(out.find("UPPER LIMIT OF RANGE"), std::string::npos);
+  EXPECT_EQ(bytes(), (std::vector<std::uint8_t>{51, 255}));
+}
+
+TEST_F(RawFile, AskedRangeProposesTheDataRangeForBytes) {
+  // Empty answers keep the proposals: 0 (below the data) and the data maximum.
+  const float a[2] = {5, 10};
+  create();
+  ConsoleCapture console("\n\n");
+  int status = ST_GOOD();
+  int record = 1, retstat = 9;
+  float low = 0, high = 0;
+  IO_UWRITE_RARRAY(true, file_, 2, 1, 1, 1, 2, 1, a, 2, "I", 1, false, false, false, false, record,
+                   low, high, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(low, 0.0f);
+  EXPECT_EQ(high, 10.0f);
+  EXPECT_EQ(bytes(), (std::vector<std::uint8_t>{128, 255}));  // 5 x 25.5 = 127.5 -> 128
+}
+
+}  // namespace

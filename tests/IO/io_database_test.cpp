@@ -153,36 +153,94 @@ TEST_F(Database, FullStoreKeepsOldValues) {
   EXPECT_EQ(keys_in_order().back(), "L5");
 }
 
+TEST_F(Database, TypedValues) {
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_SET_IKEYVALUE("N", -42, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  IO_SET_RKEYVALUE("R", 2.5f, retstat, status);
+  IO_SET_LKEYVALUE("L", false, retstat, status);
+  EXPECT_EQ(inq("N"), "-42");
+  EXPECT_EQ(inq("R"), "2.500000");
+  EXPECT_EQ(inq("L"), "FALSE");
+
+  int n = 7;
+  float r = 0.0f;
+  bool l = true;
+  IO_INQ_IKEYVALUE("N", n, retstat, status);
+  EXPECT_EQ(n, -42);
+  IO_INQ_RKEYVALUE("R", r, retstat, status);
+  EXPECT_EQ(r, 2.5f);
+  IO_INQ_LKEYVALUE("L", l, retstat, status);
+  EXPECT_FALSE(l);
+  EXPECT_EQ(retstat, 0);
+
+  // Missing keys leave the caller's default; values of another type fail.
+  n = 7;
+  IO_INQ_IKEYVALUE("MISSING", n, retstat, status);
+  EXPECT_EQ(retstat, 2);
+  EXPECT_EQ(n, 7);
+  IO_INQ_IKEYVALUE("R", n, retstat, status);
+  EXPECT_EQ(retstat, 3);
+  EXPECT_EQ(n, 7);
+  set("LOWER", "true");
+  l = false;
+  IO_INQ_LKEYVALUE("LOWER", l, retstat, status);
+  EXPECT_EQ(retstat, 3);
+  EXPECT_FALSE(l);
+  set("PADDED", "TRUE   ");
+  IO_INQ_LKEYVALUE("PADDED", l, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_TRUE(l);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 TEST_F(Database, SaveClearLoadRoundTripThroughHome) {
-  // The typed forms are covered where they are built; here text values and
-  // a run-only "#" key.
-  EXPECT_EQ(set("X_BEAM_CENTRE", "1.024000E+03"), 0);
-  EXPECT_EQ(set("#INPUT_FORMAT", "TIFF"), 0);
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_SET_IKEYVALUE("X_SIZE", 2048, retstat, status);
+  IO_SET_RKEYVALUE("WAVELENGTH", 1.5f, retstat, status);
+  IO_SET_LKEYVALUE("POLARISATION", true, retstat, status);
+  IO_SET_KEYVALUE("#INPUT_FORMAT", 4, "TIFF", retstat, status);
   EXPECT_EQ(set("TITLE", "two words  "), 0);
   EXPECT_EQ(set("EMPTY", ""), 0);
   ConsoleCapture console;
-  int status = ST_GOOD();
   io_save_defaults_file(status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(console.output(), "");
   EXPECT_EQ(defaults_text(),
             "DATABASE DEFAULT VALUES FILE\n"
             "!!! DO NOT ALTER YOURSELF !!!\n"
-            "X_BEAM_CENTRE\n1.024000E+03\n"
+            "X_SIZE\n2048\n"
+            "WAVELENGTH\n1.500000\n"
+            "POLARISATION\nTRUE\n"
             "TITLE\ntwo words  \n"
             "EMPTY\n\n");
+  // Nothing else is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
 
   io_clear_database(status);
+  EXPECT_TRUE(keys_in_order().empty());
   io_load_defaults_file(status);
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"X_BEAM_CENTRE", "TITLE", "EMPTY"}));
+  EXPECT_EQ(keys_in_order(),
+            (std::vector<std::string>{"X_SIZE", "WAVELENGTH", "POLARISATION", "TITLE", "EMPTY"}));
+  int n = 0;
+  float r = 0.0f;
+  bool l = false;
+  IO_INQ_IKEYVALUE("X_SIZE", n, retstat, status);
+  EXPECT_EQ(n, 2048);
+  IO_INQ_RKEYVALUE("WAVELENGTH", r, retstat, status);
+  EXPECT_EQ(r, 1.5f);
+  IO_INQ_LKEYVALUE("POLARISATION", l, retstat, status);
+  EXPECT_TRUE(l);
+  EXPECT_EQ(retstat, 0);
   EXPECT_EQ(inq("TITLE"), "two words");  // read back trimmed
   EXPECT_EQ(inq("EMPTY"), "");
-  int retstat = 0;
   inq("#INPUT_FORMAT", &retstat);
   EXPECT_EQ(retstat, 2);
   EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(status, ST_GOOD());
 }
 
 TEST_F(Database, LoadingIsPairwiseAndTolerant) {
@@ -255,6 +313,23 @@ TEST_F(Database, FailedWriteKeepsTheOldFile) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "old");
+}
+
+TEST_F(Database, SaveKeepsALinkAndThePermissions) {
+  const fs::path target = home_ / "dotfiles.def";
+  std::ofstream(target) << "old\n";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(target, home_ / ".kytro.def");
+  EXPECT_EQ(set("K", "v"), 0);
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_SAVE_DATABASE(kDefaultsFile, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_TRUE(fs::is_symlink(home_ / ".kytro.def"));
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(defaults_text(),
+            "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n");
 }
 
 }  // namespace

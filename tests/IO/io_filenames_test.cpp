@@ -268,6 +268,7 @@ TEST(FileSeries, SteppingANameByItsNumber) {
       {"abc.tif", 1, 3, ""},
       {"noextension", 1, 2, ""},
       {"a99999999999.tif", 1, 4, ""},
+      {"a2147483647.tif", 1, 4, ""},  // the next number would not fit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

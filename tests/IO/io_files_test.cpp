@@ -121,18 +121,26 @@ TEST(TextFiles, WritingToAUnitThatIsNotOpenIsReported) {
             std::string::npos);
 }
 
-TEST(TextFiles, LogUnitIsTheDialogueLog) {
+TEST(TextFiles, DialogueUnitsAreTheLogAndTheRecordedMacro) {
   ConsoleCapture console;
   TempDir dir;
   int status = ST_GOOD();
   int retstat = 9;
-  std::string name = dir.file("dialogue.log");
-  IO_OPEN_ASCIIFILE(false, "WRITE", 40, name, retstat, status);
+  std::string log = dir.file("dialogue.log");
+  IO_OPEN_ASCIIFILE(false, "WRITE", 40, log, retstat, status);
   ASSERT_EQ(retstat, 0);
   IO_WRITE_FILE(40, "through the unit", status);
   io_close_unit(40, status);
+  EXPECT_EQ(read_all(log), "through the unit\n");
+
+  std::string macro = dir.file("recorded.mac");
+  IO_OPEN_ASCIIFILE(false, "WRITE", 41, macro, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  IO_WRITE_FILE(41, "first", status);
+  IO_WRITE_FILE(41, "last", status);
+  io_close_unit(41, status);  // the last line, still pending, is written at the close
+  EXPECT_EQ(read_all(macro), "first\nlast\n");
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(read_all(name), "through the unit\n");
 }
 
 TEST(FileStatus, ExistenceTypeAndSize) {
@@ -266,6 +274,68 @@ TEST(DirectFiles, RecordsByNumberAndShortReads) {
   EXPECT_TRUE(file.close());
   EXPECT_EQ(read_all(dir.file("d.bin")), "aaaabbbb");
   EXPECT_FALSE(file.open(dir.file("none.bin"), IoDirectFile::Access::kRead));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextFiles, AskingForTheNameRetriesUntilEscape) {
+  TempDir dir;
+  // A name that cannot be opened, then the user escape.
+  ConsoleCapture console(dir.file("no/such/dir.txt") + "\n\\\\\n");
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = "offered.txt";
+  IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(status, kStatusUserEscape);
+  const std::string out = console.output();
+  const std::string warning = "WARNING: Error in opening file, Please retype name";
+  ASSERT_NE(out.find(warning), std::string::npos);
+  EXPECT_EQ(out.find(warning), out.rfind(warning));
+  EXPECT_NE(out.find("FILE NAME"), std::string::npos);
+  EXPECT_NE(out.find("offered.txt"), std::string::npos);
+}
+
+TEST(TextFiles, AskedNameComesBack) {
+  TempDir dir;
+  const std::string typed = dir.file("typed.txt");
+  ConsoleCapture console(dir.file("missing.txt") + "\n" + typed + "\n");
+  std::ofstream(typed) << "content\n";
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = "offered.txt";
+  IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(name, typed);
+  std::string line;
+  IO_READ_FILE(9, line, status);
+  EXPECT_EQ(line, "content");
+  io_close_unit(9, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(TextFiles, LogOpenedWithAPrompt) {
+  TempDir dir;
+  const std::string typed = dir.file("asked.log");
+  ConsoleCapture console(typed + "\n");
+  int status = ST_GOOD();
+  std::string name = "kytro.log";
+  IO_OPEN_LOGFILE(true, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+  EXPECT_EQ(name, typed);
+  IO_WRITE("INFO: logged", status);
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_NE(read_all(typed).find("INFO: logged\n"), std::string::npos);
+
+  // The user escape at the name is an open failure; the log stays closed.
+  ConsoleCapture again("\\\\\n");
+  IO_OPEN_LOGFILE(true, name, status);
+  EXPECT_EQ(status, kIoBase + kCodeFileOpen);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
 }
 
 }  // namespace
