@@ -26,3 +26,8 @@
 #include "io_seams.h"
 #include "io_status.h"
 #include "io_variables.h"
+#include "io_filenames.h"
+#include "io_files.h"
+#include "io_fff_write.h"
+#include "io_binary.h"
+#include "io_database.h"
