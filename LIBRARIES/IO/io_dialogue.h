@@ -20,6 +20,9 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "io_macro_out.h"
 
 // Length of the current input line buffer.
 inline constexpr std::size_t kLineLength = 256;
@@ -61,11 +64,28 @@ extern IoConsole IO_CONSOLE;
 // True when console input comes from a terminal (the pager only pages then).
 bool io_console_is_terminal();
 
-// The dialogue's fixed units: 40 the log file, 41 the macro being recorded.
+// The DO loop of the macro being played back (one level).
+struct MacroLoop {
+  std::string name;       // the loop variable, upper case
+  int value = 0;          // its current value
+  int end = 0;
+  int step = 1;
+  int do_line = 0;        // MACRO_LINE of the DO line
+  std::size_t body = 0;   // index of the first body line in macro_in_lines
+};
+
+// The dialogue's fixed units: 40 the log file, 41 the macro being recorded,
+// 42 the macro being played back.  The played macro is read whole into
+// memory when it is opened; macro_in_cursor is the index of the next line to
+// read, and a DO loop goes back by moving it.
 struct IoUnits {
-  std::ofstream log;        // unit 40
+  std::ofstream log;         // unit 40
   std::string log_name;
-  std::ofstream macro_out;  // unit 41
+  MacroOutStream macro_out;  // unit 41 (keeps its last line pending)
+  std::vector<std::string> macro_in_lines;  // unit 42
+  std::size_t macro_in_cursor = 0;
+  std::string macro_in_name;
+  MacroLoop macro_in_loop;
 };
 extern IoUnits IO_UNITS;
 

@@ -1,0 +1,54 @@
+// The recorded macro's stream with its pending last line.
+#include "io_macro_out.h"
+
+void PendingLineBuf::step_back() {
+  pending_.clear();
+  has_pending_ = false;
+}
+
+void PendingLineBuf::commit() {
+  if (!has_pending_) return;
+  pending_ += '\n';
+  file_->sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  step_back();
+}
+
+void PendingLineBuf::commit_all() {
+  commit();
+  if (partial_.empty()) return;
+  file_->sputn(partial_.data(), static_cast<std::streamsize>(partial_.size()));
+  partial_.clear();
+}
+
+PendingLineBuf::int_type PendingLineBuf::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  if (ch == '\n') {
+    commit();
+    pending_.swap(partial_);
+    has_pending_ = true;
+  } else {
+    partial_ += ch;
+  }
+  return c;
+}
+
+std::streamsize PendingLineBuf::xsputn(const char* s, std::streamsize n) {
+  for (std::streamsize i = 0; i < n; ++i) overflow(traits_type::to_int_type(s[i]));
+  return n;
+}
+
+int PendingLineBuf::sync() { return file_->pubsync(); }
+
+MacroOutStream::MacroOutStream() : pending_(std::ofstream::rdbuf()) {
+  std::ios::rdbuf(&pending_);
+}
+
+MacroOutStream::~MacroOutStream() {
+  if (is_open()) close();
+}
+
+void MacroOutStream::close() {
+  pending_.commit_all();
+  std::ofstream::close();
+}

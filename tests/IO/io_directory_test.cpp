@@ -1,0 +1,255 @@
+// Directory listings, name filters, ordering and directory changes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory holding the files and sub-directories given.
+class TempTree {
+ public:
+  TempTree(const std::vector<std::string>& files, const std::vector<std::string>& dirs) {
+    root_ = fs::temp_directory_path() /
+            ("kytro_dir_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    for (const auto& d : dirs) fs::create_directories(root_ / d);
+    for (const auto& f : files) std::ofstream(root_ / f) << "x\n";
+  }
+  ~TempTree() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string path() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+  static inline int counter_ = 0;
+};
+
+std::vector<std::string> entries(const std::string& names, const std::vector<int>& starts,
+                                 int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.emplace_back(io_packed_entry(names, starts, i));
+  return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST(StringMatch, WildcardTable) {
+  struct Case {
+    const char* string;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"anything.dat", "*", true},   {"a.tif", "*.tif", true},      {"ab.tif", "*.tif", true},
+      {".tif", "*.tif", true},       {"a.tif.tif", "*.tif", true},  {"a.tiff", "*.tif", false},
+      {"a", "a*", true},             {"abc", "a*", true},           {"ba", "a*", false},
+      {"a", "*a", true},             {"ba", "*a", true},            {"aa", "*a", true},
+      {"ab", "*a", false},           {"ac", "a*c", true},           {"abbc", "a*c", true},
+      {"acb", "a*c", false},         {"img_001.tif", "img_*.tif", true},
+      {"img_.tif", "img_*.tif", true}, {"img_001.tiff", "img_*.tif", false},
+      {"abc", "*b*", true},          {"b", "*b*", true},            {"ac", "*b*", false},
+      {"abc", "a?c", true},          {"ac", "a?c", false},          {"abbc", "a?c", false},
+      {"a", "a", true},              {"ab", "a", false},            {"a", "ab", false},
+      {"x", "?", true},              {"abc", "a**c", true},         {"abcbd", "a*b?", true},
+      {"data   ", "d*a  ", true},
+  };
+  for (const auto& c : cases) {
+    int status = ST_GOOD();
+    bool match = !c.match;
+    IO_STRINGMATCH(c.string, c.pattern, match, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(match, c.match) << c.string << " against " << c.pattern;
+  }
+}
+
+TEST(StringMatch, BlankStringOrPatternIsRefused) {
+  for (auto [s, p] : {std::pair{"", "*"}, std::pair{"abc", "   "}}) {
+    int status = ST_GOOD();
+    bool match = true;
+    IO_STRINGMATCH(s, p, match, status);
+    EXPECT_EQ(status, kIoBase + 33);
+    EXPECT_TRUE(match);  // not set
+  }
+}
+
+TEST(FileType, ExtensionComparedExactly) {
+  struct Case {
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {{"a.tif", true},  {"a.b.tif", true}, {".tif", false},
+                        {"tif.", false},  {"DATA.TIF", false}, {"atif", false},
+                        {"a.tif2", false}};
+  for (const auto& c : cases) {
+    int status = ST_GOOD();
+    bool match = !c.match;
+    IO_FILETYPE(c.name, "tif", match, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(match, c.match) << c.name;
+  }
+  int status = ST_GOOD();
+  bool match = false;
+  IO_FILETYPE("a.tif", " ", match, status);
+  EXPECT_EQ(status, kIoBase + 33);
+}
+
+// Packs NAMES the way the listing does.
+void pack(const std::vector<std::string>& list, std::string& names, std::vector<int>& starts) {
+  names.clear();
+  starts.assign(1, 0);
+  for (const auto& n : list) {
+    names += n;
+    starts.push_back(static_cast<int>(names.size()));
+  }
+}
+
+TEST(FilesOrder, UnsignedByteOrderStableForEqualNames) {
+  std::string names;
+  std::vector<int> starts, order;
+  const std::string long_a = std::string(132, 'x') + "a";
+  const std::string long_b = std::string(132, 'x') + "b";
+  pack({"B.img", "a.img", "skip.img", long_b, "A.img", long_a, "a"}, names, starts);
+  const std::vector<bool> flags{true, true, false, true, true, true, true};
+  int status = ST_GOOD();
+  IO_FILESORDER(20000, 7, starts, names, 6, flags, order, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // Names beyond 132 characters compare equal and keep list order; "a"
+  // (blank-padded) comes before "a.img".
+  EXPECT_EQ(order, (std::vector<int>{4, 0, 6, 1, 3, 5}));
+
+  IO_FILESORDER(1, 7, starts, names, 6, flags, order, status);
+  EXPECT_EQ(status, kIoBase + 33);
+}
+
+TEST(FilesFilters, TypesAddAndPatternRemoves) {
+  std::string names;
+  std::vector<int> starts;
+  pack({"a.tif", "b.img", "c.tif", "ab.img", "x.dat"}, names, starts);
+  std::vector<bool> flags(5, false);
+  int matching = -1;
+  int status = ST_GOOD();
+  IO_FILESTYPE(100, 5, starts, names, "tif", flags, matching, status);
+  IO_FILESTYPE(100, 5, starts, names, "img", flags, matching, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(matching, 4);
+  IO_FILESMATCH(100, 5, starts, names, "a*", flags, matching, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(matching, 2);
+  EXPECT_EQ(flags, (std::vector<bool>{true, false, false, true, false}));
+}
+
+TEST(Directory, ListsFilesOrDirectoriesWithoutChangingTheCurrentDirectory) {
+  TempTree tree({"b.tif", "a.tif", "c.dat", ".hidden"}, {"sub1", "sub2", ".git"});
+  const fs::path before = fs::current_path();
+  std::string names(1000, ' ');
+  std::vector<int> starts;
+  int error = -1, count = -1, status = ST_GOOD();
+
+  IO_DIRECTORY(true, tree.path(), 100, error, count, starts, names, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(sorted(entries(names, starts, count)),
+            (std::vector<std::string>{".hidden", "a.tif", "b.tif", "c.dat"}));
+  EXPECT_EQ(names.size(), 1000u);
+  EXPECT_EQ(SLEN(names), starts[static_cast<std::size_t>(count)]);
+
+  IO_DIRECTORY(false, tree.path() + "   ", 100, error, count, starts, names, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(sorted(entries(names, starts, count)),
+            (std::vector<std::string>{".git", "sub1", "sub2"}));
+  EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST(Directory, EmptyPathMissingDirectoryAndLimits) {
+  TempTree tree({"one.dat", "two.dat", "three.dat"}, {});
+  std::string names(1000, ' ');
+  std::vector<int> starts;
+  int error = -1, count = -1, status = ST_GOOD();
+
+  IO_DIRECTORY(false, "", 100, error, count, starts, names, status);  // no drives here
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 0);
+
+  IO_DIRECTORY(true, tree.path() + "/missing", 100, error, count, starts, names, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, kDirCannotOpen);
+  EXPECT_EQ(count, 0);
+
+  IO_DIRECTORY(true, tree.path(), 2, error, count, starts, names, status);
+  EXPECT_EQ(error, kDirTooMany);
+  EXPECT_EQ(count, 2);
+
+  // Names of 7, 7 and 9 characters in a room of 16: whatever the order of
+  // the system, two fit whole and the third is left out, not cut.
+  std::string small(16, ' ');
+  IO_DIRECTORY(true, tree.path(), 100, error, count, starts, small, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, kDirNamesFull);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(SLEN(small), starts[2]);
+  for (const auto& n : entries(small, starts, count))
+    EXPECT_TRUE(n == "one.dat" || n == "two.dat" || n == "three.dat") << n;
+}
+
+TEST(ListFiles, FolderWithFilesAndSubfoldersGivesSortedMatchingFiles) {
+  TempTree tree({"img_2.tif", "Img_9.tif", "img_1.tif", "img_1.dat", "notes.txt"}, {"img_dir.tif"});
+  std::string names(4096, ' ');
+  std::vector<int> starts, order;
+  std::vector<bool> flags;
+  int error = -1, count = -1, matching = -1, status = ST_GOOD();
+
+  IO_LISTFILES(tree.path(), 100, 2, 2, {"tif", "dat"}, "img_*", error, count, flags, matching,
+               order, starts, names, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 5);  // the sub-directory is no file
+  std::vector<std::string> listed;
+  for (int i : order) listed.emplace_back(io_packed_entry(names, starts, i));
+  EXPECT_EQ(matching, 3);
+  EXPECT_EQ(listed, (std::vector<std::string>{"img_1.dat", "img_1.tif", "img_2.tif"}));
+
+  IO_LISTFILES(tree.path(), 100, 0, 0, {}, " ", error, count, flags, matching, order, starts,
+               names, status);
+  ASSERT_EQ(status, ST_GOOD());
+  listed.clear();
+  for (int i : order) listed.emplace_back(io_packed_entry(names, starts, i));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Img_9.tif", "img_1.dat", "img_1.tif", "img_2.tif",
+                                              "notes.txt"}));
+}
+
+TEST(UpDirectory, ParentOrNoParent) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int error;
+  };
+  const Case cases[] = {{"/home/user", "/home", 0}, {"/home", "/", 0}, {"/home/", "/", 0},
+                        {"data/run1", "data", 0},   {"data", "", 0},  {"/", "/", 1},
+                        {"d", "d", 1}};
+  for (const auto& c : cases) {
+    std::string dir = c.from;
+    int error = -1, status = ST_GOOD();
+    IO_UP_DIRECTORY(dir, error, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(error, c.error) << c.from;
+    EXPECT_EQ(io_trim(dir), c.to) << c.from;
+  }
+}
+
+}  // namespace
