@@ -211,9 +211,9 @@ void MA_CAL_CIRCENTRE(float x1, float y1, float x2, float y2, float x3, float y3
   // the angles a little short of pi, so the triangle's area is tested too: a
   // height below 1e-6 of the longest side counts as flat.
   const double cross = (p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x);
-  const double longest = std::max({std::hypot(p2.x - p1.x, p2.y - p1.y),
-                                   std::hypot(p3.x - p1.x, p3.y - p1.y),
-                                   std::hypot(p3.x - p2.x, p3.y - p2.y)});
+  const double longest =
+      std::max({std::hypot(p2.x - p1.x, p2.y - p1.y), std::hypot(p3.x - p1.x, p3.y - p1.y),
+                std::hypot(p3.x - p2.x, p3.y - p2.y)});
   if (std::fabs(a1 - kPi) < 1.0e-10 || std::fabs(a2 - kPi) < 1.0e-10 ||
       std::fabs(a3 - kPi) < 1.0e-10 || std::fabs(cross) <= 1.0e-6 * longest * longest) {
     return_code = 2;
@@ -240,7 +240,8 @@ void MA_CAL_CIRCENTRE(float x1, float y1, float x2, float y2, float x3, float y3
   const double ux = vx / chord, uy = vy / chord;
   const double mx = e1.x + 0.5 * vx, my = e1.y + 0.5 * vy;
   const double b = a < kHalfPi ? a : kPi - a;
-  const double distance = std::fabs(b - kHalfPi) < 1.0e-10 ? 0.0 : std::fabs(chord * 0.5 / std::tan(b));
+  const double distance =
+      std::fabs(b - kHalfPi) < 1.0e-10 ? 0.0 : std::fabs(chord * 0.5 / std::tan(b));
   const double r = chord * 0.5 / std::sin(b);
 
   // Side of O: left of the direction E1 -> E2 when the cross product is positive.

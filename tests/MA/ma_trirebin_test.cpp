@@ -166,6 +166,7 @@ TEST(MaTrirebin, RandomTrianglesMatchExactOverlapsAndConserveTheTotal) {
     // With a carried area unrelated to the geometry the total is still exact.
     int s2 = ST_GOOD();
     const std::vector<float> out2 = rebin(t, 3.0f, 0.5f, s2, xign, yign);
+    ASSERT_EQ(s2, ST_GOOD());
     double total2 = 0;
     for (float v : out2) total2 += v;
     ASSERT_NEAR(total2, 1.5, 1.5 * 4e-7 * 9) << n;
