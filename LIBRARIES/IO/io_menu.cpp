@@ -1,8 +1,6 @@
 // Terminal menus and command matching.
 #include "io_menu.h"
 
-#include <algorithm>
-
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_files.h"
@@ -94,9 +92,10 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
   IO_COMMAND("?", max_menu, num_menu, menu, result, unused, status);
   if (result != 0) IO_COMMAND("HELP", max_menu, num_menu, menu, result, unused, status);
   const int mode = result == 0 ? 1 : 11;
+  // Only the first error line is handed on; the prompt never shows it.
   const std::vector<std::string> first_error =
-      error_text.empty() ? std::vector<std::string>{""} : std::vector<std::string>{error_text.front()};
-  (void)num_error;
+      num_error < 1 || error_text.empty() ? std::vector<std::string>{""}
+                                          : std::vector<std::string>{error_text.front()};
 
   command = io_cut(command, kEntryLength);
   bool answer_read = false;  // the last answer came on a line of its own

@@ -103,9 +103,9 @@ TEST(MenuCommand, EmptyTextAndBadArguments) {
   EXPECT_NE(ST_DBPOSITION.position.find("IO_COMMAND"), std::string::npos);
 }
 
-std::string ask(ConsoleCapture& console, bool has_default, std::string command,
-                const std::vector<std::string>& menu, int& status) {
-  (void)console;
+// Asks the menu once (the console must be captured) and returns the command.
+std::string ask(bool has_default, std::string command, const std::vector<std::string>& menu,
+                int& status) {
   status = ST_GOOD();
   IO_MENU(has_default, "ENTER COMMAND", 1, {"Help on the menu"}, 1, {"Enter a command"},
           static_cast<int>(menu.size()), static_cast<int>(menu.size()), menu, command, status);
@@ -115,7 +115,7 @@ std::string ask(ConsoleCapture& console, bool has_default, std::string command,
 TEST(Menu, AmbiguousAnswerWarnsAndAsksAgain) {
   ConsoleCapture console("in\ninput  d\n");
   int status = 0;
-  EXPECT_EQ(ask(console, true, "EXIT", kMenu, status), "INPUT DATA");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT DATA");
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
   EXPECT_TRUE(contains(out, "WARNING: Entered command is ambiguous. Please enter more letters.\n"));
@@ -127,19 +127,19 @@ TEST(Menu, DefaultEmptyAnswerAndHelp) {
   {
     ConsoleCapture console("\n");
     int status = 0;
-    EXPECT_EQ(ask(console, true, "OUTPUT DATA", kMenu, status), "OUTPUT DATA");
+    EXPECT_EQ(ask(true, "OUTPUT DATA", kMenu, status), "OUTPUT DATA");
     EXPECT_EQ(status, ST_GOOD());
   }
   {  // "?" is a command of this menu
     ConsoleCapture console("?\n");
     int status = 0;
-    EXPECT_EQ(ask(console, false, "", kMenu, status), "?");
+    EXPECT_EQ(ask(false, "", kMenu, status), "?");
     EXPECT_EQ(status, ST_GOOD());
   }
   {  // without one, "?" shows the help lines and asks again
     ConsoleCapture console("?\ne\n");
     int status = 0;
-    EXPECT_EQ(ask(console, false, "", {"EXIT", "LIST"}, status), "EXIT");
+    EXPECT_EQ(ask(false, "", {"EXIT", "LIST"}, status), "EXIT");
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_TRUE(contains(console.output(), "Help on the menu\n"));
   }
@@ -148,7 +148,7 @@ TEST(Menu, DefaultEmptyAnswerAndHelp) {
 TEST(Menu, UnmatchedAndEmptyAnswersWarn) {
   ConsoleCapture console("\n$\nzz\nexit\n");
   int status = 0;
-  EXPECT_EQ(ask(console, false, "", kMenu, status), "EXIT");
+  EXPECT_EQ(ask(false, "", kMenu, status), "EXIT");
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
   const std::string warning =
@@ -166,7 +166,7 @@ TEST(Menu, DollarLineGoesToTheOperatingSystem) {
   std::filesystem::remove(marker);
   ConsoleCapture console("$touch " + marker.string() + "\n");
   int status = 0;
-  EXPECT_EQ(ask(console, true, "EXIT", kMenu, status), "null");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "null");
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_TRUE(contains(console.output(), "INFO: Sending the command to the operating system\n"));
   EXPECT_TRUE(std::filesystem::exists(marker));
@@ -176,7 +176,7 @@ TEST(Menu, DollarLineGoesToTheOperatingSystem) {
 TEST(Menu, UserEscapeReturnsTheProposal) {
   ConsoleCapture console("\\\\\n");
   int status = 0;
-  EXPECT_EQ(ask(console, true, "EXIT", kMenu, status), "EXIT");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "EXIT");
   EXPECT_EQ(status, kStatusUserEscape);
 }
 
@@ -199,8 +199,8 @@ TEST(Menu, RecordedMacroHoldsTheFullCommand) {
   ASSERT_TRUE(IO_UNITS.macro_out.is_open());
   IO_DBDB.MACRO_RECORDING = true;
   int status = 0;
-  EXPECT_EQ(ask(console, true, "EXIT", kMenu, status), "INPUT DATA");
-  EXPECT_EQ(ask(console, true, "EXIT", kMenu, status), "INPUT MACRO");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT DATA");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT MACRO");
   EXPECT_EQ(status, ST_GOOD());
   IO_DBDB.MACRO_RECORDING = false;
   IO_UNITS.macro_out.close();
