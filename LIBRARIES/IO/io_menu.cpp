@@ -1,11 +1,12 @@
 // Terminal menus and command matching.
 #include "io_menu.h"
 
-#include <algorithm>
-
 #include "io_convert.h"
 #include "io_dialogue.h"
+#include "io_files.h"
 #include "io_input.h"
+#include "io_pager.h"
+#include "io_prompts.h"
 #include "io_status.h"
 
 namespace {
@@ -72,4 +73,64 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
     }
   }
   if (!found) result = -1;
+}
+
+void IO_MENU(bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error,
+             const std::vector<std::string>& error_text, int max_menu, int num_menu,
+             const std::vector<std::string>& menu, std::string& command, int& status) {
+  constexpr const char* kPos = "Subroutine IO_MENU V0.5 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_menu < 1) return st_set(status, kIoBase + 1, kPos);
+  if (num_menu < 1 || num_menu > max_menu || num_menu > static_cast<int>(menu.size()))
+    return st_set(status, kIoBase + 5, kPos);
+
+  // A menu with its own "?" or HELP command takes them as ordinary answers;
+  // otherwise the prompt answers them with the help lines.
+  int result = -1;
+  std::string unused;
+  IO_COMMAND("?", max_menu, num_menu, menu, result, unused, status);
+  if (result != 0) IO_COMMAND("HELP", max_menu, num_menu, menu, result, unused, status);
+  const int mode = result == 0 ? 1 : 11;
+  // Only the first error line is handed on; the prompt never shows it.
+  const std::vector<std::string> first_error =
+      num_error < 1 || error_text.empty() ? std::vector<std::string>{""}
+                                          : std::vector<std::string>{error_text.front()};
+
+  command = io_cut(command, kEntryLength);
+  bool answer_read = false;  // the last answer came on a line of its own
+  result = -1;
+  while (result != 0) {
+    std::string answer = command;
+    answer_read = IO_DBDB.NEW_LINE_NEEDED;
+    int input_length = 0;
+    IO_INPS(has_default, prompt, num_help, help_text, 1, first_error, mode, input_length, answer,
+            status);
+    if (status != ST_GOOD()) return;
+
+    IO_COMMAND(IO_UPPER(answer), max_menu, num_menu, menu, result, command, status);
+    if (result == -1) {
+      if (SLEN(answer) >= 2 && answer[0] == '$') {
+        IO_WRITE("INFO: Sending the command to the operating system", status);
+        int system_result = 0;
+        IO_SYSTEM(io_trim(answer.substr(1)), system_result, status);
+        command = "null";
+        result = 0;
+      } else {
+        IO_TEXT(2,
+                {"WARNING: Entered text does not correspond to any of the available choices.",
+                 "Please enter a command from the menu."},
+                status);
+      }
+    } else if (result == -2) {
+      IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
+    }
+    if (status != ST_GOOD()) return;
+  }
+  // The recorded macro gets the full command in place of the answer line.
+  // An answer taken from the rest of an earlier line leaves that line alone.
+  if (IO_DBDB.MACRO_RECORDING && answer_read && IO_UNITS.macro_out.is_open()) {
+    IO_UNITS.macro_out.step_back();
+    IO_UNITS.macro_out << io_trim(command) << '\n';
+  }
 }

@@ -34,3 +34,17 @@
 void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
                 const std::vector<std::string>& commands, int& result, std::string& command,
                 int& status);
+
+// Asks PROMPT until a command of MENU (NUM_MENU of MAX_MENU entries) is
+// chosen and returns it in COMMAND, upper case; "null" after an
+// operating-system command.  With HAS_DEFAULT, COMMAND holds the proposed
+// command on entry, shown in brackets and taken on an empty answer.
+// HELP_TEXT (NUM_HELP lines) is shown on "?" or "HELP" when the menu has no
+// such command; the first line of ERROR_TEXT is handed to the prompt.  Any
+// status change at the prompt (user escape, end of a macro pass, an
+// assignment typed) returns at once with COMMAND as it was.  Status 10001 for
+// MAX_MENU below 1, 10005 for NUM_MENU below 1 or above MAX_MENU.
+void IO_MENU(bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error,
+             const std::vector<std::string>& error_text, int max_menu, int num_menu,
+             const std::vector<std::string>& menu, std::string& command, int& status);

@@ -123,3 +123,11 @@ void IO_SET_VARSTR(int string_length, std::string_view string, int& retstat, int
 void IO_SET_VARCOMPACT(int& status);
 void IO_VARKILLSTR(int k, int& status);
 
+
+// The interactive definition of one variable (the DEFINE VARIABLE command):
+// asks the name (proposing the variable after the one defined last), shows
+// the type of an existing variable, asks the type from a menu (a change of
+// type removes the old variable after a warning) and the value, and sets
+// it; full tables and stores become warnings.  Any status change at a
+// prompt (the user escape above all) ends it at once with that status.
+void IO_VARIABLE(int& status);

@@ -224,12 +224,17 @@ TEST(Expression, ErrorsAreWarningsWithABadRetstat) {
   }
 }
 
-TEST(Expression, LoneLostVariableAndLimits) {
+TEST(Expression, LoneVariablesAndLimits) {
   ConsoleCapture console;
   define("LOST", '*', "");
+  define("SYM", 'u', "12 ");
   Outcome o = evaluate("LOST");
   EXPECT_EQ(o.retstat, 0);
   EXPECT_EQ(o.type, '*');
+  o = evaluate("SYM");  // a lone symbol text stays one
+  EXPECT_EQ(o.type, 'u');
+  EXPECT_EQ(o.text, "12 ");
+  EXPECT_EQ(o.length, 3);
 
   // A quoted text at the end may exceed 32 characters; it is cut at 256.
   o = evaluate("'A'//'" + std::string(300, 'z') + "'");

@@ -1,6 +1,12 @@
-// Terminal menus: command matching.
+// Terminal menus: command matching, the question loop, operating-system
+// lines and the recorded macro.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +16,22 @@
 namespace {
 
 const std::vector<std::string> kMenu = {"?", "EXIT", "INPUT DATA", "INPUT MACRO", "OUTPUT DATA"};
+
+std::filesystem::path temp_path(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("kytro_" + std::to_string(::getpid()) + "_" + name);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 struct Match {
   std::string text;
@@ -79,6 +101,111 @@ TEST(MenuCommand, EmptyTextAndBadArguments) {
     EXPECT_EQ(status, kIoBase + 5);
   }
   EXPECT_NE(ST_DBPOSITION.position.find("IO_COMMAND"), std::string::npos);
+}
+
+// Asks the menu once (the console must be captured) and returns the command.
+std::string ask(bool has_default, std::string command, const std::vector<std::string>& menu,
+                int& status) {
+  status = ST_GOOD();
+  IO_MENU(has_default, "ENTER COMMAND", 1, {"Help on the menu"}, 1, {"Enter a command"},
+          static_cast<int>(menu.size()), static_cast<int>(menu.size()), menu, command, status);
+  return command;
+}
+
+TEST(Menu, AmbiguousAnswerWarnsAndAsksAgain) {
+  ConsoleCapture console("in\ninput  d\n");
+  int status = 0;
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT DATA");
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  EXPECT_TRUE(contains(out, "WARNING: Entered command is ambiguous. Please enter more letters.\n"));
+  // The first matching entry becomes the proposal of the next question.
+  EXPECT_TRUE(contains(out, "[INPUT DATA]"));
+}
+
+TEST(Menu, DefaultEmptyAnswerAndHelp) {
+  {
+    ConsoleCapture console("\n");
+    int status = 0;
+    EXPECT_EQ(ask(true, "OUTPUT DATA", kMenu, status), "OUTPUT DATA");
+    EXPECT_EQ(status, ST_GOOD());
+  }
+  {  // "?" is a command of this menu
+    ConsoleCapture console("?\n");
+    int status = 0;
+    EXPECT_EQ(ask(false, "", kMenu, status), "?");
+    EXPECT_EQ(status, ST_GOOD());
+  }
+  {  // without one, "?" shows the help lines and asks again
+    ConsoleCapture console("?\ne\n");
+    int status = 0;
+    EXPECT_EQ(ask(false, "", {"EXIT", "LIST"}, status), "EXIT");
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(contains(console.output(), "Help on the menu\n"));
+  }
+}
+
+TEST(Menu, UnmatchedAndEmptyAnswersWarn) {
+  ConsoleCapture console("\n$\nzz\nexit\n");
+  int status = 0;
+  EXPECT_EQ(ask(false, "", kMenu, status), "EXIT");
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const std::string warning =
+      "WARNING: Entered text does not correspond to any of the available choices.\n"
+      "Please enter a command from the menu.\n";
+  EXPECT_TRUE(contains(out, "ERROR: Null command entered\n" + warning));
+  std::size_t count = 0;
+  for (std::size_t at = out.find(warning); at != std::string::npos; at = out.find(warning, at + 1))
+    ++count;
+  EXPECT_EQ(count, 3u);  // the empty answer, "$" alone and "zz"
+}
+
+TEST(Menu, DollarLineGoesToTheOperatingSystem) {
+  const auto marker = temp_path("menu_system");
+  std::filesystem::remove(marker);
+  ConsoleCapture console("$touch " + marker.string() + "\n");
+  int status = 0;
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "null");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(contains(console.output(), "INFO: Sending the command to the operating system\n"));
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  std::filesystem::remove(marker);
+}
+
+TEST(Menu, UserEscapeReturnsTheProposal) {
+  ConsoleCapture console("\\\\\n");
+  int status = 0;
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "EXIT");
+  EXPECT_EQ(status, kStatusUserEscape);
+}
+
+TEST(Menu, BadArgumentsAskNothing) {
+  ConsoleCapture console("exit\n");
+  int status = 0;
+  std::string command = "EXIT";
+  for (auto [max, num, code] : {std::tuple{0, 0, 1}, {5, 0, 5}, {5, 6, 5}}) {
+    status = ST_GOOD();
+    IO_MENU(true, "ENTER COMMAND", 1, {"h"}, 1, {"e"}, max, num, kMenu, command, status);
+    EXPECT_EQ(status, kIoBase + code);
+  }
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST(Menu, RecordedMacroHoldsTheFullCommand) {
+  const auto macro = temp_path("menu.mac");
+  ConsoleCapture console("input d\ninput     macro\n");
+  IO_UNITS.macro_out.open(macro, std::ios::out | std::ios::trunc);
+  ASSERT_TRUE(IO_UNITS.macro_out.is_open());
+  IO_DBDB.MACRO_RECORDING = true;
+  int status = 0;
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT DATA");
+  EXPECT_EQ(ask(true, "EXIT", kMenu, status), "INPUT MACRO");
+  EXPECT_EQ(status, ST_GOOD());
+  IO_DBDB.MACRO_RECORDING = false;
+  IO_UNITS.macro_out.close();
+  EXPECT_EQ(read_file(macro), "INPUT DATA\nINPUT MACRO\n");
+  std::filesystem::remove(macro);
 }
 
 }  // namespace
