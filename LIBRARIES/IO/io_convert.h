@@ -77,7 +77,8 @@ inline constexpr int kVtocCapacity = 80;
 // KEEP_POINT keeps a trailing point; TRIM_ZEROS drops trailing zeros after
 // the point.  The fixed form is written in full even when it exceeds the
 // budget.  When the exponent form is needed but does not fit, CONVERTED is
-// false and STRING is left as it was.  No negative zero is ever written.
+// false and STRING is left as it was.  No negative zero is ever written; a
+// value that is not finite gives "NaN", "Infinity" or "-Infinity".
 // Status: 10017 for MAX_CHARS below 1 or DECIMALS below 0, 10013 for
 // DECIMALS above MAX_CHARS, 10009 for MAX_CHARS above kVtocCapacity; STRING
 // and CONVERTED are then untouched.

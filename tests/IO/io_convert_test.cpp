@@ -275,6 +275,13 @@ TEST(ValueToBudget, FixedAndExponentForms) {
       {2.5e-12f, 9, 1, false, false, true, "2.5E-12"},
       // Rounding carries 99.999 to 100: the exponent follows the mantissa.
       {99.999f, 5, 2, true, false, true, "1.00E2"},
+      // The rounding offset must not overflow next to the largest value.
+      {std::numeric_limits<float>::max(), 10, 2, true, false, true, "3.40E38"},
+      {-std::numeric_limits<float>::max(), 10, 2, true, false, true, "-3.40E38"},
+      // No digits to write: the texts of the fixed forms.
+      {std::numeric_limits<float>::infinity(), 10, 2, true, false, true, "Infinity"},
+      {-std::numeric_limits<float>::infinity(), 10, 2, true, false, false, "-Infinity"},
+      {std::numeric_limits<float>::quiet_NaN(), 10, 2, true, false, false, "NaN"},
   };
   for (const VtocCase& c : cases) {
     SCOPED_TRACE(c.text);
