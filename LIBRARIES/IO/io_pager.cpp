@@ -213,6 +213,9 @@ void IO_TEXT(int num_text, const std::vector<std::string>& text_lines, int& stat
         break;
       case '>':
       case '<':
+        // A search starts on the first line on screen; after a search that
+        // has not been moved away from, past the occurrence it found.
+        if (from.line != first) from = {first, 1};
         search(text_lines, num, key.character == '>', first, from, status);
         show = false;
         break;
