@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "io_files.h"
 #include "io_status.h"
 #include "io_variables.h"
 
@@ -91,11 +92,12 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
   if (IO_DBDB.LOG_OPEN) return;
-  // Opening with a prompt for the name needs the text-file opener; until it
-  // is wired in, the name given is used as it stands.
-  IO_UNITS.log.open(io_trim(file_name), std::ios::out | std::ios::trunc);
-  if (!IO_UNITS.log.is_open()) return st_set(status, kIoBase + kCodeFileOpen, kPos);
-  IO_UNITS.log_name = io_trim(file_name);
+  // The text-file opener expands "~", asks for the name when PROMPT is set
+  // and asks again after a failure; an escape from its question is returned.
+  int retstat = 0;
+  IO_OPEN_ASCIIFILE(prompt, "WRITE", kLogUnit, file_name, retstat, status);
+  if (status != kStatusGood) return;
+  if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_DBDB.LOG_OPEN = true;
 }
 
