@@ -600,8 +600,14 @@ std::string IO_DTOC(double value) {
       {-0.099, {'F', 13, 9}}, {0.0, {'E', 14, 7}},   {0.1, {'E', 14, 7}},   {10.0, {'F', 11, 9}},
       {100.0, {'F', 11, 8}},  {1000.0, {'F', 11, 7}},
   };
-  for (const Row& row : kRows)
-    if (value < row.below) return in_form(value, row.form);
+  // A value just below a bound can round up out of its row's field (the
+  // double 9.999999999999998 is 10.000000000 in F(11,9)); the next row then
+  // writes it.
+  for (const Row& row : kRows) {
+    if (!(value < row.below)) continue;
+    std::string text = in_form(value, row.form);
+    if (text[0] != '*') return text;
+  }
   return in_form(value, {'E', 14, 7});
 }
 

@@ -60,7 +60,9 @@ std::string IO_RTOC(float value);
 
 // VALUE in the fixed choice of forms for double precision (exponent form
 // E(14,7) below 0.1 and from 1000 in magnitude; three-digit exponents are
-// written as in 1.0000000+100).
+// written as in 1.0000000+100).  A value that rounds up out of its form's
+// field is written in the form of the next range (9.999999999999998 gives
+// 10.00000000).
 std::string IO_DTOC(double value);
 
 // ".TRUE." or ".FALSE.".

@@ -242,6 +242,10 @@ TEST(ValueToText, DoubleFormsByRange) {
       {0.0, "0.0"},                {0.05, " 5.0000000E-02"}, {1.5, "1.500000000"},
       {12.5, "12.50000000"},       {123.5, "123.5000000"},   {1234.5, " 1.2345000E+03"},
       {1.0e100, " 1.0000000+100"}, {-2.5e-200, "-2.5000000-200"},
+      // Just below a bound and rounding up to it: the next row's form, not
+      // a field of asterisks.
+      {9.999999999999998, "10.00000000"}, {99.99999999999999, "100.0000000"},
+      {999.9999999999999, " 1.0000000E+03"},
   };
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(text);
