@@ -600,8 +600,14 @@ std::string IO_DTOC(double value) {
       {-0.099, {'F', 13, 9}}, {0.0, {'E', 14, 7}},   {0.1, {'E', 14, 7}},   {10.0, {'F', 11, 9}},
       {100.0, {'F', 11, 8}},  {1000.0, {'F', 11, 7}},
   };
-  for (const Row& row : kRows)
-    if (value < row.below) return in_form(value, row.form);
+  // A value just below a bound can round up out of its row's field (the
+  // double 9.999999999999998 is 10.000000000 in F(11,9)); the next row then
+  // writes it.
+  for (const Row& row : kRows) {
+    if (!(value < row.below)) continue;
+    std::string text = in_form(value, row.form);
+    if (text[0] != '*') return text;
+  }
   return in_form(value, {'E', 14, 7});
 }
 
@@ -614,6 +620,11 @@ void IO_VTOC(float value, int max_chars, int decimals, bool keep_point, bool tri
   if (max_chars < 1 || decimals < 0) return st_set(status, kIoBase + 17, kPos);
   if (decimals > max_chars) return st_set(status, kIoBase + 13, kPos);
   if (max_chars > kVtocCapacity) return st_set(status, kIoBase + 9, kPos);
+  if (!std::isfinite(value)) {  // no digits to write: the texts IO_RTOC gives
+    converted = true;
+    string = non_finite_text(value);
+    return;
+  }
 
   const bool negative = value < 0.0f;
   int integer_room = (keep_point || decimals != 0) ? max_chars - decimals - 1 : max_chars;
@@ -635,7 +646,10 @@ void IO_VTOC(float value, int max_chars, int decimals, bool keep_point, bool tri
     }
     const float offset = 0.4999f * static_cast<float>(power_of_ten(exponent)) * lower;
     int written = 0;
-    const std::string digits = significant_digits(magnitude + offset, 21, written);
+    // Near the largest single value the offset would overflow the sum.
+    const float shifted = magnitude + offset;
+    const double rounded = std::isfinite(shifted) ? shifted : static_cast<double>(magnitude) + offset;
+    const std::string digits = significant_digits(rounded, 21, written);
     // When rounding carries the mantissa to 10 the exponent goes up with it,
     // so the text keeps the value; the budget is checked again.
     if (!fits(written)) {

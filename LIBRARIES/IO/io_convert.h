@@ -60,7 +60,9 @@ std::string IO_RTOC(float value);
 
 // VALUE in the fixed choice of forms for double precision (exponent form
 // E(14,7) below 0.1 and from 1000 in magnitude; three-digit exponents are
-// written as in 1.0000000+100).
+// written as in 1.0000000+100).  A value that rounds up out of its form's
+// field is written in the form of the next range (9.999999999999998 gives
+// 10.00000000).
 std::string IO_DTOC(double value);
 
 // ".TRUE." or ".FALSE.".
@@ -77,7 +79,8 @@ inline constexpr int kVtocCapacity = 80;
 // KEEP_POINT keeps a trailing point; TRIM_ZEROS drops trailing zeros after
 // the point.  The fixed form is written in full even when it exceeds the
 // budget.  When the exponent form is needed but does not fit, CONVERTED is
-// false and STRING is left as it was.  No negative zero is ever written.
+// false and STRING is left as it was.  No negative zero is ever written; a
+// value that is not finite gives "NaN", "Infinity" or "-Infinity".
 // Status: 10017 for MAX_CHARS below 1 or DECIMALS below 0, 10013 for
 // DECIMALS above MAX_CHARS, 10009 for MAX_CHARS above kVtocCapacity; STRING
 // and CONVERTED are then untouched.

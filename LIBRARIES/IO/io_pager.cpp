@@ -99,10 +99,12 @@ std::string page_prompt(int percent) {
   return "---" + digits + "%---(This is NOT more)--- <RETURN> = Next \"page\" --- ? = help ------:";
 }
 
-// Where the pager's search goes on from.
+// Where the pager's search goes on from, and the first line on screen when
+// the last search ended there.
 struct SearchPosition {
   int line;
   int character;
+  int page;
 };
 
 // The pager's search command: asks for the text, shows each occurrence
@@ -130,10 +132,10 @@ void search(const std::vector<std::string>& text, int num_text, bool forwards, i
     // The next search starts past this occurrence: after its first character
     // going forwards, before its last character going backwards (so that a
     // short token is not found in the same place again).
-    from = {line, character + 1};
+    from = {line, character + 1, first};
     if (!forwards) {
       from.character = character + length - 2;
-      if (from.character < 1) from = {line == 1 ? num_text : line - 1, kLineLength};
+      if (from.character < 1) from = {line == 1 ? num_text : line - 1, kLineLength, first};
     }
     write_lines(text, std::max(1, line - IO_DBDB.PAGE_LINES + 2), line, status);
     std::string marker(static_cast<std::size_t>(std::clamp(character, 1, kMarkerLength)), ' ');
@@ -161,7 +163,7 @@ void IO_TEXT(int num_text, const std::vector<std::string>& text_lines, int& stat
 
   int first = 1;
   bool show = true;
-  SearchPosition from{1, 1};
+  SearchPosition from{1, 1, 1};
   while (first <= num) {
     const int page_lines = IO_DBDB.PAGE_LINES;
     if (page_lines <= 0 || num - first <= page_lines) return write_lines(text_lines, first, num, status);
@@ -213,6 +215,9 @@ void IO_TEXT(int num_text, const std::vector<std::string>& text_lines, int& stat
         break;
       case '>':
       case '<':
+        // A search starts on the first line on screen; after a search that
+        // has not been moved away from, past the occurrence it found.
+        if (from.page != first) from = {first, 1, first};
         search(text_lines, num, key.character == '>', first, from, status);
         show = false;
         break;

@@ -11,8 +11,10 @@
 // user escape, the end of standard input, the end of a macro pass and a line
 // consumed as an assignment end the prompt at once with their status; VALUE
 // is then unchanged.  Answers come through the input path (io_input.h), so
-// a played macro answers the same way a user does, and a second answer
-// typed on the same line is used by the next prompt without a question.
+// a played macro answers the same way a user does.  A second answer typed
+// on the same line is used without a question by the next token or text
+// prompt that asks for no statement translation; the numeric and logical
+// prompts translate their line and so drop what follows their answer.
 //
 //   float angle = 20.0f;
 //   IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1,

@@ -242,6 +242,10 @@ TEST(ValueToText, DoubleFormsByRange) {
       {0.0, "0.0"},                {0.05, " 5.0000000E-02"}, {1.5, "1.500000000"},
       {12.5, "12.50000000"},       {123.5, "123.5000000"},   {1234.5, " 1.2345000E+03"},
       {1.0e100, " 1.0000000+100"}, {-2.5e-200, "-2.5000000-200"},
+      // Just below a bound and rounding up to it: the next row's form, not
+      // a field of asterisks.
+      {9.999999999999998, "10.00000000"}, {99.99999999999999, "100.0000000"},
+      {999.9999999999999, " 1.0000000E+03"},
   };
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(text);
@@ -275,6 +279,13 @@ TEST(ValueToBudget, FixedAndExponentForms) {
       {2.5e-12f, 9, 1, false, false, true, "2.5E-12"},
       // Rounding carries 99.999 to 100: the exponent follows the mantissa.
       {99.999f, 5, 2, true, false, true, "1.00E2"},
+      // The rounding offset must not overflow next to the largest value.
+      {std::numeric_limits<float>::max(), 10, 2, true, false, true, "3.40E38"},
+      {-std::numeric_limits<float>::max(), 10, 2, true, false, true, "-3.40E38"},
+      // No digits to write: the texts of the fixed forms.
+      {std::numeric_limits<float>::infinity(), 10, 2, true, false, true, "Infinity"},
+      {-std::numeric_limits<float>::infinity(), 10, 2, true, false, false, "-Infinity"},
+      {std::numeric_limits<float>::quiet_NaN(), 10, 2, true, false, false, "NaN"},
   };
   for (const VtocCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -135,6 +135,37 @@ TEST(Pager, SearchShowsTheOccurrenceWithAMarker) {
                                   page_prompt(58) + "q \n");
 }
 
+TEST(Pager, SearchStartsFromThePageOnScreen) {
+  std::vector<std::string> text = numbered(60);
+  text[2] = "needle 3";
+  text[39] = "needle 40";
+  // One page on (line 17 first), then a forward search: line 40, not 3.
+  ConsoleCapture console("\n>\nneedle\n\nq\n", true);
+  int status = ST_GOOD();
+  IO_TEXT(60, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find(lines(26, 39) + "needle 40\n^\nSEARCH NEXT OCCURENCE [NO]:"), std::string::npos);
+  EXPECT_EQ(console.output().find("needle 3\n^"), std::string::npos);
+}
+
+TEST(Pager, BackwardSearchAgainFromThePagerMovesOn) {
+  std::vector<std::string> text = numbered(60);
+  text[9] = "#";
+  text[19] = "#";
+  // Two backward searches for a one-character token at the start of its
+  // line: the second finds line 10, not line 20 again.
+  ConsoleCapture console("<\n#\nn\n<\n#\nn\nq\n", true);
+  int status = ST_GOOD();
+  IO_TEXT(60, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const std::size_t twenty = out.find("line 19\n#\n^\n");
+  const std::size_t ten = out.find("line 9\n#\n^\n");
+  EXPECT_NE(twenty, std::string::npos);
+  EXPECT_NE(ten, std::string::npos);
+  EXPECT_LT(twenty, ten);
+}
+
 TEST(Pager, UserEscapeAtThePageLengthPromptEndsThePager) {
   ConsoleCapture console("n\n\\\\\nnever read\n", true);
   int status = ST_GOOD();
