@@ -1,0 +1,92 @@
+// The internal database of named default values and the defaults file.
+//
+// Every form, prompt and menu remembers its last answers here under keys of
+// its own, and the experiment geometry, corrections, display settings and
+// file formats pass from one command to the next through it.  An entry is a
+// key (at most 32 characters, compared case-sensitively) and a value text;
+// the store holds at most 200 entries and 8000 characters (each entry
+// counts key + 1 + value; key, blank and value at most 256).  Entries stand
+// in the order of their last setting.  A missing key leaves the caller's
+// default: put the default in VALUE first.
+//   int ret;
+//   float distance = 0.1f;                      // default
+//   IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance, ret, status);
+//   IO_SET_RKEYVALUE("SAMPLE_DISTANCE", distance, ret, status);
+//
+// Keys beginning with "#" live for the run only; all others are saved in
+// the defaults file "~/.kytro.def":
+//   DATABASE DEFAULT VALUES FILE
+//   !!! DO NOT ALTER YOURSELF !!!
+//   <key>
+//   <value>
+//   ...
+// Values are texts: integers and reals as IO_ITOC and IO_RTOC write them,
+// logicals "TRUE" or "FALSE".
+//
+// Return codes (RETSTAT), shared by all routines here: 0 done; 1 the store
+// is full (nothing stored, an older value of the key kept); 2 no such key
+// or entry; 3 the value cannot be converted to the type asked for; -1 the
+// defaults file could not be opened; -2 it could not be written (the old
+// file is kept).  None of these routines sets an error status of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kDbMaxEntries = 200;
+inline constexpr int kDbAreaLength = 8000;
+inline constexpr std::size_t kDbKeyLength = 32;
+inline constexpr std::size_t kDbEntryLength = 256;
+
+// The defaults file.
+inline constexpr const char* kDefaultsFile = "~/.kytro.def";
+
+// The store, in the order of last setting.  Written only by this file's
+// routines.
+struct IoDatabase {
+  struct Entry {
+    std::string key;    // at most kDbKeyLength characters
+    std::string value;  // key + 1 + value at most kDbEntryLength characters
+  };
+  std::vector<Entry> entries;
+  int characters = 0;  // sum of key + 1 + value over the entries
+};
+extern IoDatabase IO_DATABASE;
+
+// The store itself.  ACTION 0 sets KEY to the first VALUE_LENGTH characters
+// of VALUE (blank-padded when VALUE is shorter; a blank KEY stores nothing;
+// a KEY longer than 32 characters is cut, as it is on look-up); 1 looks KEY
+// up (VALUE_LENGTH and VALUE out; unchanged with RETSTAT 2); -n gives entry
+// n in store order (KEY, VALUE_LENGTH, VALUE out; RETSTAT 2 past the end);
+// any other positive ACTION does nothing.
+void IO_ACCESS_DATABASE(int action, std::string& key, int& value_length, std::string& value,
+                        int& retstat, int& status);
+
+// The text forms of ACTION 0 and 1.
+void IO_SET_KEYVALUE(std::string_view key, int value_length, std::string_view value,
+                     int& retstat, int& status);
+void IO_INQ_KEYVALUE(std::string_view key, int& value_length, std::string& value, int& retstat,
+                     int& status);
+
+// Empties the store.
+void io_clear_database(int& status);
+
+// Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
+// store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
+// read); -1 when the file could not be opened (no message).
+void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
+
+// Writes the store (without "#" keys) to FILE_NAME, replacing it.  The file
+// is written under a temporary name beside it and renamed into place, so a
+// failed save leaves the old file whole.  RETSTAT 0; -1 the file could not
+// be opened (the line "IO_OPEN_ASCIIFILE retstat = " and the code go to
+// standard output); -2 writing or renaming failed.
+void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
+
+// Start-up and shut-down of the program: load and save "~/.kytro.def" with
+// their warnings ("WARNING: Problem inputting internal database" when some
+// entries did not fit; a missing file is silent; "WARNING: Problem saving
+// default values" for a failed save).
+void io_load_defaults_file(int& status);
+void io_save_defaults_file(int& status);

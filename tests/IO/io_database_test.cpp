@@ -1,0 +1,260 @@
+// The internal database and the defaults file, with HOME in a temporary
+// folder so that the real defaults file is never touched.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "console_capture.h"
+#include "io.h"
+#include "temp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An empty store and HOME pointing at a fresh temporary folder.
+class Database : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* h = std::getenv("HOME")) old_home_ = h;
+    home_ = test_temp_path("home");
+    fs::create_directories(home_);
+    setenv("HOME", home_.c_str(), 1);
+    int status = ST_GOOD();
+    io_clear_database(status);
+  }
+  void TearDown() override {
+    if (old_home_)
+      setenv("HOME", old_home_->c_str(), 1);
+    else
+      unsetenv("HOME");
+    fs::remove_all(home_);
+    int status = ST_GOOD();
+    io_clear_database(status);
+  }
+  std::string defaults_text() const {
+    std::ifstream in(home_ / ".kytro.def", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write_defaults(const std::string& text) const {
+    std::ofstream(home_ / ".kytro.def", std::ios::binary) << text;
+  }
+  // Sets a text key and checks the outcome.
+  static int set(const std::string& key, const std::string& value) {
+    int status = ST_GOOD();
+    int retstat = 9;
+    IO_SET_KEYVALUE(key, static_cast<int>(value.size()), value, retstat, status);
+    EXPECT_EQ(status, ST_GOOD());
+    return retstat;
+  }
+  static std::string inq(const std::string& key, int* retstat_out = nullptr) {
+    int status = ST_GOOD();
+    int retstat = 9;
+    int length = -1;
+    std::string value = "<default>";
+    IO_INQ_KEYVALUE(key, length, value, retstat, status);
+    EXPECT_EQ(status, ST_GOOD());
+    if (retstat_out) *retstat_out = retstat;
+    if (retstat == 0) {
+      EXPECT_EQ(length, static_cast<int>(value.size()));
+    }
+    return value;
+  }
+  static std::vector<std::string> keys_in_order() {
+    std::vector<std::string> keys;
+    for (int n = 1;; ++n) {
+      int status = ST_GOOD();
+      int retstat = 0, length = 0;
+      std::string key, value;
+      IO_ACCESS_DATABASE(-n, key, length, value, retstat, status);
+      if (retstat != 0) break;
+      keys.push_back(key);
+    }
+    return keys;
+  }
+
+  fs::path home_;
+  std::optional<std::string> old_home_;
+};
+
+TEST_F(Database, SetInquireAndStoreOrder) {
+  EXPECT_EQ(set("A", "one"), 0);
+  EXPECT_EQ(set("B", "two words"), 0);
+  EXPECT_EQ(set("a", "lower"), 0);  // case matters
+  EXPECT_EQ(set("A", "again"), 0);  // replaces, and moves to the end
+  EXPECT_EQ(set("EMPTY", ""), 0);
+  EXPECT_EQ(set("   ", "nothing"), 0);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"B", "a", "A", "EMPTY"}));
+  EXPECT_EQ(inq("A"), "again");
+  EXPECT_EQ(inq("a"), "lower");
+  EXPECT_EQ(inq("B"), "two words");
+  EXPECT_EQ(inq("EMPTY"), "");
+  int retstat = 0;
+  EXPECT_EQ(inq("MISSING", &retstat), "<default>");
+  EXPECT_EQ(retstat, 2);
+
+  // Only the first VALUE_LENGTH characters are kept; padded when short.
+  int status = ST_GOOD();
+  IO_SET_KEYVALUE("CUT", 3, "abcdef", retstat, status);
+  EXPECT_EQ(inq("CUT"), "abc");
+  IO_SET_KEYVALUE("PAD", 4, "ab", retstat, status);
+  EXPECT_EQ(inq("PAD"), "ab  ");
+  EXPECT_EQ(status, ST_GOOD());
+
+  // Another positive action does nothing.
+  std::string key = "A", value = "v";
+  int length = 1;
+  IO_ACCESS_DATABASE(2, key, length, value, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(inq("A"), "again");
+}
+
+TEST_F(Database, LongKeysAreCutConsistently) {
+  const std::string long_key(40, 'K');
+  EXPECT_EQ(set(long_key, "v1"), 0);
+  EXPECT_EQ(inq(long_key), "v1");
+  EXPECT_EQ(inq(std::string(32, 'K')), "v1");
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{std::string(32, 'K')}));
+  // Key, blank and value are at most 256 characters.
+  EXPECT_EQ(set("V", std::string(300, 'x')), 0);
+  EXPECT_EQ(inq("V"), std::string(254, 'x'));
+}
+
+TEST_F(Database, FullStoreKeepsOldValues) {
+  for (int i = 1; i <= 200; ++i) ASSERT_EQ(set("K" + std::to_string(i), "v"), 0);
+  EXPECT_EQ(set("K201", "v"), 1);
+  int retstat = 0;
+  inq("K201", &retstat);
+  EXPECT_EQ(retstat, 2);
+  // Replacing a key in a full store still works: it frees its own place.
+  EXPECT_EQ(set("K7", "new"), 0);
+  EXPECT_EQ(inq("K7"), "new");
+
+  // Characters: a value too long for the room left is refused and the key
+  // keeps its old value.
+  int status = ST_GOOD();
+  io_clear_database(status);
+  for (int i = 0; i < 31; ++i) ASSERT_EQ(set("L" + std::to_string(i), std::string(250, 'x')), 0);
+  // L0..L9 take 2 + 1 + 250 characters, L10..L30 3 + 1 + 250: 7864 used.
+  // A new entry must leave the total below 8000.
+  EXPECT_EQ(set("M", std::string(134, 'm')), 1);
+  EXPECT_EQ(set("M", std::string(133, 'm')), 0);  // 7999
+  // Replacing L5 by a longer value would need 8002: refused, old value kept.
+  EXPECT_EQ(set("L5", std::string(253, 'z')), 1);
+  EXPECT_EQ(inq("L5"), std::string(250, 'x'));
+  EXPECT_EQ(set("L5", std::string(250, 'y')), 0);  // the same length fits again
+  EXPECT_EQ(keys_in_order().back(), "L5");
+}
+
+TEST_F(Database, SaveClearLoadRoundTripThroughHome) {
+  // The typed forms are covered where they are built; here text values and
+  // a run-only "#" key.
+  EXPECT_EQ(set("X_BEAM_CENTRE", "1.024000E+03"), 0);
+  EXPECT_EQ(set("#INPUT_FORMAT", "TIFF"), 0);
+  EXPECT_EQ(set("TITLE", "two words  "), 0);
+  EXPECT_EQ(set("EMPTY", ""), 0);
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  io_save_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(defaults_text(),
+            "DATABASE DEFAULT VALUES FILE\n"
+            "!!! DO NOT ALTER YOURSELF !!!\n"
+            "X_BEAM_CENTRE\n1.024000E+03\n"
+            "TITLE\ntwo words  \n"
+            "EMPTY\n\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
+
+  io_clear_database(status);
+  io_load_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"X_BEAM_CENTRE", "TITLE", "EMPTY"}));
+  EXPECT_EQ(inq("TITLE"), "two words");  // read back trimmed
+  EXPECT_EQ(inq("EMPTY"), "");
+  int retstat = 0;
+  inq("#INPUT_FORMAT", &retstat);
+  EXPECT_EQ(retstat, 2);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(Database, LoadingIsPairwiseAndTolerant) {
+  write_defaults("anything\nat all\nK1\nv1\nK2\n  v2  \nDANGLING\n");
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"K1", "K2"}));
+  EXPECT_EQ(inq("K2"), "  v2");
+
+  // A missing file is silent.
+  fs::remove(home_ / ".kytro.def");
+  ConsoleCapture console;
+  IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
+  EXPECT_EQ(retstat, -1);
+  io_load_defaults_file(status);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(Database, LoadingIntoAFullStoreGoesOnToTheEnd) {
+  std::string text = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
+  for (int i = 1; i <= 205; ++i) text += "K" + std::to_string(i) + "\nv\n";
+  write_defaults(text);
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(keys_in_order().size(), 200u);
+  EXPECT_EQ(keys_in_order().back(), "K200");
+  io_clear_database(status);
+  io_load_defaults_file(status);
+  EXPECT_EQ(console.output(), "WARNING: Problem inputting internal database\n");
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(Database, SaveThatCannotOpenIsReported) {
+  // HOME names a plain file, so nothing can be created under it.
+  std::ofstream(home_ / "plain") << "x";
+  setenv("HOME", (home_ / "plain").c_str(), 1);
+  EXPECT_EQ(set("K", "v"), 0);
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  int retstat = 0;
+  IO_SAVE_DATABASE("~/.kytro.def", retstat, status);
+  EXPECT_EQ(retstat, -1);
+  EXPECT_EQ(console.output(), "IO_OPEN_ASCIIFILE retstat =      1\n");
+  console.clear();
+  io_save_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("WARNING: Problem saving default values"), std::string::npos);
+}
+
+TEST_F(Database, FailedWriteKeepsTheOldFile) {
+  // The temporary name is taken by /dev/full, which accepts the open and
+  // refuses the data.
+  if (!fs::exists("/dev/full")) GTEST_SKIP();
+  std::ofstream(home_ / "full.def") << "old\n";
+  fs::create_symlink("/dev/full", home_ / ("full.def.tmp" + std::to_string(::getpid())));
+  EXPECT_EQ(set("K", std::string(200, 'v')), 0);
+  int status = ST_GOOD();
+  int retstat = 0;
+  IO_SAVE_DATABASE("~/full.def", retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, -2);
+  std::ifstream in(home_ / "full.def");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "old");
+}
+
+}  // namespace

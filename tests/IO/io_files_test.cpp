@@ -1,0 +1,271 @@
+// Text files on units, file status, memory blocks and system services.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console_capture.h"
+#include "io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("kytro_files_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+std::string read_all(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TextFiles, WriteThenReadLinesOnAUnit) {
+  ConsoleCapture console;
+  TempDir dir;
+  std::string name = dir.file("lines.txt");
+  std::ofstream(name) << "old contents that must go away\n";
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_OPEN_ASCIIFILE(false, "WRITE", 9, name, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  IO_WRITE_FILE(9, "first line   ", status);
+  IO_WRITE_FILE(9, "", status);
+  IO_WRITE_FILE(9, "last", status);
+  io_close_unit(9, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_all(name), "first line\n \nlast\n");
+
+  IO_OPEN_ASCIIFILE(false, "READ", 17, name, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  std::string line;
+  for (const char* want : {"first line", " ", "last"}) {
+    IO_READ_FILE(17, line, status);
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_EQ(status, ST_GOOD());
+  IO_READ_FILE(17, line, status);
+  EXPECT_EQ(status, kIoBase + kCodeEndOfFile);
+  EXPECT_EQ(line, "");
+  status = ST_GOOD();
+  io_close_unit(17, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST(TextFiles, OpenFailuresAndBadUnits) {
+  ConsoleCapture console;
+  TempDir dir;
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string missing = dir.file("missing.txt");
+  IO_OPEN_ASCIIFILE(false, "READ", 9, missing, retstat, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(status, ST_GOOD());
+  IO_OPEN_ASCIIFILE(false, "UPDATE", 9, missing, retstat, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(console.output(), "");
+
+  for (int unit : {0, 100}) {
+    status = ST_GOOD();
+    std::string name = dir.file("x.txt");
+    IO_OPEN_ASCIIFILE(false, "WRITE", unit, name, retstat, status);
+    EXPECT_EQ(status, kIoBase + 17);
+    EXPECT_FALSE(fs::exists(name));
+  }
+}
+
+TEST(TextFiles, TildeNamesOpenInTheHomeDirectory) {
+  ConsoleCapture console;
+  TempDir dir;
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", dir.path().c_str(), 1);
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = "~/in_home.txt";
+  IO_OPEN_ASCIIFILE(false, "WRITE", 9, name, retstat, status);
+  IO_WRITE_FILE(9, "x", status);
+  io_close_unit(9, status);
+  setenv("HOME", old_home.c_str(), 1);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(name, "~/in_home.txt");
+  EXPECT_EQ(read_all(dir.file("in_home.txt")), "x\n");
+}
+
+TEST(TextFiles, WritingToAUnitThatIsNotOpenIsReported) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  IO_WRITE_FILE(33, "lost", status);
+  EXPECT_EQ(status, kIoBase + kCodeWriteFailed);
+  EXPECT_NE(console.output().find("ERROR: Failed to output ASCII text to an output file"),
+            std::string::npos);
+}
+
+TEST(TextFiles, LogUnitIsTheDialogueLog) {
+  ConsoleCapture console;
+  TempDir dir;
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string name = dir.file("dialogue.log");
+  IO_OPEN_ASCIIFILE(false, "WRITE", 40, name, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  IO_WRITE_FILE(40, "through the unit", status);
+  io_close_unit(40, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_all(name), "through the unit\n");
+}
+
+TEST(FileStatus, ExistenceTypeAndSize) {
+  TempDir dir;
+  const std::string file = dir.file("five.bin");
+  std::ofstream(file) << "12345";
+  int status = ST_GOOD();
+  bool exists = false;
+  int type = 0;
+  int retstat = 9;
+  IO_FILEEXIST(" \t" + file, exists, type, retstat, status);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(retstat, 0);
+  IO_FILEEXIST(dir.path().string(), exists, type, retstat, status);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(type, 2);
+  type = 42;
+  IO_FILEEXIST(dir.file("none"), exists, type, retstat, status);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(type, 42);
+
+  std::int64_t size = 0;
+  IO_FILESIZE(file, size, status);
+  EXPECT_EQ(size, 5);
+  IO_FILESIZE(dir.file("none"), size, status);
+  EXPECT_EQ(size, -1);
+  EXPECT_EQ(status, ST_GOOD());
+
+  IO_FILESIZE("   ", size, status);
+  EXPECT_EQ(status, kIoBase + 33);
+  status = ST_GOOD();
+  IO_FILEEXIST("", exists, type, retstat, status);
+  EXPECT_EQ(status, kIoBase + 33);
+}
+
+TEST(MemoryBlocks, TakeUseAndReturn) {
+  int status = ST_GOOD();
+  void* address = nullptr;
+  IO_MALLOC(1000, address, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_NE(address, nullptr);
+  std::memset(address, 7, 1000);
+  IO_FREE(address, status);
+  EXPECT_EQ(address, nullptr);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(MemoryBlocks, BlockLargerThanTwoGigabytes) {
+  int status = ST_GOOD();
+  void* address = nullptr;
+  const std::size_t bytes = std::size_t{3} << 30;
+  IO_MALLOC(bytes, address, status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto* p = static_cast<unsigned char*>(address);
+  p[0] = 1;
+  p[bytes - 1] = 2;
+  EXPECT_EQ(p[bytes - 1], 2);
+  IO_FREE(address, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(MemoryBlocks, FaultsAreStatusValues) {
+  int status = ST_GOOD();
+  void* address = reinterpret_cast<void*>(0x1234);
+  IO_MALLOC(0, address, status);
+  EXPECT_EQ(status, kIoBase + 17);
+  EXPECT_EQ(address, reinterpret_cast<void*>(0x1234));
+  status = ST_GOOD();
+  IO_MALLOC(~std::size_t{0}, address, status);
+  EXPECT_EQ(status, kIoBase + kCodeNoMemory);
+  EXPECT_EQ(address, reinterpret_cast<void*>(0x1234));
+}
+
+TEST(SystemServices, SleepTruncatesToMilliseconds) {
+  int status = ST_GOOD();
+  auto t0 = std::chrono::steady_clock::now();
+  IO_SLEEP(-2.0f, status);
+  IO_SLEEP(0.0005f, status);
+  // -2 s must not wait 2 s (generous bound: this is no speed test).
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+  t0 = std::chrono::steady_clock::now();
+  IO_SLEEP(0.02f, status);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(20));
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(SystemServices, TimesAreInRange) {
+  int status = ST_GOOD();
+  float day = -1, cpu = -1;
+  IO_TIMES(day, cpu, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_GE(day, 0.0f);
+  EXPECT_LT(day, 86400.0f);
+  EXPECT_GE(cpu, 0.0f);
+}
+
+TEST(SystemServices, CommandResultAndSystemTable) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  int result = -5;
+  IO_SYSTEM("exit 3   ", result, status);
+  EXPECT_EQ(result, 3);
+  IO_SYSTEM("true", result, status);
+  EXPECT_EQ(result, 0);
+
+  std::string system = "?", hardware = "?";
+  IO_SYSTEM_NAME(system, hardware, status);
+  EXPECT_EQ(system, "LINUX");
+  EXPECT_EQ(hardware, "PC");
+  int recl = 0;
+  IO_RECL(recl, status);
+  EXPECT_EQ(recl, 1);
+  EXPECT_FALSE(IO_BIG_ENDIAN(status));
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(DirectFiles, RecordsByNumberAndShortReads) {
+  TempDir dir;
+  IoDirectFile file;
+  ASSERT_TRUE(file.open(dir.file("d.bin"), IoDirectFile::Access::kWrite));
+  const char a[4] = {'a', 'a', 'a', 'a'};
+  const char b[4] = {'b', 'b', 'b', 'b'};
+  EXPECT_TRUE(file.write_record(2, 4, b));
+  EXPECT_TRUE(file.write_record(1, 4, a));
+  EXPECT_EQ(file.size(), 8);
+  char got[4] = {};
+  EXPECT_EQ(file.read_record(2, 4, got, 4), 4u);
+  EXPECT_EQ(std::string(got, 4), "bbbb");
+  EXPECT_EQ(file.read_record(3, 4, got, 4), 0u);
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(read_all(dir.file("d.bin")), "aaaabbbb");
+  EXPECT_FALSE(file.open(dir.file("none.bin"), IoDirectFile::Access::kRead));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Test support: names for scratch files and folders under the system's
+// temporary folder, unique to the process and the running test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+// <tmp>/kytro_<PREFIX>_<pid>_<test name>
+inline std::filesystem::path test_temp_path(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::filesystem::temp_directory_path() /
+         ("kytro_" + prefix + "_" + std::to_string(::getpid()) + "_" +
+          (info ? std::string(info->name()) : std::string("none")));
+}
