@@ -30,3 +30,4 @@
 #include "io_database.h"
 #include "io_directory.h"
 #include "io_translate.h"
+#include "io_macro.h"
