@@ -170,6 +170,26 @@ bool decimal_to_binary(std::string_view digits, int exp10, const BinaryFormat& f
     out = 0.0;
     return true;
   }
+  // Fast path: an integer D and a power of ten that are both exact in the
+  // format give the correctly rounded result in one multiplication or
+  // division of that format.
+  if (digits.size() <= 15) {
+    std::uint64_t d = 0;
+    for (char c : digits) d = d * 10 + static_cast<std::uint64_t>(c - '0');
+    const int e = exp10 < 0 ? -exp10 : exp10;
+    if (format.precision == kDouble.precision && e <= 22) {
+      double scale = 1.0;
+      for (int i = 0; i < e; ++i) scale *= 10.0;
+      out = exp10 < 0 ? static_cast<double>(d) / scale : static_cast<double>(d) * scale;
+      return true;
+    }
+    if (format.precision == kSingle.precision && d <= (1u << 24) && e <= 10) {
+      float scale = 1.0f;
+      for (int i = 0; i < e; ++i) scale *= 10.0f;
+      out = exp10 < 0 ? static_cast<float>(d) / scale : static_cast<float>(d) * scale;
+      return true;
+    }
+  }
   BigUint num;
   for (char c : digits) {
     num.mul_small(10);

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "io_status.h"
+#include "io_variables.h"
 
 IoDialogueState IO_DBDB;
 std::string IO_DBINTERACTIVE(kLineLength, ' ');
@@ -118,6 +119,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_RECORDING = false;
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
+  io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }
 

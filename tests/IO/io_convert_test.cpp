@@ -1,6 +1,10 @@
 // Token readers and the fixed text forms of values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "io.h"
@@ -75,6 +79,33 @@ TEST(TokenToReal, RoundsOnceExceptForLongTokens) {
   EXPECT_TRUE(converted);
   EXPECT_EQ(value, 0.0f);
   EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(TokenToReal, ShortestTextsReadBackExactly) {
+  // 9 significant digits (14 characters for a positive value, read in
+  // single precision) identify a single value and 17 a double one; the
+  // texts come from the C library, the readers must give the value back.
+  std::uint32_t bits = 12345u;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isfinite(f)) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.8e", static_cast<double>(f));
+    int status = ST_GOOD();
+    bool converted = false;
+    float back = 0.0f;
+    IO_TOKTR(text, converted, back, status);
+    ASSERT_TRUE(converted) << text;
+    ASSERT_EQ(back, f) << text;
+    const double d = static_cast<double>(f) * (1.0 + 1.0e-10 * (i % 7));
+    std::snprintf(text, sizeof text, "%.17g", d);
+    double back_d = 0.0;
+    IO_TOKTD(text, converted, back_d, status);
+    ASSERT_TRUE(converted) << text;
+    ASSERT_EQ(back_d, d) << text;
+  }
 }
 
 TEST(TokenToDouble, DoublePrecisionThroughout) {

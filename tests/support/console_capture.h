@@ -21,6 +21,7 @@ class ConsoleCapture {
     ST_DEF_SYSTEM(status);
     status = kStatusGood;
     IO_DEF_SYSTEM(status);
+    IO_PAGER = IoPagerState{};
   }
   ~ConsoleCapture() {
     int status = kStatusGood;

@@ -1,0 +1,36 @@
+// Terminal menus: every keyboard menu of the program asks for its next
+// command through IO_MENU.  The question shows the proposed command in
+// brackets; the answer may be any unique abbreviation of a command, in any
+// case, with runs of blanks, commas and tabs counting as one blank ("input
+// d" chooses INPUT DATA); an answer that is exactly a command chooses it even
+// when it also begins a longer one (EXIT beside EXIT ALL).  "?" or "HELP"
+// lists the help lines when the menu has no such command; a line beginning
+// with "$" is handed to the operating system; anything else gives a warning
+// and the question again.  While a macro is recorded, the full command name
+// replaces the answer as typed.
+//
+// IO_COMMAND is the matching rule itself.
+//
+//   std::string command = "INPUT DATA";
+//   IO_MENU(true, "ENTER COMMAND", 1, help, 1, error, 5, 5, menu, command, status);
+//   if (status != ST_GOOD()) return;      // escape, macro end, assignment
+//   if (command == "EXIT") ...
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Matches TEXT against the first NUM_COMMANDS entries of COMMANDS (which
+// holds MAX_COMMANDS).  TEXT is cut into at most 10 tokens of at most 32
+// characters, joined by single blanks; an entry matches when the text, in
+// upper case, equals it or begins it (entries compared in upper case on
+// their first 80 characters).  RESULT 0 one command chosen (an exact match
+// wins), -1 none matched or nothing entered ("ERROR: Null command entered"
+// written), -2 more than one matched.  COMMAND receives the chosen, or the
+// first matching, entry in upper case; it is left alone when none matched.
+// Status 10001 for MAX_COMMANDS below 1, 10005 for NUM_COMMANDS below 1 or
+// above MAX_COMMANDS (or above the entries given).
+void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
+                const std::vector<std::string>& commands, int& result, std::string& command,
+                int& status);

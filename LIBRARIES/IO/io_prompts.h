@@ -1,0 +1,89 @@
+// Typed value prompts: ask for one integer, real, double, logical, token or
+// line of text.
+//
+// Each prompt shows its question with the allowed range and the current
+// value in brackets:
+//     TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000)
+//      [20.00000]:
+// An empty answer keeps the current value (when there is one), "?" or
+// "HELP" shows the caller's help lines, and a bad answer shows the caller's
+// error lines and the help lines and asks again, as often as needed.  The
+// user escape, the end of standard input, the end of a macro pass and a line
+// consumed as an assignment end the prompt at once with their status; VALUE
+// is then unchanged.  Answers come through the input path (io_input.h), so
+// a played macro answers the same way a user does, and a second answer
+// typed on the same line is used by the next prompt without a question.
+//
+//   float angle = 20.0f;
+//   IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1,
+//           {"Angle of the ring"}, 1, {"Enter a value from 0 to 180"}, angle, status);
+//   if (status != ST_GOOD()) return;
+//
+// Help and error texts: the first NUM_HELP / NUM_ERROR lines of HELP_TEXT /
+// ERROR_TEXT are used (at most as many as there are); they are shown
+// through the pager.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Real value.  RANGE: VALUE must lie within MINIMUM..MAXIMUM (inclusive),
+// shown in the question.  HAS_DEFAULT: VALUE holds the current value, shown
+// in brackets; an empty answer keeps it (it is still range-checked).  A
+// token that is no number gives "Error in input value: cannot convert to a
+// real number".
+void IO_INPR(bool range, float minimum, float maximum, bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,
+             float& value, int& status);
+
+// As IO_INPR in double precision ("... cannot convert to a double
+// precision").
+void IO_INPD(bool range, double minimum, double maximum, bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,
+             double& value, int& status);
+
+// As IO_INPR for an integer ("Entered response cannot be converted to an
+// integer").
+void IO_INPI(bool range, int minimum, int maximum, bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,
+             int& value, int& status);
+
+// Logical value (YES/NO and the other spellings of IO_TOKTL); RANGE,
+// MINIMUM and MAXIMUM are ignored.  The default is shown as [YES] or [NO].
+// Help is asked by "?" or "HELP" exactly as typed.
+void IO_INPL(bool range, int minimum, int maximum, bool has_default, std::string_view prompt, int num_help,
+             const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,
+             bool& value, int& status);
+
+// Line of text: the rest of the input line is the answer.  MODE, read by its
+// decimal digits (of its absolute value): units 0 lower-cases the answer, 2
+// upper-cases it, others leave it as typed; tens 1 makes "?" and "HELP"
+// requests for help; hundreds 0 passes the line through statement
+// translation.  An empty answer keeps VALUE (case-converted) with
+// HAS_DEFAULT, else gives a blank VALUE.  INPUT_LENGTH: the length the
+// input path reported for the line.  Status 10001 when NUM_HELP or
+// NUM_ERROR is below 1 (nothing is asked).
+void IO_INPS(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,
+             int num_error, const std::vector<std::string>& error_text, int mode, int& input_length,
+             std::string& value, int& status);
+
+// IO_INPS without the input length.
+void IO_INPC(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,
+             int num_error, const std::vector<std::string>& error_text, int mode, std::string& value, int& status);
+
+// As IO_INPS with the next token as the answer.
+void IO_INPTOKEN(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,
+                 int num_error, const std::vector<std::string>& error_text, int mode, std::string& value,
+                 int& status);
+
+// Composes the question lines: PROMPT, RANGE_TEXT (when RANGE) and
+// DEFAULT_TEXT (when HAS_DEFAULT) on one line when they fit in 60
+// characters, else spread over two or three lines; the last line ends in
+// ":".  The ":" goes on a line of its own when NEW_LINE is true or the last
+// line is longer than 60 characters, unless that would make more than
+// MAX_LINES lines: then it ends the last line.  LINES receives NUM_LINES
+// texts.
+void IO_OUTPROMPT(bool new_line, bool range, bool has_default, std::string_view prompt, std::string_view range_text,
+                  std::string_view default_text, int max_lines, int& num_lines, std::vector<std::string>& lines,
+                  int& status);

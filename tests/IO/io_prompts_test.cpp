@@ -1,0 +1,241 @@
+// Typed value prompts and their question lines.
+#include <gtest/gtest.h>
+
+#include "console_capture.h"
+#include "io.h"
+
+namespace {
+
+const std::vector<std::string> kHelp{"HELP LINE"};
+const std::vector<std::string> kError{"ERROR LINE"};
+const std::string kAngleQuestion = "TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000)\n [20.00000]:";
+
+float ask_angle(ConsoleCapture&, int& status, bool has_default = true, float value = 20.0f) {
+  IO_INPR(true, 0.0f, 180.0f, has_default, "TWO THETA ANGLE (Degrees)", 1, kHelp, 1, kError, value, status);
+  return value;
+}
+
+TEST(RealPrompt, OutOfRangeAsksAgainWithoutConversionMessage) {
+  ConsoleCapture console("200\n180\n");
+  int status = ST_GOOD();
+  EXPECT_EQ(ask_angle(console, status), 180.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), kAngleQuestion + "ERROR LINE\nHELP LINE\n" + kAngleQuestion);
+}
+
+TEST(RealPrompt, UnreadableAnswerIsReportedThenAskedAgain) {
+  ConsoleCapture console("abc\n1*10^2\n");
+  int status = ST_GOOD();
+  EXPECT_EQ(ask_angle(console, status), 100.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), kAngleQuestion +
+                                  "Error in input value: cannot convert to a real number\nERROR LINE\nHELP LINE\n" +
+                                  kAngleQuestion);
+}
+
+TEST(RealPrompt, HelpRequestShowsOnlyTheHelpLines) {
+  for (const char* request : {"?", "help", "HELP"}) {
+    SCOPED_TRACE(request);
+    ConsoleCapture console(std::string(request) + "\n45\n");
+    int status = ST_GOOD();
+    EXPECT_EQ(ask_angle(console, status), 45.0f);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output(), kAngleQuestion + "HELP LINE\n" + kAngleQuestion);
+  }
+}
+
+TEST(RealPrompt, EmptyAnswerKeepsTheDefaultWhenInRange) {
+  {
+    ConsoleCapture console("\n");
+    int status = ST_GOOD();
+    EXPECT_EQ(ask_angle(console, status), 20.0f);
+    EXPECT_EQ(status, ST_GOOD());
+  }
+  {  // no default: an empty answer asks again (errors shown)
+    ConsoleCapture console("\n90\n");
+    int status = ST_GOOD();
+    EXPECT_EQ(ask_angle(console, status, false), 90.0f);
+    const std::string q = "TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000):";
+    EXPECT_EQ(console.output(), q + "ERROR LINE\nHELP LINE\n" + q);
+  }
+  {  // a current value outside the range cannot be kept
+    ConsoleCapture console("\n90\n");
+    int status = ST_GOOD();
+    EXPECT_EQ(ask_angle(console, status, true, 200.0f), 90.0f);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_NE(console.output().find("ERROR LINE\nHELP LINE\n"), std::string::npos);
+  }
+}
+
+TEST(Prompts, UserEscapeAndEndOfInputReturnAtOnce) {
+  for (const char* input : {"\\\\\n", ""}) {
+    ConsoleCapture console(input);
+    int status = ST_GOOD();
+    float r = 5.0f;
+    IO_INPR(false, 0, 0, true, "R", 1, kHelp, 1, kError, r, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(r, 5.0f);
+    status = ST_GOOD();
+    std::string s = "keep";
+    IO_INPC(true, "S", 1, kHelp, 1, kError, 1, s, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(s, "keep");
+    status = ST_GOOD();
+    bool l = true;
+    IO_INPL(false, 0, 0, false, "L", 1, kHelp, 1, kError, l, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_TRUE(l);
+  }
+}
+
+TEST(Prompts, BadStatusAsksNothing) {
+  ConsoleCapture console("5\n");
+  int status = kIoBase + 3;
+  int value = 1;
+  IO_INPI(false, 0, 0, true, "N", 1, kHelp, 1, kError, value, status);
+  EXPECT_EQ(status, kIoBase + 3);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(ST_DBPOSITION.position.rfind("Subroutine IO_INPI V0.8", 0), 0u);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST(IntegerPrompt, RangeDefaultAndRefusal) {
+  ConsoleCapture console("12.5\n7\n");
+  int status = ST_GOOD();
+  int value = 3;
+  IO_INPI(true, 1, 10, true, "NUMBER OF CYCLES", 1, kHelp, 1, kError, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  const std::string q = "NUMBER OF CYCLES (Range: 1 to 10) [3]:";
+  EXPECT_EQ(console.output(),
+            q + "Entered response cannot be converted to an integer\nERROR LINE\nHELP LINE\n" + q);
+}
+
+TEST(DoublePrompt, ConvertsInDoublePrecision) {
+  ConsoleCapture console("pi\n");
+  int status = ST_GOOD();
+  double value = 1.5;
+  IO_INPD(true, -5000.0, 5000.0, true, "ANGLE", 1, kHelp, 1, kError, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 3.1415926);
+  EXPECT_EQ(console.output(), "ANGLE (Range: -5.0000000E+03 to 5.0000000E+03) [1.500000000]:");
+}
+
+TEST(LogicalPrompt, SpellingsHelpAndDefault) {
+  {
+    ConsoleCapture console("oui\n");
+    int status = ST_GOOD();
+    bool value = false;
+    IO_INPL(false, 0, 0, true, "KEEP GOING", 1, kHelp, 1, kError, value, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(value);
+    EXPECT_EQ(console.output(), "KEEP GOING [NO]:");
+  }
+  {  // lower-case "help" is a failed answer; "?" is a request for help
+    ConsoleCapture console("help\n?\n\n");
+    int status = ST_GOOD();
+    bool value = true;
+    IO_INPL(false, 0, 0, true, "KEEP GOING", 1, kHelp, 1, kError, value, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(value);
+    const std::string q = "KEEP GOING [YES]:";
+    EXPECT_EQ(console.output(), q + "ERROR LINE\nHELP LINE\n" + q + "HELP LINE\n" + q);
+  }
+}
+
+TEST(TextPrompt, ModeDigitsCaseHelpAndDefault) {
+  const struct {
+    const char* input;
+    int mode;
+    bool has_default;
+    const char* value;
+    const char* expected;
+    const char* output;
+  } cases[] = {
+      {"abc\n", 2, false, "", "ABC", "NAME:"},
+      {"\n", 1, false, "old", "", "NAME:"},
+      {"\n", 2, true, "old", "OLD", "NAME [old]:"},
+      {"MiXed Words\n", 0, true, "", "mixed words", "NAME [ ]:"},
+      {"?\n", 1, false, "", "?", "NAME:"},
+      {"?\nx\n", 11, false, "", "x", "NAME:H1\nH2\nNAME:"},
+      {"Help\nx\n", -111, false, "", "x", "NAME:H1\nH2\nNAME:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " mode " + std::to_string(c.mode));
+    ConsoleCapture console(c.input);
+    int status = ST_GOOD();
+    int length = -1;
+    std::string value = c.value;
+    IO_INPS(c.has_default, "NAME", 2, {"H1", "H2"}, 1, kError, c.mode, length, value, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(console.output(), c.output);
+    EXPECT_GE(length, 1);
+  }
+}
+
+TEST(TextPrompt, WholeLineAndLengthAndArgumentCheck) {
+  ConsoleCapture console("  a file name.dat\n");
+  int status = ST_GOOD();
+  int length = 0;
+  std::string value;
+  IO_INPS(false, "FILE", 1, kHelp, 1, kError, 1, length, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, "  a file name.dat");
+  EXPECT_EQ(length, 17);
+
+  IO_INPS(false, "FILE", 0, kHelp, 1, kError, 1, length, value, status);
+  EXPECT_EQ(status, kIoBase + 1);
+  EXPECT_EQ(ST_DBPOSITION.position.rfind("Subroutine IO_INPS V0.2", 0), 0u);
+  status = ST_GOOD();
+  ST_DEF_SYSTEM(status);
+  IO_INPTOKEN(false, "T", 1, kHelp, 0, kError, 1, value, status);
+  EXPECT_EQ(status, kIoBase + 1);
+  EXPECT_EQ(ST_DBPOSITION.position.rfind("Subroutine IO_INPTOKEN V0.6", 0), 0u);
+}
+
+TEST(TokenPrompt, SecondAnswerOnTheLineIsUsedWithoutAQuestion) {
+  ConsoleCapture console("first second\n");
+  int status = ST_GOOD();
+  std::string a, b;
+  IO_INPTOKEN(false, "ONE", 1, kHelp, 1, kError, 112, a, status);
+  IO_INPTOKEN(false, "TWO", 1, kHelp, 1, kError, 112, b, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a, "FIRST");
+  EXPECT_EQ(b, "SECOND");
+  EXPECT_EQ(console.output(), "ONE:");
+}
+
+TEST(QuestionLines, ComposedWithinSixtyCharacters) {
+  const std::string p70(70, 'P');
+  const std::string long_range = " (Range: " + std::string(40, 'r') + ")";  // 50
+  const std::string long_default = " [" + std::string(20, 'd') + "]";         // 23
+  const struct {
+    bool new_line, range, has_default;
+    std::string prompt, range_text, default_text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {false, true, true, "TWO THETA ANGLE (Degrees)", " (Range: 0.0 to 180.0000)", " [20.00000]",
+       {"TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000)", " [20.00000]:"}},
+      {false, true, true, "SHORT", " (Range: 1 to 2)", " [1]", {"SHORT (Range: 1 to 2) [1]:"}},
+      {false, false, true, "SHORT", " (Range: 1 to 2)", " [1]", {"SHORT [1]:"}},
+      {true, false, false, "SHORT", "", "", {"SHORT", ":"}},
+      {false, true, true, p70, " (Range: 1 to 2)", " [1]", {p70, " (Range: 1 to 2) [1]:"}},
+      {false, true, true, p70, long_range, long_default, {p70, long_range, long_default + ":"}},
+      {false, false, true, p70, "", " [" + std::string(61, 'd') + "]", {p70, "", " [" + std::string(61, 'd') + "]:"}},
+      {false, false, false, p70, "", "", {p70, ":"}},
+      {true, true, true, p70, long_range, long_default, {p70, long_range, long_default + ":"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    int status = ST_GOOD();
+    int num = 0;
+    std::vector<std::string> lines;
+    IO_OUTPROMPT(c.new_line, c.range, c.has_default, c.prompt, c.range_text, c.default_text, 3, num, lines, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(num, static_cast<int>(c.lines.size()));
+  }
+}
+
+}  // namespace
