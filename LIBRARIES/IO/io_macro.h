@@ -5,12 +5,12 @@
 // while one is played back, every prompt takes its answer from it.
 //
 // A recorded macro begins with four comment lines:
-//   %!*\ BEGINNING OF IO MACRO FILE      (GUI instead of IO for the
-//   %!*\                                  graphical recorder)
-//   %!*\ This is a comment line
-//   %!*\
+//   "%!*\ BEGINNING OF IO MACRO FILE"   ("GUI" instead of "IO" for the
+//   "%!*\"                                graphical recorder)
+//   "%!*\ This is a comment line"
+//   "%!*\"
 // then the lines as read (before any statement translation), and ends with
-//   %!*\ END OF IO MACRO FILE
+//   "%!*\ END OF IO MACRO FILE"
 // written in place of the last recorded line, the command that stopped the
 // recording.  The recorder keeps its last line pending (io_macro_out.h), so
 // only that line can be taken back.

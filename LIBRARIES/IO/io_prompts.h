@@ -7,10 +7,10 @@
 //      [20.00000]:
 // An empty answer keeps the current value (when there is one), "?" or
 // "HELP" shows the caller's help lines, and a bad answer shows the caller's
-// error lines and the help lines and asks again, as often as needed.  The
-// user escape, the end of standard input, the end of a macro pass and a line
-// consumed as an assignment end the prompt at once with their status; VALUE
-// is then unchanged.  Answers come through the input path (io_input.h), so
+// error lines and the help lines and asks again, as often as needed; so
+// does a line consumed as an assignment ("N = 2*K").  The user escape, the
+// end of standard input and the end of a macro pass end the prompt at once
+// with their status; VALUE is then unchanged.  Answers come through the input path (io_input.h), so
 // a played macro answers the same way a user does, and a second answer
 // typed on the same line is used by the next prompt without a question.
 //
