@@ -63,6 +63,21 @@ void write_unit_line(int unit, std::string_view text) {
   }
 }
 
+// Reads a new line when the current one is used up (any status left by a
+// consumed assignment set good first); FIRST and LAST: the positions of
+// what is left of it in IO_DBINTERACTIVE.  False when the read failed.
+bool rest_of_line(int num_prompt, const std::vector<std::string>& prompt, int& first, int& last,
+                  int& status) {
+  status = kStatusGood;
+  if (IO_DBDB.NEW_LINE_NEEDED) {
+    IO_READ(num_prompt, prompt, status);
+    if (status != kStatusGood) return false;
+  }
+  first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
+  last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+  return true;
+}
+
 }  // namespace
 
 void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& status) {
@@ -144,13 +159,8 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
   if (st_bad_entry(status, "Subroutine IO_INPUT_LINE V0.1 ")) return;
   // A line consumed as an assignment is no answer: the prompt asks again.
   do {
-    status = kStatusGood;
-    if (IO_DBDB.NEW_LINE_NEEDED) {
-      IO_READ(num_prompt, prompt, status);
-      if (status != kStatusGood) return;
-    }
-    const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
-    const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+    int first = 0, last = 0;
+    if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     nchars = last - first + 1;
     line = io_trim(std::string_view(IO_DBINTERACTIVE).substr(static_cast<std::size_t>(first - 1),
                                                               static_cast<std::size_t>(nchars)));
@@ -170,13 +180,8 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
   std::string rest;
   // A line consumed as an assignment is no answer: the prompt asks again.
   do {
-    status = kStatusGood;
-    if (IO_DBDB.NEW_LINE_NEEDED) {
-      IO_READ(num_prompt, prompt, status);
-      if (status != kStatusGood) return;
-    }
-    const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
-    const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+    int first = 0, last = 0;
+    if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
     if (translate) {

@@ -10,14 +10,14 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
+#include "variable_probe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path temp_path(const std::string& name) {
-  return fs::temp_directory_path() / ("kytro_mac_" + std::to_string(::getpid()) + "_" + name);
-}
+fs::path temp_path(const std::string& name) { return test_temp_path("mac_" + name); }
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
@@ -138,13 +138,8 @@ void play(const MacroFile& file) {
 
 // The integer variable NAME, or -999 when there is none of that type.
 int int_variable(const std::string& name) {
-  int retstat = 0, ivalue = -999, string_length = 0, status = ST_GOOD();
-  char type = ' ';
-  bool lvalue = false;
-  float rvalue = 0.0f;
-  std::string string;
-  IO_INQ_VARIABLE(name, retstat, type, ivalue, lvalue, rvalue, string_length, string, status);
-  return retstat == 0 && type == 'i' ? ivalue : -999;
+  const VariableValue v = inquire_variable(name);
+  return v.retstat == 0 && v.type == 'i' ? v.ivalue : -999;
 }
 
 // Reads macro lines with IO_READ_MACRO until the end of the file; returns

@@ -8,27 +8,13 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "variable_probe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Variable {
-  int retstat = -1;
-  char type = ' ';
-  int ivalue = 0;
-  bool lvalue = false;
-  float rvalue = 0.0f;
-  std::string string;
-};
-
-Variable variable(const std::string& name) {
-  Variable v;
-  int length = 0, status = ST_GOOD();
-  IO_INQ_VARIABLE(name, v.retstat, v.type, v.ivalue, v.lvalue, v.rvalue, length, v.string, status);
-  if (v.retstat == 0 && (v.type == 's' || v.type == 'u')) v.string.resize(length);
-  return v;
-}
+VariableValue variable(const std::string& name) { return inquire_variable(name); }
 
 TEST(Options, VariablesAndSymbolsOfEveryType) {
   ConsoleCapture console;

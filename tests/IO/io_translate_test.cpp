@@ -3,26 +3,11 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "variable_probe.h"
 
 namespace {
 
-struct Value {
-  int retstat = -1;
-  char type = ' ';
-  int ivalue = 0;
-  bool lvalue = false;
-  float rvalue = 0.0f;
-  std::string string;
-};
-
-Value variable(const std::string& name) {
-  Value v;
-  int string_length = 0, status = ST_GOOD();
-  IO_INQ_VARIABLE(name, v.retstat, v.type, v.ivalue, v.lvalue, v.rvalue, string_length, v.string,
-                  status);
-  if (v.retstat == 0 && (v.type == 's' || v.type == 'u')) v.string.resize(string_length);
-  return v;
-}
+VariableValue variable(const std::string& name) { return inquire_variable(name); }
 
 void set_int(const std::string& name, int value) {
   int retstat = 0, status = ST_GOOD();
