@@ -47,7 +47,7 @@ void IO_QUOTEDSTRING(int& nchars, std::string& string, int& status) {
 namespace {
 
 constexpr std::size_t kStatementLines = 20;
-constexpr std::size_t kStatementLineLength = 132;
+constexpr std::size_t kStatementLineLength = kLineLength;  // a whole input line
 constexpr std::size_t kStatementLength = 2000;
 constexpr std::size_t kValueLength = 256;
 

@@ -9,7 +9,7 @@
 // Quoted text (apostrophes, a doubled apostrophe standing for one) is never
 // looked into: "!", "=" and blanks inside it are plain characters.
 //
-// A statement holds at most 20 lines of 132 characters, 2000 characters when
+// A statement holds at most 20 lines of 256 characters, 2000 characters when
 // joined; a longer statement is cut at these limits.
 #pragma once
 
