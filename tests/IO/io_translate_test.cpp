@@ -129,6 +129,17 @@ TEST(Translate, LinesThatAreNoAssignment) {
   }
 }
 
+TEST(Translate, LongLineComesBackWhole) {
+  ConsoleCapture console;
+  const std::string name = "/data/" + std::string(200, 'x') + ".tif";
+  std::string line = name + " ! the file";
+  int nchars = static_cast<int>(line.size()), retstat = 0, status = ST_GOOD();
+  IO_TRANSLATE(nchars, line, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(line.substr(0, static_cast<std::size_t>(nchars)), name);
+}
+
 TEST(Translate, BadExpressionLeavesTheLineAndTheVariables) {
   ConsoleCapture console;
   std::string line = "Y = 3 +* 4";
