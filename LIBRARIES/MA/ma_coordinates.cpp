@@ -34,13 +34,14 @@ int vector_angle(double x1, double y1, double x2, double y2, double& angle) {
   return 0;
 }
 
-// One profile point: the value of the pixel holding (X, Y) and, when asked,
-// the square root of its variance.
+// Point I of a profile: the value of the pixel holding (X, Y) and, when
+// asked, the square root of its variance.  ERRORS is touched only when asked
+// for, so callers without variances may pass null.
 void sample(int xmaxdat, int ymaxdat, const float* data, const float* variances,
-            bool variances_exist, double x, double y, float& value, float& error) {
+            bool variances_exist, double x, double y, int i, float* values, float* errors) {
   const std::size_t k = ma_index(element_of(x, xmaxdat), element_of(y, ymaxdat), xmaxdat);
-  value = data[k];
-  if (variances_exist) error = std::sqrt(variances[k]);
+  values[i] = data[k];
+  if (variances_exist) errors[i] = std::sqrt(variances[k]);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void MA_SLICE(int xmaxdat, int ymaxdat, const float* data, const float* variance
   for (int i = 0; i < n; ++i) {
     const double along = i + 0.5;
     sample(xmaxdat, ymaxdat, data, variances, variances_exist, x_start + along * ux,
-           y_start + along * uy, values[i], errors[i]);
+           y_start + along * uy, i, values, errors);
     positions[i] = static_cast<float>(along);
   }
 }
@@ -168,7 +169,7 @@ void MA_ARCSLICE(int xmaxdat, int ymaxdat, const float* data, const float* varia
   const double c = std::cos(step_angle), s = std::sin(step_angle);
   double x = x1, y = y1;
   for (int i = 0; i < n; ++i) {
-    sample(xmaxdat, ymaxdat, data, variances, variances_exist, x, y, values[i], errors[i]);
+    sample(xmaxdat, ymaxdat, data, variances, variances_exist, x, y, i, values, errors);
     positions[i] = static_cast<float>(i + 0.5);
     x += sx;
     y += sy;
@@ -211,9 +212,9 @@ void MA_CAL_CIRCENTRE(float x1, float y1, float x2, float y2, float x3, float y3
   // the angles a little short of pi, so the triangle's area is tested too: a
   // height below 1e-6 of the longest side counts as flat.
   const double cross = (p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x);
-  const double longest = std::max({std::hypot(p2.x - p1.x, p2.y - p1.y),
-                                   std::hypot(p3.x - p1.x, p3.y - p1.y),
-                                   std::hypot(p3.x - p2.x, p3.y - p2.y)});
+  const double longest =
+      std::max({std::hypot(p2.x - p1.x, p2.y - p1.y), std::hypot(p3.x - p1.x, p3.y - p1.y),
+                std::hypot(p3.x - p2.x, p3.y - p2.y)});
   if (std::fabs(a1 - kPi) < 1.0e-10 || std::fabs(a2 - kPi) < 1.0e-10 ||
       std::fabs(a3 - kPi) < 1.0e-10 || std::fabs(cross) <= 1.0e-6 * longest * longest) {
     return_code = 2;
@@ -240,7 +241,8 @@ void MA_CAL_CIRCENTRE(float x1, float y1, float x2, float y2, float x3, float y3
   const double ux = vx / chord, uy = vy / chord;
   const double mx = e1.x + 0.5 * vx, my = e1.y + 0.5 * vy;
   const double b = a < kHalfPi ? a : kPi - a;
-  const double distance = std::fabs(b - kHalfPi) < 1.0e-10 ? 0.0 : std::fabs(chord * 0.5 / std::tan(b));
+  const double distance =
+      std::fabs(b - kHalfPi) < 1.0e-10 ? 0.0 : std::fabs(chord * 0.5 / std::tan(b));
   const double r = chord * 0.5 / std::sin(b);
 
   // Side of O: left of the direction E1 -> E2 when the cross product is positive.

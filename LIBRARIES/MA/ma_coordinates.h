@@ -30,7 +30,8 @@ void MA_PC2DC(int maxdat, int numdat, const float* axis, float pixel, float& coo
 // Profile along the line from (X_START, Y_START) to (X_END, Y_END): INT(length)
 // points, the first half a pixel from the start, each the value of the pixel
 // holding it, with the square root of its variance in ERRORS when
-// VARIANCES_EXIST.  UNUSED is not read.  Status 20000 + 1 (XMAXDAT or
+// VARIANCES_EXIST (otherwise VARIANCES and ERRORS are not touched and may be
+// null).  UNUSED is not read.  Status 20000 + 1 (XMAXDAT or
 // MAX_POINTS below 1), 2 (YMAXDAT below 1), 21 / 22 (an X / Y end outside 0 to
 // the dimension); outputs untouched on a fault.
 void MA_SLICE(int xmaxdat, int ymaxdat, const float* data, const float* variances, float x_start,

@@ -56,14 +56,13 @@ inline void butterfly_dit(float* p0, float* p1, int width, float c, float s) {
 
 template <bool kDif>
 void complex_stages(float* base, int length, std::size_t stride, int width, const float* table,
-                    int table_step, int sign, bool parallel) {
+                    int table_step, int sign) {
   if (length < 2) return;
   const float fsign = static_cast<float>(sign);
   for (int half = kDif ? length / 2 : 1; kDif ? half >= 1 : half < length;
        half = kDif ? half / 2 : half * 2) {
     const long tw_stride = static_cast<long>(length / (2 * half)) * table_step;
     const int butterflies = length / 2;
-#pragma omp parallel for if (parallel)
     for (int t = 0; t < butterflies; ++t) {
       const int block = t / half;
       const int j = t - block * half;
@@ -89,13 +88,13 @@ int log2_exact(int n) {
 }  // namespace
 
 void complex_dif(float* base, int length, std::size_t stride, int width, const float* table,
-                 int table_step, int sign, bool parallel) {
-  complex_stages<true>(base, length, stride, width, table, table_step, sign, parallel);
+                 int table_step, int sign) {
+  complex_stages<true>(base, length, stride, width, table, table_step, sign);
 }
 
 void complex_dit(float* base, int length, std::size_t stride, int width, const float* table,
-                 int table_step, int sign, bool parallel) {
-  complex_stages<false>(base, length, stride, width, table, table_step, sign, parallel);
+                 int table_step, int sign) {
+  complex_stages<false>(base, length, stride, width, table, table_step, sign);
 }
 
 void bit_reverse_points(float* base, int length, std::size_t stride, int first, int count) {
@@ -112,7 +111,7 @@ void bit_reverse_points(float* base, int length, std::size_t stride, int first, 
 void real_forward(float* d, int n, const float* table) {
   if (n < 2) return;
   const int l = n / 2;
-  complex_dif(d, l, 2, 1, table, 2, 1, false);
+  complex_dif(d, l, 2, 1, table, 2, 1);
   bit_reverse_points(d, l, 2, 0, 1);
   const float z0r = d[0], z0i = d[1];
   d[0] = z0r + z0i;
@@ -152,7 +151,7 @@ void real_inverse(float* d, int n, const float* table) {
     d[2 * k + 1] = ei + or_;
   }
   bit_reverse_points(d, l, 2, 0, 1);
-  complex_dit(d, l, 2, 1, table, 2, -1, false);
+  complex_dit(d, l, 2, 1, table, 2, -1);
 }
 
 void reorder_pairs(float* d, int n) {

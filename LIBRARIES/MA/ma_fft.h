@@ -61,7 +61,8 @@ void MA_2DIHFFT(int xmaxdat, int ymaxdat, int nx, int ny, bool natural, bool& ta
 // Circular autocorrelation of the NX by NY region in place: DATA(dx + 1,
 // dy + 1) = sum of d(x, y) d(x + dx, y + dy) (indices wrapping).  CENTRE moves
 // zero lag to (NX/2 + 1, NY/2 + 1) when both sizes exceed 1.  Codes as
-// MA_2DFRFFT; a failed table allocation gives 21002 and nothing changes.
+// MA_2DFRFFT; a failed table allocation gives 11002 (as a failed memory
+// block) and nothing changes.
 void MA_AUTOCORRELATION(bool centre, int xmaxdat, int ymaxdat, int nx, int ny, int nlines,
                         float* data, int& status);
 

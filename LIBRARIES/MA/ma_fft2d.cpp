@@ -71,6 +71,37 @@ void column_transform(int xmaxdat, int ny, bool natural, bool forward, const flo
   for (int y = 1; y <= ny; ++y) at(data, 1, y, xmaxdat) = column[y - 1];
 }
 
+// The complex transforms along Y of the column pairs.  Whole lines move
+// together, so each butterfly streams a run of columns; threads share the
+// columns in fixed strips, each doing every stage for its strip, so the
+// arithmetic of every value is the same whatever the number of threads.
+// Lines are put in bit-reversed order after the forward pass (all columns
+// when NATURAL, else columns 1 and 2 only) and back before the inverse.
+void column_pass(int xmaxdat, int nx, int ny, bool natural, const float* ytable, float* data,
+                 bool forward) {
+  const int pairs = nx / 2;
+  if (pairs < 1) return;
+  const std::size_t stride = static_cast<std::size_t>(xmaxdat);
+  constexpr int kStrip = 64;  // complex values per strip
+  const int strips = (pairs + kStrip - 1) / kStrip;
+  const bool parallel = static_cast<std::int64_t>(nx) * ny >= kParallelFloats;
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+  for (int strip = 0; strip < strips; ++strip) {
+    const int first = strip * kStrip;
+    const int width = std::min(kStrip, pairs - first);
+    float* base = data + 2 * static_cast<std::size_t>(first);
+    // Only the strip holding columns 1 and 2 is reordered when not natural.
+    const int reorder = natural ? width : (first == 0 ? 1 : 0);
+    if (forward) {
+      ma_fft::complex_dif(base, ny, stride, width, ytable, 1, 1);
+      if (reorder > 0) ma_fft::bit_reverse_points(base, ny, stride, 0, reorder);
+    } else {
+      if (reorder > 0) ma_fft::bit_reverse_points(base, ny, stride, 0, reorder);
+      ma_fft::complex_dit(base, ny, stride, width, ytable, 1, -1);
+    }
+  }
+}
+
 }  // namespace
 
 void MA_FRCLFFT(int xmaxdat, int /*ymaxdat*/, int nx, int nlines, bool natural,
@@ -102,11 +133,7 @@ void MA_FROWFFT(int xmaxdat, int /*ymaxdat*/, int nx, int ny, bool natural, cons
   constexpr const char* kPos = "Subroutine MA_FROWFFT V0.1";
   if (!ma_fft::halves_to_one(nx)) return st_set(status, kMaBase + 25, kPos);
   if (!ma_fft::halves_to_one(ny)) return st_set(status, kMaBase + 26, kPos);
-  const int pairs = nx / 2;
-  if (pairs < 1) return;
-  const bool parallel = static_cast<std::int64_t>(nx) * ny >= kParallelFloats;
-  ma_fft::complex_dif(data, ny, static_cast<std::size_t>(xmaxdat), pairs, ytable, 1, 1, parallel);
-  ma_fft::bit_reverse_points(data, ny, static_cast<std::size_t>(xmaxdat), 0, natural ? pairs : 1);
+  column_pass(xmaxdat, nx, ny, natural, ytable, data, true);
 }
 
 void MA_IROWFFT(int xmaxdat, int /*ymaxdat*/, int nx, int ny, bool natural, const float* ytable,
@@ -114,11 +141,7 @@ void MA_IROWFFT(int xmaxdat, int /*ymaxdat*/, int nx, int ny, bool natural, cons
   constexpr const char* kPos = "Subroutine MA_IROWFFT V0.1";
   if (!ma_fft::halves_to_one(nx)) return st_set(status, kMaBase + 25, kPos);
   if (!ma_fft::halves_to_one(ny)) return st_set(status, kMaBase + 26, kPos);
-  const int pairs = nx / 2;
-  if (pairs < 1) return;
-  const bool parallel = static_cast<std::int64_t>(nx) * ny >= kParallelFloats;
-  ma_fft::bit_reverse_points(data, ny, static_cast<std::size_t>(xmaxdat), 0, natural ? pairs : 1);
-  ma_fft::complex_dit(data, ny, static_cast<std::size_t>(xmaxdat), pairs, ytable, 1, -1, parallel);
+  column_pass(xmaxdat, nx, ny, natural, ytable, data, false);
 }
 
 void MA_2DFRFFT(int xmaxdat, int ymaxdat, int nx, int ny, int nlines, bool natural,
@@ -223,7 +246,7 @@ void MA_AUTOCORRELATION(bool centre, int xmaxdat, int ymaxdat, int nx, int ny, i
     xtable.resize(2 * static_cast<std::size_t>(nx));
     ytable.resize(2 * static_cast<std::size_t>(ny));
   } catch (const std::bad_alloc&) {
-    return st_set(status, kMaBase + kCodeNoMemory, kPos);
+    return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
   bool ready = false;
   MA_2DFRFFT(xmaxdat, ymaxdat, nx, ny, nlines, true, ready, xtable.data(), ytable.data(), data,

@@ -89,8 +89,8 @@ void MA_PERINTERSECT(float x1, float y1, float x2, float y2, float x_point, floa
   y_foot = yf;
 }
 
-void MA_POINTVECTOR(float x1, float y1, float x2, float y2, float x_point, float y_point,
-                    int& side, int& status) {
+void MA_POINTVECTOR(float x1, float y1, float x2, float y2, float x_point, float y_point, int& side,
+                    int& status) {
   constexpr const char* kPos = "Subroutine  MA_POINTVECTOR V0.1";
   if (st_bad_entry(status, kPos)) return;
   bool valid = false;

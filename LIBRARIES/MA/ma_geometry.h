@@ -42,8 +42,8 @@ void MA_PERINTERSECT(float x1, float y1, float x2, float y2, float x_point, floa
 // Side of the directed line P1 -> P2 on which the point lies: -1 left, 1
 // right, 0 on the line (within 1e-6 in Y, or exactly for a vertical line),
 // -999 when P1 and P2 coincide.
-void MA_POINTVECTOR(float x1, float y1, float x2, float y2, float x_point, float y_point,
-                    int& side, int& status);
+void MA_POINTVECTOR(float x1, float y1, float x2, float y2, float x_point, float y_point, int& side,
+                    int& status);
 
 // Sense of the turn at P2 of the path P1, P2, P3: TURN -1 anticlockwise
 // (left), 1 clockwise (right), 0 straight on or straight back (within 1e-6
@@ -57,8 +57,7 @@ void MA_CLOCKWISE(float x1, float y1, float x2, float y2, float x3, float y3, in
 // 1 (a tangent, in the first point) or 0 (no point written).  A vertical line
 // cannot be given in this form.
 void MA_LINECIRCLE(float gradient, float intercept, float radius, int& num_intersections,
-                   float& x_cross1, float& y_cross1, float& x_cross2, float& y_cross2,
-                   int& status);
+                   float& x_cross1, float& y_cross1, float& x_cross2, float& y_cross2, int& status);
 
 // Gradient from P1 to P2; when |X2 - X1| is not above 1e-30: +1.7e38 for Y2
 // above Y1, -1.7e38 below, and the X difference itself when the Y values are

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "internal/ma_limits.h"
 #include "io.h"
 #include "ma_geometry.h"
 #include "ma_region.h"
@@ -28,17 +29,13 @@ struct BinSums {
 // weight above 1, the mean itself (a Poisson estimate) for a weight from 0.01
 // to 1, and 0 for less.
 float bin_variance(double weight, double square, double mean) {
-  if (weight > 1.0) return static_cast<float>(std::max(0.0, (square - mean * mean * weight) / (weight - 1.0)));
+  if (weight > 1.0)
+    return static_cast<float>(std::max(0.0, (square - mean * mean * weight) / (weight - 1.0)));
   if (weight > 0.01) return static_cast<float>(mean);
   return 0.0f;
 }
 
-// V limited to LOW..HIGH and truncated to an integer (NaN gives LOW).
-int clamped(double v, int low, int high) {
-  if (!(v > low)) return low;
-  if (v >= high) return high;
-  return static_cast<int>(v);
-}
+using ma_internal::truncated_within;
 
 }  // namespace
 
@@ -105,8 +102,8 @@ void MA_PROJECTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   const float* py = y_corners;
 
   // Bins along the line from corner 1 to corner 2.
-  const double length = std::hypot((double{px[1]} - px[0]) * x_pixsize,
-                                   (double{py[1]} - py[0]) * y_pixsize);
+  const double length =
+      std::hypot((double{px[1]} - px[0]) * x_pixsize, (double{py[1]} - py[0]) * y_pixsize);
   const double wanted = std::floor(length / bin_size) + 1.0;
   truncated = !(wanted <= max_points);
   const int bins = truncated ? max_points : static_cast<int>(wanted);
@@ -119,8 +116,8 @@ void MA_PROJECTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     BinSums sums(bins);
     const float y_low = std::min({py[0], py[1], py[2], py[3]});
     const float y_high = std::max({py[0], py[1], py[2], py[3]});
-    const int first_row = clamped(y_low, ystrelm, yendelm + 1);
-    const int last_row = clamped(std::trunc(y_high) + 1.0, ystrelm - 1, yendelm);
+    const int first_row = truncated_within(y_low, ystrelm, yendelm + 1);
+    const int last_row = truncated_within(std::trunc(y_high) + 1.0, ystrelm - 1, yendelm);
     const int num_rows = last_row - first_row + 1;
     const bool has_line = px[0] != px[1] || py[0] != py[1];
 
@@ -188,7 +185,7 @@ void MA_PROJECTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
           // First and last bin, INT() + 1; a start before bin 1 gives 0 (bins
           // below 1 are skipped) and an end beyond the last bin gives bins + 1.
           const int b1 = lo <= -1.0 ? 0 : static_cast<int>(lo) + 1;
-          const int b2 = clamped(hi, 0, bins) + 1;
+          const int b2 = truncated_within(hi, 0, bins) + 1;
           const double v = data[ma_index(i, j, xmaxdat)];
           for (int b = std::max(b1, 1); b <= std::min(b2, bins); ++b) {
             double w = b == b1 ? b - lo : (b == b2 ? hi - (b - 1) : 1.0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "internal/ma_limits.h"
 #include "io.h"
 #include "ma_coordinates.h"
 #include "ma_region.h"
@@ -15,9 +16,9 @@ namespace {
 
 // Tables, built once on first use (a function-local static is initialised
 // exactly once, also under threads).
-constexpr int kGaussianSteps = 250;     // 0 to 5 widths in steps of 0.02
-constexpr int kLorentzianSteps = 750;   // 0 to 15 half-widths in steps of 0.02
-constexpr int kPolarSteps = 720;        // squared distance 0 to 36 in steps of 0.05
+constexpr int kGaussianSteps = 250;    // 0 to 5 widths in steps of 0.02
+constexpr int kLorentzianSteps = 750;  // 0 to 15 half-widths in steps of 0.02
+constexpr int kPolarSteps = 720;       // squared distance 0 to 36 in steps of 0.05
 
 const std::array<float, kGaussianSteps + 1>& gaussian_table() {
   static const auto table = [] {
@@ -77,12 +78,7 @@ bool bad_row(int maxdat, int first, int last, int& status, const char* position)
   return false;
 }
 
-// Integer part (truncation) of V limited to LOW..HIGH; NaN gives LOW.
-int clamped(double v, int low, int high) {
-  if (!(v > low)) return low;
-  if (v >= high) return high;
-  return static_cast<int>(v);
-}
+using ma_internal::truncated_within;
 
 // Element range of the data-coordinate interval LOW..HIGH against an axis
 // over elements 1..END, clipped to START..END: INT(pixel coordinate) + 1 of
@@ -93,8 +89,8 @@ void element_range(int maxdat, int start, int end, const float* axis, double low
   float p_low = 0.0f, p_high = static_cast<float>(end);
   MA_DC2PIXC(maxdat, end, axis, static_cast<float>(low), p_low, status);
   MA_DC2PIXC(maxdat, end, axis, static_cast<float>(high), p_high, status);
-  first = std::max({start, 1, clamped(p_low, 0, end + 1) + 1});
-  last = std::min(end, clamped(p_high, 0, end + 1) + 1);
+  first = std::max({start, 1, truncated_within(p_low, 0, end + 1) + 1});
+  last = std::min(end, truncated_within(p_high, 0, end + 1) + 1);
 }
 
 constexpr float kPi = 3.1415925f;
@@ -148,8 +144,8 @@ void MA_1DGAUSSIAN(int maxdat, int first, int last, float h, float c, float sigm
   if (!(sigma > 0.0f) || !(n > 0.0f)) return st_set(status, kMaBase + 21, kPos);
   if (!valid_mode(mode)) return st_set(status, kMaBase + 17, kPos);
   const double reach = double{n} * sigma;
-  const int lo = std::max({first, 1, clamped(std::trunc(c - reach), 0, last + 1)});
-  const int hi = std::min(last, clamped(std::trunc(c + reach) + 1.0, 0, last + 1));
+  const int lo = std::max({first, 1, truncated_within(std::trunc(c - reach), 0, last + 1)});
+  const int hi = std::min(last, truncated_within(std::trunc(c + reach) + 1.0, 0, last + 1));
   for (int i = lo; i <= hi; ++i) {
     const float u = std::fabs((static_cast<float>(i) - 0.5f) - c) / sigma;
     array[i - 1] += h * ma_gaussian_value(u, mode);
@@ -226,21 +222,30 @@ void MA_2DGAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   if (!(sigma1 > 0.0f) || !(sigma2 > 0.0f) || !(n > 0.0f))
     return st_set(status, kMaBase + 21, kPos);
   if (!valid_mode(mode)) return st_set(status, kMaBase + 17, kPos);
-  const float c = std::cos(angle), s = std::sin(angle);
   const double reach = double{std::max(sigma1, sigma2)} * n;
   int x_first, x_last, y_first, y_last;
   element_range(xmaxdat, xstrelm, xendelm, x_axis, x_centre - reach, x_centre + reach, x_first,
                 x_last);
   element_range(ymaxdat, ystrelm, yendelm, y_axis, y_centre - reach, y_centre + reach, y_first,
                 y_last);
+  ma_add_gaussian_block(xmaxdat, x_axis, y_axis, x_first, x_last, y_first, y_last, h, x_centre,
+                        y_centre, sigma1, sigma2, angle, n, mode, array);
+}
+
+void ma_add_gaussian_block(int xmaxdat, const float* x_coord, const float* y_coord, int x_first,
+                           int x_last, int y_first, int y_last, float h, float x_centre,
+                           float y_centre, float sigma1, float sigma2, float angle, float n,
+                           int mode, float* array) {
+  const float c = std::cos(angle), s = std::sin(angle);
   for (int y = y_first; y <= y_last; ++y) {
-    const float dy = y_axis[y - 1] - y_centre;
+    const float dy = y_coord[y - 1] - y_centre;
     for (int x = x_first; x <= x_last; ++x) {
-      const float dx = x_axis[x - 1] - x_centre;
+      const float dx = x_coord[x - 1] - x_centre;
       const float u = std::fabs(c * dx + s * dy) / sigma1;
       const float v = std::fabs(-s * dx + c * dy) / sigma2;
       if (std::max(u, v) <= n)
-        array[ma_index(x, y, xmaxdat)] += h * ma_gaussian_value(u, mode) * ma_gaussian_value(v, mode);
+        array[ma_index(x, y, xmaxdat)] +=
+            h * ma_gaussian_value(u, mode) * ma_gaussian_value(v, mode);
     }
   }
 }
@@ -297,8 +302,8 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 
   const auto block = [&](int x0, int y0, int x1, int y1) {
     if (x0 <= x1 && y0 <= y1)
-      MA_2GPGCL(xmaxdat, ymaxdat, x_axis, y_axis, x0, y0, x1, y1, h, r, theta0, x_centre,
-                y_centre, sigma_r, sigma_theta, cut, mode, array, status);
+      MA_2GPGCL(xmaxdat, ymaxdat, x_axis, y_axis, x0, y0, x1, y1, h, r, theta0, x_centre, y_centre,
+                sigma_r, sigma_theta, cut, mode, array, status);
   };
 
   // The square inscribed in the inner circle holds no pixel of the feature:
@@ -327,10 +332,10 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   }
 }
 
-void MA_2GPGCL(int xmaxdat, int /*ymaxdat*/, const float* x_axis, const float* y_axis,
-               int x_first, int y_first, int x_last, int y_last, float h, float r, float theta0,
-               float x_centre, float y_centre, float sigma_r, float sigma_theta, float n,
-               int mode, float* array, int& /*status*/) {
+void MA_2GPGCL(int xmaxdat, int /*ymaxdat*/, const float* x_axis, const float* y_axis, int x_first,
+               int y_first, int x_last, int y_last, float h, float r, float theta0, float x_centre,
+               float y_centre, float sigma_r, float sigma_theta, float n, int mode, float* array,
+               int& /*status*/) {
   const auto& table = polar_table();
   const float limit = n * n;
   for (int y = y_first; y <= y_last; ++y) {

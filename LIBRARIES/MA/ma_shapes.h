@@ -83,9 +83,9 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 // Y_FIRST..Y_LAST: ring radius R, peak azimuth THETA0 (radians), cut-off N
 // (at most 6).  Checks nothing and leaves the status alone.
 void MA_2GPGCL(int xmaxdat, int ymaxdat, const float* x_axis, const float* y_axis, int x_first,
-               int y_first, int x_last, int y_last, float h, float r, float theta0,
-               float x_centre, float y_centre, float sigma_r, float sigma_theta, float n,
-               int mode, float* array, int& status);
+               int y_first, int x_last, int y_last, float h, float r, float theta0, float x_centre,
+               float y_centre, float sigma_r, float sigma_theta, float n, int mode, float* array,
+               int& status);
 
 // Helpers shared with the template routines.
 // exp(-X^2 / 2) for X at least 0 in a valid MODE, without status.
@@ -95,6 +95,15 @@ float ma_gaussian_value(float x, int mode);
 // POSITION and returns true.
 bool ma_bad_shape_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                          int yendelm, int& status, const char* position);
+
+// Adds H G(u) G(v) (the rotated Gaussian of MA_2DGAUSSIAN) over columns
+// X_FIRST..X_LAST and rows Y_FIRST..Y_LAST, the coordinates of element x
+// being X_COORD(x) and of row y Y_COORD(y) (1-based), where max(u, v) is at
+// most N.  Checks nothing.
+void ma_add_gaussian_block(int xmaxdat, const float* x_coord, const float* y_coord, int x_first,
+                           int x_last, int y_first, int y_last, float h, float x_centre,
+                           float y_centre, float sigma1, float sigma2, float angle, float n,
+                           int mode, float* array);
 
 // The complex error function w(X + iY) = exp(-z^2) erfc(-i z) by Gautschi's
 // algorithm (W. Gautschi, "Efficient computation of the complex error

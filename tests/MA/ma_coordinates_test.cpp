@@ -14,8 +14,8 @@ TEST(MaDc2pixc, CentresEdgesAndInterpolation) {
   const float axis[] = {10, 12, 16, 17, 99};
   struct Case {
     float coordinate, pixel;
-  } cases[] = {{10, 0.5f},  {12, 1.5f},   {16, 2.5f},   {17, 3.5f},  {14, 2.0f},
-               {16.5f, 3.0f}, {9, 0.0f},  {8.5f, 0.0f}, {-50, 0.0f}, {9.5f, 0.25f},
+  } cases[] = {{10, 0.5f},      {12, 1.5f},    {16, 2.5f},   {17, 3.5f},  {14, 2.0f},
+               {16.5f, 3.0f},   {9, 0.0f},     {8.5f, 0.0f}, {-50, 0.0f}, {9.5f, 0.25f},
                {17.25f, 3.75f}, {17.5f, 4.0f}, {300, 4.0f}};
   for (const auto& c : cases) {
     int status = ST_GOOD();
@@ -36,8 +36,8 @@ TEST(MaPc2dc, HoldsTheEndsAndInterpolatesBetweenCentres) {
   const float axis[] = {10, 12, 16, 17};
   struct Case {
     float pixel, coordinate;
-  } cases[] = {{0.3f, 10},  {-7, 10},   {0.5f, 10},  {1.0f, 11}, {1.5f, 12},
-               {2.0f, 14},  {3.25f, 16.75f}, {3.5f, 17}, {3.8f, 17}, {1e30f, 17}};
+  } cases[] = {{0.3f, 10}, {-7, 10},        {0.5f, 10}, {1.0f, 11}, {1.5f, 12},
+               {2.0f, 14}, {3.25f, 16.75f}, {3.5f, 17}, {3.8f, 17}, {1e30f, 17}};
   for (const auto& c : cases) {
     int status = ST_GOOD();
     float coordinate = -1.0f;
@@ -131,6 +131,27 @@ TEST(MaSlice, TruncatesShortLinesAndFaults) {
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine MA_SLICE V0.1");
 }
 
+TEST(MaSlice, ProfilesWithoutVariancesNeedNoErrorArray) {
+  // Without variances neither VARIANCES nor ERRORS is touched, so both may be null.
+  Image im(12, 12);
+  float pos[40], val[40];
+  int status = ST_GOOD(), n = -1;
+  bool truncated = true;
+  MA_SLICE(im.nx, im.ny, im.data.data(), nullptr, 0.0f, 2.5f, 4.0f, 2.5f, 0.0f, false, 40,
+           truncated, n, pos, val, nullptr, status);
+  EXPECT_EQ(status, ST_GOOD());
+  ASSERT_EQ(n, 4);
+  EXPECT_FLOAT_EQ(val[3], 403.0f);  // column 4, row 3
+  // Quarter circle of radius 4 about (6, 6) from (10, 6) through (8.8, 8.8) to (6, 10):
+  // NINT(4 x pi / 2) + 1 = 7 points, starting in pixel (11, 7).
+  MA_ARCSLICE(im.nx, im.ny, im.data.data(), nullptr, 10.0f, 6.0f, 8.8f, 8.8f, 6.0f, 10.0f, 6.0f,
+              6.0f, 0.0f, false, 40, truncated, n, pos, val, nullptr, status);
+  EXPECT_EQ(status, ST_GOOD());
+  ASSERT_EQ(n, 7);
+  EXPECT_FLOAT_EQ(val[0], 1107.0f);
+  EXPECT_FALSE(truncated);
+}
+
 TEST(MaArcslice, HalfCircleFromStartAndReversed) {
   // A radial image: value = angle about the centre (20, 20) in degrees,
   // 0 to 360 from +X towards +Y, at each pixel centre.
@@ -207,12 +228,10 @@ TEST(MaCalAngvectors, AnglesAndShortVectors) {
     float x1, y1, x2, y2;
     int code;
     float angle;
-  } cases[] = {{1, 0, 0, 2, 0, 1.5707964f},
-               {1, 1, -1, -1, 0, 3.1415927f},  // rounding must not make a NaN
-               {3, 3, 1, 1, 0, 0.0f},
-               {1, 0, -1, 1.7320508f, 0, 2.0943951f},
-               {0, 0, 1, 1, 1, -9.0f},
-               {1, 1, 0, 0, 2, -9.0f}};
+  } cases[] = {
+      {1, 0, 0, 2, 0, 1.5707964f}, {1, 1, -1, -1, 0, 3.1415927f},  // rounding must not make a NaN
+      {3, 3, 1, 1, 0, 0.0f},       {1, 0, -1, 1.7320508f, 0, 2.0943951f},
+      {0, 0, 1, 1, 1, -9.0f},      {1, 1, 0, 0, 2, -9.0f}};
   for (const auto& c : cases) {
     int status = ST_GOOD(), code = 99;
     float angle = -9.0f;
@@ -233,14 +252,14 @@ TEST(MaCalCircentre, CentreOfEveryKindOfTriangle) {
     cy = (a2 * (qx - bx) + b2 * (ax - qx) + c2 * (bx - ax)) / d;
   };
   const double triangles[][6] = {
-      {0, 0, 2, 0, 0, 2},        // right angle at P1
-      {0, 0, 4, 0, 1, 3},        // acute
-      {0, 0, 10, 0, 5, 1},       // obtuse at P3
-      {5, 1, 0, 0, 10, 0},       // obtuse at P1
-      {0, 0, 5, 1, 10, 0},       // obtuse at P2
-      {3, 7, -2, 4, 6, -5},      // general position
+      {0, 0, 2, 0, 0, 2},    // right angle at P1
+      {0, 0, 4, 0, 1, 3},    // acute
+      {0, 0, 10, 0, 5, 1},   // obtuse at P3
+      {5, 1, 0, 0, 10, 0},   // obtuse at P1
+      {0, 0, 5, 1, 10, 0},   // obtuse at P2
+      {3, 7, -2, 4, 6, -5},  // general position
       {100, 200, 130, 210, 90, 260},
-      {0, 0, 0, 4, 1, 2},        // a vertical chord
+      {0, 0, 0, 4, 1, 2},  // a vertical chord
   };
   for (const auto& t : triangles) {
     double cx, cy;
@@ -269,12 +288,12 @@ TEST(MaCalCircentre, DegeneratePointsAreRefused) {
     float p[6];
     int code;
   } cases[] = {
-      {{0, 0, 4, 0, 2, 0}, 2},        // P3 on the segment P1-P2
-      {{2, 0, 0, 0, 4, 0}, 2},        // P1 between the others: straight angle at P1
+      {{0, 0, 4, 0, 2, 0}, 2},  // P3 on the segment P1-P2
+      {{2, 0, 0, 0, 4, 0}, 2},  // P1 between the others: straight angle at P1
       {{0, 0, 1, 1, 3, 3}, 2},
       {{0.1f, 0.3f, 0.4f, 1.2f, 0.7f, 2.1f}, 2},  // collinear only to within rounding
-      {{1, 1, 5, 2, 1, 1}, 1},        // P1 = P3
-      {{1, 1, 1, 1, 5, 2}, 1},        // P1 = P2
+      {{1, 1, 5, 2, 1, 1}, 1},                    // P1 = P3
+      {{1, 1, 1, 1, 5, 2}, 1},                    // P1 = P2
   };
   for (const auto& c : cases) {
     int status = ST_GOOD(), code = 99;

@@ -50,14 +50,14 @@ TEST(MaIntersect, CrossingsParallelsAndUndefinedLines) {
     float x, y;
   } cases[] = {
       {{0, 0, 1, 1, 0, 1, 1, 0}, 0, 0.5f, 0.5f},
-      {{0, 0, 1, 1, 0, 1, 1, 2}, 2, 0, 0},      // parallel, intercepts 0 and 1
-      {{0, 0, 1, 1, 2, 2, 5, 5}, 1, 0, 0},      // the same line
-      {{2, 0, 2, 1, 0, 0, 1, 1}, 0, 2.0f, 2.0f},  // first vertical
+      {{0, 0, 1, 1, 0, 1, 1, 2}, 2, 0, 0},         // parallel, intercepts 0 and 1
+      {{0, 0, 1, 1, 2, 2, 5, 5}, 1, 0, 0},         // the same line
+      {{2, 0, 2, 1, 0, 0, 1, 1}, 0, 2.0f, 2.0f},   // first vertical
       {{0, 0, 1, 1, 2, 0, 2, -1}, 0, 2.0f, 2.0f},  // second vertical
-      {{2, 0, 2, 1, 2, 5, 2, 9}, 1, 0, 0},      // both vertical, same x
-      {{2, 0, 2, 1, 3, 5, 3, 9}, 2, 0, 0},      // both vertical, apart
-      {{1, 1, 1, 1, 0, 1, 1, 0}, -1, 0, 0},     // first line undefined
-      {{0, 1, 1, 0, 4, 4, 4, 4}, -1, 0, 0},     // second line undefined
+      {{2, 0, 2, 1, 2, 5, 2, 9}, 1, 0, 0},         // both vertical, same x
+      {{2, 0, 2, 1, 3, 5, 3, 9}, 2, 0, 0},         // both vertical, apart
+      {{1, 1, 1, 1, 0, 1, 1, 0}, -1, 0, 0},        // first line undefined
+      {{0, 1, 1, 0, 4, 4, 4, 4}, -1, 0, 0},        // second line undefined
   };
   for (const auto& c : cases) {
     int status = ST_GOOD();
@@ -112,13 +112,12 @@ TEST(MaPointvector, SidesOfDirectedLines) {
     float x1, y1, x2, y2, px, py;
     int side;
   } cases[] = {
-      {0, 0, 1, 0, 0, 1, -1},         {0, 0, 1, 0, 0, -1, 1},
-      {0, 0, 1, 0, 5, 0.0000001f, 0}, {1, 0, 0, 0, 0, 1, 1},
-      {1, 0, 0, 0, 0, -1, -1},        {1, 0, 0, 0, 5, 0.0000001f, 0},
-      {0, 0, 0, 1, -1, 5, -1},        {0, 0, 0, 1, 1, 5, 1},  // upward vertical
-      {0, 1, 0, 0, -1, 5, 1},         {0, 1, 0, 0, 1, 5, -1},  // downward vertical
-      {0, 0, 0, 1, 0, 9, 0},          {2, 2, 2, 2, 0, 0, -999},
-      {0, 0, 1, 1, 0, 1, -1},         {0, 0, 1, 1, 1, 0, 1},
+      {0, 0, 1, 0, 0, 1, -1},  {0, 0, 1, 0, 0, -1, 1},   {0, 0, 1, 0, 5, 0.0000001f, 0},
+      {1, 0, 0, 0, 0, 1, 1},   {1, 0, 0, 0, 0, -1, -1},  {1, 0, 0, 0, 5, 0.0000001f, 0},
+      {0, 0, 0, 1, -1, 5, -1}, {0, 0, 0, 1, 1, 5, 1},   // upward vertical
+      {0, 1, 0, 0, -1, 5, 1},  {0, 1, 0, 0, 1, 5, -1},  // downward vertical
+      {0, 0, 0, 1, 0, 9, 0},   {2, 2, 2, 2, 0, 0, -999}, {0, 0, 1, 1, 0, 1, -1},
+      {0, 0, 1, 1, 1, 0, 1},
   };
   for (const auto& c : cases) {
     int status = ST_GOOD();
@@ -135,13 +134,13 @@ TEST(MaClockwise, TurnsAndRefusedCoincidentPoints) {
     float p[6];
     int code, turn;
   } cases[] = {
-      {{0, 0, 1, 0, 1, 1}, 0, -1},   {{0, 0, 1, 0, 1, -1}, 0, 1},
-      {{0, 0, 1, 0, 2, 0}, 0, 0},    {{0, 0, 1, 0, 0, 0}, 0, 0},  // straight back
-      {{0, 0, -1, -1, -2, -2}, 0, 0},  // straight on in the third quadrant
+      {{0, 0, 1, 0, 1, 1}, 0, -1},     {{0, 0, 1, 0, 1, -1}, 0, 1},
+      {{0, 0, 1, 0, 2, 0}, 0, 0},      {{0, 0, 1, 0, 0, 0}, 0, 0},  // straight back
+      {{0, 0, -1, -1, -2, -2}, 0, 0},   // straight on in the third quadrant
       {{0, 0, -1, -1, -1, -2}, 0, -1},  // a left turn heading south-west
       {{0, 0, 10, 1, 20, 0}, 0, 1},     // turns across the zero angle
-      {{0, 0, 10, -1, 20, 0}, 0, -1},
-      {{1, 1, 1, 1, 3, 0}, 1, 0},    {{0, 0, 2, 2, 2, 2}, 1, 0},  // coincident points
+      {{0, 0, 10, -1, 20, 0}, 0, -1},  {{1, 1, 1, 1, 3, 0}, 1, 0},
+      {{0, 0, 2, 2, 2, 2}, 1, 0},  // coincident points
   };
   for (const auto& c : cases) {
     int status = ST_GOOD();

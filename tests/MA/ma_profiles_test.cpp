@@ -19,8 +19,8 @@ struct RadialRow {
   float radii[3], profile[3], variances[3], weights[3];
   int status = ST_GOOD();
   void run(int first, int last, int method) {
-    MA_RADIAL(6, 1, first, 1, last, 1, x_axis.data(), y_axis.data(), data.data(), mask.data(),
-              true, 0.0f, 0.0f, 1.0f, method, 3, radii, profile, variances, weights, status);
+    MA_RADIAL(6, 1, first, 1, last, 1, x_axis.data(), y_axis.data(), data.data(), mask.data(), true,
+              0.0f, 0.0f, 1.0f, method, 3, radii, profile, variances, weights, status);
   }
 };
 
@@ -79,14 +79,15 @@ TEST(MaRadial, RotationallySymmetricImageGivesItsRadialFunction) {
   const double xc = 12.5, yc = 12.5;
   for (int y = 1; y <= n; ++y)
     for (int x = 1; x <= n; ++x)
-      data[ma_index(x, y, n)] = static_cast<float>(f(std::hypot(x_axis[x - 1] - xc, y_axis[y - 1] - yc)));
+      data[ma_index(x, y, n)] =
+          static_cast<float>(f(std::hypot(x_axis[x - 1] - xc, y_axis[y - 1] - yc)));
   const int bins = 40;
   std::vector<float> radii(bins), profile(bins), variances(bins), weights(bins);
   for (int method : {0, 1}) {
     int status = ST_GOOD();
     MA_RADIAL(n, n, 1, 1, n, n, x_axis.data(), y_axis.data(), data.data(), nullptr, false, xc, yc,
-              0.25f, method, bins, radii.data(), profile.data(), variances.data(),
-              weights.data(), status);
+              0.25f, method, bins, radii.data(), profile.data(), variances.data(), weights.data(),
+              status);
     EXPECT_EQ(status, ST_GOOD());
     // The last bin collects only its inner half (radii stop at bins - 0.5).
     for (int b = 4; b < bins - 1; ++b) {
@@ -109,7 +110,7 @@ TEST(MaRadial, Faults) {
     int first, last, method, bins;
     float spacing;
     int code;
-  } faults[] = {{1, 6, 1, 0, 1.0f, 1}, {0, 6, 1, 3, 1.0f, 5},  {2, 7, 1, 3, 1.0f, 5},
+  } faults[] = {{1, 6, 1, 0, 1.0f, 1},  {0, 6, 1, 3, 1.0f, 5},  {2, 7, 1, 3, 1.0f, 5},
                 {1, 6, 2, 3, 1.0f, 17}, {1, 6, 1, 3, 0.0f, 21}, {1, 6, 1, 3, -1.0f, 21}};
   for (const auto& f : faults) {
     int status = ST_GOOD();
@@ -130,8 +131,13 @@ struct Projection {
   int num_points = -1;
   int status = ST_GOOD();
   Projection(int nx_, int ny_, int points)
-      : nx(nx_), ny(ny_), data(nx_ * ny_), positions(points), profile(points),
-        variances(points, 1.0e6f), weights(points) {}
+      : nx(nx_),
+        ny(ny_),
+        data(nx_ * ny_),
+        positions(points),
+        profile(points),
+        variances(points, 1.0e6f),
+        weights(points) {}
   void run(const float* xc, const float* yc, float pixel, int xs = 1, int ys = 1, int xe = 0,
            int ye = 0) {
     MA_PROJECTION(nx, ny, xs, ys, xe ? xe : nx, ye ? ye : ny, data.data(), nullptr, pixel, pixel,

@@ -66,3 +66,59 @@ TEST(MaRrebin, ArgumentFaultsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaRscale, SharesConserveIntensity) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  std::vector<float> in(4 * 4);
+  for (int i = 0; i < 16; ++i) in[i] = static_cast<float>(i + 1);
+  // Half scale: each 2 by 2 block summed into one element (up to the margin).
+  std::vector<float> out(3 * 3, -1.0f);
+  MA_RSCALE(4, 4, in.data(), 1, 1, 4, 4, 0.5f, 0.5f, 0.0f, 0.0f, 1, 1, 2, 2, 3, 3, out.data(),
+            status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(out[ma_index(1, 1, 3)], 1 + 2 + 5 + 6, 1e-3f);
+  EXPECT_NEAR(out[ma_index(2, 2, 3)], 11 + 12 + 15 + 16, 1e-3f);
+  EXPECT_EQ(out[ma_index(3, 3, 3)], -1.0f);
+  // Double scale: a quarter of each element in each of 2 by 2 elements.
+  std::vector<float> big(8 * 8, -1.0f);
+  MA_RSCALE(4, 4, in.data(), 1, 1, 4, 4, 2.0f, 2.0f, 0.0f, 0.0f, 1, 1, 8, 8, 8, 8, big.data(),
+            status);
+  ASSERT_EQ(status, ST_GOOD());
+  for (int y = 1; y <= 8; ++y)
+    for (int x = 1; x <= 8; ++x)
+      EXPECT_NEAR(big[ma_index(x, y, 8)], in[ma_index((x + 1) / 2, (y + 1) / 2, 4)] / 4.0f, 1e-5f);
+  // Odd factors: the total is kept.
+  std::vector<float> odd(20 * 20, 0.0f);
+  MA_RSCALE(4, 4, in.data(), 1, 1, 4, 4, 1.7f, 2.3f, 0.0f, 0.0f, 1, 1, 20, 20, 20, 20, odd.data(),
+            status);
+  double total = 0.0;
+  for (float v : odd) total += v;
+  EXPECT_NEAR(total, 136.0, 1e-3);
+  // About a fixed point that stays put: with scale 3 about (2, 2) pixel 2
+  // (coordinates 1..2) maps onto -1..2, output elements 0..2; element 0 lies
+  // outside the output and its share is lost.
+  std::vector<float> about(12 * 12, 0.0f);
+  MA_RSCALE(4, 4, in.data(), 2, 2, 2, 2, 3.0f, 3.0f, 2.0f, 2.0f, 1, 1, 12, 12, 12, 12,
+            about.data(), status);
+  for (int y = 1; y <= 4; ++y)
+    for (int x = 1; x <= 4; ++x)
+      EXPECT_NEAR(about[ma_index(x, y, 12)], (x <= 2 && y <= 2) ? 6.0f / 9.0f : 0.0f, 1e-5f);
+
+  struct Case {
+    float xs, ys;
+    int xstrout, code;
+  } cases[] = {{10.5f, 1, 1, 20021}, {1, 1e-6f, 1, 20022}, {1, 1, 0, 20005}};
+  for (const auto& c : cases) {
+    status = ST_GOOD();
+    std::vector<float> o(9, -1.0f);
+    MA_RSCALE(4, 4, in.data(), 1, 1, 4, 4, c.xs, c.ys, 0, 0, c.xstrout, 1, 2, 2, 3, 3, o.data(),
+              status);
+    EXPECT_EQ(status, c.code);
+    EXPECT_EQ(o, std::vector<float>(9, -1.0f));
+  }
+}
+
+}  // namespace

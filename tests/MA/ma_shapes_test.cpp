@@ -18,9 +18,9 @@ TEST(MaGaussian, TableAndExactValues) {
     float x;
     int mode;
     double tolerance;
-  } cases[] = {{0.0f, 1, 0},      {0.5f, 0, 1e-7},   {0.5f, 1, 1e-7}, {1.234f, 1, 6e-5},
-               {2.71f, 1, 6e-5},  {4.99f, 1, 6e-5},  {1.234f, 0, 7e-3}, {3.3f, 0, 7e-3},
-               {5.0f, 9, 1e-12},  {1.7f, 9, 1e-7},   {0.9f, 2, 1e-7}};
+  } cases[] = {{0.0f, 1, 0},     {0.5f, 0, 1e-7},  {0.5f, 1, 1e-7},   {1.234f, 1, 6e-5},
+               {2.71f, 1, 6e-5}, {4.99f, 1, 6e-5}, {1.234f, 0, 7e-3}, {3.3f, 0, 7e-3},
+               {5.0f, 9, 1e-12}, {1.7f, 9, 1e-7},  {0.9f, 2, 1e-7}};
   for (const auto& c : cases) {
     int status = ST_GOOD();
     const float g = MA_GAUSSIAN(c.x, c.mode, status);
@@ -58,8 +58,8 @@ TEST(Ma1dGaussian, AddsOverItsCutOffOnly) {
     const double expected = (i >= 5 && i <= 16 && u < 5.0) ? 1.0 + 2.0 * gauss(u) : 1.0;
     EXPECT_NEAR(row[i - 1], expected, 1.2e-4) << i;
   }
-  EXPECT_EQ(row[4 - 1], 1.0f);   // not visited
-  EXPECT_EQ(row[5 - 1], 1.0f);   // visited, 5.5 widths away: 0 from the table
+  EXPECT_EQ(row[4 - 1], 1.0f);  // not visited
+  EXPECT_EQ(row[5 - 1], 1.0f);  // visited, 5.5 widths away: 0 from the table
   EXPECT_EQ(row[16 - 1], 1.0f);
   EXPECT_FLOAT_EQ(row[10 - 1], 1.0f + 2.0f * std::exp(-0.125f));
   EXPECT_FLOAT_EQ(row[11 - 1], 1.0f + 2.0f * std::exp(-0.125f));
@@ -79,31 +79,42 @@ TEST(Ma1dShapes, ArgumentFaultsLeaveTheArray) {
   struct Case {
     const char* what;
     int expected;
-    int (*run)(float*);
+    void (*run)(float*, int&);
   } cases[] = {
-      {"gaussian maxdat", 1, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(0, 1, 1, 1, 5, 1, 5, 1, r, s); return s; }},
-      {"gaussian last<first", 5, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(10, 6, 5, 1, 5, 1, 5, 1, r, s); return s; }},
-      {"gaussian last>maxdat", 5, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(10, 1, 11, 1, 5, 1, 5, 1, r, s); return s; }},
-      {"gaussian sigma", 21, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(10, 1, 10, 1, 5, 0, 5, 1, r, s); return s; }},
-      {"gaussian n", 21, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(10, 1, 10, 1, 5, 1, 0, 1, r, s); return s; }},
-      {"gaussian mode", 17, [](float* r) { int s = ST_GOOD(); MA_1DGAUSSIAN(10, 1, 10, 1, 5, 1, 5, 2, r, s); return s; }},
-      {"lorentzian w", 21, [](float* r) { int s = ST_GOOD(); MA_1DLORENTZIAN(10, 1, 10, 1, 5, 0, 1, r, s); return s; }},
-      {"lorentzian mode", 17, [](float* r) { int s = ST_GOOD(); MA_1DLORENTZIAN(10, 1, 10, 1, 5, 1, 4, r, s); return s; }},
-      {"voigtian sigma", 21, [](float* r) { int s = ST_GOOD(); MA_1DVOIGTIAN(10, 1, 10, 1, 5, -1, 1, 0, r, s); return s; }},
-      {"voigtian both 0", 21, [](float* r) { int s = ST_GOOD(); MA_1DVOIGTIAN(10, 1, 10, 1, 5, 0, 0, 0, r, s); return s; }},
-      {"decay half-life", 21, [](float* r) { int s = ST_GOOD(); MA_1DEXPDECAY(10, 1, 10, 1, 5, 0, 0, r, s); return s; }},
-      {"decay range", 5, [](float* r) { int s = ST_GOOD(); MA_1DEXPDECAY(10, 3, 2, 1, 5, 1, 0, r, s); return s; }},
-      {"sinusoid period", 21, [](float* r) { int s = ST_GOOD(); MA_1DSINUSOIDAL(10, 1, 10, 1, 5, -2, 0, r, s); return s; }},
-      {"sinusoid maxdat", 1, [](float* r) { int s = ST_GOOD(); MA_1DSINUSOIDAL(0, 1, 10, 1, 5, 2, 0, r, s); return s; }},
+      {"gaussian maxdat", 1, [](float* r, int& s) { MA_1DGAUSSIAN(0, 1, 1, 1, 5, 1, 5, 1, r, s); }},
+      {"gaussian last<first", 5,
+       [](float* r, int& s) { MA_1DGAUSSIAN(10, 6, 5, 1, 5, 1, 5, 1, r, s); }},
+      {"gaussian last>maxdat", 5,
+       [](float* r, int& s) { MA_1DGAUSSIAN(10, 1, 11, 1, 5, 1, 5, 1, r, s); }},
+      {"gaussian sigma", 21,
+       [](float* r, int& s) { MA_1DGAUSSIAN(10, 1, 10, 1, 5, 0, 5, 1, r, s); }},
+      {"gaussian n", 21, [](float* r, int& s) { MA_1DGAUSSIAN(10, 1, 10, 1, 5, 1, 0, 1, r, s); }},
+      {"gaussian mode", 17,
+       [](float* r, int& s) { MA_1DGAUSSIAN(10, 1, 10, 1, 5, 1, 5, 2, r, s); }},
+      {"lorentzian w", 21, [](float* r, int& s) { MA_1DLORENTZIAN(10, 1, 10, 1, 5, 0, 1, r, s); }},
+      {"lorentzian mode", 17,
+       [](float* r, int& s) { MA_1DLORENTZIAN(10, 1, 10, 1, 5, 1, 4, r, s); }},
+      {"voigtian sigma", 21,
+       [](float* r, int& s) { MA_1DVOIGTIAN(10, 1, 10, 1, 5, -1, 1, 0, r, s); }},
+      {"voigtian both 0", 21,
+       [](float* r, int& s) { MA_1DVOIGTIAN(10, 1, 10, 1, 5, 0, 0, 0, r, s); }},
+      {"decay half-life", 21, [](float* r, int& s) { MA_1DEXPDECAY(10, 1, 10, 1, 5, 0, 0, r, s); }},
+      {"decay range", 5, [](float* r, int& s) { MA_1DEXPDECAY(10, 3, 2, 1, 5, 1, 0, r, s); }},
+      {"sinusoid period", 21,
+       [](float* r, int& s) { MA_1DSINUSOIDAL(10, 1, 10, 1, 5, -2, 0, r, s); }},
+      {"sinusoid maxdat", 1, [](float* r, int& s) { MA_1DSINUSOIDAL(0, 1, 10, 1, 5, 2, 0, r, s); }},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.run(a), kMaBase + c.expected) << c.what;
+    int status = ST_GOOD();
+    c.run(a, status);
+    EXPECT_EQ(status, kMaBase + c.expected) << c.what;
     for (float v : row) ASSERT_EQ(v, 3.0f) << c.what;
   }
   // Both widths zero: the Voigtian hands over to the Lorentzian, whose fault it is.
   int status = ST_GOOD();
   ST_DEF_SYSTEM(status);
   MA_1DVOIGTIAN(10, 1, 10, 1, 5, 0, 0, 0, a, status);
+  EXPECT_EQ(status, kMaBase + 21);
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine MA_1DLORENTZIAN V0.1");
 }
 
@@ -205,8 +216,8 @@ TEST(Ma2dGaussian, IntegralPeakAndRotation) {
   // Against the closed form, pixel by pixel.
   Grid e(40);
   const double xc = 20.5, yc = 18.5, a = 0.7, s1 = 1.5, s2 = 4.0;
-  MA_2DGAUSSIAN(40, 40, 1, 1, 40, 40, e.axis.data(), e.axis.data(), 50.0f, xc, yc, s1, s2, a,
-                4.0f, 1, e.data.data(), status);
+  MA_2DGAUSSIAN(40, 40, 1, 1, 40, 40, e.axis.data(), e.axis.data(), 50.0f, xc, yc, s1, s2, a, 4.0f,
+                1, e.data.data(), status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_FLOAT_EQ(e.data[ma_index(21, 19, 40)], 50.0f);  // the centre pixel
   for (int y = 1; y <= 40; ++y)
@@ -233,25 +244,25 @@ TEST(Ma2dGaussian, ClipsToTheRegionAndChecksArguments) {
   Grid g(30);
   int status = ST_GOOD();
   // Centred right of the region: only its left flank is added, inside it.
-  MA_2DGAUSSIAN(30, 30, 1, 1, 20, 30, g.axis.data(), g.axis.data(), 10.0f, 22.0f, 10.0f, 2.0f,
-                2.0f, 0.0f, 5.0f, 1, g.data.data(), status);
+  MA_2DGAUSSIAN(30, 30, 1, 1, 20, 30, g.axis.data(), g.axis.data(), 10.0f, 22.0f, 10.0f, 2.0f, 2.0f,
+                0.0f, 5.0f, 1, g.data.data(), status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_GT(g.data[ma_index(20, 10, 30)], 0.0f);
   for (int y = 1; y <= 30; ++y)
     for (int x = 21; x <= 30; ++x) ASSERT_EQ(g.data[ma_index(x, y, 30)], 0.0f);
   // Entirely outside: nothing.
   Grid none(30);
-  MA_2DGAUSSIAN(30, 30, 1, 1, 10, 10, none.axis.data(), none.axis.data(), 10.0f, 25.0f, 25.0f,
-                1.0f, 1.0f, 0.0f, 5.0f, 1, none.data.data(), status);
+  MA_2DGAUSSIAN(30, 30, 1, 1, 10, 10, none.axis.data(), none.axis.data(), 10.0f, 25.0f, 25.0f, 1.0f,
+                1.0f, 0.0f, 5.0f, 1, none.data.data(), status);
   EXPECT_EQ(none.sum(), 0.0);
 
   struct Fault {
     int nx, ny, xs, ys, xe, ye;
     float s1, s2, n;
     int mode, code;
-  } faults[] = {{0, 30, 1, 1, 30, 30, 1, 1, 5, 1, 1},  {30, 0, 1, 1, 30, 30, 1, 1, 5, 1, 2},
-                {30, 30, 5, 1, 4, 30, 1, 1, 5, 1, 5},  {30, 30, 1, 1, 31, 30, 1, 1, 5, 1, 5},
-                {30, 30, 1, 9, 30, 8, 1, 1, 5, 1, 6},  {30, 30, 1, 1, 30, 30, 0, 1, 5, 1, 21},
+  } faults[] = {{0, 30, 1, 1, 30, 30, 1, 1, 5, 1, 1},   {30, 0, 1, 1, 30, 30, 1, 1, 5, 1, 2},
+                {30, 30, 5, 1, 4, 30, 1, 1, 5, 1, 5},   {30, 30, 1, 1, 31, 30, 1, 1, 5, 1, 5},
+                {30, 30, 1, 9, 30, 8, 1, 1, 5, 1, 6},   {30, 30, 1, 1, 30, 30, 0, 1, 5, 1, 21},
                 {30, 30, 1, 1, 30, 30, 1, 1, 0, 1, 21}, {30, 30, 1, 1, 30, 30, 1, 1, 5, 2, 17}};
   for (const auto& f : faults) {
     status = ST_GOOD();
@@ -281,18 +292,18 @@ TEST(Ma2dPolargau, MatchesItsDefinitionEverywhere) {
     float xp, yp, xc, yc, sr, st, n;
     int mode;
   } cases[] = {
-      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.2f, 5.0f, 9},   // on the +X axis, narrow
-      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.4f, 5.0f, 9},   // both sides of azimuth 0, wide
-      {20.0f, 44.0f, 32.0f, 32.0f, 1.0f, 0.3f, 8.0f, 9},   // second quadrant, cut at 6
-      {32.0f, 32.0f, 32.0f, 32.0f, 3.0f, 1.0f, 4.0f, 9},   // peak on the centre: a disc
-      {40.0f, 20.0f, 30.5f, 30.5f, 2.0f, 2.5f, 3.0f, 9},   // the whole ring
-      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.3f, 5.0f, 1},   // table mode
+      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.2f, 5.0f, 9},  // on the +X axis, narrow
+      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.4f, 5.0f, 9},  // both sides of azimuth 0, wide
+      {20.0f, 44.0f, 32.0f, 32.0f, 1.0f, 0.3f, 8.0f, 9},  // second quadrant, cut at 6
+      {32.0f, 32.0f, 32.0f, 32.0f, 3.0f, 1.0f, 4.0f, 9},  // peak on the centre: a disc
+      {40.0f, 20.0f, 30.5f, 30.5f, 2.0f, 2.5f, 3.0f, 9},  // the whole ring
+      {47.0f, 32.0f, 32.0f, 32.0f, 1.5f, 0.3f, 5.0f, 1},  // table mode
   };
   for (const auto& c : cases) {
     Grid g(64, 2.0f);
     int status = ST_GOOD();
-    MA_2DPOLARGAU(64, 64, 1, 1, 64, 64, g.axis.data(), g.axis.data(), 30.0f, c.xp, c.yp, c.xc,
-                  c.yc, c.sr, c.st, c.n, c.mode, g.data.data(), status);
+    MA_2DPOLARGAU(64, 64, 1, 1, 64, 64, g.axis.data(), g.axis.data(), 30.0f, c.xp, c.yp, c.xc, c.yc,
+                  c.sr, c.st, c.n, c.mode, g.data.data(), status);
     EXPECT_EQ(status, ST_GOOD());
     const double tolerance = c.mode == 9 ? 2e-4 : 30.0 * 1e-4;
     int wrong = 0;
@@ -349,8 +360,8 @@ void werf_by_integral(double x, double y, double& re, double& im) {
 }
 
 TEST(MaWerf, AgainstTheIntegralAndErfc) {
-  const double points[][2] = {{0.0, 1.0}, {1.0, 1.0},  {2.5, 0.5},  {-1.5, 2.0},
-                              {6.0, 0.5}, {0.5, 5.0},  {3.0, 3.0},  {-4.0, 0.8}};
+  const double points[][2] = {{0.0, 1.0}, {1.0, 1.0}, {2.5, 0.5}, {-1.5, 2.0},
+                              {6.0, 0.5}, {0.5, 5.0}, {3.0, 3.0}, {-4.0, 0.8}};
   for (const auto& p : points) {
     double re = 0, im = 0, re_i = 0, im_i = 0;
     int status = ST_GOOD();

@@ -13,6 +13,7 @@
 
 #include "console_capture.h"
 #include "ma.h"
+#include "pixel_overlap.h"
 
 namespace {
 
@@ -205,6 +206,47 @@ TEST(MaRotate, GeneralAngleConservesAndFillsCoveredPixels) {
   EXPECT_NEAR(total(out), 1200.0, 1200.0 * 2e-6);
   EXPECT_NEAR(at(out, 21, 19, n), 3.0f, 2e-5);
   EXPECT_EQ(console.output(), "");
+}
+
+// One lit pixel lands on the exact image of its square under the mapping
+// x' = xc + dx cos - dy r sin + xs, y' = yc + dx sin / r + dy cos + ys
+// (r = Y / X pixel size), on every route: general angles, quarter turns of
+// square and non-square pixels, and the square-pixel routine (r = 1).
+TEST(MaRotate, OnePixelLandsOnTheImageOfItsSquare) {
+  ConsoleCapture console;
+  const int n = 9;
+  std::vector<float> in(n * n, 0.0f);
+  in[ma_index(5, 4, n)] = 1.0f;
+  const float xc = 4.3f, yc = 3.2f, xs = 0.4f, ys = -0.2f;
+  struct Case {
+    float angle, r;
+    bool rtransform;
+  } cases[] = {{0.3f, 1.0f, false},   {2.0f, 1.3f, false},        {4.0f, 0.8f, false},
+               {-0.7f, 1.0f, true},   {kPi / 2, 2.0f, false},     {kPi / 2, 1.0f, false},
+               {3 * kPi / 2, 0.5f, false}, {3 * kPi / 2, 1.0f, false}, {kPi, 1.7f, false}};
+  for (const auto& c : cases) {
+    std::vector<float> out(n * n, -1.0f);
+    int status = ST_GOOD();
+    if (c.rtransform)
+      MA_RTRANSFORM(n, n, in.data(), 1, 1, n, n, xc, yc, c.angle, xs, ys, 1.0f, 5.0f, n, n, 1, 1,
+                    n, n, out.data(), status);
+    else
+      MA_2DTRANSFORM(n, n, in.data(), 1, 1, n, n, xc, yc, c.angle, xs, ys, 1.0f, c.r, n, n, 1, 1,
+                     n, n, out.data(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    const double a = c.angle, r = c.r;
+    auto image = [&](double x, double y) {
+      return std::pair<double, double>{
+          xc + (x - xc) * std::cos(a) - (y - yc) * r * std::sin(a) + xs,
+          yc + (x - xc) * std::sin(a) / r + (y - yc) * std::cos(a) + ys};
+    };
+    const std::vector<std::pair<double, double>> square = {image(4, 3), image(5, 3), image(5, 4),
+                                                           image(4, 4)};
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i)
+        EXPECT_NEAR(at(out, i, j, n), area_in_pixel(square, i, j), 2e-5)
+            << c.angle << " " << c.r << " pixel " << i << "," << j;
+  }
 }
 
 TEST(MaRotate, ResultDoesNotDependOnThreadsAndStaysInTheOutputRegion) {

@@ -9,6 +9,7 @@
 
 #include "console_capture.h"
 #include "ma.h"
+#include "pixel_overlap.h"
 
 namespace {
 
@@ -28,37 +29,9 @@ std::vector<float> rebin(const Tri& t, float value, float area, int& status, int
 
 float px(const std::vector<float>& out, int i, int j) { return out[ma_index(i, j, kN)]; }
 
-// Exact area of the triangle inside the square [i-1, i] x [j-1, j], by
-// clipping the polygon with the four edges in double precision.
+// Exact area of the triangle inside output pixel (i, j).
 double overlap(const Tri& t, int i, int j) {
-  using P = std::pair<double, double>;
-  std::vector<P> poly = {{t.x1, t.y1}, {t.x2, t.y2}, {t.x3, t.y3}};
-  auto clip = [&](int axis, double c, bool keep_above) {
-    std::vector<P> res;
-    auto coord = [&](const P& p) { return axis == 0 ? p.first : p.second; };
-    auto inside = [&](const P& p) { return keep_above ? coord(p) >= c : coord(p) <= c; };
-    for (std::size_t k = 0; k < poly.size(); ++k) {
-      const P& a = poly[k];
-      const P& b = poly[(k + 1) % poly.size()];
-      if (inside(a)) res.push_back(a);
-      if (inside(a) != inside(b)) {
-        const double s = (c - coord(a)) / (coord(b) - coord(a));
-        res.push_back({a.first + s * (b.first - a.first), a.second + s * (b.second - a.second)});
-      }
-    }
-    poly = res;
-  };
-  clip(0, i - 1, true);
-  clip(0, i, false);
-  clip(1, j - 1, true);
-  clip(1, j, false);
-  double a = 0;
-  for (std::size_t k = 0; k < poly.size(); ++k) {
-    const P& p = poly[k];
-    const P& q = poly[(k + 1) % poly.size()];
-    a += p.first * q.second - q.first * p.second;
-  }
-  return std::fabs(a) * 0.5;
+  return area_in_pixel({{t.x1, t.y1}, {t.x2, t.y2}, {t.x3, t.y3}}, i, j);
 }
 
 double geometric_area(const Tri& t) {
@@ -166,6 +139,7 @@ TEST(MaTrirebin, RandomTrianglesMatchExactOverlapsAndConserveTheTotal) {
     // With a carried area unrelated to the geometry the total is still exact.
     int s2 = ST_GOOD();
     const std::vector<float> out2 = rebin(t, 3.0f, 0.5f, s2, xign, yign);
+    ASSERT_EQ(s2, ST_GOOD());
     double total2 = 0;
     for (float v : out2) total2 += v;
     ASSERT_NEAR(total2, 1.5, 1.5 * 4e-7 * 9) << n;

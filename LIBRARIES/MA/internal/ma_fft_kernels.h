@@ -30,12 +30,11 @@ inline int reverse_bits(int v, int bits) {
 // complex values (interleaved floats) at BASE + index * STRIDE floats.
 // SIGN +1 or -1 is the sign of the exponent; TABLE_STEP the table entries per
 // unit of 2 pi / LENGTH.  Unscaled.  DIF takes natural order to bit-reversed
-// order, DIT bit-reversed order to natural order.  PARALLEL shares the
-// butterflies of each stage among threads.
+// order, DIT bit-reversed order to natural order.
 void complex_dif(float* base, int length, std::size_t stride, int width, const float* table,
-                 int table_step, int sign, bool parallel);
+                 int table_step, int sign);
 void complex_dit(float* base, int length, std::size_t stride, int width, const float* table,
-                 int table_step, int sign, bool parallel);
+                 int table_step, int sign);
 
 // Exchanges the complex values FIRST..FIRST+COUNT-1 of the points at
 // bit-reversed positions (LENGTH a power of two).

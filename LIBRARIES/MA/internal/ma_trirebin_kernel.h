@@ -153,8 +153,8 @@ struct RebinTarget {
 // Index span of a triangle in one direction: lo = floor(min) + 1,
 // hi = floor(max - 0.005) + 1, as floats (exact for any sane coordinate).
 inline void index_span(float a, float b, float c, float& lo, float& hi) {
-  const float mn = std::fmin(a, std::fmin(b, c));
-  const float mx = std::fmax(a, std::fmax(b, c));
+  const float mn = a < b ? (a < c ? a : c) : (b < c ? b : c);
+  const float mx = a > b ? (a > c ? a : c) : (b > c ? b : c);
   lo = std::floor(mn) + 1.0f;
   hi = std::floor(mx - 0.005f) + 1.0f;
 }
@@ -185,14 +185,14 @@ inline void trirebin(float x1, float y1, float x2, float y2, float x3, float y3,
   const int nx = fxhi < fxlo ? 1 : static_cast<int>(fxhi - fxlo) + 1;
   const int ny = fyhi < fylo ? 1 : static_cast<int>(fyhi - fylo) + 1;
 
-  auto add = [&](int i, int j, float share) {
-    if (i >= t.xstrelm && i <= t.xendelm && j >= t.ystrelm && j <= t.yendelm)
-      t.out[ma_index(i, j, t.xmaxout)] += share * value;
-  };
   if (nx == 1 && ny == 1) {
-    add(xlo, ylo, area);  // one multiply-add: value x area
+    if (xlo >= t.xstrelm && xlo <= t.xendelm && ylo >= t.ystrelm && ylo <= t.yendelm)
+      t.out[ma_index(xlo, ylo, t.xmaxout)] += area * value;  // value x area
     return;
   }
+  // Shares of the pixels (xlo + i, ylo + j), formed by the case table, then
+  // added inside the region.
+  float s[3][3] = {};  // s[j][i]
   const float xs[3] = {x1, x2, x3};
   const float ys[3] = {y1, y2, y3};
   const float ex = static_cast<float>(xlo);  // the edge between xlo and xlo + 1
@@ -200,66 +200,72 @@ inline void trirebin(float x1, float y1, float x2, float y2, float x3, float y3,
   if (ny == 1) {
     const LineCut c1 = line_cut(xs, ys, ex, area);
     if (nx == 2) {
-      add(xlo, ylo, c1.below);
-      add(xlo + 1, ylo, c1.above);
+      s[0][0] = c1.below;
+      s[0][1] = c1.above;
     } else {
       const LineCut c2 = line_cut(xs, ys, ex + 1.0f, area);
-      add(xlo, ylo, c1.below);
-      add(xlo + 1, ylo, c2.below - c1.below);
-      add(xlo + 2, ylo, c2.above);
+      s[0][0] = c1.below;
+      s[0][1] = c2.below - c1.below;
+      s[0][2] = c2.above;
     }
-    return;
-  }
-  if (nx == 1) {
+  } else if (nx == 1) {
     const LineCut c1 = line_cut(ys, xs, ey, area);
     if (ny == 2) {
-      add(xlo, ylo, c1.below);
-      add(xlo, ylo + 1, c1.above);
+      s[0][0] = c1.below;
+      s[1][0] = c1.above;
     } else {
       const LineCut c2 = line_cut(ys, xs, ey + 1.0f, area);
-      add(xlo, ylo, c1.below);
-      add(xlo, ylo + 1, c2.below - c1.below);
-      add(xlo, ylo + 2, c2.above);
+      s[0][0] = c1.below;
+      s[1][0] = c2.below - c1.below;
+      s[2][0] = c2.above;
     }
-    return;
-  }
-  const Quadrants q1 = cal_trilines(xs, ys, ex, ey, area);
-  if (nx == 2 && ny == 2) {
-    add(xlo, ylo, q1.lower_left);
-    add(xlo + 1, ylo, q1.lower_right);
-    add(xlo, ylo + 1, q1.upper_left);
-    add(xlo + 1, ylo + 1, q1.upper_right);
-  } else if (nx == 3 && ny == 2) {
-    const Quadrants q2 = cal_trilines(xs, ys, ex + 1.0f, ey, area);
-    add(xlo, ylo, q1.lower_left);
-    add(xlo + 1, ylo, q2.lower_left - q1.lower_left);
-    add(xlo + 2, ylo, q2.lower_right);
-    add(xlo, ylo + 1, q1.upper_left);
-    add(xlo + 1, ylo + 1, q2.upper_left - q1.upper_left);
-    add(xlo + 2, ylo + 1, q2.upper_right);
-  } else if (nx == 2 && ny == 3) {
-    const Quadrants q2 = cal_trilines(xs, ys, ex, ey + 1.0f, area);
-    add(xlo, ylo, q1.lower_left);
-    add(xlo, ylo + 1, q2.lower_left - q1.lower_left);
-    add(xlo, ylo + 2, q2.upper_left);
-    add(xlo + 1, ylo, q1.lower_right);
-    add(xlo + 1, ylo + 1, q2.lower_right - q1.lower_right);
-    add(xlo + 1, ylo + 2, q2.upper_right);
   } else {
-    const Quadrants q2 = cal_trilines(xs, ys, ex + 1.0f, ey, area);
-    const Quadrants q3 = cal_trilines(xs, ys, ex, ey + 1.0f, area);
-    const Quadrants q4 = cal_trilines(xs, ys, ex + 1.0f, ey + 1.0f, area);
-    const float ll21 = q2.lower_left - q1.lower_left;
-    const float ll31 = q3.lower_left - q1.lower_left;
-    add(xlo, ylo, q1.lower_left);
-    add(xlo + 1, ylo, ll21);
-    add(xlo + 2, ylo, q2.lower_right);
-    add(xlo, ylo + 1, ll31);
-    add(xlo + 1, ylo + 1, q4.lower_left - ll31 - q1.lower_left - ll21);
-    add(xlo + 2, ylo + 1, q4.lower_right - q2.lower_right);
-    add(xlo, ylo + 2, q3.upper_left);
-    add(xlo + 1, ylo + 2, q4.upper_left - q3.upper_left);
-    add(xlo + 2, ylo + 2, q4.upper_right);
+    const Quadrants q1 = cal_trilines(xs, ys, ex, ey, area);
+    if (nx == 2 && ny == 2) {
+      s[0][0] = q1.lower_left;
+      s[0][1] = q1.lower_right;
+      s[1][0] = q1.upper_left;
+      s[1][1] = q1.upper_right;
+    } else if (nx == 3 && ny == 2) {
+      const Quadrants q2 = cal_trilines(xs, ys, ex + 1.0f, ey, area);
+      s[0][0] = q1.lower_left;
+      s[0][1] = q2.lower_left - q1.lower_left;
+      s[0][2] = q2.lower_right;
+      s[1][0] = q1.upper_left;
+      s[1][1] = q2.upper_left - q1.upper_left;
+      s[1][2] = q2.upper_right;
+    } else if (nx == 2 && ny == 3) {
+      const Quadrants q2 = cal_trilines(xs, ys, ex, ey + 1.0f, area);
+      s[0][0] = q1.lower_left;
+      s[1][0] = q2.lower_left - q1.lower_left;
+      s[2][0] = q2.upper_left;
+      s[0][1] = q1.lower_right;
+      s[1][1] = q2.lower_right - q1.lower_right;
+      s[2][1] = q2.upper_right;
+    } else {
+      const Quadrants q2 = cal_trilines(xs, ys, ex + 1.0f, ey, area);
+      const Quadrants q3 = cal_trilines(xs, ys, ex, ey + 1.0f, area);
+      const Quadrants q4 = cal_trilines(xs, ys, ex + 1.0f, ey + 1.0f, area);
+      const float ll21 = q2.lower_left - q1.lower_left;
+      const float ll31 = q3.lower_left - q1.lower_left;
+      s[0][0] = q1.lower_left;
+      s[0][1] = ll21;
+      s[0][2] = q2.lower_right;
+      s[1][0] = ll31;
+      s[1][1] = q4.lower_left - ll31 - q1.lower_left - ll21;  // in this order
+      s[1][2] = q4.lower_right - q2.lower_right;
+      s[2][0] = q3.upper_left;
+      s[2][1] = q4.upper_left - q3.upper_left;
+      s[2][2] = q4.upper_right;
+    }
+  }
+  for (int j = 0; j < ny; ++j) {
+    const int y = ylo + j;
+    if (y < t.ystrelm || y > t.yendelm) continue;
+    for (int i = 0; i < nx; ++i) {
+      const int x = xlo + i;
+      if (x >= t.xstrelm && x <= t.xendelm) t.out[ma_index(x, y, t.xmaxout)] += s[j][i] * value;
+    }
   }
 }
 

@@ -1,0 +1,14 @@
+// Number fields of the numerical library's progress and diagnostic lines:
+// right-justified integers of 6 characters and reals in 14 characters with 7
+// significant digits (fixed form followed by 4 blanks for magnitudes from
+// 0.1 up to 10 to the 7th, else 0.ddddddd E+ee form).
+#pragma once
+
+#include <string>
+
+// An integer right-justified in 6 characters (wider when it needs more).
+std::string ma_format_i6(int value);
+
+// A real in the 14-character G14.7 form: "  1234.567    ",
+// " 0.1234567E+09", and "  0.000000    " for zero.
+std::string ma_format_g14_7(float value);

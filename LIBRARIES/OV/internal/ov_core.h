@@ -1,0 +1,31 @@
+// Helpers the core routines share: finding a workstation and forwarding a
+// call to the back-ends.
+#pragma once
+
+#include <string_view>
+
+#include "io.h"
+#include "ov_state.h"
+
+// Slot index (0-based) of workstation WKID, or -1.
+inline int ov_find_slot(int wkid) {
+  for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k)
+    if (OV_DB_SYSTEM.WKID[k] == wkid) return k;
+  return -1;
+}
+
+// The forwarding rule: CALL(code) for every active window workstation, in
+// slot order; a non-zero code sets STATUS to FAILURE with position POSITION
+// and the loop goes on.  (PostScript workstations are forwarded to in the
+// same loop by the PostScript back-end's entry points once that back-end
+// exists; until then no PostScript workstation can be opened.)
+template <class Call>
+void ov_forward(int& status, int failure, std::string_view position, Call call) {
+  for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k) {
+    if (OV_DB_SYSTEM.STATE[k] != kOvStateActive || OV_DB_SYSTEM.CLASS[k] != kOvClassWindow)
+      continue;
+    int code = 0;
+    call(code);
+    if (code != 0) st_set(status, failure, position);
+  }
+}

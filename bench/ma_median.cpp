@@ -1,0 +1,74 @@
+// Median filter of a 2048 x 2048 image with 3 x 3 and 9 x 9 windows, on one
+// thread and on all of them.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "ma.h"
+
+namespace {
+
+constexpr int kSide = 2048;
+
+std::vector<float> noisy_image() {
+  std::vector<float> a(std::size_t{kSide} * kSide);
+  std::mt19937 gen(1);
+  std::uniform_real_distribution<float> u(0.0f, 1000.0f);
+  for (float& v : a) v = u(gen);
+  return a;
+}
+
+void set_threads(int threads) {
+#ifdef _OPENMP
+  omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+#else
+  (void)threads;
+#endif
+}
+
+// range(0): window side; range(1): threads (0 = all).
+void BM_MedianFilter(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  set_threads(static_cast<int>(state.range(1)));
+  const auto in = noisy_image();
+  std::vector<float> out(in.size()), column(w), sorted(w * w);
+  std::vector<int> xpos(w * w);
+  for (auto _ : state) {
+    int status = ST_GOOD();
+    MA_MEDFILTER(kSide, kSide, in.data(), 1, 1, kSide, kSide, w, w, w * w, w, kSide, kSide,
+                 column.data(), sorted.data(), xpos.data(), out.data(), status);
+    benchmark::DoNotOptimize(out.data());
+  }
+  set_threads(0);
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_MedianFilter)
+    ->Args({3, 1})
+    ->Args({3, 0})
+    ->Args({9, 1})
+    ->Args({9, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// 3 x 3 convolution of the same image.
+void BM_Convolution3x3(benchmark::State& state) {
+  set_threads(static_cast<int>(state.range(0)));
+  const auto in = noisy_image();
+  std::vector<float> out(in.size()), kernel(9, 1.0f / 9.0f);
+  for (auto _ : state) {
+    int status = ST_GOOD();
+    MA_SCONVOLUTION(kSide, kSide, in.data(), 1, 1, kSide, kSide, 3, 3, 3, 3, kernel.data(), kSide,
+                    kSide, out.data(), status);
+    benchmark::DoNotOptimize(out.data());
+  }
+  set_threads(0);
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_Convolution3x3)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
