@@ -174,6 +174,11 @@ TEST(Directory, ListsFilesOrDirectoriesWithoutChangingTheCurrentDirectory) {
   EXPECT_EQ(sorted(entries(names, starts, count)),
             (std::vector<std::string>{".git", "sub1", "sub2"}));
   EXPECT_EQ(fs::current_path(), before);
+  std::string cwd = "junk";
+  IO_GETCWD(error, cwd, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(cwd, before.string());
 }
 
 TEST(Directory, EmptyPathMissingDirectoryAndLimits) {

@@ -133,7 +133,9 @@ void play(const MacroFile& file) {
   int status = ST_GOOD();
   IO_OPEN_INMACRO(false, name, status);
   ASSERT_EQ(status, ST_GOOD());
-  ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
+  bool playing = false;
+  IO_INQ_INMACRO(playing, status);
+  ASSERT_TRUE(playing);
 }
 
 // The integer variable NAME, or -999 when there is none of that type.
