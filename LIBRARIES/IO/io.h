@@ -25,7 +25,6 @@
 #include "io_input.h"
 #include "io_pager.h"
 #include "io_prompts.h"
-#include "io_seams.h"
 #include "io_status.h"
 #include "io_filenames.h"
 #include "io_files.h"
@@ -35,3 +34,5 @@
 #include "io_variables.h"
 #include "io_directory.h"
 #include "io_translate.h"
+#include "io_macro.h"
+#include "io_options.h"

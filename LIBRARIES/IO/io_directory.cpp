@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "io_dialogue.h"
+#include "io_filenames.h"
+#include "io_files.h"
 #include "io_status.h"
 #include "io_translate.h"
 
@@ -14,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kSeparator = '/';
 constexpr std::size_t kMaxPathChars = 511;  // path handed to the system
 constexpr std::size_t kCompareChars = 132;  // names are ordered on this many characters
 
@@ -240,7 +241,7 @@ void IO_UP_DIRECTORY(std::string& directory, int& error, int& status) {
     error = 1;
     return;
   }
-  const std::string sep(1, kSeparator);
+  const std::string sep(1, kDirSeparator);
   int p = IO_LASTOCCURENCE(sep, dir);
   if (p == static_cast<int>(dir.size())) p = IO_LASTOCCURENCE(sep, dir.substr(0, dir.size() - 1));
   if (p == 1)
@@ -249,4 +250,131 @@ void IO_UP_DIRECTORY(std::string& directory, int& error, int& status) {
     directory.clear();
   else
     directory = dir.substr(0, static_cast<std::size_t>(p - 1));
+}
+
+namespace {
+
+// DIR without trailing separators, the root kept.
+std::string no_trailing_separator(std::string dir) {
+  while (dir.size() > 1 && dir.back() == kDirSeparator) dir.pop_back();
+  return dir;
+}
+
+// Whether NAME exists: 0 missing, 1 a file, 2 a directory.
+int existing_kind(const std::string& name, int& status) {
+  bool exists = false;
+  int type = 0, retstat = 0;
+  IO_FILEEXIST(name, exists, type, retstat, status);
+  return exists ? type : 0;
+}
+
+// The result of a change that names an existing entry: a directory becomes
+// DIRECTORY; a file gives its directory FILE_DIR and its name.
+void choose(int kind, const std::string& path, const std::string& file_dir,
+            const std::string& file_name, std::string& directory, std::string& change,
+            bool& file_chosen, int& retstat) {
+  if (kind == 2) {
+    directory = no_trailing_separator(path);
+    change.clear();
+    file_chosen = false;
+  } else {
+    directory = file_dir.empty() ? std::string(1, kDirSeparator) : no_trailing_separator(file_dir);
+    change = file_name;
+    file_chosen = true;
+  }
+  retstat = 0;
+}
+
+}  // namespace
+
+void IO_CHANGEDIR(std::string& directory, std::string& change, int& retstat, bool& file_chosen,
+                  int& status) {
+  constexpr const char* kPos = "Subroutine IO_CHANGEDIR V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  std::string t;
+  IO_TRANS_PATH(change, retstat, t, status);
+  if (status != kStatusGood || retstat != 0) return;
+  t = io_trim(t);
+  if (t.empty()) return;
+  const std::string dir = no_trailing_separator(io_trim(directory));
+  const std::size_t q = t.rfind(kDirSeparator);
+  const std::string after_q = q == std::string::npos ? t : t.substr(q + 1);
+  const std::string sep(1, kDirSeparator);
+
+  if (t == "." || t == "." + sep) {
+    change.clear();
+    file_chosen = false;
+    retstat = 0;
+    return;
+  }
+
+  if (t.front() == kDirSeparator) {  // absolute
+    const int kind = existing_kind(t, status);
+    if (status != kStatusGood) return;
+    if (kind == 0) {
+      retstat = 1;
+      return;
+    }
+    return choose(kind, t, t.substr(0, q), after_q, directory, change, file_chosen, retstat);
+  }
+
+  if (t.compare(0, 2, "..") == 0) {
+    // Count the leading ".." components; R is what follows them.
+    int n = 0;
+    std::size_t pos = 0;
+    while (t.compare(pos, 2, "..") == 0) {
+      ++n;
+      pos += 2;
+      if (pos == t.size()) break;
+      if (t[pos] != kDirSeparator) {
+        retstat = 2;
+        return;
+      }
+      ++pos;
+    }
+    const std::string rest = t.substr(pos);
+    // Pass N separators going backwards from the end of the directory.
+    std::size_t c = dir.size();
+    for (int k = 0; k < n; ++k) {
+      c = c == 0 ? std::string::npos : dir.rfind(kDirSeparator, c - 1);
+      if (c == std::string::npos) {
+        retstat = 1;
+        return;
+      }
+    }
+    if (rest.empty()) {
+      directory = c == 0 ? sep : dir.substr(0, c);
+      change.clear();
+      file_chosen = false;
+      retstat = 0;
+      return;
+    }
+    const std::string base = dir.substr(0, c + 1);
+    const int kind = existing_kind(base + rest, status);
+    if (status != kStatusGood) return;
+    if (kind == 0) {
+      retstat = 1;
+      return;
+    }
+    const std::string rest_dir = q != std::string::npos && q >= pos ? t.substr(pos, q - pos) : "";
+    return choose(kind, base + rest, base + rest_dir, after_q, directory, change, file_chosen,
+                  retstat);
+  }
+
+  // Relative to the directory shown.
+  const std::string base = dir.empty() || dir.back() == kDirSeparator ? dir : dir + sep;
+  const int kind = existing_kind(base + t, status);
+  if (status != kStatusGood) return;
+  if (kind == 0) {
+    retstat = 1;
+    return;
+  }
+  if (kind == 1 && q == std::string::npos) {  // a file of the directory shown
+    change = t;
+    file_chosen = true;
+    retstat = 0;
+    return;
+  }
+  choose(kind, base + t, q == std::string::npos ? dir : base + t.substr(0, q), after_q, directory,
+         change, file_chosen, retstat);
 }

@@ -35,7 +35,8 @@
 inline constexpr int kDirCannotOpen = 1;    // the directory cannot be opened
 inline constexpr int kDirTooMany = 2;       // more entries than MAX_ENTRIES
 inline constexpr int kDirNamesFull = 3;     // NAMES has no room for the next name
-inline constexpr int kDirNoCurrent = 4;     // the current directory cannot be read
+inline constexpr int kDirNoCurrent = 4;     // the current directory cannot be read (never
+                                            // here: a listing leaves it alone)
 
 // Entry I of a packed name list.
 std::string_view io_packed_entry(std::string_view names, const std::vector<int>& starts, int i);

@@ -6,8 +6,9 @@
 #include <ostream>
 
 #include "io_dialogue.h"
-#include "io_seams.h"
+#include "io_macro.h"
 #include "io_status.h"
+#include "io_translate.h"
 
 namespace {
 
@@ -60,6 +61,21 @@ void write_unit_line(int unit, std::string_view text) {
     *out << text << '\n';
     out->flush();
   }
+}
+
+// Reads a new line when the current one is used up (any status left by a
+// consumed assignment set good first); FIRST and LAST: the positions of
+// what is left of it in IO_DBINTERACTIVE.  False when the read failed.
+bool rest_of_line(int num_prompt, const std::vector<std::string>& prompt, int& first, int& last,
+                  int& status) {
+  status = kStatusGood;
+  if (IO_DBDB.NEW_LINE_NEEDED) {
+    IO_READ(num_prompt, prompt, status);
+    if (status != kStatusGood) return false;
+  }
+  first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
+  last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+  return true;
 }
 
 }  // namespace
@@ -141,41 +157,40 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
 void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& nchars,
                    std::string& line, int& status) {
   if (st_bad_entry(status, "Subroutine IO_INPUT_LINE V0.1 ")) return;
-  if (IO_DBDB.NEW_LINE_NEEDED) {
-    IO_READ(num_prompt, prompt, status);
-    if (status != kStatusGood) return;
-  }
-  const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
-  const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
-  nchars = last - first + 1;
-  line = io_trim(std::string_view(IO_DBINTERACTIVE).substr(static_cast<std::size_t>(first - 1),
-                                                            static_cast<std::size_t>(nchars)));
-  IO_DBDB.NEW_LINE_NEEDED = true;
-  IO_DBDB.NEXT_CHAR = 1;
-  IO_DBDB.LINE_END = 1;
-  if (translate) {
-    int retstat = 0;
-    IO_TRANSLATE(nchars, line, retstat, status);
-  }
+  // A line consumed as an assignment is no answer: the prompt asks again.
+  do {
+    int first = 0, last = 0;
+    if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
+    nchars = last - first + 1;
+    line = io_trim(std::string_view(IO_DBINTERACTIVE).substr(static_cast<std::size_t>(first - 1),
+                                                              static_cast<std::size_t>(nchars)));
+    IO_DBDB.NEW_LINE_NEEDED = true;
+    IO_DBDB.NEXT_CHAR = 1;
+    IO_DBDB.LINE_END = 1;
+    if (translate) {
+      int retstat = 0;
+      IO_TRANSLATE(nchars, line, retstat, status);
+    }
+  } while (status == kStatusSpecialInput);
 }
 
 void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& end,
                     std::string& token, int& status) {
   if (st_bad_entry(status, "Subroutine IO_INPUT_TOKEN V0.1 ")) return;
-  if (IO_DBDB.NEW_LINE_NEEDED) {
-    IO_READ(num_prompt, prompt, status);
-    if (status != kStatusGood) return;
-  }
-  const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
-  const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
-  int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
-  std::string rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
-  if (translate) {
-    int retstat = 0;
-    IO_TRANSLATE(n, rest, retstat, status);
-    IO_DBDB.NEW_LINE_NEEDED = true;
-    if (status != kStatusGood) return;
-  }
+  std::string rest;
+  // A line consumed as an assignment is no answer: the prompt asks again.
+  do {
+    int first = 0, last = 0;
+    if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
+    int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
+    rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
+    if (translate) {
+      int retstat = 0;
+      IO_TRANSLATE(n, rest, retstat, status);
+      IO_DBDB.NEW_LINE_NEEDED = true;
+    }
+  } while (status == kStatusSpecialInput);
+  if (status != kStatusGood) return;
   bool found = false;
   int token_end = 0;
   IO_TOKEN(rest, 1, found, token, token_end, status);

@@ -47,8 +47,9 @@ void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& stat
 
 // Returns in LINE the rest of the current line (NCHARS characters, at least
 // 1), reading a new line first when it is used up, and marks the line used
-// up.  TRANSLATE passes it through statement translation, which may consume
-// it as an assignment (status 0x80000002).
+// up.  TRANSLATE passes it through statement translation; a line consumed
+// as an assignment is no answer, and a new line is read under the same
+// prompt.
 void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& nchars,
                    std::string& line, int& status);
 
@@ -57,7 +58,8 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
 // up, separators before it included; 0 (and a blank TOKEN) when the rest of
 // the line held no token.  TRANSLATE translates the rest of the line (at
 // most 132 characters) and hands out only its first token; the rest of that
-// line is dropped.
+// line is dropped; a line consumed as an assignment is no answer, and a new
+// line is read under the same prompt.
 void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& end,
                     std::string& token, int& status);
 

@@ -13,7 +13,7 @@
 //
 //   std::string command = "INPUT DATA";
 //   IO_MENU(true, "ENTER COMMAND", 1, help, 1, error, 5, 5, menu, command, status);
-//   if (status != ST_GOOD()) return;      // escape, macro end, assignment
+//   if (status != ST_GOOD()) return;      // escape, macro end
 //   if (command == "EXIT") ...
 #pragma once
 

@@ -7,14 +7,15 @@
 //      [20.00000]:
 // An empty answer keeps the current value (when there is one), "?" or
 // "HELP" shows the caller's help lines, and a bad answer shows the caller's
-// error lines and the help lines and asks again, as often as needed.  The
-// user escape, the end of standard input, the end of a macro pass and a line
-// consumed as an assignment end the prompt at once with their status; VALUE
-// is then unchanged.  Answers come through the input path (io_input.h), so
-// a played macro answers the same way a user does.  A second answer typed
-// on the same line is used without a question by the next token or text
-// prompt that asks for no statement translation; the numeric and logical
-// prompts translate their line and so drop what follows their answer.
+// error lines and the help lines and asks again, as often as needed; so
+// does a line consumed as an assignment ("N = 2*K").  The user escape, the
+// end of standard input and the end of a macro pass end the prompt at once
+// with their status; VALUE is then unchanged.  Answers come through the
+// input path (io_input.h), so a played macro answers the same way a user
+// does.  A second answer typed on the same line is used without a question
+// by the next token or text prompt that asks for no statement translation;
+// the numeric and logical prompts translate their line and so drop what
+// follows their answer.
 //
 //   float angle = 20.0f;
 //   IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1,

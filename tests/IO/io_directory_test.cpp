@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console_capture.h"
 #include "io.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,11 @@ TEST(Directory, ListsFilesOrDirectoriesWithoutChangingTheCurrentDirectory) {
   EXPECT_EQ(sorted(entries(names, starts, count)),
             (std::vector<std::string>{".git", "sub1", "sub2"}));
   EXPECT_EQ(fs::current_path(), before);
+  std::string cwd = "junk";
+  IO_GETCWD(error, cwd, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(cwd, before.string());
 }
 
 TEST(Directory, EmptyPathMissingDirectoryAndLimits) {
@@ -250,6 +256,69 @@ TEST(UpDirectory, ParentOrNoParent) {
     EXPECT_EQ(error, c.error) << c.from;
     EXPECT_EQ(io_trim(dir), c.to) << c.from;
   }
+}
+
+TEST(ChangeDir, RelativeAbsoluteAndUpwardChanges) {
+  ConsoleCapture console;
+  TempTree tree({"sub/img.tif", "sub/run2/a.tif", "top.dat"}, {"sub/run2"});
+  const std::string root = tree.path();
+  const std::string sub = root + "/sub";
+  const std::string parent = fs::path(root).parent_path().string();
+  // Enough ".." to pass every separator of SUB, and one more.
+  std::string to_root, too_far;
+  for (std::size_t i = 0, n = std::count(sub.begin(), sub.end(), '/'); i < n; ++i)
+    to_root += i ? "/.." : "..";
+  too_far = to_root + "/..";
+  struct Case {
+    std::string change;
+    int retstat;
+    std::string directory;
+    std::string change_out;
+    bool file_chosen;
+  };
+  const std::vector<Case> cases = {
+      {"..", 0, root, "", false},
+      {"../", 0, root, "", false},
+      {"../..", 0, parent, "", false},
+      {to_root, 0, "/", "", false},
+      {too_far, 1, sub, too_far, false},
+      {"..x", 2, sub, "..x", false},
+      {"../x", 1, sub, "../x", false},
+      {"img.tif", 0, sub, "img.tif", true},
+      {"  img.tif", 0, sub, "img.tif", true},
+      {"run2", 0, sub + "/run2", "", false},
+      {"run2/", 0, sub + "/run2", "", false},
+      {"run2/a.tif", 0, sub + "/run2", "a.tif", true},
+      {"missing", 1, sub, "missing", false},
+      {".", 0, sub, "", false},
+      {"../top.dat", 0, root, "top.dat", true},
+      {"../sub/run2", 0, sub + "/run2", "", false},
+      {root + "/top.dat", 0, root, "top.dat", true},
+      {root + "/sub/", 0, sub, "", false},
+      {"/", 0, "/", "", false},
+      {"   ", 0, sub, "   ", false},
+  };
+  for (const auto& c : cases) {
+    std::string directory = sub;
+    std::string change = c.change;
+    int retstat = -1, status = ST_GOOD();
+    bool chosen = !c.file_chosen;
+    if (c.retstat != 0) chosen = false;
+    IO_CHANGEDIR(directory, change, retstat, chosen, status);
+    EXPECT_EQ(status, ST_GOOD()) << c.change;
+    if (SLEN(c.change) == 0) continue;  // nothing happens, RETSTAT not set
+    EXPECT_EQ(retstat, c.retstat) << c.change;
+    EXPECT_EQ(directory, c.directory) << c.change;
+    EXPECT_EQ(io_trim(change), io_trim(c.change_out)) << c.change;
+    EXPECT_EQ(chosen, c.file_chosen) << c.change;
+  }
+  // From a directory with a trailing separator ".." still goes up.
+  std::string directory = sub + "/";
+  std::string change = "..";
+  int retstat = -1, status = ST_GOOD();
+  bool chosen = true;
+  IO_CHANGEDIR(directory, change, retstat, chosen, status);
+  EXPECT_EQ(directory, root);
 }
 
 }  // namespace

@@ -3,20 +3,21 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
+#include "variable_probe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path temp_path(const std::string& name) {
-  return fs::temp_directory_path() / ("kytro_mac_" + std::to_string(::getpid()) + "_" + name);
-}
+fs::path temp_path(const std::string& name) { return test_temp_path("mac_" + name); }
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
@@ -44,6 +45,321 @@ TEST(MacroOutStream, LastLineWaitsAndOnlyItCanBeTakenBack) {
   out.close();
   EXPECT_FALSE(out.is_open());
   EXPECT_EQ(read_file(file), "header\nfirst\nreplaced\npartial");
+  fs::remove(file);
+}
+
+// Reads one whole input line from the dialogue (no translation).
+std::string input_line(const char* prompt, int& status) {
+  int nchars = 0;
+  std::string line;
+  IO_INPUT_LINE(false, 1, {prompt}, nchars, line, status);
+  return line;
+}
+
+TEST(MacroRecording, HeaderAnswersAndEndLineInPlaceOfTheStopCommand) {
+  ConsoleCapture console("5\n\nhello\nSTOP MACRO\n");
+  const fs::path file = temp_path("record.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);
+  for (const char* prompt : {"COUNT", "EMPTY", "TEXT", "COMMAND"}) input_line(prompt, status);
+  ASSERT_EQ(status, ST_GOOD());
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+  EXPECT_FALSE(IO_UNITS.macro_out.is_open());
+  EXPECT_EQ(read_file(file),
+            "%!*\\ BEGINNING OF IO MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n"
+            "5\n\nhello\n%!*\\ END OF IO MACRO FILE\n");
+  IO_CLOSE_OUTMACRO(status);  // not recording: nothing
+  EXPECT_EQ(status, ST_GOOD());
+  fs::remove(file);
+}
+
+TEST(MacroRecording, OpeningFaultsAndAnEmptyRecording) {
+  ConsoleCapture console;
+  const fs::path file = temp_path("gui.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(true, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const fs::path other = temp_path("other.mac");
+  std::string other_name = other.string();
+  IO_OPEN_OUTMACRO(false, false, other_name, status);  // already recording
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("WARNING: Output macro file is already open, use \"STOP MACRO\" "
+                                  "to close\n         the file so that a new macro may be defined.\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(other));
+  IO_CLOSE_OUTMACRO(status);  // nothing recorded: the header stays whole
+  EXPECT_EQ(read_file(file),
+            "%!*\\ BEGINNING OF GUI MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n"
+            "%!*\\ END OF IO MACRO FILE\n");
+  fs::remove(file);
+
+  std::string blank = "  ";
+  IO_OPEN_OUTMACRO(false, false, blank, status);
+  EXPECT_EQ(status, kIoBase + 33);
+  status = ST_GOOD();
+  std::string bad = temp_path("no/such/dir/x.mac").string();
+  IO_OPEN_OUTMACRO(false, false, bad, status);
+  EXPECT_EQ(status, kIoBase + kCodeFileOpen);
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+}
+
+// A macro file with LINES, removed at the end of the test.
+class MacroFile {
+ public:
+  MacroFile(const std::string& name, const std::vector<std::string>& lines)
+      : path_(temp_path(name)) {
+    std::ofstream out(path_);
+    for (const auto& l : lines) out << l << '\n';
+  }
+  ~MacroFile() {
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  std::string name() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Opens FILE for playback with a good status.
+void play(const MacroFile& file) {
+  std::string name = file.name();
+  int status = ST_GOOD();
+  IO_OPEN_INMACRO(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  bool playing = false;
+  IO_INQ_INMACRO(playing, status);
+  ASSERT_TRUE(playing);
+}
+
+// The integer variable NAME, or -999 when there is none of that type.
+int int_variable(const std::string& name) {
+  const VariableValue v = inquire_variable(name);
+  return v.retstat == 0 && v.type == 'i' ? v.ivalue : -999;
+}
+
+// Reads macro lines with IO_READ_MACRO until the end of the file; returns
+// each line with the loop variable I's value at that moment.
+std::vector<std::string> read_all(int& status, const std::string& var = "I") {
+  std::vector<std::string> out;
+  for (int guard = 0; guard < 100; ++guard) {
+    std::string line;
+    IO_READ_MACRO(42, line, status);
+    if (status != ST_GOOD()) break;
+    out.push_back(io_trim(line) + "@" + std::to_string(int_variable(var)));
+  }
+  return out;
+}
+
+TEST(MacroPlayback, DoLoopFormsRunTheBodyForEachValue) {
+  const std::vector<std::string> do_lines{"DO I = 1, 3",  "DO I=1,3", "DO I =1, 3",
+                                          "do i = 1, 3",  "Do I= 1 3", "DO I = 1, 3, 1"};
+  for (const auto& do_line : do_lines) {
+    ConsoleCapture console;
+    MacroFile file("do.mac", {do_line, "I", "ENDDO", "after"});
+    play(file);
+    int status = ST_GOOD();
+    EXPECT_EQ(read_all(status), (std::vector<std::string>{"I@1", "I@2", "I@3", "after@3"}))
+        << do_line;
+    EXPECT_EQ(status, kIoBase + kCodeEndOfFile);
+    EXPECT_EQ(IO_DBDB.DO_LEVEL, 0);
+  }
+}
+
+TEST(MacroPlayback, LoopBoundsAndSteps) {
+  struct Case {
+    const char* do_line;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"DO I = 10, 1, -3", {"body@10", "body@7", "body@4", "body@1", "after@1"}},
+      {"DO I = 1, 0", {"body@1", "after@1"}},
+      {"DO I = 5, 9, 0", {"body@5", "after@5"}},
+      {"DO I = 2*3, 2+5", {"body@6", "body@7", "after@7"}},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    MacroFile file("bounds.mac", {c.do_line, "body", "END DO", "after"});
+    play(file);
+    int status = ST_GOOD();
+    EXPECT_EQ(read_all(status), c.lines) << c.do_line;
+    EXPECT_EQ(status, kIoBase + kCodeEndOfFile);
+  }
+}
+
+TEST(MacroPlayback, SyntaxErrorsNameTheLineAndOpenNoLoop) {
+  struct Case {
+    const char* do_line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DO I =", "ERROR: Syntax error; Start value of \"DO\" loop not specified"},
+      {"DO I=", "ERROR: Syntax error; Start value of \"DO\" loop not specified"},
+      {"DO I = 1", "ERROR: Syntax error; End value of \"DO\" loop not specified"},
+      {"DO I = UNDEFINED_X, 3", "ERROR: Syntax error; Start value of \"DO\" loop incorrect"},
+      {"DO I = 1, 2.5", "ERROR: Syntax error; End value of \"DO\" loop incorrect"},
+      {"DO I = 1, 3, .TRUE.", "ERROR: Syntax error; Step value of \"DO\" loop incorrect"},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    // The error comes on line 5, after a loop has run twice.
+    MacroFile file("syntax.mac", {"DO J = 1, 2", "x", "ENDDO", "y", c.do_line, "next"});
+    play(file);
+    int status = ST_GOOD();
+    std::string line;
+    for (int i = 0; i < 3; ++i) IO_READ_MACRO(42, line, status);
+    ASSERT_EQ(status, ST_GOOD());
+    IO_READ_MACRO(42, line, status);
+    EXPECT_EQ(status, kIoBase + kCodeMacroSyntax) << c.do_line;
+    EXPECT_EQ(IO_DBDB.DO_LEVEL, 0);
+    EXPECT_NE(console.output().find(std::string(c.message) + "\n       Line number =        5\n"),
+              std::string::npos)
+        << console.output();
+    // Playback goes on with the next line once the status is good again.
+    status = ST_GOOD();
+    IO_READ_MACRO(42, line, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(line), "next");
+  }
+}
+
+TEST(MacroPlayback, NestingAndStrayEnddoAreBadState) {
+  ConsoleCapture console;
+  MacroFile file("nest.mac", {"DO I = 1, 2", "DO J = 1, 2", "ENDDO", "ENDDO", "ENDDO", "x"});
+  play(file);
+  int status = ST_GOOD();
+  std::string line;
+  IO_READ_MACRO(42, line, status);  // opens the loop, hands out the next line raw
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(io_trim(line), "DO J = 1, 2");
+  IO_READ_MACRO(42, line, status);  // the first ENDDO goes back to the body
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(io_trim(line), "DO J = 1, 2");
+  IO_READ_MACRO(42, line, status);  // ENDDO ends the loop; the next ENDDO is raw
+  EXPECT_EQ(io_trim(line), "ENDDO");
+  IO_READ_MACRO(42, line, status);  // ENDDO with no loop open
+  EXPECT_EQ(status, kIoBase + kCodeBadState);
+
+  ConsoleCapture again;
+  MacroFile nested("nest2.mac", {"DO I = 1, 2", "a", "DO J = 1, 2", "b"});
+  play(nested);
+  status = ST_GOOD();
+  IO_READ_MACRO(42, line, status);
+  IO_READ_MACRO(42, line, status);
+  EXPECT_EQ(status, kIoBase + kCodeBadState);
+  EXPECT_EQ(IO_DBDB.DO_LEVEL, 1);  // the open loop is left as it was
+  status = ST_GOOD();
+  IO_CLOSE_INMACRO(status);
+  EXPECT_NE(again.output().find(" \nERROR: There are   1 open \"DO\" loops\n \n"),
+            std::string::npos);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+}
+
+TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
+  ConsoleCapture console;
+  MacroFile file("sleep.mac", {"%sleep 0.05", "DO I = 1, 2", "%SLEEP 0", "a", "%SLEEP -1", "b",
+                               "%SLEEP abc", "c", "%SLEEP", "d"});
+  play(file);
+  int status = ST_GOOD();
+  std::string line;
+  const auto t0 = std::chrono::steady_clock::now();
+  IO_READ_MACRO(42, line, status);
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(50));
+  EXPECT_EQ(io_trim(line), "DO I = 1, 2");  // taken as ordinary input
+  EXPECT_EQ(IO_DBDB.DO_LEVEL, 0);
+  for (const char* expected : {"a", "b", "c", "d"}) {
+    IO_READ_MACRO(42, line, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(line), expected);
+  }
+}
+
+TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndMissingFileFails) {
+  ConsoleCapture console;
+  MacroFile file("outer.mac", {"inner_name.mac", "next"});
+  play(file);
+  std::string name = "ignored.mac";
+  int status = ST_GOOD();
+  IO_OPEN_INMACRO(false, name, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(io_trim(name), "inner_name.mac");
+  std::string line;
+  IO_READ_MACRO(42, line, status);
+  EXPECT_EQ(io_trim(line), "next");
+
+  ConsoleCapture fresh;
+  std::string missing = temp_path("missing.mac").string();
+  status = ST_GOOD();
+  IO_OPEN_INMACRO(false, missing, status);
+  EXPECT_EQ(status, kIoBase + kCodeFileOpen);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  status = ST_GOOD();
+  std::string blank;
+  IO_OPEN_INMACRO(false, blank, status);
+  EXPECT_EQ(status, kIoBase + 33);
+}
+
+TEST(MacroPlayback, LoopAnswersIntegerPromptsAndCommentsAreSkipped) {
+  ConsoleCapture console;
+  MacroFile file("prompts.mac", {"%!*\\ a comment", "DO I = 1, 3", "I", "ENDDO",
+                                 "%!*\\ END OF IO MACRO FILE", "never read"});
+  play(file);
+  std::vector<int> answers;
+  for (int k = 0; k < 3; ++k) {
+    int status = ST_GOOD();
+    int value = 0;
+    IO_INPI(false, 0, 0, true, "VALUE", 1, {"help"}, 1, {"error"}, value, status);
+    ASSERT_EQ(status, ST_GOOD());
+    answers.push_back(value);
+  }
+  EXPECT_EQ(answers, (std::vector<int>{1, 2, 3}));
+  console.feed("7\n");
+  int status = ST_GOOD();
+  int value = 0;
+  IO_INPI(false, 0, 0, true, "VALUE", 1, {"help"}, 1, {"error"}, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  EXPECT_NE(console.output().find("  *** END OF MACRO FILE ***"), std::string::npos);
+}
+
+TEST(MacroPlayback, RecordedDialoguePlaysBackTheSameAnswers) {
+  ConsoleCapture console("5\nhello\nSTOP MACRO\n");
+  const fs::path file = temp_path("replay.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  int value = 0;
+  IO_INPI(false, 0, 0, true, "COUNT", 1, {"help"}, 1, {"error"}, value, status);
+  std::string text = "old";
+  IO_INPC(true, "TEXT", 1, {"help"}, 1, {"error"}, 1, text, status);
+  input_line("COMMAND", status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+
+  console.clear();
+  IO_OPEN_INMACRO(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  value = 0;
+  IO_INPI(false, 0, 0, true, "COUNT", 1, {"help"}, 1, {"error"}, value, status);
+  text = "old";
+  IO_INPC(true, "TEXT", 1, {"help"}, 1, {"error"}, 1, text, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(io_trim(text), "hello");
+  // The end of the macro: the message, and the same prompt reads the keyboard.
+  console.feed("from keyboard\n");
+  const std::string line = input_line("COMMAND", status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("  *** END OF MACRO FILE ***\n"), std::string::npos);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(line, "from keyboard");
   fs::remove(file);
 }
 

@@ -170,7 +170,13 @@ TEST(TextPrompt, ModeDigitsCaseHelpAndDefault) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(console.output(), c.output);
-    EXPECT_GE(length, 1);
+    // Translation (hundreds digit 0) reports an empty line with length 0.
+    const bool translated = (std::abs(c.mode) / 100) % 10 == 0;
+    if (translated && std::string(c.input) == "\n") {
+      EXPECT_EQ(length, 0);
+    } else {
+      EXPECT_GE(length, 1);
+    }
   }
 }
 

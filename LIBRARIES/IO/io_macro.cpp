@@ -1,0 +1,327 @@
+// Macro recording and playback: the recorder's header and end line, the
+// played macro held in memory, and its DO loops and pauses.
+#include "io_macro.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "io_convert.h"
+#include "io_dialogue.h"
+#include "io_expression.h"
+#include "io_files.h"
+#include "io_input.h"
+#include "io_prompts.h"
+#include "io_status.h"
+#include "io_variables.h"
+
+namespace {
+
+constexpr int kRecordUnit = 41;
+constexpr int kPlayUnit = 42;
+constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
+constexpr std::size_t kKeywordTokenLength = 20;
+constexpr std::size_t kLoopNameLength = 32;
+constexpr const char* kEndLine = "%!*\\ END OF IO MACRO FILE";
+
+// The four header lines of a recorded macro.
+void write_header(bool gui) {
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out << (gui ? "%!*\\ BEGINNING OF GUI MACRO FILE" : "%!*\\ BEGINNING OF IO MACRO FILE") << '\n'
+      << "%!*\\" << '\n'
+      << "%!*\\ This is a comment line" << '\n'
+      << "%!*\\" << '\n';
+  out.commit();  // the header is never taken back
+  out.flush();
+}
+
+// Reads the next line of the played macro into LINE and counts it.
+void next_line(std::string& line, int& status) {
+  constexpr const char* kPos = "Subroutine IO_READ_MACRO V0.1 ";
+  ++IO_DBDB.MACRO_LINE;
+  IoUnits& u = IO_UNITS;
+  if (u.macro_in_cursor >= u.macro_in_lines.size()) {
+    line.clear();
+    return st_set(status, kIoBase + kCodeEndOfFile, kPos);
+  }
+  line = u.macro_in_lines[u.macro_in_cursor++];
+}
+
+// A syntax error of a DO line: the message, the line number, status 11013.
+void do_syntax_error(const char* message, int& status) {
+  int own = kStatusGood;
+  IO_WRITE(message, own);
+  char number[48];
+  std::snprintf(number, sizeof number, "       Line number = %8d", IO_DBDB.MACRO_LINE);
+  IO_WRITE(number, own);
+  st_set(status, kIoBase + kCodeMacroSyntax, "Subroutine IO_READ_MACRO V0.1 ");
+}
+
+// The parts of a DO line, as texts.
+struct DoParts {
+  bool is_do = false;  // false: the line is ordinary input
+  std::string name;
+  bool has_start = false, has_end = false;
+  std::string start, end, step = "1";
+};
+
+// Splits the tokens of a line whose first token is DO.  TOKENS are the
+// line's tokens, the first two upper-cased.
+DoParts split_do(const std::vector<std::string>& tokens) {
+  DoParts d;
+  const std::size_t n = tokens.size();
+  std::size_t next = 0;  // index of the end value's token
+  const std::size_t eq = tokens[1].find('=');
+  if (eq != std::string::npos) {
+    d.name = tokens[1].substr(0, eq);
+    const std::string after = tokens[1].substr(eq + 1);
+    if (!after.empty()) {
+      d.start = after;
+      d.has_start = true;
+      next = 2;
+    } else if (n > 2) {
+      d.start = tokens[2];
+      d.has_start = true;
+      next = 3;
+    }
+  } else {
+    if (n < 3 || tokens[2].front() != '=') return d;  // not a DO statement
+    d.name = tokens[1];
+    if (tokens[2].size() > 1) {
+      d.start = tokens[2].substr(1);
+      d.has_start = true;
+      next = 3;
+    } else if (n > 3) {
+      d.start = tokens[3];
+      d.has_start = true;
+      next = 4;
+    }
+  }
+  d.is_do = true;
+  if (d.has_start && next < n) {
+    d.end = tokens[next];
+    d.has_end = true;
+    if (next + 1 < n) d.step = tokens[next + 1];
+  }
+  return d;
+}
+
+// Evaluates one DO bound; false when it is no integer.
+bool integer_bound(const std::string& text, int& value, int& status) {
+  const std::string expression = io_cut(text, kKeywordTokenLength);
+  const int length = SLEN(expression);
+  int retstat = 0;
+  char type = ' ';
+  int ivalue = 0;
+  bool lvalue = false;
+  float rvalue = 0.0f;
+  int string_length = 0;
+  std::string string(80, ' ');
+  IO_EVALUATE(length, expression, retstat, type, ivalue, lvalue, rvalue, string_length, string,
+              status);
+  if (status != kStatusGood || retstat != 0 || type != 'i') return false;
+  value = ivalue;
+  return true;
+}
+
+// Sets the loop variable; a variable of another type keeps its value after
+// the warning of the variable table.
+void set_loop_variable(const std::string& name, int value, int& status) {
+  int retstat = 0;
+  IO_SET_VARIABLE(name, 'i', value, false, 0.0f, 0, "", retstat, status);
+}
+
+// A DO line: opens the loop and reads the first line of the body.
+void open_loop(const std::vector<std::string>& tokens, std::string& line, int& status) {
+  const DoParts d = split_do(tokens);
+  if (!d.is_do) return;  // ordinary input: LINE stays as read
+  if (!d.has_start)
+    return do_syntax_error("ERROR: Syntax error; Start value of \"DO\" loop not specified", status);
+  if (!d.has_end)
+    return do_syntax_error("ERROR: Syntax error; End value of \"DO\" loop not specified", status);
+  if (d.name.empty())
+    return do_syntax_error("ERROR: Syntax error; Variable of \"DO\" loop not specified", status);
+  int start = 0, end = 0, step = 1;
+  if (!integer_bound(d.start, start, status)) {
+    if (status != kStatusGood) return;
+    return do_syntax_error("ERROR: Syntax error; Start value of \"DO\" loop incorrect", status);
+  }
+  if (!integer_bound(d.end, end, status)) {
+    if (status != kStatusGood) return;
+    return do_syntax_error("ERROR: Syntax error; End value of \"DO\" loop incorrect", status);
+  }
+  if (!integer_bound(d.step, step, status)) {
+    if (status != kStatusGood) return;
+    return do_syntax_error("ERROR: Syntax error; Step value of \"DO\" loop incorrect", status);
+  }
+  if (IO_DBDB.DO_LEVEL != 0)
+    return st_set(status, kIoBase + kCodeBadState, "Subroutine IO_READ_MACRO V0.1 ");
+  MacroLoop& loop = IO_UNITS.macro_in_loop;
+  loop.name = io_cut(d.name, kLoopNameLength);
+  loop.value = start;
+  loop.end = end;
+  loop.step = step;
+  loop.do_line = IO_DBDB.MACRO_LINE;
+  loop.body = IO_UNITS.macro_in_cursor;
+  IO_DBDB.DO_LEVEL = 1;
+  set_loop_variable(loop.name, start, status);
+  if (status != kStatusGood) return;
+  next_line(line, status);
+}
+
+// An ENDDO line: steps the loop and reads the next line to hand out.
+void close_loop(std::string& line, int& status) {
+  if (IO_DBDB.DO_LEVEL == 0)
+    return st_set(status, kIoBase + kCodeBadState, "Subroutine IO_READ_MACRO V0.1 ");
+  MacroLoop& loop = IO_UNITS.macro_in_loop;
+  const std::int64_t next = static_cast<std::int64_t>(loop.value) + loop.step;
+  const bool going_on = (loop.step > 0 && next <= loop.end) || (loop.step < 0 && next >= loop.end);
+  if (going_on) {
+    loop.value = static_cast<int>(next);
+    set_loop_variable(loop.name, loop.value, status);
+    if (status != kStatusGood) return;
+    IO_UNITS.macro_in_cursor = loop.body;
+    IO_DBDB.MACRO_LINE = loop.do_line;
+  } else {
+    IO_DBDB.DO_LEVEL = 0;
+  }
+  next_line(line, status);
+}
+
+// A %SLEEP line: waits when the token is a positive number of seconds.
+void pause(const std::vector<std::string>& tokens, std::string& line, int& status) {
+  if (tokens.size() > 1) {
+    bool converted = false;
+    float seconds = 0.0f;
+    IO_TOKTR(tokens[1], converted, seconds, status);
+    if (status != kStatusGood) return;
+    if (converted && seconds > 0.0f) IO_SLEEP(seconds, status);
+    if (status != kStatusGood) return;
+  }
+  next_line(line, status);
+}
+
+}  // namespace
+
+void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status) {
+  constexpr const char* kPos = "Subroutine IO_OPEN_OUTMACRO V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
+  if (IO_DBDB.MACRO_RECORDING) {
+    IO_WRITE("WARNING: Output macro file is already open, use \"STOP MACRO\" to close", status);
+    IO_WRITE("         the file so that a new macro may be defined.", status);
+    return;
+  }
+  IO_UNITS.macro_out.discard();
+  int retstat = 1;
+  IO_OPEN_ASCIIFILE(prompt, "WRITE", kRecordUnit, file_name, retstat, status);
+  if (status != kStatusGood) return;
+  if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_DBDB.MACRO_RECORDING = true;
+  write_header(gui);
+}
+
+void IO_CLOSE_OUTMACRO(int& status) {
+  if (st_bad_entry(status, "Subroutine IO_CLOSE_OUTMACRO V0.1 ")) return;
+  if (!IO_DBDB.MACRO_RECORDING) return;
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out.step_back();  // the command that stopped the recording
+  out << kEndLine << '\n';
+  out.close();
+  IO_DBDB.MACRO_RECORDING = false;
+}
+
+void io_macro_record(std::string_view line, int& status) {
+  if (st_bad_entry(status, "Subroutine io_macro_record V0.1 ")) return;
+  if (!IO_DBDB.MACRO_RECORDING || !IO_UNITS.macro_out.is_open()) return;
+  IO_UNITS.macro_out << line.substr(0, static_cast<std::size_t>(SLEN(line))) << '\n';
+  IO_UNITS.macro_out.flush();
+}
+
+void io_macro_step_back(int& status) {
+  if (st_bad_entry(status, "Subroutine io_macro_step_back V0.1 ")) return;
+  if (IO_DBDB.MACRO_RECORDING) IO_UNITS.macro_out.step_back();
+}
+
+void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
+  constexpr const char* kPos = "Subroutine IO_OPEN_INMACRO V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
+  if (IO_DBDB.MACRO_INPUT) {
+    // Macros do not nest: the name recorded after the command is read from
+    // the playing source, which goes on.
+    IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 1,
+            file_name, status);
+  } else {
+    int retstat = 1;
+    IO_OPEN_ASCIIFILE(prompt, "READ", kPlayUnit, file_name, retstat, status);
+    if (status != kStatusGood) return;
+    if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+    std::vector<std::string> lines;
+    try {
+      for (;;) {
+        std::string line;
+        int read_status = kStatusGood;
+        IO_READ_FILE(kPlayUnit, line, read_status);
+        if (read_status != kStatusGood) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+      }
+    } catch (const std::bad_alloc&) {
+      int own = kStatusGood;
+      io_close_unit(kPlayUnit, own);
+      return st_set(status, kIoBase + kCodeNoMemory, kPos);
+    }
+    io_close_unit(kPlayUnit, status);
+    IO_UNITS.macro_in_lines = std::move(lines);
+    IO_UNITS.macro_in_cursor = 0;
+    IO_UNITS.macro_in_name = io_trim(file_name);
+    IO_DBDB.MACRO_INPUT = true;
+  }
+  IO_DBDB.MACRO_LINE = 0;
+  IO_DBDB.DO_LEVEL = 0;
+}
+
+void IO_CLOSE_INMACRO(int& status) {
+  if (st_bad_entry(status, "Subroutine IO_CLOSE_INMACRO V0.1 ")) return;
+  if (IO_DBDB.MACRO_INPUT) {
+    IO_UNITS.macro_in_lines.clear();
+    IO_UNITS.macro_in_cursor = 0;
+    IO_UNITS.macro_in_name.clear();
+    IO_DBDB.MACRO_INPUT = false;
+  }
+  if (IO_DBDB.DO_LEVEL != 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ERROR: There are %3d open \"DO\" loops", IO_DBDB.DO_LEVEL);
+    IO_WRITE(" ", status);
+    IO_WRITE(text, status);
+    IO_WRITE(" ", status);
+    IO_DBDB.DO_LEVEL = 0;
+  }
+}
+
+void IO_INQ_INMACRO(bool& flag, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_INQ_INMACRO V0.1 ")) return;
+  flag = IO_DBDB.MACRO_INPUT;
+}
+
+void IO_READ_MACRO(int /*unit*/, std::string& line, int& status) {
+  constexpr const char* kPos = "Subroutine IO_READ_MACRO V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  next_line(line, status);
+  if (status != kStatusGood) return;
+  bool all_fitted = true;
+  int num_tokens = 0;
+  std::vector<std::string> tokens(kMaxKeywordTokens);
+  IO_TOKENS(line, kMaxKeywordTokens, all_fitted, num_tokens, tokens, status);
+  if (status != kStatusGood) return;
+  if (!all_fitted || num_tokens == 0) return;
+  tokens.resize(static_cast<std::size_t>(num_tokens));
+  for (auto& t : tokens) t = io_cut(io_trim(t), kKeywordTokenLength);
+  tokens[0] = IO_UPPER(tokens[0]);
+  if (tokens.size() > 1) tokens[1] = IO_UPPER(tokens[1]);
+  if (tokens[0] == "DO" && tokens.size() >= 2) return open_loop(tokens, line, status);
+  if (tokens[0] == "ENDDO" || (tokens[0] == "END" && tokens.size() >= 2 && tokens[1] == "DO"))
+    return close_loop(line, status);
+  if (tokens[0] == "%SLEEP") return pause(tokens, line, status);
+}

@@ -1,0 +1,79 @@
+// Macro recording (unit 41) and playback (unit 42).
+//
+// A macro is a text file of input lines.  While one is recorded, every line
+// read at any prompt (and every choice made in a widget) is written to it;
+// while one is played back, every prompt takes its answer from it.
+//
+// A recorded macro begins with four comment lines:
+//   "%!*\ BEGINNING OF IO MACRO FILE"   ("GUI" instead of "IO" for the
+//   "%!*\"                                graphical recorder)
+//   "%!*\ This is a comment line"
+//   "%!*\"
+// then the lines as read (before any statement translation), and ends with
+//   "%!*\ END OF IO MACRO FILE"
+// written in place of the last recorded line, the command that stopped the
+// recording.  The recorder keeps its last line pending (io_macro_out.h), so
+// only that line can be taken back.
+//
+// Playback reads the whole file into memory (IO_UNITS.macro_in_lines) and
+// hands the lines out through IO_READ, which skips comment lines (beginning
+// "%!*\") and ends at "%!*\ END OF IO MACRO FILE", "%!*\ END OF DRAV_IO
+// MACRO FILE" or the end of the file.  IO_READ_MACRO carries out the
+// keywords, recognised in the first one or two tokens in any case:
+//   DO name = start, end [, step]   one counted loop over an integer
+//                                   variable (no nesting); start, end and
+//                                   step are expressions of one token each
+//   ENDDO  or  END DO               the end of the loop body
+//   %SLEEP seconds                  a pause
+// The line after a keyword line is handed out as ordinary input.
+//
+//   std::string name = "run.mac";
+//   IO_OPEN_INMACRO(false, name, status);   // status 11000 when missing
+//   ... every prompt now answers from run.mac ...
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Starts recording on unit 41: opens FILE_NAME for writing (asking for the
+// name when PROMPT; the name used comes back) and writes the header, that of
+// the graphical recorder when GUI.  Status 10033 for a blank name without
+// PROMPT; 11000 when the file cannot be opened.  While a macro is recorded
+// already: the warning that it is open, and nothing changes.
+void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status);
+
+// Ends recording: the last recorded line (the stop command) gives way to the
+// end line and the file is closed.  Nothing when not recording.
+void IO_CLOSE_OUTMACRO(int& status);
+
+// Writes LINE, trimmed, as one line of the recorded macro (an empty line for
+// a blank one) when a macro is recorded; nothing otherwise.  The line stays
+// pending until the next one is written.
+void io_macro_record(std::string_view line, int& status);
+
+// Takes back the last line written to the recorded macro when it is still
+// pending (a menu that records its full command in place of the answer, a
+// refused answer).  Nothing when not recording.
+void io_macro_step_back(int& status);
+
+// Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
+// memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or
+// the command stream already, opens nothing: the file name is read from the
+// playing source (prompt "FILE NAME") and that source goes on.  MACRO_LINE
+// and DO_LEVEL start at 0.  Status 10033 for a blank name without PROMPT;
+// 11000 when the file cannot be opened or read.
+void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status);
+
+// Ends playback: forgets unit 42 and clears MACRO_INPUT; a DO loop still
+// open is reported ("ERROR: There are   1 open "DO" loops").
+void IO_CLOSE_INMACRO(int& status);
+
+// FLAG = MACRO_INPUT (input comes from a macro or the command stream).
+void IO_INQ_INMACRO(bool& flag, int& status);
+
+// The next line of the played macro, after carrying out DO, ENDDO and
+// %SLEEP lines (UNIT is 42).  Status 11001 at the end of the macro; 11013 and
+// a message for a malformed DO line (no loop opened); 11007 for a DO while a
+// loop is open or an ENDDO without one.  Called by IO_READ, which skips
+// comment lines and recognises the end lines.
+void IO_READ_MACRO(int unit, std::string& line, int& status);
