@@ -117,8 +117,8 @@ struct LineEditor {
           --browse;
           load(s.history_pointer - browse);
         } else {
-          // Below the newest entry: an empty line, and Up starts again there.
-          browse = 0;
+          // Below the newest entry: an empty line; the place in the
+          // history is kept.
           clear();
         }
         return;

@@ -147,11 +147,12 @@ TEST_F(Input, HistoryOfEnteredLines) {
   EXPECT_EQ(line, "two");  // entered again: now the newest, after "three"
   type_line(*screen, {kOvKeyUp, kOvKeyUp, kOvKeyUp, kOvKeyDown, 13}, line, false, status);
   EXPECT_EQ(line, "three");
-  // Down from the newest empties the line; up then starts at the newest.
+  // Down from the newest empties the line but keeps the place: up then
+  // goes on to the line before the newest.
   type_line(*screen, {kOvKeyUp, kOvKeyDown, 13}, line, false, status);
   EXPECT_EQ(line, "");
   type_line(*screen, {kOvKeyUp, kOvKeyDown, kOvKeyUp, 13}, line, false, status);
-  EXPECT_EQ(line, "three");  // the line entered last
+  EXPECT_EQ(line, "two");
   // A line that begins like the newest one is a line of its own.
   type_line(*screen, keys_of("thr"), line, false, status);
   type_line(*screen, {kOvKeyUp, 13}, line, false, status);
