@@ -194,6 +194,13 @@ TEST_F(Input, PromptBoxShowsPromptLineAndCursor) {
   // Drawn before the first key and again after it.
   EXPECT_EQ(texts, (std::vector<std::string>{"File name:", "abc", "_", "File name:", "ab", "c"}));
   EXPECT_EQ(screen->count("fill_polygon"), 2);  // the box, drawn twice
+  // A box reaching far beyond the window is drawn as far as it shows.
+  screen->wipe();
+  screen->push_key(13);
+  OV_INP_EVENT(1, 1, true, "Far", false, 0.1f, -1.0e6f, 0.6f, 1.0e6f, event, wkid, line, x, y,
+               status);
+  EXPECT_EQ(event, 2);
+  EXPECT_EQ(screen->count("fill_polygon"), 1);
   EXPECT_EQ(status, ST_GOOD());
 }
 
