@@ -261,4 +261,40 @@ TEST_F(Input, SpyGlassShowsTheElementUnderThePointer) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+TEST_F(Input, SpyGlassBoxShrinksWhereTheRegionIsCut) {
+  pixel_world();
+  // The 20 by 10 image of the test above; 5 by 5 elements magnified into
+  // the box 300..400 by 300..400.  At an image corner two of the five
+  // columns and rows fall outside the region, and the box gives up 2/5 of
+  // its width and height on that side.
+  std::vector<float> data(20 * 10, 1.0f);
+  data[0] = 2.0f;
+  OV_SPYGLASS(1, 20, 10, 1, 1, 20, 10, data.data(), 0.0f, 0.0f, 200.0f / 707.0f, 100.0f / 707.0f,
+              300.0f, 300.0f, 400.0f, 400.0f, 5, 5, status);
+  struct Case {
+    int column, row;            // pointer
+    OvPoint corner;             // top left of the picture
+  } cases[] = {
+      {5, 707 - 5, {340, 707 - 400}},      // element (1, 1): box 340..400 by 340..400
+      {199, 707 - 99, {300, 707 - 360}},   // element (20, 10): box 300..360 by 300..360
+  };
+  for (const auto& c : cases) {
+    screen->wipe();
+    screen->push_motion(c.column, c.row);
+    int type = 0;
+    float x = 0, y = 0;
+    OV_INP_COORDINATE(1, 10, type, x, y, status);
+    const OvDeviceCall* blit = nullptr;
+    for (const auto& call : screen->calls())
+      if (call.op == "blit") blit = &call;
+    ASSERT_NE(blit, nullptr) << c.column;
+    EXPECT_EQ(blit->points[0], c.corner) << c.column;
+    EXPECT_EQ(blit->width, 61) << c.column;   // 60 columns + 1
+    EXPECT_EQ(blit->height, 59) << c.column;  // 60 rows - 1
+    // The whole magnifier box is cleared first.
+    EXPECT_EQ(screen->calls().front().op, "fill_polygon") << c.column;
+  }
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 }  // namespace
