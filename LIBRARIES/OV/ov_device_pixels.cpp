@@ -41,14 +41,15 @@ bool dash_on(std::span<const int> pattern, long phase) {
   return true;
 }
 
-// Cuts the segment A-B to a margin of 16 pixels around a W by H surface
-// (Liang-Barsky).  False when nothing of it is left.
-bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
-  const double x0 = a.x, y0 = a.y, dx = static_cast<double>(b.x) - a.x,
-               dy = static_cast<double>(b.y) - a.y;
-  double t0 = 0.0, t1 = 1.0;
+// The part T0..T1 (0 to 1) of the segment A-B that lies within MARGIN
+// pixels of a W by H surface (Liang-Barsky).  False when none of it does.
+bool visible_part(double ax, double ay, double bx, double by, double margin, int w, int h,
+                  double& t0, double& t1) {
+  const double dx = bx - ax, dy = by - ay;
   const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 + 16.0, w + 16.0 - x0, y0 + 16.0, h + 16.0 - y0};
+  const double q[4] = {ax + margin, w + margin - ax, ay + margin, h + margin - ay};
+  t0 = 0.0;
+  t1 = 1.0;
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0.0) {
       if (q[i] < 0.0) return false;
@@ -61,7 +62,16 @@ bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
       t1 = std::min(t1, t);
     }
   }
-  if (t0 > t1) return false;
+  return t0 <= t1;
+}
+
+// Cuts the segment A-B to a margin of 16 pixels around a W by H surface.
+// False when nothing of it is left.
+bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
+  double t0 = 0.0, t1 = 1.0;
+  if (!visible_part(a.x, a.y, b.x, b.y, 16.0, w, h, t0, t1)) return false;
+  const double x0 = a.x, y0 = a.y, dx = static_cast<double>(b.x) - a.x,
+               dy = static_cast<double>(b.y) - a.y;
   a = {static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy))};
   b = {static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy))};
   return true;
@@ -69,6 +79,28 @@ bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
 
 // First pixel whose centre is at or right of X.
 int first_pixel_from(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+
+// Moves the place in a dash PATTERN (scaled by WIDTH) on by DISTANCE: RUN is
+// the current run and LEFT what remains of it.
+void advance_dash(std::span<const int> pattern, double width, double distance, std::size_t& run,
+                  double& left) {
+  if (distance < left) {
+    left -= distance;
+    return;
+  }
+  distance -= left;
+  run = (run + 1) % pattern.size();
+  double period = 0.0;
+  for (int r : pattern) period += r * width;
+  distance = std::fmod(distance, period);
+  left = pattern[run] * width;
+  while (distance >= left) {
+    distance -= left;
+    run = (run + 1) % pattern.size();
+    left = pattern[run] * width;
+  }
+  left -= distance;
+}
 
 }  // namespace
 
@@ -168,8 +200,11 @@ void OvPixelDevice::thin_segment(OvPoint a, OvPoint b, std::uint32_t rgb, bool l
 }
 
 void OvPixelDevice::disc(double cx, double cy, double radius, std::uint32_t rgb) {
-  const int row_from = static_cast<int>(std::floor(cy - radius));
-  const int row_to = static_cast<int>(std::ceil(cy + radius));
+  // Only the rows of the surface can take pixels.
+  const double top = std::max(std::floor(cy - radius), -1.0);
+  const double bottom = std::min(std::ceil(cy + radius), static_cast<double>(surface_height()));
+  if (top > bottom) return;
+  const int row_from = static_cast<int>(top), row_to = static_cast<int>(bottom);
   for (int row = row_from; row <= row_to; ++row) {
     const double dy = row + 0.5 - cy;
     if (dy * dy >= radius * radius) continue;
@@ -213,9 +248,18 @@ void OvPixelDevice::polyline(std::span<const OvPoint> points, std::uint32_t rgb,
           continue;
         }
         const double len = std::hypot(bx - ax, by - ay);
-        double at = 0.0;
-        while (at < len) {
-          const double step = std::min(left, len - at);
+        // Dashes are made only where they can be seen; the pattern runs on
+        // over the rest.
+        double from = 0.0, to = 0.0;
+        if (!visible_part(ax, ay, bx, by, width + 2.0, surface_width(), surface_height(), from,
+                          to)) {
+          from = to = 1.0;
+        }
+        double at = from * len;
+        const double end = to * len;
+        if (at > 0.0) advance_dash(pattern, width, at, run, left);
+        while (at < end) {
+          const double step = std::min(left, end - at);
           if (run % 2 == 0) {
             const double t0 = at / len, t1 = (at + step) / len;
             thick_segment(ax + (bx - ax) * t0, ay + (by - ay) * t0, ax + (bx - ax) * t1,
@@ -228,6 +272,7 @@ void OvPixelDevice::polyline(std::span<const OvPoint> points, std::uint32_t rgb,
             left = pattern[run] * static_cast<double>(width);
           }
         }
+        if (end < len) advance_dash(pattern, width, len - at, run, left);
       }
     }
   }

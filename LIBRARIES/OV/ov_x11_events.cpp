@@ -117,8 +117,8 @@ struct LineEditor {
           --browse;
           load(s.history_pointer - browse);
         } else {
-          // Below the newest entry: an empty line, and Up starts again there.
-          browse = 0;
+          // Below the newest entry: an empty line; the place in the
+          // history is kept.
           clear();
         }
         return;
@@ -182,7 +182,8 @@ void draw_prompt(std::string_view prompt, const LineEditor& line, float xmin, fl
   device()->polyline(outline, s.line_pen.rgb, s.line_pen.width, s.line_pen.dash);
   if (s.load_font) ov_x11_loadfont();
   const int x0 = l + (r - l) / 50;
-  if (!prompt.empty()) text_at(x0, b + (5 * h) / 9, prompt, false);
+  // (5 * h in 64 bits: a box far larger than the window must not overflow.)
+  if (!prompt.empty()) text_at(x0, b + static_cast<int>(5LL * h / 9), prompt, false);
   const int y = b + h / 9;
   const auto split = static_cast<std::size_t>(line.cursor - 1);
   const std::string_view all = line.text;

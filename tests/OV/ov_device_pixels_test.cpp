@@ -65,4 +65,27 @@ TEST(DevicePixels, FarAwayPointsAreCutNotStepped) {
   EXPECT_EQ(inked(d), 40 * 4);
 }
 
+TEST(DevicePixels, WideLinesReachingFarOutsideDrawOnlyWhatShows) {
+  OvMemoryDevice d;
+  ASSERT_TRUE(d.open(200, 150, "t"));
+  // A dashed line three pixels wide repeats every (18 + 6) * 3 = 72 pixels.
+  // Started a whole number of periods further back along the same
+  // direction (4, 3), it shows the very same dashes on the surface (no
+  // pixel centre lies on an edge of these bands).
+  const OvPoint near[] = {{0, 0}, {160, 120}};
+  d.polyline(near, kBlack, 3, OvDash::kDash);
+  const auto reference = d.pixels();
+  EXPECT_GT(inked(d), 0);
+  d.wipe();
+  constexpr int kM = 72 * (1 << 22);  // the far start is 5 * kM back
+  const OvPoint far[] = {{-4 * kM, -3 * kM}, {160, 120}};
+  d.polyline(far, kBlack, 3, OvDash::kDash);
+  EXPECT_TRUE(d.pixels() == reference);
+  // A line wider than the surface covers all of it.
+  d.wipe();
+  const OvPoint wide[] = {{10, 10}, {20, 10}};
+  d.polyline(wide, kBlack, 1000000000, OvDash::kSolid);
+  EXPECT_EQ(inked(d), 200 * 150);
+}
+
 }  // namespace

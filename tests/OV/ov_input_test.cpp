@@ -147,11 +147,12 @@ TEST_F(Input, HistoryOfEnteredLines) {
   EXPECT_EQ(line, "two");  // entered again: now the newest, after "three"
   type_line(*screen, {kOvKeyUp, kOvKeyUp, kOvKeyUp, kOvKeyDown, 13}, line, false, status);
   EXPECT_EQ(line, "three");
-  // Down from the newest empties the line; up then starts at the newest.
+  // Down from the newest empties the line but keeps the place: up then
+  // goes on to the line before the newest.
   type_line(*screen, {kOvKeyUp, kOvKeyDown, 13}, line, false, status);
   EXPECT_EQ(line, "");
   type_line(*screen, {kOvKeyUp, kOvKeyDown, kOvKeyUp, 13}, line, false, status);
-  EXPECT_EQ(line, "three");  // the line entered last
+  EXPECT_EQ(line, "two");
   // A line that begins like the newest one is a line of its own.
   type_line(*screen, keys_of("thr"), line, false, status);
   type_line(*screen, {kOvKeyUp, 13}, line, false, status);
@@ -193,6 +194,13 @@ TEST_F(Input, PromptBoxShowsPromptLineAndCursor) {
   // Drawn before the first key and again after it.
   EXPECT_EQ(texts, (std::vector<std::string>{"File name:", "abc", "_", "File name:", "ab", "c"}));
   EXPECT_EQ(screen->count("fill_polygon"), 2);  // the box, drawn twice
+  // A box reaching far beyond the window is drawn as far as it shows.
+  screen->wipe();
+  screen->push_key(13);
+  OV_INP_EVENT(1, 1, true, "Far", false, 0.1f, -1.0e6f, 0.6f, 1.0e6f, event, wkid, line, x, y,
+               status);
+  EXPECT_EQ(event, 2);
+  EXPECT_EQ(screen->count("fill_polygon"), 1);
   EXPECT_EQ(status, ST_GOOD());
 }
 
@@ -250,6 +258,42 @@ TEST_F(Input, SpyGlassShowsTheElementUnderThePointer) {
   OV_INP_COORDINATE(1, 10, type, x, y, status);
   EXPECT_EQ(screen->count("blit"), 0);
   OV_SPYGLASS(0, 20, 10, 1, 1, 20, 10, data.data(), 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(Input, SpyGlassBoxShrinksWhereTheRegionIsCut) {
+  pixel_world();
+  // The 20 by 10 image of the test above; 5 by 5 elements magnified into
+  // the box 300..400 by 300..400.  At an image corner two of the five
+  // columns and rows fall outside the region, and the box gives up 2/5 of
+  // its width and height on that side.
+  std::vector<float> data(20 * 10, 1.0f);
+  data[0] = 2.0f;
+  OV_SPYGLASS(1, 20, 10, 1, 1, 20, 10, data.data(), 0.0f, 0.0f, 200.0f / 707.0f, 100.0f / 707.0f,
+              300.0f, 300.0f, 400.0f, 400.0f, 5, 5, status);
+  struct Case {
+    int column, row;            // pointer
+    OvPoint corner;             // top left of the picture
+  } cases[] = {
+      {5, 707 - 5, {340, 707 - 400}},      // element (1, 1): box 340..400 by 340..400
+      {199, 707 - 99, {300, 707 - 360}},   // element (20, 10): box 300..360 by 300..360
+  };
+  for (const auto& c : cases) {
+    screen->wipe();
+    screen->push_motion(c.column, c.row);
+    int type = 0;
+    float x = 0, y = 0;
+    OV_INP_COORDINATE(1, 10, type, x, y, status);
+    const OvDeviceCall* blit = nullptr;
+    for (const auto& call : screen->calls())
+      if (call.op == "blit") blit = &call;
+    ASSERT_NE(blit, nullptr) << c.column;
+    EXPECT_EQ(blit->points[0], c.corner) << c.column;
+    EXPECT_EQ(blit->width, 61) << c.column;   // 60 columns + 1
+    EXPECT_EQ(blit->height, 59) << c.column;  // 60 rows - 1
+    // The whole magnifier box is cleared first.
+    EXPECT_EQ(screen->calls().front().op, "fill_polygon") << c.column;
+  }
   EXPECT_EQ(status, ST_GOOD());
 }
 

@@ -86,8 +86,10 @@ class VirtualDisplay {
       dup2(null, 1);
       dup2(null, 2);
       const std::string fd = std::to_string(fds[1]);
+      // -noreset: the server must not restart when a test closes its last
+      // connection, or the next test's window may find no server to open on.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
