@@ -27,7 +27,11 @@ constexpr const char* kHeader2 = "!!! DO NOT ALTER YOURSELF !!!";
 constexpr std::size_t kNumberLength = 20;
 
 // The key as stored and looked up: trimmed, at most 32 characters.
-std::string stored_key(std::string_view key) { return io_cut(io_trim(key), kDbKeyLength); }
+// A cut that ends in a blank keeps no trailing blank, so that the key reads
+// back from the defaults file as it was stored.
+std::string stored_key(std::string_view key) {
+  return io_trim(io_cut(io_trim(key), kDbKeyLength));
+}
 
 int entry_length(const IoDatabase::Entry& e) {
   return static_cast<int>(e.key.size() + 1 + e.value.size());
@@ -42,9 +46,12 @@ std::vector<IoDatabase::Entry>::iterator find_key(const std::string& key) {
 int set_entry(std::string_view key, int value_length, std::string_view value) {
   std::string k = stored_key(key);
   if (k.empty()) return 0;
-  std::string v(value.substr(0, static_cast<std::size_t>(std::max(value_length, 0))));
-  v.resize(static_cast<std::size_t>(std::max(value_length, 0)), ' ');
-  v = io_cut(v, kDbEntryLength - k.size() - 1);
+  // The value is cut to the room of an entry before it is padded, so a
+  // length beyond VALUE never asks for more than that room.
+  const std::size_t length =
+      std::min(static_cast<std::size_t>(std::max(value_length, 0)), kDbEntryLength - k.size() - 1);
+  std::string v(value.substr(0, length));
+  v.resize(length, ' ');
   IoDatabase::Entry entry{std::move(k), std::move(v)};
 
   // Room is judged as if an older entry of the key were gone, but that entry

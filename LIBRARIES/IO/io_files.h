@@ -40,7 +40,7 @@ extern IoTextUnits IO_TEXT_UNITS;
 
 // Opens a formatted text file on UNIT.  ACCESS "READ" or "UPDATE" open an
 // existing file only; anything else ("WRITE") creates the file or replaces
-// its contents.  With PROMPT the user is asked for the name ("FILE NAME",
+// its contents.  A directory never opens.  With PROMPT the user is asked for the name ("FILE NAME",
 // the current FILE_NAME offered) and asked again after a failure; the name
 // finally used (as typed) comes back in FILE_NAME.  A leading "~" is
 // expanded.  RETSTAT 0 opened, 1 not opened (no message without PROMPT; a

@@ -125,6 +125,19 @@ TEST_F(Database, LongKeysAreCutConsistently) {
   // Key, blank and value are at most 256 characters.
   EXPECT_EQ(set("V", std::string(300, 'x')), 0);
   EXPECT_EQ(inq("V"), std::string(254, 'x'));
+  // A length far beyond the value is cut to the same room: "ab" and 252 blanks.
+  int retstat = 9;
+  int status = ST_GOOD();
+  IO_SET_KEYVALUE("W", 2147483647, "ab", retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(inq("W"), "ab" + std::string(252, ' '));
+  // A cut that ends in a blank: the key is its first 31 characters, found
+  // by them and saved as them.
+  const std::string spaced = std::string(31, 'S') + " tail";
+  EXPECT_EQ(set(spaced, "v2"), 0);
+  EXPECT_EQ(inq(std::string(31, 'S')), "v2");
+  EXPECT_EQ(keys_in_order().back(), std::string(31, 'S'));
 }
 
 TEST_F(Database, FullStoreKeepsOldValues) {

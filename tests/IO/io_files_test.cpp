@@ -83,6 +83,15 @@ TEST(TextFiles, OpenFailuresAndBadUnits) {
   IO_OPEN_ASCIIFILE(false, "UPDATE", 9, missing, retstat, status);
   EXPECT_EQ(retstat, 1);
   EXPECT_FALSE(fs::exists(missing));
+  // A directory does not open as a text file, whatever the access.
+  fs::create_directory(dir.file("sub"));
+  for (const char* access : {"READ", "UPDATE", "WRITE"}) {
+    std::string sub = dir.file("sub");
+    retstat = 9;
+    IO_OPEN_ASCIIFILE(false, access, 9, sub, retstat, status);
+    EXPECT_EQ(retstat, 1) << access;
+    EXPECT_EQ(status, ST_GOOD());
+  }
   EXPECT_EQ(console.output(), "");
 
   for (int unit : {0, 100}) {
