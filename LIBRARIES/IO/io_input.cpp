@@ -185,9 +185,10 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
     if (translate) {
+      // Used up before translating, so that a continuation line is read anew.
+      IO_DBDB.NEW_LINE_NEEDED = true;
       int retstat = 0;
       IO_TRANSLATE(n, rest, retstat, status);
-      IO_DBDB.NEW_LINE_NEEDED = true;
     }
   } while (status == kStatusSpecialInput);
   if (status != kStatusGood) return;

@@ -9,6 +9,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "variable_probe.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ TEST(InputToken, TranslationHandsOutOnlyTheFirstToken) {
   IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
   EXPECT_EQ(token, "40");
   EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(InputToken, ContinuedAssignmentReadsTheNextLineThenAsksAgain) {
+  ConsoleCapture console("XC = 1 + &\n2\n5\n");
+  int status = ST_GOOD();
+  std::string token;
+  int end = 0;
+  IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(token, "5");
+  const VariableValue xc = inquire_variable("XC");
+  EXPECT_EQ(xc.retstat, 0);
+  EXPECT_EQ(xc.type, 'i');
+  EXPECT_EQ(xc.ivalue, 3);
+  EXPECT_EQ(console.output(), "ENTER VALUEContinuation:ENTER VALUE");
 }
 
 TEST(InputToken, SeparatorsBeforeTheTokenCount) {
