@@ -265,6 +265,28 @@ TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
   }
 }
 
+TEST(InputRead, SequenceMacroEndingInAContinuationIsNoAssignment) {
+  // The end of the macro while a continuation line is read must reach the
+  // sequence, not send the prompt back to the keyboard.
+  for (const bool whole_line : {true, false}) {
+    SCOPED_TRACE(whole_line ? "line" : "token");
+    ConsoleCapture console("typed\n");
+    IO_UNITS.macro_in_lines = {"abc &"};
+    IO_UNITS.macro_in_cursor = 0;
+    IO_DBDB.MACRO_INPUT = true;
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    int status = ST_GOOD(), nchars = 0, end = 0;
+    std::string answer;
+    if (whole_line)
+      IO_INPUT_LINE(true, 1, kPrompt, nchars, answer, status);
+    else
+      IO_INPUT_TOKEN(true, 1, kPrompt, end, answer, status);
+    EXPECT_EQ(status, kStatusSpecialInput);
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "%!*\\ SEQUENCE");
+    IO_DBDB.SEQUENCE_RUNNING = false;
+  }
+}
+
 TEST(Tokens, CutAtSeparators) {
   ConsoleCapture console;
   int status = ST_GOOD();
