@@ -78,6 +78,15 @@ bool rest_of_line(int num_prompt, const std::vector<std::string>& prompt, int& f
   return true;
 }
 
+// Translates LINE; true when it was consumed as an assignment.  The special
+// status that ends a macro while a continuation line is read is no
+// assignment: it goes back to the caller.
+bool translated_assignment(int& nchars, std::string& line, int& status) {
+  int retstat = -1;
+  IO_TRANSLATE(nchars, line, retstat, status);
+  return status == kStatusSpecialInput && retstat == 0;
+}
+
 }  // namespace
 
 void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& status) {
@@ -158,6 +167,7 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
                    std::string& line, int& status) {
   if (st_bad_entry(status, "Subroutine IO_INPUT_LINE V0.1 ")) return;
   // A line consumed as an assignment is no answer: the prompt asks again.
+  bool assigned = false;
   do {
     int first = 0, last = 0;
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
@@ -167,11 +177,8 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
     IO_DBDB.NEW_LINE_NEEDED = true;
     IO_DBDB.NEXT_CHAR = 1;
     IO_DBDB.LINE_END = 1;
-    if (translate) {
-      int retstat = 0;
-      IO_TRANSLATE(nchars, line, retstat, status);
-    }
-  } while (status == kStatusSpecialInput);
+    if (translate) assigned = translated_assignment(nchars, line, status);
+  } while (assigned);
 }
 
 void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& end,
@@ -179,17 +186,18 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
   if (st_bad_entry(status, "Subroutine IO_INPUT_TOKEN V0.1 ")) return;
   std::string rest;
   // A line consumed as an assignment is no answer: the prompt asks again.
+  bool assigned = false;
   do {
     int first = 0, last = 0;
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
     if (translate) {
-      int retstat = 0;
-      IO_TRANSLATE(n, rest, retstat, status);
+      // Used up before translating, so that a continuation line is read anew.
       IO_DBDB.NEW_LINE_NEEDED = true;
+      assigned = translated_assignment(n, rest, status);
     }
-  } while (status == kStatusSpecialInput);
+  } while (assigned);
   if (status != kStatusGood) return;
   bool found = false;
   int token_end = 0;

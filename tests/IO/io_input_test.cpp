@@ -9,6 +9,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "variable_probe.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ TEST(InputToken, TranslationHandsOutOnlyTheFirstToken) {
   IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
   EXPECT_EQ(token, "40");
   EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST(InputToken, ContinuedAssignmentReadsTheNextLineThenAsksAgain) {
+  ConsoleCapture console("XC = 1 + &\n2\n5\n");
+  int status = ST_GOOD();
+  std::string token;
+  int end = 0;
+  IO_INPUT_TOKEN(true, 1, kPrompt, end, token, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(token, "5");
+  const VariableValue xc = inquire_variable("XC");
+  EXPECT_EQ(xc.retstat, 0);
+  EXPECT_EQ(xc.type, 'i');
+  EXPECT_EQ(xc.ivalue, 3);
+  EXPECT_EQ(console.output(), "ENTER VALUEContinuation:ENTER VALUE");
 }
 
 TEST(InputToken, SeparatorsBeforeTheTokenCount) {
@@ -246,6 +262,28 @@ TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), c.marker);
     EXPECT_EQ(console.output(), std::string(c.prompt) + "  *** END OF MACRO FILE ***\n");
+  }
+}
+
+TEST(InputRead, SequenceMacroEndingInAContinuationIsNoAssignment) {
+  // The end of the macro while a continuation line is read must reach the
+  // sequence, not send the prompt back to the keyboard.
+  for (const bool whole_line : {true, false}) {
+    SCOPED_TRACE(whole_line ? "line" : "token");
+    ConsoleCapture console("typed\n");
+    IO_UNITS.macro_in_lines = {"abc &"};
+    IO_UNITS.macro_in_cursor = 0;
+    IO_DBDB.MACRO_INPUT = true;
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    int status = ST_GOOD(), nchars = 0, end = 0;
+    std::string answer;
+    if (whole_line)
+      IO_INPUT_LINE(true, 1, kPrompt, nchars, answer, status);
+    else
+      IO_INPUT_TOKEN(true, 1, kPrompt, end, answer, status);
+    EXPECT_EQ(status, kStatusSpecialInput);
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "%!*\\ SEQUENCE");
+    IO_DBDB.SEQUENCE_RUNNING = false;
   }
 }
 
