@@ -20,6 +20,12 @@ TEST(MaRandom, UniformDeviatesRestartReproducibly) {
   seed = -7;
   for (int i = 0; i < 1000; ++i) second.push_back(MA_RAND1(seed, status));
   EXPECT_EQ(first, second);
+  // The first deviates after a restart from seed -7, worked out apart from
+  // the code (the three congruential generators and the 97-entry shuffle
+  // table, in a script with single-precision rounding).
+  const float expected[] = {0.509894371f, 0.966016889f, 0.511723399f, 0.171538129f,
+                            0.348723441f, 0.181505784f, 0.928633928f, 0.366378039f};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(first[i], expected[i]) << i;
   double sum = 0.0;
   for (float u : first) {
     EXPECT_GE(u, 0.0f);

@@ -175,6 +175,44 @@ TEST(MaDifzscale, ConstantRegionAndSkewedPeaks) {
   EXPECT_EQ(status, 20005);
 }
 
+// Which sample windows a region uses: a zero region with a few bright
+// values at places that only one kind of window covers.  The range leaves 0
+// exactly when a window covering them is used.
+TEST(MaDifzscale, WindowsFollowTheStrictSizeThresholds) {
+  ConsoleCapture console;
+  struct Case {
+    int nx, ny;
+    int x0, x1, y;  // bright values at (x0..x1, y)
+    bool seen;
+  } cases[] = {
+      // 240 by 241: centre (120, 121); the near off-centre window would be
+      // X 0..60, Y 1..61, but needs both sizes above 240.
+      {240, 241, 1, 30, 61, false},
+      // 241 by 241: near off-centre window X 1..61, Y 1..61; column 61 above
+      // row 61 is in no corner and not in the central window (61..181).
+      {241, 241, 61, 61, 30, true},
+      // 999 by 1000: the far window X 240..300, Y 700..760 needs both sizes
+      // above 999; (250..259, 730) lies in no other window.
+      {999, 1000, 250, 259, 730, false},
+      {1000, 1000, 250, 259, 730, true},
+      // 90 by 90: the central window (X and Y 45 +- 60) covers everything.
+      {90, 90, 1, 5, 1, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> d(static_cast<std::size_t>(c.nx) * c.ny, 0.0f);
+    for (int x = c.x0; x <= c.x1; ++x) d[ma_index(x, c.y, c.nx)] = 100.0f;
+    int status = ST_GOOD();
+    float mn = -1.0f, mx = -1.0f;
+    MA_DIFZSCALE(c.nx, c.ny, d.data(), 1, 1, c.nx, c.ny, mn, mx, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(mn, 0.0f) << c.nx << " by " << c.ny;
+    if (c.seen)
+      EXPECT_GT(mx, 0.0f) << c.nx << " by " << c.ny;
+    else
+      EXPECT_EQ(mx, 0.0f) << c.nx << " by " << c.ny;
+  }
+}
+
 TEST(MaSort, SelectionSortCarriesCompanions) {
   ConsoleCapture console;
   int status = ST_GOOD();
