@@ -27,14 +27,16 @@ int find_binary(const std::string& pattern, int lo, int hi, std::string_view ops
   return -1;
 }
 
-// Leftmost prefix operator OP before an operand in the region LO..HI: the
-// operator starts the region or follows something other than an operand.
-// A minus leaves an operand that is the base of a power to the power.
+// Leftmost prefix operator OP before an operand in the region LO..HI.  A
+// minus is a negation only where it starts the region or follows something
+// other than an operand, and it leaves an operand that is the base of a
+// power to the power.  A ".NOT." after an operand is reduced all the same,
+// so that the two operands left side by side are reported as such.
 int find_prefix(const std::string& pattern, int lo, int hi, char op) {
   for (int i = lo; i + 1 <= hi; ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (pattern[u] != op || pattern[u + 1] != 'o') continue;
-    if (i > lo && pattern[u - 1] == 'o') continue;
+    if (op == '-' && i > lo && pattern[u - 1] == 'o') continue;
     if (op == '-' && i + 2 <= hi && pattern[u + 2] == '^') continue;
     return i;
   }

@@ -17,8 +17,6 @@ namespace {
 // The name as it is stored and compared: cut to 32 characters, trimmed.
 std::string variable_key(std::string_view name) { return io_trim(io_cut(name, kVariableNameLength)); }
 
-bool is_text_type(char type) { return type != 'i' && type != 'l' && type != 'r'; }
-
 // The value-bearing text types, the only ones kept in step with the store.
 bool is_store_type(char type) { return type == 's' || type == 'u'; }
 
@@ -56,12 +54,12 @@ void read_entry(int i, char& type, int& ivalue, bool& lvalue, float& rvalue, int
   }
 }
 
-// Replaces the text value of the store-type variable at entry I.
+// Replaces the text value of the text-type variable at entry I.
 void replace_text(int i, std::string_view string, int string_length, int& retstat, int& status) {
   const int k = IO_VVARIABLES.STRING_NUMBERS[i];
-  if (k < 1 || k > IO_VSTRINGS.NUM_STRINGS) {
-    // No text of its own (a letter the store does not keep in step): the
-    // new value becomes a new text.
+  if (!is_store_type(IO_CVARIABLES.VARIABLE_TYPES[i]) || k < 1 || k > IO_VSTRINGS.NUM_STRINGS) {
+    // The text number of a letter the store does not keep in step may by
+    // now belong to another variable: the new value becomes a new text.
     int append_retstat = 0;
     IO_SET_VARSTR(string_length, string, append_retstat, status);
     if (append_retstat != 0) retstat = append_retstat;
@@ -126,7 +124,7 @@ void IO_SET_VARIABLE(std::string_view name, char type, int ivalue, bool lvalue, 
     if (type == 'i') IO_VVARIABLES.INTEGER_VALUES[i] = ivalue;
     else if (type == 'l') IO_VVARIABLES.LOGICAL_VALUES[i] = lvalue;
     else if (type == 'r') IO_VVARIABLES.REAL_VALUES[i] = rvalue;
-    else {
+    else if (type != '*') {
       int append_retstat = 0;
       IO_SET_VARSTR(string_length, string, append_retstat, status);
       if (append_retstat != 0) {
@@ -148,7 +146,7 @@ void IO_SET_VARIABLE(std::string_view name, char type, int ivalue, bool lvalue, 
   if (type == 'i') IO_VVARIABLES.INTEGER_VALUES[i] = ivalue;
   else if (type == 'l') IO_VVARIABLES.LOGICAL_VALUES[i] = lvalue;
   else if (type == 'r') IO_VVARIABLES.REAL_VALUES[i] = rvalue;
-  else if (is_text_type(type)) replace_text(i, string, string_length, retstat, status);
+  else if (type != '*') replace_text(i, string, string_length, retstat, status);
 }
 
 void IO_INQ_VARIABLE(std::string_view name, int& retstat, char& type, int& ivalue, bool& lvalue,

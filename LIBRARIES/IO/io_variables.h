@@ -82,8 +82,9 @@ void io_variables_clear();
 
 // Defines the variable NAME (cut to 32 characters) or changes its value.
 // Only the value argument of TYPE is used: IVALUE for "i", LVALUE for "l",
-// RVALUE for "r", and for any other letter the first STRING_LENGTH
-// characters of STRING (blanks beyond STRING's end).  RETSTAT 0 done, 1 the
+// RVALUE for "r", nothing for "*" (a lost value, as an assignment copies
+// it), and for any other letter the first STRING_LENGTH characters of
+// STRING (blanks beyond STRING's end).  RETSTAT 0 done, 1 the
 // table is full, 2 or 3 the store has no room for the text; a variable that
 // exists with another type is left as it is with "WARNING: Attempt to change
 // data type or variable" and RETSTAT 3.  A text variable whose new, longer

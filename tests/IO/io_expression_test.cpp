@@ -153,6 +153,7 @@ TEST(Expression, ErrorsAreWarningsWithABadRetstat) {
       {"E-1", 4, "WARNING: Problem converting token to a real value:\nE-1\n"},
       {"'ABC+1", 4, "WARNING: Problem converting token to a string value:\n'ABC+1\n"},
       {"(2)(3)", 2, "WARNING: Syntax error: Missing operator\n"},
+      {".TRUE..NOT..FALSE.", 2, "WARNING: Syntax error: Missing operator\n"},
       {"+5", 2, "WARNING: Could not fully process statement\n"},
       {"2*+3", 2, "WARNING: Could not fully process statement\n"},
       {"", 2, "WARNING: Could not fully process statement\n"},

@@ -189,6 +189,26 @@ TEST(Variables, FullStoreRefusesTextsAndLosesAGrownValue) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// An assignment that copies a lost value sets the lost type "*".  Such a
+// variable holds no text, so setting it again cannot touch a text that
+// another variable has since been given.
+TEST(Variables, LostValueHoldsNoTextOfAnother) {
+  ConsoleCapture console;
+  ASSERT_EQ(set_text("A", "aaa"), 0);
+  ASSERT_EQ(set_text("L", "", '*'), 0);
+  int status = ST_GOOD(), retstat = -9;
+  IO_UNSET_VARIABLE("A", retstat, status);
+  ASSERT_EQ(retstat, 0);
+  ASSERT_EQ(set_text("S", "HELLO"), 0);
+  EXPECT_EQ(set_text("L", "", '*'), 0);
+  EXPECT_EQ(inquire("L").type, '*');
+  const Inquiry s = inquire("S");
+  EXPECT_EQ(s.text, "HELLO");
+  EXPECT_EQ(s.length, 5);
+  EXPECT_EQ(IO_VSTRINGS.NUM_STRINGS, 1);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 TEST(Variables, ListingByNumberAndBadTextNumber) {
   ConsoleCapture console;
   ASSERT_EQ(set_integer("A", 1), 0);
