@@ -207,12 +207,12 @@ void MA_TOPHATCON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
   MA_TOPHAT2CON(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox, average,
-                xendelm, work.data(), xmaxout, ymaxout, out, status);
+                xendelm, xmaxout, ymaxout, work.data(), out, status);
 }
 
 void MA_TOPHAT2CON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,
                    int xendelm, int yendelm, int xbox, int ybox, bool average, int maxwork,
-                   float* work, int xmaxout, int ymaxout, float* out, int& status) {
+                   int xmaxout, int ymaxout, float* work, float* out, int& status) {
   constexpr const char* kPos = "Subroutine MA_TOPHAT2CON V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (bad_tophat_arguments(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xbox, ybox,

@@ -48,7 +48,7 @@ void MA_TOPHATCON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
 // X); code 37 when MAXWORK is below XENDELM.
 void MA_TOPHAT2CON(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,
                    int xendelm, int yendelm, int xbox, int ybox, bool average, int maxwork,
-                   float* work, int xmaxout, int ymaxout, float* out, int& status);
+                   int xmaxout, int ymaxout, float* work, float* out, int& status);
 
 // Adds to every element of the region the value of the radial PROFILE
 // (NUMPROFILE of MAXPROFILE values, one per STEP of distance) at the

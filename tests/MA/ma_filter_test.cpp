@@ -186,7 +186,7 @@ TEST(MaTophat, BoxSumsAndMeans) {
   }
   std::vector<float> work(6);
   status = ST_GOOD();
-  MA_TOPHAT2CON(7, 6, in.data(), 1, 1, 7, 6, 3, 3, true, 6, work.data(), 7, 6, out.data(), status);
+  MA_TOPHAT2CON(7, 6, in.data(), 1, 1, 7, 6, 3, 3, true, 6, 7, 6, work.data(), out.data(), status);
   EXPECT_EQ(status, 20037);
   status = ST_GOOD();
   MA_TOPHATCON(7, 6, in.data(), 1, 1, 7, 6, 3, 0, true, 7, 6, out.data(), status);
