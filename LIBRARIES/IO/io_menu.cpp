@@ -5,6 +5,7 @@
 #include "io_dialogue.h"
 #include "io_files.h"
 #include "io_input.h"
+#include "io_macro.h"
 #include "io_pager.h"
 #include "io_prompts.h"
 #include "io_status.h"
@@ -129,8 +130,8 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
   }
   // The recorded macro gets the full command in place of the answer line.
   // An answer taken from the rest of an earlier line leaves that line alone.
-  if (IO_DBDB.MACRO_RECORDING && answer_read && IO_UNITS.macro_out.is_open()) {
-    IO_UNITS.macro_out.step_back();
-    IO_UNITS.macro_out << io_trim(command) << '\n';
+  if (answer_read) {
+    io_macro_step_back(status);
+    io_macro_record(command, status);
   }
 }
