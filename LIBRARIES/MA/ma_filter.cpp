@@ -126,14 +126,20 @@ void MA_MEDFILTER(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
 
   // Rows are independent: with several threads each takes work arrays of its
   // own; without them (or without the memory) the caller's serve.
+  // Each thread's work arrays start on a cache line of their own: for small
+  // windows they are only a few dozen bytes, and shared lines would make the
+  // threads stall each other.
   const int threads = max_threads();
+  constexpr std::size_t kLine = 64 / sizeof(float);
+  const std::size_t float_stride = (static_cast<std::size_t>(window + ysize) + kLine - 1) / kLine * kLine;
+  const std::size_t int_stride = (static_cast<std::size_t>(window) + kLine - 1) / kLine * kLine;
   std::vector<float> thread_floats;
   std::vector<int> thread_ints;
   bool parallel = threads > 1 && region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements;
   if (parallel) {
     try {
-      thread_floats.resize(static_cast<std::size_t>(threads) * (window + ysize));
-      thread_ints.resize(static_cast<std::size_t>(threads) * window);
+      thread_floats.resize(static_cast<std::size_t>(threads) * float_stride);
+      thread_ints.resize(static_cast<std::size_t>(threads) * int_stride);
     } catch (const std::bad_alloc&) {
       parallel = false;
     }
@@ -147,9 +153,9 @@ void MA_MEDFILTER(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
 #pragma omp parallel for schedule(dynamic, 4)
   for (int y = ystrelm; y <= yendelm; ++y) {
     const std::size_t t = static_cast<std::size_t>(thread_number());
-    float* own_sorted = thread_floats.data() + t * (window + ysize);
+    float* own_sorted = thread_floats.data() + t * float_stride;
     float* own_column = own_sorted + window;
-    int* own_xpos = thread_ints.data() + t * window;
+    int* own_xpos = thread_ints.data() + t * int_stride;
     median_row(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xsize, ysize, y, own_column,
                own_sorted, own_xpos, out + ma_index(1, y, xmaxout));
   }
