@@ -8,15 +8,9 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::filesystem::path temp_path(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("kytro_" + std::to_string(::getpid()) + "_" + name);

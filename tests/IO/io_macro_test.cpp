@@ -19,13 +19,6 @@ namespace {
 
 fs::path temp_path(const std::string& name) { return test_temp_path("mac_" + name); }
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(MacroOutStream, LastLineWaitsAndOnlyItCanBeTakenBack) {
   const fs::path file = temp_path("pending.mac");
   MacroOutStream& out = IO_UNITS.macro_out;

@@ -12,6 +12,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ const std::vector<std::string> kMenu = {"?", "EXIT", "INPUT DATA", "INPUT MACRO"
 std::filesystem::path temp_path(const std::string& name) {
   return std::filesystem::temp_directory_path() /
          ("kytro_" + std::to_string(::getpid()) + "_" + name);
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 bool contains(const std::string& text, const std::string& part) {

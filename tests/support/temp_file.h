@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 // <tmp>/kytro_<PREFIX>_<pid>_<test name>
@@ -14,4 +16,12 @@ inline std::filesystem::path test_temp_path(const std::string& prefix) {
   return std::filesystem::temp_directory_path() /
          ("kytro_" + prefix + "_" + std::to_string(::getpid()) + "_" +
           (info ? std::string(info->name()) : std::string("none")));
+}
+
+// The whole content of a (small) text file; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
