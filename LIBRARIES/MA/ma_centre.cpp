@@ -19,15 +19,8 @@ using ma_internal::truncated_within;
 // The checks shared by the two searches: codes 1, 2, 5, 6.
 bool bad_search(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                 int txmax, int tymax, int nx, int ny, int& status, const char* position) {
-  if (xmaxdat < 1 || txmax < 1) {
-    st_set(status, kMaBase + 1, position);
-    return true;
-  }
-  if (ymaxdat < 1 || tymax < 1) {
-    st_set(status, kMaBase + 2, position);
-    return true;
-  }
-  if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, position))
+  if (ma_bad_region_in(xmaxdat, ymaxdat, txmax, tymax, xstrelm, ystrelm, xendelm, yendelm, status,
+                       position))
     return true;
   if (nx < 1 || nx > txmax) {
     st_set(status, kMaBase + 5, position);
