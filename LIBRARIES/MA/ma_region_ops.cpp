@@ -11,12 +11,16 @@
 
 namespace {
 
-// Calls F(row pointer) for each row of the region of a single array; the
-// pointer addresses element (XSTRELM, y) and the row has XENDELM - XSTRELM + 1
-// elements.
+// Calls F(element) for every element of the region of a single array, row by
+// row.
 template <class T, class F>
-void for_rows(T* array, int xmaxdat, int xstrelm, int ystrelm, int yendelm, F f) {
-  for (int y = ystrelm; y <= yendelm; ++y) f(array + ma_index(xstrelm, y, xmaxdat));
+void for_elements(T* array, int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                  F f) {
+  const int n = xendelm - xstrelm + 1;
+  for (int y = ystrelm; y <= yendelm; ++y) {
+    T* row = array + ma_index(xstrelm, y, xmaxdat);
+    for (int k = 0; k < n; ++k) f(row[k]);
+  }
 }
 
 // Calls F(i, j) for every element of the region, i indexing an array of first
@@ -51,10 +55,7 @@ void MA_RVALUE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
       write_limits_line("y_start_element, y_end_element, y_max = ", ystrelm, yendelm, ymaxdat);
     return;
   }
-  const int n = xendelm - xstrelm + 1;
-  for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-    for (int k = 0; k < n; ++k) row[k] = value;
-  });
+  for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float& v) { v = value; });
 }
 
 void MA_L1VALUE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -63,10 +64,8 @@ void MA_L1VALUE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   const std::uint8_t byte = value ? 0xFF : 0x00;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(mask, xmaxdat, xstrelm, ystrelm, yendelm, [&](std::uint8_t* row) {
-    for (int k = 0; k < n; ++k) row[k] = byte;
-  });
+  for_elements(mask, xmaxdat, xstrelm, ystrelm, xendelm, yendelm,
+               [&](std::uint8_t& b) { b = byte; });
 }
 
 void MA_RCADD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -74,10 +73,8 @@ void MA_RCADD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
   constexpr const char* kPos = "Subroutine MA_RCADD V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-    for (int k = 0; k < n; ++k) row[k] += constant;
-  });
+  for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm,
+               [&](float& v) { v += constant; });
 }
 
 void MA_RCMULT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -85,10 +82,7 @@ void MA_RCMULT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
   constexpr const char* kPos = "Subroutine MA_RCMULT V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-    for (int k = 0; k < n; ++k) row[k] *= factor;
-  });
+  for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float& v) { v *= factor; });
 }
 
 void MA_LOGARITHM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -97,15 +91,12 @@ void MA_LOGARITHM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   bool non_positive = false;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-    for (int k = 0; k < n; ++k) {
-      if (row[k] <= 1.0e-37f) {
-        row[k] = -38.0f;
-        non_positive = true;
-      } else {
-        row[k] = std::log10(row[k]);
-      }
+  for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float& v) {
+    if (v <= 1.0e-37f) {
+      v = -38.0f;
+      non_positive = true;
+    } else {
+      v = std::log10(v);
     }
   });
   if (non_positive) st_set(status, kMaBase + kCodeLogNonPositive, kPos);
@@ -118,11 +109,9 @@ void MA_POWER(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   domain_code = 0;
   if (power == 1.0f) return;
-  const int n = xendelm - xstrelm + 1;
   auto apply = [&](auto rule) {
-    for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-      for (int k = 0; k < n; ++k) row[k] = rule(row[k]);
-    });
+    for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                 [&](float& v) { v = rule(v); });
   };
   if (power == 2.0f) {
     apply([](float v) { return v * v; });
@@ -156,12 +145,9 @@ void MA_THRESHOLD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (lower_on && upper_on && lower > upper) return st_set(status, kMaBase + 13, kPos);
-  const int n = xendelm - xstrelm + 1;
-  for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
-    for (int k = 0; k < n; ++k) {
-      if (lower_on && row[k] < lower) row[k] = lower;
-      if (upper_on && row[k] > upper) row[k] = upper;
-    }
+  for_elements(array, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float& v) {
+    if (lower_on && v < lower) v = lower;
+    if (upper_on && v > upper) v = upper;
   });
 }
 
@@ -172,9 +158,10 @@ void MA_RFLIP(bool x_flip, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   const int n = xendelm - xstrelm + 1;
   if (x_flip) {
-    for_rows(array, xmaxdat, xstrelm, ystrelm, yendelm, [&](float* row) {
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      float* row = array + ma_index(xstrelm, y, xmaxdat);
       for (int k = 0; k < n / 2; ++k) std::swap(row[k], row[n - 1 - k]);
-    });
+    }
     return;
   }
   const int m = yendelm - ystrelm + 1;
@@ -191,11 +178,9 @@ void MA_RMEAN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystr
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   double sum = 0.0;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(data, xmaxdat, xstrelm, ystrelm, yendelm, [&](const float* row) {
-    for (int k = 0; k < n; ++k) sum += row[k];
-  });
-  const double count = static_cast<double>(n) * static_cast<double>(yendelm - ystrelm + 1);
+  for_elements(data, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float v) { sum += v; });
+  const double count = static_cast<double>(xendelm - xstrelm + 1) *
+                       static_cast<double>(yendelm - ystrelm + 1);
   mean = static_cast<float>(sum / count);
 }
 
@@ -205,10 +190,8 @@ void MA_SATURATED(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   int found = 0;
-  const int n = xendelm - xstrelm + 1;
-  for_rows(data, xmaxdat, xstrelm, ystrelm, yendelm, [&](const float* row) {
-    for (int k = 0; k < n; ++k)
-      if (row[k] >= saturation) ++found;
+  for_elements(data, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, [&](float v) {
+    if (v >= saturation) ++found;
   });
   count = found;
 }
