@@ -221,9 +221,9 @@ void MA_SINTERPOLATE(int method, bool weighted, float rms_closeness, int max_poi
   std::vector<int> x_intervals, y_intervals;
   try {
     x_work.resize(4 * static_cast<std::size_t>(xendelm));
-    x_intervals.resize(4 * static_cast<std::size_t>(xendelm));
+    x_intervals.resize(static_cast<std::size_t>(xendelm));
     y_work.resize(4 * static_cast<std::size_t>(yendelm));
-    y_intervals.resize(4 * static_cast<std::size_t>(yendelm));
+    y_intervals.resize(static_cast<std::size_t>(yendelm));
   } catch (const std::bad_alloc&) {
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
