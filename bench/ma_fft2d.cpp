@@ -5,23 +5,12 @@
 #include <random>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
+#include "bench_threads.h"
 #include "ma.h"
 
 namespace {
 
 constexpr int kSide = 2048;
-
-void set_threads(int threads) {
-#ifdef _OPENMP
-  omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
-#else
-  (void)threads;
-#endif
-}
 
 std::vector<float> noisy_image() {
   std::vector<float> a(std::size_t{kSide} * kSide);

@@ -5,10 +5,7 @@
 #include <random>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
+#include "bench_threads.h"
 #include "ma.h"
 
 namespace {
@@ -21,14 +18,6 @@ std::vector<float> noisy_image() {
   std::uniform_real_distribution<float> u(0.0f, 1000.0f);
   for (float& v : a) v = u(gen);
   return a;
-}
-
-void set_threads(int threads) {
-#ifdef _OPENMP
-  omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
-#else
-  (void)threads;
-#endif
 }
 
 // range(0): window side; range(1): threads (0 = all).

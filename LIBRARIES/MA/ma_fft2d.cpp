@@ -45,12 +45,16 @@ bool bad_2d_arguments(int xmaxdat, int ymaxdat, int nx, int ny, int nlines, bool
   return true;
 }
 
-// Entry j of TO (built for N_TO points) = entry j * N_FROM / N_TO of FROM.
-void subsample_table(const float* from, int n_from, float* to, int n_to) {
-  const int ratio = n_from / n_to;
-  for (int j = 0; j < n_to; ++j) {
-    to[2 * j] = from[2 * j * ratio];
-    to[2 * j + 1] = from[2 * j * ratio + 1];
+// The table for N points (MAXDAT the array's dimension along it), given the
+// OTHER table already built for N_OTHER points: when N_OTHER is at least N,
+// entry j is entry j * N_OTHER / N of OTHER; otherwise it is built.
+void derived_table(int maxdat, int n, float* table, const float* other, int n_other,
+                   int& status) {
+  if (n_other < n) return MA_EXPNT(2 * maxdat, 2 * n, 16, table, status);
+  const int ratio = n_other / n;
+  for (int j = 0; j < n; ++j) {
+    table[2 * j] = other[2 * j * ratio];
+    table[2 * j + 1] = other[2 * j * ratio + 1];
   }
 }
 
@@ -162,12 +166,7 @@ void MA_2DFRFFT(int xmaxdat, int ymaxdat, int nx, int ny, int nlines, bool natur
   MA_FRCLFFT(xmaxdat, ymaxdat, nx, nlines, natural, xtable, data, status);
   if (status != kStatusGood) return;
   if (ny > 1) {
-    if (!tables_ready) {
-      if (nx < ny)
-        MA_EXPNT(2 * ymaxdat, 2 * ny, 16, ytable, status);
-      else
-        subsample_table(xtable, nx, ytable, ny);
-    }
+    if (!tables_ready) derived_table(ymaxdat, ny, ytable, xtable, nx, status);
     MA_FROWFFT(xmaxdat, ymaxdat, nx, ny, natural, ytable, data, status);
     if (status != kStatusGood) return;
     // Separate the spectra of the two real columns of X frequency 0 and NX/2.
@@ -220,12 +219,7 @@ void MA_2DIHFFT(int xmaxdat, int ymaxdat, int nx, int ny, bool natural, bool& ta
     MA_IROWFFT(xmaxdat, ymaxdat, nx, ny, natural, ytable, data, status);
     if (status != kStatusGood) return;
   }
-  if (!tables_ready) {
-    if (ny < nx)
-      MA_EXPNT(2 * xmaxdat, 2 * nx, 16, xtable, status);
-    else
-      subsample_table(ytable, ny, xtable, nx);
-  }
+  if (!tables_ready) derived_table(xmaxdat, nx, xtable, ytable, ny, status);
   MA_IHCLFFT(xmaxdat, ymaxdat, nx, ny, natural, xtable, data, status);
   if (status != kStatusGood) return;
 #pragma omp parallel for if (static_cast<std::int64_t>(nx) * ny >= kParallelFloats)

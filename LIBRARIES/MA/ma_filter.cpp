@@ -62,8 +62,8 @@ void median_row(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
     // branches on the comparison, which is unpredictable.
     int i = n - 1, j = r - 1, k = n + r - 1;
     while (j >= 0) {
-      const bool from_list = i >= 0 && sorted[i >= 0 ? i : 0] >= column[j];
       const int li = i >= 0 ? i : 0;
+      const bool from_list = i >= 0 && sorted[li] >= column[j];
       sorted[k] = from_list ? sorted[li] : column[j];
       xpos[k] = from_list ? xpos[li] : col;
       i -= from_list;

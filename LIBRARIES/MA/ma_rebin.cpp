@@ -23,9 +23,9 @@ void MA_RREBIN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int yst
                int xmaxout, int ymaxout, float* out, int& xendout, int& yendout, int& status) {
   constexpr const char* kPos = "Subroutine MA_RREBIN V0.1";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1 || xmaxout < 1) return st_set(status, kMaBase + 1, kPos);
-  if (ymaxdat < 1 || ymaxout < 1) return st_set(status, kMaBase + 2, kPos);
-  if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  if (ma_bad_region_in(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm,
+                       status, kPos))
+    return;
   if (xbin < 1) return st_set(status, kMaBase + 17, kPos);
   if (ybin < 1) return st_set(status, kMaBase + 18, kPos);
   const int xblocks = (xendelm - xstrelm + 1) / xbin;
@@ -96,9 +96,9 @@ void MA_RSCALE(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int yst
                int& status) {
   constexpr const char* kPos = "Subroutine MA_RSCALE V0.1";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1 || xmaxout < 1) return st_set(status, kMaBase + 1, kPos);
-  if (ymaxdat < 1 || ymaxout < 1) return st_set(status, kMaBase + 2, kPos);
-  if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  if (ma_bad_region_in(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm,
+                       status, kPos))
+    return;
   if (ma_bad_region(xmaxout, ymaxout, xstrout, ystrout, xendout, yendout, status, kPos)) return;
   if (!(xscale >= 1e-5f && xscale <= 10.0f)) return st_set(status, kMaBase + 21, kPos);
   if (!(yscale >= 1e-5f && yscale <= 10.0f)) return st_set(status, kMaBase + 22, kPos);

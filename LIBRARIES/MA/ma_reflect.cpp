@@ -44,20 +44,6 @@ AffineSteps steps_of(const std::function<void(float, float, float&, float&)>& ma
   return s;
 }
 
-// The checks shared by the two image routines (codes 1, 2, 5, 6).
-bool bad_arguments(int xmaxdat, int ymaxdat, int xmaxout, int ymaxout, int xstrelm, int ystrelm,
-                   int xendelm, int yendelm, int& status, const char* position) {
-  if (xmaxdat < 1 || xmaxout < 1) {
-    st_set(status, kMaBase + 1, position);
-    return true;
-  }
-  if (ymaxdat < 1 || ymaxout < 1) {
-    st_set(status, kMaBase + 2, position);
-    return true;
-  }
-  return ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, position);
-}
-
 // Drops every sub-pixel share of the region into the output pixel that holds
 // its image.  ROUND_HALF gives the rotation's pixel rule (nint(x' - 0.5) + 1),
 // otherwise floor(x') + 1.
@@ -112,8 +98,8 @@ void MA_RROTATE(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ys
                 int& status) {
   constexpr const char* kPos = "Subroutine MA_RROTATE V0.3";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_arguments(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm, status,
-                    kPos))
+  if (ma_bad_region_in(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm,
+                       status, kPos))
     return;
   if (xsubpix < 1) return st_set(status, kMaBase + 17, kPos);
   if (ysubpix < 1) return st_set(status, kMaBase + 18, kPos);
@@ -137,8 +123,8 @@ void MA_RREFLECT(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int y
                  int out_xendelm, int out_yendelm, float* out, int& status) {
   constexpr const char* kPos = "Subroutine MA_RREFLECT V0.3";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_arguments(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm, status,
-                    kPos))
+  if (ma_bad_region_in(xmaxdat, ymaxdat, xmaxout, ymaxout, xstrelm, ystrelm, xendelm, yendelm,
+                       status, kPos))
     return;
   if (xsubpix < 0) return st_set(status, kMaBase + 17, kPos);
   if (ysubpix < 0) return st_set(status, kMaBase + 18, kPos);

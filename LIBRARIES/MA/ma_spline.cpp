@@ -153,10 +153,8 @@ void MA_SINTERPOLATE(int method, bool weighted, float rms_closeness, int max_poi
                      int& status) {
   constexpr const char* kPos = "Subroutine MA_SINTERPOLATE V0.4";
   if (st_bad_entry(status, kPos)) return;
-  if (max_points < 1 || xmaxdat < 1) return st_set(status, kMaBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kMaBase + 2, kPos);
-  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm) return st_set(status, kMaBase + 5, kPos);
-  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm) return st_set(status, kMaBase + 6, kPos);
+  if (max_points < 1) return st_set(status, kMaBase + 1, kPos);
+  if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (method != 0) return st_set(status, kMaBase + 17, kPos);
   // More points than the arrays hold would be read past their end.
   if (num_points > max_points) return st_set(status, kMaBase + 5, kPos);
@@ -223,9 +221,9 @@ void MA_SINTERPOLATE(int method, bool weighted, float rms_closeness, int max_poi
   std::vector<int> x_intervals, y_intervals;
   try {
     x_work.resize(4 * static_cast<std::size_t>(xendelm));
-    x_intervals.resize(4 * static_cast<std::size_t>(xendelm));
+    x_intervals.resize(static_cast<std::size_t>(xendelm));
     y_work.resize(4 * static_cast<std::size_t>(yendelm));
-    y_intervals.resize(4 * static_cast<std::size_t>(yendelm));
+    y_intervals.resize(static_cast<std::size_t>(yendelm));
   } catch (const std::bad_alloc&) {
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
