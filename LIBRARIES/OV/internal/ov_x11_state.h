@@ -98,6 +98,11 @@ int ov_x11_text_row(float y);
 // The line pen by the pen rule (black one-pixel pen for solid thin lines of
 // colour 1, else style, width and colour of the line).
 void ov_x11_pen_rule();
+// Pixels of a pen WIDTH (in widths of the thinnest line) in the current
+// window size.
+int ov_x11_width_pixels(float width);
+// The marker pen: the marker colour and marker width, solid.
+void ov_x11_set_marker_pen();
 // The colour of a drawing index (index -1 and 0 both give entry 0).
 std::uint32_t ov_x11_colour(int index);
 // Chooses the font for the pending height and angle.
