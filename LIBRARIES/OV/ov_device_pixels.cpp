@@ -77,6 +77,14 @@ bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
   return true;
 }
 
+// The integer points as real ones.
+std::vector<FPoint> real_points(std::span<const OvPoint> points) {
+  std::vector<FPoint> polygon;
+  polygon.reserve(points.size());
+  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
+  return polygon;
+}
+
 // First pixel whose centre is at or right of X.
 int first_pixel_from(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
@@ -280,18 +288,12 @@ void OvPixelDevice::polyline(std::span<const OvPoint> points, std::uint32_t rgb,
 }
 
 void OvPixelDevice::fill_polygon(std::span<const OvPoint> points, std::uint32_t rgb) {
-  std::vector<FPoint> polygon;
-  polygon.reserve(points.size());
-  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
-  fill(polygon, false, rgb, false);
+  fill(real_points(points), false, rgb, false);
   end_primitive();
 }
 
 void OvPixelDevice::invert_polygon(std::span<const OvPoint> points) {
-  std::vector<FPoint> polygon;
-  polygon.reserve(points.size());
-  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
-  fill(polygon, true, 0, true);
+  fill(real_points(points), true, 0, true);
   end_primitive();
 }
 
