@@ -361,12 +361,9 @@ void OvPixelDevice::text(int x, int y, std::string_view text, int height, int an
       for (; k + 1 < glyph.size() && glyph[k] != ' '; k += 2) {
         const OvPoint p = pixel_of(at(origin + (glyph[k] - '0') * unit,
                                       (glyph[k + 1] - '0' - kOvFontBaseline) * unit));
+        // The first point of a stroke is a dot, each later one is joined to the one before.
         int phase = 0;
-        if (first) {
-          thin_segment(p, p, rgb, true, OvDash::kSolid, phase);
-        } else {
-          thin_segment(previous, p, rgb, true, OvDash::kSolid, phase);
-        }
+        thin_segment(first ? p : previous, p, rgb, true, OvDash::kSolid, phase);
         previous = p;
         first = false;
       }
