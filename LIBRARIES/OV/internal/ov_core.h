@@ -23,6 +23,9 @@ inline float ov_page_to_world(bool x_axis, float value) {
   return t.WC_YMIN + (value - t.VP_YMIN) * (t.WC_YMAX - t.WC_YMIN) / (t.VP_YMAX - t.VP_YMIN);
 }
 
+// A text angle in degrees as the radians the window back-end takes.
+inline float ov_text_radians(float degrees) { return degrees * 3.1415925f / 180.0f; }
+
 // The forwarding rule: CALL(code) for every active window workstation, in
 // slot order; a non-zero code sets STATUS to FAILURE with position POSITION
 // and the loop goes on.  (PostScript workstations are forwarded to in the
