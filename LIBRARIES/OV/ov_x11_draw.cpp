@@ -105,6 +105,15 @@ void OV_X11_PM(int n, const float x[], const float y[], int& code) {
   ov_x11_pen_rule();
 }
 
+void ov_x11_framed_box(int left, int top, int right, int bottom) {
+  const auto& s = OV_X11_STATE;
+  const OvPoint box[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  device()->fill_polygon(box, s.brush_rgb);
+  polyline(
+      {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}},
+      s.line_pen);
+}
+
 void ov_x11_loadfont() {
   auto& s = OV_X11_STATE;
   const int p = ov_trunc(s.max_pixels * s.font_height);

@@ -110,6 +110,9 @@ void ov_x11_loadfont();
 // Recomputes the size, scale and every size-dependent attribute after the
 // window changed size.
 void ov_x11_apply_size(int width, int height);
+// Fills pixels LEFT..RIGHT-1 by TOP..BOTTOM-1 with the brush and outlines
+// them with the line pen (a box for the prompt or the spy-glass).
+void ov_x11_framed_box(int left, int top, int right, int bottom);
 // Inverts the one-pixel line from (X1, Y1) to (X2, Y2) (twice restores it).
 void ov_x11_invertline(int x1, int y1, int x2, int y2);
 // Draws the spy-glass for the pointer at pixel (C, R).
