@@ -209,19 +209,15 @@ void OV_RMASKCELLARRAY(bool masked, float x1, float y1, float x2, float y2, int 
   float lo = 0.0f, hi = 0.0f;
   ov_widen_range(OV_DB_COLOURS.LOG_ZSCALING, min, max, lo, hi);
   const bool use_mask = masked && mask != nullptr;
-  for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k) {
-    if (OV_DB_SYSTEM.STATE[k] != kOvStateActive || OV_DB_SYSTEM.CLASS[k] != kOvClassWindow)
-      continue;
+  ov_forward(status, kOvBase + 9999, "Function OV_X11_RMCA", [&](int& code) {
     OV_X11_ZSCALING(OV_DB_COLOURS.LOG_ZSCALING);
-    int code = 0;
     OV_X11_RMCA(use_mask, x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, data, mask, lo,
                 hi, maskcolour, code);
-    if (code == 0) continue;
+    if (code == 0) return;
     IO_WRITE(code == 1 ? "ERROR: Function OV_X11_RMCA failed to allocate memory for image display"
                        : "ERROR: Function OV_X11_RMCA failed because of bad data scaling range",
              status);
-    st_set(status, kOvBase + 9999, "Function OV_X11_RMCA");
-  }
+  });
 }
 
 void OV_REALCELLARRAY(float x1, float y1, float x2, float y2, int xdim, int ydim, int xstart,

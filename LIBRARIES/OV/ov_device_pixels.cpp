@@ -77,6 +77,14 @@ bool cut_to_margin(OvPoint& a, OvPoint& b, int w, int h) {
   return true;
 }
 
+// The integer points as real ones.
+std::vector<FPoint> real_points(std::span<const OvPoint> points) {
+  std::vector<FPoint> polygon;
+  polygon.reserve(points.size());
+  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
+  return polygon;
+}
+
 // First pixel whose centre is at or right of X.
 int first_pixel_from(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
@@ -280,18 +288,12 @@ void OvPixelDevice::polyline(std::span<const OvPoint> points, std::uint32_t rgb,
 }
 
 void OvPixelDevice::fill_polygon(std::span<const OvPoint> points, std::uint32_t rgb) {
-  std::vector<FPoint> polygon;
-  polygon.reserve(points.size());
-  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
-  fill(polygon, false, rgb, false);
+  fill(real_points(points), false, rgb, false);
   end_primitive();
 }
 
 void OvPixelDevice::invert_polygon(std::span<const OvPoint> points) {
-  std::vector<FPoint> polygon;
-  polygon.reserve(points.size());
-  for (const auto& p : points) polygon.emplace_back(p.x, p.y);
-  fill(polygon, true, 0, true);
+  fill(real_points(points), true, 0, true);
   end_primitive();
 }
 
@@ -359,12 +361,9 @@ void OvPixelDevice::text(int x, int y, std::string_view text, int height, int an
       for (; k + 1 < glyph.size() && glyph[k] != ' '; k += 2) {
         const OvPoint p = pixel_of(at(origin + (glyph[k] - '0') * unit,
                                       (glyph[k + 1] - '0' - kOvFontBaseline) * unit));
+        // The first point of a stroke is a dot, each later one is joined to the one before.
         int phase = 0;
-        if (first) {
-          thin_segment(p, p, rgb, true, OvDash::kSolid, phase);
-        } else {
-          thin_segment(previous, p, rgb, true, OvDash::kSolid, phase);
-        }
+        thin_segment(first ? p : previous, p, rgb, true, OvDash::kSolid, phase);
         previous = p;
         first = false;
       }

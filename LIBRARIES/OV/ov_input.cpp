@@ -20,9 +20,8 @@ void OV_INP_COORDINATE(int wkid, int mode, int& type, float& x, float& y, int& s
     return IO_WRITE("WARNING: Coordinate not successfully input from X-11 workstation", status);
   type = event;
   if (type != 0) return;
-  const auto& t = OV_DB_TRANSFORM;
-  x = t.WC_XMIN + (px - t.VP_XMIN) * (t.WC_XMAX - t.WC_XMIN) / (t.VP_XMAX - t.VP_XMIN);
-  y = t.WC_YMIN + (py - t.VP_YMIN) * (t.WC_YMAX - t.WC_YMIN) / (t.VP_YMAX - t.VP_YMIN);
+  x = ov_page_to_world(true, px);
+  y = ov_page_to_world(false, py);
 }
 
 void OV_INP_EVENT(int wkid, int mode, bool showprompt, std::string_view prompt, bool keep,

@@ -159,7 +159,7 @@ void OV_TEXTANGLE(float angle, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (angle == OV_DB_TEXTATTS.ANGLE) return;
   OV_DB_TEXTATTS.ANGLE = angle;
-  const float radians = angle * 3.1415925f / 180.0f;
+  const float radians = ov_text_radians(angle);
   ov_forward(status, kOvBase + 1002, "Subroutine OV_X11_TEXTANGLE V0.3 ",
              [&](int& code) { OV_X11_TEXTANGLE(radians, code); });
 }

@@ -116,10 +116,7 @@ float OV_PC2WC(bool x_axis, float value, int& status) {
   constexpr const char* kPos = "Function OV_PC2WC V0.1 ";
   if (st_bad_entry(status, kPos)) return 0.0f;
   if (ov_not_open("OV_PC2WC", status)) return 0.0f;
-  const auto& t = OV_DB_TRANSFORM;
-  if (x_axis)
-    return t.WC_XMIN + (value - t.VP_XMIN) * (t.WC_XMAX - t.WC_XMIN) / (t.VP_XMAX - t.VP_XMIN);
-  return t.WC_YMIN + (value - t.VP_YMIN) * (t.WC_YMAX - t.WC_YMIN) / (t.VP_YMAX - t.VP_YMIN);
+  return ov_page_to_world(x_axis, value);
 }
 
 void OV_INQ_SCALING(float& xscale, float& yscale, int& status) {

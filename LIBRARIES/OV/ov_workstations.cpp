@@ -34,7 +34,7 @@ void give_window_attributes() {
   if (a.HEIGHT > 0.0f) OV_X11_TEXTHEIGHT(a.HEIGHT, code);
   OV_X11_TEXTCOLOUR(a.COLOUR, code);
   OV_X11_TEXTALIGNMENT(a.HORIZONTAL, a.VERTICAL, code);
-  OV_X11_TEXTANGLE(a.ANGLE * 3.1415925f / 180.0f, code);
+  OV_X11_TEXTANGLE(ov_text_radians(a.ANGLE), code);
 }
 
 }  // namespace

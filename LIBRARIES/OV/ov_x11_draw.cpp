@@ -105,6 +105,15 @@ void OV_X11_PM(int n, const float x[], const float y[], int& code) {
   ov_x11_pen_rule();
 }
 
+void ov_x11_framed_box(int left, int top, int right, int bottom) {
+  const auto& s = OV_X11_STATE;
+  const OvPoint box[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  device()->fill_polygon(box, s.brush_rgb);
+  polyline(
+      {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}},
+      s.line_pen);
+}
+
 void ov_x11_loadfont() {
   auto& s = OV_X11_STATE;
   const int p = ov_trunc(s.max_pixels * s.font_height);
@@ -186,7 +195,7 @@ void OV_X11_LINEWIDTH(float width, int& code) {
   auto& s = OV_X11_STATE;
   if (width == s.line_width) return;
   s.line_width = width;
-  s.line_width_pixels = ov_trunc(s.max_pixels * width / 1500.0f + 0.5f);
+  s.line_width_pixels = ov_x11_width_pixels(width);
   ov_x11_pen_rule();
 }
 
@@ -217,7 +226,7 @@ void OV_X11_MARKERCOLOUR(int colour, int& code) {
   auto& s = OV_X11_STATE;
   if (colour == s.marker_colour) return;
   s.marker_colour = colour;
-  s.marker_pen = OvPen{ov_x11_colour(colour), s.marker_width_pixels, OvDash::kSolid};
+  ov_x11_set_marker_pen();
 }
 
 void OV_X11_MARKERWIDTH(float width, int& code) {
@@ -225,8 +234,8 @@ void OV_X11_MARKERWIDTH(float width, int& code) {
   auto& s = OV_X11_STATE;
   if (width == s.marker_width) return;
   s.marker_width = width;
-  s.marker_width_pixels = std::max(1, ov_trunc(s.max_pixels * width / 1500.0f + 0.5f));
-  s.marker_pen = OvPen{ov_x11_colour(s.marker_colour), s.marker_width_pixels, OvDash::kSolid};
+  s.marker_width_pixels = std::max(1, ov_x11_width_pixels(width));
+  ov_x11_set_marker_pen();
 }
 
 void OV_X11_MARKERTYPE(int type, int& code) {

@@ -176,10 +176,7 @@ void draw_prompt(std::string_view prompt, const LineEditor& line, float xmin, fl
   const int l = ov_x11_column(xmin), b = ov_x11_row(ymin);
   const int r = ov_x11_column(xmax), t = ov_x11_row(ymax);
   const int h = t - b;
-  const OvPoint box[] = {{l, t}, {r, t}, {r, b}, {l, b}};
-  device()->fill_polygon(box, s.brush_rgb);
-  const OvPoint outline[] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}, {l, t}};
-  device()->polyline(outline, s.line_pen.rgb, s.line_pen.width, s.line_pen.dash);
+  ov_x11_framed_box(l, t, r, b);
   if (s.load_font) ov_x11_loadfont();
   const int x0 = l + (r - l) / 50;
   // (5 * h in 64 bits: a box far larger than the window must not overflow.)

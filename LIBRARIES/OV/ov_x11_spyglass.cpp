@@ -76,12 +76,7 @@ void ov_x11_draw_spyglass(int c, int r) {
   const int top = ov_x11_row(s.ymax_spyglass), bottom = ov_x11_row(s.ymin_spyglass);
   if (x1 - x0 + 1 < w || y1 - y0 + 1 < h) {
     // Part of the box stays empty: clear it first.
-    const OvPoint box[] = {{left, top}, {right + 1, top}, {right + 1, bottom + 1},
-                           {left, bottom + 1}};
-    device->fill_polygon(box, s.brush_rgb);
-    const OvPoint outline[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom},
-                               {left, top}};
-    device->polyline(outline, s.line_pen.rgb, s.line_pen.width, s.line_pen.dash);
+    ov_x11_framed_box(left, top, right + 1, bottom + 1);
   }
 
   // The box shrinks in proportion to what was cut on each side.

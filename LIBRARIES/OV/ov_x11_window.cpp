@@ -75,6 +75,15 @@ void ov_x11_pen_rule() {
                      kDashes[std::clamp(s.line_style, 0, 3)]};
 }
 
+int ov_x11_width_pixels(float width) {
+  return ov_trunc(OV_X11_STATE.max_pixels * width / 1500.0f + 0.5f);
+}
+
+void ov_x11_set_marker_pen() {
+  auto& s = OV_X11_STATE;
+  s.marker_pen = OvPen{ov_x11_colour(s.marker_colour), s.marker_width_pixels, OvDash::kSolid};
+}
+
 void ov_x11_apply_size(int width, int height) {
   auto& s = OV_X11_STATE;
   s.x_pixels = width;
@@ -83,10 +92,10 @@ void ov_x11_apply_size(int width, int height) {
   compute_scaling();
   // Every size-dependent attribute is applied again, so that nothing is
   // drawn in the sizes of the old window.
-  s.line_width_pixels = ov_trunc(s.max_pixels * s.line_width / 1500.0f + 0.5f);
+  s.line_width_pixels = ov_x11_width_pixels(s.line_width);
   ov_x11_pen_rule();
-  s.marker_width_pixels = std::max(1, ov_trunc(s.max_pixels * s.marker_width / 1500.0f + 0.5f));
-  s.marker_pen = OvPen{ov_x11_colour(s.marker_colour), s.marker_width_pixels, OvDash::kSolid};
+  s.marker_width_pixels = std::max(1, ov_x11_width_pixels(s.marker_width));
+  ov_x11_set_marker_pen();
   s.load_font = true;
 }
 
@@ -137,7 +146,7 @@ void OV_X11_OPEN(int orientation, int /*first*/, int /*second*/, int width, int 
   s.old_line_style = 1;
   s.line_width_pixels = 1;
   ov_x11_pen_rule();
-  s.marker_pen = OvPen{ov_x11_colour(1), 0, OvDash::kSolid};
+  ov_x11_set_marker_pen();  // colour 1, width 0 as set above
   s.brush_rgb = 0xFFFFFFu;
   s.text_rgb = ov_x11_colour(1);
   s.crosshair_drawn = s.rubberband_drawn = false;

@@ -149,6 +149,15 @@ TEST_F(Colours, MaskedCellsTakeTheMaskColour) {
   EXPECT_EQ(code, 2);
   EXPECT_EQ(console.output(), "ERROR: Scaling range unacceptable\n");
   EXPECT_EQ(inked(), 0);
+  // Through the core routine a reversed range is reported and sets the status.
+  console.clear();
+  int refused = ST_GOOD();
+  OV_REALCELLARRAY(0.0f, 0.0f, 2.0f, 10.0f, 3, 1, 1, 1, 3, 1, data, 5.0f, 1.0f, refused);
+  EXPECT_EQ(refused, kOvBase + 9999);
+  EXPECT_EQ(console.output(),
+            "ERROR: Log scaling range unacceptable\n"
+            "ERROR: Function OV_X11_RMCA failed because of bad data scaling range\n");
+  EXPECT_EQ(inked(), 0);
   OV_SET_LOGZSCALING(false, status);
   EXPECT_EQ(status, ST_GOOD());
 }

@@ -14,6 +14,18 @@ inline int ov_find_slot(int wkid) {
   return -1;
 }
 
+// Page value VALUE as a world value along X (X_AXIS true) or Y, by the
+// current transformation.
+inline float ov_page_to_world(bool x_axis, float value) {
+  const auto& t = OV_DB_TRANSFORM;
+  if (x_axis)
+    return t.WC_XMIN + (value - t.VP_XMIN) * (t.WC_XMAX - t.WC_XMIN) / (t.VP_XMAX - t.VP_XMIN);
+  return t.WC_YMIN + (value - t.VP_YMIN) * (t.WC_YMAX - t.WC_YMIN) / (t.VP_YMAX - t.VP_YMIN);
+}
+
+// A text angle in degrees as the radians the window back-end takes.
+inline float ov_text_radians(float degrees) { return degrees * 3.1415925f / 180.0f; }
+
 // The forwarding rule: CALL(code) for every active window workstation, in
 // slot order; a non-zero code sets STATUS to FAILURE with position POSITION
 // and the loop goes on.  (PostScript workstations are forwarded to in the

@@ -98,6 +98,11 @@ int ov_x11_text_row(float y);
 // The line pen by the pen rule (black one-pixel pen for solid thin lines of
 // colour 1, else style, width and colour of the line).
 void ov_x11_pen_rule();
+// Pixels of a pen WIDTH (in widths of the thinnest line) in the current
+// window size.
+int ov_x11_width_pixels(float width);
+// The marker pen: the marker colour and marker width, solid.
+void ov_x11_set_marker_pen();
 // The colour of a drawing index (index -1 and 0 both give entry 0).
 std::uint32_t ov_x11_colour(int index);
 // Chooses the font for the pending height and angle.
@@ -105,6 +110,9 @@ void ov_x11_loadfont();
 // Recomputes the size, scale and every size-dependent attribute after the
 // window changed size.
 void ov_x11_apply_size(int width, int height);
+// Fills pixels LEFT..RIGHT-1 by TOP..BOTTOM-1 with the brush and outlines
+// them with the line pen (a box for the prompt or the spy-glass).
+void ov_x11_framed_box(int left, int top, int right, int bottom);
 // Inverts the one-pixel line from (X1, Y1) to (X2, Y2) (twice restores it).
 void ov_x11_invertline(int x1, int y1, int x2, int y2);
 // Draws the spy-glass for the pointer at pixel (C, R).
