@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t kRecord = kFffRecordLength;
-constexpr int kWordsPerRecord = kFffRecordLength / 4;
 constexpr int kLogicalsPerWord = 31;
 
 using Record = std::array<char, kRecord>;
@@ -81,30 +80,45 @@ void write_scalar(IoDirectFile& unit, int& record, int& status, const char* posi
   ++record;
 }
 
-// Writes the data records of 4-byte elements taken from a region row by
-// row; RECORD is the header's record on entry and the last
-// written record on return.
-template <typename Word>
-bool write_words(IoDirectFile& unit, int xstrt, int ystrt, int xend, int yend, const Word* array,
-                 int xdim, int& record, int& status, std::string_view position) {
-  std::array<Word, kWordsPerRecord> data{};
-  int used = 0;
-  for (int y = ystrt; y <= yend; ++y) {
-    const Word* row = array + io_index(1, y, xdim);
-    for (int x = xstrt; x <= xend; ++x) {
-      data[static_cast<std::size_t>(used++)] = row[x - 1];
-      if (used == kWordsPerRecord) {
-        if (!write_record(unit, ++record, data.data(), status, position)) return false;
-        used = 0;
-      }
+// The data records of an item, filled in turn after its header at RECORD:
+// bytes are gathered into a record and each full record is written as the
+// one after RECORD (RECORD then names it); finish() writes the last one
+// zero-filled and leaves RECORD at the first record after the item.  A
+// failed write is status 11010 and ends the item.
+class DataRecords {
+ public:
+  DataRecords(IoDirectFile& unit, int& record, int& status, std::string_view position)
+      : unit_(unit), record_(record), status_(status), position_(position) {}
+
+  // Adds SIZE bytes; SIZE divides the record length, so they never straddle
+  // two records.
+  bool put(const void* bytes, std::size_t size) {
+    std::memcpy(buffer_.data() + used_, bytes, size);
+    used_ += size;
+    return used_ < kRecord || flush();
+  }
+
+  void finish() {
+    if (used_ > 0) {
+      std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.end(), '\0');
+      if (!flush()) return;
     }
+    ++record_;
   }
-  if (used > 0) {
-    std::fill(data.begin() + used, data.end(), Word{});
-    if (!write_record(unit, ++record, data.data(), status, position)) return false;
+
+ private:
+  bool flush() {
+    used_ = 0;
+    return write_record(unit_, ++record_, buffer_.data(), status_, position_);
   }
-  return true;
-}
+
+  IoDirectFile& unit_;
+  int& record_;
+  int& status_;
+  std::string_view position_;
+  Record buffer_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -225,8 +239,13 @@ void write_word_array(IoDirectFile& unit, std::string_view name, std::string_vie
   Record header;
   array_header(name, records_for(4 * std::int64_t{nx} * ny), type, 32, nx, ny, header);
   if (!write_record(unit, record, header.data(), status, position)) return;
-  if (!write_words(unit, xstrt, ystrt, xend, yend, array, xdim, record, status, position)) return;
-  ++record;
+  DataRecords data(unit, record, status, position);
+  for (int y = ystrt; y <= yend; ++y) {
+    const Word* row = array + io_index(1, y, xdim);
+    for (int x = xstrt; x <= xend; ++x)
+      if (!data.put(&row[x - 1], sizeof(Word))) return;
+  }
+  data.finish();
 }
 
 }  // namespace
@@ -259,33 +278,22 @@ void IO_FWRITE_L1ARRAY(IoDirectFile& unit, std::string_view name, int xdim, int 
   array_header(name, records_for(4 * words), "al", 1, nx, ny, header);
   if (!write_record(unit, record, header.data(), status, kPos)) return;
 
-  std::array<std::int32_t, kWordsPerRecord> data{};
-  int used = 0;
+  DataRecords data(unit, record, status, kPos);
   std::int32_t word = 0;
   int bit = 0;
-  auto flush_word = [&]() {
-    data[static_cast<std::size_t>(used++)] = word;
-    word = 0;
-    bit = 0;
-    if (used == kWordsPerRecord) {
-      used = 0;
-      return write_record(unit, ++record, data.data(), status, kPos);
-    }
-    return true;
-  };
   for (int y = ystrt; y <= yend; ++y) {
     const std::uint8_t* row = array + io_index(1, y, xdim);
     for (int x = xstrt; x <= xend; ++x) {
       if (row[x - 1] & 1u) word |= std::int32_t{1} << bit;
-      if (++bit == kLogicalsPerWord && !flush_word()) return;
+      if (++bit == kLogicalsPerWord) {
+        if (!data.put(&word, sizeof word)) return;
+        word = 0;
+        bit = 0;
+      }
     }
   }
-  if (bit > 0 && !flush_word()) return;
-  if (used > 0) {
-    std::fill(data.begin() + used, data.end(), 0);
-    if (!write_record(unit, ++record, data.data(), status, kPos)) return;
-  }
-  ++record;
+  if (bit > 0 && !data.put(&word, sizeof word)) return;
+  data.finish();
 }
 
 void IO_FWRITE_CARRAY(IoDirectFile& unit, std::string_view name, int maxstr, int strt, int end,
@@ -302,22 +310,17 @@ void IO_FWRITE_CARRAY(IoDirectFile& unit, std::string_view name, int maxstr, int
   array_header(name, records_for(std::int64_t{c} * n), "as", 8, c, n, buffer);
   if (!write_record(unit, record, buffer.data(), status, kPos)) return;
 
-  std::size_t used = 0;
+  DataRecords data(unit, record, status, kPos);
   for (int i = strt; i <= end; ++i) {
     const std::string& element = array[i - 1];
     for (int k = 0; k < c; ++k) {
-      buffer[used++] = static_cast<std::size_t>(k) < element.size() ? element[static_cast<std::size_t>(k)] : ' ';
-      if (used == kRecord) {
-        if (!write_record(unit, ++record, buffer.data(), status, kPos)) return;
-        used = 0;
-      }
+      const char ch = static_cast<std::size_t>(k) < element.size()
+                          ? element[static_cast<std::size_t>(k)]
+                          : ' ';
+      if (!data.put(&ch, 1)) return;
     }
   }
-  if (used > 0) {
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(used), buffer.end(), '\0');
-    if (!write_record(unit, ++record, buffer.data(), status, kPos)) return;
-  }
-  ++record;
+  data.finish();
 }
 
 // ------------------------------------------------------------ bit packing

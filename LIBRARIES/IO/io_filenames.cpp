@@ -20,8 +20,6 @@ constexpr std::size_t kBaseNameLength = 132;
 constexpr std::size_t kLoginNameLength = 32;
 constexpr std::size_t kHomeLength = 132;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // TEXT read as a 32-bit integer.
 bool text_to_int(std::string_view text, int& value) {
   bool converted = false;
@@ -266,17 +264,17 @@ void IO_FILESEQUENCE(std::string_view first_file, std::string_view last_file, in
   while (s < shorter && fc(l1 - s) == gc(l2 - s)) ++s;
   if (s > 0 && d + s < l1) {
     // Digits belong to the number field, not to the postfix.
-    while (s > 0 && is_digit(fc(l1 - s + 1))) --s;
+    while (s > 0 && IO_ISDIGIT(fc(l1 - s + 1))) --s;
   }
   if (s > 0 && d + s >= l1) {
     // Head and tail overlap in F.
     int i = d + 1;
-    while (i <= l1 && is_digit(fc(i)) && fc(i) == gc(i + l2 - l1)) ++i;
+    while (i <= l1 && IO_ISDIGIT(fc(i)) && fc(i) == gc(i + l2 - l1)) ++i;
     s = l1 - i + 1;
   }
   // Common leading digits belong to the number field; the prefix keeps at
   // least one character.
-  while (d > 1 && is_digit(fc(d)) && is_digit(gc(d))) --d;
+  while (d > 1 && IO_ISDIGIT(fc(d)) && IO_ISDIGIT(gc(d))) --d;
 
   prefix = fsub(1, d);
   postfix = fsub(l1 - s + 1, l1);
@@ -354,7 +352,7 @@ void IO_NEWFILENAME(std::string_view input_file, int increment, int mode, int& r
   // base name.
   std::size_t last = base.find_last_of("0123456789");
   std::size_t first = last;
-  while (first != std::string::npos && first > 0 && is_digit(base[first - 1])) --first;
+  while (first != std::string::npos && first > 0 && IO_ISDIGIT(base[first - 1])) --first;
   if (last == std::string::npos || first == 0) {
     retstat = 3;
     return;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "console_capture.h"
@@ -34,8 +33,8 @@ class RawFile : public ::testing::Test {
   void create() { ASSERT_TRUE(file_.open(path_, IoDirectFile::Access::kWrite)); }
   std::vector<std::uint8_t> bytes() {
     file_.close();
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const std::string text = read_file(path_);
+    return {text.begin(), text.end()};
   }
 
   std::string path_;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "console_capture.h"
 #include "io.h"
@@ -37,12 +36,7 @@ class Database : public ::testing::Test {
     int status = ST_GOOD();
     io_clear_database(status);
   }
-  std::string defaults_text() const {
-    std::ifstream in(home_ / ".kytro.def", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string defaults_text() const { return read_file(home_ / ".kytro.def"); }
   void write_defaults(const std::string& text) const {
     std::ofstream(home_ / ".kytro.def", std::ios::binary) << text;
   }

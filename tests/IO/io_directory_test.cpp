@@ -1,14 +1,13 @@
 // Directory listings, name filters, ordering and directory changes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +17,7 @@ namespace {
 class TempTree {
  public:
   TempTree(const std::vector<std::string>& files, const std::vector<std::string>& dirs) {
-    root_ = fs::temp_directory_path() /
-            ("kytro_dir_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+    root_ = test_temp_path("dir");
     fs::remove_all(root_);
     fs::create_directories(root_);
     for (const auto& d : dirs) fs::create_directories(root_ / d);
@@ -33,7 +31,6 @@ class TempTree {
 
  private:
   fs::path root_;
-  static inline int counter_ = 0;
 };
 
 std::vector<std::string> entries(const std::string& names, const std::vector<int>& starts,

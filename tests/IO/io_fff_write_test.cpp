@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "console_capture.h"
@@ -30,10 +29,7 @@ class FffFile : public ::testing::Test {
   }
   std::string bytes() {
     file_.close();
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_file(path_);
   }
   // A header record: TEXT, blanks to byte 511, line feed at 512.
   static std::string header(const std::string& text) {

@@ -1,15 +1,14 @@
 // Text files on units, file status, memory blocks and system services.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console_capture.h"
 #include "io.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -17,26 +16,14 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("kytro_files_" + std::to_string(::getpid()) + "_" +
-                                         std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
+  TempDir() : path_(test_temp_path("files")) { fs::create_directories(path_); }
   ~TempDir() { fs::remove_all(path_); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   const fs::path& path() const { return path_; }
 
  private:
-  static inline int counter_ = 0;
   fs::path path_;
 };
-
-std::string read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(TextFiles, WriteThenReadLinesOnAUnit) {
   ConsoleCapture console;
@@ -52,7 +39,7 @@ TEST(TextFiles, WriteThenReadLinesOnAUnit) {
   IO_WRITE_FILE(9, "last", status);
   io_close_unit(9, status);
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(read_all(name), "first line\n \nlast\n");
+  EXPECT_EQ(read_file(name), "first line\n \nlast\n");
 
   IO_OPEN_ASCIIFILE(false, "READ", 17, name, retstat, status);
   ASSERT_EQ(retstat, 0);
@@ -118,7 +105,7 @@ TEST(TextFiles, TildeNamesOpenInTheHomeDirectory) {
   EXPECT_EQ(retstat, 0);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(name, "~/in_home.txt");
-  EXPECT_EQ(read_all(dir.file("in_home.txt")), "x\n");
+  EXPECT_EQ(read_file(dir.file("in_home.txt")), "x\n");
 }
 
 TEST(TextFiles, WritingToAUnitThatIsNotOpenIsReported) {
@@ -140,7 +127,7 @@ TEST(TextFiles, DialogueUnitsAreTheLogAndTheRecordedMacro) {
   ASSERT_EQ(retstat, 0);
   IO_WRITE_FILE(40, "through the unit", status);
   io_close_unit(40, status);
-  EXPECT_EQ(read_all(log), "through the unit\n");
+  EXPECT_EQ(read_file(log), "through the unit\n");
 
   std::string macro = dir.file("recorded.mac");
   IO_OPEN_ASCIIFILE(false, "WRITE", 41, macro, retstat, status);
@@ -148,7 +135,7 @@ TEST(TextFiles, DialogueUnitsAreTheLogAndTheRecordedMacro) {
   IO_WRITE_FILE(41, "first", status);
   IO_WRITE_FILE(41, "last", status);
   io_close_unit(41, status);  // the last line, still pending, is written at the close
-  EXPECT_EQ(read_all(macro), "first\nlast\n");
+  EXPECT_EQ(read_file(macro), "first\nlast\n");
   EXPECT_EQ(status, ST_GOOD());
 }
 
@@ -281,7 +268,7 @@ TEST(DirectFiles, RecordsByNumberAndShortReads) {
   EXPECT_EQ(std::string(got, 4), "bbbb");
   EXPECT_EQ(file.read_record(3, 4, got, 4), 0u);
   EXPECT_TRUE(file.close());
-  EXPECT_EQ(read_all(dir.file("d.bin")), "aaaabbbb");
+  EXPECT_EQ(read_file(dir.file("d.bin")), "aaaabbbb");
   EXPECT_FALSE(file.open(dir.file("none.bin"), IoDirectFile::Access::kRead));
 }
 
@@ -338,7 +325,7 @@ TEST(TextFiles, LogOpenedWithAPrompt) {
   EXPECT_EQ(name, typed);
   IO_WRITE("INFO: logged", status);
   IO_CLOSE_LOGFILE(status);
-  EXPECT_NE(read_all(typed).find("INFO: logged\n"), std::string::npos);
+  EXPECT_NE(read_file(typed).find("INFO: logged\n"), std::string::npos);
 
   // The user escape at the name is an open failure; the log stays closed.
   ConsoleCapture again("\\\\\n");

@@ -18,9 +18,10 @@ inline std::filesystem::path test_temp_path(const std::string& prefix) {
           (info ? std::string(info->name()) : std::string("none")));
 }
 
-// The whole content of a (small) text file; empty when it cannot be read.
+// The whole content of a (small) file, byte for byte; empty when it cannot
+// be read.
 inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
