@@ -10,6 +10,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "scoped_env.h"
 #include "temp_file.h"
 
 namespace {
@@ -20,18 +21,14 @@ namespace fs = std::filesystem;
 class Database : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* h = std::getenv("HOME")) old_home_ = h;
     home_ = test_temp_path("home");
     fs::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
+    home_env_.emplace("HOME", home_.c_str());
     int status = ST_GOOD();
     io_clear_database(status);
   }
   void TearDown() override {
-    if (old_home_)
-      setenv("HOME", old_home_->c_str(), 1);
-    else
-      unsetenv("HOME");
+    home_env_.reset();
     fs::remove_all(home_);
     int status = ST_GOOD();
     io_clear_database(status);
@@ -75,7 +72,7 @@ class Database : public ::testing::Test {
   }
 
   fs::path home_;
-  std::optional<std::string> old_home_;
+  std::optional<ScopedEnv> home_env_;
 };
 
 TEST_F(Database, SetInquireAndStoreOrder) {
@@ -290,7 +287,7 @@ TEST_F(Database, LoadingIntoAFullStoreGoesOnToTheEnd) {
 TEST_F(Database, SaveThatCannotOpenIsReported) {
   // HOME names a plain file, so nothing can be created under it.
   std::ofstream(home_ / "plain") << "x";
-  setenv("HOME", (home_ / "plain").c_str(), 1);
+  home_env_->set((home_ / "plain").c_str());
   EXPECT_EQ(set("K", "v"), 0);
   ConsoleCapture console;
   int status = ST_GOOD();

@@ -8,6 +8,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "scoped_env.h"
 #include "temp_file.h"
 
 namespace {
@@ -111,20 +112,16 @@ TEST(DialogueLog, NameInTheHomeDirectory) {
   ConsoleCapture console;
   const auto home = temp_path("home");
   std::filesystem::create_directory(home);
-  const char* old = std::getenv("HOME");
-  const std::string old_home = old != nullptr ? old : "";
-  setenv("HOME", home.c_str(), 1);
-  int status = ST_GOOD();
-  std::string name = "~/kytro.log";
-  IO_OPEN_LOGFILE(false, name, status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
-  IO_WRITE("logged", status);
-  IO_CLOSE_LOGFILE(status);
-  if (old != nullptr)
-    setenv("HOME", old_home.c_str(), 1);
-  else
-    unsetenv("HOME");
+  {
+    ScopedEnv home_env("HOME", home.c_str());
+    int status = ST_GOOD();
+    std::string name = "~/kytro.log";
+    IO_OPEN_LOGFILE(false, name, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+    IO_WRITE("logged", status);
+    IO_CLOSE_LOGFILE(status);
+  }
   EXPECT_EQ(read_file(home / "kytro.log"), "logged\n");
   std::filesystem::remove_all(home);
 }

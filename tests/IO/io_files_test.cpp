@@ -8,6 +8,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "scoped_env.h"
 #include "temp_file.h"
 
 namespace {
@@ -93,15 +94,15 @@ TEST(TextFiles, OpenFailuresAndBadUnits) {
 TEST(TextFiles, TildeNamesOpenInTheHomeDirectory) {
   ConsoleCapture console;
   TempDir dir;
-  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", dir.path().c_str(), 1);
   int status = ST_GOOD();
   int retstat = 9;
   std::string name = "~/in_home.txt";
-  IO_OPEN_ASCIIFILE(false, "WRITE", 9, name, retstat, status);
-  IO_WRITE_FILE(9, "x", status);
-  io_close_unit(9, status);
-  setenv("HOME", old_home.c_str(), 1);
+  {
+    ScopedEnv home_env("HOME", dir.path().c_str());
+    IO_OPEN_ASCIIFILE(false, "WRITE", 9, name, retstat, status);
+    IO_WRITE_FILE(9, "x", status);
+    io_close_unit(9, status);
+  }
   EXPECT_EQ(retstat, 0);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(name, "~/in_home.txt");

@@ -21,6 +21,7 @@
 #include "ov.h"
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
+#include "scoped_env.h"
 
 // Xlib last: its macros would clash with the test framework's names.
 #include <X11/Xlib.h>
@@ -46,30 +47,6 @@ bool under_ci() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
 }
-
-// Environment variable NAME set to VALUE (or unset) for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A virtual X server of our own on a free display.
 class VirtualDisplay {
