@@ -21,8 +21,6 @@ constexpr std::string_view kEndOfMacro = "%!*\\ END OF IO MACRO FILE";
 constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
 constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 bool is_separator(char c) {
   const auto n = static_cast<std::size_t>(std::clamp(IO_SEPARATORS, 0, static_cast<int>(IO_CSEPARATORS.size())));
   return IO_CSEPARATORS.find(c) < n;
@@ -113,20 +111,20 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
     bool ended = false;
     for (;;) {
       IO_READ_MACRO(kMacroInUnit, line, status);
-      if (ST_ERRORCODE(status) == kCodeEndOfFile || starts_with(line, kEndOfOldMacro) ||
-          starts_with(line, kEndOfMacro)) {
+      if (ST_ERRORCODE(status) == kCodeEndOfFile || line.starts_with(kEndOfOldMacro) ||
+          line.starts_with(kEndOfMacro)) {
         ended = true;
         break;
       }
       if (status != kStatusGood) return;  // macro syntax error: the macro stays open
-      if (!starts_with(line, kCommentMark)) break;
+      if (!line.starts_with(kCommentMark)) break;
     }
     if (ended) {
       ST_DEF_SYSTEM(status);
       IO_WRITE("  *** END OF MACRO FILE ***", status);
       IO_CLOSE_INMACRO(status);
       if (status != kStatusGood) return;
-      if (starts_with(last, kGraphicalMenuPrompt)) {
+      if (last.starts_with(kGraphicalMenuPrompt)) {
         IO_DBINTERACTIVE = "%!*\\ EOF";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
         status = kStatusSpecialInput;
@@ -146,7 +144,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   if (status != kStatusGood) return;
 
   // The user escape: not stored, echoed, logged or recorded.
-  if (starts_with(line, "\\\\")) {
+  if (line.starts_with("\\\\")) {
     status = kStatusUserEscape;
     return;
   }
