@@ -17,7 +17,6 @@ constexpr int kMacroOutUnit = 41;
 constexpr int kMacroInUnit = 42;
 
 constexpr std::string_view kCommentMark = "%!*\\";
-constexpr std::string_view kEndOfMacro = "%!*\\ END OF IO MACRO FILE";
 constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
 constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
 
@@ -112,7 +111,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
     for (;;) {
       IO_READ_MACRO(kMacroInUnit, line, status);
       if (ST_ERRORCODE(status) == kCodeEndOfFile || line.starts_with(kEndOfOldMacro) ||
-          line.starts_with(kEndOfMacro)) {
+          line.starts_with(kMacroEndLine)) {
         ended = true;
         break;
       }

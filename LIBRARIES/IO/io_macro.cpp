@@ -22,7 +22,6 @@ constexpr int kPlayUnit = 42;
 constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
 constexpr std::size_t kKeywordTokenLength = 20;
 constexpr std::size_t kLoopNameLength = 32;
-constexpr const char* kEndLine = "%!*\\ END OF IO MACRO FILE";
 
 // The four header lines of a recorded macro.
 void write_header(bool gui) {
@@ -226,7 +225,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   if (!IO_DBDB.MACRO_RECORDING) return;
   MacroOutStream& out = IO_UNITS.macro_out;
   out.step_back();  // the command that stopped the recording
-  out << kEndLine << '\n';
+  out << kMacroEndLine << '\n';
   out.close();
   IO_DBDB.MACRO_RECORDING = false;
 }
