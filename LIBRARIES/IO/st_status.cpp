@@ -139,9 +139,7 @@ int ST_GOOD() { return kStatusGood; }
 
 void ST_SAVE(std::string_view text) {
   if (SLEN(ST_DBPOSITION.position) != 0) return;
-  std::string cut(text.substr(0, kPositionLength));
-  cut.resize(static_cast<std::size_t>(SLEN(cut)));
-  ST_DBPOSITION.position = std::move(cut);
+  ST_DBPOSITION.position = io_trim(text.substr(0, kPositionLength));
 }
 
 int ST_ERRORCODE(int status) {
