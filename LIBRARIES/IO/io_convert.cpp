@@ -156,6 +156,14 @@ struct BinaryFormat {
 constexpr BinaryFormat kSingle{24, -126, std::numeric_limits<float>::max(), 40, -47};
 constexpr BinaryFormat kDouble{53, -1022, std::numeric_limits<double>::max(), 310, -325};
 
+// 10^N as a double (exact up to 10^22, one rounding for negative N up to
+// -22).
+double power_of_ten(int n) {
+  double result = 1.0;
+  for (int i = 0; i < (n < 0 ? -n : n); ++i) result *= 10.0;
+  return n < 0 ? 1.0 / result : result;
+}
+
 // The value DIGITS x 10^EXP10 rounded to the nearest value of FORMAT (ties
 // to even).  DIGITS holds decimal digits without leading zeros.  False on
 // overflow.
@@ -178,8 +186,7 @@ bool decimal_to_binary(std::string_view digits, int exp10, const BinaryFormat& f
     for (char c : digits) d = d * 10 + static_cast<std::uint64_t>(c - '0');
     const int e = exp10 < 0 ? -exp10 : exp10;
     if (format.precision == kDouble.precision && e <= 22) {
-      double scale = 1.0;
-      for (int i = 0; i < e; ++i) scale *= 10.0;
+      const double scale = power_of_ten(e);
       out = exp10 < 0 ? static_cast<double>(d) / scale : static_cast<double>(d) * scale;
       return true;
     }
@@ -486,14 +493,6 @@ std::string in_form(double value, const Form& form) {
 std::string non_finite_text(double value) {
   if (std::isnan(value)) return "NaN";
   return value < 0.0 ? "-Infinity" : "Infinity";
-}
-
-// 10^N as a double (exact up to 10^22, one rounding for negative N up to
-// -22).
-double power_of_ten(int n) {
-  double result = 1.0;
-  for (int i = 0; i < (n < 0 ? -n : n); ++i) result *= 10.0;
-  return n < 0 ? 1.0 / result : result;
 }
 
 }  // namespace

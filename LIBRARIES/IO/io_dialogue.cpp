@@ -18,8 +18,6 @@ IoUnits IO_UNITS;
 
 namespace {
 
-constexpr int kLogUnit = 40;
-constexpr int kMacroOutUnit = 41;
 
 bool trailing_blank(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -31,8 +29,8 @@ bool io_console_is_terminal() {
 }
 
 std::ostream* io_unit_stream(int unit) {
-  if (unit == kLogUnit && IO_UNITS.log.is_open()) return &IO_UNITS.log;
-  if (unit == kMacroOutUnit && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;
+  if (unit == IoUnits::kLog && IO_UNITS.log.is_open()) return &IO_UNITS.log;
+  if (unit == IoUnits::kMacroOut && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;
   return nullptr;
 }
 
@@ -61,7 +59,7 @@ void IO_WRITE(std::string_view text, int& status) {
   *IO_CONSOLE.out << line << '\n';
   IO_CONSOLE.out->flush();
   if (IO_DBDB.LOG_OPEN) {
-    if (std::ostream* log = io_unit_stream(kLogUnit)) {
+    if (std::ostream* log = io_unit_stream(IoUnits::kLog)) {
       *log << line << '\n';
       log->flush();
     }
@@ -74,7 +72,7 @@ void IO_WRITENA(std::string_view text, int& status) {
   if (len == 0) return;
   *IO_CONSOLE.out << text.substr(0, len);
   IO_CONSOLE.out->flush();
-  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(kLogUnit, text, status);
+  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(IoUnits::kLog, text, status);
 }
 
 void IO_WRITENA_FILE(int unit, std::string_view text, int& status) {
@@ -96,7 +94,7 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   // log stream.  Not opened, for whatever reason (the user escape included),
   // is the open failure.
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", kLogUnit, file_name, retstat, status);
+  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kLog, file_name, retstat, status);
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_DBDB.LOG_OPEN = true;
 }

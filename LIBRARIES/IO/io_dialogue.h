@@ -79,6 +79,9 @@ struct MacroLoop {
 // memory when it is opened; macro_in_cursor is the index of the next line to
 // read, and a DO loop goes back by moving it.
 struct IoUnits {
+  static constexpr int kLog = 40;
+  static constexpr int kMacroOut = 41;
+  static constexpr int kMacroIn = 42;
   std::ofstream log;         // unit 40
   std::string log_name;
   MacroOutStream macro_out;  // unit 41 (keeps its last line pending)

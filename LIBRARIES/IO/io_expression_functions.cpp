@@ -206,7 +206,7 @@ void IO_EVAL_1FUN(EvalTables& tables, int position, int& retstat, int& status) {
     return;
   }
   IO_EVAL_RFUN(tables, f);
-  tables.pattern.replace(static_cast<std::size_t>(position), 4, "o");
+  eval_collapse(tables, position, 4);
 }
 
 void IO_EVAL_2FUN(EvalTables& tables, int position, int& retstat, int& status) {
@@ -218,7 +218,7 @@ void IO_EVAL_2FUN(EvalTables& tables, int position, int& retstat, int& status) {
   }
   IO_EVAL_OPSHRINK(tables, n + 1, 1);
   IO_EVAL_RFUN(tables, f);
-  tables.pattern.replace(static_cast<std::size_t>(position), 6, "o");
+  eval_collapse(tables, position, 6);
 }
 
 void IO_EVAL_MFUN(EvalTables& tables, int position, int count, int& retstat, int& status) {
@@ -255,5 +255,5 @@ void IO_EVAL_MFUN(EvalTables& tables, int position, int count, int& retstat, int
   }
   IO_EVAL_OPSHRINK(tables, n + 1, count - 1);
   IO_EVAL_RFUN(tables, f);
-  tables.pattern.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(2 * count + 2), "o");
+  eval_collapse(tables, position, 2 * count + 2);
 }

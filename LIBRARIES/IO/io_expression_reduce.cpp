@@ -43,11 +43,6 @@ int find_prefix(const std::string& pattern, int lo, int hi, char op) {
   return -1;
 }
 
-// Replaces COUNT pattern characters from POSITION on by one "o".
-void collapse(EvalTables& tables, int position, int count) {
-  tables.pattern.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), "o");
-}
-
 std::string format_value_line(const char* format, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -167,7 +162,7 @@ void reduce_negate(EvalTables& tables, int position, int& retstat, int& status) 
     if (type == 'i') eval_store(tables, n, 'i', eval_wrap_neg(i), 0.0f, false);
     else eval_store(tables, n, 'r', 0, -r, false);
   }
-  collapse(tables, position, 2);
+  eval_collapse(tables, position, 2);
 }
 
 // "!o" at POSITION.
@@ -175,7 +170,7 @@ void reduce_not(EvalTables& tables, int position, int& retstat, int& status) {
   const int n = eval_operand_number(tables, position + 1);
   bool value = false;
   if (IO_EVAL_LOGICAL(tables, n, value, retstat, status)) eval_store(tables, n, 'l', 0, 0.0f, !value);
-  collapse(tables, position, 2);
+  eval_collapse(tables, position, 2);
 }
 
 bool is_text(char type) { return type == 's' || type == 'u'; }
@@ -360,7 +355,7 @@ bool reduce_group(EvalTables& tables, int open, int close, int& retstat, int& st
     return true;
   }
   if (inside == "o") {
-    collapse(tables, open, 3);
+    eval_collapse(tables, open, 3);
     return true;
   }
   return false;
@@ -372,6 +367,10 @@ int eval_wrap_add(int a, int b) { return static_cast<int>(as_unsigned(a) + as_un
 int eval_wrap_sub(int a, int b) { return static_cast<int>(as_unsigned(a) - as_unsigned(b)); }
 int eval_wrap_mul(int a, int b) { return static_cast<int>(as_unsigned(a) * as_unsigned(b)); }
 int eval_wrap_neg(int a) { return static_cast<int>(0u - as_unsigned(a)); }
+
+void eval_collapse(EvalTables& tables, int position, int count) {
+  tables.pattern.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), "o");
+}
 
 int eval_operand_number(const EvalTables& tables, int position) {
   const auto end = tables.pattern.begin() + position + 1;

@@ -12,16 +12,10 @@
 
 namespace {
 
-constexpr int kLogUnit = 40;
-constexpr int kMacroOutUnit = 41;
-constexpr int kMacroInUnit = 42;
 
 constexpr std::string_view kCommentMark = "%!*\\";
-constexpr std::string_view kEndOfMacro = "%!*\\ END OF IO MACRO FILE";
 constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
 constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
-
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 bool is_separator(char c) {
   const auto n = static_cast<std::size_t>(std::clamp(IO_SEPARATORS, 0, static_cast<int>(IO_CSEPARATORS.size())));
@@ -50,7 +44,7 @@ void end_of_input(int& status) {
 
 // Reads the line from the keyboard (the prompt copied to the log first).
 void read_keyboard(std::string_view last_prompt, std::string& line, int& status) {
-  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(kLogUnit, last_prompt, status);
+  if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(IoUnits::kLog, last_prompt, status);
   int nchars = 0;
   IO_READC(io_trim(last_prompt), nchars, line, status);
 }
@@ -112,21 +106,21 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
     IO_WRITENA(last, status);
     bool ended = false;
     for (;;) {
-      IO_READ_MACRO(kMacroInUnit, line, status);
-      if (ST_ERRORCODE(status) == kCodeEndOfFile || starts_with(line, kEndOfOldMacro) ||
-          starts_with(line, kEndOfMacro)) {
+      IO_READ_MACRO(IoUnits::kMacroIn, line, status);
+      if (ST_ERRORCODE(status) == kCodeEndOfFile || line.starts_with(kEndOfOldMacro) ||
+          line.starts_with(kMacroEndLine)) {
         ended = true;
         break;
       }
       if (status != kStatusGood) return;  // macro syntax error: the macro stays open
-      if (!starts_with(line, kCommentMark)) break;
+      if (!line.starts_with(kCommentMark)) break;
     }
     if (ended) {
       ST_DEF_SYSTEM(status);
       IO_WRITE("  *** END OF MACRO FILE ***", status);
       IO_CLOSE_INMACRO(status);
       if (status != kStatusGood) return;
-      if (starts_with(last, kGraphicalMenuPrompt)) {
+      if (last.starts_with(kGraphicalMenuPrompt)) {
         IO_DBINTERACTIVE = "%!*\\ EOF";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
         status = kStatusSpecialInput;
@@ -146,7 +140,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   if (status != kStatusGood) return;
 
   // The user escape: not stored, echoed, logged or recorded.
-  if (starts_with(line, "\\\\")) {
+  if (line.starts_with("\\\\")) {
     status = kStatusUserEscape;
     return;
   }
@@ -159,8 +153,8 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   IO_DBDB.LINE_END = std::max(1, static_cast<int>(trimmed.size()));
 
   if (IO_DBDB.MACRO_INPUT) IO_WRITE(trimmed, status);
-  if (IO_DBDB.MACRO_RECORDING) write_unit_line(kMacroOutUnit, trimmed);
-  if (IO_DBDB.LOG_OPEN) write_unit_line(kLogUnit, trimmed.empty() ? std::string(" ") : trimmed);
+  if (IO_DBDB.MACRO_RECORDING) write_unit_line(IoUnits::kMacroOut, trimmed);
+  if (IO_DBDB.LOG_OPEN) write_unit_line(IoUnits::kLog, trimmed.empty() ? std::string(" ") : trimmed);
 }
 
 void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& nchars,

@@ -17,12 +17,9 @@
 
 namespace {
 
-constexpr int kRecordUnit = 41;
-constexpr int kPlayUnit = 42;
 constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
 constexpr std::size_t kKeywordTokenLength = 20;
 constexpr std::size_t kLoopNameLength = 32;
-constexpr const char* kEndLine = "%!*\\ END OF IO MACRO FILE";
 
 // The four header lines of a recorded macro.
 void write_header(bool gui) {
@@ -214,7 +211,7 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   }
   IO_UNITS.macro_out.discard();
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", kRecordUnit, file_name, retstat, status);
+  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kMacroOut, file_name, retstat, status);
   if (status != kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_DBDB.MACRO_RECORDING = true;
@@ -226,7 +223,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   if (!IO_DBDB.MACRO_RECORDING) return;
   MacroOutStream& out = IO_UNITS.macro_out;
   out.step_back();  // the command that stopped the recording
-  out << kEndLine << '\n';
+  out << kMacroEndLine << '\n';
   out.close();
   IO_DBDB.MACRO_RECORDING = false;
 }
@@ -254,7 +251,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
             file_name, status);
   } else {
     int retstat = 1;
-    IO_OPEN_ASCIIFILE(prompt, "READ", kPlayUnit, file_name, retstat, status);
+    IO_OPEN_ASCIIFILE(prompt, "READ", IoUnits::kMacroIn, file_name, retstat, status);
     if (status != kStatusGood) return;
     if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
     std::vector<std::string> lines;
@@ -262,17 +259,17 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
       for (;;) {
         std::string line;
         int read_status = kStatusGood;
-        IO_READ_FILE(kPlayUnit, line, read_status);
+        IO_READ_FILE(IoUnits::kMacroIn, line, read_status);
         if (read_status != kStatusGood) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
       }
     } catch (const std::bad_alloc&) {
       int own = kStatusGood;
-      io_close_unit(kPlayUnit, own);
+      io_close_unit(IoUnits::kMacroIn, own);
       return st_set(status, kIoBase + kCodeNoMemory, kPos);
     }
-    io_close_unit(kPlayUnit, status);
+    io_close_unit(IoUnits::kMacroIn, status);
     IO_UNITS.macro_in_lines = std::move(lines);
     IO_UNITS.macro_in_cursor = 0;
     IO_UNITS.macro_in_name = io_trim(file_name);

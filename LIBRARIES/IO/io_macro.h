@@ -35,6 +35,9 @@
 #include <string>
 #include <string_view>
 
+// The line that ends a recorded macro (and playback at it).
+inline constexpr std::string_view kMacroEndLine = "%!*\\ END OF IO MACRO FILE";
+
 // Starts recording on unit 41: opens FILE_NAME for writing (asking for the
 // name when PROMPT; the name used comes back) and writes the header, that of
 // the graphical recorder when GUI.  Status 10033 for a blank name without

@@ -17,10 +17,6 @@ namespace {
 constexpr int kMaxArgs = 30;
 constexpr std::size_t kArgLength = 80;
 
-bool starts_with(std::string_view text, std::string_view head) {
-  return text.substr(0, head.size()) == head;
-}
-
 // Defines NAME as a variable of TYPE from the text VALUE.
 void define_variable(const std::string& name, char type, std::string value, int& status) {
   int retstat = 0;
@@ -114,8 +110,8 @@ void io_apply_options(const std::vector<std::string>& all_args, int& status) {
     const std::string& arg = args[i];
     const std::string upper = IO_UPPER(arg);
     std::string name, value;
-    if (starts_with(upper, "-SYMBOL") || starts_with(upper, "-SYM")) {
-      const std::size_t word = starts_with(upper, "-SYMBOL") ? 7 : 4;
+    if (upper.starts_with("-SYM")) {
+      const std::size_t word = upper.starts_with("-SYMBOL") ? 7 : 4;
       if (name_and_value(std::string_view(arg).substr(word), name, value))
         define_variable(name, 'u', value, status);
       continue;

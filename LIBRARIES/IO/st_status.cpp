@@ -98,11 +98,12 @@ std::uint32_t magnitude(int status) {
   return status < 0 ? 0u - u : u;
 }
 
-bool code_known(int code) {
-  if (code == kCodeOther) return true;
+// The classification text of CODE; nullptr for a code without one.
+const char* known_code_text(int code) {
+  if (code == kCodeOther) return kOtherText;
   for (const auto& c : kCodeTexts)
-    if (c.code == code) return true;
-  return false;
+    if (c.code == code) return c.text;
+  return nullptr;
 }
 
 const char* module_line(int base) {
@@ -138,9 +139,7 @@ int ST_GOOD() { return kStatusGood; }
 
 void ST_SAVE(std::string_view text) {
   if (SLEN(ST_DBPOSITION.position) != 0) return;
-  std::string cut(text.substr(0, kPositionLength));
-  cut.resize(static_cast<std::size_t>(SLEN(cut)));
-  ST_DBPOSITION.position = std::move(cut);
+  ST_DBPOSITION.position = io_trim(text.substr(0, kPositionLength));
 }
 
 int ST_ERRORCODE(int status) {
@@ -150,10 +149,8 @@ int ST_ERRORCODE(int status) {
 }
 
 std::string_view st_code_text(int code) {
-  if (code == kCodeOther) return kOtherText;
-  for (const auto& c : kCodeTexts)
-    if (c.code == code) return c.text;
-  return kUndefinedText;
+  const char* text = known_code_text(code);
+  return text != nullptr ? text : kUndefinedText;
 }
 
 void ST_OUT(int status) {
@@ -180,7 +177,7 @@ void ST_OUT(int status) {
   report("");
   report("STATUS: Position where error condition was identified");
   report(pos);
-  if (!code_known(code)) {
+  if (known_code_text(code) == nullptr) {
     char line[96];
     std::snprintf(line, sizeof line, "WARNING: Unknown value for the status variable; value = %14d",
                   status);

@@ -13,10 +13,6 @@
 
 namespace {
 
-std::filesystem::path temp_path(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kytro_" + std::to_string(::getpid()) + "_" + name);
-}
-
 TEST(DialogueText, SlenTrimsBlanksNulsAndLineEnds) {
   EXPECT_EQ(SLEN("     "), 0);
   EXPECT_EQ(SLEN(""), 0);
@@ -48,7 +44,7 @@ TEST(DialogueState, DefaultsAfterInitialisation) {
 
 TEST(DialogueOutput, WriteAndPromptReachTerminalAndLog) {
   ConsoleCapture console;
-  const auto log = temp_path("write.log");
+  const auto log = test_temp_path("dialogue_write.log");
   std::string name = log.string();
   int status = ST_GOOD();
   IO_OPEN_LOGFILE(false, name, status);
@@ -90,10 +86,10 @@ TEST(DialogueLog, OpenFailuresAndRepeatedOpen) {
   EXPECT_FALSE(IO_DBDB.LOG_OPEN);
 
   ST_DEF_SYSTEM(status);
-  const auto first = temp_path("first.log");
+  const auto first = test_temp_path("dialogue_first.log");
   std::string name = first.string();
   IO_OPEN_LOGFILE(false, name, status);
-  std::string second = temp_path("second.log").string();
+  std::string second = test_temp_path("dialogue_second.log").string();
   IO_OPEN_LOGFILE(false, second, status);  // an open log stays open, unchanged
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(IO_UNITS.log_name, first.string());
@@ -110,7 +106,7 @@ namespace {
 
 TEST(DialogueLog, NameInTheHomeDirectory) {
   ConsoleCapture console;
-  const auto home = temp_path("home");
+  const auto home = test_temp_path("dialogue_home");
   std::filesystem::create_directory(home);
   {
     ScopedEnv home_env("HOME", home.c_str());

@@ -14,10 +14,6 @@
 
 namespace {
 
-std::filesystem::path temp_path(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kytro_" + std::to_string(::getpid()) + "_input_" + name);
-}
-
 const std::vector<std::string> kPrompt{"ENTER VALUE"};
 
 TEST(InputToken, SeveralAnswersOnOneLine) {
@@ -92,8 +88,8 @@ TEST(InputLine, RestOfTheLineAfterAToken) {
 }
 
 TEST(InputLine, EmptyLineIsBlankButCountsOneCharacter) {
-  const auto log = temp_path("empty.log");
-  const auto mac = temp_path("empty.mac");
+  const auto log = test_temp_path("input_empty.log");
+  const auto mac = test_temp_path("input_empty.mac");
   ConsoleCapture console("\n\n");
   int status = ST_GOOD();
   std::string name = log.string();
@@ -125,8 +121,8 @@ TEST(InputLine, EmptyLineIsBlankButCountsOneCharacter) {
 }
 
 TEST(InputRead, PromptLinesLogAndRecording) {
-  const auto log = temp_path("read.log");
-  const auto mac = temp_path("read.mac");
+  const auto log = test_temp_path("input_read.log");
+  const auto mac = test_temp_path("input_read.mac");
   ConsoleCapture console("  12.5 , 3  \n");
   int status = ST_GOOD();
   std::string name = log.string();
@@ -164,7 +160,7 @@ TEST(InputRead, LongLineKeepsItsFirst256Characters) {
 TEST(InputRead, TwoBackslashesAreTheUserEscape) {
   for (const char* text : {"\\\\", "\\\\ and more"}) {
     SCOPED_TRACE(text);
-    const auto mac = temp_path("escape.mac");
+    const auto mac = test_temp_path("input_escape.mac");
     ConsoleCapture console(std::string(text) + "\n");
     IO_UNITS.macro_out.open(mac);
     IO_DBDB.MACRO_RECORDING = true;
@@ -213,7 +209,7 @@ TEST(InputRead, EndOfStandardInputActsAsTheUserEscape) {
 }
 
 TEST(InputRead, CommandStreamLinesAreEchoedAndLoggedTwice) {
-  const auto log = temp_path("stream.log");
+  const auto log = test_temp_path("input_stream.log");
   ConsoleCapture console("IMAGE\n");
   int status = ST_GOOD();
   std::string name = log.string();

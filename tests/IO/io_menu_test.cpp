@@ -18,11 +18,6 @@ namespace {
 
 const std::vector<std::string> kMenu = {"?", "EXIT", "INPUT DATA", "INPUT MACRO", "OUTPUT DATA"};
 
-std::filesystem::path temp_path(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("kytro_" + std::to_string(::getpid()) + "_" + name);
-}
-
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -156,7 +151,7 @@ TEST(Menu, UnmatchedAndEmptyAnswersWarn) {
 }
 
 TEST(Menu, DollarLineGoesToTheOperatingSystem) {
-  const auto marker = temp_path("menu_system");
+  const auto marker = test_temp_path("menu_system");
   std::filesystem::remove(marker);
   ConsoleCapture console("$touch " + marker.string() + "\n");
   int status = 0;
@@ -187,7 +182,7 @@ TEST(Menu, BadArgumentsAskNothing) {
 }
 
 TEST(Menu, RecordedMacroHoldsTheFullCommand) {
-  const auto macro = temp_path("menu.mac");
+  const auto macro = test_temp_path("menu.mac");
   ConsoleCapture console("input d\ninput     macro\n");
   IO_UNITS.macro_out.open(macro, std::ios::out | std::ios::trunc);
   ASSERT_TRUE(IO_UNITS.macro_out.is_open());

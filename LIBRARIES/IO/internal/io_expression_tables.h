@@ -62,6 +62,10 @@ void IO_EVAL_MFUN(EvalTables& tables, int position, int count, int& retstat, int
 int eval_operand_number(const EvalTables& tables, int position);
 int eval_function_number(const EvalTables& tables, int position);
 
+// Replaces COUNT pattern characters from POSITION on by one "o": the
+// reduced part becomes one operand.
+void eval_collapse(EvalTables& tables, int position, int count);
+
 // Removes COUNT operands from operand FIRST on, giving back their string
 // slots.
 void IO_EVAL_OPSHRINK(EvalTables& tables, int first, int count);
