@@ -25,8 +25,6 @@ IoTextUnits IO_TEXT_UNITS;
 
 namespace {
 
-constexpr int kLogUnit = 40;
-constexpr int kMacroOutUnit = 41;
 
 // Codes of the platform this program is built for (Linux on a PC).
 constexpr int kOsCode = 7;
@@ -44,7 +42,7 @@ bool unit_in_range(int unit) { return unit >= 1 && unit <= 99; }
 // The output stream of an open unit, or nullptr.
 std::ostream* output_of(int unit) {
   if (!unit_in_range(unit)) return nullptr;
-  if (unit == kLogUnit || unit == kMacroOutUnit) return io_unit_stream(unit);
+  if (unit == IoUnits::kLog || unit == IoUnits::kMacroOut) return io_unit_stream(unit);
   std::fstream& f = IO_TEXT_UNITS.file[unit];
   return f.is_open() ? &f : nullptr;
 }
@@ -60,13 +58,13 @@ std::string platform_name(std::string_view name) {
 // Opens the expanded NAME on UNIT in the mode of ACCESS; true when open.
 bool open_unit(int unit, std::string_view access, const std::string& name) {
   const bool existing_only = access == "READ" || access == "UPDATE";
-  if (unit == kLogUnit || unit == kMacroOutUnit) {
-    std::ofstream& out = unit == kLogUnit ? IO_UNITS.log : IO_UNITS.macro_out;
+  if (unit == IoUnits::kLog || unit == IoUnits::kMacroOut) {
+    std::ofstream& out = unit == IoUnits::kLog ? IO_UNITS.log : IO_UNITS.macro_out;
     // A line still pending from an earlier recording is not written to the new file.
-    if (unit == kMacroOutUnit) IO_UNITS.macro_out.discard();
+    if (unit == IoUnits::kMacroOut) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
-    if (unit == kLogUnit && out.is_open()) IO_UNITS.log_name = name;
+    if (unit == IoUnits::kLog && out.is_open()) IO_UNITS.log_name = name;
     return out.is_open();
   }
   std::fstream& f = IO_TEXT_UNITS.file[unit];
@@ -98,15 +96,15 @@ void io_close_unit(int unit, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (!unit_in_range(unit)) return st_set(status, kIoBase + 17, kPos);
   bool failed = false;
-  if (unit == kLogUnit || unit == kMacroOutUnit) {
-    std::ofstream& out = unit == kLogUnit ? IO_UNITS.log : IO_UNITS.macro_out;
+  if (unit == IoUnits::kLog || unit == IoUnits::kMacroOut) {
+    std::ofstream& out = unit == IoUnits::kLog ? IO_UNITS.log : IO_UNITS.macro_out;
     if (!out.is_open()) return;
-    if (unit == kLogUnit) IO_DBDB.LOG_OPEN = false;
-    if (unit == kMacroOutUnit) IO_DBDB.MACRO_RECORDING = false;
+    if (unit == IoUnits::kLog) IO_DBDB.LOG_OPEN = false;
+    if (unit == IoUnits::kMacroOut) IO_DBDB.MACRO_RECORDING = false;
     out.flush();
     failed = out.fail();
     // The recorded macro writes its pending line at its own close.
-    if (unit == kMacroOutUnit)
+    if (unit == IoUnits::kMacroOut)
       IO_UNITS.macro_out.close();
     else
       out.close();
