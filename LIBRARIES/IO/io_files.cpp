@@ -25,7 +25,6 @@ IoTextUnits IO_TEXT_UNITS;
 
 namespace {
 
-
 // Codes of the platform this program is built for (Linux on a PC).
 constexpr int kOsCode = 7;
 constexpr int kHardwareCode = 6;
