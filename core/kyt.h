@@ -1,0 +1,13 @@
+// KYTRO subsystems 6 to 10: the application.
+//
+// core/ holds the main program, the program arrays, the command
+// interpreters and the graphical menus; geometry/ the experiment geometry,
+// calibration and integration; correction/ detector distortion and flat
+// field; fitting/ model fitting and peak search; operations/ image
+// operations, display and masks.  The folders call each other freely and
+// are built into one library.
+//
+// Topic headers (one per topic, each included here):
+#pragma once
+
+#include "fio.h"
