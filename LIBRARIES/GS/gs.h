@@ -11,3 +11,8 @@
 #include "io.h"
 #include "ma.h"
 #include "ov.h"
+#include "gs_colours.h"
+#include "gs_curve_style.h"
+#include "gs_display_style.h"
+#include "gs_graph_style.h"
+#include "gs_graphics.h"
