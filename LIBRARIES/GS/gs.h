@@ -16,3 +16,4 @@
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
 #include "gs_graphics.h"
+#include "gs_shapes.h"
