@@ -226,4 +226,24 @@ TEST_F(Shapes, TextHeightFitsTheBox) {
   EXPECT_EQ(calls("text").size(), 2u);
 }
 
+TEST_F(Shapes, TextWidthFactorFollowsTheReferenceWidth) {
+  const std::vector<std::string> line = {"12345678"};  // n = 10
+  OV_UNITYTRANSFORM(true, status);
+  struct Case {
+    int font;
+    float reference, factor;
+  } cases[] = {{1, 0.05f, 1.7f}, {1, 0.083f, 1.6f}, {1, 0.09f, 1.4f}, {1, 0.12f, 1.2f},
+               {2, 0.063f, 1.5f}, {2, 0.07f, 1.4f},  {2, 0.09f, 1.0f}};
+  const float saved = GS_DOC_CONTROL.TEXT_WIDTH;
+  for (const auto& c : cases) {
+    OV_TEXTFONT(c.font, status);
+    GS_DOC_CONTROL.TEXT_WIDTH = c.reference;
+    GS_TEXT(1, 1, line, 0.0f, 0.0f, 0.1f, 0.9f, status);
+    EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * c.factor / 10.0f, 1e-6f)
+        << c.font << " " << c.reference;
+  }
+  GS_DOC_CONTROL.TEXT_WIDTH = saved;
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 }  // namespace
