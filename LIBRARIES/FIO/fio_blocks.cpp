@@ -62,7 +62,8 @@ void block_transfer(const BlockArgs& a, const char* pos, const char* not_impleme
   if (a.buffer_size < 1 || buffer == nullptr) return st_set(status, kFioBase + 17, pos);
 
   constexpr std::int64_t s = sizeof(T);
-  const int x1 = a.x_reverse ? a.xnumfile - a.xendelm + 1 : a.xstrelm;
+  // File columns x1..x2 hold the region; whole rows are read, so only x2
+  // (for the reversal) is needed.
   const int x2 = a.x_reverse ? a.xnumfile - a.xstrelm + 1 : a.xendelm;
   const int y1 = a.y_reverse ? a.ynumfile - a.yendelm + 1 : a.ystrelm;
   const int nx = a.xendelm - a.xstrelm + 1;
@@ -130,7 +131,6 @@ void block_transfer(const BlockArgs& a, const char* pos, const char* not_impleme
       i += run;
     }
   }
-  (void)x1;
   xnumdat = xlimit;
   ynumdat = ylimit;
 }

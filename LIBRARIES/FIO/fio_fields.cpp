@@ -80,8 +80,12 @@ std::string fio_field_1pe(double value, int width, int decimals) {
   int exponent = 0;
   significant_digits(value, decimals + 1, digits, exponent);
   if (value != 0.0) exponent -= 1;
-  std::string text = (value < 0.0 ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) +
-                     exponent_text(exponent);
+  std::string text;
+  if (value < 0.0) text += '-';
+  text += digits[0];
+  text += '.';
+  text.append(digits, 1, std::string::npos);
+  text += exponent_text(exponent);
   return right(text, width);
 }
 
@@ -126,7 +130,6 @@ bool fio_read_field(std::string_view field, int decimals, double& value) {
   }
   if (!digits) return false;
   long exponent = 0;
-  bool has_exponent = false;
   if (i < text.size()) {
     std::size_t j = i;
     if (text[j] == 'E' || text[j] == 'e' || text[j] == 'D' || text[j] == 'd') ++j;
@@ -139,9 +142,7 @@ bool fio_read_field(std::string_view field, int decimals, double& value) {
       e += text[j];
     }
     exponent = std::strtol(e.c_str(), nullptr, 10);
-    has_exponent = true;
   }
-  (void)has_exponent;
   errno = 0;
   double v = std::strtod(mantissa.c_str(), nullptr);
   if (!point && decimals > 0) v /= std::pow(10.0, decimals);

@@ -1,4 +1,5 @@
 // The stream level of the byte streams: one input and one output stream.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

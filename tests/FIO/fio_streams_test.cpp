@@ -85,13 +85,11 @@ TEST_F(FioStreamsTest, NameAndModeFaults) {
     EXPECT_EQ(status, c.status) << c.name << " " << c.mode;
   }
   // A name the stream buffer cannot hold with its NUL is refused, never cut
-  // (the cut name would be another file, here one that exists).
-  const std::string cut(255, 'n');
-  const std::string longer = cut + "x";
-  std::filesystem::path existing = dir_ / cut.substr(0, 200);
-  (void)existing;
+  // (a cut name would be another file).
+  const std::string longer = "sub/" + std::string(252, 'n');
+  std::filesystem::create_directories(dir_ / "sub");
   int status = ST_GOOD(), ret = -9, id = 0;
-  FIO_FILEOPEN(longer, "WRITE", ret, id, status);
+  FIO_FILEOPEN((dir_ / longer).string(), "WRITE", ret, id, status);
   EXPECT_EQ(ret, 3);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_FALSE(FIO_STREAMS.out_open);
