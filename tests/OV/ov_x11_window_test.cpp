@@ -105,6 +105,7 @@ void draw_scene(int& status) {
   OV_TEXTCOLOUR(1, status);
   OV_TEXTHEIGHT(4.0f, status);
   OV_TEXT(50.0f, 50.0f, "Kytro: 2-D fitting {x}", status);
+  OV_TEXT(8.0f, 30.0f, "over yellow", status);  // edges blended with what lies below
   OV_TEXTANGLE(90.0f, status);
   OV_TEXT(90.0f, 20.0f, "vertical", status);
   OV_TEXTANGLE(30.0f, status);
@@ -118,6 +119,9 @@ void draw_scene(int& status) {
   OV_CLIP(true, status);
   OV_REALCELLARRAY(55.0f, 100.0f, 95.0f, 130.0f, 64, 48, 1, 1, 64, 48, image.data(), -40.0f,
                    40.0f, status);
+  OV_TEXTANGLE(0.0f, status);
+  OV_TEXTCOLOUR(2, status);
+  OV_TEXT(60.0f, 115.0f, "on the image", status);
   OV_CLIP(false, status);
 }
 
