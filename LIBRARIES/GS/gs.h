@@ -33,3 +33,4 @@
 #include "gs_graph_style.h"
 #include "gs_graphics.h"
 #include "gs_shapes.h"
+#include "gs_menu.h"

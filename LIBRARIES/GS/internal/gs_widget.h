@@ -1,0 +1,61 @@
+// Small helpers shared by the widgets: the page transformation, the graph's
+// transformation and the text width factors.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gs_graph_style.h"
+#include "gs_graphics.h"
+#include "io.h"
+#include "ov.h"
+
+// Data window and viewport both 0..1 by 0..1: world coordinates are page
+// coordinates.
+inline void gs_page_transform(int& status) {
+  OV_DATAWINDOW(0.0f, 0.0f, 1.0f, 1.0f, status);
+  OV_VIEWPORT(0.0f, 0.0f, 1.0f, 1.0f, status);
+}
+
+// The data window and viewport of the graph drawn last.
+struct GsSavedTransform {
+  GsRegion window, viewport;
+  void save(int& status) {
+    GS_INQ_DDDR(window.XMIN, window.YMIN, window.XMAX, window.YMAX, status);
+    GS_INQ_DGPP(viewport.XMIN, viewport.YMIN, viewport.XMAX, viewport.YMAX, status);
+  }
+  void restore(int& status) const {
+    OV_DATAWINDOW(window.XMIN, window.YMIN, window.XMAX, window.YMAX, status);
+    OV_VIEWPORT(viewport.XMIN, viewport.YMIN, viewport.XMAX, viewport.YMAX, status);
+  }
+};
+
+// Sets the graph's drawn data window and viewport.
+inline void gs_graph_transform(int& status) {
+  GsSavedTransform t;
+  t.save(status);
+  t.restore(status);
+}
+
+// Text width factor from the reference text width: the first of FACTORS
+// whose limit (0.063, 0.083, 0.1) the width does not exceed, else the last.
+inline float gs_width_factor(float f1, float f2, float f3, float f4) {
+  const float w = GS_DOC_CONTROL.TEXT_WIDTH;
+  if (w <= 0.063f) return f1;
+  if (w <= 0.083f) return f2;
+  if (w <= 0.1f) return f3;
+  return f4;
+}
+
+// Writes LINE to the log file when it is open (a line of one blank for an
+// empty one).
+inline void gs_log(std::string_view line, int& status) {
+  if (!IO_DBDB.LOG_OPEN) return;
+  IO_WRITE_FILE(IoUnits::kLog, line.empty() ? std::string_view(" ") : line, status);
+}
+
+// Writes LINE to the macro being recorded.
+inline void gs_record(std::string_view line, int& status) {
+  if (IO_DBDB.MACRO_RECORDING) io_macro_record(line, status);
+}

@@ -1,0 +1,248 @@
+// Menus: the layout of the buttons, the hit test, the menu choice on the
+// off-screen window and from a played macro, and the log and macro lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gs_widget_fixture.h"
+
+namespace {
+
+using GsMenu = Widgets;
+
+const std::vector<std::string> kFive = {"ONE", "TWO", "THREE", "FOUR", "FIVE"};
+
+// The centre of recorded button I (from 1).
+float centre_x(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  return (GS_DRAWN_MENU.BUTTON_XMIN[k] + GS_DRAWN_MENU.BUTTON_XMAX[k]) / 2.0f;
+}
+float centre_y(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  return (GS_DRAWN_MENU.BUTTON_YMIN[k] + GS_DRAWN_MENU.BUTTON_YMAX[k]) / 2.0f;
+}
+
+TEST_F(GsMenu, ThreeItemsInOneColumnFillThePanelFromTheTop) {
+  const std::vector<std::string> items = {"A", "B", "C"};
+  GS_MENU(1, 0, {}, 3, 3, items, 0.1f, 0.2f, 0.5f, 0.5f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto& m = GS_DRAWN_MENU;
+  EXPECT_EQ(m.NUM_ITEMS, 3);
+  const float rh = 0.1f;  // three rows in 0.3
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(m.BUTTON_XMAX[k] - m.BUTTON_XMIN[k], 0.96f * 0.4f, 1e-5f);
+    EXPECT_NEAR(m.BUTTON_YMAX[k] - m.BUTTON_YMIN[k], 0.9f * rh, 1e-5f);
+    EXPECT_NEAR(m.BUTTON_XMIN[k], 0.1f + 0.02f * 0.4f, 1e-5f);
+    EXPECT_NEAR(m.BUTTON_YMAX[k], 0.5f - 0.05f * rh - static_cast<float>(k) * rh, 1e-5f);
+  }
+  EXPECT_NEAR(m.BEVEL, 0.01f, 1e-6f);  // min(0.1 * 0.4, 0.1 * 0.1)
+  // Panel, three hexagons; labels drawn at the front faces' centres.
+  EXPECT_EQ(calls("fill_polygon").size(), 4u);
+  EXPECT_EQ(texts(), items);
+}
+
+TEST_F(GsMenu, FiveItemsInTwoColumnsFollowTheFillOrder) {
+  struct Case {
+    int order;
+    int column[5], row[5];
+  };
+  const Case cases[] = {{0, {1, 2, 1, 2, 1}, {1, 1, 2, 2, 3}}, {1, {1, 1, 1, 2, 2}, {1, 2, 3, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    GS_SET_MENULAYOUT(c.order, 2, 40, 20, status);
+    GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.3f, status);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int i = 0; i < 5; ++i) {
+      // Cells 0.3 wide and 0.1 high, rows counted from the top.
+      EXPECT_NEAR(GS_DRAWN_MENU.BUTTON_XMIN[i], 0.3f * (c.column[i] - 1) + 0.006f, 1e-5f) << i;
+      EXPECT_NEAR(GS_DRAWN_MENU.BUTTON_YMIN[i], 0.3f - 0.1f * c.row[i] + 0.005f, 1e-5f) << i;
+    }
+    EXPECT_EQ(GS_DRAWN_MENU.FILL_ORDER, c.order);
+  }
+}
+
+TEST_F(GsMenu, RefusalsDrawNothing) {
+  const std::vector<std::string> many(101, "X");
+  const std::vector<std::string> titles(11, "T");
+  struct Case {
+    int max_title, num_title, max_menu, num_menu;
+    float xmin, xmax, ymin;
+    int code;
+  };
+  const Case cases[] = {
+      {1, 0, 101, 101, 0.0f, 0.5f, 0.0f, 140009},  // more buttons than the record holds
+      {11, 11, 1, 1, 0.0f, 0.5f, 0.0f, 140009},    // more titles
+      {0, 0, 1, 1, 0.0f, 0.5f, 0.0f, 140001},
+      {1, 0, 3, 4, 0.0f, 0.5f, 0.0f, 140005},
+      {1, 2, 1, 1, 0.0f, 0.5f, 0.0f, 140005},
+      {1, 0, 1, 1, 0.6f, 0.5f, 0.0f, 140013},
+      {1, 0, 1, 1, 0.0f, 0.5f, 0.9f, 140014},
+  };
+  for (const Case& c : cases) {
+    status = ST_GOOD();
+    screen->wipe();
+    GS_MENU(c.max_title, c.num_title, titles, c.max_menu, c.num_menu, many, c.xmin, c.ymin, c.xmax,
+            0.5f, status);
+    EXPECT_EQ(status, c.code);
+    EXPECT_TRUE(screen->calls().empty());
+  }
+  status = ST_GOOD();
+  GS_FMENU(1, 0, titles, 101, 101, many, status);
+  EXPECT_EQ(status, 140009);
+}
+
+TEST_F(GsMenu, TitlesWithoutItemsAndAnEmptyMenu) {
+  const std::vector<std::string> titles = {"FIRST TITLE", "SECOND"};
+  GS_MENU(2, 2, titles, 1, 0, {}, 0.0f, 0.0f, 0.7f, 0.2f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(GS_DRAWN_MENU.NUM_ITEMS, 0);
+  EXPECT_EQ(GS_DRAWN_MENU.NUM_TITLES, 2);
+  EXPECT_EQ(GS_DRAWN_MTITLE[0], "FIRST TITLE" + std::string(69, ' '));
+  EXPECT_TRUE(drew_text("FIRST TITLE"));
+  // The separator lies on the bottom edge.
+  bool bottom_line = false;
+  for (const auto& l : calls("polyline"))
+    if (l.points.size() == 2 && l.points[0].y == py(0.0f) && l.points[1].y == py(0.0f))
+      bottom_line = true;
+  EXPECT_TRUE(bottom_line);
+  bool inside = false;
+  int item = -1;
+  GS_CAL_MENUCHOICE(0.35f, 0.1f, inside, item, status);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(item, 0);
+
+  // Neither titles nor items: the panel alone, no division by zero rows.
+  screen->wipe();
+  GS_MENU(1, 0, {}, 1, 0, {}, 0.0f, 0.0f, 0.7f, 0.2f, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(calls("fill_polygon").size(), 1u);
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(GsMenu, HitTestTakesEdgesAndTheLowerNumber) {
+  GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto& m = GS_DRAWN_MENU;
+  struct Case {
+    float x, y;
+    int item;
+  };
+  const Case cases[] = {
+      {m.BUTTON_XMIN[1], m.BUTTON_YMIN[1], 2},   // corner
+      {m.BUTTON_XMAX[2], centre_y(3), 3},        // right edge
+      {centre_x(1), m.BUTTON_YMAX[0] + 0.001f, 0},  // the gap above button 1
+  };
+  for (const Case& c : cases) {
+    bool inside = false;
+    int item = -1;
+    GS_CAL_MENUCHOICE(c.x, c.y, inside, item, status);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(item, c.item) << c.x << " " << c.y;
+  }
+  // Overlapping rectangles: the lower number wins.
+  m.BUTTON_YMIN[0] = m.BUTTON_YMIN[1];
+  bool inside = false;
+  int item = 0;
+  GS_CAL_MENUCHOICE(centre_x(2), centre_y(2), inside, item, status);
+  EXPECT_EQ(item, 1);
+  GS_CAL_MENUCHOICE(0.65f, 0.2f, inside, item, status);
+  EXPECT_FALSE(inside);
+  EXPECT_EQ(item, 0);
+}
+
+TEST_F(GsMenu, ChoiceOnTheWindowByMode) {
+  GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  int type = 99;
+  std::string command = "junk";
+  float x = 0, y = 0;
+  // Polling with nothing waiting.
+  GS_INP_MENUCHOICE(5, 5, kFive, 10, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(command, "");
+  // Mode 2: a click beside the buttons.
+  click(0.65f, 0.7f);
+  GS_INP_MENUCHOICE(5, 5, kFive, 2, type, command, x, y, status);
+  EXPECT_EQ(type, 0);
+  EXPECT_NEAR(x, 0.65f, 0.003f);
+  EXPECT_EQ(command, "");
+  // Mode 1: an exposure asks for a redraw.
+  screen->push_expose();
+  GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
+  EXPECT_EQ(type, 2);
+  // Mode 0: the exposure and the click beside are passed over; the click
+  // on button 4 chooses it, shown pressed then raised.
+  screen->push_expose();
+  click(0.65f, 0.7f);
+  click(centre_x(4), centre_y(4));
+  screen->wipe();
+  GS_INP_MENUCHOICE(5, 5, kFive, 0, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(command, "FOUR");
+  EXPECT_EQ(texts(), (std::vector<std::string>{"FOUR", "FOUR"}));
+}
+
+TEST_F(GsMenu, AChosenButtonIsLoggedAndRecorded) {
+  open_log();
+  record_macro();
+  GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  click(centre_x(3), centre_y(3));
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
+  ASSERT_EQ(type, 1);
+  EXPECT_NE(log_text().find("GRAPHICAL MENU: THREE\n"), std::string::npos);
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"THREE"}));
+}
+
+TEST_F(GsMenu, MacroPlaybackChoosesByAbbreviationThenHandsBack) {
+  const std::vector<std::string> items = {"DISPLAY", "DIFFERENCE", "EXIT"};
+  GS_MENU(1, 0, {}, 3, 3, items, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  play({"disp"});
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(command, "DISPLAY");
+  EXPECT_NE(console.output().find("MENU CHOICE (GRAPHICAL INPUT)"), std::string::npos);
+  // The macro ends: nothing chosen, once, with the message.
+  GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, -1);
+  EXPECT_NE(console.output().find("INFO: Control returned to graphics window"), std::string::npos);
+  // Then the window answers again.
+  click(centre_x(3), centre_y(3));
+  GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(command, "EXIT");
+}
+
+TEST_F(GsMenu, ButtonsRaisedAndPressed) {
+  GS_LINESTYLE(1, 1.0f, kGsBlack, status);
+  GS_FILLSTYLE(1, kGsYellow, status);
+  GS_BUTTON(0.1f, 0.1f, 0.3f, 0.2f, 0.02f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto hexagon = calls("fill_polygon");
+  ASSERT_EQ(hexagon.size(), 1u);
+  EXPECT_EQ(hexagon[0].points.size(), 6u);
+  // The depth on the upper right: the top right corner is yellow, the
+  // bottom right corner (cut off) is not.
+  const auto yellow = screen->at(px(0.29f), py(0.195f));
+  EXPECT_NE(yellow, OvMemoryDevice::kBackground);
+  EXPECT_EQ(screen->at(px(0.299f), py(0.101f)), OvMemoryDevice::kBackground);
+  for (float xmax : {0.1f, 0.05f}) {
+    status = ST_GOOD();
+    GS_BUTTON(0.1f, 0.1f, xmax, 0.2f, 0.02f, status);
+    EXPECT_EQ(status, 140013);
+  }
+  status = ST_GOOD();
+  GS_STRINGBUTTON(0.1f, 0.2f, 0.3f, 0.2f, -0.02f, "X", status);
+  EXPECT_EQ(status, 140014);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// A fixture for the widget tests: the graphics system open on the
+// off-screen window, the dialogue on string streams, and helpers that play
+// the user's part (clicks at page positions, typed lines) or a macro's, and
+// read back the log and a recorded macro.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "gs.h"
+#include "ov_device_memory.h"
+#include "temp_file.h"
+
+class Widgets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ov_select_device(OvDeviceKind::kMemory);
+    gs_open_graphics({"kytro"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    screen->wipe();
+    console.clear();
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_OUTMACRO(s);
+    s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    s = ST_GOOD();
+    IO_CLOSE_LOGFILE(s);
+    s = ST_GOOD();
+    GS_CLOSE_GRAPHICS(s);
+    ov_select_device(OvDeviceKind::kAuto);
+    for (const auto& p : files) std::filesystem::remove(p);
+  }
+
+  // The window pixel of the page point X, Y.
+  int px(float x) const { return static_cast<int>(std::lround(x * long_side())); }
+  int py(float y) const {
+    return static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * long_side()));
+  }
+  float long_side() const {
+    return static_cast<float>(std::max(screen->width(), screen->height()));
+  }
+  // The user clicks at the page point X, Y.
+  void click(float x, float y) { screen->push_click(px(x), py(y)); }
+  // The user types TEXT and Enter.
+  void type_line(const std::string& text) {
+    screen->push_text(text);
+    screen->push_key(13);
+  }
+
+  std::filesystem::path scratch(const std::string& what) {
+    files.push_back(test_temp_path(what));
+    return files.back();
+  }
+  void open_log() {
+    log_path = scratch("log");
+    std::string name = log_path.string();
+    IO_OPEN_LOGFILE(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  // The log so far.
+  std::string log_text() {
+    IO_UNITS.log.flush();
+    return read_file(log_path);
+  }
+  void record_macro() {
+    macro_path = scratch("rec");
+    std::string name = macro_path.string();
+    IO_OPEN_OUTMACRO(true, false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  // The recorded macro's lines after its four header lines (recording
+  // ends).
+  std::vector<std::string> recorded() {
+    int s = ST_GOOD();
+    // The end line replaces the last line written: add one to give way.
+    io_macro_record("STOP", s);
+    IO_CLOSE_OUTMACRO(s);
+    std::vector<std::string> lines;
+    std::ifstream in(macro_path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    if (lines.size() >= 5) lines = {lines.begin() + 4, lines.end() - 1};
+    return lines;
+  }
+  // A macro of LINES starts playing.
+  void play(const std::vector<std::string>& lines) {
+    const auto path = scratch("play");
+    std::ofstream out(path);
+    for (const auto& l : lines) out << l << '\n';
+    out.close();
+    std::string name = path.string();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  // The recorded device calls of operation OP.
+  std::vector<OvDeviceCall> calls(const std::string& op) {
+    std::vector<OvDeviceCall> found;
+    for (const auto& c : screen->calls())
+      if (c.op == op) found.push_back(c);
+    return found;
+  }
+  // The texts drawn, in order.
+  std::vector<std::string> texts() {
+    std::vector<std::string> found;
+    for (const auto& c : screen->calls())
+      if (c.op == "text") found.push_back(c.text);
+    return found;
+  }
+  bool drew_text(const std::string& text) {
+    const auto t = texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  OvMemoryDevice* screen = nullptr;
+  std::filesystem::path log_path, macro_path;
+  std::vector<std::filesystem::path> files;
+};
