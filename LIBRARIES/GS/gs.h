@@ -34,3 +34,4 @@
 #include "gs_graphics.h"
 #include "gs_shapes.h"
 #include "gs_menu.h"
+#include "gs_prompt.h"

@@ -1,0 +1,316 @@
+// Prompt boxes, warnings and the progress bar.
+#include "gs_prompt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gs_colours.h"
+#include "gs_display_style.h"
+#include "gs_graphics.h"
+#include "gs_menu.h"
+#include "gs_shapes.h"
+#include "internal/gs_setting.h"
+#include "internal/gs_widget.h"
+#include "io.h"
+#include "ov.h"
+
+namespace {
+
+constexpr std::size_t kLineMax = 80;
+
+float prompt_factor() { return gs_width_factor(1.7f, 1.6f, 1.4f, 1.2f); }
+
+bool counts_accepted(const char* position, int max_lines, int num_lines, std::size_t given,
+                     int& status) {
+  return gs_accepts(position, status,
+                    {{max_lines < 1, 1},
+                     {num_lines < 0 || num_lines > max_lines ||
+                          static_cast<std::size_t>(num_lines) > given,
+                      5}});
+}
+
+// TEXT from 1-based position FROM, COUNT characters, cut at 80.
+std::string piece(std::string_view text, std::size_t from, std::size_t count) {
+  if (from > text.size()) return {};
+  return std::string(text.substr(from - 1, std::min(count, kLineMax)));
+}
+
+// TEXT cut every N characters into at most MAX_PIECES lines, the last
+// taking the rest.
+void cut_pieces(std::string_view text, std::size_t n, int max_pieces,
+                std::vector<std::string>& lines) {
+  std::size_t s = 1;
+  for (int k = 1; s <= text.size(); ++k) {
+    if (k == max_pieces) {
+      lines.push_back(piece(text, s, text.size() - s + 1));
+      break;
+    }
+    lines.push_back(piece(text, s, n));
+    s += n;
+  }
+}
+
+}  // namespace
+
+void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::string> lines,
+               float xmin, float ymin, float xmax, float ymax, int& status) {
+  constexpr const char* kPos = GS_POSITION(GS_PROMPT);
+  if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
+  if (!gs_accepts(kPos, status, {{!(xmin < xmax), 13}, {!(ymin < ymax), 14}})) return;
+  OV_UNITYTRANSFORM(true, status);
+  float tx2 = xmax, ty2 = ymax;
+  if (button) {
+    GS_LINESTYLE(1, 1.0f, kGsBlack, status);
+    GS_FILLSTYLE(1, kGsYellow, status);
+    const float bevel = std::min((xmax - xmin) / 12.0f, (ymax - ymin) / 12.0f);
+    GS_BUTTON(xmin, ymin, xmax, ymax, bevel, status);
+    tx2 -= bevel;
+    ty2 -= bevel;
+  } else {
+    GS_LINESTYLE(1, 1.0f, kGsBlue, status);
+    GS_FILLSTYLE(1, kGsWhite, status);
+    GS_RECTANGLE(xmin, ymin, xmax, ymax, true, true, status);
+  }
+  // An empty box has no line pitch.
+  if (num_lines > 0) {
+    const float pitch = (ty2 - ymin) / static_cast<float>(num_lines);
+    int longest = 0;
+    for (int k = 0; k < num_lines; ++k)
+      longest = std::max(longest, SLEN(lines[static_cast<std::size_t>(k)]));
+    const int n = std::max(longest + 2, 3);
+    const float height =
+        std::min(prompt_factor() * (tx2 - xmin) / static_cast<float>(n), 0.8f * pitch);
+    GS_TEXTSTYLE(1, button ? kGsBlue : kGsBlack, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f,
+                 status);
+    for (int k = 1; k <= num_lines; ++k)
+      OV_TEXT((xmin + tx2) / 2.0f, ty2 - (static_cast<float>(k) - 0.5f) * pitch,
+              lines[static_cast<std::size_t>(k - 1)], status);
+  }
+  OV_UNITYTRANSFORM(false, status);
+}
+
+void GS_FPROMPT(int max_lines, int num_lines, std::span<const std::string> lines, int& status) {
+  if (!counts_accepted(GS_POSITION(GS_FPROMPT), max_lines, num_lines, lines.size(), status))
+    return;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_GUIREGION(xmin, ymin, xmax, ymax, status);
+  GS_PROMPT(false, max_lines, num_lines, lines, xmin, ymin, xmax, ymax, status);
+  GS_UPDATE(status);
+}
+
+void GS_PPROMPT(int max_lines, int num_lines, std::span<const std::string> lines, int& status) {
+  if (!counts_accepted(GS_POSITION(GS_PPROMPT), max_lines, num_lines, lines.size(), status))
+    return;
+  float xmax = 0, ymax = 0;
+  OV_INQ_MAXPC(kGsWindowWorkstation, xmax, ymax, status);
+  GS_PROMPT(false, max_lines, num_lines, lines, 0.0f, 0.0f, xmax, ymax, status);
+}
+
+void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> lines, int& status) {
+  if (!counts_accepted(GS_POSITION(GS_CONTINUE), max_lines, num_lines, lines.size(), status))
+    return;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_GUIREGION(xmin, ymin, xmax, ymax, status);
+  GS_PROMPT(true, max_lines, num_lines, lines, xmin, ymin, xmax, ymax, status);
+  int event = 0, event_wkid = 0;
+  std::string typed;
+  float x = 0, y = 0;
+  OV_INP_EVENT(kGsWindowWorkstation, 1, false, "", false, xmin, ymin, xmax, ymax, event,
+               event_wkid, typed, x, y, status);
+}
+
+std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::string_view text) {
+  std::vector<std::string> lines;
+  if (line_length < 1) return lines;
+  text = text.substr(0, static_cast<std::size_t>(SLEN(text)));
+  const std::size_t n = static_cast<std::size_t>(line_length);
+  const std::size_t len = text.size();
+  if (split_mode == 0 || split_mode == 1) {
+    if (len <= n) {
+      lines.push_back(piece(text, 1, len));
+      return lines;
+    }
+  }
+  if (split_mode == 0) {
+    cut_pieces(text, n, 5, lines);
+  } else if (split_mode == 1) {
+    std::size_t s = 1;
+    while (s <= len) {
+      if (lines.size() == 3 || len - s + 1 <= n) {
+        lines.push_back(piece(text, s, len - s + 1));
+        break;
+      }
+      std::size_t blank = 0;
+      for (std::size_t p = std::min(s + n, len); p >= s + 4; --p)
+        if (text[p - 1] == ' ') {
+          blank = p;
+          break;
+        }
+      if (blank != 0) {
+        lines.push_back(piece(text, s, blank - s));
+        s = blank + 1;
+      } else {
+        lines.push_back(piece(text, s, n));
+        s += n;
+      }
+    }
+  } else if (split_mode == 2) {
+    const std::size_t slash = text.rfind('/');
+    std::string_view first, second;
+    if (slash == std::string_view::npos) {
+      second = text;
+    } else {
+      first = text.substr(0, slash + 1);
+      second = text.substr(slash + 1);
+    }
+    cut_pieces(first, n, 4, lines);
+    cut_pieces(second, n, 4, lines);
+  }
+  return lines;
+}
+
+void GS_SPROMPT(bool button, int max_lines, int line_length, int split_mode,
+                std::string_view text, float xmin, float ymin, float xmax, float ymax,
+                int& status) {
+  if (!gs_accepts(GS_POSITION(GS_SPROMPT), status,
+                  {{max_lines < 1 || max_lines > 5 || line_length < 1 || line_length > 80, 17},
+                   {!(xmin < xmax), 13},
+                   {!(ymin < ymax), 14}}))
+    return;
+  if (split_mode < 0 || split_mode > 2) return;
+  const auto lines = gs_split_prompt(line_length, split_mode, text);
+  const int count = static_cast<int>(lines.size());
+  GS_PROMPT(button, count, count, lines, xmin, ymin, xmax, ymax, status);
+}
+
+void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines,
+                     int num_lines, std::span<const std::string> lines, float& ok_xmin,
+                     float& ok_ymin, float& ok_xmax, float& ok_ymax, int& status) {
+  constexpr const char* kPos = GS_POSITION(GS_DRAW_WARNING);
+  if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
+  const float wd = xmax - xmin, hd = ymax - ymin;
+  const float a = wd / 50.0f, b = hd / 30.0f;
+  float pitch = 0, px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+  if (wd / hd <= 3.0f) {
+    pitch = 0.9f * (hd - b) / static_cast<float>(num_lines + 1);
+    px1 = xmin + a;
+    px2 = xmax - a;
+    py1 = ymin + hd / 10.0f + b;
+    py2 = ymax - b - pitch;
+    ok_xmin = xmax - a - wd / 6.0f;
+    ok_xmax = xmax - a;
+    ok_ymin = ymin + b;
+    ok_ymax = ymin + hd / 10.0f;
+  } else {
+    pitch = (hd - b) / static_cast<float>(num_lines + 1);
+    px1 = xmin + a;
+    px2 = xmax - a - wd / 8.0f;
+    py1 = ymin + b;
+    py2 = ymax - b - pitch;
+    ok_xmin = xmax - wd / 8.0f;
+    ok_xmax = xmax - a;
+    ok_ymin = ymin + b;
+    ok_ymax = ok_ymin + std::min(py2 - py1, wd / 12.0f);
+  }
+  GS_LINESTYLE(1, 4.0f, kGsYellow, status);
+  GS_FILLSTYLE(1, kGsRed, status);
+  GS_RECTANGLE(xmin, ymin, xmax, ymax, true, true, status);
+  GS_TEXTSTYLE(1, kGsWhite, 0.8f * pitch, 1.0f, 0.0f, 0.0f, 2, 6, 0.0f, 1.0f, status);
+  OV_TEXT((xmin + xmax) / 2.0f, ymax - pitch / 2.0f, "!!! WARNING !!!", status);
+  GS_PROMPT(false, max_lines, num_lines, lines, px1, py1, px2, py2, status);
+  const std::string ok[] = {"O.K."};
+  GS_PROMPT(true, 1, 1, ok, ok_xmin, ok_ymin, ok_xmax, ok_ymax, status);
+}
+
+void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
+                std::span<const std::string> lines, int& status) {
+  constexpr const char* kPos = GS_POSITION(GS_WARNING);
+  if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
+  if (!gs_accepts(kPos, status, {{!(xmax > xmin), 13}, {!(ymax > ymin), 14}})) return;
+  if (IO_DBDB.LOG_OPEN) {
+    gs_log(" ", status);
+    gs_log("WARNING: GUI WARNING MESSAGE", status);
+    for (int k = 0; k < num_lines; ++k) gs_log(io_trim(lines[static_cast<std::size_t>(k)]), status);
+    gs_log("WARNING: END OF GUI WARNING MESSAGE", status);
+    gs_log(" ", status);
+  }
+  GsSavedTransform saved;
+  saved.save(status);
+  gs_page_transform(status);
+  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
+  GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
+                  status);
+  bool redrawn = false;
+  if (!IO_DBDB.MACRO_INPUT) {
+    while (status == kStatusGood) {
+      int type = -1;
+      float x = 0, y = 0;
+      OV_INP_COORDINATE(kGsWindowWorkstation, 1, type, x, y, status);
+      if (status != kStatusGood) break;
+      if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) break;
+      if (type == 1) {
+        GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
+                        status);
+        redrawn = true;
+      }
+    }
+  }
+  int status2 = kStatusGood;
+  saved.restore(status2);
+  if (redrawn) OV_SET_UPDATE(kGsWindowWorkstation, status2);
+}
+
+void GS_FWARNING(int max_lines, int num_lines, std::span<const std::string> lines, int& status) {
+  if (!counts_accepted(GS_POSITION(GS_FWARNING), max_lines, num_lines, lines.size(), status))
+    return;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_GUIREGION(xmin, ymin, xmax, ymax, status);
+  GS_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, status);
+}
+
+void GS_PROGRESS(std::string_view title, float fraction, int& status) {
+  constexpr const char* kPos = GS_POSITION(GS_PROGRESS);
+  if (st_bad_entry(status, kPos)) return;
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  int reserved = 0;
+  GS_INQ_PROGRESS(xl, yl, xh, yh, reserved, status);
+  // The bar and its two-digit percentage cover the fractions 0 to 1.
+  const float done = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+  const float wd = xh - xl, hd = yh - yl;
+  OV_UNITYTRANSFORM(true, status);
+  const float bx1 = xl + 0.05f * wd, bx2 = xl + 0.95f * wd;
+  const float by1 = yl + 0.4f * hd, by2 = yl + 0.7f * hd;
+  const float length = bx2 - bx1, bar_height = by2 - by1;
+  GS_LINESTYLE(1, 1.0f, kGsBlack, status);
+  GS_FILLSTYLE(1, kGsCyan, status);
+  GS_RECTANGLE(xl, yl, xh, yh, true, true, status);
+
+  const int n = std::max(SLEN(title), 15);
+  const float height = std::min(0.25f * hd, gs_width_factor(1.7f, 1.6f, 1.4f, 1.2f) * length /
+                                                static_cast<float>(n));
+  GS_TEXTSTYLE(1, kGsBlack, height, 1.0f, 0.0f, 0.0f, 2, 5, 0.0f, 1.0f, status);
+  OV_TEXT((xl + xh) / 2.0f, yl + 0.71f * hd, title, status);
+
+  GS_FILLSTYLE(1, kGsWhite, status);
+  GS_RECTANGLE(bx1, by1, bx2, by2, true, true, status);
+  // Tenths along the bottom edge, on both sides of it.
+  for (int k = 0; k <= 10; ++k) {
+    const float half = (k == 0 || k == 10 ? bar_height / 3.0f : bar_height / 4.0f);
+    const float x = bx1 + length * static_cast<float>(k) / 10.0f;
+    GS_LINE(x, by1 - half, x, by1 + half, status);
+  }
+  if (done > 0.0f) {
+    GS_FILLSTYLE(1, kGsRed, status);
+    GS_RECTANGLE(bx1, by1, bx1 + done * length, by2, true, true, status);
+  }
+  const int percent = std::min(static_cast<int>(std::lround(done * 100.0f)), 99);
+  char text[24];
+  std::snprintf(text, sizeof text, "%2d %%  COMPLETE", percent);
+  const float ty = yl + 0.01f * hd;
+  OV_TEXT((xl + xh) / 2.0f, ty, text, status);
+  OV_TEXT(bx1, ty, "0 %", status);
+  OV_TEXT(bx2, ty, "100 %", status);
+  GS_UPDATE(status);
+  OV_UNITYTRANSFORM(false, status);
+}

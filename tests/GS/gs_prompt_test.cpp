@@ -1,0 +1,177 @@
+// Prompt boxes, the fitted prompt's splits, the continue box, the warning
+// box and the progress bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gs_widget_fixture.h"
+
+namespace {
+
+using GsPrompt = Widgets;
+using Lines = std::vector<std::string>;
+
+TEST(GsSplitPrompt, SplitsByMode) {
+  // Blanks at 5, 10 and 13 of 27 characters.
+  const std::string words = "abcd efgh ij klmnopqrstuvwx";
+  ASSERT_EQ(words.size(), 27u);
+  const std::string solid(40, 'x');
+  struct Case {
+    int n, mode;
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {15, 1, words, {"abcd efgh ij", "klmnopqrstuvwx"}},
+      {15, 1, solid, {std::string(15, 'x'), std::string(15, 'x'), std::string(10, 'x')}},
+      {15, 2, "abcde/fghijk", {"abcde/", "fghijk"}},
+      {15, 1, "short", {"short"}},
+      {10, 0, std::string(25, 'y'), {std::string(10, 'y'), std::string(10, 'y'), "yyyyy"}},
+      // Mode 0: at most five lines, the last takes the rest.
+      {2, 0, "aabbccddeeff", {"aa", "bb", "cc", "dd", "eeff"}},
+      // Mode 1: the fourth line takes what is left as it is.
+      {5, 1, std::string(26, 'z'),
+       {"zzzzz", "zzzzz", "zzzzz", std::string(11, 'z')}},
+      // Mode 2: a "/" at the end keeps the text in the first part; no "/"
+      // puts it all in the second.
+      {4, 2, "ab/cd/", {"ab/c", "d/"}},
+      {4, 2, "abcdef", {"abcd", "ef"}},
+      {4, 2, "", {}},
+      {4, 3, "abc", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gs_split_prompt(c.n, c.mode, c.text), c.lines) << c.text << " mode " << c.mode;
+}
+
+TEST_F(GsPrompt, BoxesCentreTheirLinesAndRefuseBadArguments) {
+  const Lines lines = {"FIRST", "SECOND"};
+  GS_PROMPT(false, 2, 2, lines, 0.1f, 0.1f, 0.5f, 0.3f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(texts(), lines);
+  // Plain look: white fill inside, blue outline.
+  EXPECT_EQ(screen->at(px(0.12f), py(0.12f)), 0xFFFFFFu);
+  screen->wipe();
+  GS_PROMPT(true, 2, 0, lines, 0.1f, 0.1f, 0.5f, 0.3f, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(texts().empty());  // the empty box only
+  EXPECT_EQ(calls("fill_polygon").size(), 1u);
+  struct Case {
+    int max_lines, num_lines;
+    float xmax;
+    int code;
+  };
+  for (const Case& c : {Case{0, 0, 0.5f, 140001}, Case{2, 3, 0.5f, 140005},
+                        Case{2, -1, 0.5f, 140005}, Case{2, 2, 0.1f, 140013}}) {
+    status = ST_GOOD();
+    screen->wipe();
+    GS_PROMPT(false, c.max_lines, c.num_lines, lines, 0.1f, 0.1f, c.xmax, 0.3f, status);
+    EXPECT_EQ(status, c.code);
+    EXPECT_TRUE(screen->calls().empty());
+  }
+  status = ST_GOOD();
+  GS_SPROMPT(false, 6, 15, 1, "text", 0.1f, 0.1f, 0.5f, 0.3f, status);
+  EXPECT_EQ(status, 140017);
+  status = ST_GOOD();
+  GS_SPROMPT(false, 5, 15, 2, "", 0.1f, 0.1f, 0.5f, 0.3f, status);
+  EXPECT_EQ(status, 140001);
+  status = ST_GOOD();
+  GS_SPROMPT(true, 5, 15, 2, "abcde/fghijk", 0.1f, 0.1f, 0.5f, 0.3f, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(texts(), (Lines{"abcde/", "fghijk"}));
+}
+
+TEST_F(GsPrompt, ContinueReturnsOnAnyEvent) {
+  const Lines lines = {"PRESS ANY KEY"};
+  for (int kind = 0; kind < 3; ++kind) {
+    if (kind == 0) click(0.1f, 0.9f);
+    if (kind == 1) screen->push_key(13);
+    if (kind == 2) screen->push_expose();
+    GS_CONTINUE(1, 1, lines, status);
+    EXPECT_EQ(status, ST_GOOD()) << kind;
+  }
+  EXPECT_TRUE(drew_text("PRESS ANY KEY"));
+}
+
+TEST_F(GsPrompt, WarningLayoutAndItsOkButton) {
+  const Lines lines = {"DISK FULL"};
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // Wide: 0.7 by 0.15; O.K. beside the text at the right.
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7f, 0.15f, 1, 1, lines, x1, y1, x2, y2, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(x1, 0.7f - 0.7f / 8.0f, 1e-5f);
+  EXPECT_NEAR(x2, 0.7f - 0.014f, 1e-5f);
+  EXPECT_NEAR(y1, 0.005f, 1e-5f);
+  EXPECT_TRUE(drew_text("!!! WARNING !!!"));
+  EXPECT_TRUE(drew_text("O.K."));
+  // Tall: 0.3 by 0.3; O.K. under the text.
+  GS_DRAW_WARNING(0.1f, 0.1f, 0.4f, 0.4f, 1, 1, lines, x1, y1, x2, y2, status);
+  EXPECT_NEAR(x1, 0.4f - 0.006f - 0.05f, 1e-5f);
+  EXPECT_NEAR(y2, 0.1f + 0.03f, 1e-5f);
+}
+
+TEST_F(GsPrompt, WarningWaitsForAClickInsideOkAndLogs) {
+  open_log();
+  GS_SET_GUIREGION(0.0f, 0.0f, 0.7f, 0.15f, status);
+  const Lines lines = {"DISK FULL  ", "TRY AGAIN"};
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7f, 0.15f, 2, 2, lines, x1, y1, x2, y2, status);
+  screen->wipe();
+  // On O.K.'s very edge (left, then bottom): no end; an exposure draws
+  // again; then a click inside ends it.
+  screen->push_click(static_cast<int>(std::floor(x1 * long_side())), py((y1 + y2) / 2));
+  screen->push_click(px((x1 + x2) / 2), static_cast<int>(std::ceil(screen->height() - y1 * long_side())));
+  screen->push_expose();
+  click((x1 + x2) / 2, (y1 + y2) / 2);
+  GS_FWARNING(2, 2, lines, status);
+  EXPECT_EQ(status, ST_GOOD());
+  int titles = 0;
+  for (const auto& t : texts()) titles += t == "!!! WARNING !!!";
+  EXPECT_EQ(titles, 2);  // drawn, then again on the exposure
+  EXPECT_NE(log_text().find(" \nWARNING: GUI WARNING MESSAGE\nDISK FULL\nTRY AGAIN\n"
+                            "WARNING: END OF GUI WARNING MESSAGE\n \n"),
+            std::string::npos);
+  // Had an edge click ended it, the window would still hold events.
+  int type = 0;
+  float x = 0, y = 0;
+  OV_INP_COORDINATE(1, 10, type, x, y, status);
+  EXPECT_EQ(type, -1);
+}
+
+TEST_F(GsPrompt, WarningDuringPlaybackDoesNotWait) {
+  play({"NEXT"});
+  const Lines lines = {"NOTHING TO WAIT FOR"};
+  GS_FWARNING(1, 1, lines, status);  // an empty script would report the window closed
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("NOTHING TO WAIT FOR"));
+}
+
+TEST_F(GsPrompt, ProgressWritesItsPercentage) {
+  struct Case {
+    float fraction;
+    std::string text;
+  };
+  for (const Case& c : {Case{1.0f, "99 %  COMPLETE"}, Case{0.0f, " 0 %  COMPLETE"},
+                        Case{0.255f, "26 %  COMPLETE"}, Case{3.0f, "99 %  COMPLETE"}}) {
+    screen->wipe();
+    GS_PROGRESS("INTEGRATING", c.fraction, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew_text(c.text)) << c.fraction;
+    EXPECT_TRUE(drew_text("0 %"));
+    EXPECT_TRUE(drew_text("100 %"));
+  }
+  // With 1.0 the whole bar is red, with 0.0 none of it.
+  float xl, yl, xh, yh;
+  int reserved;
+  GS_INQ_PROGRESS(xl, yl, xh, yh, reserved, status);
+  const float xmid = xl + 0.9f * (xh - xl), ymid = yl + 0.6f * (yh - yl);
+  screen->wipe();
+  GS_PROGRESS("", 1.0f, status);
+  const auto red = screen->at(px(xmid), py(ymid));
+  screen->wipe();
+  GS_PROGRESS("", 0.0f, status);
+  EXPECT_NE(screen->at(px(xmid), py(ymid)), red);
+  EXPECT_EQ(screen->at(px(xmid), py(ymid)), 0xFFFFFFu);
+}
+
+}  // namespace
