@@ -35,3 +35,5 @@
 #include "gs_shapes.h"
 #include "gs_menu.h"
 #include "gs_prompt.h"
+#include "gs_message.h"
+#include "gs_entry.h"

@@ -100,6 +100,7 @@ class Widgets : public ::testing::Test {
     for (const auto& l : lines) out << l << '\n';
     out.close();
     std::string name = path.string();
+    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
     IO_OPEN_INMACRO(false, name, status);
     ASSERT_EQ(status, ST_GOOD());
   }

@@ -1,0 +1,167 @@
+// The message box and the scroll bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gs_widget_fixture.h"
+
+namespace {
+
+using GsMessage = Widgets;
+using Lines = std::vector<std::string>;
+
+Lines numbered(int n) {
+  Lines lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("LINE " + std::to_string(i));
+  return lines;
+}
+
+// The first line drawn of the box just drawn (the lines are the texts
+// before "0.K.").
+std::string first_shown(const std::vector<std::string>& texts) {
+  return texts.empty() ? std::string() : texts.front();
+}
+
+TEST_F(GsMessage, ShortTextHasNoScrollBarAndItsButtonsAreLabelled) {
+  const Lines text = {"ONE", "TWO"};
+  GsMessageLayout box;
+  GS_DRAWN_SCROLLBAR = {};
+  GS_DRAW_MESSAGE(2, 2, text, 1, 0.0f, 0.0f, 0.7f, 1.0f, box, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(texts(), (Lines{"ONE", "TWO", "0.K.", "SAVE"}));
+  EXPECT_EQ(GS_DRAWN_SCROLLBAR.NUM_ZONES, 0);
+  EXPECT_EQ(box.NUM_VISIBLE, 2);  // short lines: a third of the panel high
+  EXPECT_LT(box.SAVE_XMAX, box.OK_XMIN);
+  struct Case {
+    int max_lines, num_lines, code;
+  };
+  for (const Case& c : {Case{0, 0, 140001}, Case{2, 3, 140005}, Case{2, -1, 140005}}) {
+    status = ST_GOOD();
+    GS_MESSAGE(c.max_lines, c.num_lines, text, status);
+    EXPECT_EQ(status, c.code);
+  }
+}
+
+TEST_F(GsMessage, ScrollingByZones) {
+  // A fixed size: ten lines fit in the panel.
+  GS_MESSAGESTYLE.AUTOMATIC_SIZE = false;
+  const Lines text = numbered(30);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(30, 30, text, 1, 0.0f, 0.0f, 0.7f, 1.0f, box, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // Panel height 1 - 0.01 - 0.007 - 0.05 - 0.01 over a spacing of 0.03.
+  const float ph = box.TEXT_YMAX - box.TEXT_YMIN;
+  GS_MESSAGESTYLE.HEIGHT = ph / 10.5f / 1.8f;
+  GS_DRAW_MESSAGE(30, 30, text, 1, 0.0f, 0.0f, 0.7f, 1.0f, box, status);
+  ASSERT_EQ(box.NUM_VISIBLE, 10);
+  ASSERT_EQ(GS_DRAWN_SCROLLBAR.NUM_ZONES, 6);
+  screen->wipe();
+  const auto zone_click = [&](int zone) {
+    const auto k = static_cast<std::size_t>(zone - 1);
+    click((GS_DRAWN_SCROLLBAR.ZONE_XMIN[k] + GS_DRAWN_SCROLLBAR.ZONE_XMAX[k]) / 2,
+          (GS_DRAWN_SCROLLBAR.ZONE_YMIN[k] + GS_DRAWN_SCROLLBAR.ZONE_YMAX[k]) / 2);
+  };
+  // Zones in turn, each followed by the first line then shown; O.K. ends.
+  struct Step {
+    int zone;
+    std::string first;
+  };
+  const Step steps[] = {{2, "LINE 9"}, {2, "LINE 17"}, {2, "LINE 21"}, {3, "LINE 21"},
+                        {4, "LINE 20"}, {5, "LINE 12"}, {6, "LINE 1"},  {4, "LINE 1"},
+                        {1, "LINE 21"}};
+  for (const Step& s : steps) zone_click(s.zone);
+  click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+  GS_MESSAGE(30, 30, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  // Split the drawn texts into boxes at each "0.K.".
+  std::vector<Lines> boxes(1);
+  for (const auto& t : texts()) {
+    if (t == "0.K.") boxes.emplace_back();
+    else if (t != "SAVE") boxes.back().push_back(t);
+  }
+  ASSERT_EQ(boxes.size(), std::size(steps) + 2);
+  EXPECT_EQ(first_shown(boxes[0]), "LINE 1");
+  // Ten full lines and the cut one below them.
+  EXPECT_EQ(boxes[0].size(), 11u);
+  for (std::size_t i = 0; i < std::size(steps); ++i)
+    EXPECT_EQ(first_shown(boxes[i + 1]), steps[i].first) << "step " << i;
+}
+
+TEST_F(GsMessage, OkEdgeEndsAndAPressBetweenOnlyRedraws) {
+  open_log();
+  record_macro();
+  const Lines text = {"HELLO", "WORLD  "};
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(2, 2, text, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);
+  screen->wipe();
+  click((box.SAVE_XMAX + box.OK_XMIN) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);  // between
+  screen->push_click(static_cast<int>(std::ceil(box.OK_XMIN * long_side())),
+                     py((box.OK_YMIN + box.OK_YMAX) / 2));  // O.K.'s left edge
+  GS_MESSAGE(2, 2, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  int boxes = 0;
+  for (const auto& t : texts()) boxes += t == "0.K.";
+  EXPECT_EQ(boxes, 2);
+  EXPECT_NE(log_text().find("(NOTE: Graphical user interface controlled text output of the "
+                            "following text)\nHELLO\nWORLD\n(NOTE: End of GUI controlled text "
+                            "output)\n"),
+            std::string::npos);
+  EXPECT_EQ(recorded(), (Lines{"O.K."}));
+}
+
+TEST_F(GsMessage, PlaybackSavesTheTextAndEnds) {
+  const auto out = scratch("saved");
+  play({"SAVE", out.string(), "O.K."});
+  const Lines text = {"FIRST LINE", "SECOND LINE"};
+  GS_MESSAGE(2, 2, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(out), "FIRST LINE\nSECOND LINE\n");
+  EXPECT_EQ(GS_MESSAGE_FILE, out.string());
+  // A blank name writes nothing and the box goes on.
+  play({"SAVE", "''", "O.K."});
+  GS_MESSAGE(2, 2, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(GsMessage, ScrollBarZonesAndInput) {
+  GS_SCROLLBAR(0.1f, 0.1f, 0.7f, 0.2f, false, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto& bar = GS_DRAWN_SCROLLBAR;
+  // Length 0.6, gap 0.004, step 0.1006667; zone 1 at the left.
+  EXPECT_NEAR(bar.ZONE_XMIN[0], 0.1f, 1e-6f);
+  EXPECT_NEAR(bar.ZONE_XMAX[0], 0.1f + 0.6040f / 6 - 0.004f, 1e-5f);
+  EXPECT_NEAR(bar.ZONE_XMAX[5], 0.7f, 1e-5f);
+  EXPECT_NEAR(bar.ZONE_YMIN[2], 0.1f, 1e-6f);
+  bool inside = false;
+  int zone = -1;
+  GS_CAL_SCROLLBAR(bar.ZONE_XMAX[0], 0.15f, inside, zone, status);  // an edge
+  EXPECT_EQ(zone, 1);
+  GS_CAL_SCROLLBAR(bar.ZONE_XMAX[0] + 0.002f, 0.15f, inside, zone, status);  // a gap
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(zone, 0);
+  status = ST_GOOD();
+  GS_SCROLLBAR(0.1f, 0.2f, 0.7f, 0.2f, true, status);
+  EXPECT_EQ(status, 140014);
+
+  status = ST_GOOD();
+  OV_DATAWINDOW(0.0f, 0.0f, 1.0f, 1.0f, status);
+  OV_VIEWPORT(0.0f, 0.0f, 1.0f, 1.0f, status);
+  int type = -1;
+  float x = 0, y = 0;
+  click(0.4f, 0.5f);           // mode 0: ignored
+  screen->push_expose();       // mode 0: ignored
+  click(0.65f, 0.15f);         // zone 6
+  GS_INP_SCROLLBAR(0, type, zone, x, y, status);
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(zone, 6);
+  click(0.4f, 0.5f);
+  GS_INP_SCROLLBAR(2, type, zone, x, y, status);
+  EXPECT_EQ(type, 0);
+  screen->push_expose();
+  GS_INP_SCROLLBAR(1, type, zone, x, y, status);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(zone, 0);
+}
+
+}  // namespace
