@@ -21,10 +21,14 @@ const std::string kTextButtons[] = {"CANCEL", "HELP", "O.K."};
 const std::string kYesNoButtons[] = {"CANCEL", "HELP", "YES", "NO"};
 
 // Shows the first COUNT of LINES in the message box (nothing for none).
-void show_lines(int count, std::span<const std::string> lines, int& status) {
+// RECORD false keeps the box's own O.K. out of a recorded macro.
+void show_lines(int count, std::span<const std::string> lines, int& status, bool record = true) {
   const int n = std::clamp(count, 0, static_cast<int>(lines.size()));
   if (n == 0) return;
+  const bool recording = IO_DBDB.MACRO_RECORDING;
+  if (!record) IO_DBDB.MACRO_RECORDING = false;
   GS_MESSAGE(n, n, lines, status);
+  IO_DBDB.MACRO_RECORDING = recording;
 }
 
 std::vector<std::string> as_vector(int count, std::span<const std::string> lines) {
@@ -99,10 +103,10 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
 
     GS_FILLSTYLE(1, kGsYellow, status);
     GS_TEXTSTYLE(1, kGsBlue, text_height, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
-    int event = -1, event_wkid = 0;
+    int event = -1;
     float x = 0, y = 0;
-    OV_INP_EVENT(kGsWindowWorkstation, 1, true, " ", true, xl + 0.02f * w, yl, xl + 0.85f * w,
-                 yl + 5.0f * h / 16.0f, event, event_wkid, text, x, y, status);
+    gs_read_line(kPos, true, " ", true, xl + 0.02f * w, yl, xl + 0.85f * w,
+                 yl + 5.0f * h / 16.0f, event, text, x, y, status);
     if (status != kStatusGood) break;
     if (event == 2) {
       answered = true;
@@ -182,7 +186,7 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
   bool show_prompt = false, shown_message = false;
   for (;;) {
     if (show_prompt && num_prompt > 0) {
-      show_lines(num_prompt, prompt, status);
+      show_lines(num_prompt, prompt, status, false);
       shown_message = true;
     }
     std::string text = has_default ? to_text(value) : std::string();
@@ -191,7 +195,7 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
     if (status != kStatusGood) break;
 
     const std::string answer = io_trim(text);
-    bool refused = false, help_asked = false;
+    bool refused = false, help_asked = false, unreadable = false;
     T taken = value;
     if (answer.empty()) {
       refused = !has_default;
@@ -203,22 +207,25 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
         IO_TOKTI(answer, converted, taken, status);
       else
         IO_TOKTR(answer, converted, taken, status);
-      if (!converted) {
-        GS_MESSAGE(1, 1, warning, status);
-        shown_message = true;
-        refused = true;
-      }
+      unreadable = refused = !converted;
     }
     if (!refused && !help_asked && range && (taken < minimum || taken > maximum)) refused = true;
     if (!refused && !help_asked) {
       value = taken;
       break;
     }
-    if (refused && num_help > 0) {
-      show_lines(num_help, help, status);
+    // The answer leaves the recorded macro before any message box, whose
+    // own O.K. is not recorded either: the macro keeps the accepted answer
+    // alone and replays through the same calls.
+    if (IO_DBDB.MACRO_RECORDING) io_macro_step_back(status);
+    if (unreadable) {
+      show_lines(1, warning, status, false);
       shown_message = true;
     }
-    if (IO_DBDB.MACRO_RECORDING) io_macro_step_back(status);
+    if (refused && num_help > 0) {
+      show_lines(num_help, help, status, false);
+      shown_message = true;
+    }
     show_prompt = true;
     if (status != kStatusGood) break;
   }

@@ -241,7 +241,7 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
   int item = 0;
   for (;;) {
     int type = -1;
-    OV_INP_COORDINATE(kGsWindowWorkstation, device_mode, type, x, y, status);
+    gs_read_click(kPos, device_mode, type, x, y, status);
     if (status != kStatusGood) return;
     if (type == 0) {
       bool inside = false;

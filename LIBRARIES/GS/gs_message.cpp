@@ -121,10 +121,11 @@ void GS_CAL_SCROLLBAR(float x, float y, bool& inside, int& zone, int& status) {
 }
 
 void GS_INP_SCROLLBAR(int mode, int& type, int& zone, float& x, float& y, int& status) {
-  if (st_bad_entry(status, GS_POSITION(GS_INP_SCROLLBAR))) return;
+  constexpr const char* kPos = GS_POSITION(GS_INP_SCROLLBAR);
+  if (st_bad_entry(status, kPos)) return;
   for (;;) {
     int event = -1;
-    OV_INP_COORDINATE(kGsWindowWorkstation, mode == 0 ? 0 : 1, event, x, y, status);
+    gs_read_click(kPos, mode == 0 ? 0 : 1, event, x, y, status);
     if (status != kStatusGood) return;
     if (event == 0) {
       bool inside = false;

@@ -246,7 +246,7 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
     while (status == kStatusGood) {
       int type = -1;
       float x = 0, y = 0;
-      OV_INP_COORDINATE(kGsWindowWorkstation, 1, type, x, y, status);
+      gs_read_click(kPos, 1, type, x, y, status);
       if (status != kStatusGood) break;
       if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) break;
       if (type == 1) {

@@ -59,3 +59,26 @@ inline void gs_log(std::string_view line, int& status) {
 inline void gs_record(std::string_view line, int& status) {
   if (IO_DBDB.MACRO_RECORDING) io_macro_record(line, status);
 }
+
+// Waits for a click on the window (OV_INP_COORDINATE on workstation 1).  A
+// window that can no longer be read (closed, or its server gone) ends the
+// wait with 130001 rather than leaving the caller waiting for ever.
+inline void gs_read_click(std::string_view position, int mode, int& type, float& x, float& y,
+                          int& status) {
+  constexpr int kNotRead = -99;
+  type = kNotRead;
+  OV_INP_COORDINATE(kGsWindowWorkstation, mode, type, x, y, status);
+  if (status == kStatusGood && type == kNotRead) st_set(status, kOvBase + 1, position);
+}
+
+// The same for the line editor (OV_INP_EVENT in mode 1, which reports
+// nothing waiting only when the read failed).
+inline void gs_read_line(std::string_view position, bool show_prompt, std::string_view prompt,
+                         bool keep, float xmin, float ymin, float xmax, float ymax, int& event,
+                         std::string& text, float& x, float& y, int& status) {
+  int event_wkid = 0;
+  event = -1;
+  OV_INP_EVENT(kGsWindowWorkstation, 1, show_prompt, prompt, keep, xmin, ymin, xmax, ymax, event,
+               event_wkid, text, x, y, status);
+  if (status == kStatusGood && event == -1) st_set(status, kOvBase + 1, position);
+}

@@ -1,0 +1,197 @@
+// Value entry boxes: typed lines and clicks on the off-screen window, and
+// answers from a played macro.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gs_widget_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kPrompt = {"PROMPT LINE"};
+const Lines kHelp = {"HELP LINE"};
+
+class GsEntry : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    // Where the message box puts its O.K.
+    GsMessageLayout box;
+    const Lines one = {"X"};
+    float xl, yl, xh, yh;
+    GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+    GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+    ok_x = (box.OK_XMIN + box.OK_XMAX) / 2;
+    ok_y = (box.OK_YMIN + box.OK_YMAX) / 2;
+    GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+    // The buttons: a column at the right, CANCEL at the top.
+    button_x = xl + 0.925f * (xh - xl);
+    cancel_y = yh - (yh - yl) / 6;
+    screen->wipe();
+  }
+  void message_ok() { click(ok_x, ok_y); }
+  void erase(int n) {
+    for (int i = 0; i < n; ++i) screen->push_key(8);
+  }
+  // Position of the first drawn text equal to TEXT, or -1.
+  int position(const std::string& text) {
+    const auto t = texts();
+    const auto it = std::find(t.begin(), t.end(), text);
+    return it == t.end() ? -1 : static_cast<int>(it - t.begin());
+  }
+  float ok_x = 0, ok_y = 0, button_x = 0, cancel_y = 0;
+};
+
+TEST(GsEntryTitle, LongTitlesBreakAtTheFirstBlankFromForty) {
+  std::string broken(60, 'a');
+  broken[44] = ' ';
+  std::string unbroken(60, 'b');
+  unbroken[20] = ' ';
+  std::string late(60, 'c');
+  late[58] = ' ';  // the blank before the last character but one is too late
+  EXPECT_EQ(gs_entry_title_lines(broken), (Lines{std::string(44, 'a'), std::string(15, 'a')}));
+  EXPECT_EQ(gs_entry_title_lines(unbroken), (Lines{unbroken}));
+  EXPECT_EQ(gs_entry_title_lines(late), (Lines{late}));
+  EXPECT_EQ(gs_entry_title_lines("SHORT   "), (Lines{"SHORT"}));
+}
+
+TEST_F(GsEntry, IntegerKeepsItsDefaultOnEnterAndShowsTheRange) {
+  int value = 5;
+  screen->push_key(13);
+  GS_INPI(true, 1, 10, true, "NUMBER OF CYCLES", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 5);
+  EXPECT_GE(position("NUMBER OF CYCLES (Range: 1 to 10)"), 0);
+  EXPECT_GE(position("CANCEL"), 0);
+}
+
+TEST_F(GsEntry, OutOfRangeShowsHelpThenPromptAndLeavesTheMacro) {
+  open_log();
+  record_macro();
+  int value = 5;
+  erase(1);
+  type_line("11");
+  message_ok();  // the help lines
+  message_ok();  // the prompt lines
+  erase(1);
+  type_line("7");
+  GS_INPI(true, 1, 10, true, "NUMBER", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  ASSERT_GE(position("HELP LINE"), 0);
+  EXPECT_LT(position("HELP LINE"), position("PROMPT LINE"));
+  const std::string log = log_text();
+  EXPECT_NE(log.find("GRAPHICAL PROMPT: NUMBER (Range: 1 to 10)\nGRAPHICAL INPUT: 11\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("GRAPHICAL INPUT: 7\n"), std::string::npos);
+  EXPECT_EQ(recorded(), (Lines{"7"}));
+}
+
+TEST_F(GsEntry, UnreadableIntegerWarnsThenHelpThenPrompt) {
+  int value = 0;
+  type_line("2.5");
+  message_ok();
+  message_ok();
+  message_ok();
+  type_line("3");
+  GS_INPI(false, 0, 0, false, "COUNT", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 3);
+  const int warning = position("WARNING: Input value: cannot convert to a integer number");
+  ASSERT_GE(warning, 0);
+  EXPECT_LT(warning, position("HELP LINE"));
+  EXPECT_LT(position("HELP LINE"), position("PROMPT LINE"));
+}
+
+TEST_F(GsEntry, RealRangeIncludesBothEnds) {
+  for (const auto& [typed, expected] : {std::pair{"0.0", 0.0f}, std::pair{"1.0", 1.0f}}) {
+    float value = 0.5f;
+    type_line(typed);
+    GS_INPR(true, 0.0f, 1.0f, false, "FRACTION", 1, kPrompt, 1, kHelp, value, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(value, expected);
+  }
+  EXPECT_GE(position("FRACTION (Range: 0.0 to 1.000000)"), 0);
+}
+
+TEST_F(GsEntry, HelpRequestShowsOnlyThePrompt) {
+  int value = 4;
+  erase(1);
+  type_line("?");
+  message_ok();
+  screen->push_key(13);
+  GS_INPI(false, 0, 0, true, "N", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 4);
+  EXPECT_GE(position("PROMPT LINE"), 0);
+  EXPECT_EQ(position("HELP LINE"), -1);
+}
+
+TEST_F(GsEntry, CancelLeavesTheValueAndIsLoggedAndRecorded) {
+  open_log();
+  record_macro();
+  int value = 5;
+  screen->push_text("9");
+  click(button_x, cancel_y);
+  GS_INPI(true, 1, 10, true, "NUMBER", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(value, 5);
+  EXPECT_NE(log_text().find("GRAPHICAL INPUT: <CANCEL>"), std::string::npos);
+  EXPECT_EQ(recorded(), (Lines{"\\\\"}));
+}
+
+TEST_F(GsEntry, TextBoxTakesTheLineAsTypedAndDrawsLongTitlesOnTwoLines) {
+  std::string title(60, 't');
+  title[44] = ' ';
+  std::string value = "old";
+  erase(3);
+  type_line("New Name");
+  GS_INPC(true, title, 1, kPrompt, 1, kHelp, 1, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, "New Name");
+  EXPECT_GE(position(std::string(44, 't')), 0);
+  EXPECT_GE(position(std::string(15, 't')), 0);
+}
+
+TEST_F(GsEntry, PlaybackAnswersFromTheMacroUpperCased) {
+  play({"abc", "7", "yes"});
+  std::string text = "x";
+  GS_INPC(false, "NAME", 1, kPrompt, 1, kHelp, 2, text, status);
+  EXPECT_EQ(text, "ABC");
+  int value = 0;
+  GS_INPI(true, 1, 10, false, "NUMBER", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  bool yes = false;
+  GS_INPL(false, 0, 0, false, "CONTINUE?", 1, kPrompt, 1, kHelp, yes, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(yes);
+  EXPECT_EQ(position("ABC"), -1);
+}
+
+TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
+  const Lines items = {"A", "B"};
+  GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.5f, 0.5f, 0.7f, status);
+  const GsDrawnMenu before = GS_DRAWN_MENU;
+  float xl, yl, xh, yh;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  // Title row and two rows of two: NO at the lower right.
+  const float rh = (yh - yl) / 3;
+  bool value = true;
+  click(xl + 0.75f * (xh - xl), yl + rh / 2);
+  GS_INPL(false, 0, 0, false, "SURE?", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(value);
+  EXPECT_EQ(GS_DRAWN_MENU.NUM_ITEMS, before.NUM_ITEMS);
+  EXPECT_EQ(GS_DRAWN_MENU.YMIN, before.YMIN);
+  click(xl + 0.25f * (xh - xl), yl + 1.5f * rh);  // CANCEL, under the title
+  GS_INPL(false, 0, 0, false, "SURE?", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_FALSE(value);
+}
+
+}  // namespace
