@@ -41,9 +41,14 @@ void set_cell(std::uint8_t raster[], int width, int height, int x, int r, std::u
   raster[ma_index(x, row, width)] = value;
 }
 
-// World to raster cell, truncated, counted from 1.
-int cell_x(float x) { return trunc_int(OV_DB_RASTERMODE.X_SCALE * x + OV_DB_RASTERMODE.X_OFFSET) + 1; }
-int cell_y(float y) { return trunc_int(OV_DB_RASTERMODE.Y_SCALE * y + OV_DB_RASTERMODE.Y_OFFSET) + 1; }
+// World to raster cell, truncated, counted from 1 (held within 2^28 cells of
+// the raster so that the line stepping's doubled differences stay integers).
+int cell_of(float scale, float offset, float value) {
+  constexpr int kFar = 1 << 28;
+  return std::clamp(trunc_int(static_cast<double>(scale * value + offset)), -kFar, kFar) + 1;
+}
+int cell_x(float x) { return cell_of(OV_DB_RASTERMODE.X_SCALE, OV_DB_RASTERMODE.X_OFFSET, x); }
+int cell_y(float y) { return cell_of(OV_DB_RASTERMODE.Y_SCALE, OV_DB_RASTERMODE.Y_OFFSET, y); }
 
 // Cells X1..X2 of raster row ROW (already turned) take VALUE.
 void fill_run(std::uint8_t raster[], int width, int row, int x1, int x2, std::uint8_t value) {

@@ -109,6 +109,18 @@ TEST_F(PostScript, ColourPortraitHeaderPrologueAndGraphicsState) {
   EXPECT_FALSE(OV_PS_FUNCTIONS.DEFINED);
 }
 
+TEST_F(PostScript, ATextHeightNeverSetLeavesThePrologueFont) {
+  OV_DB_TEXTATTS.HEIGHT = 0.0f;
+  OV_DB_TEXTATTS.PS_FONT_SIZE = 0;
+  open_ps(21);
+  EXPECT_EQ(status, ST_GOOD());
+  const auto l = lines();
+  const int state = find_line(l, "% Define current graphics state");
+  ASSERT_GT(state, 0);
+  const std::vector<std::string> written(l.begin() + state + 9, l.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"0 1 tf", "1 1 1 tc", "0 0 ta", "0 td", " "}));
+}
+
 TEST_F(PostScript, GreyFilesHaveNoColourVariablesAndUseSetgray) {
   open_ps(23);
   const auto l = lines();
