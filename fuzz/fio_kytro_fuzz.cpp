@@ -1,39 +1,19 @@
 // Fuzz target: the own image file reader and the item readers over a file
 // of any bytes.  No input may crash, hang or read past the file or the
 // arrays, and a reader that inputs nothing returns size 0.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fio.h"
-
-namespace {
-
-struct Quiet {
-  Quiet() {
-    int status = ST_GOOD();
-    ST_DEF_SYSTEM(status);
-    IO_CONSOLE.out = &out;
-  }
-  std::ostream out{nullptr};
-};
-
-}  // namespace
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static Quiet quiet;
-  const std::string path = "/tmp/kytro_fuzz_kytro_" + std::to_string(::getpid()) + ".kyt";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return 0;
-    if (size > 0) std::fwrite(bytes, 1, size, f);
-    std::fclose(f);
-  }
+  ConsoleCapture console;
+  const std::string path = fuzz_scratch_file(
+      "image.kyt", std::string_view(reinterpret_cast<const char*>(bytes), size)).string();
   constexpr int kX = 48, kY = 40;
   std::vector<float> x(kX), y(kY), data(kX * kY), var(kX * kY);
   std::string name = path, title, xl, yl, zl;
@@ -60,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FIO_FREAD_INTEGER(f, "header", ret, i, status);
     if (n < 0 || n > 4) __builtin_trap();
   }
-  std::remove(path.c_str());
   return 0;
 }

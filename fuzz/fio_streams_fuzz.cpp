@@ -1,43 +1,19 @@
 // Fuzz target: the byte streams and block transfers over a file of any
 // bytes.  The first 16 bytes choose the raster and the reads; the whole
 // input is the file.  No input may crash, hang or read outside the buffers.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fio.h"
-
-namespace {
-
-std::string scratch_file() {
-  return "/tmp/kytro_fuzz_streams_" + std::to_string(::getpid()) + ".bin";
-}
-
-struct Quiet {
-  Quiet() {
-    int status = ST_GOOD();
-    ST_DEF_SYSTEM(status);
-    IO_CONSOLE.out = &out;
-  }
-  std::ostream out{nullptr};
-};
-
-}  // namespace
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static Quiet quiet;
-  const std::string path = scratch_file();
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return 0;
-    if (size > 0) std::fwrite(bytes, 1, size, f);
-    std::fclose(f);
-  }
+  ConsoleCapture console;
+  const std::string path = fuzz_scratch_file(
+      "streams.bin", std::string_view(reinterpret_cast<const char*>(bytes), size)).string();
   auto param = [&](std::size_t i) -> int { return i < size ? bytes[i] : 0; };
 
   int status = ST_GOOD(), ret = 0, id = 0, done = 0;
@@ -98,6 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (xn > xmax || yn > ymax) __builtin_trap();
     FIO_FILECLOSEC(id, ret);
   }
-  std::remove(path.c_str());
   return 0;
 }
