@@ -32,6 +32,7 @@
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
 #include "gs_graphics.h"
+#include "gs_print.h"
 #include "gs_shapes.h"
 #include "gs_menu.h"
 #include "gs_prompt.h"
