@@ -9,6 +9,7 @@
 #include "gs_graphics.h"
 #include "gs_menu.h"
 #include "gs_message.h"
+#include "gs_print.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "internal/gs_widget.h"
@@ -270,6 +271,18 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_defaul
     GS_INP_MENUCHOICE(4, 4, kYesNoButtons, 1, type, command, x, y, status);
     if (status != kStatusGood) break;
     if (type == kGsMenuRedraw) {
+      draw();
+      redrawn = true;
+      continue;
+    }
+    if (type == kGsMenuNothing && GS_DOC_CONTROL.FORMS) {
+      bool printing = false;
+      GS_ON_PRINT(true, printing, status);
+      if (printing) {
+        draw();
+        GS_OFF_PRINT(status);
+        GS_CLOSE_PS(status);
+      }
       draw();
       redrawn = true;
       continue;

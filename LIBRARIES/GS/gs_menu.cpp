@@ -8,6 +8,7 @@
 #include "gs_colours.h"
 #include "gs_display_style.h"
 #include "gs_graphics.h"
+#include "gs_print.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "internal/gs_widget.h"
@@ -250,6 +251,23 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
       if (item == 0 && GS_DOC_CONTROL.FORMS) {
         input_type = kGsMenuNothing;
         return;
+      }
+      if (item == 0 && inside && GS_DOC_CONTROL.MENUS) {
+        // A click on the panel between the buttons prints the menu.
+        bool printing = false;
+        GS_ON_PRINT(true, printing, status);
+        if (status != kStatusGood) return;
+        if (!printing) continue;
+        const auto& rec = GS_DRAWN_MENU;
+        const int nt = std::clamp(rec.NUM_TITLES, 0, kGsMaxMenuTitles);
+        const std::vector<std::string> titles(GS_DRAWN_MTITLE.begin(),
+                                              GS_DRAWN_MTITLE.begin() + nt);
+        GS_MENU(std::max(nt, 1), nt, titles, max_menu, num_menu, menu, rec.XMIN, rec.YMIN,
+                rec.XMAX, rec.YMAX, status);
+        GS_OFF_PRINT(status);
+        GS_CLOSE_PS(status);
+        input_type = kGsMenuRedraw;
+        break;
       }
       if (item == 0) {
         if (mode != 2) continue;

@@ -246,3 +246,36 @@ TEST_F(GsMenu, ButtonsRaisedAndPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GsMenu, DocumentedMenuPrintsOnAClickBetweenButtons) {
+  GS_DOC_CONTROL.MENUS = true;
+  const std::vector<std::string> title = {"MAIN MENU"};
+  GS_MENU(1, 1, title, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  const float gap_y = GS_DRAWN_MENU.BUTTON_YMAX[0] + 0.003f;
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  // Declined (an empty file name): the menu goes on waiting.
+  console.feed("\n");
+  click(centre_x(1), gap_y);
+  click(centre_x(2), centre_y(2));
+  GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(command, "TWO");
+  // Accepted: the panel with its title goes to the file, and the caller
+  // draws again.
+  const auto ps = scratch("menu.ps");
+  console.feed(ps.string() + "\n");
+  click(centre_x(1), gap_y);
+  GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, 2);
+  const std::string printed = read_file(ps);
+  EXPECT_NE(printed.find("MAIN MENU"), std::string::npos);
+  EXPECT_NE(printed.find("FIVE"), std::string::npos);
+  GS_DOC_CONTROL.MENUS = false;
+}
+
+}  // namespace
