@@ -1,0 +1,118 @@
+// The widgets on the Xlib window under a virtual X server of the test's
+// own: a menu choice clicked and numbers typed with xdotool.  Without Xvfb
+// or xdotool the tests are skipped, except under CI, where that is a
+// failure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "gs.h"
+#include "ov_device_x11.h"
+#include "scoped_env.h"
+#include "virtual_display.h"
+
+namespace {
+
+class GsX11Widgets : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    available_ = on_path("Xvfb") && on_path("xdotool");
+    if (available_) started_ = server_.start();
+  }
+  static void TearDownTestSuite() { server_.stop(); }
+
+  void SetUp() override {
+    if (!available_) {
+      if (under_ci()) FAIL() << "Xvfb and xdotool are needed under CI";
+      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    ASSERT_TRUE(started_) << "the virtual X server did not start";
+    display_env_.emplace("DISPLAY", server_.name().c_str());
+    alarm(120);  // a lost event must not hang the run
+    ov_select_device(OvDeviceKind::kX11);
+    gs_open_graphics({"kytro"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    id_ = std::to_string(ov_x11_window_id(ov_window_device()));
+    int width = 0, height = 0;
+    ov_window_device()->client_size(width, height);
+    width_ = width;
+    height_ = height;
+  }
+  void TearDown() override {
+    alarm(0);
+    int s = ST_GOOD();
+    GS_CLOSE_GRAPHICS(s);
+    ov_select_device(OvDeviceKind::kAuto);
+    display_env_.reset();
+  }
+  static int xdotool(const std::string& arguments) {
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+  }
+  // xdotool clicks the page point X, Y of the window.
+  void click(float x, float y) {
+    const float side = static_cast<float>(std::max(width_, height_));
+    const int px = static_cast<int>(std::lround(x * side));
+    const int py = static_cast<int>(std::lround(static_cast<float>(height_) - y * side));
+    ASSERT_EQ(xdotool("mousemove --window " + id_ + " " + std::to_string(px) + " " +
+                      std::to_string(py) + " click 1"),
+              0);
+  }
+
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  std::string id_;
+  int width_ = 0, height_ = 0;
+  std::optional<ScopedEnv> display_env_;
+  static inline VirtualDisplay server_;
+  static inline bool available_ = false;
+  static inline bool started_ = false;
+};
+
+TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
+  const std::vector<std::string> items = {"INPUT", "DISPLAY", "EXIT"};
+  GS_FMENU(1, 0, {}, 3, 3, items, status);
+  GS_UPDATE(status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto& m = GS_DRAWN_MENU;
+  // A click on the edge region of button 2 (just inside its corner).
+  click(m.BUTTON_XMIN[1] + 0.003f, m.BUTTON_YMIN[1] + 0.003f);
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(command, "DISPLAY");
+
+  // An integer typed into the entry box: the default erased, 7 and Enter.
+  xdotool("windowfocus " + id_);
+  ASSERT_EQ(xdotool("key --window " + id_ + " BackSpace 7 Return"), 0);
+  int value = 5;
+  const std::vector<std::string> lines = {"Number of cycles"};
+  GS_INPI(true, 1, 10, true, "CYCLES", 1, lines, 1, lines, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+
+  // A real, and the warning's O.K. clicked.
+  ASSERT_EQ(xdotool("key --window " + id_ + " 0 period 2 5 Return"), 0);
+  float fraction = 0.0f;
+  GS_INPR(true, 0.0f, 1.0f, false, "FRACTION", 1, lines, 1, lines, fraction, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FLOAT_EQ(fraction, 0.25f);
+
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const std::vector<std::string> warning = {"DISK FULL"};
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7071f, 0.15f, 1, 1, warning, x1, y1, x2, y2, status);
+  click((x1 + x2) / 2, (y1 + y2) / 2);
+  GS_FWARNING(1, 1, warning, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+}  // namespace
