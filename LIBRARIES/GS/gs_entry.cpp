@@ -146,11 +146,13 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
   gs_log("GRAPHICAL PROMPT: " + shown_title, status);
   gs_log("GRAPHICAL INPUT: " + answer, status);
   gs_record(answer, status);
-  length = static_cast<int>(answer.size());
-  value = answer;
-  int nchars = length, retstat = 0;
-  IO_TRANSLATE(nchars, value, retstat, status);
-  if (status == kStatusGood) length = SLEN(value);
+  // An assignment is carried out and leaves the value as it was.
+  std::string line = answer;
+  int nchars = static_cast<int>(answer.size()), retstat = 0;
+  IO_TRANSLATE(nchars, line, retstat, status);
+  if (status != kStatusGood) return;
+  value = io_trim(line);
+  length = static_cast<int>(value.size());
 }
 
 void GS_INPC(bool has_default, std::string_view title, int num_prompt,

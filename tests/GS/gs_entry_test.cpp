@@ -195,3 +195,16 @@ TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GsEntry, AnAssignmentIsCarriedOutAndLeavesTheValue) {
+  std::string value = "keep";
+  erase(4);
+  type_line("CYCLES = 3");
+  GS_INPC(true, "NAME", 1, kPrompt, 1, kHelp, 1, value, status);
+  EXPECT_EQ(status, kStatusSpecialInput);
+  EXPECT_EQ(value, "keep");
+}
+
+}  // namespace
