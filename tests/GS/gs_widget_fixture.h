@@ -21,6 +21,7 @@
 class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
+    text_attributes = OV_DB_TEXTATTS;
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());
@@ -36,9 +37,18 @@ class Widgets : public ::testing::Test {
     IO_CLOSE_INMACRO(s);
     s = ST_GOOD();
     IO_CLOSE_LOGFILE(s);
+    // Settings some tests change go back to their defaults.
+    s = ST_GOOD();
+    GS_DEF_MESSAGESTYLE(s);
+    GS_DEF_MENULAYOUT(s);
+    GS_DEF_GUIREGION(s);
+    GS_DOC_CONTROL.FORMS = GS_DOC_CONTROL.MENUS = false;
     s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);
     ov_select_device(OvDeviceKind::kAuto);
+    // The text attributes outlive the device graphics, and the next opening
+    // measures its reference width with them.
+    OV_DB_TEXTATTS = text_attributes;
     for (const auto& p : files) std::filesystem::remove(p);
   }
 
@@ -126,6 +136,7 @@ class Widgets : public ::testing::Test {
   ConsoleCapture console;
   int status = ST_GOOD();
   OvMemoryDevice* screen = nullptr;
+  decltype(OV_DB_TEXTATTS) text_attributes{};
   std::filesystem::path log_path, macro_path;
   std::vector<std::filesystem::path> files;
 };
