@@ -93,6 +93,12 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   const double r_in2 = r_in * r_in;
   const double r_out2 = r_out * r_out;
   const double segment = 2.0 * h / delta;  // segment length in bins
+  // The profiles are summed about the first value met, which leaves every
+  // background-subtracted value as it is but keeps an even region exactly
+  // even: single-precision rounding of the means would otherwise turn a
+  // flat image into small false peaks.
+  bool have_reference = false;
+  double reference = 0.0;
   for (int iy = y1; iy <= y2; ++iy) {
     const double dy = (iy - 0.5) * py - yc;
     const bool inner_row = iy >= iy1 && iy <= iy2;
@@ -114,7 +120,11 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
       const double hi = (r - r_in + h) / delta;
       const int b1 = kyt_trunc(lo) + 1;
       const int b2 = kyt_trunc(hi) + 1;
-      const double value = data[pixel];
+      if (!have_reference) {
+        reference = data[pixel];
+        have_reference = true;
+      }
+      const double value = data[pixel] - reference;
       for (int b = std::max(b1, 1); b <= std::min(b2, nb); ++b) {
         double f = 1.0;
         if (b == b1) {
