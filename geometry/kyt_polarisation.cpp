@@ -36,27 +36,24 @@ void KYT_FUNPOLARISATION(bool, int, int, const float*, const std::uint8_t*, int,
     const double c = d2 / (r * r + d2);
     // Corrected intensities, then their deviations from the ring's mean
     // (over the coordinates whose factor is positive).
+    double corrected[kKytMaxRingCoordinates];
     double sum = 0.0;
     int valid = 0;
     for (int i = 0; i < n; ++i) {
       const double f =
           0.5 * ((1.0 + c) - p * std::cos(2.0 * DRAV_KYT_COMRINGS.A[j][i]) * (1.0 - c));
+      corrected[i] = f > 0.0 ? DRAV_KYT_COMRINGS.W[j][i] / f : NAN;
       if (f > 0.0) {
-        const double corrected = DRAV_KYT_COMRINGS.W[j][i] / f;
-        model[k + static_cast<std::size_t>(i)] = static_cast<float>(corrected);
-        sum += corrected;
+        sum += corrected[i];
         ++valid;
-      } else {
-        model[k + static_cast<std::size_t>(i)] = NAN;
       }
     }
     const double mean = valid > 0 ? sum / valid : 0.0;
     for (int i = 0; i < n; ++i) {
-      float& value = model[k + static_cast<std::size_t>(i)];
-      const double deviation = std::isnan(value) ? kLargeDeviation : value - mean;
-      value = static_cast<float>(std::isfinite(deviation) && std::fabs(deviation) < kLargeDeviation
-                                     ? deviation
-                                     : kLargeDeviation);
+      const double deviation = corrected[i] - mean;
+      model[k + static_cast<std::size_t>(i)] = static_cast<float>(
+          std::isfinite(deviation) && std::fabs(deviation) < kLargeDeviation ? deviation
+                                                                           : kLargeDeviation);
     }
     k += static_cast<std::size_t>(n);
   }
