@@ -107,3 +107,8 @@ void KYT_FUN1DSYMMETRY(bool mask_in_use, int xmaxdat, int ymaxdat, const float* 
 // C.  The status is neither tested nor set.
 void KYT_SUBPROJECTFIT(int max_data, int first, int last, float centre, float* positions,
                        int& status);
+
+// Shows the help text of the beam-centre menu (79 lines) through the
+// terminal pager; the graphical message box takes it over once the
+// graphical interface has one.  Does nothing when STATUS is not good.
+void KYT_BEAMCENTREHELP(bool gui, int& status);

@@ -267,3 +267,32 @@ TEST(KytSymmetry, BinsWithoutAValidMirrorCostTheMeanMisfit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KytBeamCentreHelp, ShowsTheHelpTextOnlyWithAGoodStatus) {
+  ConsoleCapture console;
+  int status = kStatusGood;
+  KYT_BEAMCENTREHELP(false, status);
+  EXPECT_EQ(status, kStatusGood);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("Welcome to the KYTRO Beam"), std::string::npos);
+  EXPECT_NE(out.find("The available methods are:"), std::string::npos);
+  for (const char* method : {"\"2-D GAUSSIAN FIT\"", "\"AVERAGED GRAPHICAL\"",
+                             "\"CIRCLE COORDINATES\"", "\"ELLIPSE COORDINATES\"",
+                             "\"GRAPHICAL COORDINATE\"", "\"FIT 1-D PROJECTION\"", "\"KEYBOARD\"",
+                             "\"NO CHANGE\""})
+    EXPECT_NE(out.find(method), std::string::npos) << method;
+  EXPECT_NE(out.find("END OF HELP TEXT"), std::string::npos);
+  int lines = 0;
+  for (char ch : out) lines += ch == '\n';
+  EXPECT_EQ(lines, 79);
+
+  console.clear();
+  status = kKytBase + 5;
+  KYT_BEAMCENTREHELP(false, status);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(status, kKytBase + 5);
+}
+
+}  // namespace
