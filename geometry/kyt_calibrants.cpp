@@ -2,7 +2,10 @@
 #include "kyt_calibrants.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "fio.h"
 #include "io.h"
 
 const std::array<std::string_view, 8> kKytCalibrantItems = {
@@ -60,4 +63,55 @@ bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
     return true;
   }
   return false;
+}
+
+namespace {
+
+// The user file read last in this run.
+std::string g_last_user_file = "sample.Ds";
+
+}  // namespace
+
+std::string kyt_calibrant_user_default_file(int& status) {
+  if (status != kStatusGood) return g_last_user_file;
+  int length = 0, retstat = 0;
+  std::string value;
+  IO_INQ_KEYVALUE("CALIBRANT_USER_FILE", length, value, retstat, status);
+  if (retstat == 0 && length > 0) return value.substr(0, static_cast<std::size_t>(length));
+  return g_last_user_file;
+}
+
+void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
+                             int& number, float* d_spacings, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CALIBRANT_USER V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
+
+  std::vector<float> values(static_cast<std::size_t>(max_values));
+  int read = 0;
+  FIO_IN_1DASCII(file_name, max_values, retstat, read, values.data(), status);
+  if (status != kStatusGood || retstat != 0) return;
+
+  // Angstroms to metres; what is not a usable d-spacing takes no place.
+  int n = 0;
+  for (int i = 0; i < read; ++i) {
+    const float value = values[static_cast<std::size_t>(i)];
+    if (std::isnan(value)) continue;
+    if (!(value > 0.0f)) {
+      IO_WRITE("WARNING: D-spacing not positive, ignored: " + IO_RTOC(value), status);
+      continue;
+    }
+    d_spacings[n++] = value * 1.0e-10f;
+  }
+  number = n;
+  if (n == 0) {
+    IO_WRITE("WARNING: No usable D-spacings in the file", status);
+    retstat = 1;
+    return;
+  }
+  const std::string name = io_trim(file_name);
+  g_last_user_file = name;
+  int stored = 0;
+  IO_SET_KEYVALUE("CALIBRANT_USER_FILE", static_cast<int>(name.size()), name, stored, status);
+  retstat = 0;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // Rings of a calibrant the refinement can take, and the length of an item text.
@@ -27,3 +28,26 @@ extern const std::array<std::string_view, 8> kKytCalibrantItems;
 // "CANCEL", "USER DEFINED" and any other text.
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings);
+
+// The user's own calibrant: a text file of d-spacings in Angstroms, one at
+// the start of each line, largest first (default "sample.Ds"; the name last
+// used is kept under the key CALIBRANT_USER_FILE).  The calibrant choice
+// offers kyt_calibrant_user_default_file in its file selection and reads
+// the chosen file with kyt_calibrant_user_read.
+
+// The file name to offer: the value of CALIBRANT_USER_FILE when present,
+// else the name last read in this run, at first "sample.Ds".
+std::string kyt_calibrant_user_default_file(int& status);
+
+// Reads at most MAX_VALUES lines of FILE_NAME (FIO_IN_1DASCII) and returns
+// their d-spacings in metres, in the order of the file, in D_SPACINGS and
+// their number in NUMBER.  A line without a readable number (warned by the
+// reader) or with a value that is not positive ("WARNING: D-spacing not
+// positive, ignored:") takes no place.  RETSTAT 0 when at least one
+// d-spacing was read; the open's non-zero code when the file could not be
+// opened (NUMBER and D_SPACINGS untouched); 1 when the file held no usable
+// value ("WARNING: No usable D-spacings in the file", NUMBER 0).  On
+// success the name is stored under CALIBRANT_USER_FILE.  Status 110001 for
+// MAX_VALUES below 1.
+void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
+                             int& number, float* d_spacings, int& status);
