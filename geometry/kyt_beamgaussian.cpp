@@ -47,7 +47,9 @@ void KYT_LSQGAUSSIAN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, i
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat <= 0) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat <= 0) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  // The fit checks the region (numerical-library codes); it is checked
+  // here first so that the model array is never sized from a bad one.
+  if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   float p[7] = {x_centre, y_centre, height, sigma1, sigma2, angle, background};
   bool fixed[7] = {false, false, false, false, false, false, false};
