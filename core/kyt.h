@@ -11,3 +11,6 @@
 #pragma once
 
 #include "fio.h"
+#include "kyt_beamcentre_fits.h"
+#include "kyt_calibrants.h"
+#include "kyt_rings.h"
