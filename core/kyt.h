@@ -11,3 +11,4 @@
 #pragma once
 
 #include "fio.h"
+#include "kyt_cake.h"

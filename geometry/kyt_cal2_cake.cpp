@@ -1,0 +1,480 @@
+// Cake and scan re-binning through a kept pixel-to-bin map.
+//
+// The map is in compressed-row form over the output bins: bin b (radial bin
+// k, azimuth bin j, b = (j - 1) NR + k - 1) owns the entries start[b] ..
+// start[b + 1] - 1, each naming a source element and its fraction fr x fa in
+// eight bytes, in pixel order.  A pass over an image is then one gather per
+// bin, which parallelises over bins without changing any bin's order of
+// summation.
+#include "kyt_cake.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "internal/kyt_rebin_lines.h"
+#include "internal/ma_limits.h"
+#include "io.h"
+#include "ma.h"
+
+namespace {
+
+constexpr const char* kPos = "Subroutine KYT_CAL2_CAKE V0.13";
+
+// Constants as the system stores them.
+constexpr float kPi = 3.1415925f;
+constexpr float kTwoPi = 6.283185f;
+constexpr float kFourPi = 12.56637f;
+constexpr float kOneOverPi = 0.3183099f;
+// A bin end at or beyond 2^31 (or not finite) adds nothing.
+constexpr float kEndLimit = 2147483648.0f;
+
+// First (or last) bin of a range end: INT(v) + 1, through one saturating
+// conversion; every end at or below -1 gives bin 0, which is clipped away.
+inline int bin_of(float v) {
+  return ma_internal::truncated_within(v, -1, std::numeric_limits<int>::max() - 1) + 1;
+}
+
+// Overlap fraction of bin K with the range LO..HI (in bin units) of width
+// WIDTH whose unclipped first and last bins are FIRST and LAST; capped at 1.
+inline float overlap(int k, int first, int last, float lo, float hi, float width) {
+  float f;
+  if (k == first) {
+    f = (static_cast<float>(k) - lo) / width;
+  } else if (k == last) {
+    f = (hi - static_cast<float>(k - 1)) / width;
+  } else {
+    f = 1.0f / width;
+  }
+  return std::min(f, 1.0f);
+}
+
+// Everything the map depends on.  Floats are compared by their bits, so a
+// NaN argument never matches and a changed sign of zero rebuilds.
+struct MapKey {
+  int xmaxdat = 0, ymaxdat = 0, xstrelm = 0, ystrelm = 0, xendelm = 0, yendelm = 0;
+  int scan_type = -1, num_radial = 0, num_azimuthal = 0, correction_type = 0;
+  bool correct_polarisation = false;
+  bool has_mask = false;
+  float values[15] = {};
+
+  bool operator==(const MapKey& o) const {
+    if (xmaxdat != o.xmaxdat || ymaxdat != o.ymaxdat || xstrelm != o.xstrelm ||
+        ystrelm != o.ystrelm || xendelm != o.xendelm || yendelm != o.yendelm ||
+        scan_type != o.scan_type || num_radial != o.num_radial ||
+        num_azimuthal != o.num_azimuthal || correction_type != o.correction_type ||
+        correct_polarisation != o.correct_polarisation || has_mask != o.has_mask)
+      return false;
+    for (int i = 0; i < 15; ++i)
+      if (std::bit_cast<std::uint32_t>(values[i]) != std::bit_cast<std::uint32_t>(o.values[i]))
+        return false;
+    return true;
+  }
+};
+
+// One map entry: the source element (an index into the data, or into the
+// polarisation-corrected copy) and the pixel's fraction of the bin.
+struct Entry {
+  std::uint32_t source;
+  float fraction;
+};
+static_assert(sizeof(Entry) == 8);
+
+// The kept map and the scratch of the per-image pass (sized when built).
+struct CakeMap {
+  bool valid = false;
+  MapKey key;
+  std::vector<std::uint8_t> mask;       // the mask bytes of the region, row by row
+  std::vector<std::uint64_t> start;     // NR x NA + 1 entry offsets
+  std::vector<Entry> entries;
+  std::vector<float> weight;            // summed fraction per bin, in pixel order
+  std::vector<float> geometric;         // 1 / cos^3 per radial bin (correction type 1)
+  std::vector<std::uint32_t> pixels;    // with polarisation: the contributing elements
+  std::vector<float> factors;           // ... their polarisation factors
+  std::vector<float> corrected;         // ... and the corrected values of one image
+  float minimum_factor = 1.7e38f;
+  float radial_width = 0.0f, azimuth_width = 0.0f, start_value = 0.0f;
+};
+
+CakeMap g_cake_map;     // the kept map (the program is single-threaded)
+bool g_map_built = false;
+
+// The per-pixel geometry of one call: constants computed once.
+struct CakeGeometry {
+  int scan_type, nr, na;
+  float xps, yps, xbeam, ybeam, distance;
+  float inner, outer, start_azimuth, span;
+  float w, a, r, disc_bins;
+  float cos_m, sin_m, cos2_t, sin_t;
+  float tt_inner, base;  // 2-theta of the inner limit; coordinate of bin 1's start
+  float kq, kd;          // Q and D-spacing constants
+  bool polarise;
+  float p;
+
+  float coordinate(float radius) const {
+    const float tt = std::atan2(radius, distance);
+    switch (scan_type) {
+      case kScanTwoTheta:
+        return tt;
+      case kScanQ:
+        return kq * std::sin(tt / 2.0f);
+      default:
+        return kd / (2.0f * std::sin(tt / 2.0f));
+    }
+  }
+};
+
+// The footprint of pixel (x, y): ranges in bin units and the intensity
+// divisor.  Returns 0 when the pixel is outside the limits (not counted in
+// the smallest polarisation factor), 1 when it passed them.
+struct Footprint {
+  float lo, hi, width, alo, ahi, awidth, factor;
+};
+
+int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
+  const float dx = ((static_cast<float>(x) - 0.5f) - g.xbeam) * g.xps;
+  const float dy = ((static_cast<float>(y) - 0.5f) - g.ybeam) * g.yps;
+  const float xr = dx * g.cos_m - dy * g.sin_m;
+  const float yr = dx * g.sin_m + dy * g.cos_m;
+  const float denominator = g.distance + xr * g.sin_t;
+  if (!(denominator > 0.0f)) return 0;  // behind the sample's horizon (large tilts)
+  const float radius =
+      g.distance * std::sqrt((yr * yr + xr * xr * g.cos2_t) / (denominator * denominator));
+  if (!(radius >= g.inner && radius <= g.outer)) return 0;
+
+  if (g.scan_type == kScanRadial) {
+    fp.lo = (radius - g.r - g.inner) / g.w;
+    fp.hi = (radius + g.r - g.inner) / g.w;
+    fp.width = g.disc_bins;
+  } else if (g.scan_type == kScanD) {
+    fp.lo = (g.coordinate(radius + g.r) - g.base) / g.w;
+    fp.hi = (g.coordinate(radius - g.r) - g.base) / g.w;
+    fp.width = fp.hi - fp.lo;
+  } else {
+    fp.lo = (g.coordinate(radius - g.r) - g.base) / g.w;
+    fp.hi = (g.coordinate(radius + g.r) - g.base) / g.w;
+    fp.width = fp.hi - fp.lo;
+  }
+
+  float azimuth = 0.0f;
+  float relative = 0.0f;
+  if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
+    azimuth = std::atan2(dy, dx);
+    relative = azimuth - g.start_azimuth;
+    if (relative < 0.0f) relative += kTwoPi;
+  }
+  if (relative > g.span) return 0;
+  fp.alo = (relative - g.r / radius) / g.a;
+  fp.ahi = (relative + g.r / radius) / g.a;
+  fp.awidth = fp.ahi - fp.alo;
+
+  fp.factor = 1.0f;
+  if (g.polarise) {
+    const float c = g.distance * g.distance / (radius * radius + g.distance * g.distance);
+    fp.factor = 0.5f * ((1.0f + c) - g.p * std::cos(2.0f * azimuth) * (1.0f - c));
+  }
+  return 1;
+}
+
+// A map entry before it is placed in its bin.
+struct RawEntry {
+  std::uint32_t bin;
+  std::uint32_t pixel;
+  float fraction;
+};
+
+// The entries of row Y, in pixel order, and the smallest factor met.
+void row_entries(const CakeGeometry& g, int y, int xstrelm, int xendelm, int xmaxdat,
+                 const std::uint8_t* mask, std::vector<RawEntry>& raw, std::vector<float>& factors,
+                 float& minimum_factor) {
+  Footprint fp;
+  for (int x = xstrelm; x <= xendelm; ++x) {
+    const std::size_t index = ma_index(x, y, xmaxdat);
+    if (mask != nullptr && (mask[index] & 1u) != 0) continue;
+    if (footprint(g, x, y, fp) == 0) continue;
+    if (g.polarise) minimum_factor = std::min(fp.factor, minimum_factor);
+    if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) continue;
+    const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
+    const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
+    const int kf = std::max(k1, 1), kl = std::min(k2, g.nr);
+    const int jf = std::max(j1, 1), jl = std::min(j2, g.na);
+    if (kf > kl || jf > jl) continue;
+    bool any = false;
+    for (int j = jf; j <= jl; ++j) {
+      const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
+      for (int k = kf; k <= kl; ++k) {
+        const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
+        const auto bin = static_cast<std::uint32_t>((j - 1) * static_cast<std::int64_t>(g.nr) + (k - 1));
+        raw.push_back({bin, static_cast<std::uint32_t>(index), fr * fa});
+        any = true;
+      }
+    }
+    if (any && g.polarise) factors.push_back(fp.factor);
+  }
+}
+
+// Builds MAP for GEOMETRY over the region.  Returns false when the map
+// cannot be held in memory.
+bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,
+               int yendelm, const std::uint8_t* mask, CakeMap& map) {
+  const int rows = yendelm - ystrelm + 1;
+  std::vector<std::vector<RawEntry>> raw(static_cast<std::size_t>(rows));
+  std::vector<std::vector<float>> factors(static_cast<std::size_t>(g.polarise ? rows : 0));
+  std::vector<float> row_minimum(static_cast<std::size_t>(rows), 1.7e38f);
+  bool failed = false;
+
+#pragma omp parallel for schedule(dynamic, 4)
+  for (int row = 0; row < rows; ++row) {
+    try {
+      std::vector<float> unused;
+      raw[row].reserve(static_cast<std::size_t>(xendelm - xstrelm + 1) * 4);
+      row_entries(g, ystrelm + row, xstrelm, xendelm, xmaxdat, mask, raw[row],
+                  g.polarise ? factors[row] : unused, row_minimum[row]);
+    } catch (const std::bad_alloc&) {
+#pragma omp atomic write
+      failed = true;
+    }
+  }
+  if (failed) return false;
+
+  const std::size_t nbins = static_cast<std::size_t>(g.nr) * static_cast<std::size_t>(g.na);
+  map.start.assign(nbins + 1, 0);
+  map.weight.assign(nbins, 0.0f);
+  std::size_t total = 0;
+  for (const auto& r : raw)
+    for (const RawEntry& e : r) ++map.start[e.bin + 1];
+  for (std::size_t b = 0; b < nbins; ++b) map.start[b + 1] += map.start[b];
+  total = map.start[nbins];
+  map.entries.resize(total);
+  std::vector<std::uint64_t> next(map.start.begin(), map.start.end() - 1);
+
+  map.pixels.clear();
+  map.factors.clear();
+  map.minimum_factor = 1.7e38f;
+  for (int row = 0; row < rows; ++row) {
+    map.minimum_factor = std::min(row_minimum[row], map.minimum_factor);
+    std::uint32_t previous = std::numeric_limits<std::uint32_t>::max();
+    std::size_t factor_index = 0;
+    for (const RawEntry& e : raw[row]) {
+      std::uint32_t source = e.pixel;
+      if (g.polarise) {
+        // Entries of one pixel are consecutive: number the contributing
+        // pixels in order, the corrected copy holding one value each.
+        if (e.pixel != previous) {
+          map.pixels.push_back(e.pixel);
+          map.factors.push_back(factors[row][factor_index++]);
+          previous = e.pixel;
+        }
+        source = static_cast<std::uint32_t>(map.pixels.size() - 1);
+      }
+      map.entries[next[e.bin]++] = {source, e.fraction};
+      map.weight[e.bin] += e.fraction;
+    }
+    std::vector<RawEntry>().swap(raw[row]);
+  }
+  map.corrected.assign(map.pixels.size(), 0.0f);
+  return true;
+}
+
+}  // namespace
+
+bool kyt_cake_map_was_built() { return g_map_built; }
+
+void kyt_cake_map_clear() { g_cake_map = CakeMap{}; }
+
+void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                   const float* data, const std::uint8_t* mask, bool conserve_intensity,
+                   int scan_type, float maximum_d, float x_pixel_size, float y_pixel_size,
+                   float distance, float wavelength, float x_beam, float y_beam,
+                   float start_azimuth, float end_azimuth, float inner_limit, float outer_limit,
+                   float tilt_rotation, float tilt_angle, int num_radial, int num_azimuthal,
+                   bool correct_polarisation, float polarisation, int correction_type,
+                   int xmaxout, int ymaxout, int xmaxwork, int ymaxwork, float& azimuth_width,
+                   float& radial_width, float& start_value, float* work, float* out,
+                   int& status) {
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxwork < 1 || xmaxdat < 1 || xmaxout < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxwork < 1 || ymaxdat < 1 || ymaxout < 1) return st_set(status, kKytBase + 2, kPos);
+  if (xstrelm > xendelm || xstrelm < 1 || xendelm > xmaxdat)
+    return st_set(status, kKytBase + 5, kPos);
+  if (ystrelm > yendelm || ystrelm < 1 || yendelm > ymaxdat)
+    return st_set(status, kKytBase + 6, kPos);
+  if (num_radial > xmaxwork || num_radial > xmaxdat || num_radial > xmaxout)
+    return st_set(status, kKytBase + 5, kPos);
+  if (!(start_azimuth >= -kPi && start_azimuth <= kPi)) return st_set(status, kKytBase + 45, kPos);
+  if (start_azimuth > end_azimuth) return st_set(status, kKytBase + 13, kPos);
+  if (num_azimuthal > ymaxwork || num_azimuthal > ymaxdat || num_azimuthal > ymaxout)
+    return st_set(status, kKytBase + 6, kPos);
+  if (scan_type < kScanRadial || scan_type > kScanD) return st_set(status, kKytBase + 17, kPos);
+  // Element indices are kept in 32 bits.
+  if (ma_index(xendelm, yendelm, xmaxdat) >= std::numeric_limits<std::uint32_t>::max())
+    return st_set(status, kKytBase + kCodeNoMemory, kPos);
+
+  const int nr = std::max(num_radial, 0);
+  const int na = std::max(num_azimuthal, 0);
+
+  // Limits and widths of the radial coordinate.
+  CakeGeometry g{};
+  g.scan_type = scan_type;
+  g.nr = nr;
+  g.na = na;
+  g.xps = x_pixel_size;
+  g.yps = y_pixel_size;
+  g.xbeam = x_beam;
+  g.ybeam = y_beam;
+  g.distance = distance;
+  g.inner = inner_limit;
+  g.outer = outer_limit;
+  g.start_azimuth = start_azimuth;
+  g.span = end_azimuth - start_azimuth;
+  const float tt_inner = std::atan2(inner_limit, distance);
+  const float tt_outer = std::atan2(outer_limit, distance);
+  const float d2t = (tt_outer - tt_inner) / static_cast<float>(num_radial);
+  g.tt_inner = tt_inner;
+  g.kq = kFourPi / (wavelength * 1.0e9f);
+  g.kd = wavelength * 1.0e10f;
+  float qs = 0.0f;
+  switch (scan_type) {
+    case kScanRadial:
+      g.w = (outer_limit - inner_limit) / static_cast<float>(num_radial);
+      g.base = inner_limit;
+      break;
+    case kScanTwoTheta:
+      g.w = d2t;
+      g.base = tt_inner;
+      break;
+    case kScanQ: {
+      qs = g.kq * std::sin(tt_inner / 2.0f);
+      const float qe = g.kq * std::sin(tt_outer / 2.0f);
+      g.w = (qe - qs) / static_cast<float>(num_radial);
+      g.base = qs;
+      break;
+    }
+    default: {
+      const float ds = g.kd / (2.0f * std::sin(tt_outer / 2.0f));
+      const float de = std::min(g.kd / (2.0f * std::sin(tt_inner / 2.0f)), maximum_d);
+      g.w = (de - ds) / static_cast<float>(num_radial);
+      g.base = ds;
+      break;
+    }
+  }
+  g.a = (end_azimuth - start_azimuth) / static_cast<float>(num_azimuthal);
+  radial_width = g.w;
+  azimuth_width = g.a;
+  start_value = scan_type == kScanQ || scan_type == kScanD ? g.base : tt_inner;
+
+  g.r = std::sqrt(kOneOverPi) * (x_pixel_size + y_pixel_size) / 2.0f;
+  g.disc_bins = 2.0f * g.r / g.w;
+  g.cos_m = std::cos(-tilt_rotation);
+  g.sin_m = std::sin(-tilt_rotation);
+  const float cos_t = std::cos(tilt_angle);
+  g.cos2_t = cos_t * cos_t;
+  g.sin_t = std::sin(tilt_angle);
+  g.polarise = correct_polarisation;
+  g.p = polarisation;
+
+  IO_WRITE("INFO: Starting to transform active data region (this may take some time)", status);
+
+  // The kept map, or a new one.
+  MapKey key;
+  key.xmaxdat = xmaxdat;
+  key.ymaxdat = ymaxdat;
+  key.xstrelm = xstrelm;
+  key.ystrelm = ystrelm;
+  key.xendelm = xendelm;
+  key.yendelm = yendelm;
+  key.scan_type = scan_type;
+  key.num_radial = num_radial;
+  key.num_azimuthal = num_azimuthal;
+  key.correction_type = correction_type;
+  key.correct_polarisation = correct_polarisation;
+  key.has_mask = mask != nullptr;
+  const float values[15] = {maximum_d,     x_pixel_size,  y_pixel_size,  distance,
+                            wavelength,    x_beam,        y_beam,        start_azimuth,
+                            end_azimuth,   inner_limit,   outer_limit,   tilt_rotation,
+                            tilt_angle,    correct_polarisation ? polarisation : 0.0f, 0.0f};
+  std::copy(std::begin(values), std::end(values), key.values);
+
+  const std::size_t width = static_cast<std::size_t>(xendelm - xstrelm + 1);
+  const int rows = yendelm - ystrelm + 1;
+  CakeMap& map = g_cake_map;
+  bool same = map.valid && map.key == key;
+  if (same && mask != nullptr) {
+    for (int row = 0; row < rows && same; ++row)
+      same = std::memcmp(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
+                         width) == 0;
+  }
+  g_map_built = !same;
+  if (!same) {
+    map.valid = false;
+    try {
+      if (!build_map(g, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, mask, map))
+        return st_set(status, kKytBase + kCodeNoMemory, kPos);
+      map.mask.clear();
+      if (mask != nullptr) {
+        map.mask.resize(width * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+          std::memcpy(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
+                      width);
+      }
+      // The flat-detector to 2-theta-arm correction of each radial bin, at
+      // the 2-theta of the bin's lower edge.
+      map.geometric.assign(static_cast<std::size_t>(nr), 1.0f);
+      if (correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ)) {
+        for (int k = 1; k <= nr; ++k) {
+          float tt;
+          if (scan_type == kScanTwoTheta) {
+            tt = tt_inner + static_cast<float>(k - 1) * d2t;
+          } else {
+            const float q = qs + static_cast<float>(k - 1) * g.w;
+            tt = 2.0f * std::asin(q * wavelength * 1.0e9f / kFourPi);
+          }
+          const float c = std::cos(tt);
+          map.geometric[static_cast<std::size_t>(k - 1)] = 1.0f / (c * c * c);
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      map = CakeMap{};
+      return st_set(status, kKytBase + kCodeNoMemory, kPos);
+    }
+    map.key = key;
+    map.valid = true;
+  }
+
+  // The pass over this image.
+  const float* source = data;
+  if (correct_polarisation) {
+    const std::int64_t n = static_cast<std::int64_t>(map.pixels.size());
+#pragma omp parallel for schedule(static) if (n > 65536)
+    for (std::int64_t i = 0; i < n; ++i)
+      map.corrected[i] = data[map.pixels[i]] / map.factors[i];
+    source = map.corrected.data();
+  }
+  const bool geometric = !conserve_intensity && correction_type == 1 &&
+                         (scan_type == kScanTwoTheta || scan_type == kScanQ);
+  const std::int64_t nbins = static_cast<std::int64_t>(nr) * na;
+  const Entry* entries = map.entries.data();
+  const std::uint64_t* start = map.start.data();
+#pragma omp parallel for schedule(dynamic, 64) if (map.entries.size() > 65536)
+  for (std::int64_t b = 0; b < nbins; ++b) {
+    float sum = 0.0f;
+    for (std::uint64_t e = start[b]; e < start[b + 1]; ++e)
+      sum += source[entries[e].source] * entries[e].fraction;
+    const float fraction = map.weight[b];
+    const int k = static_cast<int>(b % nr) + 1;
+    const int j = static_cast<int>(b / nr) + 1;
+    if (!conserve_intensity) {
+      sum = fraction > 0.01f ? sum / fraction : 0.0f;
+      if (geometric) sum *= map.geometric[k - 1];
+    }
+    out[ma_index(k, j, xmaxout)] = sum;
+    work[ma_index(k, j, xmaxwork)] = fraction;
+  }
+
+  kyt_internal::rows_progress(0, rows, rows, status);
+  if (correct_polarisation) kyt_internal::polarisation_lines(map.minimum_factor, status);
+}
