@@ -86,6 +86,7 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 // and benchmarks.
 bool kyt_cake_map_was_built();
 
-// Drops the kept pixel-to-bin map (the next call builds a new one).  For
-// benchmarks that time the first image of a geometry.
+// Marks the kept pixel-to-bin map out of date, as a new geometry does (the
+// next call builds a new one in the memory of the old).  For benchmarks
+// that time the first image of a geometry.
 void kyt_cake_map_clear();

@@ -21,6 +21,10 @@
 #include "io.h"
 #include "ma.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 constexpr const char* kPos = "Subroutine KYT_CAL2_CAKE V0.13";
@@ -76,8 +80,8 @@ struct MapKey {
   }
 };
 
-// One map entry: the source element (an index into the data, or into the
-// polarisation-corrected copy) and the pixel's fraction of the bin.
+// One map entry: the source element, counted from the region's first
+// element with the data's row length, and the pixel's fraction of the bin.
 struct Entry {
   std::uint32_t source;
   float fraction;
@@ -88,16 +92,13 @@ static_assert(sizeof(Entry) == 8);
 struct CakeMap {
   bool valid = false;
   MapKey key;
-  std::vector<std::uint8_t> mask;       // the mask bytes of the region, row by row
-  std::vector<std::uint64_t> start;     // NR x NA + 1 entry offsets
+  std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
+  std::vector<std::uint64_t> start;  // NR x NA + 1 entry offsets
   std::vector<Entry> entries;
-  std::vector<float> weight;            // summed fraction per bin, in pixel order
-  std::vector<float> geometric;         // 1 / cos^3 per radial bin (correction type 1)
-  std::vector<std::uint32_t> pixels;    // with polarisation: the contributing elements
-  std::vector<float> factors;           // ... their polarisation factors
-  std::vector<float> corrected;         // ... and the corrected values of one image
+  std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
+  std::vector<float> factors;        // with polarisation: the factor of each element
+  std::vector<float> corrected;      // ... and the corrected values of one image
   float minimum_factor = 1.7e38f;
-  float radial_width = 0.0f, azimuth_width = 0.0f, start_value = 0.0f;
 };
 
 CakeMap g_cake_map;     // the kept map (the program is single-threaded)
@@ -180,21 +181,17 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   return 1;
 }
 
-// A map entry before it is placed in its bin.
-struct RawEntry {
-  std::uint32_t bin;
-  std::uint32_t pixel;
-  float fraction;
-};
-
-// The entries of row Y, in pixel order, and the smallest factor met.
-void row_entries(const CakeGeometry& g, int y, int xstrelm, int xendelm, int xmaxdat,
-                 const std::uint8_t* mask, std::vector<RawEntry>& raw, std::vector<float>& factors,
-                 float& minimum_factor) {
+// Visits the entries of row Y in pixel order: ADD(bin, source, fraction)
+// for each, bins counted from 0 and sources from the region's first element.
+// The polarisation factors of the contributing pixels go to FACTORS (when
+// not null) and the smallest factor met to MINIMUM_FACTOR.
+template <typename Add>
+void row_entries(const CakeGeometry& g, int y, int xstrelm, int ystrelm, int xendelm, int xmaxdat,
+                 const std::uint8_t* mask, float* factors, float& minimum_factor, Add&& add) {
   Footprint fp;
+  const std::size_t origin = ma_index(xstrelm, ystrelm, xmaxdat);
   for (int x = xstrelm; x <= xendelm; ++x) {
-    const std::size_t index = ma_index(x, y, xmaxdat);
-    if (mask != nullptr && (mask[index] & 1u) != 0) continue;
+    if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
     if (footprint(g, x, y, fp) == 0) continue;
     if (g.polarise) minimum_factor = std::min(fp.factor, minimum_factor);
     if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) continue;
@@ -203,80 +200,90 @@ void row_entries(const CakeGeometry& g, int y, int xstrelm, int xendelm, int xma
     const int kf = std::max(k1, 1), kl = std::min(k2, g.nr);
     const int jf = std::max(j1, 1), jl = std::min(j2, g.na);
     if (kf > kl || jf > jl) continue;
-    bool any = false;
+    const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
+    if (factors != nullptr) factors[source] = fp.factor;
     for (int j = jf; j <= jl; ++j) {
       const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
+      const std::size_t row_start = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(g.nr);
       for (int k = kf; k <= kl; ++k) {
         const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
-        const auto bin = static_cast<std::uint32_t>((j - 1) * static_cast<std::int64_t>(g.nr) + (k - 1));
-        raw.push_back({bin, static_cast<std::uint32_t>(index), fr * fa});
-        any = true;
+        add(row_start + static_cast<std::size_t>(k - 1), source, fr * fa);
       }
     }
-    if (any && g.polarise) factors.push_back(fp.factor);
   }
 }
 
-// Builds MAP for GEOMETRY over the region.  Returns false when the map
-// cannot be held in memory.
+// Builds MAP for GEOMETRY over the region.  The rows are cut into blocks
+// handled in parallel: a first pass counts each block's entries per bin, a
+// second computes them again and writes each straight to its place, bin b
+// holding the entries of block 1, block 2, ... in turn, so in pixel order.
+// Returns false when the map cannot be held in memory.
 bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,
                int yendelm, const std::uint8_t* mask, CakeMap& map) {
   const int rows = yendelm - ystrelm + 1;
-  std::vector<std::vector<RawEntry>> raw(static_cast<std::size_t>(rows));
-  std::vector<std::vector<float>> factors(static_cast<std::size_t>(g.polarise ? rows : 0));
-  std::vector<float> row_minimum(static_cast<std::size_t>(rows), 1.7e38f);
-  bool failed = false;
-
-#pragma omp parallel for schedule(dynamic, 4)
-  for (int row = 0; row < rows; ++row) {
-    try {
-      std::vector<float> unused;
-      raw[row].reserve(static_cast<std::size_t>(xendelm - xstrelm + 1) * 4);
-      row_entries(g, ystrelm + row, xstrelm, xendelm, xmaxdat, mask, raw[row],
-                  g.polarise ? factors[row] : unused, row_minimum[row]);
-    } catch (const std::bad_alloc&) {
-#pragma omp atomic write
-      failed = true;
-    }
-  }
-  if (failed) return false;
-
   const std::size_t nbins = static_cast<std::size_t>(g.nr) * static_cast<std::size_t>(g.na);
-  map.start.assign(nbins + 1, 0);
-  map.weight.assign(nbins, 0.0f);
-  std::size_t total = 0;
-  for (const auto& r : raw)
-    for (const RawEntry& e : r) ++map.start[e.bin + 1];
-  for (std::size_t b = 0; b < nbins; ++b) map.start[b + 1] += map.start[b];
-  total = map.start[nbins];
-  map.entries.resize(total);
-  std::vector<std::uint64_t> next(map.start.begin(), map.start.end() - 1);
+  int blocks = 1;
+#ifdef _OPENMP
+  blocks = std::min(omp_get_max_threads(), rows);
+#endif
+  // The per-block bin counts are limited to about 64 MB.
+  while (blocks > 1 && nbins * static_cast<std::size_t>(blocks) > (std::size_t{1} << 24)) --blocks;
+  const auto block_rows = [&](int t, int& first, int& last) {
+    first = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * t / blocks);
+    last = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
+  };
 
-  map.pixels.clear();
-  map.factors.clear();
-  map.minimum_factor = 1.7e38f;
-  for (int row = 0; row < rows; ++row) {
-    map.minimum_factor = std::min(row_minimum[row], map.minimum_factor);
-    std::uint32_t previous = std::numeric_limits<std::uint32_t>::max();
-    std::size_t factor_index = 0;
-    for (const RawEntry& e : raw[row]) {
-      std::uint32_t source = e.pixel;
-      if (g.polarise) {
-        // Entries of one pixel are consecutive: number the contributing
-        // pixels in order, the corrected copy holding one value each.
-        if (e.pixel != previous) {
-          map.pixels.push_back(e.pixel);
-          map.factors.push_back(factors[row][factor_index++]);
-          previous = e.pixel;
-        }
-        source = static_cast<std::uint32_t>(map.pixels.size() - 1);
-      }
-      map.entries[next[e.bin]++] = {source, e.fraction};
-      map.weight[e.bin] += e.fraction;
-    }
-    std::vector<RawEntry>().swap(raw[row]);
+  const std::size_t elements = static_cast<std::size_t>(rows - 1) * xmaxdat + (xendelm - xstrelm + 1);
+  map.factors.assign(g.polarise ? elements : 0, 1.0f);
+  map.corrected.resize(g.polarise ? elements : 0);
+  std::vector<std::uint32_t> counts(nbins * static_cast<std::size_t>(blocks), 0);
+  std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
+
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int t = 0; t < blocks; ++t) {
+    std::uint32_t* count = counts.data() + static_cast<std::size_t>(t) * nbins;
+    int first, last;
+    block_rows(t, first, last);
+    for (int y = first; y <= last; ++y)
+      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, map.factors.data(), block_minimum[t],
+                  [count](std::size_t bin, std::uint32_t, float) { ++count[bin]; });
   }
-  map.corrected.assign(map.pixels.size(), 0.0f);
+
+  // Offsets: bin b starts after all earlier bins; within it, block t after
+  // blocks 0 .. t - 1.  The counts become each block's next place.
+  map.start.resize(nbins + 1);
+  map.start[0] = 0;
+  const auto nb = static_cast<std::int64_t>(nbins);
+#pragma omp parallel for schedule(static)
+  for (std::int64_t b = 0; b < nb; ++b) {
+    std::uint32_t offset = 0;
+    for (int t = 0; t < blocks; ++t) {
+      std::uint32_t& n = counts[static_cast<std::size_t>(t) * nbins + static_cast<std::size_t>(b)];
+      const std::uint32_t here = n;
+      n = offset;
+      offset += here;
+    }
+    map.start[b + 1] = offset;
+  }
+  for (std::size_t b = 0; b < nbins; ++b) map.start[b + 1] += map.start[b];
+  map.entries.resize(map.start[nbins]);
+
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int t = 0; t < blocks; ++t) {
+    std::uint32_t* next = counts.data() + static_cast<std::size_t>(t) * nbins;
+    Entry* entries = map.entries.data();
+    const std::uint64_t* start = map.start.data();
+    float unused = 0.0f;
+    int first, last;
+    block_rows(t, first, last);
+    for (int y = first; y <= last; ++y)
+      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, nullptr, unused,
+                  [&](std::size_t bin, std::uint32_t source, float fraction) {
+                    entries[start[bin] + next[bin]++] = {source, fraction};
+                  });
+  }
+  map.minimum_factor = 1.7e38f;
+  for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);
   return true;
 }
 
@@ -284,7 +291,7 @@ bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
 
 bool kyt_cake_map_was_built() { return g_map_built; }
 
-void kyt_cake_map_clear() { g_cake_map = CakeMap{}; }
+void kyt_cake_map_clear() { g_cake_map.valid = false; }
 
 void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* data, const std::uint8_t* mask, bool conserve_intensity,
@@ -311,7 +318,8 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     return st_set(status, kKytBase + 6, kPos);
   if (scan_type < kScanRadial || scan_type > kScanD) return st_set(status, kKytBase + 17, kPos);
   // Element indices are kept in 32 bits.
-  if (ma_index(xendelm, yendelm, xmaxdat) >= std::numeric_limits<std::uint32_t>::max())
+  if (ma_index(xendelm, yendelm, xmaxdat) - ma_index(xstrelm, ystrelm, xmaxdat) >=
+      std::numeric_limits<std::uint32_t>::max())
     return st_set(status, kKytBase + kCodeNoMemory, kPos);
 
   const int nr = std::max(num_radial, 0);
@@ -446,13 +454,16 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   }
 
   // The pass over this image.
-  const float* source = data;
+  const float* source = data + ma_index(xstrelm, ystrelm, xmaxdat);
   if (correct_polarisation) {
-    const std::int64_t n = static_cast<std::int64_t>(map.pixels.size());
-#pragma omp parallel for schedule(static) if (n > 65536)
-    for (std::int64_t i = 0; i < n; ++i)
-      map.corrected[i] = data[map.pixels[i]] / map.factors[i];
-    source = map.corrected.data();
+    float* corrected = map.corrected.data();
+    const float* factors = map.factors.data();
+#pragma omp parallel for schedule(static) if (width * rows > 65536)
+    for (int row = 0; row < rows; ++row) {
+      const std::size_t o = static_cast<std::size_t>(row) * xmaxdat;
+      for (std::size_t i = 0; i < width; ++i) corrected[o + i] = source[o + i] / factors[o + i];
+    }
+    source = corrected;
   }
   const bool geometric = !conserve_intensity && correction_type == 1 &&
                          (scan_type == kScanTwoTheta || scan_type == kScanQ);
@@ -461,10 +472,13 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   const std::uint64_t* start = map.start.data();
 #pragma omp parallel for schedule(dynamic, 64) if (map.entries.size() > 65536)
   for (std::int64_t b = 0; b < nbins; ++b) {
+    // The value and the summed fraction of the bin, in pixel order.
     float sum = 0.0f;
-    for (std::uint64_t e = start[b]; e < start[b + 1]; ++e)
+    float fraction = 0.0f;
+    for (std::uint64_t e = start[b]; e < start[b + 1]; ++e) {
       sum += source[entries[e].source] * entries[e].fraction;
-    const float fraction = map.weight[b];
+      fraction += entries[e].fraction;
+    }
     const int k = static_cast<int>(b % nr) + 1;
     const int j = static_cast<int>(b / nr) + 1;
     if (!conserve_intensity) {

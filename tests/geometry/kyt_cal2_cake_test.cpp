@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cake_reference.h"
 #include "console_capture.h"
 #include "detector_images.h"
 #include "kyt.h"
@@ -60,117 +61,15 @@ Result run_fast(const Cake& c) {
   return r;
 }
 
-// The straightforward per-pixel loop: every pixel in turn adds its share to
-// the bins it overlaps, in single precision, then the bins are normalised
-// and corrected.  The reference the fast pass must equal bit for bit.
 Result run_reference(const Cake& c) {
   Result r;
   r.out.assign(static_cast<std::size_t>(c.nx) * c.ny, -7.0f);
   r.work.assign(static_cast<std::size_t>(c.nr) * c.na, -7.0f);
-  auto out = [&](int k, int j) -> float& { return r.out[static_cast<std::size_t>(j - 1) * c.nx + (k - 1)]; };
-  auto work = [&](int k, int j) -> float& { return r.work[static_cast<std::size_t>(j - 1) * c.nr + (k - 1)]; };
-  const float nr = static_cast<float>(c.nr);
-  const float tti = std::atan2(c.inner, c.distance), tto = std::atan2(c.outer, c.distance);
-  const float d2t = (tto - tti) / nr;
-  const float kq = 12.56637f / (c.wavelength * 1.0e9f), kd = c.wavelength * 1.0e10f;
-  float w = 0.0f, base = 0.0f, qs = 0.0f;
-  if (c.scan == 0) {
-    w = (c.outer - c.inner) / nr;
-    base = c.inner;
-  } else if (c.scan == 1) {
-    w = d2t;
-    base = tti;
-  } else if (c.scan == 2) {
-    qs = kq * std::sin(tti / 2.0f);
-    w = (kq * std::sin(tto / 2.0f) - qs) / nr;
-    base = qs;
-  } else {
-    base = kd / (2.0f * std::sin(tto / 2.0f));
-    w = (std::min(kd / (2.0f * std::sin(tti / 2.0f)), c.max_d) - base) / nr;
-  }
-  const auto coordinate = [&](float radius) {
-    const float tt = std::atan2(radius, c.distance);
-    if (c.scan == 1) return tt;
-    if (c.scan == 2) return kq * std::sin(tt / 2.0f);
-    return kd / (2.0f * std::sin(tt / 2.0f));
-  };
-  const float a = (c.end - c.start) / static_cast<float>(c.na);
-  r.radial_width = w;
-  r.azimuth_width = a;
-  r.start_value = c.scan >= 2 ? base : tti;
-  const float rad = std::sqrt(0.3183099f) * (c.xps + c.yps) / 2.0f;
-  const float cm = std::cos(-c.rotation), sm = std::sin(-c.rotation);
-  const float ct = std::cos(c.tilt), c2t = ct * ct, st = std::sin(c.tilt);
-  for (int j = 1; j <= c.na; ++j)
-    for (int k = 1; k <= c.nr; ++k) out(k, j) = work(k, j) = 0.0f;
-  const auto bin = [](float v) { return v <= -1.0f ? 0 : static_cast<int>(v) + 1; };
-  const auto share = [](int k, int first, int last, float lo, float hi, float width) {
-    float f = k == first ? (static_cast<float>(k) - lo) / width
-                         : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
-    return std::min(f, 1.0f);
-  };
-  for (int y = c.ys; y <= c.ye; ++y)
-    for (int x = c.xs; x <= c.xe; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y - 1) * c.nx + (x - 1);
-      if (c.mask[i] & 1u) continue;
-      const float dx = ((static_cast<float>(x) - 0.5f) - c.xbeam) * c.xps;
-      const float dy = ((static_cast<float>(y) - 0.5f) - c.ybeam) * c.yps;
-      const float xr = dx * cm - dy * sm, yr = dx * sm + dy * cm;
-      const float den = c.distance + xr * st;
-      if (!(den > 0.0f)) continue;
-      const float R = c.distance * std::sqrt((yr * yr + xr * xr * c2t) / (den * den));
-      if (!(R >= c.inner && R <= c.outer)) continue;
-      float lo, hi, width;
-      if (c.scan == 0) {
-        lo = (R - rad - c.inner) / w;
-        hi = (R + rad - c.inner) / w;
-        width = 2.0f * rad / w;
-      } else if (c.scan == 3) {
-        lo = (coordinate(R + rad) - base) / w;
-        hi = (coordinate(R - rad) - base) / w;
-        width = hi - lo;
-      } else {
-        lo = (coordinate(R - rad) - base) / w;
-        hi = (coordinate(R + rad) - base) / w;
-        width = hi - lo;
-      }
-      float az = 0.0f, rel = 0.0f;
-      if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
-        az = std::atan2(dy, dx);
-        rel = az - c.start;
-        if (rel < 0.0f) rel += 6.283185f;
-      }
-      if (rel > c.end - c.start) continue;
-      const float alo = (rel - rad / R) / a, ahi = (rel + rad / R) / a, awidth = ahi - alo;
-      float value = c.data[i];
-      if (c.polarise) {
-        const float cc = c.distance * c.distance / (R * R + c.distance * c.distance);
-        value = value / (0.5f * ((1.0f + cc) - c.p * std::cos(2.0f * az) * (1.0f - cc)));
-      }
-      if (!(hi < 2147483648.0f && ahi < 2147483648.0f)) continue;
-      const int k1 = bin(lo), k2 = bin(hi), j1 = bin(alo), j2 = bin(ahi);
-      for (int j = std::max(j1, 1); j <= std::min(j2, c.na); ++j) {
-        const float fa = share(j, j1, j2, alo, ahi, awidth);
-        for (int k = std::max(k1, 1); k <= std::min(k2, c.nr); ++k) {
-          const float f = share(k, k1, k2, lo, hi, width) * fa;
-          out(k, j) += value * f;
-          work(k, j) += f;
-        }
-      }
-    }
-  if (!c.conserve) {
-    for (int j = 1; j <= c.na; ++j)
-      for (int k = 1; k <= c.nr; ++k) {
-        out(k, j) = work(k, j) > 0.01f ? out(k, j) / work(k, j) : 0.0f;
-        if (c.correction == 1 && (c.scan == 1 || c.scan == 2)) {
-          const float tt = c.scan == 1 ? tti + static_cast<float>(k - 1) * d2t
-                                       : 2.0f * std::asin((qs + static_cast<float>(k - 1) * w) *
-                                                          c.wavelength * 1.0e9f / 12.56637f);
-          const float cs = std::cos(tt);
-          out(k, j) *= 1.0f / (cs * cs * cs);
-        }
-      }
-  }
+  reference_cal2_cake(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, c.data.data(), c.mask.data(), c.conserve,
+                      c.scan, c.max_d, c.xps, c.yps, c.distance, c.wavelength, c.xbeam, c.ybeam,
+                      c.start, c.end, c.inner, c.outer, c.rotation, c.tilt, c.nr, c.na, c.polarise,
+                      c.p, c.correction, c.nx, c.nr, r.azimuth_width, r.radial_width,
+                      r.start_value, r.work.data(), r.out.data());
   return r;
 }
 
