@@ -12,3 +12,5 @@
 
 #include "fio.h"
 #include "kyt_cake.h"
+#include "kyt_gisaxs.h"
+#include "kyt_radial.h"

@@ -16,8 +16,8 @@
 #include <new>
 #include <vector>
 
+#include "internal/kyt_pixel_geometry.h"
 #include "internal/kyt_rebin_lines.h"
-#include "internal/ma_limits.h"
 #include "io.h"
 #include "ma.h"
 
@@ -29,19 +29,11 @@ namespace {
 
 constexpr const char* kPos = "Subroutine KYT_CAL2_CAKE V0.13";
 
-// Constants as the system stores them.
-constexpr float kPi = 3.1415925f;
-constexpr float kTwoPi = 6.283185f;
-constexpr float kFourPi = 12.56637f;
-constexpr float kOneOverPi = 0.3183099f;
-// A bin end at or beyond 2^31 (or not finite) adds nothing.
-constexpr float kEndLimit = 2147483648.0f;
-
-// First (or last) bin of a range end: INT(v) + 1, through one saturating
-// conversion; every end at or below -1 gives bin 0, which is clipped away.
-inline int bin_of(float v) {
-  return ma_internal::truncated_within(v, -1, std::numeric_limits<int>::max() - 1) + 1;
-}
+using kyt_internal::bin_of;
+using kyt_internal::kEndLimit;
+using kyt_internal::kFourPi;
+using kyt_internal::kPi;
+using kyt_internal::kTwoPi;
 
 // Overlap fraction of bin K with the range LO..HI (in bin units) of width
 // WIDTH whose unclipped first and last bins are FIRST and LAST; capped at 1.
@@ -106,15 +98,15 @@ bool g_map_built = false;
 
 // The per-pixel geometry of one call: constants computed once.
 struct CakeGeometry {
-  int scan_type, nr, na;
-  float xps, yps, xbeam, ybeam, distance;
-  float inner, outer, start_azimuth, span;
-  float w, a, r, disc_bins;
-  float cos_m, sin_m, cos2_t, sin_t;
-  float tt_inner, base;  // 2-theta of the inner limit; coordinate of bin 1's start
-  float kq, kd;          // Q and D-spacing constants
-  bool polarise;
-  float p;
+  kyt_internal::TiltFrame tilt;
+  int scan_type = 0, nr = 0, na = 0;
+  float xps = 0, yps = 0, xbeam = 0, ybeam = 0, distance = 0;
+  float inner = 0, outer = 0, start_azimuth = 0, span = 0;
+  float w = 0, a = 0, r = 0, disc_bins = 0;
+  float tt_inner = 0, base = 0;  // 2-theta of the inner limit; coordinate of bin 1's start
+  float kq = 0, kd = 0;          // Q and D-spacing constants
+  bool polarise = false;
+  float p = 0;
 
   float coordinate(float radius) const {
     const float tt = std::atan2(radius, distance);
@@ -139,12 +131,8 @@ struct Footprint {
 int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   const float dx = ((static_cast<float>(x) - 0.5f) - g.xbeam) * g.xps;
   const float dy = ((static_cast<float>(y) - 0.5f) - g.ybeam) * g.yps;
-  const float xr = dx * g.cos_m - dy * g.sin_m;
-  const float yr = dx * g.sin_m + dy * g.cos_m;
-  const float denominator = g.distance + xr * g.sin_t;
-  if (!(denominator > 0.0f)) return 0;  // behind the sample's horizon (large tilts)
-  const float radius =
-      g.distance * std::sqrt((yr * yr + xr * xr * g.cos2_t) / (denominator * denominator));
+  float radius;
+  if (!g.tilt.radius(dx, dy, radius)) return 0;
   if (!(radius >= g.inner && radius <= g.outer)) return 0;
 
   if (g.scan_type == kScanRadial) {
@@ -326,7 +314,7 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   const int na = std::max(num_azimuthal, 0);
 
   // Limits and widths of the radial coordinate.
-  CakeGeometry g{};
+  CakeGeometry g{kyt_internal::TiltFrame(distance, tilt_rotation, tilt_angle)};
   g.scan_type = scan_type;
   g.nr = nr;
   g.na = na;
@@ -375,13 +363,8 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   azimuth_width = g.a;
   start_value = scan_type == kScanQ || scan_type == kScanD ? g.base : tt_inner;
 
-  g.r = std::sqrt(kOneOverPi) * (x_pixel_size + y_pixel_size) / 2.0f;
+  g.r = kyt_internal::disc_radius(x_pixel_size, y_pixel_size);
   g.disc_bins = 2.0f * g.r / g.w;
-  g.cos_m = std::cos(-tilt_rotation);
-  g.sin_m = std::sin(-tilt_rotation);
-  const float cos_t = std::cos(tilt_angle);
-  g.cos2_t = cos_t * cos_t;
-  g.sin_t = std::sin(tilt_angle);
   g.polarise = correct_polarisation;
   g.p = polarisation;
 
