@@ -3,6 +3,7 @@
 // of a geometry (map built) and for a further one (map reused), beside the
 // straightforward per-pixel loop and one plain single-threaded pass over
 // the image (summing its pixels), the yardstick of the further images.
+// The argument is the number of threads (0: all the machine's cores).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,7 +93,7 @@ void BM_PlainPass(benchmark::State& state) {
 
 void run(benchmark::State& state, bool cake, bool first, bool polarise) {
   Quiet quiet;
-  set_threads(0);
+  set_threads(static_cast<int>(state.range(0)));
   int status = ST_GOOD();
   kyt_cake_map_clear();
   integrate(cake, false, polarise, status);
@@ -125,11 +126,11 @@ void BM_CakeReferenceLoop(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanFurtherImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CakeFirstImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CakeFurtherImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanFurtherPolarised)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CakeFurtherPolarised)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CakeReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,11 +1,14 @@
 // Cake and scan re-binning through a kept pixel-to-bin map.
 //
 // The map is in compressed-row form over the output bins: bin b (radial bin
-// k, azimuth bin j, b = (j - 1) NR + k - 1) owns the entries start[b] ..
-// start[b + 1] - 1, each naming a source element and its fraction fr x fa in
-// eight bytes, in pixel order.  A pass over an image is then one gather per
-// bin, which parallelises over bins without changing any bin's order of
-// summation.
+// k, azimuth bin j, b = (j - 1) NR + k - 1) owns the slots start[b] ..
+// start[b + 1] - 1, in pixel order.  A slot is six bytes: the step from the
+// bin's previous source element (16 bits) and the bits of the pixel's
+// fraction fr x fa of the bin.  A step of 0 marks a jump: its second field
+// holds the new source element minus 1, and the next slot steps on by 1.  Every bin's run
+// from one row block starts with a jump, so that the blocks are encoded
+// independently.  A pass over an image is then one gather per bin, which
+// parallelises over bins without changing any bin's order of summation.
 #include "kyt_cake.h"
 
 #include <algorithm>
@@ -72,13 +75,15 @@ struct MapKey {
   }
 };
 
-// One map entry: the source element, counted from the region's first
-// element with the data's row length, and the pixel's fraction of the bin.
-struct Entry {
-  std::uint32_t source;
-  float fraction;
-};
-static_assert(sizeof(Entry) == 8);
+// Sources are elements counted from the region's first element with the
+// data's row length.  The largest step a slot holds:
+constexpr std::uint32_t kLargestStep = 65535;
+constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
+
+// Slots of the entry SOURCE after the bin's previous source PREVIOUS.
+inline std::uint32_t slots(std::uint32_t previous, std::uint32_t source) {
+  return previous != kNoSource && source > previous && source - previous <= kLargestStep ? 1 : 2;
+}
 
 // The kept map and the scratch of the per-image pass (sized when built).
 struct CakeMap {
@@ -86,7 +91,8 @@ struct CakeMap {
   MapKey key;
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
   std::vector<std::uint64_t> start;  // NR x NA + 1 entry offsets
-  std::vector<Entry> entries;
+  std::vector<std::uint16_t> steps;  // the slots: steps ...
+  std::vector<std::uint32_t> words;  // ... and the bits of the fractions (or of a jump's element)
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
   std::vector<float> factors;        // with polarisation: the factor of each element
   std::vector<float> corrected;      // ... and the corrected values of one image
@@ -95,6 +101,34 @@ struct CakeMap {
 
 CakeMap g_cake_map;     // the kept map (the program is single-threaded)
 bool g_map_built = false;
+
+// The running value and summed fraction of one bin in the per-image pass.
+struct BinSum {
+  std::uint64_t next = 0, end = 0;  // the next slot and the end of the bin's slots
+  std::uint32_t element = 0;        // the source element last added
+  float sum = 0.0f, fraction = 0.0f;
+};
+
+// Reads the slots of the map against one image's source elements.
+struct MapReader {
+  const std::uint16_t* steps;
+  const std::uint32_t* words;
+  const float* source;
+
+  // Takes the next slot of BIN: a jump, or a pixel added in single precision.
+  void add(BinSum& bin) const {
+    const std::uint64_t e = bin.next++;
+    const std::uint32_t step = steps[e];
+    if (step == 0) {
+      bin.element = words[e];
+      return;
+    }
+    bin.element += step;
+    const float f = std::bit_cast<float>(words[e]);
+    bin.sum += source[bin.element] * f;
+    bin.fraction += f;
+  }
+};
 
 // The per-pixel geometry of one call: constants computed once.
 struct CakeGeometry {
@@ -225,16 +259,22 @@ bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.factors.assign(g.polarise ? elements : 0, 1.0f);
   map.corrected.resize(g.polarise ? elements : 0);
   std::vector<std::uint32_t> counts(nbins * static_cast<std::size_t>(blocks), 0);
+  std::vector<std::uint32_t> previous(nbins * static_cast<std::size_t>(blocks), kNoSource);
   std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
 
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t) {
     std::uint32_t* count = counts.data() + static_cast<std::size_t>(t) * nbins;
+    std::uint32_t* last_source = previous.data() + static_cast<std::size_t>(t) * nbins;
     int first, last;
     block_rows(t, first, last);
     for (int y = first; y <= last; ++y)
       row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, map.factors.data(), block_minimum[t],
-                  [count](std::size_t bin, std::uint32_t, float) { ++count[bin]; });
+                  [count, last_source](std::size_t bin, std::uint32_t source, float) {
+                    count[bin] += slots(last_source[bin], source);
+                    last_source[bin] = source;
+                  });
+    std::fill(last_source, last_source + nbins, kNoSource);
   }
 
   // Offsets: bin b starts after all earlier bins; within it, block t after
@@ -254,12 +294,15 @@ bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
     map.start[b + 1] = offset;
   }
   for (std::size_t b = 0; b < nbins; ++b) map.start[b + 1] += map.start[b];
-  map.entries.resize(map.start[nbins]);
+  map.steps.resize(map.start[nbins]);
+  map.words.resize(map.start[nbins]);
 
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t) {
     std::uint32_t* next = counts.data() + static_cast<std::size_t>(t) * nbins;
-    Entry* entries = map.entries.data();
+    std::uint32_t* last_source = previous.data() + static_cast<std::size_t>(t) * nbins;
+    std::uint16_t* steps = map.steps.data();
+    std::uint32_t* words = map.words.data();
     const std::uint64_t* start = map.start.data();
     float unused = 0.0f;
     int first, last;
@@ -267,7 +310,18 @@ bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
     for (int y = first; y <= last; ++y)
       row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, nullptr, unused,
                   [&](std::size_t bin, std::uint32_t source, float fraction) {
-                    entries[start[bin] + next[bin]++] = {source, fraction};
+                    std::uint64_t slot = start[bin] + next[bin];
+                    if (slots(last_source[bin], source) == 1) {
+                      steps[slot] = static_cast<std::uint16_t>(source - last_source[bin]);
+                    } else {
+                      steps[slot] = 0;
+                      words[slot++] = source - 1;
+                      steps[slot] = 1;
+                      ++next[bin];
+                    }
+                    words[slot] = std::bit_cast<std::uint32_t>(fraction);
+                    ++next[bin];
+                    last_source[bin] = source;
                   });
   }
   map.minimum_factor = 1.7e38f;
@@ -451,25 +505,44 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   const bool geometric = !conserve_intensity && correction_type == 1 &&
                          (scan_type == kScanTwoTheta || scan_type == kScanQ);
   const std::int64_t nbins = static_cast<std::int64_t>(nr) * na;
-  const Entry* entries = map.entries.data();
+  const MapReader reader{map.steps.data(), map.words.data(), source};
   const std::uint64_t* start = map.start.data();
-#pragma omp parallel for schedule(dynamic, 64) if (map.entries.size() > 65536)
-  for (std::int64_t b = 0; b < nbins; ++b) {
-    // The value and the summed fraction of the bin, in pixel order.
-    float sum = 0.0f;
-    float fraction = 0.0f;
-    for (std::uint64_t e = start[b]; e < start[b + 1]; ++e) {
-      sum += source[entries[e].source] * entries[e].fraction;
-      fraction += entries[e].fraction;
+  // Bins go in groups of four whose sums advance side by side: each bin
+  // still adds its own pixels in pixel order, but four chains of additions
+  // keep the processor busy where one would wait on each addition.
+  const std::int64_t groups = (nbins + 3) / 4;
+#pragma omp parallel for schedule(dynamic, 16) if (map.steps.size() > 65536)
+  for (std::int64_t group = 0; group < groups; ++group) {
+    const std::int64_t first = group * 4;
+    const int count = static_cast<int>(std::min<std::int64_t>(4, nbins - first));
+    BinSum bins[4];
+    for (int i = 0; i < 4; ++i) {
+      const std::int64_t b = std::min(first + i, nbins - 1);
+      bins[i].next = start[b];
+      bins[i].end = i < count ? start[b + 1] : start[b];
     }
-    const int k = static_cast<int>(b % nr) + 1;
-    const int j = static_cast<int>(b / nr) + 1;
-    if (!conserve_intensity) {
-      sum = fraction > 0.01f ? sum / fraction : 0.0f;
-      if (geometric) sum *= map.geometric[k - 1];
+    std::uint64_t common = bins[0].end - bins[0].next;
+    for (int i = 1; i < 4; ++i) common = std::min(common, bins[i].end - bins[i].next);
+    for (std::uint64_t n = 0; n < common; ++n) {
+      reader.add(bins[0]);
+      reader.add(bins[1]);
+      reader.add(bins[2]);
+      reader.add(bins[3]);
     }
-    out[ma_index(k, j, xmaxout)] = sum;
-    work[ma_index(k, j, xmaxwork)] = fraction;
+    for (int i = 0; i < count; ++i) {
+      BinSum& bin = bins[i];
+      while (bin.next < bin.end) reader.add(bin);
+      const std::int64_t b = first + i;
+      const int k = static_cast<int>(b % nr) + 1;
+      const int j = static_cast<int>(b / nr) + 1;
+      float value = bin.sum;
+      if (!conserve_intensity) {
+        value = bin.fraction > 0.01f ? value / bin.fraction : 0.0f;
+        if (geometric) value *= map.geometric[k - 1];
+      }
+      out[ma_index(k, j, xmaxout)] = value;
+      work[ma_index(k, j, xmaxwork)] = bin.fraction;
+    }
   }
 
   kyt_internal::rows_progress(0, rows, rows, status);

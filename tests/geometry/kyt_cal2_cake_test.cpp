@@ -151,6 +151,35 @@ TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
   }
 }
 
+// Rows far apart in a wide array: a bin's consecutive pixels lie more than
+// 65535 elements apart, so the map jumps between them.
+TEST(KytCal2Cake, WideArraysWithFarApartRows) {
+  ConsoleCapture console;
+  Cake c;
+  c.nx = 70001;
+  c.ny = 7;
+  c.xs = 3;
+  c.xe = 14;
+  c.ys = 2;
+  c.ye = 7;
+  c.data.assign(static_cast<std::size_t>(c.nx) * c.ny, 0.0f);
+  c.mask.assign(c.data.size(), 0);
+  for (int y = 1; y <= c.ny; ++y)
+    for (int x = 1; x <= 20; ++x) c.data[ma_index(x, y, c.nx)] = static_cast<float>(x * 3 + y * y);
+  c.xbeam = 8.3f;
+  c.ybeam = 4.6f;
+  c.outer = 0.0008f;
+  c.nr = 6;
+  c.polarise = true;
+  c.p = 0.5f;
+  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  c.na = 3;
+  c.start = -3.0f;
+  c.end = 3.0f;
+  c.polarise = false;
+  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+}
+
 TEST(KytCal2Cake, AnyChangedInputRebuildsTheMap) {
   ConsoleCapture console;
   Cake c;
