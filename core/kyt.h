@@ -12,5 +12,6 @@
 
 #include "fio.h"
 #include "kyt_cake.h"
+#include "kyt_cake_control.h"
 #include "kyt_gisaxs.h"
 #include "kyt_radial.h"
