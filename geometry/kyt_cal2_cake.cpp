@@ -269,7 +269,8 @@ bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
     int first, last;
     block_rows(t, first, last);
     for (int y = first; y <= last; ++y)
-      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, map.factors.data(), block_minimum[t],
+      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, g.polarise ? map.factors.data() : nullptr,
+                  block_minimum[t],
                   [count, last_source](std::size_t bin, std::uint32_t source, float) {
                     count[bin] += slots(last_source[bin], source);
                     last_source[bin] = source;
