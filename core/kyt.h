@@ -12,5 +12,9 @@
 
 #include "fio.h"
 #include "kyt_beamcentre_fits.h"
+#include "kyt_cake.h"
+#include "kyt_cake_control.h"
 #include "kyt_calibrants.h"
+#include "kyt_gisaxs.h"
+#include "kyt_radial.h"
 #include "kyt_rings.h"
