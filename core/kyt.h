@@ -11,3 +11,6 @@
 #pragma once
 
 #include "fio.h"
+#include "kyt_geometry.h"
+#include "kyt_powder_rings.h"
+#include "kyt_powderring.h"
