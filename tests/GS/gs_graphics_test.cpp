@@ -14,9 +14,10 @@
 
 namespace {
 
-// The reference width of "iiii..MMWW" in the window's built-in stroke font
-// (10 characters of 8 pixels on the 707-pixel page side).
-constexpr float kStrokeFontReferenceWidth = 80.0f / 707.0f;
+// The reference width of "iiii..MMWW" in the window's face at its 10-pixel
+// size: advances of 3, 2, 8 and 9 pixels, 4*3 + 2*2 + 2*8 + 2*9 = 50 pixels
+// on the 707-pixel page side (the stroke font it falls back to gives 80).
+constexpr float kReferenceWidth = 50.0f / 707.0f;
 
 struct OptionCase {
   std::vector<std::string> args;  // after the program's name
@@ -129,8 +130,8 @@ TEST_F(OpenGraphics, PortraitWindowWithItsDefaults) {
   EXPECT_EQ(gs_colour_index(kGsRed), 3);
   EXPECT_EQ(gs_colour_index(kGsInverse), -1);
   EXPECT_FALSE(GS_DOC_CONTROL.FORMS);
-  // The stroke font's figure: the window font of today.
-  EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kStrokeFontReferenceWidth, 1e-6f);
+  // The window face's figure.
+  EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kReferenceWidth, 1e-6f);
   EXPECT_EQ(status, ST_GOOD());
 }
 
@@ -183,7 +184,7 @@ TEST(OpenGraphicsOnX, OpensTheXlibWindowWithTheSameReferenceWidth) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_NE(ov_window_device(), nullptr);
     EXPECT_EQ(dynamic_cast<OvMemoryDevice*>(ov_window_device()), nullptr);
-    EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kStrokeFontReferenceWidth, 1e-6f);
+    EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kReferenceWidth, 1e-6f);
     GS_CLOSE_GRAPHICS(status);
     EXPECT_EQ(status, ST_GOOD());
     ov_select_device(OvDeviceKind::kAuto);

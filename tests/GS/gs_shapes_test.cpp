@@ -203,10 +203,10 @@ TEST_F(Shapes, TextHeightFitsTheBox) {
   EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.8f * 0.1f, 1e-6f);
   EXPECT_EQ(OV_DB_TEXTATTS.HORIZONTAL, 1);
   EXPECT_EQ(OV_DB_TEXTATTS.VERTICAL, 1);
-  // A narrow box: the width limit, 0.1 x factor / (2 + 2), the factor 1.2
-  // for the stroke font's reference width above 0.1.
+  // A narrow box: the width limit, 0.1 x factor / (2 + 2), the factor 1.6
+  // for the window face's reference width of 0.0707 (0.063 to 0.083).
   GS_TEXT(1, 1, one, 0.1f, 0.2f, 0.2f, 0.4f, status);
-  EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * 1.2f / 4.0f, 1e-6f);
+  EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * 1.6f / 4.0f, 1e-6f);
   const auto texts = calls("text");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "Hi");
