@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io.h"
-#include "ma.h"
+#include "fio.h"
 #include "internal/kyt_geometry_keys.h"
 
 namespace {
@@ -103,7 +103,7 @@ void KYT_INP_WAVELENGTH(bool gui, float& wavelength, int& status) {
   if (status != ST_GOOD()) return;
   if (angstroms != 0.0f) {
     wavelength = angstroms / kKytMetresToAngstroms;
-    IO_WRITE("INFO: Energy = " + ma_format_g14(kKytKevAngstroms / angstroms, 5) + " keV", status);
+    IO_WRITE("INFO: Energy = " + fio_field_g(kKytKevAngstroms / angstroms, 14, 5) + " keV", status);
     return;
   }
   // 0.0 asks for the energy instead, offering the one of the wavelength held.
@@ -115,7 +115,7 @@ void KYT_INP_WAVELENGTH(bool gui, float& wavelength, int& status) {
   if (status != ST_GOOD()) return;
   angstroms = kKytKevAngstroms / energy;
   wavelength = angstroms / kKytMetresToAngstroms;
-  IO_WRITE("INFO: Wavelength = " + ma_format_g14(angstroms, 5) + " Angstroms", status);
+  IO_WRITE("INFO: Wavelength = " + fio_field_g(angstroms, 14, 5) + " Angstroms", status);
 }
 
 void KYT_INP_SAMPLEDISTANCE(bool gui, float& sample_distance, int& status) {

@@ -12,41 +12,34 @@ std::string ma_format_i6(int value) {
   return buf;
 }
 
-std::string ma_format_g14(float value, int digits) {
-  digits = digits < 1 ? 1 : (digits > 7 ? 7 : digits);
+std::string ma_format_g14_7(float value) {
   char buf[48];
   const double v = value;
   if (!std::isfinite(v)) {
     std::snprintf(buf, sizeof buf, "%14s", std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
     return buf;
   }
-  if (v == 0.0) {
-    // Fortran writes zero in the fixed form with D - 1 decimals.
-    std::snprintf(buf, sizeof buf, "%10.*f    ", digits - 1, 0.0);
-    return buf;
-  }
-  // D significant digits decide the form: d.ddd...e+XX.
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+  if (v == 0.0) return "  0.000000    ";
+  // Seven significant digits decide the form: d.dddddde+XX.
+  std::snprintf(buf, sizeof buf, "%.6e", v);
   const char* e = std::strchr(buf, 'e');
-  const int exp10 = std::atoi(e + 1);  // value = d.ddd x 10^exp10
-  if (exp10 >= -1 && exp10 <= digits - 1) {
-    // Fixed form F10.d with d = D - (digits before the point), then 4 blanks;
+  const int exp10 = std::atoi(e + 1);  // value = d.dddddd x 10^exp10
+  if (exp10 >= -1 && exp10 <= 6) {
+    // Fixed form F10.d with d = 7 - (digits before the point), then 4 blanks;
     // the point stays when d is 0 ("  1234567.    ").
-    std::snprintf(buf, sizeof buf, "%#10.*f    ", digits - 1 - exp10, v);
+    std::snprintf(buf, sizeof buf, "%#10.*f    ", 6 - exp10, v);
     return buf;
   }
-  // Exponent form: 0.ddd E+ee, the mantissa's digits shifted one place.
-  char mantissa[8];
+  // Exponent form: 0.ddddddd E+ee, the mantissa's digits shifted one place.
+  char digits[8];
   int k = 0;
-  for (const char* p = buf; *p && p != e && k < digits; ++p)
-    if (*p >= '0' && *p <= '9') mantissa[k++] = *p;
-  mantissa[k] = '\0';
+  for (const char* p = buf; *p && p != e && k < 7; ++p)
+    if (*p >= '0' && *p <= '9') digits[k++] = *p;
+  digits[k] = '\0';
   const int exponent = exp10 + 1;
   char out[48];
-  std::snprintf(out, sizeof out, "%s0.%sE%c%02d", v < 0 ? "-" : "", mantissa,
+  std::snprintf(out, sizeof out, "%s0.%sE%c%02d", v < 0 ? "-" : "", digits,
                 exponent < 0 ? '-' : '+', std::abs(exponent));
   std::snprintf(buf, sizeof buf, "%14s", out);
   return buf;
 }
-
-std::string ma_format_g14_7(float value) { return ma_format_g14(value, 7); }

@@ -12,8 +12,3 @@ std::string ma_format_i6(int value);
 // A real in the 14-character G14.7 form: "  1234.567    ",
 // " 0.1234567E+09", and "  0.000000    " for zero.
 std::string ma_format_g14_7(float value);
-
-// The same with DIGITS (1 to 7) significant digits, G14.d: fixed form for
-// magnitudes from 0.1 up to 10 to the DIGITS-th ("    8.0510    " for
-// G14.5), else 0.ddddd E+ee.
-std::string ma_format_g14(float value, int digits);

@@ -261,11 +261,6 @@ TEST(MaFormat, ProgressNumberFields) {
   };
   for (const auto& c : cases) EXPECT_EQ(ma_format_g14_7(c.v), c.text) << c.v;
   EXPECT_EQ(ma_format_i6(12), "    12");
-  // Five significant digits (G14.5): fixed from 0.1 up to 10^5.
-  const Case five[] = {{8.050987f, "    8.0510    "}, {1.0f, "    1.0000    "},
-                       {0.0f, "    0.0000    "},    {12345.67f, "    12346.    "},
-                       {123456.7f, "   0.12346E+06"}, {0.05f, "   0.50000E-01"}};
-  for (const auto& c : five) EXPECT_EQ(ma_format_g14(c.v, 5), c.text) << c.v;
 }
 
 }  // namespace

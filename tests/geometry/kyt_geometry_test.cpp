@@ -168,6 +168,18 @@ TEST_F(Geometry, OverrideValuesAreAskedAndStoredInMetres) {
   EXPECT_NEAR(key("DEFAULT_X_PIXEL_SIZE"), 100e-6f, 1e-12f);
   EXPECT_NEAR(key("DEFAULT_Y_PIXEL_SIZE"), 60e-6f, 1e-12f);
   {
+    // The next image input imposes the wavelength, not the distance.
+    ConsoleCapture console;
+    int ret = 0;
+    IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, ret, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.3f, ret, status);
+    float px = 1e-4f, py = 1e-4f;
+    FIO_OVERRIDE_GEOMETRY(px, py, status);
+    EXPECT_NEAR(key("WAVELENGTH"), 1.54e-10f, 1e-16f);
+    EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.3f);
+    EXPECT_EQ(px, 1e-4f);
+  }
+  {
     // The switch is remembered for the run even when its key is gone; an
     // escape at the last question stores nothing.
     std::erase_if(IO_DATABASE.entries,
