@@ -11,3 +11,11 @@
 #pragma once
 
 #include "fio.h"
+#include "kyt_arrays.h"
+#include "kyt_banner.h"
+#include "kyt_command_table.h"
+#include "kyt_internal_memory.h"
+#include "kyt_keyboard.h"
+#include "kyt_main.h"
+#include "kyt_options.h"
+#include "kyt_subsystem_calls.h"
