@@ -41,4 +41,11 @@ expect_line out "WARNING: There was a problem opening the graphics output window
 expect_line out "         GRAPHICS OUTPUT and the \"GRAPHICS USER INTERFACE\" are UNAVAILABLE."
 expect_text out "Main menu: ENTER COMMAND [INPUT DATA]:EXIT"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
+# Shared-memory arrays are not available: the message, and a failed run.
+printf 'EXIT\nYES\n' | "$KYTRO" -nogr -com -id=42 > out 2>&1
+[ $? -ne 0 ] || fail "exit code 0 after -id="
+expect_line out "NOTE: Memory ID =         42"
+expect_line out "ERROR: Shared memory is not presently available under Windows"
+expect_no_text out "Main menu"
 finish
