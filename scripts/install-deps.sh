@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev xvfb xauth xdotool x11-apps imagemagick ghostscript)
+          libx11-dev libfreetype-dev fonts-liberation2 xvfb xauth xdotool x11-apps
+          imagemagick ghostscript)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,3 +9,11 @@
 #pragma once
 
 #include "gs.h"
+
+#include "fio_byteorder.h"  // byte-order helpers, bounds-checked byte views
+#include "fio_fields.h"     // fixed-column number fields
+#include "fio_streams.h"    // the byte streams and block transfers
+#include "fio_fread.h"      // Flexible File Format item readers
+#include "fio_kytro.h"      // the program's own image file
+#include "fio_input.h"      // keyboard image input, its help, geometry override
+#include "fio_output.h"     // keyboard image output

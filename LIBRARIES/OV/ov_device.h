@@ -6,8 +6,8 @@
 // display can be opened, and an off-screen framebuffer with a scripted event
 // queue (ov_device_memory.h), used by the tests.  Both derive from
 // OvPixelDevice (ov_device_pixels.h), which turns every primitive into rows
-// of pixels with the same rules and the same built-in stroke font, so that
-// the two draw identical pixels.
+// of pixels with the same rules and the same text face (ov_text_face.h), so
+// that the two draw identical pixels.
 //
 // Everything the back-end decides (pixel conversion, pens, fonts, markers,
 // polyline pieces, the line editor, rubber band and spy-glass) lives above
@@ -82,7 +82,8 @@ class OvDevice {
   virtual void text(int x, int y, std::string_view text, int height, int angle_tenths,
                     OvHAlign horizontal, OvVAlign vertical, std::uint32_t rgb, bool opaque,
                     std::uint32_t background) = 0;
-  // Width and height in pixels of TEXT at cell height HEIGHT.
+  // Width (the sum of the advances) and cell height in pixels of TEXT at
+  // cell height HEIGHT.
   virtual void text_extent(std::string_view text, int height, int& width, int& cell) = 0;
   // Limits drawing to LEFT..RIGHT-1 by TOP..BOTTOM-1 (ON true) or to the
   // whole window (ON false).  Inverting ignores the clip.

@@ -84,6 +84,7 @@ class OvMemoryDevice : public OvPixelDevice {
  protected:
   int surface_width() const override { return width_; }
   int surface_height() const override { return height_; }
+  std::uint32_t surface_pixel(int x, int y) const override { return at(x, y); }
   void put_span(int y, int x0, int x1, std::uint32_t rgb) override;
   void invert_span(int y, int x0, int x1) override;
   void put_picture(int left, int top, int width, int height, const std::uint32_t* rgb) override;

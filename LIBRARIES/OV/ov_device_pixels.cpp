@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ov_stroke_font.h"
+#include "ov_text_face.h"
 
 namespace {
 
@@ -318,16 +319,97 @@ void OvPixelDevice::pixel(int x, int y, std::uint32_t rgb) {
 }
 
 void OvPixelDevice::text_extent(std::string_view text, int height, int& width, int& cell) {
+  cell = height;
+  if (height <= kOvTextFaceLargest && ov_text_face_ready()) {
+    width = ov_text_face_width(text, height);
+    return;
+  }
   width = static_cast<int>(std::lround(static_cast<double>(text.size()) * kOvFontAdvance *
                                        height / kOvFontCell));
-  cell = height;
 }
 
 void OvPixelDevice::text(int x, int y, std::string_view text, int height, int angle_tenths,
                          OvHAlign horizontal, OvVAlign vertical, std::uint32_t rgb, bool opaque,
                          std::uint32_t background) {
-  int width = 0, cell = 0;
+  if (height <= kOvTextFaceLargest && ov_text_face_ready()) {
+    face_text(x, y, text, height, angle_tenths, horizontal, vertical, rgb, opaque, background);
+  } else {
+    stroke_text(x, y, text, height, angle_tenths, horizontal, vertical, rgb, opaque, background);
+  }
+  end_primitive();
+}
+
+void OvPixelDevice::face_text(int x, int y, std::string_view text, int height, int angle_tenths,
+                              OvHAlign horizontal, OvVAlign vertical, std::uint32_t rgb,
+                              bool opaque, std::uint32_t background) {
+  if (height <= 0) return;
+  int width = 0, cell = 0, ascent = 0, descent = 0;
   text_extent(text, height, width, cell);
+  ov_text_face_cell(height, ascent, descent);
+  const double angle = angle_tenths * kPi / 1800.0;
+  // Baseline direction and the direction "up" the characters, rows downwards.
+  const double dx = std::cos(angle), dy = -std::sin(angle);
+  const double ux = -std::sin(angle), uy = -std::cos(angle);
+  double h0 = 0.0, v0 = 0.0;
+  if (horizontal == OvHAlign::kCentre) h0 = -(width / 2);
+  if (horizontal == OvHAlign::kRight) h0 = -width;
+  if (vertical == OvVAlign::kTop) v0 = -ascent;
+  if (vertical == OvVAlign::kBottom) v0 = descent;
+  // (X, Y) is a pixel's top left corner: the baseline of a text placed on
+  // it runs along the top of row Y.
+  auto at = [&](double u, double v) {
+    return FPoint{x + (h0 + u) * dx + (v0 + v) * ux, y + (h0 + u) * dy + (v0 + v) * uy};
+  };
+  if (opaque) {
+    // The cell: the pixels whose centre lies inside it.
+    fill({at(0, -descent), at(width, -descent), at(width, ascent), at(0, ascent)}, false,
+         background, false);
+  }
+  OvCoverage coverage;
+  const FPoint origin = at(0, 0);
+  const Rect r = limits();
+  ov_text_face_render(text, height, angle, origin.first, origin.second, r.left, r.top, r.right,
+                      r.bottom, coverage);
+  const int row_from = coverage.top, row_to = coverage.top + coverage.height;
+  const int col_from = coverage.left, col_to = coverage.left + coverage.width;
+  // Each channel moves from the colour below towards the text's colour by
+  // the coverage; runs of one colour go out as one span.
+  auto blend = [rgb](std::uint32_t below, unsigned a) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const unsigned f = (rgb >> shift) & 0xFFu, b = (below >> shift) & 0xFFu;
+      out |= ((f * a + b * (255u - a) + 127u) / 255u) << shift;
+    }
+    return out;
+  };
+  for (int row = row_from; row < row_to; ++row) {
+    const std::uint8_t* alpha =
+        coverage.alpha.data() + static_cast<std::size_t>(row - coverage.top) * coverage.width;
+    int run_from = 0;
+    std::uint32_t run_rgb = 0;
+    bool in_run = false;
+    for (int col = col_from; col <= col_to; ++col) {
+      const unsigned a = col < col_to ? alpha[col - coverage.left] : 0u;
+      std::uint32_t colour = 0;
+      if (a != 0) colour = a == 255u ? rgb : blend(surface_pixel(col, row), a);
+      if (in_run && (a == 0 || colour != run_rgb)) {
+        put_span(row, run_from, col - 1, run_rgb);
+        in_run = false;
+      }
+      if (a != 0 && !in_run) {
+        in_run = true;
+        run_from = col;
+        run_rgb = colour;
+      }
+    }
+  }
+}
+
+void OvPixelDevice::stroke_text(int x, int y, std::string_view text, int height,
+                                int angle_tenths, OvHAlign horizontal, OvVAlign vertical,
+                                std::uint32_t rgb, bool opaque, std::uint32_t background) {
+  const int width = static_cast<int>(
+      std::lround(static_cast<double>(text.size()) * kOvFontAdvance * height / kOvFontCell));
   const double unit = static_cast<double>(height) / kOvFontCell;
   const double angle = angle_tenths * kPi / 1800.0;
   // Baseline direction and the direction "up" the characters, rows downwards.
@@ -370,7 +452,6 @@ void OvPixelDevice::text(int x, int y, std::string_view text, int height, int an
       ++k;  // the blank between strokes
     }
   }
-  end_primitive();
 }
 
 void OvPixelDevice::set_clip(bool on, int left, int top, int right, int bottom) {

@@ -15,7 +15,9 @@
 //    across the vertices;
 //  - a wider line is each segment filled as a band of the width between the
 //    pixel centres, with round joins and ends; dashes are scaled by the width;
-//  - text is the built-in stroke font (ov_stroke_font.h), strokes one pixel wide.
+//  - text is the proportional face (ov_text_face.h), its anti-aliased
+//    coverage blended onto the pixels already there; without the face it is
+//    the built-in stroke font (ov_stroke_font.h), strokes one pixel wide.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,8 @@ class OvPixelDevice : public OvDevice {
   // The size of the drawing surface in pixels.
   virtual int surface_width() const = 0;
   virtual int surface_height() const = 0;
+  // The colour of pixel (X, Y), inside the surface, as drawn so far.
+  virtual std::uint32_t surface_pixel(int x, int y) const = 0;
   // Sets pixels X0..X1 (inclusive) of row Y, all inside the surface.
   virtual void put_span(int y, int x0, int x1, std::uint32_t rgb) = 0;
   // Inverts pixels X0..X1 of row Y, all inside the surface.
@@ -73,6 +77,12 @@ class OvPixelDevice : public OvDevice {
   void thick_segment(double ax, double ay, double bx, double by, double width,
                      std::uint32_t rgb);
   void disc(double cx, double cy, double radius, std::uint32_t rgb);
+  void stroke_text(int x, int y, std::string_view text, int height, int angle_tenths,
+                   OvHAlign horizontal, OvVAlign vertical, std::uint32_t rgb, bool opaque,
+                   std::uint32_t background);
+  void face_text(int x, int y, std::string_view text, int height, int angle_tenths,
+                 OvHAlign horizontal, OvVAlign vertical, std::uint32_t rgb, bool opaque,
+                 std::uint32_t background);
 
   bool clip_on_ = false;
   Rect clip_{0, 0, 0, 0};

@@ -6,6 +6,9 @@
 // OvPixelDevice, so the window shows exactly what the off-screen device
 // holds; spans of one colour are sent as one batch of rectangles, pictures
 // with one XPutImage.  Only TrueColor and DirectColor visuals are used.
+// A copy of what was drawn is kept on this side, so that anti-aliased text
+// is blended onto the same colours as on the off-screen device without
+// reading the screen back.
 #include "ov_device_x11.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -61,6 +64,10 @@ class X11Device final : public OvPixelDevice {
  protected:
   int surface_width() const override { return width_; }
   int surface_height() const override { return height_; }
+  std::uint32_t surface_pixel(int x, int y) const override {
+    return drawn_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                  static_cast<std::size_t>(x)];
+  }
   void put_span(int y, int x0, int x1, std::uint32_t rgb) override;
   void invert_span(int y, int x0, int x1) override;
   void put_picture(int left, int top, int width, int height, const std::uint32_t* rgb) override;
@@ -85,6 +92,7 @@ class X11Device final : public OvPixelDevice {
   std::vector<XRectangle> spans_;
   std::uint32_t spans_rgb_ = 0;
   std::vector<XRectangle> inverted_;
+  std::vector<std::uint32_t> drawn_;  // the picture as drawn, width_ by height_
 };
 
 bool X11Device::open(int width, int height, std::string_view title) {
@@ -167,6 +175,7 @@ void X11Device::close() {
   display_ = nullptr;
   window_ = 0;
   gc_ = invert_gc_ = nullptr;
+  drawn_.clear();
 }
 
 bool X11Device::set_title(std::string_view title) {
@@ -180,8 +189,14 @@ bool X11Device::set_title(std::string_view title) {
 void X11Device::refresh_size() {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display_, window_, &attributes) != 0) {
-    width_ = attributes.width;
-    height_ = attributes.height;
+    if (attributes.width != width_ || attributes.height != height_ || drawn_.empty()) {
+      // A new size: the server clears the window to its white background.
+      width_ = attributes.width;
+      height_ = attributes.height;
+      drawn_.assign(static_cast<std::size_t>(std::max(width_, 0)) *
+                        static_cast<std::size_t>(std::max(height_, 0)),
+                    0xFFFFFFu);
+    }
   }
 }
 
@@ -324,11 +339,15 @@ void X11Device::flush_spans() {
 void X11Device::put_span(int y, int x0, int x1, std::uint32_t rgb) {
   if (!spans_.empty() && rgb != spans_rgb_) flush_spans();
   spans_rgb_ = rgb;
+  std::fill_n(drawn_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x0, x1 - x0 + 1, rgb);
   spans_.push_back({static_cast<short>(x0), static_cast<short>(y),
                     static_cast<unsigned short>(x1 - x0 + 1), 1});
 }
 
 void X11Device::invert_span(int y, int x0, int x1) {
+  for (int x = x0; x <= x1; ++x)
+    drawn_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x)] ^= 0xFFFFFFu;
   inverted_.push_back({static_cast<short>(x0), static_cast<short>(y),
                        static_cast<unsigned short>(x1 - x0 + 1), 1});
 }
@@ -336,6 +355,10 @@ void X11Device::invert_span(int y, int x0, int x1) {
 void X11Device::put_picture(int left, int top, int width, int height, const std::uint32_t* rgb) {
   if (display_ == nullptr) return;
   flush_spans();
+  for (int y = 0; y < height; ++y)
+    std::copy(rgb + static_cast<std::ptrdiff_t>(y) * width,
+              rgb + static_cast<std::ptrdiff_t>(y + 1) * width,
+              drawn_.begin() + static_cast<std::ptrdiff_t>(top + y) * width_ + left);
   XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                nullptr, static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 32, 0);

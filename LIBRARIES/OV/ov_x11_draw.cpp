@@ -261,7 +261,7 @@ void OV_X11_TEXTALIGNMENT(int horizontal, int vertical, int& code) {
 }
 
 void OV_X11_TEXTFONT(int /*font*/, int& code) {
-  // Both fonts are drawn with the one stroke face.
+  // Both fonts are drawn with the one face.
   OV_X11_STATE.load_font = true;
   code = 0;
 }

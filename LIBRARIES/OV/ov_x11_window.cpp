@@ -8,6 +8,7 @@
 #include "io.h"
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
+#include "ov_text_face.h"
 #include "ov_x11.h"
 
 OvX11State OV_X11_STATE;
@@ -130,6 +131,9 @@ void OV_X11_OPEN(int orientation, int /*first*/, int /*second*/, int width, int 
   s.spyglass_mode = 0;
   s.data_array = nullptr;
   s.max_pixels = std::max(width, height);
+  // The text face is opened once, at the first window (a missing font file
+  // is reported then, and text falls back to the stroke font).
+  ov_text_face_ready();
 
   s.device = ov_make_device(s.kind);
   if (!s.device || !s.device->open(width, height, "Orvane Window")) {

@@ -173,28 +173,6 @@ TEST_F(Primitives, TextFontsByHeightAndAngle) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
-TEST_F(Primitives, TextIsPlacedByItsAlignment) {
-  pixel_world();
-  OV_TEXTHEIGHT(14.0f, status);  // 14 pixels: 1.4 pixels per font unit
-  OV_TEXTCOLOUR(1, status);      // black
-  // Right-aligned "HH" ends at its point: its strokes lie left of column 300.
-  OV_TEXTALIGNMENT(3, 4, status);
-  OV_TEXT(300.0f, 307.0f, "HH", status);
-  int leftmost = 707, rightmost = -1, lowest = -1;
-  for (int r = 0; r < 707; ++r)
-    for (int c = 0; c < 500; ++c)
-      if (screen->at(c, r) != 0xFFFFFFu) {
-        leftmost = std::min(leftmost, c);
-        rightmost = std::max(rightmost, c);
-        lowest = std::max(lowest, r);
-      }
-  // The text is 2 * 8 * 1.4 = 22.4 -> 22 pixels wide, each H 6 units wide.
-  EXPECT_EQ(leftmost, 300 - 22);
-  EXPECT_EQ(rightmost, 298);  // second H: origin 11.2, right stem at 278 + 11.2 + 8.4, rounded
-  EXPECT_EQ(lowest, 400);                   // on the baseline
-  EXPECT_EQ(status, ST_GOOD());
-}
-
 TEST_F(Primitives, FixedFillColoursButLinesFollowTheTable) {
   pixel_world();
   float table[3 * 256] = {};
@@ -222,16 +200,12 @@ TEST_F(Primitives, TextHeightIsStoredInPageUnitsWithAMinimum) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
-TEST_F(Primitives, BestColourAndTextWidth) {
+TEST_F(Primitives, BestColour) {
   int index = -5;
   OV_BESTCOLOUR(1.0f, 0.0f, 0.0f, index, status);
   EXPECT_EQ(index, 3);
   OV_BESTCOLOUR(0.0f, 0.0f, 0.0f, index, status);
   EXPECT_EQ(index, 1);  // black: entry 1 comes before the image scale's black
-  float width = 0;
-  OV_TEXTHEIGHT(0.02f, status);
-  OV_INQ_TEXTWIDTH(10, "iiii..MMWWxyz", width, status);
-  EXPECT_FLOAT_EQ(width, 112.0f / 707.0f);  // 10 characters of 11.2 pixels
   EXPECT_EQ(status, ST_GOOD());
 }
 

@@ -3,12 +3,7 @@
 // and resizes read from the real window, and a clean failure without a
 // display.  Without Xvfb (or xdotool) the tests are skipped, except under
 // CI, where that is a failure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -22,79 +17,13 @@
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
 #include "scoped_env.h"
+#include "virtual_display.h"
 
 // Xlib last: its macros would clash with the test framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
-
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string dirs = path;
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-bool under_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
-}
-
-// A virtual X server of our own on a free display.
-class VirtualDisplay {
- public:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: the server must not restart when a test closes its last
-      // connection, or the next test's window may find no server to open on.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return false;
-    name_ = ":" + number;
-    return true;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 class X11Window : public ::testing::Test {
  protected:
@@ -176,6 +105,7 @@ void draw_scene(int& status) {
   OV_TEXTCOLOUR(1, status);
   OV_TEXTHEIGHT(4.0f, status);
   OV_TEXT(50.0f, 50.0f, "Kytro: 2-D fitting {x}", status);
+  OV_TEXT(8.0f, 30.0f, "over yellow", status);  // edges blended with what lies below
   OV_TEXTANGLE(90.0f, status);
   OV_TEXT(90.0f, 20.0f, "vertical", status);
   OV_TEXTANGLE(30.0f, status);
@@ -189,6 +119,9 @@ void draw_scene(int& status) {
   OV_CLIP(true, status);
   OV_REALCELLARRAY(55.0f, 100.0f, 95.0f, 130.0f, 64, 48, 1, 1, 64, 48, image.data(), -40.0f,
                    40.0f, status);
+  OV_TEXTANGLE(0.0f, status);
+  OV_TEXTCOLOUR(2, status);
+  OV_TEXT(60.0f, 115.0f, "on the image", status);
   OV_CLIP(false, status);
 }
 

@@ -1,0 +1,228 @@
+// The stream level of the byte streams: one input and one output stream.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "fio_byteorder.h"
+#include "fio_streams.h"
+#include "io.h"
+
+FioStreams FIO_STREAMS;
+
+namespace {
+
+// The stream level's own messages go straight to the console.
+void console_line(const char* text) {
+  if (IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << text << '\n' << std::flush;
+}
+
+bool valid_counts(int max_bytes, int num_bytes) {
+  return num_bytes >= 0 && num_bytes <= max_bytes;
+}
+
+// One library read, repeated over interrupted calls; the count read.
+std::size_t read_bytes(std::FILE* file, void* buffer, std::size_t count) {
+  return std::fread(buffer, 1, count, file);
+}
+
+}  // namespace
+
+void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id) {
+  if (mode < kFioRead || mode > kFioWriteAscii) {
+    retstat = 1;
+    return;
+  }
+  const bool input = mode == kFioRead || mode == kFioReadAscii;
+  if ((input && FIO_STREAMS.in_open) || (!input && FIO_STREAMS.out_open)) {
+    retstat = 2;
+    return;
+  }
+  const std::size_t nul = name.find('\0');
+  const std::string path(name.substr(0, nul));
+  static constexpr const char* kModes[] = {"rb", "wb", "r", "w"};
+  std::FILE* file = std::fopen(path.c_str(), kModes[mode - 1]);
+  if (file == nullptr) {
+    retstat = 3;
+    return;
+  }
+  if (input) {
+    FIO_STREAMS.in = file;
+    FIO_STREAMS.in_open = true;
+    FIO_STREAMS.in_id = kFioInputStream;
+  } else {
+    FIO_STREAMS.out = file;
+    FIO_STREAMS.out_open = true;
+    FIO_STREAMS.out_id = kFioOutputStream;
+  }
+  stream_id = input ? kFioInputStream : kFioOutputStream;
+  retstat = 0;
+}
+
+void FIO_FILECLOSEC(int stream_id, int& retstat) {
+  if (stream_id == FIO_STREAMS.in_id) {
+    if (!FIO_STREAMS.in_open) {
+      retstat = 2;
+      return;
+    }
+    std::fclose(FIO_STREAMS.in);
+    FIO_STREAMS.in = nullptr;
+    FIO_STREAMS.in_open = false;
+    retstat = 0;
+  } else if (stream_id == FIO_STREAMS.out_id) {
+    if (!FIO_STREAMS.out_open) {
+      retstat = 2;
+      return;
+    }
+    std::fclose(FIO_STREAMS.out);
+    FIO_STREAMS.out = nullptr;
+    FIO_STREAMS.out_open = false;
+    retstat = 0;
+  } else {
+    retstat = 1;
+  }
+}
+
+void FIO_FILEREADC(int stream_id, int max_bytes, int num_bytes, int swap_code, int& retstat,
+                   int& num_done, void* buffer) {
+  if (!valid_counts(max_bytes, num_bytes) || stream_id != FIO_STREAMS.in_id ||
+      stream_id != kFioInputStream) {
+    retstat = 1;
+    return;
+  }
+  if (!FIO_STREAMS.in_open) {
+    console_line("WARNING: Input file is not open");
+    retstat = 2;
+    return;
+  }
+  const std::size_t done =
+      num_bytes > 0 ? read_bytes(FIO_STREAMS.in, buffer, static_cast<std::size_t>(num_bytes)) : 0;
+  num_done = static_cast<int>(done);
+  if (done == 0 && num_bytes > 0) {
+    console_line("WARNING: End of file encoutered");
+    num_done = 0;
+    retstat = 3;
+    return;
+  }
+  if (static_cast<int>(done) < num_bytes) {
+    char text[96];
+    std::snprintf(text, sizeof text, "WARNING: %i bytes input instead of %i requested",
+                  static_cast<int>(done), num_bytes);
+    console_line(text);
+    retstat = 5;
+  } else {
+    retstat = 0;
+  }
+  fio_swap_units(buffer, done, swap_code);
+}
+
+void FIO_FILEPREADC(int stream_id, std::int64_t byte_offset, int max_bytes, int num_bytes,
+                    int swap_code, int& retstat, int& num_done, void* buffer) {
+  if (!valid_counts(max_bytes, num_bytes) || stream_id != FIO_STREAMS.in_id ||
+      stream_id != kFioInputStream) {
+    retstat = 1;
+    return;
+  }
+  if (!FIO_STREAMS.in_open) {
+    retstat = 2;
+    return;
+  }
+  if (byte_offset < 0 || fseeko(FIO_STREAMS.in, static_cast<off_t>(byte_offset), SEEK_SET) != 0) {
+    retstat = 4;
+    return;
+  }
+  num_done = 0;
+  if (num_bytes == 0) {
+    retstat = 0;
+    return;
+  }
+  const std::size_t done = read_bytes(FIO_STREAMS.in, buffer, static_cast<std::size_t>(num_bytes));
+  num_done = static_cast<int>(done);
+  if (done == 0) {
+    retstat = 3;
+    return;
+  }
+  retstat = static_cast<int>(done) < num_bytes ? 5 : 0;
+  fio_swap_units(buffer, done, swap_code);
+}
+
+void FIO_ASCIIREADC(int stream_id, int max_chars, int& retstat, std::string& line) {
+  if (stream_id != FIO_STREAMS.in_id || stream_id != kFioInputStream || max_chars < 2) {
+    retstat = 1;
+    return;
+  }
+  if (!FIO_STREAMS.in_open) {
+    console_line("WARNING: Input file is not open");
+    retstat = 2;
+    return;
+  }
+  std::string buffer(static_cast<std::size_t>(max_chars), '\0');
+  if (std::fgets(buffer.data(), max_chars, FIO_STREAMS.in) == nullptr) {
+    retstat = 3;
+    return;
+  }
+  // fgets stops at a line feed; a NUL inside the line ends it here.
+  std::size_t length = std::strlen(buffer.c_str());
+  if (length == 1) buffer[0] = ' ';  // an empty line (its line feed alone)
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(), '\0');
+  line = std::move(buffer);
+  retstat = 0;
+}
+
+void FIO_FILEWRITEC(int stream_id, int max_bytes, int num_bytes, int swap_code, void* buffer,
+                    int& retstat, int& num_done) {
+  if (!valid_counts(max_bytes, num_bytes)) {
+    retstat = 1;
+    return;
+  }
+  fio_swap_units(buffer, static_cast<std::size_t>(num_bytes), swap_code);
+  if (stream_id != FIO_STREAMS.out_id || stream_id != kFioOutputStream) {
+    retstat = 1;
+    return;
+  }
+  if (!FIO_STREAMS.out_open) {
+    retstat = 2;
+    return;
+  }
+  errno = 0;
+  const std::size_t done =
+      num_bytes > 0 ? std::fwrite(buffer, 1, static_cast<std::size_t>(num_bytes), FIO_STREAMS.out)
+                    : 0;
+  num_done = static_cast<int>(done);
+  if (static_cast<int>(done) < num_bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "fio_filewritec: errno = %i", errno);
+    console_line(text);
+    retstat = 3;
+    return;
+  }
+  retstat = 0;
+}
+
+void FIO_FILEWREALC(int stream_id, int max_values, int num_values, const float* values,
+                    int& retstat, int& num_done) {
+  if (num_values < 0 || num_values > max_values || stream_id != FIO_STREAMS.out_id ||
+      stream_id != kFioOutputStream) {
+    retstat = 1;
+    return;
+  }
+  if (!FIO_STREAMS.out_open) {
+    retstat = 2;
+    return;
+  }
+  errno = 0;
+  const std::size_t done =
+      num_values > 0
+          ? std::fwrite(values, sizeof(float), static_cast<std::size_t>(num_values), FIO_STREAMS.out)
+          : 0;
+  num_done = static_cast<int>(done);
+  if (static_cast<int>(done) < num_values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ERROR: fio_filewrealc: errno = %i", errno);
+    console_line(text);
+    retstat = 3;
+    return;
+  }
+  retstat = 0;
+}

@@ -1,0 +1,119 @@
+// Reader of the program's own image file.
+#include <vector>
+
+#include "fio_fread.h"
+#include "fio_kytro.h"
+#include "io.h"
+
+namespace {
+
+constexpr std::size_t kTextLength = 80;
+
+void pixel_centres(float* axis, int n) {
+  for (int i = 1; i <= n; ++i) axis[i - 1] = static_cast<float>(i) - 0.5f;
+}
+
+}  // namespace
+
+void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
+                  std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis,
+                  float* y_axis, float* data, float* variances, std::string& title,
+                  std::string& xlabel, std::string& ylabel, std::string& zlabel, float& xpixsize,
+                  float& ypixsize, float& overload_value, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_KYTRO V0.10";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  // Nothing counts as input until the data array has been read.
+  retstat = 1;
+  xnumdat = 0;
+  ynumdat = 0;
+
+  std::string path = file_name;
+  if (!gui) {
+    IO_INPC(true, "INPUT FILE NAME", 1, {"Name of input file containing data"}, 1,
+            {"Unacceptable input"}, 11, file_name, status);
+    if (status != kStatusGood) return;
+    int trans = 0;
+    IO_TRANS_PATH(file_name, trans, path, status);
+    if (status != kStatusGood) return;
+    if (trans != 0) {
+      retstat = trans;
+      return;
+    }
+  } else {
+    path = io_trim(file_name);
+  }
+
+  IoDirectFile unit;
+  if (SLEN(path) == 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
+    IO_WRITE("WARNING: Error in opening file", status);
+    retstat = 1;
+    return;
+  }
+  retstat = 0;
+
+  // Byte order of the arrays; a file that does not say is in this
+  // machine's order.
+  int ret = 0;
+  std::string endian;
+  FIO_FREAD_STRING(unit, "$BIG_ENDIAN", 20, ret, endian, status);
+  const bool machine_big = IO_BIG_ENDIAN(status);
+  const bool file_big = (ret == 0 || ret == -1) ? io_trim(endian) == "TRUE" : machine_big;
+  const bool swap = file_big != machine_big;
+
+  FIO_FREAD_STRING(unit, "title", kTextLength, ret, title, status);
+  FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, xlabel, status);
+  FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, ylabel, status);
+  FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, zlabel, status);
+
+  FIO_FREAD_REAL(unit, "x_pixel_size", ret, xpixsize, status);
+  if (ret != 0) xpixsize = 1.0e-4f;
+  FIO_FREAD_REAL(unit, "y_pixel_size", ret, ypixsize, status);
+  if (ret != 0) ypixsize = 1.0e-4f;
+
+  std::string overload;
+  FIO_FREAD_STRING(unit, "overload_value", 20, ret, overload, status);
+  if (ret == 0 || ret == -1) {
+    bool converted = false;
+    float value = overload_value;
+    IO_TOKTR(io_trim(overload), converted, value, status);
+    if (converted) overload_value = value;
+  } else {
+    overload_value = 65532.5f;
+  }
+
+  int nx = 0, ny = 0;
+  FIO_FREAD_RARRAY(unit, swap, "data_array", xmaxdat, ymaxdat, ret, nx, ny, data, status);
+  if (status != kStatusGood) return;
+  if (ret == -1) {
+    IO_WRITE("WARNING: Not all of the data could be input", status);
+  } else if (ret != 0) {
+    if (ret != 3) IO_WRITE("WARNING: Data array not found", status);
+    retstat = 1;
+    return;
+  }
+  xnumdat = nx;
+  ynumdat = ny;
+
+  // The axes belong to the data read: an axis that is absent, damaged, cut
+  // or shorter than the data gives way to the pixel centres.
+  int an = 0, am = 0;
+  FIO_FREAD_RARRAY(unit, swap, "x_axis", xmaxdat, 1, ret, an, am, x_axis, status);
+  if (ret != 0 || an < xnumdat) pixel_centres(x_axis, xnumdat);
+  FIO_FREAD_RARRAY(unit, swap, "y_axis", ymaxdat, 1, ret, an, am, y_axis, status);
+  if (ret != 0 || an < ynumdat) pixel_centres(y_axis, ynumdat);
+
+  if (variances_exist) {
+    int vx = 0, vy = 0;
+    if (variances == nullptr) {
+      variances_exist = false;
+    } else {
+      FIO_FREAD_RARRAY(unit, swap, "variances_array", xmaxdat, ymaxdat, ret, vx, vy, variances,
+                       status);
+      // Variances of another size would leave stale values beside the data.
+      if ((ret != 0 && ret != -1) || vx != xnumdat || vy != ynumdat) variances_exist = false;
+    }
+  }
+  unit.close();
+}

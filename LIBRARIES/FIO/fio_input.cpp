@@ -1,0 +1,271 @@
+// The keyboard image input: the "FILE FORMAT" menu of INPUT DATA.
+#include "fio_input.h"
+
+#include <cstddef>
+
+#include "fio_kytro.h"
+#include "io.h"
+
+FioInputState FIO_INPUT_STATE;
+
+namespace {
+
+constexpr float kNoOverload = 1.7e38f;
+
+// What FIO_INPUT does for an item.
+enum class Action {
+  kList,         // "?": the help lines, then the menu again
+  kHelp,         // the help text; the input counts as failed
+  kRemoved,      // a format whose support was removed
+  kKytro,        // the program's own file
+  kTdfNotice,    // the TDF notice, then a reader still to come
+  kNotYetBuilt,  // a reader still to come
+};
+
+struct Item {
+  const char* name;
+  const char* help;
+  Action action;
+  // Over-load value saved after the reader; a negative value: the reader's
+  // own (or none known).
+  float overload;
+};
+
+constexpr float kReader = -1.0f;
+
+const Item kItems[] = {
+    {"?", "?: List of available formats and commands", Action::kList, kReader},
+    {"1-D ASCII FREE FORMAT", "1-D ASCII FREE FORMAT: Flexible input of 1-D text data",
+     Action::kNotYetBuilt, kNoOverload},
+    {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data",
+     Action::kNotYetBuilt, kNoOverload},
+    {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
+     Action::kNotYetBuilt, kReader},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
+     Action::kNotYetBuilt, kReader},
+    {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
+     Action::kNotYetBuilt, kReader},
+    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
+     Action::kNotYetBuilt, kReader},
+    {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
+     Action::kNotYetBuilt, kNoOverload},
+    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
+     Action::kNotYetBuilt, 65534.5f},
+    {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
+     Action::kNotYetBuilt, 131071.5f},
+    {"TOLM DATA FORMAT", "TOLM DATA FORMAT: TOLM binary, self describing format",
+     Action::kTdfNotice, kReader},
+    {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
+     Action::kKytro, kReader},
+    // No over-load value in the file: a fixed one, never the previous
+    // file's.
+    {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)",
+     Action::kNotYetBuilt, kNoOverload},
+    {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
+     Action::kNotYetBuilt, kNoOverload},
+    {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
+     Action::kNotYetBuilt, 65534.5f},
+    {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
+     65534.5f},
+    {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)",
+     Action::kNotYetBuilt, 99999.5f},
+    {"TAVRO", "TAVRO: Simplified sub-set of \"TDF\"", Action::kTdfNotice, kReader},
+    {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems",
+     Action::kNotYetBuilt, 131071.5f},
+    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", Action::kNotYetBuilt,
+     131071.5f},
+    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kNotYetBuilt,
+     131071.5f},
+    {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
+     Action::kNotYetBuilt, kNoOverload},
+    {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system",
+     Action::kNotYetBuilt, 16382.5f},
+    {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", Action::kRemoved,
+     kReader},
+    {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system",
+     Action::kNotYetBuilt, 65534.5f},
+    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kNotYetBuilt,
+     kNoOverload},
+    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kNotYetBuilt,
+     kNoOverload},
+    {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)",
+     Action::kNotYetBuilt, kNoOverload},
+    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kNotYetBuilt,
+     kNoOverload},
+    {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
+};
+constexpr int kNumItems = static_cast<int>(sizeof kItems / sizeof kItems[0]);
+static_assert(kNumItems == 31);
+
+const Item* find_item(const std::string& choice) {
+  const std::string wanted = IO_UPPER(choice);
+  for (const Item& item : kItems)
+    if (IO_UPPER(item.name) == wanted) return &item;
+  return nullptr;
+}
+
+// The first call's proposal, by the size of the program arrays.
+std::string default_format(int xmaxdat, int ymaxdat) {
+  switch (xmaxdat) {
+    case 512: return "GAS 2-D DETECTOR (TOLM)";
+    case 1024: return "PHOTOMETRICS CCD FORMAT";
+    case 1152: return "IMAGEQUANT";
+    case 1200: return "NEW MAR CODE";
+    case 1242: return "PRINCETON CCD FORMAT";
+    case 2000: return "NEW MAR CODE";
+    case 2048: return "FUJI BAS-2000";
+    case 2304: return "IMAGEQUANT";
+    case 3000: return "RIGAKU R-AXIS";
+    default: return ymaxdat == 1 ? "1-D ASCII FREE FORMAT" : "KYTRO STANDARD FORMAT";
+  }
+}
+
+void tdf_notice(int& status) {
+  static const char* const kLines[] = {
+      "INFO: Problems caused by  the  \"TOLM data format\"  are unfortunately far too",
+      "      common.  The orginal software available  from  the  TOLM  is  far  too",
+      "      bugged to  be usable.  It  is  not available for many of the operating",
+      "      systems on which KYTRO is required to run,  and  users use.  Therefore",
+      "      I  (and others) have written their own input routines.  However,  this",
+      "      is  only  a partial solution.  This is because the \"format\" is totally",
+      "      inadequately  defined,   and   even   where  defined  there  are  huge",
+      "      differences between the specification and the files actually produced.",
+      "      It  is  also  an  unnecessarily complicated format  with  certain data",
+      "      compression schemes almost totally undefined.  Therefore this code has",
+      "      only been written to input a small subset of the possible file formats",
+      "      which could be produced.  In particular all header information must be",
+      "      found before the image data, and data compression is not supported."};
+  IO_WRITE(" ", status);
+  for (const char* line : kLines) IO_WRITE(line, status);
+  IO_WRITE(" ", status);
+  IO_WRITE("INFO: imgCIF/CBF is a format developed with support of the IUCr,", status);
+  IO_WRITE("      to try to end this sort of problem.", status);
+}
+
+void framed_warning(const char* text, int& status) {
+  constexpr const char* kFrame =
+      "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
+  IO_WRITE(kFrame, status);
+  IO_WRITE(" ", status);
+  IO_WRITE(text, status);
+  IO_WRITE(" ", status);
+  IO_WRITE(kFrame, status);
+}
+
+}  // namespace
+
+const std::vector<std::string>& fio_input_menu() {
+  static const std::vector<std::string> menu = [] {
+    std::vector<std::string> v;
+    for (const Item& item : kItems) v.emplace_back(item.name);
+    return v;
+  }();
+  return menu;
+}
+
+const std::vector<std::string>& fio_input_menu_help() {
+  static const std::vector<std::string> help = [] {
+    std::vector<std::string> v;
+    for (const Item& item : kItems) v.emplace_back(item.help);
+    return v;
+  }();
+  return help;
+}
+
+void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
+               bool& data_defined, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
+               float* data, float* variances, std::string& title, std::string& xlabel,
+               std::string& ylabel, std::string& zlabel, float& xpixsize, float& ypixsize,
+               int& status) {
+  constexpr const char* kPos = "Subroutine FIO_INPUT V0.55";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  FioInputState& state = FIO_INPUT_STATE;
+  if (state.first_call) {
+    state.first_call = false;
+    state.choice = default_format(xmaxdat, ymaxdat);
+  }
+
+  int retstat = 0;
+  const Item* item = nullptr;
+  for (;;) {
+    const std::string remembered = state.choice;
+    std::string choice = state.choice;
+    IO_MENU(true, "FILE FORMAT", kNumItems, fio_input_menu_help(), 1,
+            {"Enter one of available choices"}, kNumItems, kNumItems, fio_input_menu(), choice,
+            status);
+    item = find_item(choice);
+    if (item != nullptr) state.choice = item->name;
+    if (status != kStatusGood) break;
+    if (item == nullptr || item->action != Action::kList) break;
+    IO_TEXT(kNumItems, fio_input_menu_help(), status);
+    state.choice = remembered;
+  }
+
+  // A reader that inputs nothing returns size 0: an earlier size never
+  // passes for a success.
+  if (status == kStatusGood && item != nullptr) {
+    float overload = state.overload_value;
+    switch (item->action) {
+      case Action::kKytro:
+        FIO_IN_KYTRO(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                     ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                     xpixsize, ypixsize, overload, status);
+        break;
+      case Action::kHelp:
+        FIO_IN_HELP(false, status);
+        retstat = 1;
+        break;
+      case Action::kRemoved:
+        IO_WRITE("WARNING: Format support removed", status);
+        retstat = 1;
+        break;
+      case Action::kTdfNotice:
+        if (!state.tdf_notice_shown) {
+          tdf_notice(status);
+          state.tdf_notice_shown = true;
+        }
+        IO_WRITE(" ", status);
+        [[fallthrough]];
+      case Action::kNotYetBuilt:
+        IO_WRITE("WARNING: Input format not yet available", status);
+        retstat = 1;
+        break;
+      case Action::kList:
+        retstat = 1;
+        break;
+    }
+    if (retstat == 0) state.overload_value = item->overload >= 0.0f ? item->overload : overload;
+  } else {
+    retstat = 1;
+  }
+
+  if (retstat == 0 && xnumdat > 0 && ynumdat > 0 && status == kStatusGood) {
+    data_defined = true;
+    FIO_OVERRIDE_GEOMETRY(xpixsize, ypixsize, status);
+    int ret = 0;
+    IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
+    const std::string format = io_trim(item->name);
+    IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(format.size()), format, ret, status);
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
+    return;
+  }
+
+  // Failure: the data are undefined; a played macro or a running sequence
+  // ends (also with a bad status, when no message can be written).
+  data_defined = false;
+  if (IO_DBDB.MACRO_INPUT) {
+    framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
+                   status);
+    int local = kStatusGood;
+    IO_CLOSE_INMACRO(local);
+    IO_DBDB.MACRO_INPUT = false;
+  }
+  if (IO_DBDB.SEQUENCE_RUNNING) {
+    framed_warning("WARNING: File input failed during a sequence. Sequence terminated.", status);
+    IO_DBDB.SEQUENCE_RUNNING = false;
+  }
+}

@@ -1,0 +1,81 @@
+// The keyboard image input: the "FILE FORMAT" menu of INPUT DATA, the help
+// on the input formats and the geometry override after every input.
+//
+// Image readers hand an image back through the image input arguments
+// (the argument order of FIO_INPUT): declared dimensions XMAXDAT, YMAXDAT;
+// FILE_NAME (the name offered and returned); VARIANCES_EXIST; XNUMDAT,
+// YNUMDAT (the size input, never beyond the dimensions; 0 when nothing was
+// input); X_AXIS, Y_AXIS, DATA, VARIANCES (X fastest, 1-based elements);
+// TITLE, XLABEL, YLABEL, ZLABEL (80 characters); XPIXSIZE, YPIXSIZE
+// (metres); STATUS.  At a reader GUI (the file chosen already), RETSTAT (0
+// input, else not) and OVERLOAD_VALUE take part too.  Forms (arguments in
+// order; texts are std::string&, arrays float*):
+//   Full                  GUI, [options], XMAXDAT, YMAXDAT, VARIANCES_EXIST,
+//                         FILE_NAME, RETSTAT, XNUMDAT, YNUMDAT, X_AXIS, Y_AXIS,
+//                         DATA, VARIANCES, TITLE, XLABEL, YLABEL, ZLABEL,
+//                         XPIXSIZE, YPIXSIZE, OVERLOAD_VALUE, STATUS
+//   Full without over-load, Full without pixel sizes, Plain (neither),
+//   No mode (Plain without GUI),
+//   Self-prompting        XMAXDAT, YMAXDAT, VARIANCES_EXIST, XNUMDAT, YNUMDAT,
+//                         X_AXIS, Y_AXIS, DATA, VARIANCES, TITLE, XLABEL,
+//                         YLABEL, ZLABEL, STATUS
+//   One-dimensional       GUI, XMAXDAT, VARIANCES_EXIST, FILE_NAME, RETSTAT,
+//                         XNUMDAT, X_AXIS, DATA, VARIANCES, TITLE, XLABEL,
+//                         ZLABEL, XPIXSIZE (the X spacing), STATUS
+// Readers without axes of their own return the pixel centres i - 0.5 and
+// the labels "Columns", "Rows", "Intensity".
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Saved state of FIO_INPUT, kept for the run.
+struct FioInputState {
+  bool first_call = true;
+  std::string choice;             // the format chosen last ("" at start)
+  float overload_value = 0.0f;    // over-load value of the last input
+  bool tdf_notice_shown = false;  // the notice on the TDF format was written
+};
+extern FioInputState FIO_INPUT_STATE;
+
+// The values FIO_OVERRIDE_GEOMETRY read last (a missing key keeps them).
+struct FioOverrideState {
+  bool override_wavelength = false;
+  float wavelength = 0.0f;
+  bool override_distance = false;
+  float distance = 0.0f;
+  bool override_pixel_sizes = false;
+  float x_pixel_size = 0.0f;
+  float y_pixel_size = 0.0f;
+};
+extern FioOverrideState FIO_OVERRIDE_STATE;
+
+// The 31 items of the input "FILE FORMAT" menu and their help lines.
+const std::vector<std::string>& fio_input_menu();
+const std::vector<std::string>& fio_input_menu_help();
+
+// Asks the input format and runs its reader.  On success DATA_DEFINED is
+// true and, after the geometry override, "#OVERLOAD_VALUE", "#INPUT_FORMAT",
+// "X_PIXEL_SIZE" and "Y_PIXEL_SIZE" are stored; on failure DATA_DEFINED is
+// false and a played macro or running sequence is ended with a framed
+// warning.  Formats whose readers are not built yet warn "WARNING: Input
+// format not yet available" and fail.  Status 180001 / 180002 for a
+// dimension that is not positive.
+void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
+               bool& data_defined, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
+               float* data, float* variances, std::string& title, std::string& xlabel,
+               std::string& ylabel, std::string& zlabel, float& xpixsize, float& ypixsize,
+               int& status);
+
+// The help text on the input formats (291 lines of at most 73 characters).
+const std::vector<std::string>& fio_input_help_text();
+// Shows the help text: through the pager at the terminal (GUI false); with
+// GUI true in font 2, restored afterwards.
+void FIO_IN_HELP(bool gui, int& status);
+
+// Imposes the geometry the user chose (keys "OVERRIDE_WAVELENGTH",
+// "DEFAULT_WAVELENGTH", "OVERRIDE_DISTANCE", "DEFAULT_SAMPLE_DISTANCE",
+// "OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"):
+// stores "SAMPLE_DISTANCE" and "WAVELENGTH", and replaces the pixel sizes
+// with a note in microns.
+void FIO_OVERRIDE_GEOMETRY(float& xpixsize, float& ypixsize, int& status);

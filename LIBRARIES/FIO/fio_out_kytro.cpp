@@ -1,0 +1,81 @@
+// Writer of the program's own image file.
+#include "fio_kytro.h"
+#include "io.h"
+
+FioKytroState FIO_KYTRO_STATE;
+
+void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
+                   int ystrelm, int xendelm, int yendelm, const float* x_axis,
+                   const float* y_axis, const float* data, const float* variances,
+                   std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                   std::string_view zlabel, bool variances_exist, float xpixsize, float ypixsize,
+                   int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_KYTRO V0.13";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  retstat = 1;
+
+  std::string& name = FIO_KYTRO_STATE.output_name;
+  if (gui) {
+    // The graphical path proposes the name from the input file.  The
+    // YES/NO question and the file selection of the graphical interface
+    // belong here; until those widgets exist the proposed name is used.
+    IO_OUTFILE(0, file_name, ".kyt", "kytro.kyt", name, status);
+    // GS widget call left out: GS_INPL "USE <name>" and, on NO, GS_FILESELECTION.
+  } else {
+    IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
+            {"Unacceptable input"}, 11, name, status);
+  }
+  if (status != kStatusGood) return;
+
+  std::string path;
+  int trans = 0;
+  IO_TRANS_PATH(name, trans, path, status);
+  if (status != kStatusGood) return;
+  if (trans != 0) {
+    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    retstat = trans;
+    return;
+  }
+
+  int recl = 1;
+  IO_RECL(recl, status);
+  if (status != kStatusGood) return;
+  // Access::kWrite replaces an existing file whole: records of a longer old
+  // file never survive behind the new "$FFF_END".
+  IoDirectFile unit;
+  if (!unit.open(path, IoDirectFile::Access::kWrite)) {
+    IO_WRITE("WARNING: Error in opening file", status);
+    retstat = 1;
+    return;
+  }
+
+  int key_length = 0, key_ret = 0;
+  std::string overload;
+  IO_INQ_KEYVALUE("#OVERLOAD_VALUE", key_length, overload, key_ret, status);
+  if (key_ret != 0) overload = "1.7e38";
+  overload = io_trim(io_cut(overload, 20));
+
+  int record = 1;
+  IO_FWRITE_STRING(unit, "$FFF_START", "KYTRO Data File", record, status);
+  IO_FWRITE_STRING(unit, "$BIG_ENDIAN", IO_BIG_ENDIAN(status) ? "TRUE" : "FALSE", record, status);
+  IO_FWRITE_STRING(unit, "header", "KYTRO file", record, status);
+  IO_FWRITE_STRING(unit, "title", io_trim(title), record, status);
+  IO_FWRITE_STRING(unit, "x_axis_label", io_trim(xlabel), record, status);
+  IO_FWRITE_STRING(unit, "y_axis_label", io_trim(ylabel), record, status);
+  IO_FWRITE_STRING(unit, "z_axis_label", io_trim(zlabel), record, status);
+  IO_FWRITE_REAL(unit, "x_pixel_size", xpixsize, record, status);
+  IO_FWRITE_REAL(unit, "y_pixel_size", ypixsize, record, status);
+  IO_FWRITE_STRING(unit, "overload_value", overload, record, status);
+  IO_FWRITE_RARRAY(unit, "data_array", xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                   record, status);
+  IO_FWRITE_RARRAY(unit, "x_axis", xmaxdat, 1, xstrelm, 1, xendelm, 1, x_axis, record, status);
+  IO_FWRITE_RARRAY(unit, "y_axis", ymaxdat, 1, ystrelm, 1, yendelm, 1, y_axis, record, status);
+  if (variances_exist && variances != nullptr)
+    IO_FWRITE_RARRAY(unit, "variances_array", xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                     yendelm, variances, record, status);
+  IO_FWRITE_STRING(unit, "$FFF_END", "End of image data", record, status);
+  unit.close();
+  retstat = 0;
+}

@@ -1,0 +1,119 @@
+// The keyboard image output: the "FILE FORMAT" menu of OUTPUT DATA.
+#include "fio_output.h"
+
+#include "fio_kytro.h"
+#include "io.h"
+
+FioOutputState FIO_OUTPUT_STATE;
+
+namespace {
+
+enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kNotYetBuilt };
+
+struct Item {
+  const char* name;
+  const char* help;
+  Action action;
+};
+
+const Item kItems[] = {
+    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::kNotYetBuilt},
+    {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region",
+     Action::kNotYetBuilt},
+    {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
+     Action::kNotYetBuilt},
+    {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
+     Action::kNotYetBuilt},
+    {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
+    {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
+    {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
+     Action::kNotYetBuilt},
+    {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
+     Action::kNotYetBuilt},
+    {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)",
+     Action::kNotYetBuilt},
+    {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
+     Action::kKytro},
+    {"GSAS", "GSAS: GSAS powder diffraction format", Action::kNotYetBuilt},
+    {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file",
+     Action::kHeaderOn},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
+    {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kNotYetBuilt},
+    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kNotYetBuilt},
+    {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
+     Action::kHeaderOff},
+    {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary",
+     Action::kNotYetBuilt},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kNotYetBuilt},
+    {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)",
+     Action::kNotYetBuilt},
+};
+constexpr int kNumItems = static_cast<int>(sizeof kItems / sizeof kItems[0]);
+static_assert(kNumItems == 19);
+
+const Item* find_item(const std::string& choice) {
+  const std::string wanted = IO_UPPER(choice);
+  for (const Item& item : kItems)
+    if (IO_UPPER(item.name) == wanted) return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string>& fio_output_menu() {
+  static const std::vector<std::string> menu = [] {
+    std::vector<std::string> v;
+    for (const Item& item : kItems) v.emplace_back(item.name);
+    return v;
+  }();
+  return menu;
+}
+
+const std::vector<std::string>& fio_output_menu_help() {
+  static const std::vector<std::string> help = [] {
+    std::vector<std::string> v;
+    for (const Item& item : kItems) v.emplace_back(item.help);
+    return v;
+  }();
+  return help;
+}
+
+void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                int xendelm, int yendelm, const float* x_axis, const float* y_axis,
+                const float* data, const float* variances, std::string_view title,
+                std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                bool variances_exist, float xpixsize, float ypixsize, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUTPUT V0.32";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  FioOutputState& state = FIO_OUTPUT_STATE;
+
+  std::string choice = state.choice;
+  IO_MENU(true, "FILE FORMAT", kNumItems, fio_output_menu_help(), 1,
+          {"Enter one of available choices"}, kNumItems, kNumItems, fio_output_menu(), choice,
+          status);
+  const Item* item = find_item(choice);
+  if (item != nullptr) state.choice = item->name;
+  if (status != kStatusGood || item == nullptr) return;
+
+  switch (item->action) {
+    case Action::kKytro:
+      FIO_OUT_KYTRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                    x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                    variances_exist, xpixsize, ypixsize, state.retstat, status);
+      break;
+    case Action::kCbf:
+      IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
+      break;
+    case Action::kHeaderOn:
+      state.header_file = true;
+      break;
+    case Action::kHeaderOff:
+      state.header_file = false;
+      break;
+    case Action::kNotYetBuilt:
+      IO_WRITE("WARNING: Output format not yet available", status);
+      break;
+  }
+}

@@ -1,0 +1,40 @@
+// The keyboard image output: the "FILE FORMAT" menu of OUTPUT DATA.
+//
+// Writers take the image output arguments (the argument order of
+// FIO_OUTPUT): FILE_NAME (the input file name, from which an output name is
+// proposed); XMAXDAT, YMAXDAT; the region XSTRELM, YSTRELM, XENDELM,
+// YENDELM (written whole; the caller keeps it inside the arrays); X_AXIS,
+// Y_AXIS, DATA, VARIANCES; TITLE, XLABEL, YLABEL, ZLABEL; VARIANCES_EXIST;
+// XPIXSIZE, YPIXSIZE; STATUS.  At a writer GUI leads and RETSTAT (0
+// written, 1 not opened or cancelled, 2 writing failed) follows; the
+// one-dimensional and spread-sheet writers add "already chosen" and the
+// output file name (see FioOutputState).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Saved state of FIO_OUTPUT, kept for the run.
+struct FioOutputState {
+  std::string choice = "KYTRO STANDARD FORMAT";
+  bool header_file = true;             // ".info" file beside binary output
+  int tiff_bits = 16;                  // bits per pixel of TIFF output
+  std::string output_name = "kytro.dat";  // 1-D, spread-sheet and TAVRO writers
+  int retstat = 0;                     // the last writer's (read by nothing)
+};
+extern FioOutputState FIO_OUTPUT_STATE;
+
+// The 19 items of the output "FILE FORMAT" menu and their help lines.
+const std::vector<std::string>& fio_output_menu();
+const std::vector<std::string>& fio_output_menu_help();
+
+// Asks the output format and runs its writer.  "CBF" writes "WARNING: NOT
+// PRESENTLY AVAILABLE"; formats whose writers are not built yet warn
+// "WARNING: Output format not yet available".  Status 180001 / 180002 for a
+// dimension that is not positive (no menu).
+void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                int xendelm, int yendelm, const float* x_axis, const float* y_axis,
+                const float* data, const float* variances, std::string_view title,
+                std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                bool variances_exist, float xpixsize, float ypixsize, int& status);

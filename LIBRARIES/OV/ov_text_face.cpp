@@ -1,0 +1,238 @@
+// The window devices' text face over FreeType (see ov_text_face.h).
+#include "ov_text_face.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "io.h"
+
+#if defined(KYTRO_FREETYPE)
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+
+namespace {
+
+#if defined(KYTRO_FREETYPE)
+
+// The open face and what was last asked of it.  One instance: the face is
+// opened at the window's start-up and kept for the program's life.
+struct Face {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int size = 0;                    // cell height the face is set to, 0 none
+  std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
+  ~Face() { close(); }
+  void close() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+    face = nullptr;
+    library = nullptr;
+    size = 0;
+  }
+  bool open(const std::string& file) {
+    close();
+    if (FT_Init_FreeType(&library) != 0) {
+      library = nullptr;
+      return false;
+    }
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face) ||
+        face->ascender - face->descender <= 0) {
+      if (face != nullptr) FT_Done_Face(face);
+      face = nullptr;
+      close();
+      return false;
+    }
+    return true;
+  }
+  // Ascent and descent of the font in font units.
+  long ascender() const { return face->ascender; }
+  long line() const { return static_cast<long>(face->ascender) - face->descender; }
+  // Sets the size for cell height HEIGHT (pixels); false when it cannot.
+  bool set_height(int height) {
+    if (height == size) return true;
+    const long em = std::lround(static_cast<double>(height) * 64.0 * face->units_per_EM /
+                                static_cast<double>(line()));
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (em <= 0 || FT_Set_Char_Size(face, 0, em, 72, 72) != 0) {
+      size = 0;
+      return false;
+    }
+    size = height;
+    advance.fill(-1);
+    return true;
+  }
+  // Advance in whole pixels of character C at the current size.
+  int advance_of(unsigned char c) {
+    int& a = advance[c];
+    if (a >= 0) return a;
+    FT_Set_Transform(face, nullptr, nullptr);
+    a = 0;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) == 0)
+      a = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    return a;
+  }
+};
+
+Face& the_face() {
+  static Face face;
+  return face;
+}
+
+#endif
+
+struct FaceChoice {
+  bool tried = false;
+  bool ready = false;
+  std::string file;
+};
+
+FaceChoice& choice() {
+  static FaceChoice c;
+  return c;
+}
+
+}  // namespace
+
+bool ov_open_text_face(std::string_view file) {
+  auto& c = choice();
+  if (c.tried && c.file == file) return c.ready;
+  c.tried = true;
+  c.file = std::string(file);
+#if defined(KYTRO_FREETYPE)
+  c.ready = the_face().open(c.file);
+#else
+  c.ready = false;
+#endif
+  if (!c.ready)
+    *IO_CONSOLE.out << "WARNING: Font file " << c.file
+                    << " cannot be opened: text is drawn with the built-in stroke font\n";
+  return c.ready;
+}
+
+bool ov_text_face_ready() {
+  if (!choice().tried) ov_open_text_face();
+  return choice().ready;
+}
+
+#if defined(KYTRO_FREETYPE)
+
+void ov_text_face_cell(int height, int& ascent, int& descent) {
+  const Face& f = the_face();
+  if (!ov_text_face_ready()) {
+    ascent = height;
+    descent = 0;
+    return;
+  }
+  ascent = static_cast<int>(std::lround(static_cast<double>(height) *
+                                        static_cast<double>(f.ascender()) /
+                                        static_cast<double>(f.line())));
+  descent = height - ascent;
+}
+
+int ov_text_face_width(std::string_view text, int height) {
+  Face& f = the_face();
+  if (!ov_text_face_ready() || !f.set_height(height)) return 0;
+  int width = 0;
+  for (char c : text) width += f.advance_of(static_cast<unsigned char>(c));
+  return width;
+}
+
+void ov_text_face_render(std::string_view text, int height, double angle, double x, double y,
+                         int limit_left, int limit_top, int limit_right, int limit_bottom,
+                         OvCoverage& coverage) {
+  coverage = OvCoverage{};
+  Face& f = the_face();
+  if (height > kOvTextFaceLargest || !ov_text_face_ready() || !f.set_height(height)) return;
+  // Each glyph is rendered at its own origin, turned, with the fraction of
+  // a pixel of that origin passed to FreeType so it lands exactly.  Font
+  // space has rows upwards, the surface downwards.
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(cs * 65536.0)),
+                   static_cast<FT_Fixed>(std::lround(-sn * 65536.0)),
+                   static_cast<FT_Fixed>(std::lround(sn * 65536.0)),
+                   static_cast<FT_Fixed>(std::lround(cs * 65536.0))};
+  struct Glyph {
+    int left, top, width, rows;
+    std::vector<std::uint8_t> alpha;
+  };
+  std::vector<Glyph> glyphs;
+  int pen = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const int advance = f.advance_of(c);
+    const double ox = x + pen * cs, oy = y - pen * sn;
+    pen += advance;
+    // A glyph lies within two cells of its origin: one far from the
+    // limits is not rendered.
+    if (ox + 2.0 * height < limit_left || ox - 2.0 * height > limit_right ||
+        oy + 2.0 * height < limit_top || oy - 2.0 * height > limit_bottom)
+      continue;
+    const double ix = std::floor(ox), iy = std::floor(oy);
+    FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - ix) * 64.0)),
+                    static_cast<FT_Pos>(std::lround(-(oy - iy) * 64.0))};
+    FT_Set_Transform(f.face, &matrix, &delta);
+    const bool loaded =
+        FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, c), FT_LOAD_DEFAULT | FT_LOAD_RENDER) ==
+        0;
+    FT_Set_Transform(f.face, nullptr, nullptr);
+    if (!loaded) continue;
+    const FT_Bitmap& bitmap = f.face->glyph->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
+        bitmap.pitch <= 0)
+      continue;
+    Glyph g{static_cast<int>(ix) + f.face->glyph->bitmap_left,
+            static_cast<int>(iy) - f.face->glyph->bitmap_top, static_cast<int>(bitmap.width),
+            static_cast<int>(bitmap.rows), {}};
+    g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+    for (int r = 0; r < g.rows; ++r)
+      std::copy(bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch + g.width,
+                g.alpha.begin() + static_cast<std::ptrdiff_t>(r) * g.width);
+    glyphs.push_back(std::move(g));
+  }
+  if (glyphs.empty()) return;
+  int left = limit_right, top = limit_bottom, right = limit_left, bottom = limit_top;
+  for (const auto& g : glyphs) {
+    left = std::min(left, g.left);
+    top = std::min(top, g.top);
+    right = std::max(right, g.left + g.width);
+    bottom = std::max(bottom, g.top + g.rows);
+  }
+  left = std::max(left, limit_left);
+  top = std::max(top, limit_top);
+  right = std::min(right, limit_right);
+  bottom = std::min(bottom, limit_bottom);
+  if (left >= right || top >= bottom) return;
+  coverage.left = left;
+  coverage.top = top;
+  coverage.width = right - left;
+  coverage.height = bottom - top;
+  coverage.alpha.assign(
+      static_cast<std::size_t>(coverage.width) * static_cast<std::size_t>(coverage.height), 0);
+  // Where glyphs overlap (serifs of neighbours) their coverages add up.
+  for (const auto& g : glyphs)
+    for (int r = std::max(0, top - g.top); r < std::min(g.rows, bottom - g.top); ++r)
+      for (int k = std::max(0, left - g.left); k < std::min(g.width, right - g.left); ++k) {
+        auto& a = coverage.alpha[static_cast<std::size_t>(g.top - top + r) * coverage.width +
+                                 static_cast<std::size_t>(g.left - left + k)];
+        a = static_cast<std::uint8_t>(
+            std::min(255, a + g.alpha[static_cast<std::size_t>(r) * g.width + k]));
+      }
+}
+
+#else  // built without FreeType: the face is never ready
+
+void ov_text_face_cell(int height, int& ascent, int& descent) {
+  ascent = height;
+  descent = 0;
+}
+int ov_text_face_width(std::string_view, int) { return 0; }
+void ov_text_face_render(std::string_view, int, double, double, double, int, int, int, int,
+                         OvCoverage& coverage) {
+  coverage = OvCoverage{};
+}
+
+#endif

@@ -1,0 +1,131 @@
+// Image input through the byte streams and the own image file, beside a
+// plain copy of the same bytes: 2048 x 2048 images.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+
+namespace {
+
+constexpr int kSide = 2048;
+
+std::string scratch(const char* name) {
+  return (std::filesystem::temp_directory_path() /
+          ("kytro_bench_" + std::to_string(::getpid()) + "_" + name))
+      .string();
+}
+
+std::string two_byte_raster() {
+  const std::string path = scratch("raster.i2");
+  std::vector<std::uint16_t> values(std::size_t{kSide} * kSide);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint16_t>(i * 7);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(values.data(), 2, values.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// The baseline: the same bytes read whole into memory.
+void BM_PlainCopy(benchmark::State& state) {
+  const std::string path = two_byte_raster();
+  std::vector<char> bytes(std::size_t{kSide} * kSide * 2);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+void BM_InputTwoByteRaster(benchmark::State& state) {
+  const std::string path = two_byte_raster();
+  std::vector<std::int16_t> buffer(static_cast<std::size_t>(state.range(0)));
+  std::vector<float> data(std::size_t{kSide} * kSide);
+  const bool swap = state.range(1) != 0;
+  for (auto _ : state) {
+    int status = ST_GOOD(), ret = 0, id = 0, xn = 0, yn = 0;
+    FIO_FILEOPEN(path, "READ", ret, id, status);
+    FIO_INP_2DI2(id, swap, false, false, false, false, kSide, kSide, 1, 1, kSide, kSide, 1, 1, 1,
+                 static_cast<int>(buffer.size()), buffer.data(), kSide, kSide, xn, yn,
+                 data.data(), status);
+    FIO_FILECLOSEC(id, ret);
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 2);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_InputTwoByteRaster)
+    ->Args({kSide, 0})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->Unit(benchmark::kMillisecond);
+
+struct OwnImage {
+  std::vector<float> x = std::vector<float>(kSide), y = std::vector<float>(kSide);
+  std::vector<float> data = std::vector<float>(std::size_t{kSide} * kSide);
+  std::string title = "bench", xl, yl, zl;
+};
+
+// The writer asks for its file name at the keyboard: empty answers keep
+// the name set beforehand.
+struct QuietConsole {
+  QuietConsole() : in(std::string(1 << 16, '\n')) {
+    saved = IO_CONSOLE;
+    IO_CONSOLE.in = &in;
+    IO_CONSOLE.out = &out;
+    IO_CONSOLE.terminal = 0;
+  }
+  ~QuietConsole() { IO_CONSOLE = saved; }
+  std::istringstream in;
+  std::ostream out{nullptr};
+  IoConsole saved{};
+};
+
+void write_own(const std::string& path, OwnImage& im) {
+  FIO_KYTRO_STATE.output_name = path;
+  int status = ST_GOOD(), ret = 0;
+  FIO_OUT_KYTRO(false, "", kSide, kSide, 1, 1, kSide, kSide, im.x.data(), im.y.data(),
+                im.data.data(), nullptr, im.title, im.xl, im.yl, im.zl, false, 1e-4f, 1e-4f, ret,
+                status);
+}
+
+void BM_WriteOwnFile(benchmark::State& state) {
+  QuietConsole console;
+  const std::string path = scratch("own.kyt");
+  OwnImage im;
+  for (std::size_t i = 0; i < im.data.size(); ++i) im.data[i] = static_cast<float>(i % 977);
+  for (auto _ : state) write_own(path, im);
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteOwnFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOwnFile(benchmark::State& state) {
+  QuietConsole console;
+  const std::string path = scratch("own_in.kyt");
+  OwnImage im;
+  write_own(path, im);
+  std::string name = path;
+  for (auto _ : state) {
+    int status = ST_GOOD(), ret = 0, xn = 0, yn = 0;
+    bool variances = false;
+    float xp = 0, yp = 0, overload = 0;
+    FIO_IN_KYTRO(true, kSide, kSide, variances, name, ret, xn, yn, im.x.data(), im.y.data(),
+                 im.data.data(), nullptr, im.title, im.xl, im.yl, im.zl, xp, yp, overload, status);
+    benchmark::DoNotOptimize(im.data.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadOwnFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

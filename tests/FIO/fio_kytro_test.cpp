@@ -1,0 +1,246 @@
+// The program's own image file: written and read back, and read from files
+// laid out byte by byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fff_bytes.h"
+#include "fio.h"
+#include "temp_file.h"
+
+namespace {
+
+// The program arrays and the current data descriptor of a reader call.
+struct Arrays {
+  Arrays(int xmax, int ymax)
+      : xmax(xmax), ymax(ymax), x(static_cast<std::size_t>(xmax), -9.0f),
+        y(static_cast<std::size_t>(ymax), -9.0f),
+        data(static_cast<std::size_t>(xmax) * static_cast<std::size_t>(ymax), -9.0f),
+        var(data.size(), -9.0f) {}
+  int xmax, ymax;
+  std::vector<float> x, y, data, var;
+  bool variances = true;
+  int retstat = -9, xn = -9, yn = -9;
+  std::string title = "old title", xl = "old x", yl = "old y", zl = "old z";
+  float xp = 5.0f, yp = 5.0f, overload = -3.0f;
+  float& at(int c, int r) { return data[static_cast<std::size_t>((r - 1) * xmax + (c - 1))]; }
+
+  void read(std::string name, int& status) {
+    FIO_IN_KYTRO(true, xmax, ymax, variances, name, retstat, xn, yn, x.data(), y.data(),
+                 data.data(), var.data(), title, xl, yl, zl, xp, yp, overload, status);
+  }
+};
+
+class FioKytroTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_);
+    int status = ST_GOOD();
+    io_clear_database(status);
+  }
+  void TearDown() override {
+    int status = ST_GOOD();
+    io_clear_database(status);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  std::filesystem::path dir_ = test_temp_path("fio_kytro");
+};
+
+TEST_F(FioKytroTest, RegionWrittenAndReadBack) {
+  const std::string name = path("region.kyt");
+  ConsoleCapture console(name + "\n");
+  int status = ST_GOOD(), ret = 0;
+  IO_SET_RKEYVALUE("#OVERLOAD_VALUE", 65534.5f, ret, status);
+  Arrays out(300, 200);
+  for (int r = 1; r <= 200; ++r)
+    for (int c = 1; c <= 300; ++c) {
+      out.at(c, r) = static_cast<float>(1000 * r + c);
+      out.var[static_cast<std::size_t>((r - 1) * 300 + (c - 1))] = 0.5f * static_cast<float>(c + r);
+    }
+  for (int c = 1; c <= 300; ++c) out.x[static_cast<std::size_t>(c - 1)] = 0.1f * static_cast<float>(c);
+  for (int r = 1; r <= 200; ++r) out.y[static_cast<std::size_t>(r - 1)] = -2.0f * static_cast<float>(r);
+  FIO_OUT_KYTRO(false, "input.img", 300, 200, 101, 51, 200, 150, out.x.data(), out.y.data(),
+                out.data.data(), out.var.data(), "A title", "Two theta", "Azimuth", "Counts", true,
+                7.9e-5f, 8.1e-5f, ret, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(ret, 0);
+  EXPECT_EQ(FIO_KYTRO_STATE.output_name, name);
+
+  Arrays in(256, 256);
+  in.read(name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(in.retstat, 0);
+  EXPECT_EQ(in.xn, 100);
+  EXPECT_EQ(in.yn, 100);
+  EXPECT_TRUE(in.variances);
+  for (int r = 1; r <= 100; ++r)
+    for (int c = 1; c <= 100; ++c) {
+      ASSERT_EQ(in.at(c, r), static_cast<float>(1000 * (r + 50) + (c + 100)));
+      ASSERT_EQ(in.var[static_cast<std::size_t>((r - 1) * 256 + (c - 1))],
+                0.5f * static_cast<float>(c + 100 + r + 50));
+    }
+  EXPECT_EQ(in.x[0], 0.1f * 101.0f);
+  EXPECT_EQ(in.x[99], 0.1f * 200.0f);
+  EXPECT_EQ(in.y[0], -102.0f);
+  EXPECT_EQ(in.y[99], -300.0f);
+  EXPECT_EQ(in.title, "A title");
+  EXPECT_EQ(in.xl, "Two theta");
+  EXPECT_EQ(in.yl, "Azimuth");
+  EXPECT_EQ(in.zl, "Counts");
+  EXPECT_EQ(in.xp, 7.9e-5f);
+  EXPECT_EQ(in.yp, 8.1e-5f);
+  EXPECT_EQ(in.overload, 65534.5f);
+}
+
+TEST_F(FioKytroTest, WriterReplacesALongerFileWhole) {
+  ConsoleCapture console;
+  const std::string name = path("same.kyt");
+  int status = ST_GOOD(), ret = 0;
+  Arrays big(64, 64);
+  FIO_KYTRO_STATE.output_name = name;
+  console.feed("\n");
+  FIO_OUT_KYTRO(false, "", 64, 64, 1, 1, 64, 64, big.x.data(), big.y.data(), big.data.data(),
+                big.var.data(), "big", "", "", "", true, 1e-4f, 1e-4f, ret, status);
+  const auto big_size = std::filesystem::file_size(name);
+  console.feed("\n");
+  FIO_OUT_KYTRO(false, "", 64, 64, 1, 1, 4, 4, big.x.data(), big.y.data(), big.data.data(),
+                nullptr, "small", "", "", "", false, 1e-4f, 1e-4f, ret, status);
+  EXPECT_LT(std::filesystem::file_size(name), big_size);
+  Arrays in(64, 64);
+  in.read(name, status);
+  EXPECT_EQ(in.xn, 4);
+  EXPECT_FALSE(in.variances);  // the old file's variances are gone
+  EXPECT_EQ(in.title, "small");
+  // Without the key the file holds "1.7e38".
+  IoDirectFile f;
+  ASSERT_TRUE(f.open(name, IoDirectFile::Access::kRead));
+  std::string text;
+  FIO_FREAD_STRING(f, "overload_value", 20, ret, text, status);
+  EXPECT_EQ(text, "1.7e38");
+}
+
+// A file in the layout of the own format, laid out by hand.
+FffBytes hand_file(bool big_endian, const char* endian_item, bool pixel_sizes,
+                   const char* overload) {
+  FffBytes b;
+  b.text_item("$FFF_START", "KYTRO Data File");
+  if (endian_item != nullptr) b.text_item("$BIG_ENDIAN", endian_item);
+  b.text_item("header", "KYTRO file");
+  b.text_item("title", "By hand");
+  if (pixel_sizes) {
+    b.real_item("x_pixel_size", 5.0e-5f);
+    b.real_item("y_pixel_size", 6.0e-5f);
+  }
+  if (overload != nullptr) b.text_item("overload_value", overload);
+  std::vector<float> values(3 * 2);
+  for (int i = 0; i < 6; ++i) values[static_cast<std::size_t>(i)] = 1.5f * static_cast<float>(i) - 2.0f;
+  b.real_array("data_array", 3, 2, values, big_endian);
+  b.real_array("x_axis", 3, 1, {10.0f, 20.0f, 30.0f}, big_endian);
+  b.text_item("$FFF_END", "End of image data");
+  return b;
+}
+
+TEST_F(FioKytroTest, FilesLaidOutByHand) {
+  struct Case {
+    const char* what;
+    bool big;
+    const char* endian;
+    bool pixels;
+    const char* overload;
+    float xp, overload_read;
+  } cases[] = {
+      {"little-endian", false, "FALSE", true, "65534.5", 5.0e-5f, 65534.5f},
+      {"big-endian twin", true, "TRUE", true, "65534.5", 5.0e-5f, 65534.5f},
+      {"no byte order item: this machine's", false, nullptr, true, "1.7e38", 5.0e-5f, 1.7e38f},
+      {"no pixel sizes, no over-load", false, "FALSE", false, nullptr, 1.0e-4f, 65532.5f},
+      {"an over-load text that does not convert", false, "FALSE", true, "lots", 5.0e-5f, -3.0f},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    FffBytes b = hand_file(c.big, c.endian, c.pixels, c.overload);
+    b.save(dir_ / "hand.kyt");
+    Arrays in(8, 8);
+    int status = ST_GOOD();
+    in.read(path("hand.kyt"), status);
+    ASSERT_EQ(status, ST_GOOD()) << c.what;
+    EXPECT_EQ(in.retstat, 0) << c.what;
+    EXPECT_EQ(in.xn, 3) << c.what;
+    EXPECT_EQ(in.yn, 2) << c.what;
+    EXPECT_EQ(in.at(1, 1), -2.0f) << c.what;
+    EXPECT_EQ(in.at(3, 2), 5.5f) << c.what;
+    EXPECT_EQ(in.x[2], 30.0f) << c.what;
+    EXPECT_EQ(in.y[0], 0.5f) << c.what;  // no y_axis: pixel centres
+    EXPECT_EQ(in.y[1], 1.5f) << c.what;
+    EXPECT_FALSE(in.variances) << c.what;
+    EXPECT_EQ(in.title, "By hand") << c.what;
+    EXPECT_EQ(in.xl, "old x") << c.what;
+    EXPECT_EQ(in.xp, c.xp) << c.what;
+    EXPECT_EQ(in.overload, c.overload_read) << c.what;
+  }
+}
+
+TEST_F(FioKytroTest, FailuresInputNothing) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  {
+    Arrays in(8, 8);
+    in.read(path("absent.kyt"), status);
+    EXPECT_EQ(in.retstat, 1);
+    EXPECT_EQ(in.xn, 0);
+    EXPECT_NE(console.output().find("WARNING: Error in opening file"), std::string::npos);
+  }
+  {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.save(dir_ / "nodata.kyt");
+    Arrays in(8, 8);
+    in.read(path("nodata.kyt"), status);
+    EXPECT_EQ(in.retstat, 1);
+    EXPECT_EQ(in.xn, 0);
+    EXPECT_NE(console.output().find("WARNING: Data array not found"), std::string::npos);
+  }
+  {
+    // Cut inside the data array.
+    FffBytes b = hand_file(false, "FALSE", true, "1");
+    b.bytes().resize(b.bytes().size() - 4 * 512 + 10);  // 10 bytes of 24 left
+    b.save(dir_ / "cut.kyt");
+    Arrays in(8, 8);
+    in.read(path("cut.kyt"), status);
+    EXPECT_EQ(in.retstat, 1);
+    EXPECT_EQ(in.xn, 0);
+    EXPECT_EQ(in.yn, 0);
+  }
+  EXPECT_EQ(status, ST_GOOD());
+  int ret = 0;
+  Arrays a(4, 4);
+  FIO_IN_KYTRO(true, 0, 4, a.variances, a.title, ret, a.xn, a.yn, a.x.data(), a.y.data(),
+               a.data.data(), nullptr, a.title, a.xl, a.yl, a.zl, a.xp, a.yp, a.overload, status);
+  EXPECT_EQ(status, kFioBase + 1);
+}
+
+TEST_F(FioKytroTest, LargerThanTheArraysIsInputInPart) {
+  ConsoleCapture console;
+  int status = ST_GOOD(), ret = 0;
+  Arrays out(10, 6);
+  for (int r = 1; r <= 6; ++r)
+    for (int c = 1; c <= 10; ++c) out.at(c, r) = static_cast<float>(10 * r + c);
+  console.feed(path("wide.kyt") + "\n");
+  FIO_OUT_KYTRO(false, "", 10, 6, 1, 1, 10, 6, out.x.data(), out.y.data(), out.data.data(),
+                nullptr, "", "", "", "", false, 1e-4f, 1e-4f, ret, status);
+  Arrays in(4, 3);
+  in.read(path("wide.kyt"), status);
+  EXPECT_EQ(in.retstat, 0);
+  EXPECT_EQ(in.xn, 4);
+  EXPECT_EQ(in.yn, 3);
+  EXPECT_EQ(in.at(4, 3), 34.0f);
+  EXPECT_EQ(in.x[3], 3.5f);  // axis cut: pixel centres
+  EXPECT_NE(console.output().find("File array size =         10         6\n"
+                                  "WARNING: Not all of the data could be input"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Window text in the proportional face, drawn on the off-screen window and
+// checked by its pixels against the face's metrics in font units, and the
+// stroke font it falls back to when the font file is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "ov_text_face.h"
+#include "ov_window_fixture.h"
+
+namespace {
+
+// Liberation Serif in font units: cell (ascent + descent) 1825 + 443, capital
+// H 1341 high and advancing 1479.  A cell of h pixels scales them by h / 2268.
+int scaled(double units, int cell) { return static_cast<int>(std::lround(units * cell / 2268.0)); }
+
+struct Box {
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+
+class TextFace : public OvWindowTest {
+ protected:
+  void SetUp() override {
+    OvWindowTest::SetUp();
+    ASSERT_TRUE(ov_text_face_ready()) << "fonts-liberation2 is not installed";
+    pixel_world();
+    OV_TEXTCOLOUR(1, status);  // black
+  }
+  Box ink() const {
+    Box b;
+    for (int r = 0; r < screen->height(); ++r)
+      for (int c = 0; c < screen->width(); ++c)
+        if (screen->at(c, r) != 0xFFFFFFu) {
+          b.left = std::min(b.left, c);
+          b.right = std::max(b.right, c);
+          b.top = std::min(b.top, r);
+          b.bottom = std::max(b.bottom, r);
+        }
+    return b;
+  }
+};
+
+TEST_F(TextFace, ALabelIsPlacedByItsAlignmentAndTheFaceMetrics) {
+  const int cell = 20;
+  const int cap = scaled(1341, cell), advance = scaled(1479, cell);  // 12 and 13 pixels
+  const int ascent = scaled(1825, cell), descent = cell - ascent;     // 16 and 4
+  OV_TEXTHEIGHT(static_cast<float>(cell), status);
+  struct Case {
+    int horizontal, vertical;
+    int left, baseline;  // where the first H starts and the row below the baseline
+  } cases[] = {
+      {1, 4, 300, 400},                     // left, on the baseline
+      {3, 4, 300 - 2 * advance, 400},       // right: the text ends at its point
+      {2, 1, 300 - advance, 400 + ascent},  // centred, the cell's top on the point
+      {1, 5, 300, 400 - descent},           // the cell's bottom on the point
+  };
+  for (const auto& c : cases) {
+    screen->wipe();
+    OV_TEXTALIGNMENT(c.horizontal, c.vertical, status);
+    OV_TEXT(300.0f, 307.0f, "HH", status);  // row 707 - 307 = 400
+    const Box b = ink();
+    EXPECT_EQ(b.left, c.left) << c.horizontal << " " << c.vertical;
+    EXPECT_EQ(b.right, c.left + 2 * advance - 1) << c.horizontal << " " << c.vertical;
+    EXPECT_EQ(b.top, c.baseline - cap) << c.horizontal << " " << c.vertical;
+    EXPECT_EQ(b.bottom, c.baseline - 1) << c.horizontal << " " << c.vertical;
+  }
+  // The crossbar of the first H runs dark from stem to stem, half way up.
+  const int bar = 400 - 1 - cap / 2;
+  screen->wipe();
+  OV_TEXTALIGNMENT(1, 4, status);
+  OV_TEXT(300.0f, 307.0f, "HH", status);
+  int dark = 0;
+  for (int c = 300; c < 300 + advance; ++c) dark += (screen->at(c, bar) & 0xFFu) < 128u;
+  EXPECT_GE(dark, advance - 4);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(TextFace, EdgesAreAntiAliasedTowardsTheColourBelow) {
+  OV_TEXTHEIGHT(24.0f, status);
+  // On white, black text leaves greys between; on a red ground, the edges
+  // are shades between red and black, never grey.
+  OV_TEXT(100.0f, 307.0f, "Kytro", status);
+  std::set<std::uint32_t> shades;
+  for (auto p : screen->pixels()) shades.insert(p);
+  EXPECT_GT(shades.size(), 20u);
+  for (auto p : shades) {
+    const auto r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+    EXPECT_TRUE(r == g && g == b) << std::hex << p;
+  }
+  screen->wipe();
+  OV_FILLCOLOUR(3, status);  // the fixed red
+  const float x[] = {50.0f, 400.0f, 400.0f, 50.0f}, y[] = {250.0f, 250.0f, 350.0f, 350.0f};
+  OV_FILLAREA(4, x, y, status);
+  OV_TEXT(100.0f, 307.0f, "Kytro", status);
+  int edges = 0;
+  for (auto p : screen->pixels()) {
+    if (p == 0xFFFFFFu || p == 0xFF0000u || p == 0x000000u) continue;
+    EXPECT_EQ(p & 0x00FFFFu, 0u) << std::hex << p;
+    ++edges;
+  }
+  EXPECT_GT(edges, 20);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(TextFace, TurnedAQuarterItIsTheSameLabelOnItsSide) {
+  OV_TEXTHEIGHT(16.0f, status);
+  OV_TEXT(100.0f, 607.0f, "Kytro 12", status);  // baseline along the top of row 100
+  const std::vector<std::uint32_t> flat = screen->pixels();
+  screen->wipe();
+  OV_TEXTANGLE(90.0f, status);
+  OV_TEXT(300.0f, 207.0f, "Kytro 12", status);  // running up from row 500, column 300
+  // A pixel (100 + a, 100 + b) of the flat label is pixel (300 + b, 500 - a - 1)
+  // of the turned one, up to a few levels of grey the rasteriser rounds
+  // apart; nothing is drawn outside it.
+  int far_apart = 0, inked_flat = 0, inked_turned = 0;
+  for (int a = -2; a < 120; ++a)
+    for (int b = -30; b < 10; ++b) {
+      const int want = static_cast<int>(flat[static_cast<std::size_t>(100 + b) * 500 + 100 + a] & 0xFFu);
+      const int got = static_cast<int>(screen->at(300 + b, 500 - a - 1) & 0xFFu);
+      inked_flat += want != 0xFF;
+      inked_turned += got != 0xFF;
+      far_apart += std::abs(got - want) > 3;
+    }
+  EXPECT_GT(inked_flat, 100);
+  EXPECT_EQ(far_apart, 0);
+  EXPECT_EQ(inked(), inked_turned);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(TextFace, WidthsFollowTheFace) {
+  // The reference text at the window's default height (1/60 of 707 pixels:
+  // the 10-pixel font).  Its advances i 569, . 512, M 1821, W 1933 font
+  // units of 2048 at an em of 10 * 2048 / 2268 pixels are 2.51, 2.26, 8.03
+  // and 8.52 pixels, whole pixels 3, 2, 8 and 9: 4*3 + 2*2 + 2*8 + 2*9 = 50.
+  float width = 0.0f;
+  OV_TEXTHEIGHT(707.0f / 60.0f, status);
+  OV_INQ_TEXTWIDTH(10, "iiii..MMWWxyz", width, status);
+  EXPECT_FLOAT_EQ(width, 50.0f / 707.0f);
+  OV_TEXTHEIGHT(20.0f, status);
+  OV_INQ_TEXTWIDTH(2, "HH", width, status);
+  EXPECT_FLOAT_EQ(width, 2.0f * scaled(1479, 20) / 707.0f);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(TextFace, HugeTextIsCutToTheWindow) {
+  // Turned text has a font of its exact size: a cell of 1500 pixels is
+  // rendered only where it meets the window, one of 3000 in strokes.
+  OV_TEXTANGLE(45.0f, status);
+  for (float cell : {1500.0f, 3000.0f}) {
+    screen->wipe();
+    OV_TEXTHEIGHT(cell, status);
+    OV_TEXT(-200.0f, 100.0f, "WWWW", status);
+    EXPECT_GT(inked(), cell < 2000.0f ? 1000 : 20) << cell;  // filled glyphs, or thin strokes
+  }
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+// Tries a missing font file for one test and puts the face back after it.
+class MissingFontFile : public OvWindowTest {
+ protected:
+  void TearDown() override {
+    ov_open_text_face();
+    OvWindowTest::TearDown();
+  }
+  static constexpr const char* kMissing = "/nonexistent/kytro/NoSuchFace.ttf";
+};
+
+TEST_F(MissingFontFile, OneWarningThenTheStrokeFont) {
+  EXPECT_FALSE(ov_open_text_face(kMissing));
+  EXPECT_EQ(console.output(),
+            "WARNING: Font file /nonexistent/kytro/NoSuchFace.ttf cannot be opened: text is "
+            "drawn with the built-in stroke font\n");
+  // Asked again, and at the next start-up of the window, it says nothing more.
+  console.clear();
+  EXPECT_FALSE(ov_open_text_face(kMissing));
+  OV_CLOSE_WK(1, status);
+  OV_OPEN_WK(1, 0, 11, status);
+  OV_ACTIVATE_WK(1, status);
+  screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+  ASSERT_NE(screen, nullptr);
+  screen->wipe();
+  EXPECT_EQ(console.output(), "");
+
+  pixel_world();
+  OV_TEXTHEIGHT(14.0f, status);  // 14 pixels: 1.4 pixels per stroke unit
+  OV_TEXTCOLOUR(1, status);
+  // Right-aligned "HH" ends at its point: its strokes lie left of column 300.
+  OV_TEXTALIGNMENT(3, 4, status);
+  OV_TEXT(300.0f, 307.0f, "HH", status);
+  int leftmost = 707, rightmost = -1, lowest = -1;
+  std::set<std::uint32_t> shades;
+  for (int r = 0; r < 707; ++r)
+    for (int c = 0; c < 500; ++c)
+      if (screen->at(c, r) != 0xFFFFFFu) {
+        leftmost = std::min(leftmost, c);
+        rightmost = std::max(rightmost, c);
+        lowest = std::max(lowest, r);
+        shades.insert(screen->at(c, r));
+      }
+  // The text is 2 * 8 * 1.4 = 22.4 -> 22 pixels wide, each H 6 units wide.
+  EXPECT_EQ(leftmost, 300 - 22);
+  EXPECT_EQ(rightmost, 298);  // second H: origin 11.2, right stem at 278 + 11.2 + 8.4, rounded
+  EXPECT_EQ(lowest, 400);     // on the baseline
+  EXPECT_EQ(shades, std::set<std::uint32_t>{0x000000u});  // strokes, not anti-aliased
+  float width = 0.0f;
+  OV_TEXTHEIGHT(0.02f * 707.0f, status);
+  OV_INQ_TEXTWIDTH(10, "iiii..MMWWxyz", width, status);
+  EXPECT_FLOAT_EQ(width, 112.0f / 707.0f);  // 10 characters of 11.2 pixels
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+}  // namespace
