@@ -6,6 +6,7 @@
 
 #include "io.h"
 #include "kyt_subsystem_calls.h"
+#include "gs.h"
 #include "ov.h"
 
 namespace {
@@ -28,19 +29,6 @@ constexpr BannerPage kLandscape{1.0f, 0.7071f, 0.37f, 0.15f,
                                 0.029875f, 0.106065f};
 constexpr BannerPage kSquare{1.0f, 1.0f, 0.35f, 0.15f,
                              {{0.07f, 0.56f}, {0.93f, 0.56f}, {0.5f, 0.052f}}, 0.0338f, 0.228f};
-
-void fill_rectangle(float x1, float y1, float x2, float y2, int colour, int& status) {
-  const float x[4] = {x1, x2, x2, x1};
-  const float y[4] = {y1, y1, y2, y2};
-  OV_FILLCOLOUR(colour, status);
-  OV_FILLAREA(4, x, y, status);
-}
-
-void frame_rectangle(float x1, float y1, float x2, float y2, int& status) {
-  const float x[5] = {x1, x2, x2, x1, x1};
-  const float y[5] = {y1, y1, y2, y2, y1};
-  OV_POLYLINE(5, x, y, status);
-}
 
 }  // namespace
 
@@ -80,32 +68,27 @@ void KYT_DRAW_BANNER(std::string_view version, bool /*gui*/, int& status) {
   const float m = std::min(w, h) / 50.0f;
   const float panel = 0.6f * h;
 
-  fill_rectangle(0.0f, 0.0f, w, h, 2, status);
-  fill_rectangle(m, panel, w - m, h - m, 9, status);
-  OV_LINESTYLE(1, status);
-  OV_LINEWIDTH(1.0f, status);
-  OV_LINECOLOUR(5, status);
+  GS_FILLSTYLE(1, kGsWhite, status);
+  GS_RECTANGLE(0.0f, 0.0f, w, h, false, true, status);
+  GS_FILLSTYLE(1, kGsOrange, status);
+  GS_RECTANGLE(m, panel, w - m, h - m, false, true, status);
+  GS_LINESTYLE(1, 1.0f, kGsBlue, status);
   for (int k = 2; k <= 4; ++k)
-    frame_rectangle(k * m, panel + (k - 1) * m, w - k * m, h - k * m, status);
+    GS_RECTANGLE(k * m, panel + (k - 1) * m, w - k * m, h - k * m, true, false, status);
 
-  // The program name in large filled letters is drawn by the graphics
-  // system's letter service once it is part of the build.
+  // The program name in large filled letters: the letter scales are set
+  // here; the letters themselves come with the graphics system's letter
+  // service.
+  GS_SET_CHAR_SCALING(page.letter_x, page.letter_y, status);
 
-  const float tx[3] = {m, w - m, w / 2.0f};
-  const float ty[3] = {panel - m, panel - m, m};
-  OV_FILLCOLOUR(6, status);
-  OV_FILLAREA(3, tx, ty, status);
+  GS_FILLSTYLE(1, kGsYellow, status);
+  GS_TRIANGLE(m, panel - m, w - m, panel - m, w / 2.0f, m, false, true, status);
+  GS_LINESTYLE(1, 1.0f, kGsGrey, status);
+  GS_TRIANGLE(page.inner[0][0], page.inner[0][1], page.inner[1][0], page.inner[1][1],
+              page.inner[2][0], page.inner[2][1], true, false, status);
 
-  const float ix[4] = {page.inner[0][0], page.inner[1][0], page.inner[2][0], page.inner[0][0]};
-  const float iy[4] = {page.inner[0][1], page.inner[1][1], page.inner[2][1], page.inner[0][1]};
-  OV_LINECOLOUR(10, status);
-  OV_POLYLINE(4, ix, iy, status);
-
-  OV_TEXTFONT(1, status);
-  OV_TEXTCOLOUR(1, status);
-  OV_TEXTHEIGHT(page.text_height, status);
+  GS_TEXTSTYLE(1, kGsBlack, page.text_height, 1.0f, 1.0f, 1.0f, 2, 0, 0.0f, 1.0f, status);
   OV_TEXTALIGNMENT(2, 0, status);
-  OV_TEXTANGLE(0.0f, status);
   OV_TEXT(w / 2.0f, page.text_y, version, status);
   kyt_gs_update(status);
 }
