@@ -132,7 +132,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       continue_loop = false;
       next = command;
     }
-  } else if (body == "INPUT DATA" && kyt_fio_available()) {
+  } else if (body == "INPUT DATA") {
     kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
     DataExtent& e = s.data.extent;
     e.XSTRELM = 1;
@@ -142,7 +142,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     int idr_status = kStatusGood;
     kyt_gs_set_idr(0.0f, 0.0f, static_cast<float>(e.XNUMDAT), static_cast<float>(e.YNUMDAT),
                    idr_status);
-  } else if (body == "OUTPUT DATA" && kyt_fio_available()) {
+  } else if (body == "OUTPUT DATA") {
     kyt_fio_output(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
   } else if (body == "STORE") {
     store(s, status);

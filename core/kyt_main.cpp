@@ -38,7 +38,9 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
     text.resize(6, ' ');
     for (int i = 0; i < 3; ++i) {
       bool ok = false, value = false;
-      IO_TOKTL(io_trim(text.substr(static_cast<std::size_t>(2 * i), 2)), ok, value, status);
+      std::string field = io_trim(text.substr(static_cast<std::size_t>(2 * i), 2));
+      field.erase(0, field.find_first_not_of(' '));
+      IO_TOKTL(field, ok, value, status);
       d.curve_style[i] = ok && value;
     }
   }

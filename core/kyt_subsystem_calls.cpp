@@ -82,10 +82,10 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& d, int& status) {
 
 // --------------------------------------------------------------- file formats
 
-bool kyt_fio_available() { return true; }
-
 void kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
+  // The flag says whether the variance arrays exist, which no input
+  // changes: the reader gets a copy.
   bool variances = variances_exist;
   FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, variances, data.DEFINED, data.extent.XNUMDAT,
             data.extent.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, data.TITLE, data.XLABEL,

@@ -2,12 +2,9 @@
 // one place.
 //
 // The main program, the keyboard interpreter and the banner page reach the
-// graphics system's start-up and style state, and the keyboard input and
+// graphics system's start-up and page state, and the keyboard input and
 // output of image files, only through these routines.  Each one is a thin
-// call of the subsystem routine named beside it; while a subsystem is not
-// part of the build its calls report it here: opening the graphics fails
-// with the device layer's window failure (132001), so the program runs
-// with graphics off, and the file commands are not available.
+// call of the subsystem routine named beside it.
 #pragma once
 
 #include "kyt_arrays.h"
@@ -53,11 +50,10 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 
 // --------------------------------------------------------------- file formats
 
-// True when the keyboard image input and output exist.
-bool kyt_fio_available();
 // FIO_INPUT: image input through the file-format menu into the current data
 // (arrays at KYT_COM_ARRAYS, size in DATA.extent); DATA.DEFINED true on
-// success; FILE in/out.
+// success; FILE in/out.  VARIANCES_EXIST says whether the variance arrays
+// exist; a reader that finds no variances in its file does not change it.
 void kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status);
 // FIO_OUTPUT: output of the ROI of the current data through the file-format
 // menu; FILE in/out.

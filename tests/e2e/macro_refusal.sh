@@ -16,4 +16,18 @@ expect_line out "ERROR: Bad \"WARNING: occured during a macro. Macro automatical
 expect_no_text out "FILTER"
 expect_text out "Main menu: ENTER COMMAND [STORE]:"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
+# The data defined by "+data" hold zeros over the whole arrays, with the
+# default axes, as the output of the arrays shows.
+printf 'OUTPUT DATA\nKYTRO STANDARD FORMAT\nzero.kyt\nEXIT\nYES\n' |
+  "$KYTRO" -nogr -com +data -dim8x6 > out 2>&1
+EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+python3 - "$EXAMPLES" zero.kyt <<'PY' || fail "data of +data"
+import sys
+sys.path.insert(0, sys.argv[1])
+from kyt_file import read_kyt
+items = read_kyt(sys.argv[2])
+assert items["data_array"] == (8, 6, [0.0] * 48), items["data_array"]
+assert items["x_axis"] == (8, 1, [i + 0.5 for i in range(8)]), items["x_axis"]
+PY
 finish
