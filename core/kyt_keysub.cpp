@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "gs.h"
 #include "io.h"
 #include "kyt_command_table.h"
 #include "kyt_keyboard.h"
@@ -177,6 +178,8 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     }
   } else if (body == "PAUSE") {
     pause_for_return(status);
+  } else if (body == "PUBLICATION QUALITY") {
+    GS_MSET_PUBLICATION(status);
   } else if (body == "FAST IMAGE") {
     IO_WRITE("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript", status);
     IO_WRITE("         printing is now much faster.  You should not  use this command and", status);

@@ -153,6 +153,10 @@ TEST_F(KeyboardSession, FrameOfTheInterpreter) {
     EXPECT_EQ(command, "EXIT");
     EXPECT_TRUE(go_on);
   }
+  // A style command of the graphics system runs with graphics off too.
+  run("PUBLICATION QUALITY", command, status);
+  EXPECT_EQ(command, "IMAGE");
+  EXPECT_EQ(status, ST_GOOD());
   // CLOSE LOG without a log.
   console.clear();
   run("CLOSE LOG", command, status);
