@@ -5,6 +5,22 @@
 // input, X/Y graphs with axes and keys, image display, contours, 3-D views
 // and printing, all drawn through the device graphics of subsystem 3.
 //
+// The window is workstation 1 (portrait or landscape A4 page, page
+// coordinates 0 to 0.7071 by 0 to 1.0 in portrait).  Every picture and
+// widget reads its looks from style blocks (GS_GPP, GS_HAXESSTYLE,
+// GS_COM_LUT, GS_CURVELINES, ...), changed only through their GS_SET_
+// routines, which check their fields in order and store all or none;
+// colours are basic colour numbers 1 to 15, turned into device indices by
+// gs_colour_index().
+//
+//   int status = ST_GOOD();
+//   GS_OPEN_GRAPHICS(status);            // 132001: no window, graphics off
+//   GS_SET_GPP(0.1f, 0.4f, 0.6f, 0.9f, status);
+//   GS_LINESTYLE(1, 1.0f, kGsRed, status);
+//   GS_ELLIPSE(0.35f, 0.5f, 0.1f, 0.05f, true, false, 60, status);
+//   GS_UPDATE(status);
+//   GS_CLOSE_GRAPHICS(status);
+//
 // Topic headers (one per topic, each included here):
 #pragma once
 

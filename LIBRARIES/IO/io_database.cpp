@@ -1,6 +1,8 @@
 // The internal database of default values and its file.
 #include "io_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,15 @@ constexpr std::size_t kKeyLineLength = 80;
 constexpr const char* kHeader1 = "DATABASE DEFAULT VALUES FILE";
 constexpr const char* kHeader2 = "!!! DO NOT ALTER YOURSELF !!!";
 constexpr std::size_t kNumberLength = 20;
+constexpr int kRetLineEnd = 4;
+
+// The path of a defaults file name ("~" expanded); empty when it has none.
+std::string defaults_path(std::string_view file_name, int& status) {
+  std::string path = io_trim(file_name);
+  int retstat = 0;
+  IO_TRANS_PATH(file_name, retstat, path, status);
+  return retstat == 0 ? path : std::string();
+}
 
 // The key as stored and looked up: trimmed, at most 32 characters.
 // A cut that ends in a blank keeps no trailing blank, so that the key reads
@@ -42,7 +53,13 @@ std::vector<IoDatabase::Entry>::iterator find_key(const std::string& key) {
                       [&](const IoDatabase::Entry& e) { return e.key == key; });
 }
 
-// Sets KEY; RETSTAT 0 or 1 (full: the store is left as it was).
+// True when TEXT holds a line end, which the defaults file cannot keep.
+bool holds_line_end(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Sets KEY; RETSTAT 0, 1 (full: the store is left as it was) or 4 (a line
+// end in the key or the value: refused with a warning, the store as it was).
 int set_entry(std::string_view key, int value_length, std::string_view value) {
   std::string k = stored_key(key);
   if (k.empty()) return 0;
@@ -50,8 +67,15 @@ int set_entry(std::string_view key, int value_length, std::string_view value) {
   // length beyond VALUE never asks for more than that room.
   const std::size_t length =
       std::min(static_cast<std::size_t>(std::max(value_length, 0)), kDbEntryLength - k.size() - 1);
-  std::string v(value.substr(0, length));
+  std::string v(value.substr(0, std::min(length, value.size())));
   v.resize(length, ' ');
+  if (holds_line_end(k) || holds_line_end(v)) {
+    int own = kStatusGood;
+    IO_WRITE("WARNING: A default value holding a line end is not stored (key \"" +
+                 io_cut(k.substr(0, k.find_first_of("\r\n")), kDbKeyLength) + "\")",
+             own);
+    return kRetLineEnd;
+  }
   IoDatabase::Entry entry{std::move(k), std::move(v)};
 
   // Room is judged as if an older entry of the key were gone, but that entry
@@ -201,6 +225,17 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   if (st_bad_entry(status, "Subroutine IO_LOAD_DATABASE V0.1 ")) return;
   retstat = 0;
   std::string name(file_name);
+  // Only a regular file is opened: a FIFO, a device or a folder of that
+  // name is passed over as a missing file is, and start-up never blocks.
+  {
+    const std::string path = defaults_path(file_name, status);
+    if (status != kStatusGood) return;
+    struct stat info {};
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      retstat = -1;
+      return;
+    }
+  }
   int open_retstat = 0;
   IO_OPEN_ASCIIFILE(false, "READ", kDefaultsUnit, name, open_retstat, status);
   if (status != kStatusGood) return;
@@ -243,6 +278,18 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
   if (trans_retstat == 0 && std::filesystem::is_symlink(path, link_ec)) {
     const auto target = std::filesystem::canonical(path, link_ec);
     if (!link_ec) path = target.string();
+  }
+  // A file that is there but could not have been read (not a regular file,
+  // or one this user may not both read and write) holds keys that were never
+  // loaded: it is kept as it is.
+  if (trans_retstat == 0) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 &&
+        (!S_ISREG(info.st_mode) ||
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)) {
+      retstat = -1;
+      return;
+    }
   }
   std::string temp = path + ".tmp" + std::to_string(::getpid());
   int open_retstat = 0;

@@ -25,7 +25,9 @@
 //
 // Return codes (RETSTAT), shared by all routines here: 0 done; 1 the store
 // is full (nothing stored, an older value of the key kept); 2 no such key
-// or entry; 3 the value cannot be converted to the type asked for; -1 the
+// or entry; 3 the value cannot be converted to the type asked for; 4 the
+// key or the value holds a line end (CR or LF), which the defaults file
+// cannot keep: nothing stored, the store as it was, and a warning; -1 the
 // defaults file could not be opened; -2 it could not be written (the old
 // file is kept).  None of these routines sets an error status of its own.
 #pragma once
@@ -86,14 +88,17 @@ void io_clear_database(int& status);
 
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
 // store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
-// read); -1 when the file could not be opened (no message).
+// read); -1 when the file could not be opened (no message), or is no
+// regular file (a FIFO, device or folder is never opened).
 void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Writes the store (without "#" keys) to FILE_NAME, replacing it.  The file
 // is written under a temporary name beside it and renamed into place, so a
 // failed save leaves the old file whole.  RETSTAT 0; -1 the file could not
 // be opened (the line "IO_OPEN_ASCIIFILE retstat = " and the code go to
-// standard output); -2 writing or renaming failed.
+// standard output), or FILE_NAME exists but is no regular file that this
+// user can both read and write (it is then left untouched, no line); -2
+// writing or renaming failed.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with

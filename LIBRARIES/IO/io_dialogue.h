@@ -77,7 +77,10 @@ struct MacroLoop {
 // The dialogue's fixed units: 40 the log file, 41 the macro being recorded,
 // 42 the macro being played back.  The played macro is read whole into
 // memory when it is opened; macro_in_cursor is the index of the next line to
-// read, and a DO loop goes back by moving it.
+// read, and a DO loop goes back by moving it.  macro_in_line_limit bounds
+// the lines one playback hands out (0, the default: no bound); past it the
+// macro ends as at the end of its file.  Tools that play untrusted macros
+// (the fuzz targets) set it; the program leaves it at 0.
 struct IoUnits {
   static constexpr int kLog = 40;
   static constexpr int kMacroOut = 41;
@@ -89,6 +92,8 @@ struct IoUnits {
   std::size_t macro_in_cursor = 0;
   std::string macro_in_name;
   MacroLoop macro_in_loop;
+  std::size_t macro_in_line_limit = 0;
+  std::size_t macro_in_lines_read = 0;  // lines handed out since the macro was opened
 };
 extern IoUnits IO_UNITS;
 

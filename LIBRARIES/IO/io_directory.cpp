@@ -184,7 +184,7 @@ void IO_STRINGMATCH(std::string_view string, std::string_view pattern, bool& mat
   std::size_t si = 0, pi = 0;
   std::size_t star = std::string_view::npos, star_s = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && p[pi] == s[si]))) {
+    if (pi < p.size() && p[pi] != '*' && p[pi] == s[si]) {
       ++si;
       ++pi;
     } else if (pi < p.size() && p[pi] == '*') {

@@ -94,9 +94,9 @@ void IO_FILESMATCH(int max_entries, int count, const std::vector<int>& starts,
                    std::vector<bool>& matchflags, int& num_matching, int& status);
 
 // Wildcard match of STRING against PATTERN (both trimmed): "*" stands for
-// any number of characters (none included), "?" for exactly one; every other
-// character for itself.  Status 10033 for a blank STRING or PATTERN (MATCH
-// then not set).
+// any number of characters (none included), anywhere in the pattern; every
+// other character, "?" included, for itself.  Status 10033 for a blank
+// STRING or PATTERN (MATCH then not set).
 void IO_STRINGMATCH(std::string_view string, std::string_view pattern, bool& match, int& status);
 
 // ORDER = the indices of the flagged entries in name order: names cut or

@@ -233,8 +233,9 @@ void IO_EVAL_MFUN(EvalTables& tables, int position, int count, int& retstat, int
   bool real = false;
   for (int k = n; k < n + count; ++k) real = real || tables.operands[static_cast<std::size_t>(k - 1)].type == 'r';
 
-  auto fail = [&] {
-    IO_WRITE(std::string(kIndent) + "Problem with multi-operand function operand: " + name, status);
+  auto fail = [&status, &function = name] {
+    IO_WRITE(std::string(kIndent) + "Problem with multi-operand function operand: " + function,
+             status);
   };
   if (real) {
     float result = 0.0f;

@@ -320,6 +320,11 @@ void IO_FILENAME(std::string_view prefix, int number, bool fixed, int num_chars,
   constexpr const char* kPos = "Subroutine IO_FILENAME V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (fixed && num_chars < 0) return st_set(status, kIoBase + 17, kPos);
+  // No file name can hold a wider number field.
+  if (fixed && static_cast<std::size_t>(num_chars) > kFileNameLength) {
+    retstat = -2;
+    return;
+  }
   std::string digits = IO_ITOC(number);
   if (fixed) {
     if (num_chars == 0) {

@@ -103,7 +103,9 @@ void IO_FILESEQUENCE(std::string_view first_file, std::string_view last_file, in
 // The name of file NUMBER of a series: PREFIX, the number (zero-padded to
 // NUM_CHARS digits when FIXED; no number when FIXED and NUM_CHARS is 0),
 // POSTFIX.  RETSTAT -1 (FILE_NAME untouched) when the number has more digits
-// than the fixed width.  Status 10017 for FIXED with NUM_CHARS below 0.
+// than the fixed width; -2 (FILE_NAME untouched) for a fixed width beyond
+// the length of a file name (kFileNameLength).  Status 10017 for FIXED with
+// NUM_CHARS below 0.
 void IO_FILENAME(std::string_view prefix, int number, bool fixed, int num_chars,
                  std::string_view postfix, int& retstat, std::string& file_name, int& status);
 

@@ -37,10 +37,12 @@ void next_line(std::string& line, int& status) {
   constexpr const char* kPos = "Subroutine IO_READ_MACRO V0.1 ";
   ++IO_DBDB.MACRO_LINE;
   IoUnits& u = IO_UNITS;
-  if (u.macro_in_cursor >= u.macro_in_lines.size()) {
+  if (u.macro_in_cursor >= u.macro_in_lines.size() ||
+      (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit)) {
     line.clear();
     return st_set(status, kIoBase + kCodeEndOfFile, kPos);
   }
+  ++u.macro_in_lines_read;
   line = u.macro_in_lines[u.macro_in_cursor++];
 }
 
@@ -82,7 +84,9 @@ DoParts split_do(const std::vector<std::string>& tokens) {
       next = 3;
     }
   } else {
-    if (n < 3 || tokens[2].front() != '=') return d;  // not a DO statement
+    // An empty token (two separators in a row) is no name and no "=".
+    if (n < 3 || tokens[1].empty() || tokens[2].empty() || tokens[2].front() != '=')
+      return d;  // not a DO statement
     d.name = tokens[1];
     if (tokens[2].size() > 1) {
       d.start = tokens[2].substr(1);
@@ -276,6 +280,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     io_close_unit(IoUnits::kMacroIn, status);
     IO_UNITS.macro_in_lines = std::move(lines);
     IO_UNITS.macro_in_cursor = 0;
+    IO_UNITS.macro_in_lines_read = 0;
     IO_UNITS.macro_in_name = io_trim(file_name);
     IO_DBDB.MACRO_INPUT = true;
   }

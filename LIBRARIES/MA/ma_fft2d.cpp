@@ -158,7 +158,11 @@ void MA_2DFRFFT(int xmaxdat, int ymaxdat, int nx, int ny, int nlines, bool natur
     if (ny > 1) {
       if (!tables_ready) MA_EXPNT(2 * ymaxdat, 2 * ny, 16, ytable, status);
       if (status != kStatusGood) return;
-      column_transform(xmaxdat, ny, natural, true, ytable, data);
+      try {
+        column_transform(xmaxdat, ny, natural, true, ytable, data);
+      } catch (const std::bad_alloc&) {
+        return st_set(status, kMaBase + kCodeNoMemory, kPos);
+      }
     }
     tables_ready = true;
     return;
@@ -196,7 +200,11 @@ void MA_2DIHFFT(int xmaxdat, int ymaxdat, int nx, int ny, bool natural, bool& ta
   if (status != kStatusGood) return;
   if (nx == 1) {
     if (ny > 1) {
-      column_transform(xmaxdat, ny, natural, false, ytable, data);
+      try {
+        column_transform(xmaxdat, ny, natural, false, ytable, data);
+      } catch (const std::bad_alloc&) {
+        return st_set(status, kMaBase + kCodeNoMemory, kPos);
+      }
       for (int y = 1; y <= ny; ++y) at(data, 1, y, xmaxdat) /= scale;
     }
     tables_ready = true;

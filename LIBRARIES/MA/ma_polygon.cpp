@@ -82,6 +82,8 @@ const char* failure_reason(int code) {
       return "lnd IS TOO SMALL";
     case 3:
       return "THE DATA IS NOT PERIODIC";
+    case 4:
+      return "A PIECE END IS NOT FINITE";
     default:
       return "OF NB01 FAILURE";
   }
@@ -281,6 +283,10 @@ void MA_GA05A(int n, int opt, float* w, int lw, std::int16_t* iw, int liw, const
         }
         ends[r - 1] = static_cast<float>(big_k + 1) +
                       (ynext - Y(big_k + 1)) / (Y(big_k + 1) - Y(big_k));
+        // Differences of finite vertices can overflow: a piece end that is
+        // not a finite position on the polygon cannot be searched.
+        if (!(ends[r - 1] >= 1.0f && ends[r - 1] <= static_cast<float>(n)))
+          return fail_setup(iw, liw, 4);
       }
       const int band = s == 1 ? lev : lev + 1;
       int taker = band;

@@ -16,7 +16,9 @@
 // expect, and C1..C3 are not read.
 //
 // These routines take no status.  A failed set-up stores its code (1 iw too
-// small, 2 lnd too small, 3 data not periodic) in the first element of IW and
+// small, 2 lnd too small, 3 data not periodic or a vertex not finite, 4 a
+// piece end not finite: finite vertices whose differences overflow single
+// precision) in the first element of IW and
 // writes two lines straight to standard output; a later query on it returns
 // -1.0E38 (outside) and says once that the set-up failed.
 //

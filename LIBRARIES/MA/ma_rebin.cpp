@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "internal/ma_limits.h"
 #include "io.h"
 #include "ma_region.h"
 #include "ma_region_ops.h"
@@ -72,8 +73,11 @@ Shares element_shares(int element, float scale, float origin) {
   Shares s;
   const float low = origin + scale * (static_cast<float>(element - 1) - origin);
   const float high = origin + scale * (static_cast<float>(element) - origin) - 1e-6f;
-  const int first = static_cast<int>(std::floor(low)) + 1;
-  const int last = static_cast<int>(std::floor(high)) + 1;
+  // An origin far away (or not finite) maps far outside any output: the
+  // element numbers are kept within the int range before the conversion.
+  constexpr int kFar = 1 << 30;
+  const int first = ma_internal::truncated_within(std::floor(low), -kFar, kFar) + 1;
+  const int last = ma_internal::truncated_within(std::floor(high), -kFar, kFar) + 1;
   s.first = first;
   s.count = std::min(std::max(last - first + 1, 1), 12);
   for (int k = 0; k < s.count; ++k) {

@@ -116,26 +116,44 @@ void MA_STATISTICS(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   float high = -kBig;
   float low = kBig;
-  double s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  // First pass: extremes, total and sum of squares (for the rms).
+  double s1 = 0.0, s2 = 0.0;
   for (int y = ystrelm; y <= yendelm; ++y) {
     const float* row = data + ma_index(1, y, xmaxdat);
     for (int x = xstrelm; x <= xendelm; ++x) {
       const double v = row[x - 1];
       s1 += v;
       s2 += v * v;
-      s3 += v * v * v;
       if (row[x - 1] < low) low = row[x - 1];
       if (row[x - 1] > high) high = row[x - 1];
     }
   }
   const double n = static_cast<double>(xendelm - xstrelm + 1) * (yendelm - ystrelm + 1);
   const double m = s1 / n;
-  double variance_sum = s2 - n * m * m;
+  // Second pass: the central moments as sums about the first mean, so that
+  // a large offset (a pedestal under a small spread) does not cancel them.
+  // The sum of the deviations corrects for the rounding of that mean.
+  double d1 = 0.0, d2 = 0.0, d3 = 0.0;
+  if (std::isfinite(m)) {
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      const float* row = data + ma_index(1, y, xmaxdat);
+      for (int x = xstrelm; x <= xendelm; ++x) {
+        const double d = static_cast<double>(row[x - 1]) - m;
+        d1 += d;
+        d2 += d * d;
+        d3 += d * d * d;
+      }
+    }
+  } else {
+    d1 = d2 = d3 = m;  // infinities or NaN among the values
+  }
+  const double c = d1 / n;
+  double variance_sum = d2 - d1 * c;
   if (variance_sum < 0.0) variance_sum = 0.0;
   // A single value has no spread: report 0.0 rather than 0/0.
   const double sd = n > 1.0 ? std::sqrt(variance_sum / (n - 1.0)) : 0.0;
   double skew = 0.0;
-  if (sd >= 1e-30) skew = (s3 - 3.0 * m * s2 + 3.0 * m * m * s1 - n * m * m * m) / (n * sd * sd * sd);
+  if (sd >= 1e-30) skew = (d3 - 3.0 * c * d2 + 2.0 * n * c * c * c) / (n * sd * sd * sd);
   maximum = high;
   minimum = low;
   mean = static_cast<float>(m);

@@ -21,7 +21,9 @@ void MA_RMIN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystre
 // Maximum, minimum, mean, total, root mean square, sample standard deviation
 // (sigma, divisor N - 1; 0.0 for a one-element region) and skewness (third
 // central moment over sigma cubed; 0.0 when sigma is below 1e-30) of the
-// region.  Sums are kept in double precision.  The four further outputs
+// region.  Sums are kept in double precision; the spread and skewness are
+// summed about the mean of a first pass, so that a large offset under a
+// small spread does not cancel them.  The four further outputs
 // (spare1..spare4) are always 0.0.
 void MA_STATISTICS(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,
                    int xendelm, int yendelm, float& maximum, float& minimum, float& mean,

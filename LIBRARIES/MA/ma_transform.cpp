@@ -292,6 +292,8 @@ bool usable_ratio(float xpixsize, float ypixsize) {
 void quarter_turns(const Source& in, float angle, float xc, float yc, float xshift, float yshift,
                    float xpixsize, float ypixsize, const Target& t, int& status) {
   const float turns = std::round(angle / kHalfPi);
+  // An angle that is not finite is no number of turns (and no integer).
+  if (!std::isfinite(turns)) return st_set(status, kMaBase + 17, "Subroutine MA_2DROTATE90 V0.2 ");
   const int k = ((static_cast<int>(std::fmod(turns, 4.0f)) % 4) + 4) % 4;
   if (k == 0) return translate(in, xshift, yshift, t);
   if (std::fabs(xpixsize / ypixsize - 1.0f) >= 1e-4f) {

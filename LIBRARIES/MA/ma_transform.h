@@ -50,7 +50,8 @@ void MA_2DTRANSLATE(int xmaxdat, int ymaxdat, const float* data, int xstrelm, in
 
 // Rotation by the whole number of quarter turns nearest to ANGLE (radians,
 // 0..2 pi; taken modulo 4), then the translation.  Pixels that are not square
-// (|XPIXSIZE / YPIXSIZE - 1| >= 1e-4) go through MA_SUB2DROT90.
+// (|XPIXSIZE / YPIXSIZE - 1| >= 1e-4) go through MA_SUB2DROT90.  An ANGLE
+// that is not finite: code 17 (the output region is left cleared).
 void MA_2DROTATE90(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,
                    int xendelm, int yendelm, float xcentre, float ycentre, float angle,
                    float xshift, float yshift, float xpixsize, float ypixsize, int xmaxout,

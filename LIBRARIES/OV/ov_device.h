@@ -97,7 +97,10 @@ class OvDevice {
   virtual void invert_polygon(std::span<const OvPoint> points) = 0;
   virtual void beep() = 0;
   // Reads the next event: WAIT true blocks until one arrives; false returns
-  // false at once when none is waiting.
+  // false at once when none is waiting.  A window that is gone (never
+  // opened, closed, or destroyed by another client, which is reported once
+  // as kClosed and leaves the device closed) gives every wait kClosed at
+  // once.
   virtual bool read_event(bool wait, OvDeviceEvent& event) = 0;
 };
 

@@ -86,8 +86,20 @@ std::vector<FPoint> real_points(std::span<const OvPoint> points) {
   return polygon;
 }
 
+// Nearest pixel, kept far inside the int range: strokes of a huge or
+// undefined size land off the surface rather than overflow.
+int nearest_pixel(double v) {
+  constexpr double kFar = 1 << 29;
+  const double r = std::floor(v + 0.5);
+  return static_cast<int>(r > -kFar ? (r < kFar ? r : kFar) : -kFar);
+}
+
 // First pixel whose centre is at or right of X.
-int first_pixel_from(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+int first_pixel_from(double x) {
+  constexpr double kFar = 1 << 29;
+  const double c = std::ceil(x - 0.5);
+  return static_cast<int>(c > -kFar ? (c < kFar ? c : kFar) : -kFar);
+}
 
 // Moves the place in a dash PATTERN (scaled by WIDTH) on by DISTANCE: RUN is
 // the current run and LEFT what remains of it.
@@ -146,8 +158,11 @@ void OvPixelDevice::fill(const std::vector<FPoint>& polygon, bool winding, std::
     ymin = std::min(ymin, p.second);
     ymax = std::max(ymax, p.second);
   }
-  const int row_from = std::max(static_cast<int>(std::floor(ymin)), -1);
-  const int row_to = std::min(static_cast<int>(std::ceil(ymax)), surface_height());
+  // Limited before the conversion: a polygon far off (or not finite) must
+  // not overflow the row numbers.
+  const double height = surface_height();
+  const int row_from = static_cast<int>(std::floor(ymin > -1.0 ? std::min(ymin, height) : -1.0));
+  const int row_to = static_cast<int>(std::ceil(ymax < height ? std::max(ymax, -1.0) : height));
   std::vector<std::pair<double, int>> crossings;
   for (int row = row_from; row <= row_to; ++row) {
     const double yc = row + 0.5;
@@ -301,7 +316,7 @@ void OvPixelDevice::invert_polygon(std::span<const OvPoint> points) {
 void OvPixelDevice::arc(int left, int top, int right, int bottom, std::uint32_t rgb, int width) {
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
   const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-  const int n = std::clamp(static_cast<int>(4.0 * (std::abs(rx) + std::abs(ry))), 8, 4096);
+  const int n = static_cast<int>(std::clamp(4.0 * (std::abs(rx) + std::abs(ry)), 8.0, 4096.0));
   std::vector<OvPoint> ring;
   ring.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) {
@@ -430,8 +445,7 @@ void OvPixelDevice::stroke_text(int x, int y, std::string_view text, int height,
          false, background, false);
   }
   auto pixel_of = [](const FPoint& p) {
-    return OvPoint{static_cast<int>(std::floor(p.first + 0.5)),
-                   static_cast<int>(std::floor(p.second + 0.5))};
+    return OvPoint{nearest_pixel(p.first), nearest_pixel(p.second)};
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view glyph = ov_stroke_glyph(text[i]);

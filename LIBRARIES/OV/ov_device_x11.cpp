@@ -78,6 +78,7 @@ class X11Device final : public OvPixelDevice {
   void flush_spans();
   bool wait_readable(int milliseconds);
   void refresh_size();
+  void window_lost();
 
   Display* display_ = nullptr;
   Window window_ = 0;
@@ -166,7 +167,14 @@ bool X11Device::open(int width, int height, std::string_view title) {
   return true;
 }
 
+void X11Device::window_lost() {
+  window_ = 0;  // nothing left to destroy
+  close();
+}
+
 void X11Device::close() {
+  spans_.clear();
+  inverted_.clear();
   if (display_ == nullptr) return;
   if (gc_ != nullptr) XFreeGC(display_, gc_);
   if (invert_gc_ != nullptr) XFreeGC(display_, invert_gc_);
@@ -301,6 +309,12 @@ bool X11Device::read_event(bool wait, OvDeviceEvent& out) {
         out = OvDeviceEvent{.kind = OvEventKind::kClosed};
         return true;
       case DestroyNotify:
+        // Another client destroyed the window (xkill, a window manager): the
+        // connection is let go and the device stays closed, so every later
+        // wait reports the same at once instead of blocking for events
+        // that will never come.
+        if (event.xdestroywindow.window != window_) continue;
+        window_lost();
         out = OvDeviceEvent{.kind = OvEventKind::kClosed};
         return true;
       default:
@@ -319,7 +333,11 @@ unsigned long X11Device::pixel_value(std::uint32_t rgb) const {
 }
 
 void X11Device::flush_spans() {
-  if (display_ == nullptr) return;
+  if (display_ == nullptr) {  // no window: nothing to draw in
+    spans_.clear();
+    inverted_.clear();
+    return;
+  }
   constexpr std::size_t kBatch = 4096;
   if (!spans_.empty()) {
     XSetForeground(display_, gc_, pixel_value(spans_rgb_));

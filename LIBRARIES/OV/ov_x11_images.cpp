@@ -159,7 +159,14 @@ void OV_X11_BCA(int xpix, int ypix, int xdim, int ydim, int xstart, int ystart, 
   // Raster row YSTART is the top of the picture: bitmap row ny-1-r (from
   // the bottom) is raster row YSTART + r.  The raster stays the caller's.
   const int stride = (nx + 3) / 4 * 4;
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(ny));
+  std::vector<std::uint8_t> bits;
+  try {
+    bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(ny), 0);
+  } catch (const std::bad_alloc&) {
+    *IO_CONSOLE.out << "ERROR: Problem creating bitmap section: BITS = NULL\n";
+    code = 1;
+    return;
+  }
   for (int r = 0; r < ny; ++r) {
     const std::uint8_t* from = raster + ma_index(xstart, ystart + r, xdim);
     std::copy(from, from + nx, bits.begin() + static_cast<std::ptrdiff_t>(ny - 1 - r) * stride);

@@ -9,14 +9,16 @@
 #include "console_capture.h"
 #include "gs.h"
 #include "ov_device_memory.h"
+#include "ov_text_face.h"
 #include "scoped_env.h"
 #include "virtual_display.h"
 
 namespace {
 
-// The reference width of "iiii..MMWW" in the window's built-in stroke font
-// (10 characters of 8 pixels on the 707-pixel page side).
-constexpr float kStrokeFontReferenceWidth = 80.0f / 707.0f;
+// The reference width of "iiii..MMWW" in the window's Liberation Serif at
+// its opening height: 50 pixels on the 707-pixel page side.  (The built-in
+// stroke font, used only when the face is missing, gave 80 / 707.)
+constexpr float kReferenceWidth = 50.0f / 707.0f;
 
 struct OptionCase {
   std::vector<std::string> args;  // after the program's name
@@ -129,8 +131,8 @@ TEST_F(OpenGraphics, PortraitWindowWithItsDefaults) {
   EXPECT_EQ(gs_colour_index(kGsRed), 3);
   EXPECT_EQ(gs_colour_index(kGsInverse), -1);
   EXPECT_FALSE(GS_DOC_CONTROL.FORMS);
-  // The stroke font's figure: the window font of today.
-  EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kStrokeFontReferenceWidth, 1e-6f);
+  ASSERT_TRUE(ov_text_face_ready()) << "the window's font file is missing";
+  EXPECT_FLOAT_EQ(GS_DOC_CONTROL.TEXT_WIDTH, kReferenceWidth);
   EXPECT_EQ(status, ST_GOOD());
 }
 
@@ -183,7 +185,7 @@ TEST(OpenGraphicsOnX, OpensTheXlibWindowWithTheSameReferenceWidth) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_NE(ov_window_device(), nullptr);
     EXPECT_EQ(dynamic_cast<OvMemoryDevice*>(ov_window_device()), nullptr);
-    EXPECT_NEAR(GS_DOC_CONTROL.TEXT_WIDTH, kStrokeFontReferenceWidth, 1e-6f);
+    EXPECT_FLOAT_EQ(GS_DOC_CONTROL.TEXT_WIDTH, kReferenceWidth);
     GS_CLOSE_GRAPHICS(status);
     EXPECT_EQ(status, ST_GOOD());
     ov_select_device(OvDeviceKind::kAuto);

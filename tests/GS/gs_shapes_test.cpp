@@ -203,10 +203,10 @@ TEST_F(Shapes, TextHeightFitsTheBox) {
   EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.8f * 0.1f, 1e-6f);
   EXPECT_EQ(OV_DB_TEXTATTS.HORIZONTAL, 1);
   EXPECT_EQ(OV_DB_TEXTATTS.VERTICAL, 1);
-  // A narrow box: the width limit, 0.1 x factor / (2 + 2), the factor 1.2
-  // for the stroke font's reference width above 0.1.
+  // A narrow box: the width limit, 0.1 x factor / (2 + 2), the factor 1.6
+  // for the window font's reference width (0.0707) of font 1.
   GS_TEXT(1, 1, one, 0.1f, 0.2f, 0.2f, 0.4f, status);
-  EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * 1.2f / 4.0f, 1e-6f);
+  EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * 1.6f / 4.0f, 1e-6f);
   const auto texts = calls("text");
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "Hi");
@@ -224,6 +224,26 @@ TEST_F(Shapes, TextHeightFitsTheBox) {
     EXPECT_EQ(s, c.code);
   }
   EXPECT_EQ(calls("text").size(), 2u);
+}
+
+TEST_F(Shapes, TextWidthFactorFollowsTheReferenceWidth) {
+  const std::vector<std::string> line = {"12345678"};  // n = 10
+  OV_UNITYTRANSFORM(true, status);
+  struct Case {
+    int font;
+    float reference, factor;
+  } cases[] = {{1, 0.05f, 1.7f}, {1, 0.083f, 1.6f}, {1, 0.09f, 1.4f}, {1, 0.12f, 1.2f},
+               {2, 0.063f, 1.5f}, {2, 0.07f, 1.4f},  {2, 0.09f, 1.0f}};
+  const float saved = GS_DOC_CONTROL.TEXT_WIDTH;
+  for (const auto& c : cases) {
+    OV_TEXTFONT(c.font, status);
+    GS_DOC_CONTROL.TEXT_WIDTH = c.reference;
+    GS_TEXT(1, 1, line, 0.0f, 0.0f, 0.1f, 0.9f, status);
+    EXPECT_NEAR(OV_DB_TEXTATTS.HEIGHT, 0.1f * c.factor / 10.0f, 1e-6f)
+        << c.font << " " << c.reference;
+  }
+  GS_DOC_CONTROL.TEXT_WIDTH = saved;
+  EXPECT_EQ(status, ST_GOOD());
 }
 
 }  // namespace

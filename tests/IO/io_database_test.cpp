@@ -1,9 +1,16 @@
 // The internal database and the defaults file, with HOME in a temporary
 // folder so that the real defaults file is never touched.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -335,6 +342,146 @@ TEST_F(Database, SaveKeepsALinkAndThePermissions) {
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(defaults_text(),
             "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n");
+}
+
+// A line end in a key or value would split its pair in the file and shift
+// every later pair by a line: such a set is refused and the store kept.
+TEST_F(Database, LineEndsInKeysOrValuesAreRefused) {
+  EXPECT_EQ(set("A", "before"), 0);
+  EXPECT_EQ(set("B", "b"), 0);
+  ConsoleCapture console;
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"A", "x\ny"},
+                                   {"A", "x\r"}, {"A\nC", "v"}, {"C\rD", "v"}}) {
+    console.clear();
+    EXPECT_EQ(set(key, value), 4) << key << "=" << value;
+    EXPECT_NE(console.output().find("WARNING: A default value holding a line end is not stored"),
+              std::string::npos);
+  }
+  // The same refusal through the store itself.
+  int status = ST_GOOD(), retstat = 9, length = 3;
+  std::string key = "Z", value = "a\nb";
+  IO_ACCESS_DATABASE(0, key, length, value, retstat, status);
+  EXPECT_EQ(retstat, 4);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(inq("A"), "before");
+
+  // A line end beyond the length stored does not matter.
+  length = 1;
+  IO_ACCESS_DATABASE(0, key, length, value, retstat, status);
+  EXPECT_EQ(retstat, 0);
+
+  io_save_defaults_file(status);
+  io_clear_database(status);
+  io_load_defaults_file(status);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"A", "B", "Z"}));
+  EXPECT_EQ(inq("B"), "b");
+}
+
+// Runs CHECK (true when all is well) as an ordinary user when the tests run
+// as root, in a child process, so that file permissions apply; else here.
+bool as_unprivileged_user(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+    ::_exit(ok ? 0 : 1);
+  }
+  int wait_status = 0;
+  if (child < 0 || ::waitpid(child, &wait_status, 0) != child) return false;
+  return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+}
+
+// A defaults file that could not have been loaded is never replaced by a
+// save: its keys would be lost without a word.
+TEST_F(Database, SaveKeepsADefaultsFileItCouldNotRead) {
+  const fs::path file = home_ / ".kytro.def";
+  const std::string old_text =
+      "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nOLD\nkept\n";
+  // HOME open to the ordinary user, so a temporary file could be made there.
+  fs::permissions(home_, fs::perms::all);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool needs_other_user;
+  };
+  const Case cases[] = {
+      {"another user's file, mode 600",
+       [&] {
+         write_defaults(old_text);
+         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+       },
+       true},
+      {"mode 000",
+       [&] {
+         write_defaults(old_text);
+         fs::permissions(file, fs::perms::none);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+         }
+       },
+       false},
+      {"a folder", [&] { fs::create_directory(file); }, false},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); }, false},
+  };
+  for (const auto& c : cases) {
+    if (c.needs_other_user && ::geteuid() != 0) continue;  // cannot make one
+    fs::remove_all(file);
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_EQ(set("NEW", "value"), 0);
+    const bool ok = as_unprivileged_user([&] {
+      ConsoleCapture console;
+      int status = ST_GOOD();
+      io_save_defaults_file(status);
+      return status == ST_GOOD() &&
+             console.output().find("WARNING: Problem saving default values") !=
+                 std::string::npos;
+    });
+    EXPECT_TRUE(ok) << c.what;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    if (S_ISREG(after.st_mode)) {
+      fs::permissions(file, fs::perms::owner_read);
+      EXPECT_EQ(defaults_text(), old_text) << c.what;
+    }
+    for (const auto& entry : fs::directory_iterator(home_))  // no temporary left
+      EXPECT_EQ(entry.path().filename(), ".kytro.def");
+  }
+}
+
+// Loading opens only a regular file: a FIFO of that name never blocks
+// start-up, and a folder is passed over as a missing file is.
+TEST_F(Database, LoadPassesOverAFifoOrAFolder) {
+  const fs::path file = home_ / ".kytro.def";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  std::atomic<bool> done{false}, unblocked{false};
+  // Should the open block, a writer coming after a while releases it.
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done) return;
+    unblocked = true;
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  ConsoleCapture console;
+  int status = ST_GOOD(), retstat = 9;
+  IO_LOAD_DATABASE(kDefaultsFile, retstat, status);
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(unblocked);
+  EXPECT_EQ(retstat, -1);
+  EXPECT_EQ(status, ST_GOOD());
+
+  fs::remove(file);
+  fs::create_directory(file);
+  io_load_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "");
+  EXPECT_TRUE(keys_in_order().empty());
 }
 
 }  // namespace

@@ -60,9 +60,11 @@ TEST(StringMatch, WildcardTable) {
       {"acb", "a*c", false},         {"img_001.tif", "img_*.tif", true},
       {"img_.tif", "img_*.tif", true}, {"img_001.tiff", "img_*.tif", false},
       {"abc", "*b*", true},          {"b", "*b*", true},            {"ac", "*b*", false},
-      {"abc", "a?c", true},          {"ac", "a?c", false},          {"abbc", "a?c", false},
+      // "?" is an ordinary character.
+      {"abc", "a?c", false},         {"a?c", "a?c", true},          {"ac", "a?c", false},
+      {"x", "?", false},             {"?", "?", true},              {"a?", "*?", true},
       {"a", "a", true},              {"ab", "a", false},            {"a", "ab", false},
-      {"x", "?", true},              {"abc", "a**c", true},         {"abcbd", "a*b?", true},
+      {"abc", "a**c", true},         {"abcbd", "a*b?", false},      {"abcb?", "a*b?", true},
       {"data   ", "d*a  ", true},
   };
   for (const auto& c : cases) {

@@ -224,6 +224,18 @@ TEST(FileSeries, BuildingOneName) {
   EXPECT_EQ(name, "untouched");
   EXPECT_EQ(status, ST_GOOD());
 
+  // A padding width that no file name can hold is refused, not built.
+  for (int width : {257, 1 << 20, 2147483647}) {
+    retstat = 9;
+    IO_FILENAME("img_", 7, true, width, ".tif", retstat, name, status);
+    EXPECT_EQ(retstat, -2) << width;
+    EXPECT_EQ(name, "untouched");
+    EXPECT_EQ(status, ST_GOOD());
+  }
+  IO_FILENAME("", 7, true, 256, "", retstat, name, status);  // the widest that fits
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(name, std::string(255, '0') + "7");
+
   IO_FILENAME("img_", 7, true, -1, ".tif", retstat, name, status);
   EXPECT_EQ(status, kIoBase + 17);
   EXPECT_NE(ST_DBPOSITION.position.find("IO_FILENAME"), std::string::npos);

@@ -222,6 +222,69 @@ TEST(MacroPlayback, SyntaxErrorsNameTheLineAndOpenNoLoop) {
   }
 }
 
+// Empty tokens (two separators in a row) where the loop variable or its
+// start should stand: the line is ordinary input or a DO-line error, never a
+// read of a character that is not there.
+TEST(MacroPlayback, DoLinesWithEmptyTokensAreInputOrRefused) {
+  struct Case {
+    std::string do_line;
+    bool refused;  // status 11013, else the line is handed out as it was
+  };
+  const Case cases[] = {
+      {std::string("DO I ") + '\0' + " O", false},
+      {std::string("DO ") + '\0' + " I=1,3", false},
+      {std::string("DO I = ") + '\0' + " 3", true},
+      {"DO ,=1,3", true},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    MacroFile file("empty.mac", {c.do_line, "next"});
+    play(file);
+    int status = ST_GOOD();
+    std::string line;
+    IO_READ_MACRO(42, line, status);
+    EXPECT_EQ(IO_DBDB.DO_LEVEL, 0);
+    if (c.refused) {
+      EXPECT_EQ(status, kIoBase + kCodeMacroSyntax) << c.do_line;
+    } else {
+      EXPECT_EQ(status, ST_GOOD()) << c.do_line;
+      EXPECT_EQ(line, c.do_line);
+    }
+    status = ST_GOOD();
+    IO_CLOSE_INMACRO(status);
+  }
+}
+
+// A bound on the lines one playback hands out ends an endless loop as the
+// end of the file would; without a bound the loop runs on.
+TEST(MacroPlayback, LineLimitEndsPlaybackLikeTheEndOfTheFile) {
+  ConsoleCapture console;
+  MacroFile file("limit.mac", {"DO I = 1, 2000000000", "body", "ENDDO"});
+  IO_UNITS.macro_in_line_limit = 7;
+  play(file);
+  int status = ST_GOOD();
+  std::vector<std::string> lines;
+  for (int guard = 0; guard < 100 && status == ST_GOOD(); ++guard) {
+    std::string line;
+    IO_READ_MACRO(42, line, status);
+    if (status == ST_GOOD()) lines.push_back(io_trim(line));
+  }
+  IO_UNITS.macro_in_line_limit = 0;
+  EXPECT_EQ(status, kIoBase + kCodeEndOfFile);
+  EXPECT_EQ(lines, (std::vector<std::string>{"body", "body", "body"}));
+  status = ST_GOOD();
+  IO_CLOSE_INMACRO(status);
+
+  // A new playback counts afresh, and with no bound the loop goes on.
+  play(file);
+  status = ST_GOOD();
+  std::string line;
+  for (int i = 0; i < 50 && status == ST_GOOD(); ++i) IO_READ_MACRO(42, line, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(IO_DBDB.DO_LEVEL, 1);
+  IO_CLOSE_INMACRO(status);
+}
+
 TEST(MacroPlayback, NestingAndStrayEnddoAreBadState) {
   ConsoleCapture console;
   MacroFile file("nest.mac", {"DO I = 1, 2", "DO J = 1, 2", "ENDDO", "ENDDO", "ENDDO", "x"});

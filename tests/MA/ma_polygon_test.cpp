@@ -99,6 +99,27 @@ TEST(MaPolygon, FailedSetUpsAreReportedAndQueriesReturn) {
   EXPECT_EQ(comb.iw[0], 2);
 }
 
+// Finite vertices whose differences overflow single precision give a piece
+// end that is no position on the polygon: the set-up refuses it with its own
+// code, and queries answer "outside" without reading beyond the vertices.
+TEST(MaPolygon, OverflowingVertexDifferencesAreRefused) {
+  ConsoleCapture console;
+  Polygon huge({0, 1, 2, 3, 0}, {-1e37f, 3.4e38f, -5e36f, 0, -1e37f});
+  EXPECT_EQ(huge.iw[0], 4);
+  EXPECT_EQ(console.output(), std::string(32, ' ') + "A PIECE END IS NOT FINITE\n" +
+                                  " + ERROR RETURN FROM GA05 BECAUSE\n");
+  for (float yp : {-1e37f, 0.0f, 1e30f, 3e38f}) EXPECT_EQ(huge.query(1.5f, yp), -1.0e38f);
+  float r = 0.0f;
+  MA_GA05C(1.5f, 0.0f, r);
+  EXPECT_EQ(r, -1.0e38f);
+
+  // Large but not overflowing: still searched as usual.
+  Polygon big({0, 4, 4, 0, 0}, {-1e37f, -1e37f, 1e37f, 1e37f, -1e37f});
+  EXPECT_LE(big.iw[0], 0);
+  EXPECT_GT(big.query(2, 0), 0.0f);
+  EXPECT_LT(big.query(5, 0), 0.0f);
+}
+
 TEST(MaPolygon, ManyPointsAgreeWithDirectCrossingCount) {
   ConsoleCapture console;
   // A star-shaped polygon with 14 vertices; compare signs with a crossing

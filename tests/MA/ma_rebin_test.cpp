@@ -1,6 +1,7 @@
 // Re-binning by whole and by real factors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "console_capture.h"
@@ -68,6 +69,21 @@ TEST(MaRrebin, ArgumentFaultsWriteNothing) {
 }  // namespace
 
 namespace {
+
+// An origin far away or not finite maps every element far outside the
+// output: nothing lands, and no element number overflows on the way.
+TEST(MaRscale, FarOrNonFiniteOriginLandsNothing) {
+  ConsoleCapture console;
+  std::vector<float> in(4 * 4, 1.0f);
+  for (float origin : {1e30f, -1e30f, INFINITY, std::nanf("")}) {
+    int status = ST_GOOD();
+    std::vector<float> out(4 * 4, -1.0f);
+    MA_RSCALE(4, 4, in.data(), 1, 1, 4, 4, 0.5f, 2.0f, origin, origin, 1, 1, 4, 4, 4, 4,
+              out.data(), status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(out, std::vector<float>(4 * 4, 0.0f)) << origin;
+  }
+}
 
 TEST(MaRscale, SharesConserveIntensity) {
   ConsoleCapture console;

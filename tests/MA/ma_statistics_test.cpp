@@ -1,7 +1,9 @@
 // Region statistics, extremes, display ranges, sort and digit helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "console_capture.h"
@@ -134,6 +136,51 @@ TEST(MaBlockExtremes, BlockMeansIgnoreLeftovers) {
   status = ST_GOOD();
   MA_REBINMIN(10, 2, a.data(), 1, 1, 10, 2, 1, 1, mn, status);
   EXPECT_EQ(mn, 2.0f - 1.0f);
+}
+
+// Detector data sit on an offset (dark current, pedestal) with a small
+// spread: 1e5 plus gamma(2, 1) variates.  The moments must not cancel: they
+// are checked against a two-pass double-precision reference worked out here,
+// and the display range against the window rule applied to that reference.
+TEST(MaStatistics, LargeOffsetSmallSpreadMatchesTwoPassReference) {
+  ConsoleCapture console;
+  const int nx = 106, ny = 77;
+  std::mt19937 engine(12345);
+  std::uniform_real_distribution<double> uniform(1e-12, 1.0);
+  std::vector<float> data(static_cast<std::size_t>(nx) * ny);
+  for (float& v : data)  // gamma(2, 1): the sum of two unit exponentials
+    v = static_cast<float>(1.0e5 - std::log(uniform(engine)) - std::log(uniform(engine)));
+
+  const double n = static_cast<double>(data.size());
+  double sum = 0.0;
+  for (float v : data) sum += v;
+  const double mean = sum / n;
+  double m2 = 0.0, m3 = 0.0;
+  for (float v : data) {
+    const double d = v - mean;
+    m2 += d * d;
+    m3 += d * d * d;
+  }
+  const double sd = std::sqrt(m2 / (n - 1.0));
+  const double skew = m3 / (n * sd * sd * sd);
+  ASSERT_GT(skew, 1.0);  // the data are clearly skewed
+
+  int status = ST_GOOD();
+  const Stats r = statistics(nx, ny, data, 1, 1, nx, ny, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(r.sigma, sd, 1e-6 * sd);
+  EXPECT_NEAR(r.skew, skew, 1e-4);
+  EXPECT_NEAR(r.mean, mean, 1e-7 * mean);
+
+  // 106 by 77: one window, which covers the whole region.
+  const double s = std::max(1.0, std::fabs(skew));
+  const double low = std::max(mean - 3.0 * sd / s, static_cast<double>(r.min));
+  const double high = std::min(mean + 5.0 * sd / s, static_cast<double>(r.max));
+  float mn = 0, mx = 0;
+  MA_DIFZSCALE(nx, ny, data.data(), 1, 1, nx, ny, mn, mx, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(mn, low, 0.02);
+  EXPECT_NEAR(mx, high, 0.02);
 }
 
 TEST(MaDifzscale, ConstantRegionAndSkewedPeaks) {

@@ -282,6 +282,21 @@ TEST(MaRotate, ResultDoesNotDependOnThreadsAndStaysInTheOutputRegion) {
       }
 }
 
+// An angle that is not finite gives no whole number of quarter turns: it is
+// refused rather than converted to an integer it cannot be.
+TEST(MaTransformChecks, NonFiniteQuarterTurnAngleIsRefused) {
+  ConsoleCapture console;
+  const std::vector<float> in = ramp(5, 4);
+  for (float angle : {std::nanf(""), INFINITY, -INFINITY}) {
+    std::vector<float> out(in.size(), -1.0f);
+    int status = ST_GOOD();
+    MA_2DROTATE90(5, 4, in.data(), 1, 1, 5, 4, 2.5f, 2.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, 5, 4, 1,
+                  1, 5, 4, out.data(), status);
+    EXPECT_EQ(status, kMaBase + 17) << angle;
+    EXPECT_EQ(out, std::vector<float>(in.size(), 0.0f));
+  }
+}
+
 TEST(MaTransformChecks, BadRegionsAreRefusedBeforeWriting) {
   ConsoleCapture console;
   const std::vector<float> in = ramp(5, 4);

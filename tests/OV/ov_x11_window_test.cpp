@@ -214,6 +214,48 @@ TEST_F(X11Window, ClickTypedLineHistoryAndResizeFromTheRealWindow) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// The window destroyed by another client (a window manager's close,
+// xkill): the first wait reports it, and every later wait, click or line
+// request returns at once with the same outcome instead of blocking.
+TEST_F(X11Window, WindowDestroyedByAnotherClientNeverBlocksAgain) {
+  open_window(OvDeviceKind::kX11);
+  alarm(30);
+  Display* other = XOpenDisplay(server_.name().c_str());
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, ov_x11_window_id(ov_window_device()));
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  const std::string coordinate_warning =
+      "WARNING: Coordinate not successfully input from X-11 workstation\n";
+  for (int i = 0; i < 3; ++i) {
+    console.clear();
+    int type = 0;
+    float x = -1, y = -1;
+    OV_INP_COORDINATE(1, 0, type, x, y, status);
+    EXPECT_EQ(console.output(), coordinate_warning) << "wait " << i;
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_EQ(status, ST_GOOD());
+  }
+  console.clear();
+  std::string line = "kept";
+  int event = -5, wkid = 0;
+  float x = 0, y = 0;
+  OV_INP_EVENT(1, 0, false, "", false, 0, 0, 0, 0, event, wkid, line, x, y, status);
+  EXPECT_EQ(console.output(), "WARNING: String not successfully input from X-11 workstation\n");
+  EXPECT_EQ(status, ST_GOOD());
+
+  // The graphics system goes on without the window.
+  console.clear();
+  const float px[] = {0.1f, 0.2f}, py[] = {0.1f, 0.2f};
+  OV_POLYLINE(2, px, py, status);
+  OV_UPDATE(1, 1, status);
+  EXPECT_EQ(status, ST_GOOD());
+  close_window();
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "");
+}
+
 TEST(X11NoDisplay, OpeningFailsCleanlyWithTheWindowStatus) {
   ConsoleCapture console;
   for (const char* display : {static_cast<const char*>(nullptr), ":9876"}) {
