@@ -32,4 +32,5 @@
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
 #include "gs_graphics.h"
+#include "gs_print.h"
 #include "gs_shapes.h"

@@ -1,7 +1,7 @@
 // KYTRO subsystem 3: device graphics.
 //
 // One table of up to ten graphics workstations (the window on the screen
-// now; PostScript files and a memory raster later), one transformation from
+// and a PostScript file; 3-D views paint into a memory raster first), one transformation from
 // world coordinates to the A4-shaped page (long side 1.0, short side
 // 0.7071068), the current attributes and a 256-entry colour table.  Every
 // attribute and primitive goes to each active workstation; clicks and typed
@@ -17,8 +17,9 @@
 //   OV_INP_COORDINATE(1, 1, type, xw, yw, status);
 //
 // Topic headers: ov_state.h (the shared blocks), ov_workstations.h,
-// ov_transform.h, ov_primitives.h, ov_colours.h, ov_input.h; the window
-// back-end's entry points are in ov_x11.h and its device in ov_device.h.
+// ov_transform.h, ov_primitives.h, ov_colours.h, ov_input.h, ov_raster.h
+// (raster mode); the window back-end's entry points are in ov_x11.h and its
+// device in ov_device.h, the PostScript back-end's in ov_postscript.h.
 #pragma once
 
 #include "io.h"
@@ -26,7 +27,9 @@
 #include "ov_colours.h"
 #include "ov_device.h"
 #include "ov_input.h"
+#include "ov_postscript.h"
 #include "ov_primitives.h"
+#include "ov_raster.h"
 #include "ov_state.h"
 #include "ov_transform.h"
 #include "ov_workstations.h"

@@ -6,6 +6,8 @@
 
 #include "internal/ov_core.h"
 #include "io.h"
+#include "ov_postscript.h"
+#include "ov_raster.h"
 #include "ov_state.h"
 #include "ov_x11.h"
 
@@ -164,9 +166,14 @@ void OV_CELLARRAY(float x1, float y1, float x2, float y2, int xdim, int ydim, in
   constexpr const char* kPos = "Function OV_CELLARRAY V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (bad_cells(xdim, ydim, xstart, ystart, xnum, ynum, status, kPos)) return;
-  ov_forward(status, kOvBase + 9999, kPos, [&](int& code) {
-    OV_X11_CA(x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, array, code);
-  });
+  ov_forward(
+      status, kOvBase + 9999, kPos,
+      [&](int& code) {
+        OV_X11_CA(x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, array, code);
+      },
+      [&](int& s) {
+        OV_PS_CA(x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, array, s);
+      });
 }
 
 void ov_widen_range(bool log, float min, float max, float& lo, float& hi) {
@@ -209,15 +216,22 @@ void OV_RMASKCELLARRAY(bool masked, float x1, float y1, float x2, float y2, int 
   float lo = 0.0f, hi = 0.0f;
   ov_widen_range(OV_DB_COLOURS.LOG_ZSCALING, min, max, lo, hi);
   const bool use_mask = masked && mask != nullptr;
-  ov_forward(status, kOvBase + 9999, "Function OV_X11_RMCA", [&](int& code) {
-    OV_X11_ZSCALING(OV_DB_COLOURS.LOG_ZSCALING);
-    OV_X11_RMCA(use_mask, x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, data, mask, lo,
-                hi, maskcolour, code);
-    if (code == 0) return;
-    IO_WRITE(code == 1 ? "ERROR: Function OV_X11_RMCA failed to allocate memory for image display"
-                       : "ERROR: Function OV_X11_RMCA failed because of bad data scaling range",
-             status);
-  });
+  ov_forward(
+      status, kOvBase + 9999, "Function OV_X11_RMCA",
+      [&](int& code) {
+        OV_X11_ZSCALING(OV_DB_COLOURS.LOG_ZSCALING);
+        OV_X11_RMCA(use_mask, x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, data, mask,
+                    lo, hi, maskcolour, code);
+        if (code == 0) return;
+        IO_WRITE(code == 1
+                     ? "ERROR: Function OV_X11_RMCA failed to allocate memory for image display"
+                     : "ERROR: Function OV_X11_RMCA failed because of bad data scaling range",
+                 status);
+      },
+      [&](int& s) {
+        OV_PS_RMCA(use_mask, x1, y1, x2, y2, xdim, ydim, xstart, ystart, xnum, ynum, data, mask,
+                   lo, hi, maskcolour, s);
+      });
 }
 
 void OV_REALCELLARRAY(float x1, float y1, float x2, float y2, int xdim, int ydim, int xstart,
@@ -230,17 +244,19 @@ void OV_REALCELLARRAY(float x1, float y1, float x2, float y2, int xdim, int ydim
                     min, max, 1, status);
 }
 
-void OV_3DMIMAGE(bool /*masked*/, float /*min*/, float /*max*/, float /*x1*/, float /*y1*/,
-                 float /*x2*/, float /*y2*/, float /*x3*/, float /*y3*/, float /*x4*/,
-                 float /*y4*/, int xdim, int ydim, int xstart, int /*ystart*/, int xend,
-                 int /*yend*/, const float* /*data*/, const std::uint8_t* /*mask*/,
-                 int /*maskcolour*/, int& status) {
+void OV_3DMIMAGE(bool masked, float min, float max, float x1, float y1, float x2, float y2,
+                 float x3, float y3, float x4, float y4, int xdim, int ydim, int xstart,
+                 int ystart, int xend, int yend, const float data[], const std::uint8_t mask[],
+                 int maskcolour, int& status) {
   constexpr const char* kPos = "Subroutine OV_3DMIMAGE V0.2 ";
   if (st_bad_entry(status, kPos)) return;
   if (xdim < 1) return st_set(status, kOvBase + 1, kPos);
   if (ydim < 1) return st_set(status, kOvBase + 2, kPos);
   if (xend > xdim || xstart < 1 || xstart > xend) return st_set(status, kOvBase + 5, kPos);
-  // Projected image planes are painted only into the memory raster, whose
-  // routines take them when raster mode is on.
+  const auto& r = OV_DB_RASTERMODE;
+  if (r.RASTER_MODE)
+    return OV_RAS_3DMIMAGE(masked, min, max, x1, y1, x2, y2, x3, y3, x4, y4, xdim, ydim, xstart,
+                           ystart, xend, yend, data, mask, maskcolour, r.WIDTH, r.HEIGHT,
+                           OV_DB_PRASTERMODE.RASTER, status);
   IO_WRITE("WARNING: Only raster mode output is presently available for 3-d images", status);
 }

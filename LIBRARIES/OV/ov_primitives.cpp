@@ -9,6 +9,8 @@
 
 #include "internal/ov_core.h"
 #include "io.h"
+#include "ov_postscript.h"
+#include "ov_raster.h"
 #include "ov_state.h"
 #include "ov_x11.h"
 
@@ -32,7 +34,9 @@ void OV_LINESTYLE(int style, int& status) {
   if (style < 0 || style > 4) return st_set(status, kRange, kPos);
   if (style == OV_DB_RASTERMODE.LINE_STYLE) return;
   OV_DB_RASTERMODE.LINE_STYLE = style;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_LINESTYLE(style, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_LINESTYLE(style, code); },
+      [&](int& s) { OV_PS_LINESTYLE(style, s); });
 }
 
 void OV_LINEWIDTH(float width, int& status) {
@@ -40,7 +44,9 @@ void OV_LINEWIDTH(float width, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (width == OV_DB_RASTERMODE.LINE_WIDTH) return;
   OV_DB_RASTERMODE.LINE_WIDTH = width;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_LINEWIDTH(width, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_LINEWIDTH(width, code); },
+      [&](int& s) { OV_PS_LINEWIDTH(width, s); });
 }
 
 void OV_LINECOLOUR(int colour, int& status) {
@@ -51,8 +57,15 @@ void OV_LINECOLOUR(int colour, int& status) {
   OV_DB_RASTERMODE.LINE_COLOUR = colour;
   // In raster mode the colour is only kept (lines go into the raster).
   if (OV_DB_RASTERMODE.RASTER_MODE) return;
-  ov_forward(status, kWindowFailure, "Subroutine OV_X11_LINECOLOUR V0.4 ",
-             [&](int& code) { OV_X11_LINECOLOUR(colour, code); });
+  ov_forward(
+      status, kWindowFailure, "Subroutine OV_X11_LINECOLOUR V0.4 ",
+      [&](int& code) { OV_X11_LINECOLOUR(colour, code); },
+      [&](int& s) {
+        if (colour < 1)
+          return IO_WRITE("WARNING: The PostScript driver does not support inverse video", s);
+        const auto& c = ov_rgb(colour);
+        OV_PS_LINECOLOUR(c[0], c[1], c[2], s);
+      });
 }
 
 void OV_FILLCOLOUR(int colour, int& status) {
@@ -62,13 +75,19 @@ void OV_FILLCOLOUR(int colour, int& status) {
     show_index("Error: colour_index = %10d", colour);
     return st_set(status, kRange, kPos);
   }
+  // In raster mode the colour is only kept and becomes the raster's fill
+  // byte (also when unchanged: the 3-D view may have written the byte).
+  if (OV_DB_RASTERMODE.RASTER_MODE) OV_DB_BRASTERMODE.FILL = static_cast<std::uint8_t>(colour);
   if (colour == OV_DB_RASTERMODE.FILL_COLOUR) return;
   OV_DB_RASTERMODE.FILL_COLOUR = colour;
-  // In raster mode the colour is only kept (areas go into the raster, whose
-  // fill byte belongs to the raster routines).
   if (OV_DB_RASTERMODE.RASTER_MODE) return;
-  ov_forward(status, kWindowFailure, "Function OV_FILLCOLOUR V0.4 ",
-             [&](int& code) { OV_X11_FILLCOLOUR(colour, code); });
+  ov_forward(
+      status, kWindowFailure, "Function OV_FILLCOLOUR V0.4 ",
+      [&](int& code) { OV_X11_FILLCOLOUR(colour, code); },
+      [&](int& s) {
+        const auto& c = ov_rgb(colour);
+        OV_PS_FILLCOLOUR(c[0], c[1], c[2], s);
+      });
 }
 
 void OV_MARKERTYPE(int type, int& status) {
@@ -77,7 +96,9 @@ void OV_MARKERTYPE(int type, int& status) {
   if (type < 1 || type > 5) return st_set(status, kRange, kPos);
   if (type == OV_DB_RASTERMODE.MARKER_TYPE) return;
   OV_DB_RASTERMODE.MARKER_TYPE = type;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERTYPE(type, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERTYPE(type, code); },
+      [&](int& s) { OV_PS_MARKERTYPE(type, s); });
 }
 
 void OV_MARKERSCALE(float scale, int& status) {
@@ -85,7 +106,9 @@ void OV_MARKERSCALE(float scale, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (scale == OV_DB_RASTERMODE.MARKER_SCALE) return;
   OV_DB_RASTERMODE.MARKER_SCALE = scale;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERSCALE(scale, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERSCALE(scale, code); },
+      [&](int& s) { OV_PS_MARKERSCALE(scale, s); });
 }
 
 void OV_MARKERCOLOUR(int colour, int& status) {
@@ -94,7 +117,12 @@ void OV_MARKERCOLOUR(int colour, int& status) {
   if (colour < 1 || colour > 255) return st_set(status, kRange, kPos);
   if (colour == OV_DB_RASTERMODE.MARKER_COLOUR) return;
   OV_DB_RASTERMODE.MARKER_COLOUR = colour;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERCOLOUR(colour, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERCOLOUR(colour, code); },
+      [&](int& s) {
+        const auto& c = ov_rgb(colour);
+        OV_PS_MARKERCOLOUR(c[0], c[1], c[2], s);
+      });
 }
 
 void OV_MARKERWIDTH(float width, int& status) {
@@ -102,7 +130,9 @@ void OV_MARKERWIDTH(float width, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (width == OV_DB_RASTERMODE.MARKER_WIDTH) return;
   OV_DB_RASTERMODE.MARKER_WIDTH = width;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERWIDTH(width, code); });
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_MARKERWIDTH(width, code); },
+      [&](int& s) { OV_PS_MARKERWIDTH(width, s); });
 }
 
 void OV_TEXTFONT(int font, int& status) {
@@ -114,8 +144,9 @@ void OV_TEXTFONT(int font, int& status) {
   }
   if (font == OV_DB_TEXTATTS.FONT) return;
   OV_DB_TEXTATTS.FONT = font;
-  ov_forward(status, kWindowFailure, "Subroutine OV_X11_TEXTFONT V0.2 ",
-             [&](int& code) { OV_X11_TEXTFONT(font, code); });
+  ov_forward(
+      status, kWindowFailure, "Subroutine OV_X11_TEXTFONT V0.2 ",
+      [&](int& code) { OV_X11_TEXTFONT(font, code); }, [&](int& s) { OV_PS_TEXTFONT(font, s); });
 }
 
 void OV_TEXTHEIGHT(float height, int& status) {
@@ -126,8 +157,10 @@ void OV_TEXTHEIGHT(float height, int& status) {
   const float page = std::max(height * (t.VP_YMAX - t.VP_YMIN) / (t.WC_YMAX - t.WC_YMIN), 0.005f);
   if (page == OV_DB_TEXTATTS.HEIGHT) return;
   OV_DB_TEXTATTS.HEIGHT = page;
-  ov_forward(status, kOvBase + 9999, "Subroutine OV_X11_TEXTHEIGHT V0.3 ",
-             [&](int& code) { OV_X11_TEXTHEIGHT(page, code); });
+  ov_forward(
+      status, kOvBase + 9999, "Subroutine OV_X11_TEXTHEIGHT V0.3 ",
+      [&](int& code) { OV_X11_TEXTHEIGHT(page, code); },
+      [&](int& s) { OV_PS_TEXTHEIGHT(page, s); });
 }
 
 void OV_TEXTCOLOUR(int colour, int& status) {
@@ -139,8 +172,13 @@ void OV_TEXTCOLOUR(int colour, int& status) {
   }
   if (colour == OV_DB_TEXTATTS.COLOUR) return;
   OV_DB_TEXTATTS.COLOUR = colour;
-  ov_forward(status, kWindowFailure, "Function OV_X11_TEXTCOLOUR V0.3 ",
-             [&](int& code) { OV_X11_TEXTCOLOUR(colour, code); });
+  ov_forward(
+      status, kWindowFailure, "Function OV_X11_TEXTCOLOUR V0.3 ",
+      [&](int& code) { OV_X11_TEXTCOLOUR(colour, code); },
+      [&](int& s) {
+        const auto& c = ov_rgb(colour);
+        OV_PS_TEXTCOLOUR(c[0], c[1], c[2], s);
+      });
 }
 
 void OV_TEXTALIGNMENT(int horizontal, int vertical, int& status) {
@@ -150,8 +188,10 @@ void OV_TEXTALIGNMENT(int horizontal, int vertical, int& status) {
   if (horizontal == a.HORIZONTAL && vertical == a.VERTICAL) return;
   a.HORIZONTAL = horizontal;
   a.VERTICAL = vertical;
-  ov_forward(status, kOvBase + 9999, "Subroutine OV_X11_TEXTALIGNMENT V0.3 ",
-             [&](int& code) { OV_X11_TEXTALIGNMENT(horizontal, vertical, code); });
+  ov_forward(
+      status, kOvBase + 9999, "Subroutine OV_X11_TEXTALIGNMENT V0.3 ",
+      [&](int& code) { OV_X11_TEXTALIGNMENT(horizontal, vertical, code); },
+      [&](int& s) { OV_PS_TEXTALIGNMENT(horizontal, vertical, s); });
 }
 
 void OV_TEXTANGLE(float angle, int& status) {
@@ -160,43 +200,56 @@ void OV_TEXTANGLE(float angle, int& status) {
   if (angle == OV_DB_TEXTATTS.ANGLE) return;
   OV_DB_TEXTATTS.ANGLE = angle;
   const float radians = ov_text_radians(angle);
-  ov_forward(status, kOvBase + 1002, "Subroutine OV_X11_TEXTANGLE V0.3 ",
-             [&](int& code) { OV_X11_TEXTANGLE(radians, code); });
+  ov_forward(
+      status, kOvBase + 1002, "Subroutine OV_X11_TEXTANGLE V0.3 ",
+      [&](int& code) { OV_X11_TEXTANGLE(radians, code); },
+      [&](int& s) { OV_PS_TEXTANGLE(angle, s); });
 }
 
 void OV_POLYLINE(int n, const float x[], const float y[], int& status) {
   constexpr const char* kPos = "Subroutine OV_POLYLINE V0.2 ";
   if (st_bad_entry(status, kPos)) return;
   if (n < 2) return st_set(status, kRange, kPos);
-  // (In raster mode the memory raster takes polylines instead.)
-  ov_forward(status, kWindowFailure, "Function OV_X11_PL V0.2 ",
-             [&](int& code) { OV_X11_PL(n, x, y, code); });
+  const auto& r = OV_DB_RASTERMODE;
+  if (r.RASTER_MODE)
+    return OV_RAS_PL(n, x, y, r.WIDTH, r.HEIGHT, OV_DB_PRASTERMODE.RASTER, status);
+  ov_forward(
+      status, kWindowFailure, "Function OV_X11_PL V0.2 ",
+      [&](int& code) { OV_X11_PL(n, x, y, code); }, [&](int& s) { OV_PS_PL(n, x, y, s); });
 }
 
 void OV_FILLAREA(int n, const float x[], const float y[], int& status) {
   constexpr const char* kPos = "Function OV_FILLAREA V0.4 ";
   if (st_bad_entry(status, kPos)) return;
   if (n < 2) return st_set(status, kRange, kPos);
-  // (In raster mode the memory raster takes fill areas instead.)
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) { OV_X11_FA(n, x, y, code); });
+  const auto& r = OV_DB_RASTERMODE;
+  if (r.RASTER_MODE)
+    return OV_RAS_FA(n, x, y, r.WIDTH, r.HEIGHT, OV_DB_PRASTERMODE.RASTER, status);
+  ov_forward(
+      status, kWindowFailure, kPos, [&](int& code) { OV_X11_FA(n, x, y, code); },
+      [&](int& s) { OV_PS_FA(n, x, y, s); });
 }
 
 void OV_POLYMARKER(int n, const float x[], const float y[], int& status) {
   constexpr const char* kPos = "Function OV_POLYMARKER V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (n < 1) return st_set(status, kRange, kPos);
-  ov_forward(status, kWindowFailure, "Function OV_X11_PM V0.1 ",
-             [&](int& code) { OV_X11_PM(n, x, y, code); });
+  ov_forward(
+      status, kWindowFailure, "Function OV_X11_PM V0.1 ",
+      [&](int& code) { OV_X11_PM(n, x, y, code); }, [&](int& s) { OV_PS_PM(n, x, y, s); });
 }
 
 void OV_TEXT(float x, float y, std::string_view text, int& status) {
   constexpr const char* kPos = "Function OV_TEXT V0.1 ";
   if (st_bad_entry(status, kPos)) return;
-  ov_forward(status, kWindowFailure, kPos, [&](int& code) {
-    int local = kStatusGood;
-    OV_X11_TEXT(x, y, text, local);
-    code = local == kStatusGood ? 0 : 1;
-  });
+  ov_forward(
+      status, kWindowFailure, kPos,
+      [&](int& code) {
+        int local = kStatusGood;
+        OV_X11_TEXT(x, y, text, local);
+        code = local == kStatusGood ? 0 : 1;
+      },
+      [&](int& s) { OV_PS_TEXT(x, y, text, s); });
 }
 
 void OV_INQ_TEXTFONT(int& font, int& status) {

@@ -12,6 +12,8 @@ OvTransform OV_DB_TRANSFORM;
 OvTextAttributes OV_DB_TEXTATTS;
 OvColours OV_DB_COLOURS;
 OvRasterMode OV_DB_RASTERMODE;
+OvRasterAddress OV_DB_PRASTERMODE;
+OvRasterByte OV_DB_BRASTERMODE;
 
 bool ov_not_open(const char* name, int& status) {
   if (OV_DB_SYSTEM.OPEN == 1) return false;

@@ -10,11 +10,14 @@
 //   OV_DB_TEXTATTS    the current text attributes;
 //   OV_DB_COLOURS     the 256-entry colour table and its index ranges;
 //   OV_DB_RASTERMODE  the raster mode, the raster transformation and the
-//                     current line, fill and marker attributes.
+//                     current line, fill and marker attributes;
+//   OV_DB_PRASTERMODE the raster while raster mode is on;
+//   OV_DB_BRASTERMODE the raster's fill byte.
 // Workstation slots are numbered 1..10 by the system; slot k is element k-1.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 // Limits of the workstation table.
 inline constexpr int kOvMaxWorkstations = 10;
@@ -107,6 +110,20 @@ struct OvRasterMode {
   float MARKER_WIDTH = 1.0f;
 };
 extern OvRasterMode OV_DB_RASTERMODE;
+
+// The raster itself while raster mode is on: W x H bytes, row after row,
+// cleared when it is reserved; owned by the core, which releases it once
+// after every active workstation has received it.
+struct OvRasterAddress {
+  std::uint8_t* RASTER = nullptr;
+};
+extern OvRasterAddress OV_DB_PRASTERMODE;
+
+// The byte with which areas and triangles fill the raster.
+struct OvRasterByte {
+  std::uint8_t FILL = 0;
+};
+extern OvRasterByte OV_DB_BRASTERMODE;
 
 // Writes "ERROR: Orvane system is not open (NAME)" and returns true when the
 // system is not open; used by every routine that needs it.

@@ -7,29 +7,22 @@
 
 #include "internal/ov_core.h"
 #include "io.h"
+#include "ov_postscript.h"
 #include "ov_state.h"
 #include "ov_x11.h"
 
 namespace {
 
-// The raster transformation: raster X = offset + scale * world X equals the
-// raster size times the page coordinate.
-void raster_transform() {
-  const auto& t = OV_DB_TRANSFORM;
-  auto& r = OV_DB_RASTERMODE;
-  const auto n = static_cast<float>(r.RASTER_SIZE);
-  r.X_SCALE = n * (t.VP_XMAX - t.VP_XMIN) / (t.WC_XMAX - t.WC_XMIN);
-  r.X_OFFSET = n * t.VP_XMIN - r.X_SCALE * t.WC_XMIN;
-  r.Y_SCALE = n * (t.VP_YMAX - t.VP_YMIN) / (t.WC_YMAX - t.WC_YMIN);
-  r.Y_OFFSET = n * t.VP_YMIN - r.Y_SCALE * t.WC_YMIN;
-}
-
 // Gives the transformation to every open workstation, active or not.
 void send_transform(int& status, const char* position) {
   const auto& t = OV_DB_TRANSFORM;
   for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k) {
-    if (OV_DB_SYSTEM.STATE[k] == kOvStateClosed || OV_DB_SYSTEM.CLASS[k] != kOvClassWindow)
+    if (OV_DB_SYSTEM.STATE[k] == kOvStateClosed) continue;
+    if (OV_DB_SYSTEM.CLASS[k] == kOvClassPostScript) {
+      OV_PS_TRANSFORM(t.WC_XMIN, t.WC_YMIN, t.WC_XMAX, t.WC_YMAX, t.VP_XMIN, t.VP_YMIN, t.VP_XMAX,
+                      t.VP_YMAX, status);
       continue;
+    }
     int code = 0;
     OV_X11_TRANSFORM(t.WC_XMIN, t.WC_YMIN, t.WC_XMAX, t.WC_YMAX, t.VP_XMIN, t.VP_YMIN, t.VP_XMAX,
                      t.VP_YMAX, code);
@@ -61,7 +54,7 @@ void OV_DATAWINDOW(float xmin, float ymin, float xmax, float ymax, int& status) 
   t.WC_YMIN = ymin;
   t.WC_XMAX = xmax;
   t.WC_YMAX = ymax;
-  raster_transform();
+  ov_raster_transform();
   send_transform(status, kPos);
 }
 
@@ -76,7 +69,7 @@ void OV_VIEWPORT(float xmin, float ymin, float xmax, float ymax, int& status) {
   t.VP_YMIN = ymin;
   t.VP_XMAX = xmax;
   t.VP_YMAX = ymax;
-  raster_transform();
+  ov_raster_transform();
   send_transform(status, kPos);
 }
 
@@ -191,7 +184,8 @@ void OV_CLIP(bool clip, int& status) {
   constexpr const char* kPos = "Function OV_CLIP V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   const auto& t = OV_DB_TRANSFORM;
-  ov_forward(status, kOvBase + 1, kPos, [&](int& code) {
-    OV_X11_CLIP(clip, t.CL_XMIN, t.CL_YMIN, t.CL_XMAX, t.CL_YMAX, code);
-  });
+  ov_forward(
+      status, kOvBase + 1, kPos,
+      [&](int& code) { OV_X11_CLIP(clip, t.CL_XMIN, t.CL_YMIN, t.CL_XMAX, t.CL_YMAX, code); },
+      [&](int& s) { OV_PS_CLIP(clip, t.CL_XMIN, t.CL_YMIN, t.CL_XMAX, t.CL_YMAX, s); });
 }

@@ -6,6 +6,7 @@
 #include "internal/ov_core.h"
 #include "io.h"
 #include "ov_colours.h"
+#include "ov_postscript.h"
 #include "ov_state.h"
 #include "ov_x11.h"
 
@@ -147,10 +148,10 @@ void OV_OPEN_WK(int wkid, int connection, int type, int& status) {
       return IO_WRITE(
           "WARNING: Maximum number of PostScript workstations are already open (OV_OPEN_WK)",
           status);
-    // The PostScript back-end (its file header, attributes and transformation)
-    // is not part of the program yet.
-    (void)connection;
-    return IO_WRITE("WARNING: PostScript output is not available (OV_OPEN_WK)", status);
+    OV_PS_OPEN(connection, 0, portrait(type) ? 0 : 1, type == 21 || type == 22, status);
+    const auto& t = OV_DB_TRANSFORM;
+    OV_PS_TRANSFORM(t.WC_XMIN, t.WC_YMIN, t.WC_XMAX, t.WC_YMAX, t.VP_XMIN, t.VP_YMIN, t.VP_XMAX,
+                    t.VP_YMAX, status);
   }
 
   const int k = sys.NUM_WK;
@@ -230,6 +231,7 @@ void OV_UPDATE(int wkid, int /*flag*/, int& status) {
   const int slot = ov_find_slot(wkid);
   if (slot < 0) return IO_WRITE("ERROR: Workstation ID is unknown (OV_UPDATE)", status);
   if (OV_DB_SYSTEM.CLASS[slot] == kOvClassWindow) OV_X11_UPDATE();
+  else OV_PS_UPDATE(status);
 }
 
 void OV_SET_UPDATE(int wkid, int& status) {
@@ -249,8 +251,9 @@ void OV_SET_UPDATE(int wkid, int& status) {
 void OV_CLEAR(int& status) {
   constexpr const char* kPos = "Function OV_CLEAR V0.1 ";
   if (st_bad_entry(status, kPos)) return;
-  ov_forward(status, kOvBase + 9999, "Function OV_X11_CLEAR V0.1 ",
-             [](int& code) { OV_X11_CLEAR(code); });
+  ov_forward(
+      status, kOvBase + 9999, "Function OV_X11_CLEAR V0.1 ", [](int& code) { OV_X11_CLEAR(code); },
+      [](int& s) { OV_PS_CLEAR(s); });
 }
 
 void OV_WINDOW_TITLE(std::string_view title, int& status) {

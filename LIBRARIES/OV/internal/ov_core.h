@@ -2,6 +2,7 @@
 // call to the back-ends.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "io.h"
@@ -26,18 +27,54 @@ inline float ov_page_to_world(bool x_axis, float value) {
 // A text angle in degrees as the radians the window back-end takes.
 inline float ov_text_radians(float degrees) { return degrees * 3.1415925f / 180.0f; }
 
-// The forwarding rule: CALL(code) for every active window workstation, in
-// slot order; a non-zero code sets STATUS to FAILURE with position POSITION
-// and the loop goes on.  (PostScript workstations are forwarded to in the
-// same loop by the PostScript back-end's entry points once that back-end
-// exists; until then no PostScript workstation can be opened.)
-template <class Call>
-void ov_forward(int& status, int failure, std::string_view position, Call call) {
+// The forwarding rule: for every active workstation in slot order, a window
+// gets WINDOW(code), a non-zero code setting STATUS to FAILURE with position
+// POSITION, and a PostScript workstation gets POSTSCRIPT(status); the loop
+// goes on after a failure.
+template <class Window, class PostScript>
+void ov_forward(int& status, int failure, std::string_view position, Window window,
+                PostScript postscript) {
   for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k) {
-    if (OV_DB_SYSTEM.STATE[k] != kOvStateActive || OV_DB_SYSTEM.CLASS[k] != kOvClassWindow)
-      continue;
-    int code = 0;
-    call(code);
-    if (code != 0) st_set(status, failure, position);
+    if (OV_DB_SYSTEM.STATE[k] != kOvStateActive) continue;
+    if (OV_DB_SYSTEM.CLASS[k] == kOvClassWindow) {
+      int code = 0;
+      window(code);
+      if (code != 0) st_set(status, failure, position);
+    } else {
+      postscript(status);
+    }
   }
+}
+
+// The same for calls that only the window takes.
+template <class Window>
+void ov_forward(int& status, int failure, std::string_view position, Window window) {
+  ov_forward(status, failure, position, window, [](int&) {});
+}
+
+// Whether a PostScript workstation is active.
+inline bool ov_postscript_active() {
+  for (int k = 0; k < OV_DB_SYSTEM.NUM_WK; ++k)
+    if (OV_DB_SYSTEM.STATE[k] == kOvStateActive && OV_DB_SYSTEM.CLASS[k] == kOvClassPostScript)
+      return true;
+  return false;
+}
+
+// Red, green and blue of colour-table entry INDEX.
+inline const std::array<float, 3>& ov_rgb(int index) {
+  if (index < 0) index = 0;
+  if (index > kOvColourEntries - 1) index = kOvColourEntries - 1;
+  return OV_DB_COLOURS.TABLE[static_cast<std::size_t>(index)];
+}
+
+// The raster transformation: raster X = offset + scale * world X equals the
+// raster size times the page coordinate.
+inline void ov_raster_transform() {
+  const auto& t = OV_DB_TRANSFORM;
+  auto& r = OV_DB_RASTERMODE;
+  const auto n = static_cast<float>(r.RASTER_SIZE);
+  r.X_SCALE = n * (t.VP_XMAX - t.VP_XMIN) / (t.WC_XMAX - t.WC_XMIN);
+  r.X_OFFSET = n * t.VP_XMIN - r.X_SCALE * t.WC_XMIN;
+  r.Y_SCALE = n * (t.VP_YMAX - t.VP_YMIN) / (t.WC_YMAX - t.WC_YMIN);
+  r.Y_OFFSET = n * t.VP_YMIN - r.Y_SCALE * t.WC_YMIN;
 }

@@ -1,0 +1,127 @@
+// Printing: the PostScript file, its name, its pages and its end.
+#include "gs_print.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gs.h"
+
+namespace {
+
+// Takes back the last line of text unit UNIT: the file is cut before it and
+// writing goes on from there.  False when the file cannot be cut.
+bool step_back_one_line(int unit) {
+  auto& f = IO_TEXT_UNITS.file[unit];
+  const std::string name = IO_TEXT_UNITS.name[unit];
+  f.flush();
+  std::string text;
+  {
+    std::ifstream in(name, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::size_t end = text.size();
+  if (end > 0 && text[end - 1] == '\n') --end;
+  const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+  const std::size_t keep = start == std::string::npos ? 0 : start + 1;
+  f.close();
+  std::error_code error;
+  std::filesystem::resize_file(name, keep, error);
+  f.open(name, std::ios::in | std::ios::out);
+  if (!f.is_open()) return false;
+  f.seekp(0, std::ios::end);
+  return !error;
+}
+
+}  // namespace
+
+void GS_ON_PRINT(bool gui, bool& printing, int& status) {
+  constexpr const char* kPos = "Subroutine GS_ON_PRINT V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  printing = false;
+  bool open = false;
+  GS_INQ_PSFILE(open, status);
+  if (!open) {
+    (void)gui;  // the graphical text box is not part of the program yet
+    std::string name;
+    int length = 0;
+    IO_INPS(false, "Enter name of PostScript output file or <RETURN>", 1,
+            {"File to store graphics"}, 1, {"Enter <RETURN> for no file storage"}, 11, length,
+            name, status);
+    if (status != kStatusGood) {
+      printing = false;
+      return;
+    }
+    if (SLEN(name) > 0) GS_OPEN_PS(name, status);
+  }
+  GS_INQ_PSFILE(open, status);
+  printing = open;
+  if (!printing) return;
+  IO_WRITE("INFO: Writing graphics file: Please wait", status);
+  OV_DEACTIVATE_WK(kGsWindowWorkstation, status);
+  OV_ACTIVATE_WK(kGsPostScriptWorkstation, status);
+}
+
+void GS_OFF_PRINT(int& status) {
+  constexpr const char* kPos = "Subroutine GS_OFF_PRINT V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  OV_UPDATE(kGsPostScriptWorkstation, 0, status);
+  OV_DEACTIVATE_WK(kGsPostScriptWorkstation, status);
+  OV_ACTIVATE_WK(kGsWindowWorkstation, status);
+}
+
+void GS_OPEN_PS(std::string_view file_name, int& status) {
+  constexpr const char* kPos = "Subroutine GS_OPEN_PS V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (SLEN(file_name) == 0) return st_set(status, kGsBase + 33, kPos);
+  bool open = false;
+  GS_INQ_PSFILE(open, status);
+  if (open) return;
+  bool colour = true;
+  int format = 0, reserved_1 = 0, reserved_2 = 0;
+  GS_INQ_POSTSCRIPT(colour, reserved_1, reserved_2, status);
+  GS_INQ_WINDOWFORMAT(format, status);
+  const bool portrait = !gs_landscape(format);
+  const int type = colour ? (portrait ? 21 : 22) : (portrait ? 23 : 24);
+  std::string name(file_name.substr(0, static_cast<std::size_t>(SLEN(file_name))));
+  int retstat = 1;
+  errno = 0;
+  IO_OPEN_ASCIIFILE(false, "WRITE", kGsPrintUnit, name, retstat, status);
+  const int error = errno;
+  if (status != kStatusGood) return;
+  if (retstat != 0) {
+    IO_WRITE(" ", status);
+    IO_WRITE("ERROR: Failed to open ASCII text file. May be you do not", status);
+    IO_WRITE("       have write permission. ", status);
+    IO_WRITE(" ", status);
+    char code[80];
+    std::snprintf(code, sizeof code, "       Input/output error code = %8d", error);
+    IO_WRITE(code, status);
+    IO_WRITE("       (This value is system dependent; see system documentation.)", status);
+    IO_WRITE(" ", status);
+    return st_set(status, kIoBase + 1000, kPos);
+  }
+  OV_OPEN_WK(kGsPostScriptWorkstation, kGsPrintUnit, type, status);
+  GS_SET_PSFILE(true, status);
+}
+
+void GS_CLOSE_PS(int& status) {
+  constexpr const char* kPos = "Subroutine GS_CLOSE_PS V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  bool open = false;
+  GS_INQ_PSFILE(open, status);
+  if (!open) return;
+  OV_CLOSE_WK(kGsPostScriptWorkstation, status);
+  // The last line set up a next page that will not come.
+  if (!step_back_one_line(kGsPrintUnit))
+    IO_WRITE("WARNING: The last page set-up could not be taken back (GS_CLOSE_PS)", status);
+  IO_WRITE_FILE(kGsPrintUnit, "% End of PostScript file", status);
+  int close_status = kStatusGood;
+  io_close_unit(kGsPrintUnit, close_status);
+  GS_SET_PSFILE(false, status);
+  if (status == kStatusGood && close_status != kStatusGood) status = close_status;
+}

@@ -1,0 +1,35 @@
+// Printing: pictures drawn again into one PostScript file, page after page.
+//
+// GS_ON_PRINT asks for the file name the first time (workstation 2 on unit
+// 17, colour or grey and portrait or landscape by the settings), turns the
+// window (workstation 1) off and the file on; the caller draws the picture
+// with the ordinary calls and GS_OFF_PRINT ends the page and turns the
+// window back on.  GS_CLOSE_PS ends the file with "% End of PostScript file".
+//
+//   bool printing = false;
+//   GS_ON_PRINT(false, printing, status);
+//   if (printing) { draw_picture(); GS_OFF_PRINT(status); }
+//   GS_CLOSE_PS(status);
+//
+// Codes: 140033 a blank file name; 11000 a file that cannot be opened.
+#pragma once
+
+#include <string_view>
+
+// The text unit of the PostScript file (workstation kGsPostScriptWorkstation).
+inline constexpr int kGsPrintUnit = 17;
+
+// Switches output to the PostScript file, asking for its name first when
+// none is open.  GUI chooses the graphical text box; until that box exists
+// the name is asked on the terminal (or taken from a played macro) either
+// way.  PRINTING true when output now goes to the file; false after an
+// empty answer or a file that could not be opened (the caller then draws
+// nothing and does not call GS_OFF_PRINT).
+void GS_ON_PRINT(bool gui, bool& printing, int& status);
+// Ends the printed page and switches output back to the window.
+void GS_OFF_PRINT(int& status);
+// Opens FILE_NAME on unit 17 and workstation 2 (inactive), unless a file is
+// already open.
+void GS_OPEN_PS(std::string_view file_name, int& status);
+// Ends and closes the file when one is open.
+void GS_CLOSE_PS(int& status);
