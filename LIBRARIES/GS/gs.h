@@ -27,6 +27,8 @@
 #include "io.h"
 #include "ma.h"
 #include "ov.h"
+#include "gs_axes.h"
+#include "gs_axis_enum.h"
 #include "gs_colours.h"
 #include "gs_curve_style.h"
 #include "gs_display_style.h"
