@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -35,14 +36,17 @@ void significant_digits(double value, int digits, std::string& text, int& expone
     exponent = 0;
     return;
   }
+  // Beyond 40 digits a double has nothing more to say: the rest are zeros.
+  const int shown = std::min(digits, 40);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
+  std::snprintf(buffer, sizeof buffer, "%.*e", shown - 1, std::fabs(value));
   // buffer: d.ddddde+xx
   text.clear();
   const char* p = buffer;
-  for (; *p != 'e'; ++p)
+  for (; *p != 'e' && *p != '\0'; ++p)
     if (*p != '.') text += *p;
-  exponent = std::atoi(p + 1) + 1;
+  exponent = *p == 'e' ? std::atoi(p + 1) + 1 : 0;
+  text.resize(static_cast<std::size_t>(digits), '0');
 }
 
 }  // namespace
@@ -51,9 +55,10 @@ std::string fio_field_i(long long value, int width) { return right(std::to_strin
 
 std::string fio_field_f(double value, int width, int decimals) {
   if (!std::isfinite(value) || decimals < 0) return stars(width);
+  // Fields wider than the buffer cannot be written (nor read by anyone).
+  if (std::fabs(value) >= 1e300 || decimals > 200) return stars(width);
   char buffer[512];
-  if (std::fabs(value) >= 1e300) return stars(width);
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 300 ? 300 : decimals, value);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   std::string text = buffer;
   if (decimals == 0) text += '.';
   // No negative zero.
@@ -64,7 +69,7 @@ std::string fio_field_f(double value, int width, int decimals) {
 }
 
 std::string fio_field_e(double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 1) return stars(width);
+  if (!std::isfinite(value) || decimals < 1 || decimals > 200) return stars(width);
   std::string digits;
   int exponent = 0;
   significant_digits(value, decimals, digits, exponent);
@@ -75,7 +80,7 @@ std::string fio_field_e(double value, int width, int decimals) {
 }
 
 std::string fio_field_1pe(double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 0) return stars(width);
+  if (!std::isfinite(value) || decimals < 0 || decimals > 200) return stars(width);
   std::string digits;
   int exponent = 0;
   significant_digits(value, decimals + 1, digits, exponent);
@@ -90,7 +95,7 @@ std::string fio_field_1pe(double value, int width, int decimals) {
 }
 
 std::string fio_field_g(double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 1) return stars(width);
+  if (!std::isfinite(value) || decimals < 1 || decimals > 200) return stars(width);
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0) return fio_field_f(0.0, width - 4, decimals - 1) + "    ";
   std::string digits;

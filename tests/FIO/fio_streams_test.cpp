@@ -289,7 +289,7 @@ TEST_F(FioStreamsTest, ArgumentFaultsBinningAndShortRasters) {
   std::int32_t b4[4];
   float r4[4];
   std::int8_t b1[4];
-  float data[64];  // room for the 4 by 16 raster the short-file reads declare
+  float data[64];  // room for the largest XMAXDAT x YMAXDAT below
   struct Case {
     int xmax, ymax, xnf, ynf, xs, ys, xe, ye, xbin, ybin;
     std::int64_t first;
