@@ -33,6 +33,7 @@
 #include "gs_curve_style.h"
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
+#include "gs_markers.h"
 #include "gs_graphics.h"
 #include "gs_print.h"
 #include "gs_shapes.h"
