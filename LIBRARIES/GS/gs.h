@@ -30,6 +30,7 @@
 #include "gs_axes.h"
 #include "gs_axis_enum.h"
 #include "gs_colours.h"
+#include "gs_curve_lines.h"
 #include "gs_curve_style.h"
 #include "gs_display_style.h"
 #include "gs_graph_style.h"

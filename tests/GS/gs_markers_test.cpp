@@ -100,3 +100,53 @@ TEST_F(Markers, ErrorBoxesAndBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curve lines: every point drawn is finite, equal neighbours stop the curve.
+class CurveLines : public Markers {};
+
+TEST_F(CurveLines, TwoPointsGiveAStraightCubicAndEqualPointsStop) {
+  OV_VIEWPORT(0.0f, 0.0f, 500.0f / 707.0f, 1.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 500.0f, 707.0f, status);
+  const float x[2] = {100, 300}, y[2] = {100, 200};
+  GS_CSLINE(2, x, y, 1, 2, false, 11, status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto lines = calls("polyline");
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].points.size(), 11u);
+  for (int j = 0; j < 11; ++j)  // on the straight line y = 50 + x / 2
+    EXPECT_NEAR(lines[0].points[j].y, 707 - (50 + (100 + 20 * j) / 2), 1);
+  const float same_x[3] = {100, 100, 200}, same_y[3] = {50, 50, 60};
+  GS_PMLINE(3, same_x, same_y, 1, 3, false, 11, status);
+  EXPECT_EQ(status, kGsBase + 13);
+  status = ST_GOOD();
+  GS_CSLINE(3, same_x, same_y, 2, 2, false, 11, status);
+  EXPECT_EQ(status, kGsBase + 5);
+}
+
+TEST_F(CurveLines, UprightPiecesAndBackwardXStayFinite) {
+  OV_VIEWPORT(0.0f, 0.0f, 500.0f / 707.0f, 1.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 500.0f, 707.0f, status);
+  // An upright piece, X running back, and a flat-then-rising corner.
+  const float x[6] = {100, 100, 50, 200, 200, 300}, y[6] = {100, 300, 350, 350, 500, 600};
+  for (bool closed : {false, true}) {
+    screen->wipe();
+    status = ST_GOOD();
+    GS_PMLINE(6, x, y, 1, 6, closed, 20, status);
+    ASSERT_EQ(status, ST_GOOD());
+    GS_CSLINE(6, x, y, 1, 6, closed, 20, status);
+    ASSERT_EQ(status, ST_GOOD());
+    for (const auto& c : calls("polyline"))
+      for (const auto& p : c.points) {
+        // Upright pieces may swing far, but never to a point that is not
+        // finite (which the window would place at the integer limits).
+        EXPECT_LT(std::abs(static_cast<long long>(p.x)), 100000000LL);
+        EXPECT_LT(std::abs(static_cast<long long>(p.y)), 100000000LL);
+      }
+  }
+  GS_SPLINE(0, 0, 1, 1, 1, 1, 101, status);
+  EXPECT_EQ(status, kGsBase + 9);
+}
+
+}  // namespace
