@@ -1,0 +1,212 @@
+// Numbers along linear and logarithmic axes.
+#include "gs_axis_enum.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "gs_axes.h"
+#include "gs_graph_style.h"
+#include "gs_shapes.h"
+#include "internal/gs_setting.h"
+#include "io.h"
+#include "ma.h"
+#include "ov.h"
+
+namespace {
+
+// World height of the numbers: the height factor times the page height
+// given, divided by the Y scale.
+float number_height(float factor, float page_height, int& status) {
+  float xscale = 1.0f, yscale = 1.0f;
+  OV_INQ_SCALING(xscale, yscale, status);
+  if (yscale == 0.0f) yscale = 1.0f;
+  return factor * page_height / yscale;
+}
+
+// The alignment of the numbers of an axis.
+void number_alignment(bool x_axis, bool logarithmic, bool below_left, int& horizontal,
+                      int& vertical) {
+  if (x_axis) {
+    horizontal = 2;
+    vertical = below_left ? 1 : 4;
+  } else {
+    horizontal = below_left ? 3 : 1;
+    vertical = logarithmic ? 3 : 6;
+  }
+}
+
+std::string trim_right(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_align,
+               bool factor, float exponent, std::string_view /*font*/,
+               std::string_view /*unused_1*/, std::string_view /*unused_2*/, float height,
+               int& status) {
+  if (!gs_accepts(GS_POSITION(GS_EXPONT), status,
+                  {{mode != 1 && mode != 2, 17},
+                   {height <= 0.0f, 21},
+                   {exponent < -99.0f || exponent > 99.0f, 17}}))
+    return;
+  OV_TEXTHEIGHT(height, status);
+  OV_TEXTALIGNMENT(horizontal_align, vertical_align, status);
+  bool converted = false;
+  std::string number;
+  std::string text;
+  if (mode == 1) {
+    IO_VTOC(exponent, 5, 1, false, true, false, converted, number, status);
+    text = std::string(factor ? "*10" : "10") + "E" + number;
+  } else {
+    const double value = std::pow(10.0, static_cast<double>(exponent));
+    IO_VTOC(static_cast<float>(value), 8, 2, false, true, true, converted, number, status);
+    text = number;
+  }
+  OV_TEXT(x, y, trim_right(text), status);
+}
+
+void GS_CAL_ENUMFIELD(float value1, float value2, int max_decimals, int& decimals, int& status) {
+  if (st_bad_entry(status, GS_POSITION(GS_CAL_ENUMFIELD))) return;
+  auto digits_after_point = [&](float value) {
+    bool converted = false;
+    std::string text;
+    IO_VTOC(value, 40, max_decimals, false, true, false, converted, text, status);
+    text = trim_right(text);
+    const auto point = text.find('.');
+    if (point == std::string::npos) return 0;
+    return static_cast<int>(text.size() - point - 1);
+  };
+  const int d1 = digits_after_point(value1);
+  const int d2 = digits_after_point(value2);
+  decimals = d1 > d2 ? d1 : d2;
+}
+
+void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ticks,
+                  float position, bool below_left, int& status) {
+  if (!gs_accepts(GS_POSITION(GS_LINAXENUM), status, {{num_ticks < 0, 17}})) return;
+  const GsAxisEnum style = x_axis ? GS_XAXISENUM : GS_YAXISENUM;
+  if (style.HEIGHT <= 0.001f) {
+    char line[80];
+    std::snprintf(line, sizeof line, "ERROR: GS_LINAXENUM: scale_factor_char= %10.3f",
+                  static_cast<double>(style.HEIGHT));
+    *IO_CONSOLE.out << line << '\n';
+    return;
+  }
+  if (!style.ENUMERATE) return;
+  const float height = number_height(style.HEIGHT, 0.0166667f, status);
+  int horizontal = 2, vertical = 1;
+  number_alignment(x_axis, false, below_left, horizontal, vertical);
+  GS_TEXTSTYLE(style.FONT, style.COLOUR, height, style.WIDTH, style.SPACING, 0.0f, horizontal,
+               vertical, 0.0f, 1.0f, status);
+  if (status != kStatusGood) return;
+
+  // The common factor: none for magnitudes that read well as they are, and
+  // none for a largest magnitude of zero (no power of ten numbers it).
+  const double last = static_cast<double>(first_tick) +
+                      static_cast<double>(num_ticks - 1) * tick_interval;
+  const double m = std::fmax(std::fabs(static_cast<double>(first_tick)), std::fabs(last));
+  double divisor = 1.0;
+  if (m != 0.0 && (m < 0.1 || m > 9999.9)) divisor = MA_DMULTIPLIER(m);
+
+  int decimals = style.FRACTION;
+  bool keep_point = true, trim_zeros = false;
+  if (style.SHORTEN) {
+    keep_point = false;
+    if (style.CONSTANT) {
+      GS_CAL_ENUMFIELD(static_cast<float>(first_tick / divisor),
+                       static_cast<float>(tick_interval / divisor), style.FRACTION, decimals,
+                       status);
+    } else {
+      trim_zeros = true;
+    }
+  }
+
+  std::string text;
+  for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
+    const float v = first_tick + static_cast<float>(i) * tick_interval;
+    bool converted = false;
+    text.clear();
+    IO_VTOC(static_cast<float>(v / divisor), style.FIELD, decimals, keep_point, trim_zeros,
+            false, converted, text, status);
+    text = trim_right(text);
+    if (static_cast<int>(text.size()) > style.FIELD)
+      text.assign(static_cast<std::size_t>(style.FIELD), '*');
+    if (text.empty()) continue;
+    if (x_axis)
+      OV_TEXT(v, position, text, status);
+    else
+      OV_TEXT(position, v, text, status);
+  }
+
+  if (divisor != 1.0 && status == kStatusGood) {
+    const float exponent = std::round(static_cast<float>(std::log10(divisor)));
+    float pxmin = 0, pymin = 0, pxmax = 0, pymax = 0;
+    GS_INQ_DGPP(pxmin, pymin, pxmax, pymax, status);
+    float x = 0, y = 0;
+    if (x_axis) {
+      x = OV_PC2WC(true, pxmax + 0.01f, status);
+      y = OV_PC2WC(false, pymin - 0.05f, status);
+    } else {
+      x = OV_PC2WC(true, pxmin - 0.05f, status);
+      y = OV_PC2WC(false, pymax + 0.01f, status);
+    }
+    GS_EXPONT(x, y, 1, 1, 4, true, exponent, "", "", "", height, status);
+  }
+}
+
+void GS_ALOGAXENUM(bool x_axis, int mode, float axis_min, float axis_max, float position,
+                   bool below_left, int& status) {
+  if (!gs_accepts(GS_POSITION(GS_ALOGAXENUM), status, {{axis_min >= axis_max, 21}})) return;
+  const GsAxisEnum style = x_axis ? GS_XAXISENUM : GS_YAXISENUM;
+  if (!style.ENUMERATE) return;
+  const float height = number_height(style.HEIGHT, 0.01666667f, status);
+  int horizontal = 2, vertical = 1;
+  number_alignment(x_axis, true, below_left, horizontal, vertical);
+  GS_TEXTSTYLE(style.FONT, style.COLOUR, height, style.WIDTH, style.SPACING, 0.0f, horizontal,
+               vertical, 0.0f, 1.0f, status);
+  if (status != kStatusGood) return;
+
+  auto write = [&](float along, float exponent) {
+    if (x_axis)
+      GS_EXPONT(along, position, mode, horizontal, vertical, false, exponent, "", "", "",
+                height, status);
+    else
+      GS_EXPONT(position, along, mode, horizontal, vertical, false, exponent, "", "", "",
+                height, status);
+  };
+
+  const int first = gs_first_decade(axis_min, 0.9999f);
+  const int last = gs_last_decade(axis_max, 0.9999f);
+  for (int d = first; d <= last && status == kStatusGood; ++d)
+    write(static_cast<float>(d), static_cast<float>(d));
+  if (last - first > 2) return;
+
+  // The sub-decade points inside the axis, then the thinned choice of them.
+  auto inside = [&](int d, int k) {
+    const float p = static_cast<float>(d) + kGsLog10Of[k - 2];
+    return p >= axis_min && p <= axis_max;
+  };
+  int n = 0;
+  for (int d = first - 1; d <= last + 1; ++d)
+    for (int k = 2; k <= 9; ++k)
+      if (inside(d, k)) ++n;
+  const int m = n + (last - first) + 1;
+  auto numbered = [m](int k) {
+    if (m <= 5) return true;
+    if (m <= 7) return k <= 8;
+    if (m == 8) return k <= 6 || k == 8;
+    if (m <= 12) return k == 2 || k == 3 || k == 4 || k == 6;
+    if (m <= 16) return k == 2 || k == 4 || k == 6;
+    if (m <= 18) return k == 2 || k == 4;
+    return k == 3;
+  };
+  for (int d = first - 1; d <= last + 1; ++d)
+    for (int k = 2; k <= 9; ++k)
+      if (inside(d, k) && numbered(k) && status == kStatusGood) {
+        const float p = static_cast<float>(d) + kGsLog10Of[k - 2];
+        write(p, p);
+      }
+}

@@ -1,0 +1,34 @@
+// Numbers along the axes: linear axes with a common power-of-ten factor,
+// logarithmic axes with their decades and a thinned choice of the numbers
+// inside a decade, and the number of decimals two values need.
+//
+// The numbers' form comes from the axis enumeration style (GS_XAXISENUM,
+// GS_YAXISENUM); they are always written horizontally.
+//
+//   int status = ST_GOOD();
+//   GS_LINAXENUM(true, 0.0f, 10000.0f, 6, -0.05f, true, status);  // 0..5, *10E4
+//   int decimals;
+//   GS_CAL_ENUMFIELD(0.5f, 0.25f, 4, decimals, status);             // 2
+#pragma once
+
+#include <string_view>
+
+// NUM_TICKS numbers at FIRST_TICK + i * TICK_INTERVAL along the X axis
+// (X_AXIS true) or the Y axis, at POSITION across it, below or left of the
+// axis when BELOW_LEFT.  NUM_TICKS negative 140017.  A height factor of
+// 0.001 or less prints an error line and writes nothing, status unchanged.
+void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ticks,
+                  float position, bool below_left, int& status);
+// The numbers of a logarithmic axis whose ends are logarithms; MODE 1 writes
+// "10E2", MODE 2 the number itself.  AXIS_MIN not below AXIS_MAX 140021.
+void GS_ALOGAXENUM(bool x_axis, int mode, float axis_min, float axis_max, float position,
+                   bool below_left, int& status);
+// The number of decimals (at most MAX_DECIMALS) both values need.
+void GS_CAL_ENUMFIELD(float value1, float value2, int max_decimals, int& decimals, int& status);
+// A power of ten at (X, Y): MODE 1 "10E3" (or "*10E3" with FACTOR), MODE 2
+// the number 10 ** EXPONENT.  FONT and the two values after it have no
+// effect.  MODE other than 1 or 2 140017; HEIGHT not positive 140021;
+// EXPONENT outside -99 to 99 140017.
+void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_align,
+               bool factor, float exponent, std::string_view font, std::string_view unused_1,
+               std::string_view unused_2, float height, int& status);

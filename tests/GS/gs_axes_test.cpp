@@ -1,0 +1,241 @@
+// Automatic ticks, logarithmic ticks, axis numbers and the axis frame, seen
+// in the calls the off-screen window records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "gs.h"
+#include "ov_device_memory.h"
+
+namespace {
+
+class Axes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ov_select_device(OvDeviceKind::kMemory);
+    gs_open_graphics({"kytro"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    OV_VIEWPORT(0.1f, 0.1f, 0.6f, 0.9f, status);
+    screen->wipe();
+    console.clear();
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    GS_CLOSE_GRAPHICS(s);
+    ov_select_device(OvDeviceKind::kAuto);
+  }
+  std::vector<OvDeviceCall> calls(const std::string& op) {
+    std::vector<OvDeviceCall> found;
+    for (const auto& c : screen->calls())
+      if (c.op == op) found.push_back(c);
+    return found;
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> found;
+    for (const auto& c : calls("text")) found.push_back(c.text);
+    return found;
+  }
+  // X-axis numbers: on, field length FIELD, FRACTION decimals, shortening.
+  void x_numbers(int field, int fraction, bool shorten, bool constant) {
+    GS_SET_XAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 1.0f, field, fraction, shorten, constant,
+                     status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  OvMemoryDevice* screen = nullptr;
+};
+
+TEST_F(Axes, AutomaticTicksForWorkedRanges) {
+  struct Case {
+    float lo, hi, first, interval;
+    int n;
+  };
+  const Case cases[] = {
+      {0.0f, 100.0f, 0.0f, 10.0f, 11},
+      {0.0f, 1.7f, 0.0f, 0.2f, 9},
+      // The nearest multiple 0.0 lies more than range / 10000 below 0.04.
+      {0.04f, 0.96f, 0.1f, 0.1f, 9},
+      {1.0e-3f, 2.0e-3f, 1.0e-3f, 1.0e-4f, 11},
+      {-7.0f, 3.0f, -7.0f, 1.0f, 11},
+  };
+  for (const Case& c : cases) {
+    float first = -1.0f, interval = -1.0f;
+    int n = -1;
+    GS_CAL_TICKS(c.lo, c.hi, first, interval, n, status);
+    ASSERT_EQ(status, ST_GOOD()) << c.lo << " " << c.hi;
+    EXPECT_NEAR(first, c.first, 1e-6f * std::max(1.0f, std::fabs(c.hi))) << c.lo << " " << c.hi;
+    EXPECT_NEAR(interval, c.interval, 1e-6f * c.interval * 10) << c.lo << " " << c.hi;
+    EXPECT_EQ(n, c.n) << c.lo << " " << c.hi;
+  }
+  float first, interval;
+  int n;
+  GS_CAL_TICKS(1.0f, 1.0f, first, interval, n, status);
+  EXPECT_EQ(status, kGsBase + 13);
+}
+
+TEST_F(Axes, LogarithmicTicksAtDecadesAndInsideThem) {
+  // World X is the logarithm; 500 window pixels wide region.
+  OV_VIEWPORT(0.0f, 0.0f, 500.0f / 707.0f, 1.0f, status);
+  OV_DATAWINDOW(-1.5f, 0.0f, 2.3f, 707.0f, status);
+  screen->wipe();
+  GS_ALOGTICKS(true, -1.5f, 2.3f, 100.0f, false, true, 20.0f, 10.0f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::vector<double> large, small;
+  for (const auto& c : calls("polyline")) {
+    ASSERT_EQ(c.points.size(), 2u);
+    if (c.points[0].x != c.points[1].x) continue;  // the axis line
+    const int length = std::abs(c.points[1].y - c.points[0].y);
+    const double world = -1.5 + c.points[0].x * 3.8 / 500.0;
+    (length > 15 ? large : small).push_back(world);
+  }
+  ASSERT_EQ(large.size(), 4u);
+  for (int d = -1; d <= 2; ++d) EXPECT_NEAR(large[d + 1], d, 0.01);
+  // Six in the decade below -1 (4 to 9), 24 in three whole decades.
+  EXPECT_EQ(small.size(), 30u);
+  EXPECT_NEAR(*std::min_element(small.begin(), small.end()), std::log10(4.0) - 2.0, 0.01);
+}
+
+TEST_F(Axes, ManyDecadesHaveNoSmallTicksAndNoFineGrid) {
+  OV_DATAWINDOW(0.0f, 0.0f, 30.0f, 1.0f, status);
+  screen->wipe();
+  GS_ALOGTICKS(true, 0.0f, 25.0f, 0.5f, true, true, 0.1f, 0.05f, status);
+  EXPECT_EQ(screen->count("polyline"), 1 + 26);
+  screen->wipe();
+  GS_ALOGGRID(false, 0.0f, 0.0f, 25.0f, 1.0f, true, status);
+  EXPECT_EQ(screen->count("polyline"), 26);
+  ASSERT_EQ(status, ST_GOOD());
+  GS_ALOGGRID(false, 0.0f, 1.0f, 25.0f, 1.0f, true, status);
+  EXPECT_EQ(status, kGsBase + 14);
+}
+
+TEST_F(Axes, LinearNumbersWithACommonFactor) {
+  x_numbers(10, 3, true, false);
+  OV_DATAWINDOW(0.0f, 0.0f, 50000.0f, 1.0f, status);
+  GS_LINAXENUM(true, 0.0f, 10000.0f, 6, 0.0f, true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "*10E4"}));
+
+  screen->wipe();
+  OV_DATAWINDOW(0.0f, 0.0f, 0.05f, 1.0f, status);
+  GS_LINAXENUM(true, 0.0f, 0.01f, 6, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "*10E-2"}));
+
+  screen->wipe();
+  OV_DATAWINDOW(0.0f, 0.0f, 3.0f, 1.0f, status);
+  GS_LINAXENUM(true, 0.5f, 0.5f, 6, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0.5", "1", "1.5", "2", "2.5", "3"}));
+  // A single tick at zero has no power of ten: written as it is.
+  screen->wipe();
+  GS_LINAXENUM(true, 0.0f, 0.0f, 1, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0"}));
+  ASSERT_EQ(status, ST_GOOD());
+  GS_LINAXENUM(true, 0.0f, 1.0f, -1, 0.0f, true, status);
+  EXPECT_EQ(status, kGsBase + 17);
+}
+
+TEST_F(Axes, NumberFormsAndOverlongNumbers) {
+  OV_DATAWINDOW(0.0f, 0.0f, 3.0f, 1.0f, status);
+  x_numbers(6, 2, false, false);  // fraction kept with its point and zeros
+  GS_LINAXENUM(true, 2.0f, 0.5f, 2, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"2.00", "2.50"}));
+  screen->wipe();
+  x_numbers(6, 2, true, true);  // one number of decimals for all
+  GS_LINAXENUM(true, 2.0f, 0.5f, 2, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"2.0", "2.5"}));
+  screen->wipe();
+  x_numbers(4, 1, false, false);  // "1234.5" does not fit four places
+  OV_DATAWINDOW(0.0f, 0.0f, 2000.0f, 1.0f, status);
+  GS_LINAXENUM(true, 1234.5f, 1.0f, 1, 0.0f, true, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"****"}));
+  ASSERT_EQ(status, ST_GOOD());
+
+  int decimals = -1;
+  GS_CAL_ENUMFIELD(2.5f, 0.25f, 4, decimals, status);
+  EXPECT_EQ(decimals, 2);
+  GS_CAL_ENUMFIELD(2.0f, 1.0f, 3, decimals, status);
+  EXPECT_EQ(decimals, 0);
+}
+
+TEST_F(Axes, TinyHeightFactorPrintsAnErrorAndWritesNothing) {
+  GS_SET_XAXISENUM(true, 1, kGsBlack, 0.001f, 1.0f, 1.0f, 6, 2, true, false, status);
+  ASSERT_EQ(status, ST_GOOD());
+  GS_LINAXENUM(true, 0.0f, 1.0f, 3, 0.0f, true, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "ERROR: GS_LINAXENUM: scale_factor_char=      0.001\n");
+  EXPECT_EQ(screen->count("text"), 0);
+}
+
+TEST_F(Axes, LogarithmicNumbersAreThinnedInsideFewDecades) {
+  x_numbers(6, 2, true, false);
+  OV_DATAWINDOW(0.0f, 0.0f, 1.0f, 1.0f, status);
+  GS_ALOGAXENUM(true, 2, 0.0f, 1.0f, 0.0f, true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto t = texts();
+  std::sort(t.begin(), t.end(), [](const std::string& a, const std::string& b) {
+    return std::stod(a) < std::stod(b);
+  });
+  EXPECT_EQ(t, (std::vector<std::string>{"1", "2", "3", "4", "6", "10"}));
+  screen->wipe();
+  GS_ALOGAXENUM(true, 1, 0.0f, 1.0f, 0.0f, true, status);
+  EXPECT_EQ(texts().front(), "10E0");
+  GS_ALOGAXENUM(true, 1, 1.0f, 1.0f, 0.0f, true, status);
+  EXPECT_EQ(status, kGsBase + 21);
+}
+
+TEST_F(Axes, PowerOfTenChecksItsArguments) {
+  struct Case {
+    int mode;
+    float exponent, height;
+    int code;
+  };
+  const Case cases[] = {{3, 1.0f, 0.1f, 17}, {1, 1.0f, 0.0f, 21}, {1, 100.0f, 0.1f, 17}};
+  for (const Case& c : cases) {
+    status = ST_GOOD();
+    GS_EXPONT(0.0f, 0.0f, c.mode, 1, 4, false, c.exponent, "", "", "", c.height, status);
+    EXPECT_EQ(status, kGsBase + c.code);
+  }
+  EXPECT_EQ(screen->count("text"), 0);
+  status = ST_GOOD();
+  GS_EXPONT(0.0f, 0.0f, 2, 1, 4, false, std::log10(2.0f) - 1.0f, "", "", "", 0.1f, status);
+  GS_EXPONT(0.0f, 0.0f, 2, 1, 4, false, 3.0f, "", "", "", 0.1f, status);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0.2", "1000"}));
+}
+
+TEST_F(Axes, FrameStoresAutomaticTicksAndDrawsTicksOnTheChosenSide) {
+  GS_SET_DDDR(0.0f, 0.0f, 100.0f, 1.7f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 100.0f, 1.7f, status);
+  GS_SET_XLTICKS(true, 0.0f, 0.0f, 0, status);
+  GS_SET_YLTICKS(true, 0.0f, 0.0f, 0, status);
+  GS_SET_FRAMESTYLE(true, false, true, false, status);  // inside only
+  GS_SET_AXESSTYLE(1, 1, status);                       // no opposite axes
+  ASSERT_EQ(status, ST_GOOD());
+  GS_AXISFRAME(status);
+  ASSERT_EQ(status, ST_GOOD());
+  bool automatic;
+  float first, interval;
+  int n;
+  GS_INQ_YLTICKS(automatic, first, interval, n, status);
+  EXPECT_TRUE(automatic);
+  EXPECT_NEAR(interval, 0.2f, 1e-6f);
+  EXPECT_EQ(n, 9);
+  // Ticks inside only: every upright line of the bottom axis stands on its
+  // bottom edge and rises into the region (window rows grow downwards).
+  const int bottom = calls("polyline").front().points[0].y;
+  int upright = 0;
+  for (const auto& c : calls("polyline")) {
+    if (c.points.size() != 2 || c.points[0].x != c.points[1].x) continue;
+    ++upright;
+    EXPECT_NEAR(std::max(c.points[0].y, c.points[1].y), bottom, 1);
+    EXPECT_LT(std::min(c.points[0].y, c.points[1].y), bottom);
+  }
+  EXPECT_GE(upright, 11);
+}
+
+}  // namespace
