@@ -164,7 +164,9 @@ void FIO_ASCIIREADC(int stream_id, int max_chars, int& retstat, std::string& lin
   }
   // fgets stops at a line feed; a NUL inside the line ends it here.
   std::size_t length = std::strlen(buffer.c_str());
-  if (length == 1) buffer[0] = ' ';  // an empty line (its line feed alone)
+  // An empty line (its line feed alone) becomes one blank; a last line of
+  // one character without a line feed is kept.
+  if (length == 1 && buffer[0] == '\n') buffer[0] = ' ';
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(), '\0');
   line = std::move(buffer);
   retstat = 0;

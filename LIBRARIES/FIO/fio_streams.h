@@ -73,7 +73,7 @@ void FIO_FILEREADC(int stream_id, int max_bytes, int num_bytes, int swap_code, i
 void FIO_FILEPREADC(int stream_id, std::int64_t byte_offset, int max_bytes, int num_bytes,
                     int swap_code, int& retstat, int& num_done, void* buffer);
 // Reads one text line of at most MAX_CHARS - 1 characters, its line feed
-// kept; an empty line becomes one blank; LINE is then NUL-padded to
+// kept; an empty line (a line feed alone) becomes one blank; LINE is then NUL-padded to
 // MAX_CHARS characters.
 void FIO_ASCIIREADC(int stream_id, int max_chars, int& retstat, std::string& line);
 // Swaps BUFFER in place by SWAP_CODE (also when the write is then refused)

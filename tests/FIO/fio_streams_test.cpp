@@ -175,6 +175,22 @@ TEST_F(FioStreamsTest, TextLines) {
   EXPECT_EQ(ret, 3);
 }
 
+// Only an empty line becomes a blank: a last line of one character without
+// its line feed is data ("7" is the last value of a column).
+TEST_F(FioStreamsTest, OneCharacterLastLineKept) {
+  ConsoleCapture console;
+  int status = ST_GOOD(), ret = -9, id = 0;
+  FIO_FILEOPEN(file("c.txt", "1\n\n7"), "READ_ASCII", ret, id, status);
+  std::string line;
+  FIO_ASCIIREADC(id, 10, ret, line);
+  EXPECT_EQ(line, std::string("1\n") + std::string(8, '\0'));
+  FIO_ASCIIREADC(id, 10, ret, line);
+  EXPECT_EQ(line, std::string(" ") + std::string(9, '\0'));
+  FIO_ASCIIREADC(id, 10, ret, line);
+  EXPECT_EQ(ret, 0);
+  EXPECT_EQ(line, std::string("7") + std::string(9, '\0'));
+}
+
 TEST_F(FioStreamsTest, OpenFileAsksAgainUntilItOpens) {
   const std::string good = file("good.bin", "x");
   ConsoleCapture console(path("nothere.bin") + "\n" + good + "\n");
