@@ -17,3 +17,4 @@
 #include "fio_kytro.h"      // the program's own image file
 #include "fio_input.h"      // keyboard image input, its help, geometry override
 #include "fio_output.h"     // keyboard image output
+#include "fio_tiff.h"       // TIFF structure, TIFF / ImageQuant input, TIFF output
