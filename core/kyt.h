@@ -11,3 +11,23 @@
 #pragma once
 
 #include "fio.h"
+// core/
+#include "kyt_arrays.h"
+#include "kyt_banner.h"
+#include "kyt_command_table.h"
+#include "kyt_internal_memory.h"
+#include "kyt_keyboard.h"
+#include "kyt_main.h"
+#include "kyt_options.h"
+#include "kyt_subsystem_calls.h"
+// geometry/ and operations/
+#include "kyt_beamcentre_fits.h"
+#include "kyt_cake.h"
+#include "kyt_cake_control.h"
+#include "kyt_calibrants.h"
+#include "kyt_geometry.h"
+#include "kyt_gisaxs.h"
+#include "kyt_powder_rings.h"
+#include "kyt_powderring.h"
+#include "kyt_radial.h"
+#include "kyt_rings.h"

@@ -8,9 +8,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYTRO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-if [ -x "$build/kytro" ]; then
-  exec bash examples/run.sh "$build/kytro"
-else
-  echo "KYTRO's libraries are built in $build; the main program is not part of the"
-  echo "system yet, so there is no example to run."
-fi
+exec bash examples/run.sh "$build/kytro"

@@ -243,7 +243,10 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
     retstat = -1;
     return;
   }
-  // Reads one line; false at the end of the file or on a read error.
+  // Reads one line; false at the end of the file or on a read error.  The
+  // end of the file is the normal end of the reading: the position it
+  // records is no fault to report.
+  const std::string kept_position = ST_DBPOSITION.position;
   auto read_line = [](std::string& line, std::size_t length) {
     int read_status = kStatusGood;
     IO_READ_FILE(kDefaultsUnit, line, read_status);
@@ -257,6 +260,7 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
       if (set_entry(key, SLEN(value), value) == 1) retstat = 1;
     }
   }
+  ST_DBPOSITION.position = kept_position;
   int close_status = kStatusGood;
   io_close_unit(kDefaultsUnit, close_status);
 }

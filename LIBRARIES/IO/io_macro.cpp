@@ -259,6 +259,9 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     if (status != kStatusGood) return;
     if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
     std::vector<std::string> lines;
+    // Reading to the end of the file is the normal way out of the loop: the
+    // end-of-file position it records is no fault to report.
+    const std::string kept_position = ST_DBPOSITION.position;
     try {
       for (;;) {
         std::string line;
@@ -273,6 +276,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
       io_close_unit(IoUnits::kMacroIn, own);
       return st_set(status, kIoBase + kCodeNoMemory, kPos);
     }
+    ST_DBPOSITION.position = kept_position;
     io_close_unit(IoUnits::kMacroIn, status);
     IO_UNITS.macro_in_lines = std::move(lines);
     IO_UNITS.macro_in_cursor = 0;

@@ -263,6 +263,7 @@ TEST_F(Database, LoadingIsPairwiseAndTolerant) {
   EXPECT_EQ(retstat, 0);
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"K1", "K2"}));
   EXPECT_EQ(inq("K2"), "  v2");
+  EXPECT_EQ(ST_DBPOSITION.position, "");  // reaching the end is no fault
 
   // A missing file is silent.
   fs::remove(home_ / ".kytro.def");

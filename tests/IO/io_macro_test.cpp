@@ -337,6 +337,14 @@ TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
   }
 }
 
+TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
+  ConsoleCapture console;
+  MacroFile file("clean.mac", {"FIRST", "SECOND"});
+  play(file);
+  EXPECT_TRUE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(ST_DBPOSITION.position, "");
+}
+
 TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndMissingFileFails) {
   ConsoleCapture console;
   MacroFile file("outer.mac", {"inner_name.mac", "next"});

@@ -117,7 +117,8 @@ TEST_F(TextFace, TurnedAQuarterItIsTheSameLabelOnItsSide) {
   int far_apart = 0, inked_flat = 0, inked_turned = 0;
   for (int a = -2; a < 120; ++a)
     for (int b = -30; b < 10; ++b) {
-      const int want = static_cast<int>(flat[static_cast<std::size_t>(100 + b) * 500 + 100 + a] & 0xFFu);
+      const auto at = static_cast<std::size_t>(100 + b) * 500 + static_cast<std::size_t>(100 + a);
+      const int want = static_cast<int>(flat[at] & 0xFFu);
       const int got = static_cast<int>(screen->at(300 + b, 500 - a - 1) & 0xFFu);
       inked_flat += want != 0xFF;
       inked_turned += got != 0xFF;

@@ -1,0 +1,49 @@
+// The PDS powder-scan writer (see fio_pds.h).
+#include "fio_pds.h"
+
+#include <cmath>
+#include <string>
+
+#include "fio_fields.h"
+#include "io.h"
+
+FioPdsState FIO_PDS_STATE;
+
+void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, int dimension,
+                 int n, const float* second, const float* first, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_PDS V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (dimension < 1) return st_set(status, kFioBase + 1, kPos);
+  if (n < 1 || n > dimension) return st_set(status, kFioBase + 5, kPos);
+
+  constexpr int kUnit = 17;
+  IO_WRITE("Enter name of output file", status);
+  int retstat = 0;
+  IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, FIO_PDS_STATE.file_name, retstat, status);
+  if (retstat != 0 || status != ST_GOOD()) return;
+
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  const double start_deg = start * kDegrees, step_deg = step * kDegrees;
+  const double end_deg = (start + static_cast<double>(n - 1) * step) * kDegrees;
+  IO_WRITE_FILE(kUnit, title, status);
+  IO_WRITE_FILE(kUnit, "   Start     Step      End     Monitor", status);
+  IO_WRITE_FILE(kUnit,
+                fio_field_f(start_deg, 9, 3) + fio_field_f(step_deg, 9, 3) +
+                    fio_field_f(end_deg, 9, 3) + "        1.0",
+                status);
+  const double divisor = 100.0 * static_cast<double>(scale);
+  for (int block = 0; block < n; block += 10) {
+    std::string fixed, whole;
+    for (int k = block; k < block + 10; ++k) {
+      // The last block is padded with zeros in both lines.
+      const bool in = k < n;
+      fixed += fio_field_f(in ? first[k] / divisor : 0.0, 8, 4);
+      whole += fio_field_i(in ? std::llround(100.0 * second[k]) : 0, 8);
+    }
+    IO_WRITE_FILE(kUnit, fixed, status);
+    IO_WRITE_FILE(kUnit, whole, status);
+  }
+  IO_WRITE_FILE(kUnit, "   -1000", status);
+  IO_WRITE_FILE(kUnit, "  -10000", status);
+  io_close_unit(kUnit, status);
+}

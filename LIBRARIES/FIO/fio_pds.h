@@ -1,0 +1,30 @@
+// The "Powder Diffraction Standard" text file of a powder scan.
+//
+//   title
+//      Start     Step      End     Monitor
+//   start, step and end in degrees (3F9.3), then "        1.0"
+//   blocks of ten points, two lines each: a fixed-point line (10F8.4) and
+//   an integer line (10I8); a last short block padded with zeros
+//   "   -1000"
+//   "  -10000"
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The name FIO_OUT_PDS proposes, remembered for the run ("scan.pds" at
+// first).
+struct FioPdsState {
+  std::string file_name = "scan.pds";
+};
+extern FioPdsState FIO_PDS_STATE;
+
+// Writes N points of a scan starting at START with STEP (radians; written in
+// degrees, the end being START + (N - 1) STEP): FIRST (the fixed-point
+// lines) divided by 100 x SCALE, SECOND (the integer lines) times 100 and
+// rounded.  Asks the file name at the console ("Enter name of output file",
+// the remembered name offered); a user escape there writes nothing and keeps
+// its status.  Status 180001 for DIMENSION below 1, 180005 for N below 1 or
+// above DIMENSION; nothing is written then.
+void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, int dimension,
+                 int n, const float* second, const float* first, int& status);

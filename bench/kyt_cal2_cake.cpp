@@ -1,0 +1,136 @@
+// Cake and scan re-binning of a 2048 x 2048 image: a 2-theta scan of 3000
+// bins and a cake of 360 azimuths by 1448 radial bins, for the first image
+// of a geometry (map built) and for a further one (map reused), beside the
+// straightforward per-pixel loop and one plain single-threaded pass over
+// the image (summing its pixels), the yardstick of the further images.
+// The argument is the number of threads (0: all the machine's cores).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "../tests/geometry/cake_reference.h"
+#include "bench_threads.h"
+#include "kyt.h"
+
+namespace {
+
+constexpr int kSize = 2048;
+// The program arrays are wider than the image, so that the scan may have
+// more bins than the image has columns (bins are checked against the
+// declared first dimension).
+constexpr int kDeclared = 3072;
+constexpr int kScanBins = 3000;
+constexpr int kCakeRadial = 1448;
+constexpr int kCakeAzimuths = 360;
+
+struct Fixture {
+  std::vector<float> image;
+  std::vector<std::uint8_t> mask;
+  std::vector<float> out, work;
+  Fixture()
+      : image(static_cast<std::size_t>(kDeclared) * kSize),
+        mask(image.size(), 0),
+        out(image.size()),
+        work(static_cast<std::size_t>(kCakeRadial) * kCakeAzimuths) {
+    for (int y = 1; y <= kSize; ++y)
+      for (int x = 1; x <= kSize; ++x) {
+        const float r = std::hypot(x - 1020.3f, y - 1031.7f);
+        image[ma_index(x, y, kDeclared)] = 100.0f + 500.0f * std::exp(-0.02f * std::fmod(r, 60.0f));
+      }
+    for (int y = 1000; y <= 1060; ++y)  // a beam-stop shadow
+      for (int x = 1; x <= 1030; ++x) mask[ma_index(x, y, kDeclared)] = 0xFF;
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+// The geometry: 100 micron pixels at 0.2 m, 1 Angstrom, tilted 2 degrees.
+void integrate(bool cake, bool reference, bool polarise, int& status) {
+  Fixture& f = fixture();
+  const int nr = cake ? kCakeRadial : kScanBins;
+  const int na = cake ? kCakeAzimuths : 1;
+  const float start = cake ? -3.1415925f : 0.0f;
+  const float end = cake ? 3.1415925f : 360.0f;
+  float aw, rw, sv;
+  if (reference) {
+    reference_cal2_cake(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1,
+                        20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f,
+                        0.145f, 0.5f, 0.035f, nr, na, polarise, 0.9f, 1, kDeclared, nr, aw, rw, sv,
+                        f.work.data(), f.out.data());
+    return;
+  }
+  KYT_CAL2_CAKE(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1, 20.0f,
+                1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f, 0.145f, 0.5f, 0.035f,
+                nr, na, polarise, 0.9f, 1, kDeclared, kSize, nr, na, aw, rw, sv, f.work.data(),
+                f.out.data(), status);
+}
+
+// Messages go to a string stream, not the terminal.
+struct Quiet {
+  std::ostringstream sink;
+  IoConsole saved = IO_CONSOLE;
+  Quiet() { IO_CONSOLE.out = &sink; }
+  ~Quiet() { IO_CONSOLE = saved; }
+};
+
+void BM_PlainPass(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (int y = 1; y <= kSize; ++y) {
+      const float* row = f.image.data() + ma_index(1, y, kDeclared);
+      for (int x = 0; x < kSize; ++x) sum += row[x];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void run(benchmark::State& state, bool cake, bool first, bool polarise) {
+  Quiet quiet;
+  set_threads(static_cast<int>(state.range(0)));
+  int status = ST_GOOD();
+  kyt_cake_map_clear();
+  integrate(cake, false, polarise, status);
+  for (auto _ : state) {
+    if (first) kyt_cake_map_clear();
+    integrate(cake, false, polarise, status);
+    benchmark::DoNotOptimize(fixture().out.data());
+  }
+  if (status != ST_GOOD()) state.SkipWithError("re-binning failed");
+}
+
+// Without and with the polarisation correction (which adds one pass of
+// divisions over the image).
+void BM_ScanFirstImage(benchmark::State& state) { run(state, false, true, false); }
+void BM_ScanFurtherImage(benchmark::State& state) { run(state, false, false, false); }
+void BM_CakeFirstImage(benchmark::State& state) { run(state, true, true, false); }
+void BM_CakeFurtherImage(benchmark::State& state) { run(state, true, false, false); }
+void BM_ScanFurtherPolarised(benchmark::State& state) { run(state, false, false, true); }
+void BM_CakeFurtherPolarised(benchmark::State& state) { run(state, true, false, true); }
+
+void BM_ScanReferenceLoop(benchmark::State& state) {
+  int status = ST_GOOD();
+  for (auto _ : state) integrate(false, true, false, status);
+}
+void BM_CakeReferenceLoop(benchmark::State& state) {
+  int status = ST_GOOD();
+  for (auto _ : state) integrate(true, true, false, status);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

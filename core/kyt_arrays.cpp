@@ -1,0 +1,127 @@
+// The program arrays: reservation, release, default axes and the exchange of
+// the current data with the memory.
+
+#include "kyt_arrays.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "io.h"
+#include "ma.h"
+
+KytComArrays KYT_COM_ARRAYS;
+
+namespace {
+
+// Reserves BYTES bytes into ADDRESS (typed), through IO_MALLOC.
+template <typename T>
+void reserve(std::size_t bytes, T*& address, int& status) {
+  void* block = nullptr;
+  IO_MALLOC(bytes, block, status);
+  if (status == kStatusGood) address = static_cast<T*>(block);
+}
+
+// Releases ADDRESS through IO_FREE and sets it null.
+template <typename T>
+void release(T*& address, int& status) {
+  if (address == nullptr) return;
+  void* block = address;
+  IO_FREE(block, status);
+  address = nullptr;
+}
+
+}  // namespace
+
+void KYT_SHAREDARRAYSC() {
+  *IO_CONSOLE.out << "ERROR: Shared memory is not presently available under Windows" << std::endl;
+  std::exit(1);
+}
+
+void KYT_ARRAYS(int max_vec_values, int max_vectors, bool memory_exists, bool variances_exist,
+                bool shared, int shared_id, bool& mask_exists, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_ARRAYS V0.3 ";
+  if (st_bad_entry(status, kPos)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
+  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+  mask_exists = true;
+  if (shared) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%10d", shared_id);
+    IO_WRITE(std::string("NOTE: Memory ID = ") + id, status);
+    KYT_SHAREDARRAYSC();
+  }
+  const std::size_t nx = static_cast<std::size_t>(a.XMAXDAT);
+  const std::size_t ny = static_cast<std::size_t>(a.YMAXDAT);
+  const std::size_t image = 4 * nx * ny;
+  reserve(image, a.DATA, status);
+  reserve(4 * nx, a.XAXIS, status);
+  reserve(4 * ny, a.YAXIS, status);
+  reserve(nx * ny, a.MASK, status);
+  if (memory_exists) {
+    reserve(image, a.MDATA, status);
+    reserve(4 * nx, a.MXAXIS, status);
+    reserve(4 * ny, a.MYAXIS, status);
+  }
+  if (variances_exist) {
+    reserve(image, a.VARIANCES, status);
+    if (memory_exists) reserve(image, a.MVARIANCES, status);
+  }
+  if (status != kStatusGood) return;
+  MA_L1VALUE(a.XMAXDAT, a.YMAXDAT, 1, 1, a.XMAXDAT, a.YMAXDAT, false, a.MASK, status);
+  reserve(4 * static_cast<std::size_t>(max_vec_values) * static_cast<std::size_t>(max_vectors),
+          a.WORK, status);
+}
+
+void KYT_FREEARRAYS(bool memory_exists, bool variances_exist, bool mask_exists, bool shared,
+                    int /*shared_id*/, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FREEARRAYS V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (shared) KYT_SHAREDARRAYSC();
+  release(a.DATA, status);
+  release(a.XAXIS, status);
+  release(a.YAXIS, status);
+  if (memory_exists) {
+    release(a.MDATA, status);
+    release(a.MXAXIS, status);
+    release(a.MYAXIS, status);
+  }
+  if (variances_exist) {
+    release(a.VARIANCES, status);
+    if (memory_exists) release(a.MVARIANCES, status);
+  }
+  if (mask_exists) release(a.MASK, status);
+  release(a.WORK, status);
+}
+
+void KYT_AXES(int maxdat, int num, float start, float step, float* axis, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_AXES V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (maxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  for (int i = 1; i <= num; ++i)
+    axis[i - 1] = static_cast<float>(static_cast<double>(start) +
+                                     static_cast<double>(i - 1) * static_cast<double>(step));
+}
+
+void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescriptor& memory,
+                  int& status) {
+  constexpr const char* kPos = "Subroutine KYT_EXCHANGE V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::swap(a.DATA, a.MDATA);
+  std::swap(a.XAXIS, a.MXAXIS);
+  std::swap(a.YAXIS, a.MYAXIS);
+  std::swap(a.VARIANCES, a.MVARIANCES);
+  std::swap(current.extent, memory.extent);
+  std::swap(current.TITLE, memory.TITLE);
+  std::swap(current.XLABEL, memory.XLABEL);
+  std::swap(current.YLABEL, memory.YLABEL);
+  std::swap(current.ZLABEL, memory.ZLABEL);
+  std::swap(current.X_PIXEL_SIZE, memory.X_PIXEL_SIZE);
+  std::swap(current.Y_PIXEL_SIZE, memory.Y_PIXEL_SIZE);
+  std::swap(current.DEFINED, memory.DEFINED);
+}

@@ -1,0 +1,144 @@
+// The program arrays and the records that describe them.
+//
+// All image data of a run live in one set of arrays reserved at start-up
+// and kept until the program stops: the current data with its variances,
+// axes and mask, a second data set of the same dimensions called "the
+// memory", and a 500 x 50 work array whose columns hold the result vectors
+// of multiple one-dimensional fitting.  KYT_COM_ARRAYS holds the array
+// dimensions, the defined size and region of interest (ROI) of the current
+// data and the addresses of the blocks; everything else (titles, labels,
+// pixel sizes, defined flags, the program's switches, the result vectors)
+// is owned by the main program and handed down by argument.
+//
+// The current data and the memory are two equal sets of blocks whose roles
+// are held only by addresses: KYT_EXCHANGE swaps addresses and descriptors
+// and never moves array contents, so every command that leaves its result
+// "in the memory" leaves the user one EXCHANGE away from seeing it.
+//
+//   int status = ST_GOOD();
+//   KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 512;
+//   bool mask_exists = false;
+//   KYT_ARRAYS(500, 50, true, false, false, 0, mask_exists, status);
+//   ...
+//   KYT_FREEARRAYS(true, false, mask_exists, false, 0, status);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The version of the program, shown in the banners and the trailer.
+inline constexpr const char* kKytroVersion = "V12.043";
+// The result vectors: values per vector and number of vectors.
+inline constexpr int kMaxVecValues = 500;
+inline constexpr int kMaxVectors = 50;
+// Length of titles and labels.
+inline constexpr std::size_t kLabelLength = 80;
+
+// Defined size and ROI of one data set (1-based, inclusive).
+struct DataExtent {
+  int XNUMDAT = 0;
+  int YNUMDAT = 0;
+  int XSTRELM = 0;
+  int YSTRELM = 0;
+  int XENDELM = 0;
+  int YENDELM = 0;
+};
+
+// The program arrays.  An address word of a block that was not reserved is
+// null; the callers' precondition checks guard every use.
+struct KytComArrays {
+  int XMAXDAT = 0;             // first (fastest-varying) dimension
+  int YMAXDAT = 0;             // second dimension
+  DataExtent current;          // defined size and ROI of the current data
+  float* DATA = nullptr;       // XMAXDAT x YMAXDAT
+  float* VARIANCES = nullptr;  // only with VARIANCES_EXIST
+  std::uint8_t* MASK = nullptr;  // one byte per element, 0xFF masked
+  float* XAXIS = nullptr;      // XMAXDAT values
+  float* YAXIS = nullptr;      // YMAXDAT values
+  float* MDATA = nullptr;      // only with MEMORY_EXISTS
+  float* MVARIANCES = nullptr; // only with MEMORY_EXISTS and VARIANCES_EXIST
+  float* MXAXIS = nullptr;     // only with MEMORY_EXISTS
+  float* MYAXIS = nullptr;     // only with MEMORY_EXISTS
+  float* WORK = nullptr;       // kMaxVecValues x kMaxVectors
+};
+extern KytComArrays KYT_COM_ARRAYS;
+
+// The description of one data set.  There are exactly two: the current
+// data, whose extent is KYT_COM_ARRAYS.current (one storage, no copy), and
+// the memory, whose extent the main program holds.
+struct DataDescriptor {
+  explicit DataDescriptor(DataExtent& extent_storage) : extent(extent_storage) {}
+  DataExtent& extent;
+  std::string TITLE;   // at most kLabelLength characters
+  std::string XLABEL;
+  std::string YLABEL;
+  std::string ZLABEL;
+  float X_PIXEL_SIZE = 1.0e-4f;  // metres
+  float Y_PIXEL_SIZE = 1.0e-4f;
+  bool DEFINED = false;  // DATA_DEFINED (current) or MEMORY_DEFINED (memory)
+};
+
+// The main program's switches.
+struct ProgramFlags {
+  std::string VERSION = kKytroVersion;
+  bool GUI = true;        // the graphical interface is used
+  bool GRAPHICS = true;   // the graphics window is open
+  bool SHARED = false;    // shared-memory arrays were asked for
+  int SHARED_ID = 0;
+  std::string FILE = "no_data.dat";  // the last data file
+  bool MEMORY_EXISTS = true;
+  bool VARIANCES_EXIST = false;
+  bool MASK_EXISTS = false;
+  bool LOG_FILE_OPEN = false;
+};
+
+// The result vectors of multiple one-dimensional fitting: vector k holds
+// rows VEC_START..VEC_END of column k of the work array; it is empty when
+// its start exceeds its end.
+struct ResultVectors {
+  int NUM_VECTORS = 0;
+  std::array<int, kMaxVectors> VEC_START{};
+  std::array<int, kMaxVectors> VEC_END{};
+  std::array<std::string, kMaxVectors> VEC_TITLES{};
+  // Every vector empty: start 501, end 0.
+  void empty_all() {
+    NUM_VECTORS = 0;
+    VEC_START.fill(kMaxVecValues + 1);
+    VEC_END.fill(0);
+  }
+};
+
+// Reserves the program arrays of KYT_COM_ARRAYS.XMAXDAT x YMAXDAT, in this
+// order: data, X axis, Y axis, mask; with MEMORY_EXISTS the memory's data
+// and axes; with VARIANCES_EXIST the variances (and the memory's when it
+// exists); then clears the mask and reserves the work array of
+// MAX_VEC_VALUES x MAX_VECTORS reals.  MASK_EXISTS becomes true.  Data,
+// variances, axes and work are not cleared.  With SHARED it reports that
+// shared memory is unavailable and ends the program.  Status 110001 /
+// 110002 for a dimension below 1; a failed reservation leaves the status of
+// IO_MALLOC (11002) and reserves nothing further.
+void KYT_ARRAYS(int max_vec_values, int max_vectors, bool memory_exists, bool variances_exist,
+                bool shared, int shared_id, bool& mask_exists, int& status);
+
+// Releases what KYT_ARRAYS reserved (the flags say which blocks exist), the
+// work array last, and sets the address words null.  The flags are left
+// unchanged.
+void KYT_FREEARRAYS(bool memory_exists, bool variances_exist, bool mask_exists, bool shared,
+                    int shared_id, int& status);
+
+// AXIS(i) = START + (i - 1) * STEP for i = 1..NUM (product in double, sum
+// rounded to float, so no drift along long axes); NUM 0 or less writes
+// nothing.  Status 110001 for MAXDAT below 1.
+void KYT_AXES(int maxdat, int num, float start, float step, float* axis, int& status);
+
+// Exchanges the current data and the memory: the address words of data,
+// axes and variances, the extents, the titles and labels, the pixel sizes
+// and the defined flags.  The mask, the work array and the dimensions stay.
+// Status 110001 / 110002 for a dimension below 1.
+void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescriptor& memory,
+                  int& status);
+
+// The shared-memory reservation: shared memory is not available, so it
+// reports that and ends the program (exit code 1).
+[[noreturn]] void KYT_SHAREDARRAYSC();

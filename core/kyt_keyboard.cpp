@@ -1,0 +1,123 @@
+// The keyboard main loop and the precondition reports.
+
+#include "kyt_keyboard.h"
+
+#include <iostream>
+
+#include "io.h"
+#include "kyt_command_table.h"
+#include "ov.h"
+
+KytKeyboardState KYT_KEYSTATE;
+
+namespace {
+
+constexpr const char* kRuleLine =
+    "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
+
+void write_frame(std::string_view message, int& status) {
+  IO_WRITE(kRuleLine, status);
+  IO_WRITE("", status);
+  IO_WRITE(message, status);
+  IO_WRITE("", status);
+  IO_WRITE(kRuleLine, status);
+}
+
+}  // namespace
+
+bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
+
+void kyt_report_precondition(int code, std::string& command, int& status) {
+  switch (code) {
+    case kNoData:
+      IO_WRITE("WARNING: No data exists at the moment, you must \"INPUT DATA\" or \"CREATE DATA\"",
+               status);
+      command = "INPUT DATA";
+      break;
+    case kNoMemoryData:
+      IO_WRITE("WARNING: No data is stored in the memory at present, you must use \"STORE\"", status);
+      IO_WRITE("         or use \"EXCHANGE\" to put data into the memory", status);
+      command = "STORE";
+      break;
+    case kMemoryNotOverRoi:
+      IO_WRITE("WARNING: Memory is not defined throughout region of interest (ROI)", status);
+      IO_WRITE("         you can use \"REGION\" or \"ROI\" to re-define the ROI", status);
+      command = "REGION";
+      break;
+    case kNoMemoryArrays:
+      IO_WRITE("WARNING: Memory arrays do not exist you must create them with", status);
+      IO_WRITE("         \"DIMENSIONS\" (but this will destroy any stored data)", status);
+      command = "DIMENSIONS";
+      break;
+    case kGraphicsOff:
+      IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO", status);
+      command = "EXIT";
+      break;
+    case kNoVariances:
+      IO_WRITE("WARNING: No variance arrays exist at the moment, you must \"EXIT\" and", status);
+      IO_WRITE("         restart with error arrays  defined", status);
+      command = "EXIT";
+      break;
+    default:
+      return;
+  }
+  if (code == kNoVariances) return;
+  if (IO_DBDB.MACRO_INPUT) {
+    write_frame("ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.",
+                status);
+    // The command stream stays the input: only a played macro file ends.
+    if (!IO_DBDB.COMMAND_STREAM) IO_CLOSE_INMACRO(status);
+  }
+  if (IO_DBDB.SEQUENCE_RUNNING) {
+    write_frame("ERROR: Bad \"WARNING\" occured during a sequence. Sequence terminated.", status);
+    IO_DBDB.SEQUENCE_RUNNING = false;
+  }
+}
+
+void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_KEYBOARD V1.9";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_COM_ARRAYS.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
+  if (KYT_COM_ARRAYS.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+
+  static const std::vector<std::string> kInstructions = {
+      "Please enter one of the available menu choices", "Enter ? for list of menu choices"};
+  KytKeyboardState& k = KYT_KEYSTATE;
+  if (!gui) k.PrintGraphicsType = "banner";
+  k.command = "INPUT DATA";
+  bool continue_loop = true;
+
+  while (continue_loop) {
+    int precondition = kPreconditionMet;
+    if (k.command == "null") k.command = k.DisplayCommand;
+    IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(), 2,
+            kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
+            k.command, status);
+    k.command = io_trim(k.command);
+    {
+      int poll_status = kStatusGood;
+      bool resized = false;
+      OV_INP_RESIZE(1, resized, poll_status);
+    }
+    if (IO_DBDB.SEQUENCE_RUNNING && status == kStatusSpecialInput) {
+      status = kStatusGood;
+      k.command = "SEQUENCE";
+    }
+    KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
+    ST_OUT(status);
+    if (status != kStatusGood) {
+      int local = kStatusGood;
+      bool reset = true;
+      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
+              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
+              local);
+      if (reset) {
+        ST_DEF_SYSTEM(status);
+      } else {
+        continue_loop = false;
+      }
+    }
+    kyt_report_precondition(precondition, k.command, status);
+  }
+  if (gui) IO_WRITE("INFO: Control transferred to graphics window", status);
+}

@@ -1,0 +1,193 @@
+// The keyboard command interpreter: the frame every command shares and the
+// bodies of the commands built so far.
+
+#include <iostream>
+
+#include "gs.h"
+#include "io.h"
+#include "kyt_command_table.h"
+#include "kyt_keyboard.h"
+#include "kyt_subsystem_calls.h"
+#include "ma.h"
+
+namespace {
+
+void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
+
+// STORE: the whole defined current data, its axes, variances, ROI, title,
+// labels and pixel sizes copied into the memory.
+void store(KytSession& s, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = s.data.extent;
+  s.memory.extent = e;
+  s.memory.TITLE = s.data.TITLE;
+  s.memory.XLABEL = s.data.XLABEL;
+  s.memory.YLABEL = s.data.YLABEL;
+  s.memory.ZLABEL = s.data.ZLABEL;
+  s.memory.X_PIXEL_SIZE = s.data.X_PIXEL_SIZE;
+  s.memory.Y_PIXEL_SIZE = s.data.Y_PIXEL_SIZE;
+  MA_RCOPY(a.XMAXDAT, a.YMAXDAT, a.DATA, 1, 1, e.XNUMDAT, e.YNUMDAT, a.XMAXDAT, a.YMAXDAT, a.MDATA,
+           status);
+  MA_RCOPY(a.XMAXDAT, 1, a.XAXIS, 1, 1, e.XNUMDAT, 1, a.XMAXDAT, 1, a.MXAXIS, status);
+  MA_RCOPY(a.YMAXDAT, 1, a.YAXIS, 1, 1, e.YNUMDAT, 1, a.YMAXDAT, 1, a.MYAXIS, status);
+  if (s.flags.VARIANCES_EXIST && a.VARIANCES != nullptr && a.MVARIANCES != nullptr)
+    MA_RCOPY(a.XMAXDAT, a.YMAXDAT, a.VARIANCES, 1, 1, e.XNUMDAT, e.YNUMDAT, a.XMAXDAT, a.YMAXDAT,
+             a.MVARIANCES, status);
+  s.memory.DEFINED = true;
+}
+
+// ADD: the memory added to the current data over the ROI (variances too).
+void add(KytSession& s, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = s.data.extent;
+  MA_RADD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MDATA, a.XMAXDAT,
+          a.YMAXDAT, a.DATA, status);
+  if (s.flags.VARIANCES_EXIST && a.VARIANCES != nullptr && a.MVARIANCES != nullptr)
+    MA_RADD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MVARIANCES,
+            a.XMAXDAT, a.YMAXDAT, a.VARIANCES, status);
+}
+
+// EXIT and QUIT: true when the exit is confirmed.
+bool confirm_exit(bool gui, int& status) {
+  if (gui) return true;
+  bool confirmed = false;
+  IO_INPL(true, 0, 1, true, "CONFIRM EXIT", 1, {"YES: to exit program, NO: to continue"}, 1,
+          {"Enter YES or NO"}, confirmed, status);
+  if (status == kStatusUserEscape && kyt_input_ended()) {
+    // Input has ended: no answer can come, and the job winds up in order.
+    status = kStatusGood;
+    return true;
+  }
+  return confirmed;
+}
+
+// PAUSE and WAIT: one line read from the terminal itself, also while a
+// macro plays, and discarded.
+void pause_for_return(int& status) {
+  IO_WRITENA("WAIT: Enter <RETURN> to continue: ", status);
+  std::string line;
+  if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
+}
+
+}  // namespace
+
+void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continue_loop,
+                KytSession& s, int& status) {
+  KytKeyboardState& k = KYT_KEYSTATE;
+  if (status == kStatusUserEscape || status == kStatusSpecialInput) {
+    status = kStatusGood;
+    command = "EXIT";
+    // Once input has ended the proposed EXIT counts as confirmed.
+    if (kyt_input_ended()) continue_loop = false;
+    return;
+  }
+  const std::string name = io_trim(command);
+  if (name == "null") return;
+  const KeyboardCommand* entry = kyt_find_command(name);
+  if (entry == nullptr) {
+    IO_WRITE("WARNING: Illegal command, please re-enter", status);
+    command = "INPUT DATA";
+    return;
+  }
+
+  KytComArrays& a = KYT_COM_ARRAYS;
+  PreconditionState state;
+  state.data_defined = s.data.DEFINED;
+  state.memory_defined = s.memory.DEFINED;
+  state.memory_exists = s.flags.MEMORY_EXISTS;
+  state.variances_exist = s.flags.VARIANCES_EXIST;
+  state.graphics = s.flags.GRAPHICS;
+  state.xendelm = s.data.extent.XENDELM;
+  state.yendelm = s.data.extent.YENDELM;
+  state.mxnumdat = s.memory.extent.XNUMDAT;
+  state.mynumdat = s.memory.extent.YNUMDAT;
+  const int code = kyt_precondition(entry->precondition, state);
+  if (code != kPreconditionMet) {
+    precondition = code;
+    return;
+  }
+  if (entry->precondition == Precondition::kExtend && !s.data.DEFINED) {
+    command = k.DisplayCommand;
+    return;
+  }
+
+  // The next default of the matrix; bodies below change it where they must.
+  std::string next = command;
+  switch (entry->next_kind) {
+    case NextKind::kFixed:
+    case NextKind::kSpecial:
+      next = std::string(entry->next);
+      break;
+    case NextKind::kDisplay:
+      next = k.DisplayCommand;
+      break;
+    case NextKind::kSame:
+      break;
+  }
+
+  const std::string_view body = kyt_command_body(entry->name);
+  if (body == "?") {
+    IO_TEXT(kNumKeyboardCommands, kyt_command_help_lines(), status);
+  } else if (body == "EXIT") {
+    if (confirm_exit(gui, status)) {
+      continue_loop = false;
+      next = command;
+    }
+  } else if (body == "INPUT DATA") {
+    kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
+    DataExtent& e = s.data.extent;
+    e.XSTRELM = 1;
+    e.YSTRELM = 1;
+    e.XENDELM = e.XNUMDAT;
+    e.YENDELM = e.YNUMDAT;
+    int idr_status = kStatusGood;
+    kyt_gs_set_idr(0.0f, 0.0f, static_cast<float>(e.XNUMDAT), static_cast<float>(e.YNUMDAT),
+                   idr_status);
+  } else if (body == "OUTPUT DATA") {
+    kyt_fio_output(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
+  } else if (body == "STORE") {
+    store(s, status);
+  } else if (body == "ADD") {
+    add(s, status);
+  } else if (body == "EXCHANGE") {
+    KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
+  } else if (body == "MACRO") {
+    IO_OPEN_INMACRO(true, k.macro_in_name, status);
+  } else if (body == "START MACRO") {
+    IO_OPEN_OUTMACRO(false, true, k.macro_out_name, status);
+  } else if (body == "STOP MACRO") {
+    IO_CLOSE_OUTMACRO(status);
+    k.macro_in_name = k.macro_out_name;
+  } else if (body == "VARIABLE") {
+    IO_VARIABLE(status);
+  } else if (body == "OPEN LOG") {
+    if (s.flags.LOG_FILE_OPEN) {
+      IO_WRITE("WARNING: Log file is already open", status);
+    } else {
+      std::string log_name = "kytro.log";
+      IO_OPEN_LOGFILE(true, log_name, status);
+      s.flags.LOG_FILE_OPEN = true;
+    }
+  } else if (body == "CLOSE LOG") {
+    if (s.flags.LOG_FILE_OPEN) {
+      IO_CLOSE_LOGFILE(status);
+      s.flags.LOG_FILE_OPEN = false;
+    } else {
+      IO_WRITE("WARNING: Log file is not open", status);
+      next = "OPEN LOG";
+    }
+  } else if (body == "PAUSE") {
+    pause_for_return(status);
+  } else if (body == "PUBLICATION QUALITY") {
+    GS_MSET_PUBLICATION(status);
+  } else if (body == "FAST IMAGE") {
+    IO_WRITE("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript", status);
+    IO_WRITE("         printing is now much faster.  You should not  use this command and", status);
+    IO_WRITE("         remove it from any macros.", status);
+  } else {
+    // FILTER, and every command whose worker is not yet part of the build.
+    not_yet_implemented(status);
+    next = command;
+  }
+  command = next;
+}

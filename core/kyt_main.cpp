@@ -1,0 +1,120 @@
+// The main program.
+
+#include "kyt_main.h"
+
+#include <iostream>
+
+#include "io.h"
+#include "kyt_banner.h"
+#include "kyt_internal_memory.h"
+#include "kyt_keyboard.h"
+#include "kyt_options.h"
+#include "kyt_subsystem_calls.h"
+#include "ma.h"
+#include "ov.h"
+
+void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status) {
+  if (st_bad_entry(status, "Subroutine KYT_INP_DATASTORE V0.8 ")) return;
+  DisplayDefaults d;
+  int retstat = 0;
+  int length = 0;
+  std::string text;
+  IO_INQ_KEYVALUE("COLOUR_TABLE", length, text, retstat, status);
+  if (retstat == 0) {
+    d.has_colour_table = true;
+    d.colour_table = io_trim(text.substr(0, static_cast<std::size_t>(std::max(length, 0))));
+  }
+  IO_INQ_IKEYVALUE("Z_SCALING_MODE", d.scaling_mode, retstat, status);
+  d.has_scaling_mode = retstat == 0;
+  IO_INQ_RKEYVALUE("Z_SCALING_MINIMUM", d.scaling_minimum, retstat, status);
+  IO_INQ_RKEYVALUE("Z_SCALING_MAXIMUM", d.scaling_maximum, retstat, status);
+  IO_INQ_LKEYVALUE("Z_SCALING_LOG", d.scaling_log, retstat, status);
+  text.clear();
+  IO_INQ_KEYVALUE("CURVE_STYLE_1", length, text, retstat, status);
+  if (retstat == 0) {
+    d.has_curve_style = true;
+    // Three logicals in fields of two characters; one that cannot be read
+    // stays false.
+    text.resize(6, ' ');
+    for (int i = 0; i < 3; ++i) {
+      bool ok = false, value = false;
+      std::string field = io_trim(text.substr(static_cast<std::size_t>(2 * i), 2));
+      field.erase(0, field.find_first_not_of(' '));
+      IO_TOKTL(field, ok, value, status);
+      d.curve_style[i] = ok && value;
+    }
+  }
+  if (graphics) kyt_gs_apply_display_defaults(d, status);
+  IO_INQ_RKEYVALUE("X_PIXEL_SIZE", x_pixel_size, retstat, status);
+  IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", y_pixel_size, retstat, status);
+}
+
+int KYTRO() {
+  ProgramFlags flags;
+  DataExtent memory_extent;
+  DataDescriptor data(KYT_COM_ARRAYS.current);
+  DataDescriptor memory(memory_extent);
+  ResultVectors vectors;
+  KytSession session{flags, data, memory, vectors};
+
+  int status = kStatusGood;
+  ST_DEF_SYSTEM(status);
+  IO_MSET_OPTIONS(status);
+  io_load_defaults_file(status);
+  IO_WRITE("", status);
+  const std::vector<std::string> banner = kyt_version_banner(flags.VERSION);
+  IO_TEXT(static_cast<int>(banner.size()), banner, status);
+
+  KYT_MSET_OPTIONS(flags, data.DEFINED, status);
+  KYT_DEF_INTERNALMEMORY(status);
+  KYT_INP_DATASTORE(flags.GRAPHICS, data.X_PIXEL_SIZE, data.Y_PIXEL_SIZE, status);
+  if (flags.GRAPHICS) {
+    OV_WINDOW_TITLE("KYTRO GRAPHICS WINDOW", status);
+    int format = -1;
+    kyt_gs_window_format(format, status);
+    if (format == 0 || format == 2) kyt_gs_set_gpp(0.08f, 0.3529f, 0.6271f, 0.92f, status);
+    else if (format == 1 || format == 3) kyt_gs_set_gpp(0.08f, 0.15f, 0.92f, 0.6271f, status);
+  }
+  if (status == kStatusUserEscape) {
+    ST_DEF_SYSTEM(status);
+    IO_WRITE("NOTE: \"User escape\" issued on start-up", status);
+    IO_WRITE("      Exit from KYTRO: Bye !", status);
+    return 0;
+  }
+
+  KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.SHARED,
+             flags.SHARED_ID, flags.MASK_EXISTS, status);
+  DataExtent& e = a.current;
+  if (status == kStatusGood && data.DEFINED) {
+    *IO_CONSOLE.out << "Before calls to KYT_AXES" << std::endl;
+    e.XNUMDAT = a.XMAXDAT;
+    e.YNUMDAT = a.YMAXDAT;
+    e.XSTRELM = e.YSTRELM = 1;
+    e.XENDELM = a.XMAXDAT;
+    e.YENDELM = a.YMAXDAT;
+    KYT_AXES(a.XMAXDAT, a.XMAXDAT, 0.5f, 1.0f, a.XAXIS, status);
+    KYT_AXES(a.YMAXDAT, a.YMAXDAT, 0.5f, 1.0f, a.YAXIS, status);
+    // Data defined from the start hold zeros, never uninitialised memory.
+    MA_RVALUE(a.XMAXDAT, a.YMAXDAT, 1, 1, a.XMAXDAT, a.YMAXDAT, 0.0f, a.DATA, status);
+    *IO_CONSOLE.out << "After calls to KYT_AXES" << std::endl;
+  } else {
+    e.XNUMDAT = a.XMAXDAT;
+    e.YNUMDAT = a.YMAXDAT;
+  }
+  if (status == kStatusGood)
+    MA_RVALUE(kMaxVecValues, kMaxVectors, 1, 1, kMaxVecValues, kMaxVectors, 0.0f, a.WORK, status);
+  vectors.empty_all();
+  IO_WRITE(std::string(78, '-'), status);
+
+  KYT_KEYBOARD(false, session, status);
+
+  if (flags.LOG_FILE_OPEN) IO_CLOSE_LOGFILE(status);
+  if (flags.GRAPHICS) kyt_gs_close_graphics(status);
+  KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, flags.SHARED,
+                 flags.SHARED_ID, status);
+  io_save_defaults_file(status);
+  KYT_TRAILER(flags.VERSION, status);
+  ST_OUT(status);
+  return 0;
+}

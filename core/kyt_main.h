@@ -1,0 +1,19 @@
+// The main program: start-up, the interface, shut-down.
+//
+// KYTRO brings up the status and dialogue services, loads the saved
+// defaults, writes the version banner, reads the command line, opens the
+// graphics and fixes the array sizes, applies the saved display defaults,
+// reserves the program arrays, runs the keyboard interface, and on return
+// closes the log and the graphics, frees the arrays, saves the defaults,
+// writes the exit trailer and the status report, in that order.  A user
+// escape during start-up ends the run at once with its two lines.
+#pragma once
+
+#include "kyt_arrays.h"
+
+// The whole run; returns the program's exit code (0).
+int KYTRO();
+
+// Applies the saved display defaults to the graphics (when GRAPHICS) and
+// returns the saved pixel sizes (a missing key keeps the caller's value).
+void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status);

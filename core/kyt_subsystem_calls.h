@@ -1,0 +1,61 @@
+// The core's calls into the graphics system and the file formats, kept in
+// one place.
+//
+// The main program, the keyboard interpreter and the banner page reach the
+// graphics system's start-up and page state, and the keyboard input and
+// output of image files, only through these routines.  Each one is a thin
+// call of the subsystem routine named beside it.
+#pragma once
+
+#include "kyt_arrays.h"
+
+// ------------------------------------------------------------ graphics system
+
+// GS_OPEN_GRAPHICS: reads the graphics options and opens the window.
+// Status 132001 when no window can be opened.
+void kyt_gs_open_graphics(int& status);
+// GS_CLOSE_GRAPHICS.
+void kyt_gs_close_graphics(int& status);
+// GS_INQ_WINDOWFORMAT: 0 portrait, 1 landscape, 2 and 3 their variants,
+// 4 and 5 square.
+void kyt_gs_window_format(int& format, int& status);
+// GS_SET_GPP: the graph page position.
+void kyt_gs_set_gpp(float xmin, float ymin, float xmax, float ymax, int& status);
+// GS_SET_DDDR and GS_SET_DGPP: the drawn data display region and the drawn
+// graph page position, both the rectangle given.
+void kyt_gs_record_drawn_page(float xmin, float ymin, float xmax, float ymax, int& status);
+// GS_INQ_DDDR / OV_DATAWINDOW and GS_INQ_GPP / OV_VIEWPORT: the data window
+// and the viewport set back to the drawn data display region and the graph
+// page position (after the banner page).
+void kyt_gs_restore_data_window(int& status);
+// GS_UPDATE.
+void kyt_gs_update(int& status);
+// GS_SET_IDR: the image display region.
+void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status);
+
+// The saved display defaults applied to the graphics (colour table, curve
+// style of curve 1, image scaling and the graph range that follows it).
+struct DisplayDefaults {
+  bool has_colour_table = false;
+  std::string colour_table;       // "COLOUR_TABLE"
+  bool has_curve_style = false;
+  bool curve_style[3] = {false, false, false};  // "CURVE_STYLE_1"
+  bool has_scaling_mode = false;
+  int scaling_mode = 0;           // "Z_SCALING_MODE"
+  float scaling_minimum = 0.0f;   // "Z_SCALING_MINIMUM"
+  float scaling_maximum = 1.0f;   // "Z_SCALING_MAXIMUM"
+  bool scaling_log = false;       // "Z_SCALING_LOG"
+};
+void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status);
+
+// --------------------------------------------------------------- file formats
+
+// FIO_INPUT: image input through the file-format menu into the current data
+// (arrays at KYT_COM_ARRAYS, size in DATA.extent); DATA.DEFINED true on
+// success; FILE in/out.  VARIANCES_EXIST says whether the variance arrays
+// exist; a reader that finds no variances in its file does not change it.
+void kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status);
+// FIO_OUTPUT: output of the ROI of the current data through the file-format
+// menu; FILE in/out.
+void kyt_fio_output(std::string& file, bool variances_exist, const DataDescriptor& data,
+                    int& status);

@@ -1,0 +1,6 @@
+// KYTRO: 2-D detector calibration and correction, file re-formatting and
+// 2-D fitting.  The program itself; everything it does is in kytro_app.
+
+#include "kyt_main.h"
+
+int main() { return KYTRO(); }

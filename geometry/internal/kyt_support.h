@@ -1,0 +1,35 @@
+// Small helpers shared by the geometry routines: the application's region
+// check, Fortran-style number fields of their report lines, a safe
+// truncation to int and the folding of angles.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Checks XMAXDAT, YMAXDAT and the region as the application does: status
+// 110000 + 1 (XMAXDAT below 1), 2 (YMAXDAT below 1), 5 (X limits outside
+// 1..XMAXDAT or reversed), 6 (Y limits likewise).  On a fault sets STATUS,
+// records POSITION and returns true.
+bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    int& status, std::string_view position);
+
+// An integer right-justified in WIDTH characters, WIDTH asterisks when it
+// does not fit (Fortran Iw).
+std::string kyt_format_i(int value, int width);
+
+// A real in Fortran's Gw.d form: fixed with d significant digits followed by
+// four blanks for magnitudes from 0.1 up to 10^d, else 0.ddddE+ee; WIDTH
+// asterisks when it does not fit.
+std::string kyt_format_g(double value, int width, int digits);
+
+// A real in Fortran's Fw.d form (asterisks when it does not fit).
+std::string kyt_format_f(double value, int width, int decimals);
+
+// Truncation towards zero of VALUE, limited to the int range (NaN gives 0).
+int kyt_trunc(double value);
+
+// Brings ANGLE into -LIMIT..LIMIT by whole turns of TURN, the way the fits
+// do it step by step ("while above LIMIT subtract TURN, while below -LIMIT
+// add TURN"), but without looping for ever on a huge value; a value that is
+// not finite comes back unchanged.
+double kyt_fold_angle(double angle, double limit, double turn);

@@ -1,0 +1,72 @@
+// The calculations behind the integration and cake forms: default bin
+// counts, the largest radius of a region, the folding of the azimuth limits
+// for the re-binner, the correction-type flag, and the cake computed into
+// the memory with its axes, title and labels.  The forms themselves show
+// these values and take the user's answers.
+//
+//   int status = ST_GOOD();
+//   const int na = kyt_cake_azimuth_bins(start, end);   // about 1 degree each
+//   kyt_cake_calculate(title, nx, ny, 1, 1, nx, ny, data, mask, x_axis, y_axis, ...);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Number of azimuth bins of about 1 degree each for the region from
+// START_AZIMUTH to END_AZIMUTH (radians): the start brought once into
+// -pi..pi, the end taken anticlockwise after it (equal limits give a full
+// circle), the span in degrees rounded half away from zero, at least 1.
+int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth);
+
+// Number of radial bins of about one pixel each from INNER_LIMIT to
+// OUTER_LIMIT (metres): the span over the smaller pixel size, rounded half
+// away from zero, at least 1.
+int kyt_cake_radial_bins(float inner_limit, float outer_limit, float x_pixel_size,
+                         float y_pixel_size);
+
+// The azimuth limits as the re-binner takes them: the start brought into
+// -pi..pi by whole turns, the end moved by whole turns until it lies from 0
+// to one turn after the start.  Limits that are not finite are passed on.
+void kyt_cake_fold_azimuths(float start_azimuth, float end_azimuth, float& folded_start,
+                            float& folded_end);
+
+// The geometric correction type as the forms show it: 0 "NO", 1 "YES"; any
+// other type writes "PANIC: The type of Lorentz/geometrical correction is
+// unknown" and leaves APPLY as it was.
+void kyt_correction_flag(int correction_type, bool& apply, int& status);
+
+// The defaults of the 1-D integration form for the region: OUTER_LIMIT the
+// largest distance (metres) from the beam centre to the four corner
+// elements (element numbers, no half-pixel shift); NUM_BINS that over the
+// smaller pixel size, rounded half away from zero, within 1..XMAXDAT;
+// MAXIMUM_ANGLE atan2(OUTER_LIMIT, DISTANCE) in radians.
+void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                            float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
+                            float distance, float& outer_limit, int& num_bins,
+                            float& maximum_angle);
+
+// Re-bins the region into the memory as a cake of NUM_RADIAL x
+// NUM_AZIMUTHAL bins (KYT_CAL2_CAKE with the folded azimuth limits and the
+// beam centre converted from data to pixel coordinates on the axes), then
+// fills the memory's axes (radial bin centres in millimetres, degrees, Q or
+// D-spacing; azimuth bin centres in degrees), title (TITLE trimmed with the
+// scan type's suffix, cut to 80 characters) and labels, defined size
+// NUM_RADIAL x NUM_AZIMUTHAL and region 1, 1, NUM_RADIAL, NUM_AZIMUTHAL.
+// The memory arrays are declared XMAXDAT x YMAXDAT.  AZIMUTH_WIDTH and
+// RADIAL_WIDTH return the bin widths.  Status: 110001 / 110002 for a
+// dimension below 1, 110005 / 110006 for a bad region, the re-binner's
+// faults, 11002 when the work array cannot be had.
+void kyt_cake_calculate(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm,
+                        int ystrelm, int xendelm, int yendelm, const float* data,
+                        const std::uint8_t* mask, const float* x_axis, const float* y_axis,
+                        float x_pixel_size, float y_pixel_size, float distance, float wavelength,
+                        bool correct_polarisation, float polarisation, int correction_type,
+                        float x_beam, float y_beam, float start_azimuth, float end_azimuth,
+                        float inner_limit, float outer_limit, float tilt_rotation,
+                        float tilt_angle, int scan_type, float maximum_d, bool conserve_intensity,
+                        int num_radial, int num_azimuthal, bool& memory_defined, int& memory_xnum,
+                        int& memory_ynum, float* memory_x_axis, float* memory_y_axis,
+                        float* memory_data, int& memory_xstrelm, int& memory_ystrelm,
+                        int& memory_xendelm, int& memory_yendelm, float& azimuth_width,
+                        float& radial_width, std::string& memory_title,
+                        std::string& memory_x_label, std::string& memory_y_label, int& status);

@@ -1,0 +1,117 @@
+// The built-in d-spacing tables of the standard calibrant samples.
+#include "kyt_calibrants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fio.h"
+#include "io.h"
+
+const std::array<std::string_view, 8> kKytCalibrantItems = {
+    "CANCEL",         "ALUMINA (Al2O3)", "CERIUM DIOXIDE", "LANTHANUM HEXABORIDE",
+    "PARAFFIN WAX",   "SODIUM CHLORIDE", "SILICON",        "USER DEFINED"};
+
+namespace {
+
+struct CalibrantTable {
+  std::string_view item;
+  int number;
+  float d[kKytMaxCalibrantRings];  // metres
+};
+
+// Values as published for the standard reference powders, in metres.
+constexpr CalibrantTable kTables[] = {
+    {"ALUMINA (Al2O3)",
+     15,
+     {3.479e-10f, 2.55e-10f, 2.378e-10f, 2.165e-10f, 2.084e-10f, 1.963e-10f, 1.739e-10f,
+      1.601e-10f, 1.546e-10f, 1.514e-10f, 1.511e-10f, 1.404e-10f, 1.373e-10f, 1.335e-10f,
+      1.275e-10f}},
+    {"CERIUM DIOXIDE",
+     15,
+     {3.124101e-10f, 2.705551e-10f, 1.913113e-10f, 1.631509e-10f, 1.562051e-10f,
+      1.352775e-10f, 1.241392e-10f, 1.209959e-10f, 1.104537e-10f, 1.041367e-10f,
+      0.956557e-10f, 0.914643e-10f, 0.90185e-10f, 0.90185e-10f, 0.85557e-10f}},
+    {"LANTHANUM HEXABORIDE",
+     15,
+     {4.15695e-10f, 2.939408e-10f, 2.400016e-10f, 2.078475e-10f, 1.859045e-10f,
+      1.697068e-10f, 1.469704e-10f, 1.38565e-10f, 1.314543e-10f, 1.253368e-10f,
+      1.200008e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f, 0.9798025e-10f}},
+    {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}},
+    {"SILICON",
+     15,
+     {3.1355e-10f, 1.9201e-10f, 1.6375e-10f, 1.3577e-10f, 1.2459e-10f, 1.1086e-10f,
+      1.0452e-10f, 0.96e-10f, 0.918e-10f, 0.8587e-10f, 0.8282e-10f, 0.7839e-10f, 0.7605e-10f,
+      0.7257e-10f, 0.707e-10f}},
+    {"SODIUM CHLORIDE",
+     15,
+     {2.821e-10f, 1.994e-10f, 1.701e-10f, 1.628e-10f, 1.41e-10f, 1.294e-10f, 1.261e-10f,
+      1.1515e-10f, 1.0855e-10f, 0.9969e-10f, 0.9533e-10f, 0.9401e-10f, 0.8917e-10f,
+      0.8601e-10f, 0.8503e-10f}},
+};
+
+}  // namespace
+
+bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
+                             float* d_spacings) {
+  const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));
+  for (const CalibrantTable& table : kTables) {
+    if (table.item != trimmed) continue;
+    const int n = std::clamp(table.number, 0, std::max(max_rings, 0));
+    std::copy(table.d, table.d + n, d_spacings);
+    number = n;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The user file read last in this run.
+std::string g_last_user_file = "sample.Ds";
+
+}  // namespace
+
+std::string kyt_calibrant_user_default_file(int& status) {
+  if (status != kStatusGood) return g_last_user_file;
+  int length = 0, retstat = 0;
+  std::string value;
+  IO_INQ_KEYVALUE("CALIBRANT_USER_FILE", length, value, retstat, status);
+  if (retstat == 0 && length > 0) return value.substr(0, static_cast<std::size_t>(length));
+  return g_last_user_file;
+}
+
+void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
+                             int& number, float* d_spacings, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CALIBRANT_USER V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
+
+  std::vector<float> values(static_cast<std::size_t>(max_values));
+  int read = 0;
+  FIO_IN_1DASCII(file_name, max_values, retstat, read, values.data(), status);
+  if (status != kStatusGood || retstat != 0) return;
+
+  // Angstroms to metres; what is not a usable d-spacing takes no place.
+  int n = 0;
+  for (int i = 0; i < read; ++i) {
+    const float value = values[static_cast<std::size_t>(i)];
+    if (std::isnan(value)) continue;
+    if (!(value > 0.0f)) {
+      IO_WRITE("WARNING: D-spacing not positive, ignored: " + IO_RTOC(value), status);
+      continue;
+    }
+    d_spacings[n++] = value * 1.0e-10f;
+  }
+  number = n;
+  if (n == 0) {
+    IO_WRITE("WARNING: No usable D-spacings in the file", status);
+    retstat = 1;
+    return;
+  }
+  const std::string name = io_trim(file_name);
+  g_last_user_file = name;
+  int stored = 0;
+  IO_SET_KEYVALUE("CALIBRANT_USER_FILE", static_cast<int>(name.size()), name, stored, status);
+  retstat = 0;
+}

@@ -1,0 +1,53 @@
+// Calibrant samples: the item texts of the calibrant choice and the built-in
+// d-spacing tables of the six standard powder samples.
+//
+// D-spacings are held in metres, largest first, one per ring; every standard
+// sample has 15 rings except paraffin wax (2).  Cerium dioxide lists 0.90185
+// Angstroms twice (two reflections on one ring), so 15 rings are predicted.
+//
+//   int n = 0;
+//   float d[kKytMaxCalibrantRings];
+//   if (kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, n, d)) ...
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// Rings of a calibrant the refinement can take, and the length of an item text.
+inline constexpr int kKytMaxCalibrantRings = 15;
+inline constexpr int kKytCalibrantItemLength = 20;
+
+// The calibrant item texts, in the order of the choice: "CANCEL", the six
+// standard samples, "USER DEFINED".
+extern const std::array<std::string_view, 8> kKytCalibrantItems;
+
+// Copies the d-spacings (metres) of the standard sample named ITEM (compared
+// after trimming trailing blanks) into D_SPACINGS, at most MAX_RINGS of them,
+// and their number into NUMBER.  Returns false, changing nothing, for
+// "CANCEL", "USER DEFINED" and any other text.
+bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
+                             float* d_spacings);
+
+// The user's own calibrant: a text file of d-spacings in Angstroms, one at
+// the start of each line, largest first (default "sample.Ds"; the name last
+// used is kept under the key CALIBRANT_USER_FILE).  The calibrant choice
+// offers kyt_calibrant_user_default_file in its file selection and reads
+// the chosen file with kyt_calibrant_user_read.
+
+// The file name to offer: the value of CALIBRANT_USER_FILE when present,
+// else the name last read in this run, at first "sample.Ds".
+std::string kyt_calibrant_user_default_file(int& status);
+
+// Reads at most MAX_VALUES lines of FILE_NAME (FIO_IN_1DASCII) and returns
+// their d-spacings in metres, in the order of the file, in D_SPACINGS and
+// their number in NUMBER.  A line without a readable number (warned by the
+// reader) or with a value that is not positive ("WARNING: D-spacing not
+// positive, ignored:") takes no place.  RETSTAT 0 when at least one
+// d-spacing was read; the open's non-zero code when the file could not be
+// opened (NUMBER and D_SPACINGS untouched); 1 when the file held no usable
+// value ("WARNING: No usable D-spacings in the file", NUMBER 0).  On
+// success the name is stored under CALIBRANT_USER_FILE.  Status 110001 for
+// MAX_VALUES below 1.
+void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
+                             int& number, float* d_spacings, int& status);

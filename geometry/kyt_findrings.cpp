@@ -1,0 +1,265 @@
+// Coordinates on powder rings: per azimuthal section a radial profile of the
+// unmasked pixels in an annulus, a linear background removed, and the centre
+// of gravity of what is left.
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "internal/kyt_support.h"
+#include "io.h"
+#include "kyt_rings.h"
+#include "ma.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.283185f;
+
+// The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
+// Returns the code, 0 when all is well.
+int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, int maxc, int sections, float x_pixel_size,
+                       float y_pixel_size) {
+  if (xmaxdat < 1 || maxc < 5) return 1;
+  if (ymaxdat < 1) return 2;
+  if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm) return 5;
+  if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm) return 6;
+  if (sections < 4 || sections > maxc) return 17;
+  if (!(x_pixel_size > 0.0f)) return 21;
+  if (!(y_pixel_size > 0.0f)) return 22;
+  return 0;
+}
+
+}  // namespace
+
+void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    const float* data, const std::uint8_t* mask, float x_pixel_size,
+                    float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
+                    int sections, bool integrated, int maxc, int profile_dim, int num_bins,
+                    float* sums, float* weights, int& number, float* x, float* y, float* w,
+                    float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_RINGCOORDS V0.8 ";
+  if (st_bad_entry(status, kPos)) return;
+  const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
+                                      sections, x_pixel_size, y_pixel_size);
+  if (code != 0) return st_set(status, kKytBase + code, kPos);
+  // The profile arrays must hold the bins asked for.
+  if (num_bins < 1 || num_bins > profile_dim) return st_set(status, kKytBase + 17, kPos);
+
+  const double px = x_pixel_size;
+  const double py = y_pixel_size;
+  const double xc = x_beam;
+  const double yc = y_beam;
+  const double r_in = static_cast<double>(radius) - half_width;
+  const double r_out = static_cast<double>(radius) + half_width;
+  const int nb = num_bins;
+
+  // Box around the outer circle, and the square inside the inner circle
+  // (one pixel margin) that holds no annulus pixel.
+  const int x1 = std::max(xstrelm, kyt_trunc((xc - r_out) / px));
+  const int x2 = std::min(xendelm, kyt_trunc((xc + r_out) / px) + 1);
+  const int y1 = std::max(ystrelm, kyt_trunc((yc - r_out) / py));
+  const int y2 = std::min(yendelm, kyt_trunc((yc + r_out) / py) + 1);
+  const int ix1 = std::max(xstrelm, kyt_trunc((xc - 0.7071 * r_in) / px) + 1);
+  const int ix2 = std::min(xendelm, kyt_trunc((xc + 0.7071 * r_in) / px) - 1);
+  const int iy1 = std::max(ystrelm, kyt_trunc((yc - 0.7071 * r_in) / py) + 1);
+  const int iy2 = std::min(yendelm, kyt_trunc((yc + 0.7071 * r_in) / py) - 1);
+
+  const double delta = (r_out - r_in) / nb;
+  // Half-length of the radial segment a pixel covers: the radius of a disc
+  // of the pixel's area.
+  const double h = (px + py) / 2.0 * std::sqrt(1.0 / 3.1415925);
+  const double section_width = static_cast<double>(kTwoPi) / sections;
+
+  std::vector<int> counted;
+  std::vector<char> usable;
+  try {
+    counted.assign(static_cast<std::size_t>(sections), 0);
+    usable.assign(static_cast<std::size_t>(sections), 1);
+  } catch (const std::bad_alloc&) {
+    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+  }
+  auto at = [profile_dim](int b, int s) {
+    return static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(profile_dim) +
+           static_cast<std::size_t>(b - 1);
+  };
+  for (int s = 1; s <= sections; ++s) {
+    for (int b = 1; b <= nb; ++b) {
+      sums[at(b, s)] = 0.0f;
+      weights[at(b, s)] = 0.0f;
+    }
+  }
+
+  const double r_in2 = r_in * r_in;
+  const double r_out2 = r_out * r_out;
+  const double segment = 2.0 * h / delta;  // segment length in bins
+  // The profiles are summed about the first value met, which leaves every
+  // background-subtracted value as it is but keeps an even region exactly
+  // even: single-precision rounding of the means would otherwise turn a
+  // flat image into small false peaks.
+  bool have_reference = false;
+  double reference = 0.0;
+  for (int iy = y1; iy <= y2; ++iy) {
+    const double dy = (iy - 0.5) * py - yc;
+    const bool inner_row = iy >= iy1 && iy <= iy2;
+    for (int ix = x1; ix <= x2; ++ix) {
+      if (inner_row && ix >= ix1 && ix <= ix2) continue;
+      const double dx = (ix - 0.5) * px - xc;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 < r_in2 || d2 > r_out2) continue;
+      double azimuth = std::atan2(dy, dx);
+      if (azimuth < 0.0) azimuth += kTwoPi;
+      const int s = std::min(kyt_trunc(azimuth / section_width) + 1, sections);
+      const std::size_t pixel = ma_index(ix, iy, xmaxdat);
+      if (mask != nullptr && (mask[pixel] & 1u)) {
+        usable[static_cast<std::size_t>(s - 1)] = 0;
+        continue;
+      }
+      const double r = std::sqrt(d2);
+      const double lo = (r - r_in - h) / delta;
+      const double hi = (r - r_in + h) / delta;
+      const int b1 = kyt_trunc(lo) + 1;
+      const int b2 = kyt_trunc(hi) + 1;
+      if (!have_reference) {
+        reference = data[pixel];
+        have_reference = true;
+      }
+      const double value = data[pixel] - reference;
+      for (int b = std::max(b1, 1); b <= std::min(b2, nb); ++b) {
+        double f = 1.0;
+        if (b == b1) {
+          f = b1 - lo;
+        } else if (b == b2) {
+          f = hi - (b2 - 1);
+        }
+        f = std::min(f / segment, 1.0);
+        sums[at(b, s)] += static_cast<float>(f * value);
+        weights[at(b, s)] += static_cast<float>(f);
+      }
+      ++counted[static_cast<std::size_t>(s - 1)];
+    }
+  }
+
+  // Mean profiles; a section with an empty bin cannot be used.
+  for (int s = 1; s <= sections; ++s) {
+    if (!usable[static_cast<std::size_t>(s - 1)]) continue;
+    for (int b = 1; b <= nb; ++b) {
+      if (weights[at(b, s)] <= 0.0f) {
+        usable[static_cast<std::size_t>(s - 1)] = 0;
+        sums[at(b, s)] = -1.7e38f;
+      } else {
+        sums[at(b, s)] /= weights[at(b, s)];
+      }
+    }
+  }
+
+  number = 0;
+  // A peak needs a bin on either side of it: with fewer than 3 bins no
+  // section can give a coordinate (and the background line is undefined).
+  if (nb < 3) return;
+  std::vector<double> v;
+  try {
+    v.resize(static_cast<std::size_t>(nb) + 1);
+  } catch (const std::bad_alloc&) {
+    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+  }
+  for (int s = 1; s <= sections; ++s) {
+    if (!usable[static_cast<std::size_t>(s - 1)] || counted[static_cast<std::size_t>(s - 1)] < 10)
+      continue;
+    const float* profile = sums + at(1, s);
+    double b0, slope, c;
+    if (nb >= 9) {
+      b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
+      const double b_end =
+          (static_cast<double>(profile[nb - 3]) + profile[nb - 2] + profile[nb - 1]) / 3.0;
+      slope = (b_end - b0) / (nb - 3);
+      c = 1.5;
+    } else {
+      b0 = profile[0];
+      slope = (static_cast<double>(profile[nb - 1]) - profile[0]) / (nb - 1);
+      c = 0.5;
+    }
+    double sum_v = 0.0;
+    double sum_rv = 0.0;
+    for (int b = 1; b <= nb; ++b) {
+      v[b] = profile[b - 1] - (b0 + ((b - 0.5) - c) * slope);
+      sum_v += v[b];
+      sum_rv += (r_in + (b - 0.5) * delta) * v[b];
+    }
+    if (!(sum_v > 0.0)) continue;
+    const double r_c = sum_rv / sum_v;
+    const int p = kyt_trunc((r_c - r_in) / delta) + 1;
+    const double peak = (p >= 1 && p <= nb) ? v[p] : 0.0;
+    if (!(peak > 0.0) || p <= 1 || p >= nb) continue;
+    double intensity = 0.0;
+    if (integrated) {
+      for (int b = 2; b <= nb - 1; ++b) intensity += v[b];
+    } else {
+      intensity = (v[p - 1] + v[p] + v[p + 1]) / 3.0;
+    }
+    if (!(intensity > 0.0)) continue;
+    const double azimuth = (s - 0.5) * section_width;
+    x[number] = static_cast<float>(xc + r_c * std::cos(azimuth));
+    y[number] = static_cast<float>(yc + r_c * std::sin(azimuth));
+    w[number] = static_cast<float>(intensity);
+    a[number] = static_cast<float>(azimuth);
+    ++number;
+  }
+}
+
+void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                   int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
+                   float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
+                   int /*max_rings*/, int num_rings, const float* radii, float half_width,
+                   int sections, bool integrated, int maxc, int* n, float* x, float* y, float* w,
+                   float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
+  if (st_bad_entry(status, kPos)) return;
+  const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
+                                      sections, x_pixel_size, y_pixel_size);
+  if (code != 0) {
+    if (code == 17 && IO_CONSOLE.out != nullptr) {
+      *IO_CONSOLE.out << "ERROR: num_sections, max_coordinates = " << kyt_format_i(sections, 8)
+                      << kyt_format_i(maxc, 8) << '\n';
+    }
+    return st_set(status, kKytBase + code, kPos);
+  }
+
+  // Bins about one mean pixel wide across the annulus.
+  const double bins = 2.0 * static_cast<double>(half_width) /
+                          ((static_cast<double>(x_pixel_size) + y_pixel_size) / 2.0) +
+                      1.0;
+  const int nb = kyt_trunc(bins);
+  // Two arrays of nb x S reals: a non-positive size is refused as the
+  // allocator refuses it, an impossible one is a failed allocation.
+  if (nb < 1) return st_set(status, kIoBase + 17, kPos);
+  std::vector<float> sums, weights;
+  try {
+    const std::size_t size = static_cast<std::size_t>(nb) * static_cast<std::size_t>(sections);
+    sums.resize(size);
+    weights.resize(size);
+  } catch (const std::exception&) {
+    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+  }
+
+  if (full_info) {
+    IO_WRITE(" ", status);
+    const char* what = integrated ? "integrated intensities" : "centre of gravity coordinates";
+    IO_WRITE(std::string("INFO: Calculating ") + what +
+                 (num_rings == 1 ? " on 1 powder ring" : " on powder rings"),
+             status);
+  }
+  for (int j = 1; j <= num_rings; ++j) {
+    const std::size_t column = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(maxc);
+    KYT_RINGCOORDS(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
+                   x_pixel_size, y_pixel_size, x_beam, y_beam, radii[j - 1], half_width,
+                   sections, integrated, maxc, nb, nb, sums.data(), weights.data(), n[j - 1],
+                   x + column, y + column, w + column, a + column, status);
+    if (status != kStatusGood) return;
+    if (full_info) {
+      IO_WRITE("INFO: Ring " + kyt_format_i(j, 2) + ", Number of coordinates = " +
+                   kyt_format_i(n[j - 1], 3),
+               status);
+    }
+  }
+}

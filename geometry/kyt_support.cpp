@@ -1,0 +1,94 @@
+// Helpers shared by the geometry routines.
+#include "internal/kyt_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "io.h"
+
+bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    int& status, std::string_view position) {
+  int code = 0;
+  if (xmaxdat < 1) {
+    code = 1;
+  } else if (ymaxdat < 1) {
+    code = 2;
+  } else if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm) {
+    code = 5;
+  } else if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm) {
+    code = 6;
+  }
+  if (code == 0) return false;
+  st_set(status, kKytBase + code, position);
+  return true;
+}
+
+std::string kyt_format_i(int value, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*d", width, value);
+  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
+  return buf;
+}
+
+std::string kyt_format_f(double value, int width, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
+  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
+  return buf;
+}
+
+std::string kyt_format_g(double value, int width, int digits) {
+  char buf[64];
+  if (!std::isfinite(value)) {
+    std::snprintf(buf, sizeof buf, "%*s", width, std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity"));
+    return buf;
+  }
+  const int fixed_width = width - 4;
+  if (value == 0.0) {
+    std::snprintf(buf, sizeof buf, "%*.*f    ", fixed_width, digits - 1, 0.0);
+    return buf;
+  }
+  // The significant digits decide the form: d.ddd e+XX.
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+  const char* e = std::strchr(buf, 'e');
+  const int exp10 = std::atoi(e + 1);
+  if (exp10 >= -1 && exp10 < digits) {
+    std::snprintf(buf, sizeof buf, "%#*.*f    ", fixed_width, digits - 1 - exp10, value);
+    if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
+    return buf;
+  }
+  char mantissa[32];
+  int k = 0;
+  for (const char* p = buf; *p && p != e && k < digits; ++p)
+    if (*p >= '0' && *p <= '9') mantissa[k++] = *p;
+  mantissa[k] = '\0';
+  const int exponent = exp10 + 1;
+  char out[64];
+  std::snprintf(out, sizeof out, "%s0.%sE%c%02d", value < 0 ? "-" : "", mantissa,
+                exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::snprintf(buf, sizeof buf, "%*s", width, out);
+  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
+  return buf;
+}
+
+int kyt_trunc(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max());
+  constexpr double kMin = static_cast<double>(std::numeric_limits<int>::min());
+  if (value >= kMax) return std::numeric_limits<int>::max();
+  if (value <= kMin) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+double kyt_fold_angle(double angle, double limit, double turn) {
+  if (!std::isfinite(angle)) return angle;
+  // A value many turns away would take the step-by-step loop for ever (or
+  // never change in single precision): take the whole turns off at once.
+  if (std::fabs(angle) > 64.0 * turn) angle = std::fmod(angle, turn);
+  while (angle > limit) angle -= turn;
+  while (angle < -limit) angle += turn;
+  return angle;
+}

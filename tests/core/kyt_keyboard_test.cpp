@@ -1,0 +1,253 @@
+// The keyboard interpreter and loop: refused commands and their remedies,
+// the macro and command-stream frames, the end of input, the reset
+// question, and the STORE and ADD bodies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console_capture.h"
+#include "kyt.h"
+#include "temp_file.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr const char* kRule =
+    "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
+constexpr const char* kMacroEnded =
+    "ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.";
+
+// A session over 30 x 30 arrays with memory (and variances when asked).
+class KeyboardSession : public ::testing::Test {
+ protected:
+  void start(bool variances) {
+    KYT_COM_ARRAYS = KytComArrays{};
+    KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 30;
+    flags_.GRAPHICS = flags_.GUI = false;
+    flags_.VARIANCES_EXIST = variances;
+    int status = ST_GOOD();
+    KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, variances, false, 0, flags_.MASK_EXISTS, status);
+    ASSERT_EQ(status, ST_GOOD());
+    KYT_KEYSTATE = KytKeyboardState{};
+  }
+  void TearDown() override {
+    int status = ST_GOOD();
+    KYT_FREEARRAYS(true, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, status);
+  }
+  // Current data of NX x NY, value(x, y) = 100 y + x, variances 1, ROI whole.
+  void define_data(int nx, int ny) {
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (int y = 1; y <= a.YMAXDAT; ++y)
+      for (int x = 1; x <= a.XMAXDAT; ++x) {
+        a.DATA[(y - 1) * a.XMAXDAT + (x - 1)] = static_cast<float>(100 * y + x);
+        if (a.VARIANCES) a.VARIANCES[(y - 1) * a.XMAXDAT + (x - 1)] = 1.0f;
+      }
+    for (int x = 0; x < a.XMAXDAT; ++x) a.XAXIS[x] = x + 0.5f;
+    for (int y = 0; y < a.YMAXDAT; ++y) a.YAXIS[y] = y + 0.5f;
+    a.current = DataExtent{nx, ny, 1, 1, nx, ny};
+    data_.DEFINED = true;
+    data_.TITLE = "Test image";
+  }
+  float at(const float* array, int x, int y) const {
+    return array[(y - 1) * KYT_COM_ARRAYS.XMAXDAT + (x - 1)];
+  }
+  // Runs one command through the interpreter.
+  int run(const std::string& name, std::string& command, int& status) {
+    command = name;
+    int precondition = 0;
+    bool go_on = true;
+    KYT_KEYSUB(false, command, precondition, go_on, session_, status);
+    return precondition;
+  }
+
+  ProgramFlags flags_;
+  DataExtent memory_extent_;
+  DataDescriptor data_{KYT_COM_ARRAYS.current};
+  DataDescriptor memory_{memory_extent_};
+  ResultVectors vectors_;
+  KytSession session_{flags_, data_, memory_, vectors_};
+};
+
+TEST_F(KeyboardSession, StoreCopiesTheWholeDefinedDataAndAddWorksOverTheRoi) {
+  ConsoleCapture console;
+  start(true);
+  define_data(25, 22);
+  KYT_COM_ARRAYS.current.XSTRELM = KYT_COM_ARRAYS.current.YSTRELM = 3;
+  data_.X_PIXEL_SIZE = 5.0e-5f;
+  int status = ST_GOOD();
+  std::string command;
+  EXPECT_EQ(run("STORE", command, status), 0);
+  EXPECT_EQ(command, "INPUT DATA");
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "Test image");
+  EXPECT_EQ(memory_.X_PIXEL_SIZE, 5.0e-5f);
+  EXPECT_EQ(memory_extent_.XNUMDAT, 25);
+  EXPECT_EQ(memory_extent_.XSTRELM, 3);  // the memory keeps the ROI
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  EXPECT_EQ(at(a.MDATA, 1, 1), 101.0f);  // outside the ROI, inside the defined data
+  EXPECT_EQ(at(a.MDATA, 25, 22), 2225.0f);
+  EXPECT_EQ(a.MXAXIS[24], 24.5f);
+  EXPECT_EQ(at(a.MVARIANCES, 1, 1), 1.0f);
+
+  // ADD over an ROI of 10..20 by 10..20 changes only those elements.
+  KYT_COM_ARRAYS.current = DataExtent{25, 22, 10, 10, 20, 20};
+  EXPECT_EQ(run("ADD", command, status), 0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(command, "FIT");
+  EXPECT_EQ(at(a.DATA, 10, 10), 2.0f * 1010.0f);
+  EXPECT_EQ(at(a.DATA, 20, 20), 2.0f * 2020.0f);
+  EXPECT_EQ(at(a.DATA, 9, 10), 1009.0f);
+  EXPECT_EQ(at(a.DATA, 21, 20), 2021.0f);
+  EXPECT_EQ(at(a.DATA, 15, 21), 2115.0f);
+  EXPECT_EQ(at(a.VARIANCES, 15, 15), 2.0f);
+  EXPECT_EQ(at(a.VARIANCES, 1, 1), 1.0f);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(KeyboardSession, FrameOfTheInterpreter) {
+  ConsoleCapture console;
+  start(false);
+  int status = ST_GOOD();
+  std::string command;
+  // Refused: the code is set and the command left for the loop.
+  EXPECT_EQ(run("ADD", command, status), 1);
+  EXPECT_EQ(command, "ADD");
+  define_data(30, 30);
+  EXPECT_EQ(run("ADD", command, status), 2);
+  EXPECT_EQ(run("WEIGHTED AVERAGE", command, status), 6);
+  // EXTEND without data: nothing, and the display command proposed.
+  data_.DEFINED = false;
+  EXPECT_EQ(run("EXTEND", command, status), 0);
+  EXPECT_EQ(command, "IMAGE");
+  EXPECT_EQ(console.output(), "");
+  // "null" does nothing; unknown text is refused.
+  EXPECT_EQ(run("null", command, status), 0);
+  EXPECT_EQ(command, "null");
+  run("NONSENSE", command, status);
+  EXPECT_EQ(command, "INPUT DATA");
+  EXPECT_TRUE(contains(console.output(), "WARNING: Illegal command, please re-enter\n"));
+  // Commands still to come say so and propose themselves again.
+  console.clear();
+  run("FILTER", command, status);
+  EXPECT_EQ(command, "FILTER");
+  EXPECT_EQ(console.output(), "WARNING: Not yet implemented\n");
+  // A user escape or the end of a macro pass: status good, "EXIT" proposed.
+  for (int special : {kStatusUserEscape, kStatusSpecialInput}) {
+    status = special;
+    command = "ADD";
+    int precondition = 0;
+    bool go_on = true;
+    KYT_KEYSUB(false, command, precondition, go_on, session_, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(command, "EXIT");
+    EXPECT_TRUE(go_on);
+  }
+  // A style command of the graphics system runs with graphics off too.
+  run("PUBLICATION QUALITY", command, status);
+  EXPECT_EQ(command, "IMAGE");
+  EXPECT_EQ(status, ST_GOOD());
+  // CLOSE LOG without a log.
+  console.clear();
+  run("CLOSE LOG", command, status);
+  EXPECT_EQ(command, "OPEN LOG");
+  EXPECT_EQ(console.output(), "WARNING: Log file is not open\n");
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KeyboardSession, CommandStreamKeepsGoingAfterARefusal) {
+  ConsoleCapture console("ADD\nFILTER\nEXIT\nYES\n");
+  start(false);
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  EXPECT_EQ(count(out, kRule), 2);
+  EXPECT_TRUE(contains(out, kMacroEnded));
+  EXPECT_TRUE(IO_DBDB.MACRO_INPUT);
+  EXPECT_TRUE(contains(out, "Main menu: ENTER COMMAND [INPUT DATA]:FILTER"));
+  EXPECT_TRUE(contains(out, "WARNING: Not yet implemented"));
+  EXPECT_FALSE(contains(out, "RESET"));
+}
+
+TEST_F(KeyboardSession, RefusalEndsAPlayedMacroButMissingVariancesDoNot) {
+  const auto path = test_temp_path("keyboard") += ".mac";
+  {
+    std::ofstream macro(path);
+    macro << "VARIANCES DEFINITION\nADD\nFILTER\n";
+  }
+  ConsoleCapture console("EXIT\nYES\n");
+  start(false);
+  define_data(10, 10);
+  int status = ST_GOOD();
+  std::string name = path.string();
+  IO_OPEN_INMACRO(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  KYT_KEYBOARD(false, session_, status);
+  const std::string out = console.output();
+  EXPECT_TRUE(contains(out, "WARNING: No variance arrays exist at the moment, you must \"EXIT\" and\n"
+                            "         restart with error arrays  defined\n"));
+  EXPECT_TRUE(contains(out, "WARNING: No data is stored in the memory at present"));
+  EXPECT_EQ(count(out, kMacroEnded), 1);
+  EXPECT_FALSE(contains(out, "FILTER"));  // later macro lines are not read
+  EXPECT_TRUE(contains(out, "Main menu: ENTER COMMAND [STORE]:"));
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  std::filesystem::remove(path);
+}
+
+TEST_F(KeyboardSession, EndOfInputConfirmsTheExit) {
+  ConsoleCapture console("ADD\n");
+  start(false);
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  EXPECT_EQ(count(out, "Main menu: ENTER COMMAND"), 2);
+  EXPECT_TRUE(contains(out, "Main menu: ENTER COMMAND [INPUT DATA]:"));
+}
+
+TEST_F(KeyboardSession, BadStatusAsksToResetAndNoEndsTheLoop) {
+  // An escape at the macro's name prompt leaves the escape status.
+  ConsoleCapture console("MACRO\n\\\\\nNO\nFILTER\n");
+  start(false);
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  const std::string out = console.output();
+  EXPECT_TRUE(contains(out, "RESET \"status\" [YES]:"));
+  EXPECT_FALSE(contains(out, "Not yet implemented"));
+}
+
+TEST_F(KeyboardSession, EntryChecksAndGuiExit) {
+  ConsoleCapture console("EXIT\n");
+  start(false);
+  KYT_COM_ARRAYS.XMAXDAT = 0;
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, 110001);
+  KYT_COM_ARRAYS.XMAXDAT = 10;
+  KYT_COM_ARRAYS.YMAXDAT = 0;
+  status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, 110002);
+  EXPECT_EQ(console.output(), "");
+  KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 30;
+  // Entered from the graphical menu, EXIT asks nothing.
+  status = ST_GOOD();
+  KYT_KEYBOARD(true, session_, status);
+  EXPECT_FALSE(contains(console.output(), "CONFIRM EXIT"));
+  EXPECT_TRUE(contains(console.output(), "INFO: Control transferred to graphics window\n"));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The straightforward per-pixel loop of the cake and scan re-binning: every
+// pixel in turn adds its share to the bins it overlaps, in single precision,
+// then the bins are normalised and corrected.  The reference that the fast
+// pass of KYT_CAL2_CAKE must equal bit for bit (used by the tests and timed
+// beside it in the benchmark).  Arguments as KYT_CAL2_CAKE, unchecked; OUT
+// and WORK have first dimensions XMAXOUT and XMAXWORK.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, int xe, int ye,
+                                const float* data, const std::uint8_t* mask, bool conserve, int scan,
+                                float max_d, float xps, float yps, float distance, float wavelength,
+                                float xbeam, float ybeam, float start, float end, float inner,
+                                float outer, float rotation, float tilt, int num_radial,
+                                int num_azimuthal, bool polarise, float p, int correction,
+                                int xmaxout, int xmaxwork, float& azimuth_width,
+                                float& radial_width, float& start_value, float* work_array,
+                                float* out_array) {
+  auto out = [&](int k, int j) -> float& {
+    return out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)];
+  };
+  auto work = [&](int k, int j) -> float& {
+    return work_array[static_cast<std::size_t>(j - 1) * xmaxwork + (k - 1)];
+  };
+  const float nr = static_cast<float>(num_radial);
+  const float tti = std::atan2(inner, distance), tto = std::atan2(outer, distance);
+  const float d2t = (tto - tti) / nr;
+  const float kq = 12.56637f / (wavelength * 1.0e9f), kd = wavelength * 1.0e10f;
+  float w = 0.0f, base = 0.0f, qs = 0.0f;
+  if (scan == 0) {
+    w = (outer - inner) / nr;
+    base = inner;
+  } else if (scan == 1) {
+    w = d2t;
+    base = tti;
+  } else if (scan == 2) {
+    qs = kq * std::sin(tti / 2.0f);
+    w = (kq * std::sin(tto / 2.0f) - qs) / nr;
+    base = qs;
+  } else {
+    base = kd / (2.0f * std::sin(tto / 2.0f));
+    w = (std::min(kd / (2.0f * std::sin(tti / 2.0f)), max_d) - base) / nr;
+  }
+  const auto coordinate = [&](float radius) {
+    const float tt = std::atan2(radius, distance);
+    if (scan == 1) return tt;
+    if (scan == 2) return kq * std::sin(tt / 2.0f);
+    return kd / (2.0f * std::sin(tt / 2.0f));
+  };
+  const float a = (end - start) / static_cast<float>(num_azimuthal);
+  radial_width = w;
+  azimuth_width = a;
+  start_value = scan >= 2 ? base : tti;
+  const float rad = std::sqrt(0.3183099f) * (xps + yps) / 2.0f;
+  const float cm = std::cos(-rotation), sm = std::sin(-rotation);
+  const float ct = std::cos(tilt), c2t = ct * ct, st = std::sin(tilt);
+  for (int j = 1; j <= num_azimuthal; ++j)
+    for (int k = 1; k <= num_radial; ++k) out(k, j) = work(k, j) = 0.0f;
+  const auto bin = [](float v) { return v <= -1.0f ? 0 : static_cast<int>(v) + 1; };
+  const auto share = [](int k, int first, int last, float lo, float hi, float width) {
+    const float f = k == first ? (static_cast<float>(k) - lo) / width
+                               : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
+    return std::min(f, 1.0f);
+  };
+  for (int y = ys; y <= ye; ++y)
+    for (int x = xs; x <= xe; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y - 1) * xmaxdat + (x - 1);
+      if (mask[i] & 1u) continue;
+      const float dx = ((static_cast<float>(x) - 0.5f) - xbeam) * xps;
+      const float dy = ((static_cast<float>(y) - 0.5f) - ybeam) * yps;
+      const float xr = dx * cm - dy * sm, yr = dx * sm + dy * cm;
+      const float den = distance + xr * st;
+      if (!(den > 0.0f)) continue;
+      const float R = distance * std::sqrt((yr * yr + xr * xr * c2t) / (den * den));
+      if (!(R >= inner && R <= outer)) continue;
+      float lo, hi, width;
+      if (scan == 0) {
+        lo = (R - rad - inner) / w;
+        hi = (R + rad - inner) / w;
+        width = 2.0f * rad / w;
+      } else if (scan == 3) {
+        lo = (coordinate(R + rad) - base) / w;
+        hi = (coordinate(R - rad) - base) / w;
+        width = hi - lo;
+      } else {
+        lo = (coordinate(R - rad) - base) / w;
+        hi = (coordinate(R + rad) - base) / w;
+        width = hi - lo;
+      }
+      float az = 0.0f, rel = 0.0f;
+      if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
+        az = std::atan2(dy, dx);
+        rel = az - start;
+        if (rel < 0.0f) rel += 6.283185f;
+      }
+      if (rel > end - start) continue;
+      const float alo = (rel - rad / R) / a, ahi = (rel + rad / R) / a, awidth = ahi - alo;
+      float value = data[i];
+      if (polarise) {
+        const float cc = distance * distance / (R * R + distance * distance);
+        value = value / (0.5f * ((1.0f + cc) - p * std::cos(2.0f * az) * (1.0f - cc)));
+      }
+      if (!(hi < 2147483648.0f && ahi < 2147483648.0f)) continue;
+      const int k1 = bin(lo), k2 = bin(hi), j1 = bin(alo), j2 = bin(ahi);
+      for (int j = std::max(j1, 1); j <= std::min(j2, num_azimuthal); ++j) {
+        const float fa = share(j, j1, j2, alo, ahi, awidth);
+        for (int k = std::max(k1, 1); k <= std::min(k2, num_radial); ++k) {
+          const float f = share(k, k1, k2, lo, hi, width) * fa;
+          out(k, j) += value * f;
+          work(k, j) += f;
+        }
+      }
+    }
+  if (conserve) return;
+  for (int j = 1; j <= num_azimuthal; ++j)
+    for (int k = 1; k <= num_radial; ++k) {
+      out(k, j) = work(k, j) > 0.01f ? out(k, j) / work(k, j) : 0.0f;
+      if (correction == 1 && (scan == 1 || scan == 2)) {
+        const float tt = scan == 1 ? tti + static_cast<float>(k - 1) * d2t
+                                   : 2.0f * std::asin((qs + static_cast<float>(k - 1) * w) *
+                                                      wavelength * 1.0e9f / 12.56637f);
+        const float cs = std::cos(tt);
+        out(k, j) *= 1.0f / (cs * cs * cs);
+      }
+    }
+}

@@ -1,0 +1,582 @@
+// Cake and scan re-binning: the fast pass against the straightforward
+// per-pixel loop, the physics of the four scan types and the messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cake_reference.h"
+#include "console_capture.h"
+#include "detector_images.h"
+#include "kyt.h"
+
+namespace {
+
+// All the inputs of one re-binning.
+struct Cake {
+  int nx = 40, ny = 36;
+  int xs = 1, ys = 1, xe = 40, ye = 36;
+  std::vector<float> data;
+  std::vector<std::uint8_t> mask;
+  bool conserve = false;
+  int scan = 1;
+  float max_d = 20.0f;
+  float xps = 1.0e-4f, yps = 1.0e-4f, distance = 0.05f, wavelength = 1.0e-10f;
+  float xbeam = 18.3f, ybeam = 17.6f;
+  float start = 0.0f, end = 360.0f, inner = 0.0f, outer = 0.003f;
+  float rotation = 0.0f, tilt = 0.0f;
+  int nr = 30, na = 1;
+  bool polarise = false;
+  float p = 0.0f;
+  int correction = 0;
+
+  Cake() {
+    data.resize(static_cast<std::size_t>(nx) * ny);
+    mask.assign(data.size(), 0);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      data[i] = 50.0f + static_cast<float>((i * 7919u) % 97u) * 1.37f;
+  }
+};
+
+struct Result {
+  std::vector<float> out, work;
+  float azimuth_width = -1.0f, radial_width = -1.0f, start_value = -1.0f;
+  int status = ST_GOOD();
+};
+
+Result run_fast(const Cake& c) {
+  Result r;
+  r.out.assign(static_cast<std::size_t>(c.nx) * c.ny, -7.0f);
+  r.work.assign(static_cast<std::size_t>(c.nr) * c.na, -7.0f);
+  KYT_CAL2_CAKE(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, c.data.data(), c.mask.data(), c.conserve, c.scan,
+                c.max_d, c.xps, c.yps, c.distance, c.wavelength, c.xbeam, c.ybeam, c.start, c.end,
+                c.inner, c.outer, c.rotation, c.tilt, c.nr, c.na, c.polarise, c.p, c.correction, c.nx,
+                c.ny, c.nr, c.na, r.azimuth_width, r.radial_width, r.start_value, r.work.data(),
+                r.out.data(), r.status);
+  return r;
+}
+
+Result run_reference(const Cake& c) {
+  Result r;
+  r.out.assign(static_cast<std::size_t>(c.nx) * c.ny, -7.0f);
+  r.work.assign(static_cast<std::size_t>(c.nr) * c.na, -7.0f);
+  reference_cal2_cake(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, c.data.data(), c.mask.data(), c.conserve,
+                      c.scan, c.max_d, c.xps, c.yps, c.distance, c.wavelength, c.xbeam, c.ybeam,
+                      c.start, c.end, c.inner, c.outer, c.rotation, c.tilt, c.nr, c.na, c.polarise,
+                      c.p, c.correction, c.nx, c.nr, r.azimuth_width, r.radial_width,
+                      r.start_value, r.work.data(), r.out.data());
+  return r;
+}
+
+bool same_bits(const Result& a, const Result& b, const Cake& c) {
+  for (int j = 1; j <= c.na; ++j)
+    for (int k = 1; k <= c.nr; ++k) {
+      const std::size_t o = static_cast<std::size_t>(j - 1) * c.nx + (k - 1);
+      const std::size_t w = static_cast<std::size_t>(j - 1) * c.nr + (k - 1);
+      if (std::memcmp(&a.out[o], &b.out[o], sizeof(float)) != 0 ||
+          std::memcmp(&a.work[w], &b.work[w], sizeof(float)) != 0) {
+        ADD_FAILURE() << "bin " << k << ", " << j << ": " << a.out[o] << " / " << a.work[w]
+                      << " against " << b.out[o] << " / " << b.work[w];
+        return false;
+      }
+    }
+  return std::memcmp(&a.radial_width, &b.radial_width, 4) == 0 &&
+         std::memcmp(&a.azimuth_width, &b.azimuth_width, 4) == 0 &&
+         std::memcmp(&a.start_value, &b.start_value, 4) == 0;
+}
+
+struct BitCase {
+  const char* name;
+  int scan, nr, na;
+  float start, end, inner, outer, rotation, tilt;
+  bool conserve, polarise, masked;
+  int correction;
+};
+
+TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
+  const BitCase cases[] = {
+      {"2-theta scan", 1, 30, 1, 0.0f, 360.0f, 0.0f, 0.003f, 0.0f, 0.0f, false, false, false, 0},
+      {"radial cake", 0, 25, 12, -1.0f, 2.5f, 0.0005f, 0.0025f, 0.0f, 0.0f, false, false, false, 0},
+      {"tilted Q cake, masked", 2, 28, 9, -3.0f, 3.0f, 0.0f, 0.0028f, 0.52f, 0.06f, false, false, true, 0},
+      {"D scan, tilt", 3, 35, 1, 0.0f, 360.0f, 0.0003f, 0.0029f, 1.1f, 0.1f, false, false, false, 0},
+      {"polarised 2-theta cake", 1, 20, 16, -3.1415925f, 3.1415925f, 0.0f, 0.0026f, 0.3f, 0.05f, false,
+       true, true, 1},
+      {"conserved Q scan", 2, 30, 1, 0.0f, 360.0f, 0.0f, 0.003f, 0.0f, 0.0f, true, true, false, 1},
+      {"corrected Q scan", 2, 33, 1, 0.0f, 360.0f, 0.0002f, 0.0027f, 0.7f, 0.04f, false, false, true, 1},
+      {"conserved radial cake, masked", 0, 31, 7, 0.5f, 2.0f, 0.0f, 0.002f, 0.0f, 0.2f, true, false,
+       true, 0},
+      {"zero-width azimuths", 1, 10, 4, 1.0f, 1.0f, 0.0f, 0.002f, 0.0f, 0.0f, false, false, false, 0},
+  };
+  ConsoleCapture console;
+  for (const BitCase& bc : cases) {
+    SCOPED_TRACE(bc.name);
+    Cake c;
+    c.scan = bc.scan;
+    c.nr = bc.nr;
+    c.na = bc.na;
+    c.start = bc.start;
+    c.end = bc.end;
+    c.inner = bc.inner;
+    c.outer = bc.outer;
+    c.rotation = bc.rotation;
+    c.tilt = bc.tilt;
+    c.conserve = bc.conserve;
+    c.polarise = bc.polarise;
+    c.p = 0.8f;
+    c.correction = bc.correction;
+    if (bc.masked)
+      for (std::size_t i = 0; i < c.mask.size(); i += 5) c.mask[i] = 0xFF;
+    const Result reference = run_reference(c);
+    const Result fast = run_fast(c);
+    EXPECT_EQ(fast.status, ST_GOOD());
+    EXPECT_TRUE(kyt_cake_map_was_built());
+    EXPECT_TRUE(same_bits(fast, reference, c));
+
+    // A further image with the same geometry reuses the map.
+    for (std::size_t i = 0; i < c.data.size(); ++i) c.data[i] = c.data[i] * 0.37f + static_cast<float>(i % 13);
+    const Result again = run_fast(c);
+    EXPECT_FALSE(kyt_cake_map_was_built());
+    EXPECT_TRUE(same_bits(again, run_reference(c), c));
+
+    // One changed mask byte rebuilds it.
+    c.mask[c.mask.size() / 2] ^= 0x01;
+    const Result remasked = run_fast(c);
+    EXPECT_TRUE(kyt_cake_map_was_built());
+    EXPECT_TRUE(same_bits(remasked, run_reference(c), c));
+  }
+}
+
+// Rows far apart in a wide array: a bin's consecutive pixels lie more than
+// 65535 elements apart, so the map jumps between them.
+TEST(KytCal2Cake, WideArraysWithFarApartRows) {
+  ConsoleCapture console;
+  Cake c;
+  c.nx = 70001;
+  c.ny = 7;
+  c.xs = 3;
+  c.xe = 14;
+  c.ys = 2;
+  c.ye = 7;
+  c.data.assign(static_cast<std::size_t>(c.nx) * c.ny, 0.0f);
+  c.mask.assign(c.data.size(), 0);
+  for (int y = 1; y <= c.ny; ++y)
+    for (int x = 1; x <= 20; ++x) c.data[ma_index(x, y, c.nx)] = static_cast<float>(x * 3 + y * y);
+  c.xbeam = 8.3f;
+  c.ybeam = 4.6f;
+  c.outer = 0.0008f;
+  c.nr = 6;
+  c.polarise = true;
+  c.p = 0.5f;
+  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  c.na = 3;
+  c.start = -3.0f;
+  c.end = 3.0f;
+  c.polarise = false;
+  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+}
+
+TEST(KytCal2Cake, AnyChangedInputRebuildsTheMap) {
+  ConsoleCapture console;
+  Cake c;
+  run_fast(c);
+  run_fast(c);
+  EXPECT_FALSE(kyt_cake_map_was_built());
+  Cake d = c;
+  d.wavelength = 1.1e-10f;
+  run_fast(d);
+  EXPECT_TRUE(kyt_cake_map_was_built());
+  d = c;
+  d.ye = 30;
+  run_fast(d);
+  EXPECT_TRUE(kyt_cake_map_was_built());
+  d = c;
+  d.nr = 29;
+  run_fast(d);
+  EXPECT_TRUE(kyt_cake_map_was_built());
+  d = c;
+  d.polarise = true;
+  run_fast(d);
+  EXPECT_TRUE(kyt_cake_map_was_built());
+  d.p = 0.5f;
+  run_fast(d);
+  EXPECT_TRUE(kyt_cake_map_was_built());
+  run_fast(d);
+  EXPECT_FALSE(kyt_cake_map_was_built());
+}
+
+// Uniform image: every bin with summed fraction above 0.01 equals the pixel
+// value, in the four scan types, with and without tilt.
+TEST(KytCal2Cake, UniformImageGivesAFlatNormalisedScan) {
+  ConsoleCapture console;
+  for (int scan = 0; scan <= 3; ++scan)
+    for (float tilt : {0.0f, 0.07f})
+      for (int na : {1, 8}) {
+        SCOPED_TRACE("scan " + std::to_string(scan) + " tilt " + std::to_string(tilt) + " na " +
+                     std::to_string(na));
+        Cake c;
+        std::fill(c.data.begin(), c.data.end(), 3.25f);
+        c.scan = scan;
+        c.tilt = tilt;
+        c.rotation = 0.5236f;
+        c.na = na;
+        c.end = na == 1 ? 360.0f : 3.0f;
+        c.start = na == 1 ? 0.0f : -3.0f;
+        c.inner = 0.0002f;
+        const Result r = run_fast(c);
+        ASSERT_EQ(r.status, ST_GOOD());
+        int filled = 0;
+        for (int j = 1; j <= c.na; ++j)
+          for (int k = 1; k <= c.nr; ++k) {
+            const float w = r.work[static_cast<std::size_t>(j - 1) * c.nr + (k - 1)];
+            const float v = r.out[static_cast<std::size_t>(j - 1) * c.nx + (k - 1)];
+            if (w > 0.01f) {
+              EXPECT_NEAR(v, 3.25f, 3.25f * 2e-6f) << k << ", " << j;
+              ++filled;
+            } else {
+              EXPECT_EQ(v, 0.0f);
+            }
+          }
+        EXPECT_GE(filled, c.na * 3);
+      }
+}
+
+// With conservation one pixel's value is shared among the bins its disc
+// overlaps in proportion to the overlaps, and the total is kept.
+TEST(KytCal2Cake, ConservationSharesOnePixelByItsOverlaps) {
+  ConsoleCapture console;
+  Cake c;
+  std::fill(c.data.begin(), c.data.end(), 0.0f);
+  c.mask.assign(c.data.size(), 0xFF);
+  const int x = 30, y = 20;
+  c.mask[static_cast<std::size_t>(y - 1) * c.nx + (x - 1)] = 0;
+  c.data[static_cast<std::size_t>(y - 1) * c.nx + (x - 1)] = 100.0f;
+  c.conserve = true;
+  c.scan = 0;
+  c.nr = 40;
+  c.outer = 0.002f;  // bins of 50 microns; the disc is 112.8 microns across
+  const Result r = run_fast(c);
+  ASSERT_EQ(r.status, ST_GOOD());
+  const double radius = std::hypot((x - 0.5 - c.xbeam) * 1e-4, (y - 0.5 - c.ybeam) * 1e-4);
+  const double disc = std::sqrt(1.0 / M_PI) * 1e-4;
+  const double lo = (radius - disc) / 5e-5, hi = (radius + disc) / 5e-5;
+  double total = 0.0;
+  for (int k = 1; k <= c.nr; ++k) {
+    const double overlap = std::max(0.0, std::min<double>(hi, k) - std::max<double>(lo, k - 1));
+    EXPECT_NEAR(r.out[k - 1], 100.0 * overlap / (hi - lo), 1e-3) << k;
+    EXPECT_NEAR(r.work[k - 1], overlap / (hi - lo), 1e-5) << k;
+    total += r.out[k - 1];
+  }
+  EXPECT_NEAR(total, 100.0, 1e-3);
+}
+
+// Rings of known d at known distance and wavelength, off-grid centre, tilt
+// of 3 degrees at rotation 30 degrees: peak centroids within 0.1 bin of the
+// ring's 2-theta, Q, D-spacing and radius, with and without both corrections.
+TEST(KytCal2Cake, RingCentroidsLieOnTheRingsInEveryScanType) {
+  ConsoleCapture console;
+  DetectorSetup s;
+  s.nx = 320;
+  s.ny = 300;
+  s.x_beam = 151.37;
+  s.y_beam = 143.81;
+  s.tilt_rotation = 30.0 * M_PI / 180.0;
+  s.tilt = 3.0 * M_PI / 180.0;
+  const std::vector<double> d{4.0e-10, 5.0e-10};
+  const double sigma = 0.0008;  // radians of 2-theta
+  Cake c;
+  c.nx = s.nx;
+  c.ny = s.ny;
+  c.xe = s.nx;
+  c.ye = s.ny;
+  c.data = s.rings(d, sigma);
+  c.mask.assign(c.data.size(), 0);
+  c.xbeam = static_cast<float>(s.x_beam);
+  c.ybeam = static_cast<float>(s.y_beam);
+  c.xps = c.yps = static_cast<float>(s.pixel);
+  c.distance = static_cast<float>(s.distance);
+  c.wavelength = static_cast<float>(s.wavelength);
+  c.rotation = static_cast<float>(s.tilt_rotation);
+  c.tilt = static_cast<float>(s.tilt);
+  c.inner = 0.0f;
+  c.outer = 0.0135f;
+  c.max_d = 6.0f;
+  c.nr = 250;
+  for (int scan = 0; scan <= 3; ++scan)
+    for (bool corrections : {false, true}) {
+      SCOPED_TRACE("scan " + std::to_string(scan) + (corrections ? " corrected" : ""));
+      c.scan = scan;
+      // Coarser D-spacing bins: a ring symmetric in 2-theta is skewed in
+      // D-spacing, its centroid lying off the ring by a fixed fraction of Å.
+      c.nr = scan == 3 ? 120 : 250;
+      c.polarise = corrections;
+      c.p = 0.9f;
+      c.correction = corrections ? 1 : 0;
+      const Result r = run_fast(c);
+      ASSERT_EQ(r.status, ST_GOOD());
+      const std::vector<float> scanline(r.out.begin(), r.out.begin() + c.nr);
+      // The coordinate of a 2-theta in this scan's unit.
+      const auto coordinate = [&](double tt) {
+        if (scan == 0) return s.distance * std::tan(tt);
+        if (scan == 2) return 12.56637 * std::sin(tt / 2.0) / (s.wavelength * 1.0e9);
+        if (scan == 3) return s.wavelength * 1.0e10 / (2.0 * std::sin(tt / 2.0));
+        return tt;
+      };
+      for (double ring : d) {
+        const double tt = 2.0 * std::asin(s.wavelength / (2.0 * ring));
+        const double value = scan == 3 ? ring * 1.0e10 : coordinate(tt);
+        const double expected = (value - r.start_value) / r.radial_width + 0.5;
+        // Sum over five standard deviations of the ring either side.
+        const double spread = std::fabs(coordinate(tt + sigma) - coordinate(tt - sigma)) / 2.0;
+        const int half = static_cast<int>(5.0 * spread / r.radial_width) + 3;
+        EXPECT_NEAR(peak_centroid(scanline, c.nr, expected, half), expected, 0.1) << ring;
+      }
+    }
+}
+
+// An image equal to the polarisation factor, corrected with the same P,
+// integrates to a flat scan.
+TEST(KytCal2Cake, PolarisationFactorImageIntegratesFlat) {
+  ConsoleCapture console;
+  Cake c;
+  c.polarise = true;
+  c.p = 0.86f;
+  c.distance = 0.01f;  // large angles, so the factor varies strongly
+  for (int y = 1; y <= c.ny; ++y)
+    for (int x = 1; x <= c.nx; ++x) {
+      const double dx = (x - 0.5 - c.xbeam) * 1e-4, dy = (y - 0.5 - c.ybeam) * 1e-4;
+      const double cos2 = 0.01 * 0.01 / (dx * dx + dy * dy + 0.01 * 0.01);
+      const double psi = std::atan2(dy, dx);
+      c.data[static_cast<std::size_t>(y - 1) * c.nx + (x - 1)] =
+          static_cast<float>(0.5 * (1.0 + cos2 - 0.86 * std::cos(2.0 * psi) * (1.0 - cos2)));
+    }
+  for (int scan = 0; scan <= 2; ++scan) {
+    c.scan = scan;
+    const Result r = run_fast(c);
+    ASSERT_EQ(r.status, ST_GOOD());
+    for (int k = 1; k <= c.nr; ++k)
+      if (r.work[k - 1] > 0.01f) {
+        EXPECT_NEAR(r.out[k - 1], 1.0f, 1e-3f) << scan << " bin " << k;
+      }
+  }
+}
+
+// The geometric correction of a uniform image gives 1 / cos^3 of each
+// bin's lower-edge 2-theta, in 2-theta and in Q scans.
+TEST(KytCal2Cake, GeometricCorrectionUsesEachBinsLowerEdge) {
+  ConsoleCapture console;
+  Cake c;
+  std::fill(c.data.begin(), c.data.end(), 1.0f);
+  c.correction = 1;
+  c.distance = 0.004f;  // up to about 37 degrees
+  c.inner = 0.0004f;
+  for (int scan : {1, 2}) {
+    c.scan = scan;
+    const Result r = run_fast(c);
+    ASSERT_EQ(r.status, ST_GOOD());
+    for (int k = 1; k <= c.nr; ++k) {
+      if (!(r.work[k - 1] > 0.01f)) continue;
+      const double edge = r.start_value + (k - 1) * static_cast<double>(r.radial_width);
+      const double tt = scan == 1 ? edge : 2.0 * std::asin(edge * 1.0e-10 * 1.0e9 / (4.0 * M_PI));
+      EXPECT_NEAR(r.out[k - 1], 1.0 / std::pow(std::cos(tt), 3), 2e-4) << scan << " bin " << k;
+    }
+  }
+  // Never for radial or D-spacing scans, nor with conservation.
+  for (int scan : {0, 3}) {
+    c.scan = scan;
+    const Result r = run_fast(c);
+    for (int k = 1; k <= c.nr; ++k)
+      if (r.work[k - 1] > 0.01f) {
+        EXPECT_NEAR(r.out[k - 1], 1.0f, 1e-5f) << scan << " bin " << k;
+      }
+  }
+}
+
+TEST(KytCal2Cake, WidthsAndStartValues) {
+  ConsoleCapture console;
+  Cake c;
+  c.inner = 0.001f;
+  c.outer = 0.003f;
+  c.nr = 20;
+  c.na = 4;
+  c.start = -1.0f;
+  c.end = 1.0f;
+  const double tti = std::atan2(0.001, 0.05), tto = std::atan2(0.003, 0.05);
+  const double kq = 4.0 * M_PI / 0.1;
+  struct Expect {
+    int scan;
+    double width, start;
+  } table[] = {
+      {0, 0.0001, tti},
+      {1, (tto - tti) / 20, tti},
+      {2, kq * (std::sin(tto / 2) - std::sin(tti / 2)) / 20, kq * std::sin(tti / 2)},
+      {3, (20.0 - 1.0 / (2 * std::sin(tto / 2))) / 20, 1.0 / (2 * std::sin(tto / 2))},
+  };
+  for (const Expect& e : table) {
+    c.scan = e.scan;
+    const Result r = run_fast(c);
+    ASSERT_EQ(r.status, ST_GOOD());
+    EXPECT_NEAR(r.radial_width, e.width, std::fabs(e.width) * 1e-5) << e.scan;
+    EXPECT_NEAR(r.start_value, e.start, std::fabs(e.start) * 1e-5) << e.scan;
+    EXPECT_FLOAT_EQ(r.azimuth_width, 0.5f);
+  }
+  // An inner limit of 0 ends a D-spacing scan at the maximum D-spacing.
+  c.scan = 3;
+  c.inner = 0.0f;
+  c.max_d = 8.0f;
+  const Result r = run_fast(c);
+  EXPECT_NEAR(r.start_value + 20 * r.radial_width, 8.0f, 1e-4f);
+}
+
+TEST(KytCal2Cake, EqualAzimuthsGiveAnEmptyCake) {
+  ConsoleCapture console;
+  Cake c;
+  c.start = c.end = 0.7f;
+  c.na = 5;
+  const Result r = run_fast(c);
+  ASSERT_EQ(r.status, ST_GOOD());
+  for (int j = 1; j <= c.na; ++j)
+    for (int k = 1; k <= c.nr; ++k) {
+      EXPECT_EQ(r.out[static_cast<std::size_t>(j - 1) * c.nx + (k - 1)], 0.0f);
+      EXPECT_EQ(r.work[static_cast<std::size_t>(j - 1) * c.nr + (k - 1)], 0.0f);
+    }
+  // Nothing outside the requested bins is touched.
+  EXPECT_EQ(r.out[static_cast<std::size_t>(c.na) * c.nx], -7.0f);
+  EXPECT_EQ(r.out[c.nr], -7.0f);
+}
+
+TEST(KytCal2Cake, ProgressAndPolarisationLines) {
+  ConsoleCapture console;
+  Cake c;
+  c.nx = 4;
+  c.ny = 900;
+  c.xe = 4;
+  c.ye = 900;
+  c.data.assign(3600, 1.0f);
+  c.mask.assign(3600, 0);
+  c.xbeam = 2.0f;
+  c.ybeam = 450.0f;
+  c.nr = 4;
+  c.polarise = true;
+  c.p = 0.0f;
+  c.outer = 0.1f;
+  c.distance = 0.1f;
+  for (int pass = 0; pass < 2; ++pass) {  // the same lines when the map is reused
+    console.clear();
+    const Result r = run_fast(c);
+    ASSERT_EQ(r.status, ST_GOOD());
+    // P = 0: the factor is 0.5 (1 + c), smallest at the largest angle met.
+    const double dy = 449.5e-4, dx = 1.5e-4;
+    const double cos2 = 0.01 / (0.01 + dx * dx + dy * dy);
+    char expected_factor[16];
+    std::snprintf(expected_factor, sizeof expected_factor, "%7.4f", 0.5 * (1.0 + cos2));
+    EXPECT_EQ(console.output(),
+              "INFO: Starting to transform active data region (this may take some time)\n"
+              "INFO: Number of rows treated =    300 ( 33%)\n"
+              "INFO: Number of rows treated =    600 ( 66%)\n"
+              "INFO: Number of rows treated =    900 (100%)\n"
+              " \n"
+              "INFO: Minimum fractional intensity decrease owing to polarisation = " +
+                  std::string(expected_factor) +
+                  "\n"
+                  "INFO: (The reciprocal value is applied to the data.)\n");
+  }
+  // No pixel met: the initial 1.7e38 does not fit its field.
+  c.inner = 0.09f;
+  console.clear();
+  run_fast(c);
+  EXPECT_NE(console.output().find("polarisation = *******"), std::string::npos);
+}
+
+TEST(KytCal2Cake, ArgumentFaults) {
+  struct Fault {
+    const char* name;
+    void (*change)(Cake&, int&, int&);
+    int code;
+  } faults[] = {
+      {"work first dimension", [](Cake&, int& wx, int&) { wx = 0; }, 1},
+      {"data second dimension", [](Cake& c, int&, int&) { c.ny = 0; }, 2},
+      {"X region", [](Cake& c, int&, int&) { c.xe = 41; }, 5},
+      {"Y region reversed", [](Cake& c, int&, int&) { c.ys = 20, c.ye = 19; }, 6},
+      {"radial bins beyond the work array", [](Cake& c, int&, int&) { c.nr = 31; }, 5},
+      {"start azimuth beyond pi", [](Cake& c, int&, int&) { c.start = 3.2f; }, 45},
+      {"start after end", [](Cake& c, int&, int&) { c.start = 1.0f, c.end = 0.5f; }, 13},
+      {"azimuth bins beyond the work array", [](Cake& c, int&, int&) { c.na = 2; }, 6},
+      {"scan type", [](Cake& c, int&, int&) { c.scan = 4; }, 17},
+      {"NaN start azimuth", [](Cake& c, int&, int&) { c.start = std::nanf(""); }, 45},
+  };
+  ConsoleCapture console;
+  for (const Fault& f : faults) {
+    Cake c;
+    int wx = 30, wy = 1;
+    f.change(c, wx, wy);
+    std::vector<float> out(static_cast<std::size_t>(40) * 36, -7.0f), work(30, -7.0f);
+    float aw = -1.0f, rw = -1.0f, sv = -1.0f;
+    int status = ST_GOOD();
+    ST_DEF_SYSTEM(status);
+    KYT_CAL2_CAKE(c.nx, c.ny, c.xs, c.ys, c.xe, c.ye, c.data.data(), c.mask.data(), false, c.scan,
+                  20.0f, 1e-4f, 1e-4f, 0.05f, 1e-10f, c.xbeam, c.ybeam, c.start, c.end, 0.0f, 0.003f,
+                  0.0f, 0.0f, c.nr, c.na, false, 0.0f, 0, 40, 36, wx, wy, aw, rw, sv, work.data(),
+                  out.data(), status);
+    EXPECT_EQ(status, kKytBase + f.code) << f.name;
+    EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_CAL2_CAKE V0.13") << f.name;
+    EXPECT_EQ(rw, -1.0f) << f.name;
+    EXPECT_EQ(out[0], -7.0f) << f.name;
+  }
+  // An output array too small for the bins: codes 5 and 6.
+  Cake c;
+  std::vector<float> out(40 * 36), work(30 * 5);
+  float aw, rw, sv;
+  int status = ST_GOOD();
+  KYT_CAL2_CAKE(c.nx, c.ny, 1, 1, 40, 36, c.data.data(), c.mask.data(), false, 1, 20.0f, 1e-4f, 1e-4f,
+                0.05f, 1e-10f, 18.0f, 18.0f, 0.0f, 1.0f, 0.0f, 0.003f, 0.0f, 0.0f, 30, 5, false, 0.0f, 0,
+                29, 40, 30, 5, aw, rw, sv, work.data(), out.data(), status);
+  EXPECT_EQ(status, kKytBase + 5);
+  status = ST_GOOD();
+  KYT_CAL2_CAKE(c.nx, c.ny, 1, 1, 40, 36, c.data.data(), c.mask.data(), false, 1, 20.0f, 1e-4f, 1e-4f,
+                0.05f, 1e-10f, 18.0f, 18.0f, 0.0f, 1.0f, 0.0f, 0.003f, 0.0f, 0.0f, 30, 5, false, 0.0f, 0,
+                40, 4, 30, 5, aw, rw, sv, work.data(), out.data(), status);
+  EXPECT_EQ(status, kKytBase + 6);
+  // A bad status on entry only records the position.
+  status = kKytBase + 99;
+  ST_DEF_SYSTEM(status);
+  status = kKytBase + 99;
+  KYT_CAL2_CAKE(c.nx, c.ny, 1, 1, 40, 36, c.data.data(), c.mask.data(), false, 1, 20.0f, 1e-4f, 1e-4f,
+                0.05f, 1e-10f, 18.0f, 18.0f, 0.0f, 1.0f, 0.0f, 0.003f, 0.0f, 0.0f, 30, 5, false, 0.0f, 0,
+                40, 36, 30, 5, aw, rw, sv, work.data(), out.data(), status);
+  EXPECT_EQ(status, kKytBase + 99);
+  EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_CAL2_CAKE V0.13");
+}
+
+// A pixel behind the sample's horizon (D + X' sin t not above 0) adds
+// nothing, where the squared denominator would fold it to a wrong angle.
+TEST(KytCal2Cake, PixelsBeyondTheTiltHorizonAddNothing) {
+  ConsoleCapture console;
+  Cake c;
+  std::fill(c.data.begin(), c.data.end(), 1.0f);
+  c.distance = 0.001f;
+  c.tilt = -1.2f;  // X' beyond D / sin(1.2) = 1.07 mm (about 11 pixels) is behind
+  c.outer = 1.0f;
+  c.nr = 30;
+  c.conserve = true;
+  const Result r = run_fast(c);
+  ASSERT_EQ(r.status, ST_GOOD());
+  double total = 0.0;
+  for (int k = 1; k <= c.nr; ++k) total += r.work[k - 1];
+  int in_front = 0;
+  for (int y = 1; y <= c.ny; ++y)
+    for (int x = 1; x <= c.nx; ++x) {
+      const float dx = ((static_cast<float>(x) - 0.5f) - c.xbeam) * c.xps;
+      if (c.distance + dx * std::sin(-1.2f) > 0.0f) ++in_front;
+    }
+  // Pixels in front keep (almost) all their fraction in range; none behind counts.
+  EXPECT_LE(total, in_front + 1e-3);
+  EXPECT_LT(in_front, c.nx * c.ny);
+  EXPECT_TRUE(same_bits(r, run_reference(c), c));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Ring coordinates: sections, the pixel count and mask rules, the
+// background line and the argument checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "console_capture.h"
+#include "kyt.h"
+
+namespace {
+
+constexpr float kPixel = 1.0e-4f;
+
+struct Found {
+  int n[kKytMaxRings] = {};
+  std::vector<float> x, y, w, a;
+  int status = kStatusGood;
+  explicit Found(int maxc) : x(maxc * kKytMaxRings), y(x), w(x), a(x) {}
+};
+
+// Finds one ring of radius R (pixels) and half-width H (pixels) about
+// (XC, YC) (pixels) in the region.
+Found find_one(int nx, int ny, const std::vector<float>& data,
+               const std::vector<std::uint8_t>& mask, int xs, int ys, int xe, int ye, float xc,
+               float yc, float r, float h, int sections, int maxc = 360) {
+  Found f(maxc);
+  const float radius = r * kPixel;
+  KYT_FINDRINGS(false, nx, ny, xs, ys, xe, ye, data.data(), mask.data(), kPixel, kPixel,
+                xc * kPixel, yc * kPixel, kKytMaxRings, 1, &radius, h * kPixel, sections, false,
+                maxc, f.n, f.x.data(), f.y.data(), f.w.data(), f.a.data(), f.status);
+  return f;
+}
+
+// A 200 x 200 image of one Gaussian ring of radius R pixels (standard
+// deviation 1 pixel) about (XC, YC) on a background of 10.
+std::vector<float> ring_image(float xc, float yc, float r) {
+  std::vector<float> image(200 * 200);
+  for (int y = 1; y <= 200; ++y)
+    for (int x = 1; x <= 200; ++x) {
+      const float d = std::hypot(x - 0.5f - xc, y - 0.5f - yc) - r;
+      image[(y - 1) * 200 + (x - 1)] = 10.0f + 500.0f * std::exp(-0.5f * d * d);
+    }
+  return image;
+}
+
+TEST(KytFindRings, FourSectionsGiveOneCoordinatePerQuadrantOnTheRing) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 40.0f;
+  const std::vector<float> image = ring_image(xc, yc, r);
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  const Found f = find_one(200, 200, image, mask, 1, 1, 200, 200, xc, yc, r + 1.3f, 8.0f, 4);
+  ASSERT_EQ(f.status, kStatusGood);
+  ASSERT_EQ(f.n[0], 4);
+  for (int i = 0; i < 4; ++i) {
+    const double azimuth = (2 * i + 1) * M_PI / 4.0;
+    EXPECT_NEAR(f.a[i], azimuth, 1e-6) << i;
+    const double dx = f.x[i] / kPixel - xc, dy = f.y[i] / kPixel - yc;
+    EXPECT_NEAR(std::atan2(dy, dx) + (i >= 2 ? 2 * M_PI : 0.0), azimuth, 1e-5) << i;
+    EXPECT_NEAR(std::hypot(dx, dy), r, 0.05) << i;
+    EXPECT_GT(f.w[i], 300.0f);
+  }
+}
+
+TEST(KytFindRings, OneMaskedPixelCostsItsSectionOnly) {
+  ConsoleCapture console;
+  const float xc = 100.0f, yc = 100.0f, r = 40.0f;
+  const std::vector<float> image = ring_image(xc, yc, r);
+  std::vector<std::uint8_t> mask(image.size(), 0);
+  // Pixel (141, 110): azimuth atan2(9.5, 40.5) = 13.2 degrees, section 4 of 90.
+  mask[(110 - 1) * 200 + (141 - 1)] = 0xFF;
+  const Found f = find_one(200, 200, image, mask, 1, 1, 200, 200, xc, yc, r, 6.0f, 90);
+  ASSERT_EQ(f.status, kStatusGood);
+  ASSERT_EQ(f.n[0], 89);
+  for (int i = 0; i < f.n[0]; ++i) EXPECT_NE(std::lround(f.a[i] / (2 * M_PI / 90) - 0.5), 3) << i;
+  EXPECT_NEAR(f.a[3], 4.5 * 2 * M_PI / 90, 1e-5);  // the fifth section follows the third
+}
+
+// One or two rows of pixels along +X from a beam centre at the corner of
+// the first pixel: every counted pixel falls in the first of 4 sections.
+// The annulus starts at 14.95 pixels.
+struct RowCase {
+  const char* name;
+  int xstrelm, xendelm, yendelm;
+  float width;          // full annulus width in pixels (sets the bins)
+  float edge;           // value added at the first and last counted pixels
+  bool found;
+};
+
+TEST(KytFindRings, SectionPixelCountAndBackgroundRule) {
+  const RowCase cases[] = {
+      // 10 pixels in one row are enough, 9 are not.
+      {"10 pixels", 16, 25, 1, 10.0f, 0.0f, true},
+      {"9 pixels", 17, 25, 1, 10.0f, 0.0f, false},
+      // 9 bins: the background ends are means of 3 bins, so bright end
+      // pixels raise it by about a third and the peak stands above it.
+      {"9 bins, bright ends", 1, 40, 2, 8.6f, 300.0f, true},
+      // 8 bins: the ends are the end bins themselves; the same bright end
+      // pixels put the background above the peak.
+      {"8 bins, bright ends", 1, 40, 2, 7.6f, 300.0f, false},
+      {"8 bins, plain ends", 1, 40, 2, 7.6f, 0.0f, true},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console;
+    const int nx = 40, ny = 2;
+    const float r_in = 14.95f, r_out = r_in + c.width;
+    std::vector<float> image(nx * ny, 10.0f);
+    int first = 0, last = 0;
+    for (int x = 1; x <= nx; ++x) {
+      const float r = std::hypot(x - 0.5f, 0.5f);
+      if (r >= r_in && r <= r_out) {
+        if (first == 0) first = x;
+        last = x;
+      }
+    }
+    const int middle = (first + last) / 2;
+    for (int y = 1; y <= ny; ++y) {
+      for (int x = middle - 1; x <= middle + 1; ++x) image[(y - 1) * nx + x - 1] += 210.0f;
+      image[(y - 1) * nx + first - 1] += c.edge;
+      image[(y - 1) * nx + last - 1] += c.edge;
+    }
+    const std::vector<std::uint8_t> mask(image.size(), 0);
+    const Found f = find_one(nx, ny, image, mask, c.xstrelm, 1, c.xendelm, c.yendelm, 0.0f, 0.0f,
+                             r_in + 0.5f * c.width, 0.5f * c.width, 4);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], c.found ? 1 : 0);
+    if (c.found && f.n[0] == 1) {
+      EXPECT_NEAR(f.a[0], M_PI / 4, 1e-6);
+      EXPECT_NEAR(std::hypot(f.x[0], f.y[0]) / kPixel, middle - 0.5f, 1.0f);
+    }
+  }
+}
+
+TEST(KytFindRings, NothingToFindIsNotAFault) {
+  ConsoleCapture console;
+  const std::vector<float> flat(200 * 200, 25.0f);
+  const std::vector<std::uint8_t> mask(flat.size(), 0);
+  Found f = find_one(200, 200, flat, mask, 1, 1, 200, 200, 100.0f, 100.0f, 40.0f, 6.0f, 90);
+  EXPECT_EQ(f.status, kStatusGood);
+  EXPECT_EQ(f.n[0], 0);
+  // A half-width below half a pixel gives a single bin: no peak can lie
+  // inside the profile.
+  const std::vector<float> ring = ring_image(100.0f, 100.0f, 40.0f);
+  f = find_one(200, 200, ring, mask, 1, 1, 200, 200, 100.0f, 100.0f, 40.0f, 0.4f, 90);
+  EXPECT_EQ(f.status, kStatusGood);
+  EXPECT_EQ(f.n[0], 0);
+}
+
+TEST(KytFindRings, ArgumentFaultsLeaveTheTablesAlone) {
+  struct Case {
+    const char* name;
+    int sections, maxc;
+    float pixel_x;
+    int code;
+  };
+  const Case cases[] = {{"3 sections", 3, 360, kPixel, 17},
+                        {"more sections than room", 361, 360, kPixel, 17},
+                        {"maxc below 5", 4, 4, kPixel, 1},
+                        {"no X pixel size", 90, 360, 0.0f, 21}};
+  const std::vector<float> ring = ring_image(100.0f, 100.0f, 40.0f);
+  const std::vector<std::uint8_t> mask(ring.size(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console;
+    Found f(std::max(c.maxc, 1));
+    f.n[0] = 77;
+    const float radius = 40.0f * kPixel;
+    KYT_FINDRINGS(false, 200, 200, 1, 1, 200, 200, ring.data(), mask.data(), c.pixel_x, kPixel,
+                  100 * kPixel, 100 * kPixel, kKytMaxRings, 1, &radius, 6 * kPixel, c.sections,
+                  false, c.maxc, f.n, f.x.data(), f.y.data(), f.w.data(), f.a.data(), f.status);
+    EXPECT_EQ(f.status, kKytBase + c.code);
+    EXPECT_EQ(f.n[0], 77);
+    EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_FINDRINGS V0.5");
+    if (c.code == 17)
+      EXPECT_NE(console.output().find("ERROR: num_sections, max_coordinates = "),
+                std::string::npos);
+  }
+}
+
+TEST(KytFindRings, ReportsProgressWithFullInformation) {
+  ConsoleCapture console;
+  const std::vector<float> ring = ring_image(100.0f, 100.0f, 40.0f);
+  const std::vector<std::uint8_t> mask(ring.size(), 0);
+  Found f(360);
+  const float radii[2] = {40.0f * kPixel, 70.0f * kPixel};
+  int status = kStatusGood;
+  KYT_FINDRINGS(true, 200, 200, 1, 1, 200, 200, ring.data(), mask.data(), kPixel, kPixel,
+                100 * kPixel, 100 * kPixel, kKytMaxRings, 2, radii, 5 * kPixel, 90, true, 360,
+                f.n, f.x.data(), f.y.data(), f.w.data(), f.a.data(), status);
+  ASSERT_EQ(status, kStatusGood);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("INFO: Calculating integrated intensities on powder rings"),
+            std::string::npos);
+  EXPECT_NE(out.find("INFO: Ring  1, Number of coordinates =  90"), std::string::npos);
+  EXPECT_NE(out.find("INFO: Ring  2, Number of coordinates =   0"), std::string::npos);
+}
+
+}  // namespace
