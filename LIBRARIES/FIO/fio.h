@@ -17,5 +17,6 @@
 #include "fio_kytro.h"      // the program's own image file
 #include "fio_input.h"      // keyboard image input, its help, geometry override
 #include "fio_output.h"     // keyboard image output
+#include "fio_tiff.h"       // TIFF structure, TIFF / ImageQuant input, TIFF output
 #include "fio_columns.h"    // numbers written as text, one a line
 #include "fio_pds.h"        // the PDS powder-scan file

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fio_kytro.h"
+#include "fio_tiff.h"
 #include "io.h"
 
 FioInputState FIO_INPUT_STATE;
@@ -20,6 +21,8 @@ enum class Action {
   kKytro,        // the program's own file
   kTdfNotice,    // the TDF notice, then a reader still to come
   kNotYetBuilt,  // a reader still to come
+  kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
+  kTiff,         // grey-scale TIFF
 };
 
 struct Item {
@@ -69,7 +72,7 @@ const Item kItems[] = {
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
      65534.5f},
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)",
-     Action::kNotYetBuilt, 99999.5f},
+     Action::kImageQuant, 99999.5f},
     {"TAVRO", "TAVRO: Simplified sub-set of \"TDF\"", Action::kTdfNotice, kReader},
     {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems",
      Action::kNotYetBuilt, 131071.5f},
@@ -87,7 +90,7 @@ const Item kItems[] = {
      Action::kNotYetBuilt, 65534.5f},
     {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kNotYetBuilt,
      kNoOverload},
-    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kNotYetBuilt,
+    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
      kNoOverload},
     {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)",
      Action::kNotYetBuilt, kNoOverload},
@@ -214,6 +217,14 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                      xpixsize, ypixsize, overload, status);
         break;
+      case Action::kImageQuant:
+      case Action::kTiff: {
+        const bool iq = item->action == Action::kImageQuant;
+        FIO_IN_IQ(false, true, iq, iq, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
+                  xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
+                  zlabel, status);
+        break;
+      }
       case Action::kHelp:
         FIO_IN_HELP(false, status);
         retstat = 1;

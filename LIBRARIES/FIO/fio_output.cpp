@@ -2,13 +2,14 @@
 #include "fio_output.h"
 
 #include "fio_kytro.h"
+#include "fio_tiff.h"
 #include "io.h"
 
 FioOutputState FIO_OUTPUT_STATE;
 
 namespace {
 
-enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kNotYetBuilt };
+enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kTiff, kNotYetBuilt };
 
 struct Item {
   const char* name;
@@ -46,7 +47,7 @@ const Item kItems[] = {
      Action::kNotYetBuilt},
     {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kNotYetBuilt},
     {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)",
-     Action::kNotYetBuilt},
+     Action::kTiff},
 };
 constexpr int kNumItems = static_cast<int>(sizeof kItems / sizeof kItems[0]);
 static_assert(kNumItems == 19);
@@ -102,6 +103,10 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       FIO_OUT_KYTRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
                     x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                     variances_exist, xpixsize, ypixsize, state.retstat, status);
+      break;
+    case Action::kTiff:
+      FIO_OUT_TIFF(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                   title, xlabel, ylabel, zlabel, xpixsize, ypixsize, state.tiff_bits, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);

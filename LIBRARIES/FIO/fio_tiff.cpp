@@ -1,0 +1,595 @@
+// TIFF structure readers and the TIFF / ImageQuant image reader.
+#include "fio_tiff.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "fio_byteorder.h"
+#include "fio_streams.h"
+#include "io.h"
+#include "ma.h"
+
+FioIqState FIO_IQ_STATE;
+
+namespace {
+
+// Size in bytes of the open input stream (-1 when unknown).
+std::int64_t input_file_size() {
+  if (!FIO_STREAMS.in_open || FIO_STREAMS.in == nullptr) return -1;
+  struct stat st {};
+  if (fstat(fileno(FIO_STREAMS.in), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string right(std::int64_t value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*lld", width, static_cast<long long>(value));
+  return text;
+}
+
+// Byte size and signedness of an integer field type; false for others.
+bool int_type(std::int64_t type, int& size, bool& is_unsigned) {
+  switch (type) {
+    case 1: size = 1; is_unsigned = true; return true;
+    case 3: size = 2; is_unsigned = true; return true;
+    case 4: size = 4; is_unsigned = true; return true;
+    case 6: size = 1; is_unsigned = false; return true;
+    case 8: size = 2; is_unsigned = false; return true;
+    case 9: size = 4; is_unsigned = false; return true;
+    default: return false;
+  }
+}
+
+// The 8 header bytes, zero-filled where the file is shorter.  False when
+// the stream cannot be read at all.
+bool read_header(int stream_id, std::uint8_t (&header)[8]) {
+  std::fill(std::begin(header), std::end(header), std::uint8_t{0});
+  int ret = 0, done = 0;
+  FIO_FILEPREADC(stream_id, 0, 8, 8, kFioSwapNone, ret, done, header);
+  // A file shorter than the header is no TIFF: spoil its mark.
+  if (ret != 0 || done != 8) header[0] = 0;
+  return ret == 0 || ret == 5 || ret == 3;
+}
+
+// Walks to directory IMAGE_NUMBER from the header's first offset: its
+// offset, or -1 when the chain ends first.
+std::int64_t find_directory(int stream_id, const std::uint8_t* header, bool big,
+                            int image_number, int& status) {
+  std::int64_t offset = FIO_TIFF_INTEGER(header + 4, 4, big, true);
+  for (int k = 1; k <= image_number; ++k) {
+    std::uint8_t count[2] = {0, 0};
+    FIO_TREAD_BYTES(stream_id, offset, 2, 2, count, status);
+    if (status != kStatusGood) return -1;
+    if (k == image_number) break;
+    const std::int64_t n = FIO_TIFF_INTEGER(count, 2, big, true);
+    std::uint8_t next[4] = {0, 0, 0, 0};
+    FIO_TREAD_BYTES(stream_id, offset + 2 + 12 * n, 4, 4, next, status);
+    if (status != kStatusGood) return -1;
+    offset = FIO_TIFF_INTEGER(next, 4, big, true);
+    if (offset == 0) return -1;
+  }
+  return offset;
+}
+
+void not_tiff_explanation(const std::uint8_t* header, int& status) {
+  static const char* const kBefore[] = {
+      "WARNING: Bad TIFF file, the first two bytes of a genuine TIFF file",
+      "         MUST BE either the ASCII characters \"II\" or \"MM\". From a PC",
+      "         you would normally find \"II\". The ASCII value for \"I\" is 73",
+      "         and for \"M\" is 77. The third and fourth byte MUST store the",
+      "         integer value 42. Thus, the values in decimal for the first",
+      "         four bytes in decimal should be either:",
+      " ",
+      "         73  73  42  0        or       77  77  0  42",
+      " ",
+      "         After this the next four byte define a pointer to the first",
+      "         \"Image File Directory\", so any value may be stored, but the",
+      "         integer value 8 may often be found.",
+      " ",
+      "         The first 8 bytes of your input file apparently contain the",
+      "         values:",
+      " "};
+  for (const char* line : kBefore) IO_WRITE(line, status);
+  std::string values = "         ";
+  for (int i = 0; i < 8; ++i) values += right(header[i], 5);
+  IO_WRITE(values, status);
+  IO_WRITE(" ", status);
+  IO_WRITE("         Please check the file type (perhaps it's not TIFF), or", status);
+  IO_WRITE("         possible sources of corruption.", status);
+  IO_WRITE(" ", status);
+  IO_WRITE("         (Warning comes from FIO_TIFF_IMAGESIZE.)", status);
+}
+
+}  // namespace
+
+void FIO_TREAD_BYTES(int stream_id, std::int64_t byte_offset, int max_bytes, int num_bytes,
+                     std::uint8_t* buffer, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_TREAD_BYTES V0.5";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_bytes < 1) return st_set(status, kFioBase + 1, kPos);
+  if (num_bytes < 0 || num_bytes > max_bytes) return st_set(status, kFioBase + 5, kPos);
+  if (byte_offset < 0) return st_set(status, kFioBase + 1005, kPos);
+  int ret = 0, done = 0;
+  FIO_FILEPREADC(stream_id, byte_offset, max_bytes, num_bytes, kFioSwapNone, ret, done, buffer);
+  // Every byte asked for must come from the file: a short read would leave
+  // earlier buffer contents standing in for the structure.
+  if (ret != 0 || done != num_bytes) st_set(status, kFioBase + 1005, kPos);
+}
+
+std::int64_t FIO_TIFF_INTEGER(const std::uint8_t* byte_array, int num_bytes, bool big_endian,
+                              bool is_unsigned) {
+  if (num_bytes < 1) return 0;
+  if (num_bytes > 4) num_bytes = 4;
+  std::int64_t value = 0;
+  for (int i = 0; i < num_bytes; ++i) {
+    const int index = big_endian ? i : num_bytes - 1 - i;
+    std::int64_t byte = byte_array[index];
+    if (i == 0 && !is_unsigned && byte > 127) byte -= 256;
+    value = value * 256 + byte;
+  }
+  return value;
+}
+
+std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status) {
+  constexpr const char* kPos = "Function Fio_tiff_intentry V0.6";
+  if (st_bad_entry(status, kPos)) return 2147483646;
+  const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big_endian, true);
+  const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big_endian, true);
+  if (count != 1) {
+    IO_WRITE("WARNING: TIFF Integer tag contains " + right(count, 8) + " values", status);
+    st_set(status, kFioBase + 1005, kPos);
+    return 0;
+  }
+  int size = 0;
+  bool is_unsigned = true;
+  if (!int_type(type, size, is_unsigned)) {
+    st_set(status, kFioBase + 1005, kPos);
+    return 0;
+  }
+  return FIO_TIFF_INTEGER(entry + 8, size, big_endian, is_unsigned);
+}
+
+void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, int max_values,
+                   int& retstat, std::int64_t& num_values, std::int64_t* values,
+                   std::uint8_t* buffer, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_TIFF_INTS V0.4";
+  if (st_bad_entry(status, kPos)) return;
+  const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big_endian, true);
+  const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big_endian, true);
+  num_values = count;
+  retstat = 0;
+  if (count == 1) {
+    int size = 0;
+    bool is_unsigned = true;
+    if (!int_type(type, size, is_unsigned)) return st_set(status, kFioBase + 1005, kPos);
+    if (max_values >= 1) values[0] = FIO_TIFF_INTEGER(entry + 8, size, big_endian, is_unsigned);
+    return;
+  }
+  if ((type == 4 && count > 1) || (type == 3 && count > 2)) {
+    if (count > max_values) {
+      retstat = 1;
+      return;
+    }
+    const std::int64_t offset = FIO_TIFF_INTEGER(entry + 8, 4, big_endian, true);
+    const int s = type == 4 ? 4 : 2;
+    FIO_TREAD_BYTES(stream_id, offset, 4 * max_values, s * static_cast<int>(count), buffer,
+                    status);
+    if (status != kStatusGood) return;
+    for (std::int64_t i = 0; i < count; ++i)
+      values[i] = FIO_TIFF_INTEGER(buffer + i * s, s, big_endian, true);
+    return;
+  }
+  if (max_values >= 1) values[0] = FIO_TIFF_INTEGER(entry + 8, 2, big_endian, true);
+  if (max_values >= 2) values[1] = FIO_TIFF_INTEGER(entry + 10, 2, big_endian, true);
+}
+
+void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
+                        std::int64_t& ynumfile, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_TIFF_IMAGESIZE V0.7";
+  if (st_bad_entry(status, kPos)) return;
+  if (image_number < 1) return st_set(status, kFioBase + 17, "Subroutine  FIO_TIFF_IMAGESIZE V0.7");
+  retstat = 0;
+  std::uint8_t header[8];
+  if (!read_header(stream_id, header)) return st_set(status, kFioBase + 1005, kPos);
+  bool& big = FIO_IQ_STATE.big_endian;
+  if (header[0] == 73 && header[1] == 73) {
+    big = false;
+  } else if (header[0] == 77 && header[1] == 77) {
+    big = true;
+  } else {
+    retstat = 3;
+  }
+  const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
+  if (version != 42) {
+    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 10), status);
+    retstat = 3;
+  }
+  if (retstat == 3) return not_tiff_explanation(header, status);
+
+  const std::int64_t dir = find_directory(stream_id, header, big, image_number, status);
+  if (status != kStatusGood) return;
+  if (dir < 0) {
+    retstat = 2;
+    return;
+  }
+  std::uint8_t count[2];
+  FIO_TREAD_BYTES(stream_id, dir, 2, 2, count, status);
+  if (status != kStatusGood) return;
+  const std::int64_t n = FIO_TIFF_INTEGER(count, 2, big, true);
+  xnumfile = -1;
+  ynumfile = -1;
+  for (std::int64_t i = 0; i < n && status == kStatusGood; ++i) {
+    std::uint8_t entry[12];
+    FIO_TREAD_BYTES(stream_id, dir + 2 + 12 * i, 12, 12, entry, status);
+    if (status != kStatusGood) return;
+    const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
+    if (tag == 256) xnumfile = FIO_TIFF_INTENTRY(entry, big, status);
+    if (tag == 257) ynumfile = FIO_TIFF_INTENTRY(entry, big, status);
+  }
+  if (status != kStatusGood) return;
+  if (xnumfile == -1) {
+    retstat = 4;
+  } else if (ynumfile == -1) {
+    retstat = 5;
+  }
+}
+
+void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_coded,
+                     int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int& xendelm,
+                     int& yendelm, int xbin, int ybin, int& retstat, int& xnumdat, int& ynumdat,
+                     float* data, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_IQRIMAGE V0.23";
+  constexpr const char* kArgPos = "Subroutine  FIO_IN_IQRIMAGE V0.23";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kArgPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kArgPos);
+  if (image_number < 1 || xbin < 1) return st_set(status, kFioBase + 17, kArgPos);
+  if (ybin < 1) return st_set(status, kFioBase + 18, kArgPos);
+  if (xstrelm < 1 || xendelm < xstrelm ||
+      (static_cast<std::int64_t>(xendelm) - xstrelm + 1) / xbin > xmaxdat)
+    return st_set(status, kFioBase + 13, kArgPos);
+  if (ystrelm < 1 || yendelm < ystrelm ||
+      (static_cast<std::int64_t>(yendelm) - ystrelm + 1) / ybin > ymaxdat)
+    return st_set(status, kFioBase + 14, kArgPos);
+  retstat = 0;
+  xnumdat = 0;
+  ynumdat = 0;
+
+  std::uint8_t header[8];
+  if (!read_header(stream_id, header)) return st_set(status, kFioBase + 1005, kPos);
+  bool& big = FIO_IQ_STATE.big_endian;
+  if (header[0] == 73 && header[1] == 73) {
+    big = false;
+  } else if (header[0] == 77 && header[1] == 77) {
+    big = true;
+  } else {
+    IO_WRITE("WARNING: The File does not start with II nor with MM. It is not a", status);
+    IO_WRITE("         correctly defined TIFF file or has been corrupted.", status);
+    retstat = 3;
+  }
+  const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
+  if (version != 42) {
+    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 12), status);
+    IO_WRITE("         (this should equal 42)", status);
+    retstat = 3;
+  }
+  if (retstat == 3) return;
+
+  const std::int64_t dir = find_directory(stream_id, header, big, image_number, status);
+  if (status != kStatusGood) return;
+  if (dir < 0) {
+    retstat = 1;
+    return;
+  }
+  std::uint8_t count[2];
+  FIO_TREAD_BYTES(stream_id, dir, 2, 2, count, status);
+  if (status != kStatusGood) return;
+  const std::int64_t n = FIO_TIFF_INTEGER(count, 2, big, true);
+
+  constexpr int kMaxStrips = 1000;
+  std::vector<std::int64_t> strips(kMaxStrips);
+  std::vector<std::uint8_t> strip_buffer(4 * kMaxStrips);
+  std::int64_t width = -1, height = -1, bits = -1, rows_per_strip = -1, num_strips = -1;
+  std::int64_t sample_format = 1, samples = 1;
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::uint8_t entry[12];
+    FIO_TREAD_BYTES(stream_id, dir + 2 + 12 * i, 12, 12, entry, status);
+    if (status != kStatusGood) return;
+    const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
+    switch (tag) {
+      case 256: width = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 257: height = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 258:
+        bits = FIO_TIFF_INTENTRY(entry, big, status);
+        if (status == kStatusGood && bits != 8 && bits != 12 && bits != 16 && bits != 32) {
+          IO_WRITE("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
+                   status);
+          retstat = 2;
+        }
+        break;
+      case 259:
+        if (FIO_TIFF_INTENTRY(entry, big, status) != 1 && status == kStatusGood) {
+          IO_WRITE("WARNING: The Image has been compressed. Data Decompression is not", status);
+          IO_WRITE("         presently supported.", status);
+          retstat = 2;
+        }
+        break;
+      case 273: {
+        int ret = 0;
+        FIO_TIFF_INTS(stream_id, entry, big, kMaxStrips, ret, num_strips, strips.data(),
+                      strip_buffer.data(), status);
+        if (ret != 0) {
+          IO_WRITE("WARNING: Problem inputting address of start of image. This is probably",
+                   status);
+          IO_WRITE("         because there are too many addresses pointing to different", status);
+          IO_WRITE("         parts of the image (\"strips\").", status);
+          retstat = 2;
+        }
+        break;
+      }
+      case 277: samples = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 339: sample_format = FIO_TIFF_INTENTRY(entry, big, status); break;
+      default: break;
+    }
+    if (status != kStatusGood) return;
+  }
+  if (retstat != 0) return;
+  // What the strips need must be stated: no bit depth or strip list, no
+  // rows per strip of 0, one sample per pixel, a sample format we know.
+  const bool format_ok = sample_format == 1 ||
+                         (sample_format == 2 && (bits == 16 || bits == 32)) ||
+                         (sample_format == 3 && bits == 32);
+  if (bits < 0 || num_strips < 1 || rows_per_strip == 0 || samples != 1 || !format_ok ||
+      width < 0 || height < 0) {
+    retstat = 2;
+    return;
+  }
+
+  if (width < xstrelm || height < ystrelm) {
+    retstat = 4;
+    return;
+  }
+  if (width < xendelm) {
+    xendelm = static_cast<int>(width);
+    retstat = -1;
+  }
+  if (height < yendelm) {
+    yendelm = static_cast<int>(height);
+    retstat = -1;
+  }
+  const int xnum = (xendelm - xstrelm + 1) / xbin;
+  const int ynum = (yendelm - ystrelm + 1) / ybin;
+  for (int y = 0; y < ynum; ++y)
+    std::fill_n(data + static_cast<std::size_t>(y) * xmaxdat, xnum, 0.0f);
+
+  const std::int64_t c1 = xreverse ? width - xendelm + 1 : xstrelm;
+  const std::int64_t c2 = xreverse ? width - xstrelm + 1 : xendelm;
+  const std::int64_t r1 = height - yendelm + 1;
+  const std::int64_t r2 = height - ystrelm + 1;
+  if (rows_per_strip < 0 || rows_per_strip > height) rows_per_strip = std::max<std::int64_t>(height, 1);
+  const std::int64_t row_bytes = bits == 12 ? (3 * width + 1) / 2 : width * (bits / 8);
+  const std::int64_t first = (r1 - 1) / rows_per_strip + 1;
+  const std::int64_t last = (r2 - 1) / rows_per_strip + 1;
+  const std::int64_t file_size = input_file_size();
+  if (last > num_strips) {
+    retstat = 2;
+    return;
+  }
+  // Every strip's wanted rows must lie inside the file before anything is
+  // decoded.
+  for (std::int64_t s = first; s <= last; ++s) {
+    const std::int64_t top = (s - 1) * rows_per_strip + 1;
+    const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
+    const std::int64_t start = strips[static_cast<std::size_t>(s - 1)] + (from - top) * row_bytes;
+    if (start < 0 || file_size < 0 || start + (to - from + 1) * row_bytes > file_size) {
+      retstat = 2;
+      return;
+    }
+  }
+
+  // Rows are read in blocks of whole rows of about a megabyte.
+  constexpr std::int64_t kBlock = 1 << 20;
+  const std::int64_t rows_per_block = std::max<std::int64_t>(1, kBlock / std::max<std::int64_t>(row_bytes, 1));
+  std::vector<std::uint8_t> block;
+  const bool is_signed = sample_format == 2 || (sample_format == 1 && bits == 32);
+  for (std::int64_t s = first; s <= last; ++s) {
+    const std::int64_t top = (s - 1) * rows_per_strip + 1;
+    const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
+    for (std::int64_t r0 = from; r0 <= to; r0 += rows_per_block) {
+      const std::int64_t nrows = std::min(rows_per_block, to - r0 + 1);
+      const std::int64_t bytes = nrows * row_bytes;
+      if (static_cast<std::int64_t>(block.size()) < bytes) block.resize(static_cast<std::size_t>(bytes));
+      int ret = 0, done = 0;
+      FIO_FILEPREADC(stream_id, strips[static_cast<std::size_t>(s - 1)] + (r0 - top) * row_bytes,
+                     static_cast<int>(bytes), static_cast<int>(bytes), kFioSwapNone, ret, done,
+                     block.data());
+      if (ret != 0 || done != bytes) {
+        retstat = 2;
+        return;
+      }
+      for (std::int64_t k = 0; k < nrows; ++k) {
+        const std::int64_t r = r0 + k;
+        const std::int64_t row = ynum - (r - r1) / ybin;
+        if (row < 1 || row > ynum) continue;
+        float* out = data + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
+        const std::uint8_t* p = block.data() + k * row_bytes;
+        for (std::int64_t c = c1; c <= c2; ++c) {
+          const std::int64_t bin = (c - c1) / xbin;
+          if (bin >= xnum) continue;
+          const std::int64_t col = xreverse ? xnum - bin : bin + 1;
+          const std::int64_t i = c - 1;
+          double v = 0.0;
+          switch (bits) {
+            case 8: v = p[i]; break;
+            case 12: {
+              const std::uint8_t* q = p + (i / 2) * 3;
+              v = (i % 2 == 0) ? q[0] * 16 + q[1] / 16 : (q[1] % 16) * 256 + q[2];
+              break;
+            }
+            case 16: {
+              const std::uint16_t u = fio_load_u16(p + 2 * i, big);
+              v = is_signed ? static_cast<std::int16_t>(u) : u;
+              if (sqrt_coded) v = v * v / 21471.0;
+              break;
+            }
+            default: {
+              const std::uint32_t u = fio_load_u32(p + 4 * i, big);
+              v = sample_format == 3 ? static_cast<double>(std::bit_cast<float>(u))
+                  : is_signed        ? static_cast<double>(static_cast<std::int32_t>(u))
+                                     : static_cast<double>(u);
+              if (sqrt_coded) v = v * v / 21471.0;
+              break;
+            }
+          }
+          out[col - 1] += static_cast<float>(v);
+        }
+      }
+    }
+  }
+  xnumdat = xnum;
+  ynumdat = ynum;
+}
+
+void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
+               int ymaxdat, bool& variances_exist, std::string& file_name, int& retstat,
+               int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,
+               float* variances, std::string& title, std::string& xlabel, std::string& ylabel,
+               std::string& zlabel, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_IQ V0.20";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  retstat = 1;
+  xnumdat = 0;
+  ynumdat = 0;
+
+  int stream = 0, ret = 0;
+  std::string path;
+  if (!gui) {
+    for (;;) {
+      IO_INPC(true, "DATA FILE NAME", 1, {"Name of tiff file containing image"}, 1,
+              {"Unacceptable input"}, 11, file_name, status);
+      if (status != kStatusGood) return;
+      int trans = 0;
+      IO_TRANS_PATH(file_name, trans, path, status);
+      if (status != kStatusGood) return;
+      if (trans != 0) {
+        retstat = trans;
+        return;
+      }
+      FIO_FILEOPEN(path, "READ", ret, stream, status);
+      if (status != kStatusGood) return;
+      if (ret == 0) break;
+      IO_WRITE("Error in opening file, Please retype name", status);
+    }
+  } else {
+    path = io_trim(file_name);
+    FIO_FILEOPEN(path, "READ", ret, stream, status);
+    if (status != kStatusGood || ret != 0) return;
+  }
+  auto close = [&] {
+    int r = 0;
+    FIO_FILECLOSEC(stream, r);
+  };
+
+  std::int64_t width = 0, height = 0;
+  FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
+  if (status != kStatusGood || ret != 0 || width < 1 || height < 1 || width > 2147483647 ||
+      height > 2147483647) {
+    IO_WRITE("WARNING: Image size not returned from file", status);
+    close();
+    return;
+  }
+  IO_WRITE("INFO: Full image size = " + right(width, 9) + " * " + right(height, 9) + " pixels",
+           status);
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+
+  FioIqState& region = FIO_IQ_STATE;
+  if (ask_region && gui) {
+    // The graphical form starts from the whole image, within the arrays.
+    region.xstrelm = 1;
+    region.ystrelm = 1;
+    region.xendelm = std::min(w, xmaxdat);
+    region.yendelm = std::min(h, ymaxdat);
+    region.xbin = 1;
+    region.ybin = 1;
+  } else if (ask_region) {
+    const std::vector<std::string> region_help = {"Enter number of pixel of region of image to input"};
+    const std::vector<std::string> range_error = {"Value must be within given range"};
+    for (;;) {
+      IO_INPI(true, 1, w, true, "X REBIN NUMBER", 1,
+              {"Number of pixels for rebinning in X-direction"}, 1,
+              {"Number of pixels must be postive"}, region.xbin, status);
+      IO_INPI(true, 1, h, true, "Y REBIN NUMBER", 1,
+              {"Number of pixels for rebinning in Y-direction"}, 1,
+              {"Number of pixels must be postive"}, region.ybin, status);
+      IO_INPI(false, 0, 0, true, "LEFT-HAND PIXEL OF IMAGE REGION", 1, region_help, 1,
+              range_error, region.xstrelm, status);
+      IO_INPI(false, 0, 0, true, "LOWER PIXEL OF IMAGE REGION", 1, region_help, 1, range_error,
+              region.ystrelm, status);
+      const std::int64_t xtop =
+          static_cast<std::int64_t>(region.xbin) * xmaxdat + region.xstrelm - 1;
+      const std::int64_t ytop =
+          static_cast<std::int64_t>(region.ybin) * ymaxdat + region.ystrelm - 1;
+      const int xmax = static_cast<int>(std::min<std::int64_t>(xtop, 2147483647));
+      const int ymax = static_cast<int>(std::min<std::int64_t>(ytop, 2147483647));
+      region.xendelm = std::min(w, xmax);
+      IO_INPI(true, region.xstrelm, xmax, true, "RIGHT-HAND PIXEL OF IMAGE REGION", 1,
+              region_help, 1, range_error, region.xendelm, status);
+      region.yendelm = std::min(h, ymax);
+      IO_INPI(true, region.ystrelm, ymax, true, "UPPER PIXEL OF IMAGE REGION", 1, region_help,
+              1, range_error, region.yendelm, status);
+      if (status != kStatusGood) {
+        close();
+        return;
+      }
+      if ((region.xendelm - region.xstrelm + 1) / region.xbin <= xmaxdat &&
+          (region.yendelm - region.ystrelm + 1) / region.ybin <= ymaxdat)
+        break;
+      IO_WRITE("WARNING: Program arrays are not large enough to hold requested image.", status);
+      IO_WRITE("Redefine smaller region (or change array sizes).", status);
+    }
+  } else {
+    region.xendelm = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(region.xstrelm) + xmaxdat - 1, region.xendelm));
+    region.yendelm = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(region.ystrelm) + ymaxdat - 1, region.yendelm));
+  }
+
+  int got = 0, nx = 0, ny = 0;
+  FIO_IN_IQRIMAGE(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm,
+                  region.ystrelm, region.xendelm, region.yendelm, region.xbin, region.ybin, got,
+                  nx, ny, data, status);
+  close();
+  if (status != kStatusGood) return;
+  switch (got) {
+    case -1: IO_WRITE("WARNING: Image does not contain all of desired region", status); break;
+    case 1: IO_WRITE("WARNING: Image not found", status); return;
+    case 2: IO_WRITE("WARNING: Cannot decode image", status); return;
+    case 3: IO_WRITE("WARNING: Bad tiff file", status); return;
+    case 4: IO_WRITE("WARNING: Image contains none of desired region", status); return;
+    default: break;
+  }
+  if (variances_exist && variances != nullptr)
+    for (int y = 0; y < ny; ++y)
+      std::copy_n(data + static_cast<std::size_t>(y) * xmaxdat, nx,
+                  variances + static_cast<std::size_t>(y) * xmaxdat);
+  for (int i = 1; i <= nx; ++i)
+    x_axis[i - 1] = static_cast<float>(region.xstrelm - 1) +
+                    (static_cast<float>(i) - 0.5f) * static_cast<float>(region.xbin);
+  for (int j = 1; j <= ny; ++j)
+    y_axis[j - 1] = static_cast<float>(region.ystrelm - 1) +
+                    (static_cast<float>(j) - 0.5f) * static_cast<float>(region.ybin);
+  xnumdat = nx;
+  ynumdat = ny;
+  title = path.substr(0, 80);
+  xlabel = "Columns";
+  ylabel = "Rows";
+  zlabel = "Intensity";
+  retstat = 0;
+}

@@ -1,0 +1,426 @@
+// TIFF structure, the TIFF / ImageQuant reader and the TIFF writer, against
+// files laid out by hand and files made by libtiff's tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fio.h"
+#include "temp_file.h"
+#include "tiff_bytes.h"
+
+namespace {
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Image {
+  Image(int xmax, int ymax)
+      : xmax(xmax), ymax(ymax), x(xmax, -9.0f), y(ymax, -9.0f), data(xmax * ymax, -9.0f),
+        var(xmax * ymax, -9.0f) {}
+  int xmax, ymax;
+  std::vector<float> x, y, data, var;
+  bool variances = true;
+  int retstat = -9, xn = -9, yn = -9;
+  std::string title, xl, yl, zl;
+  float at(int c, int r) const { return data[(r - 1) * xmax + (c - 1)]; }
+  float& ref(int c, int r) { return data[(r - 1) * xmax + (c - 1)]; }
+  void read(bool gui, bool iq, std::string name, int& status) {
+    FIO_IN_IQ(gui, true, iq, iq, xmax, ymax, variances, name, retstat, xn, yn, x.data(), y.data(),
+              data.data(), var.data(), title, xl, yl, zl, status);
+  }
+};
+
+class FioTiffTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(dir_); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  std::filesystem::path dir_ = test_temp_path("fio_tiff");
+};
+
+std::vector<std::int64_t> ramp(int w, int h, std::int64_t scale, std::int64_t offset) {
+  std::vector<std::int64_t> v(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int64_t>(i % 251) * scale + offset;
+  return v;
+}
+
+// Size of image 1 of a file.
+void image_size(const std::string& file, int& retstat, std::int64_t& x, std::int64_t& y,
+                int& status) {
+  int ret = 0, stream = 0;
+  FIO_FILEOPEN(file, "READ", ret, stream, status);
+  ASSERT_EQ(ret, 0);
+  FIO_TIFF_IMAGESIZE(stream, 1, retstat, x, y, status);
+  FIO_FILECLOSEC(stream, ret);
+}
+
+TEST_F(FioTiffTest, IntegersOfEitherOrderAndSign) {
+  const std::uint8_t b[] = {0xFF, 0xFE};
+  EXPECT_EQ(FIO_TIFF_INTEGER(b, 2, false, true), 65279);
+  EXPECT_EQ(FIO_TIFF_INTEGER(b, 2, false, false), -257);
+  EXPECT_EQ(FIO_TIFF_INTEGER(b, 2, true, true), 65534);
+  const std::uint8_t l[] = {0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(FIO_TIFF_INTEGER(l, 4, true, true), 4294967295LL);
+  EXPECT_EQ(FIO_TIFF_INTEGER(l, 4, true, false), -1);
+}
+
+TEST_F(FioTiffTest, ImageSizeInBothOrders) {
+  for (bool big : {false, true}) {
+    TiffBytes t(big);
+    t.header();
+    t.directory(8, {{256, {3, 1, 1024}}, {257, {4, 1, 768}}});
+    const std::string file = path("size.tif");
+    write_bytes(file, t.str());
+    ConsoleCapture console;
+    int status = ST_GOOD(), ret = -9;
+    std::int64_t x = 0, y = 0;
+    image_size(file, ret, x, y, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(x, 1024);
+    EXPECT_EQ(y, 768);
+  }
+}
+
+TEST_F(FioTiffTest, ImageSizeRefusals) {
+  struct Case {
+    std::string bytes;
+    int retstat;
+    int status;
+    const char* message;
+  };
+  TiffBytes no_height(false), two_values(false), cut(false);
+  no_height.header();
+  no_height.directory(8, {{256, {3, 1, 10}}});
+  two_values.header();
+  two_values.directory(8, {{256, {3, 2, 10}}, {257, {3, 1, 10}}});
+  cut.header(4000);
+  const Case cases[] = {
+      {"GIF89a\x01\x02", 3, ST_GOOD(),
+       "WARNING: Bad TIFF file, tiff version =      14406\n"},
+      {std::string("II+\0\x08\0\0\0", 8), 3, ST_GOOD(), "WARNING: Bad TIFF file, tiff version =         43\n"},
+      {"II*", 3, ST_GOOD(), "values:\n \n             0   73   42    0    0    0    0    0\n"},
+      {no_height.str(), 5, ST_GOOD(), ""},
+      {two_values.str(), 0, 181005, "WARNING: TIFF Integer tag contains        2 values\n"},
+      {cut.str(), 0, 181005, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string file = path("bad.tif");
+    write_bytes(file, c.bytes);
+    FIO_IQ_STATE.big_endian = false;  // as at the start of a run
+    ConsoleCapture console;
+    int status = ST_GOOD(), ret = 0;
+    std::int64_t x = 0, y = 0;
+    image_size(file, ret, x, y, status);
+    EXPECT_EQ(status, c.status) << c.message;
+    if (c.status == ST_GOOD()) EXPECT_EQ(ret, c.retstat) << c.message;
+    EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
+    if (c.bytes.rfind("GIF", 0) == 0)
+      EXPECT_NE(console.output().find("\n            71   73   70   56   57   97    1    2\n"),
+                std::string::npos);
+  }
+}
+
+TEST_F(FioTiffTest, IntsFromTheEntryOrAnOffset) {
+  TiffBytes t(false);
+  t.header();
+  t.put(200, 7, 4);
+  t.put(204, 70000, 4);
+  t.put(208, 9, 4);
+  const std::string file = path("ints.tif");
+  write_bytes(file, t.str());
+  ConsoleCapture console;
+  int status = ST_GOOD(), ret = 0, stream = 0;
+  FIO_FILEOPEN(file, "READ", ret, stream, status);
+  std::uint8_t entry[12] = {0x11, 0x01, 4, 0, 3, 0, 0, 0, 200, 0, 0, 0};
+  std::int64_t values[3] = {0, 0, 0}, n = 0;
+  std::uint8_t buffer[12];
+  FIO_TIFF_INTS(stream, entry, false, 3, ret, n, values, buffer, status);
+  EXPECT_EQ(ret, 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(values[1], 70000);
+  EXPECT_EQ(values[2], 9);
+  FIO_TIFF_INTS(stream, entry, false, 2, ret, n, values, buffer, status);
+  EXPECT_EQ(ret, 1);
+  EXPECT_EQ(n, 3);
+  std::uint8_t pair[12] = {0x11, 0x01, 3, 0, 2, 0, 0, 0, 5, 0, 6, 0};
+  FIO_TIFF_INTS(stream, pair, false, 3, ret, n, values, buffer, status);
+  EXPECT_EQ(values[0], 5);
+  EXPECT_EQ(values[1], 6);
+  EXPECT_EQ(status, ST_GOOD());
+  FIO_FILECLOSEC(stream, ret);
+}
+
+// Hand-made files of every depth, order and strip layout read back flipped
+// in Y; ImageQuant mirrors X and squares 16/32-bit values.
+TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
+  struct Case {
+    int bits;
+    bool big;
+    int rows;
+    bool iq;
+    std::int64_t scale, offset;
+  };
+  const Case cases[] = {{8, false, 0, false, 1, 0},    {8, true, 7, false, 1, 0},
+                        {16, false, 13, false, 257, 3}, {16, true, 0, false, 257, 3},
+                        {32, false, 0, false, -100000, 5}, {32, true, 9, false, 100000, -5},
+                        {16, true, 11, true, 97, 1000},  {8, false, 0, true, 1, 0}};
+  const int w = 100, h = 50;
+  for (const Case& c : cases) {
+    const auto v = ramp(w, h, c.scale, c.offset);
+    const std::string file = path("hand.tif");
+    write_bytes(file, tiff_image(c.big, w, h, c.bits, v, c.rows));
+    ConsoleCapture console;
+    Image im(120, 60);
+    int status = ST_GOOD();
+    im.read(true, c.iq, file, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    ASSERT_EQ(im.xn, w);
+    ASSERT_EQ(im.yn, h);
+    for (int r = 1; r <= h; ++r)
+      for (int x = 1; x <= w; ++x) {
+        const int fc = c.iq ? w + 1 - x : x;
+        double e = static_cast<double>(v[(h - r) * w + (fc - 1)]);
+        if (c.iq && c.bits >= 16) e = e * e / 21471.0;
+        ASSERT_NEAR(im.at(x, r), e, std::abs(e) * 1e-6) << c.bits << " " << x << " " << r;
+      }
+    EXPECT_FLOAT_EQ(im.x[0], 0.5f);
+    EXPECT_FLOAT_EQ(im.y[1], 1.5f);
+    EXPECT_EQ(im.title, file);
+    EXPECT_EQ(im.zl, "Intensity");
+  }
+}
+
+TEST_F(FioTiffTest, ImageQuantSquareRootCoding) {
+  const std::string file = path("iq.tif");
+  write_bytes(file, tiff_image(false, 2, 1, 16, {1000, 21471}, 0));
+  ConsoleCapture console;
+  Image im(4, 4);
+  int status = ST_GOOD();
+  im.read(true, true, file, status);
+  ASSERT_EQ(im.retstat, 0);
+  EXPECT_NEAR(im.at(2, 1), 46.574, 1e-3);  // mirrored: file column 1
+  EXPECT_FLOAT_EQ(im.at(1, 1), 21471.0f);
+}
+
+TEST_F(FioTiffTest, KeyboardRegionAndRebin) {
+  const int w = 100, h = 50;
+  const auto v = ramp(w, h, 1, 0);
+  const std::string file = path("rebin.tif");
+  write_bytes(file, tiff_image(false, w, h, 8, v, 0));
+  {
+    ConsoleCapture console(file + "\n2\n2\n1\n1\n100\n50\n");
+    Image im(200, 100);
+    int status = ST_GOOD();
+    im.read(false, false, file, status);
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    ASSERT_EQ(im.xn, 50);
+    ASSERT_EQ(im.yn, 25);
+    EXPECT_FLOAT_EQ(im.x[0], 1.0f);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 50; ++c) {
+        double sum = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const int raw_row = 2 * r - 1 + dy, col = 2 * c - 1 + dx;
+            sum += static_cast<double>(v[(h - raw_row) * w + col - 1]);
+          }
+        ASSERT_FLOAT_EQ(im.at(c, r), static_cast<float>(sum));
+      }
+  }
+  {
+    ConsoleCapture console(file + "\n1\n1\n1\n1\n120\n50\n");
+    Image im(200, 100);
+    int status = ST_GOOD();
+    im.read(false, false, file, status);
+    EXPECT_EQ(im.retstat, 0);
+    EXPECT_EQ(im.xn, 100);
+    EXPECT_NE(console.output().find("WARNING: Image does not contain all of desired region"),
+              std::string::npos);
+  }
+  {
+    ConsoleCapture console(file + "\n1\n1\n150\n1\n160\n50\n");
+    Image im(200, 100);
+    int status = ST_GOOD();
+    im.read(false, false, file, status);
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(im.xn, 0);
+    EXPECT_NE(console.output().find("WARNING: Image contains none of desired region"),
+              std::string::npos);
+  }
+}
+
+TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
+  using Entries = std::map<int, TiffEntry>;
+  struct Case {
+    const char* name;
+    void (*tweak)(Entries&);
+    std::size_t cut;  // bytes removed from the end
+    const char* message;
+  };
+  const Case cases[] = {
+      {"compressed", [](Entries& e) { e[259] = {3, 1, 5}; }, 0,
+       "WARNING: The Image has been compressed. Data Decompression is not\n"
+       "         presently supported.\n"},
+      {"no rows", [](Entries& e) { e[278] = {4, 1, 0}; }, 0, ""},
+      {"no bits", [](Entries& e) { e.erase(258); }, 0, ""},
+      {"no strips", [](Entries& e) { e.erase(273); }, 0, ""},
+      {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0, ""},
+      {"format 4", [](Entries& e) { e[339] = {3, 1, 4}; }, 0, ""},
+      {"rgb", [](Entries& e) { e[277] = {3, 1, 3}; }, 0, ""},
+      {"short file", [](Entries&) {}, 10, ""},
+      {"bits 7", [](Entries& e) { e[258] = {3, 1, 7}; }, 0,
+       "WARNING: Un-supported number of bits per pixel ( 7)\n"},
+      {"many strips", [](Entries& e) { e[273] = {4, 1200, 8}; }, 0,
+       "         parts of the image (\"strips\").\n"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0, c.tweak);
+    bytes.resize(bytes.size() - c.cut);
+    const std::string file = path("refused.tif");
+    write_bytes(file, bytes);
+    ConsoleCapture console;
+    Image im(8, 8);
+    im.xn = 7;
+    int status = ST_GOOD();
+    im.read(true, false, file, status);
+    EXPECT_EQ(status, ST_GOOD()) << c.name;
+    EXPECT_EQ(im.retstat, 1) << c.name;
+    EXPECT_EQ(im.xn, 0) << c.name;
+    const std::string out = console.output();
+    EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
+        << c.name << out;
+  }
+}
+
+TEST_F(FioTiffTest, SampleFormatsHonoured) {
+  const std::string file = path("fmt.tif");
+  const float f = -2.5f;
+  std::uint32_t fu;
+  std::memcpy(&fu, &f, 4);
+  write_bytes(file, tiff_image(true, 1, 1, 32, {fu}, 0,
+                               [](std::map<int, TiffEntry>& e) { e[339] = {3, 1, 3}; }));
+  ConsoleCapture console;
+  Image im(2, 2);
+  int status = ST_GOOD();
+  im.read(true, false, file, status);
+  ASSERT_EQ(im.retstat, 0);
+  EXPECT_FLOAT_EQ(im.at(1, 1), -2.5f);
+  write_bytes(file, tiff_image(false, 1, 1, 16, {0xFFFE}, 0,
+                               [](std::map<int, TiffEntry>& e) { e[339] = {3, 1, 2}; }));
+  im.read(true, false, file, status);
+  ASSERT_EQ(im.retstat, 0);
+  EXPECT_FLOAT_EQ(im.at(1, 1), -2.0f);
+}
+
+// Files made by libtiff's raw2tiff read back flipped in Y.
+TEST_F(FioTiffTest, ToolMadeFilesReadFlipped) {
+  if (std::system("command -v raw2tiff >/dev/null 2>&1") != 0) GTEST_SKIP() << "no raw2tiff";
+  struct Case {
+    int bits;
+    const char* type;
+    const char* order;
+    int rows;
+  };
+  const Case cases[] = {{8, "byte", "-L", 50}, {16, "short", "-B", 7}, {16, "short", "-L", 3},
+                        {32, "long", "-B", 50}, {32, "long", "-L", 4}};
+  const int w = 30, h = 20;
+  for (const Case& c : cases) {
+    const auto v = ramp(w, h, c.bits == 8 ? 1 : 250, 0);
+    std::string raw;
+    for (auto value : v)
+      for (int i = 0; i < c.bits / 8; ++i) raw += static_cast<char>(value >> (8 * i));
+    write_bytes(path("in.raw"), raw);
+    const std::string file = path("tool.tif");
+    const std::string cmd = std::string("raw2tiff -w 30 -l 20 -d ") + c.type + " -b 1 -c none '" +
+                            path("in.raw") + "' '" + path("raw.tif") + "' 2>/dev/null && tiffcp -f msb2lsb -c none " +
+                            c.order + " -r " + std::to_string(c.rows) + " '" + path("raw.tif") +
+                            "' '" + file + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ConsoleCapture console;
+    Image im(40, 40);
+    int status = ST_GOOD();
+    im.read(true, false, file, status);
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    ASSERT_EQ(im.xn, w);
+    for (int r = 1; r <= h; ++r)
+      for (int x = 1; x <= w; ++x)
+        ASSERT_FLOAT_EQ(im.at(x, r), static_cast<float>(v[(h - r) * w + x - 1])) << c.type;
+  }
+}
+
+TEST_F(FioTiffTest, WriterLaysOutTheHeaderAndPixels) {
+  const std::string file = path("out.tif");
+  write_bytes(file, std::string(5000, 'x'));  // a longer old file is replaced whole
+  ConsoleCapture console(file + "\n1 BYTE UNSIGNED INTEGERS\n0\n5\n");
+  Image im(3, 2);
+  for (int i = 0; i < 6; ++i) im.data[i] = static_cast<float>(i);
+  int status = ST_GOOD(), bits = 16;
+  FIO_OUT_TIFF(false, "", 3, 2, 1, 1, 3, 2, im.data.data(), "ab", "", "", "", 1.0e-4f, 5.0e-5f,
+               bits, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(bits, 8);
+  const std::string b = read_file(file);
+  ASSERT_EQ(b.size(), 1024u);
+  const unsigned char start[] = {73, 73, 42, 0, 8, 0, 0, 0, 12, 0};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(static_cast<unsigned char>(b[i]), start[i]);
+  const unsigned char pixels[] = {153, 204, 255, 0, 51, 102};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<unsigned char>(b[512 + i]), pixels[i]);
+  for (std::size_t i = 518; i < 1024; ++i) ASSERT_EQ(b[i], 0);
+  EXPECT_EQ(b.substr(174, 10), std::string("KYTRO: ab\0", 10));
+  EXPECT_EQ(static_cast<unsigned char>(b[70 + 4]), 10);  // description count
+  const auto u32 = [&](int at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+  };
+  EXPECT_EQ(u32(158), 1000000u);
+  EXPECT_EQ(u32(162), 10000u);
+  EXPECT_EQ(u32(166), 2000000u);
+
+  // Read back by the reader: 0..5 scaled to 0..255, flipped twice.
+  Image back(3, 2);
+  back.read(true, false, file, status);
+  ASSERT_EQ(back.retstat, 0);
+  EXPECT_FLOAT_EQ(back.at(1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(back.at(3, 2), 255.0f);
+}
+
+TEST_F(FioTiffTest, ScaleClampsAndHandlesDegenerateRanges) {
+  EXPECT_EQ(fio_tiff_scale(-1.0f, 0.0f, 5.0f, 8), 0u);
+  EXPECT_EQ(fio_tiff_scale(9.0f, 0.0f, 5.0f, 8), 255u);
+  EXPECT_EQ(fio_tiff_scale(1e30f, 0.0f, 5.0f, 16), 65535u);
+  EXPECT_EQ(fio_tiff_scale(std::nanf(""), 0.0f, 5.0f, 16), 0u);
+  EXPECT_EQ(fio_tiff_scale(3.0f, 2.0f, 2.0f, 8), 0u);
+  EXPECT_EQ(fio_tiff_scale(5.0f, 0.0f, 65535.0f, 16), 5u);
+}
+
+TEST_F(FioTiffTest, WriterOutputReadByTool) {
+  if (std::system("command -v tiffinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tiffinfo";
+  const std::string file = path("w16.tif");
+  ConsoleCapture console(file + "\n2 BYTE UNSIGNED INTEGERS\n0\n65535\n");
+  Image im(3, 2);
+  for (int i = 0; i < 6; ++i) im.data[i] = static_cast<float>(i * 1000);
+  int status = ST_GOOD(), bits = 8;
+  FIO_OUT_TIFF(false, "", 3, 2, 1, 1, 3, 2, im.data.data(), "title", "", "", "", 1.0e-4f, 1.0e-4f,
+               bits, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string dump = path("dump.txt");
+  ASSERT_EQ(std::system(("tiffinfo -d -D '" + file + "' > '" + dump + "' 2>&1").c_str()), 0);
+  const std::string text = read_file(dump);
+  EXPECT_NE(text.find("Image Width: 3 Image Length: 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bits/Sample: 16"), std::string::npos) << text;
+  // Top row first: 3000 4000 5000 then 0 1000 2000, little-endian words.
+  EXPECT_NE(text.find(" b8 0b a0 0f 88 13\n 00 00 e8 03 d0 07\n"), std::string::npos) << text;
+}
+
+}  // namespace
