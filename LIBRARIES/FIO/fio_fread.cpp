@@ -79,6 +79,30 @@ class ItemData {
   std::vector<char> buffer_;
 };
 
+// Search for item NAME of type WANTED and read the record holding its
+// header into BUFFER.  RETSTAT 1 (not found), 2 (other type) or 3 (damaged)
+// and false when the item is not usable.
+bool item_header(IoDirectFile& unit, std::string_view name, char wanted, std::int64_t& record,
+                 int& position, Record& buffer, int& retstat, int& status) {
+  bool found = false;
+  char type = ' ';
+  FIO_FREAD_SEARCHITEM(unit, name, 1, found, type, record, position, status);
+  if (status != kStatusGood) return false;
+  if (!found) {
+    retstat = 1;
+    return false;
+  }
+  if (type != wanted) {
+    retstat = 2;
+    return false;
+  }
+  if (!read_header(unit, record, buffer)) {
+    damaged(name, retstat, status);
+    return false;
+  }
+  return true;
+}
+
 struct ArrayHeader {
   std::int64_t record = 0;
   int position = 0;
@@ -89,23 +113,8 @@ struct ArrayHeader {
 // usable; false then.
 bool array_header(IoDirectFile& unit, std::string_view name, ArrayHeader& h, int& retstat,
                   int& status) {
-  bool found = false;
-  char type = ' ';
-  FIO_FREAD_SEARCHITEM(unit, name, 1, found, type, h.record, h.position, status);
-  if (status != kStatusGood) return false;
-  if (!found) {
-    retstat = 1;
-    return false;
-  }
-  if (type != 'a') {
-    retstat = 2;
-    return false;
-  }
   Record record;
-  if (!read_header(unit, h.record, record)) {
-    damaged(name, retstat, status);
-    return false;
-  }
+  if (!item_header(unit, name, 'a', h.record, h.position, record, retstat, status)) return false;
   h.nx = IO_HEXTOI(field8(record, h.position + 18));
   h.ny = IO_HEXTOI(field8(record, h.position + 26));
   if (h.nx < 0 || h.ny < 0) {
@@ -220,22 +229,10 @@ void FIO_FREAD_STRING(IoDirectFile& unit, std::string_view name, std::size_t val
                       int& retstat, std::string& value, int& status) {
   constexpr const char* kPos = "Subroutine FIO_FREAD_STRING V0.6";
   if (st_bad_entry(status, kPos)) return;
-  bool found = false;
-  char type = ' ';
   std::int64_t record = 0;
   int position = 0;
-  FIO_FREAD_SEARCHITEM(unit, name, 1, found, type, record, position, status);
-  if (status != kStatusGood) return;
-  if (!found) {
-    retstat = 1;
-    return;
-  }
-  if (type != 's') {
-    retstat = 2;
-    return;
-  }
   Record buffer;
-  if (!read_header(unit, record, buffer)) return damaged(name, retstat, status);
+  if (!item_header(unit, name, 's', record, position, buffer, retstat, status)) return;
   const long long length = IO_HEXTOI(field8(buffer, position + 1));
   if (length < 0) return damaged(name, retstat, status);
   const std::size_t first = static_cast<std::size_t>(position) + 8;  // 0-based n+20
@@ -253,22 +250,10 @@ void FIO_FREAD_INTEGER(IoDirectFile& unit, std::string_view name, int& retstat, 
                        int& status) {
   constexpr const char* kPos = "Subroutine FIO_FREAD_INTEGER V0.2";
   if (st_bad_entry(status, kPos)) return;
-  bool found = false;
-  char type = ' ';
   std::int64_t record = 0;
   int position = 0;
-  FIO_FREAD_SEARCHITEM(unit, name, 1, found, type, record, position, status);
-  if (status != kStatusGood) return;
-  if (!found) {
-    retstat = 1;
-    return;
-  }
-  if (type != 'i') {
-    retstat = 2;
-    return;
-  }
   Record buffer;
-  if (!read_header(unit, record, buffer)) return damaged(name, retstat, status);
+  if (!item_header(unit, name, 'i', record, position, buffer, retstat, status)) return;
   value = IO_HEXTOI(field8(buffer, position + 1));
   retstat = 0;
 }
@@ -277,22 +262,10 @@ void FIO_FREAD_REAL(IoDirectFile& unit, std::string_view name, int& retstat, flo
                     int& status) {
   constexpr const char* kPos = "Subroutine FIO_FREAD_REAL V0.2";
   if (st_bad_entry(status, kPos)) return;
-  bool found = false;
-  char type = ' ';
   std::int64_t record = 0;
   int position = 0;
-  FIO_FREAD_SEARCHITEM(unit, name, 1, found, type, record, position, status);
-  if (status != kStatusGood) return;
-  if (!found) {
-    retstat = 1;
-    return;
-  }
-  if (type != 'r') {
-    retstat = 2;
-    return;
-  }
   Record buffer;
-  if (!read_header(unit, record, buffer)) return damaged(name, retstat, status);
+  if (!item_header(unit, name, 'r', record, position, buffer, retstat, status)) return;
   value = IO_HEXTOR(field8(buffer, position + 1));
   retstat = 0;
 }
