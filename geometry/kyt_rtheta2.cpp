@@ -66,15 +66,7 @@ void KYT_RTHETA2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
       float radius;
       if (!tilt.radius(dx, dy, radius)) continue;
       float lo, hi, width;
-      if (two_theta_image) {
-        lo = std::atan2(radius - r, distance) / w;
-        hi = std::atan2(radius + r, distance) / w;
-        width = hi - lo;
-      } else {
-        lo = (radius - r) / w;
-        hi = (radius + r) / w;
-        width = disc_bins;
-      }
+      kyt_internal::disc_interval(two_theta_image, radius, r, distance, w, disc_bins, lo, hi, width);
       float value = data[index];
       if (correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
         const float c = distance * distance / (radius * radius + distance * distance);

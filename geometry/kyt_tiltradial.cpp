@@ -63,15 +63,7 @@ void KYT_TILTRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
       float radius;
       if (!tilt.radius(dx, dy, radius)) continue;
       float lo, hi, width;
-      if (equal_angle) {
-        lo = std::atan2(radius - r, distance) / bin_width;
-        hi = std::atan2(radius + r, distance) / bin_width;
-        width = hi - lo;
-      } else {
-        lo = (radius - r) / bin_width;
-        hi = (radius + r) / bin_width;
-        width = disc_bins;
-      }
+      kyt_internal::disc_interval(equal_angle, radius, r, distance, bin_width, disc_bins, lo, hi, width);
       float value = data[index];
       if (correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
         const float c = distance * distance / (radius * radius + distance * distance);

@@ -23,6 +23,23 @@ inline float disc_radius(float x_pixel_size, float y_pixel_size) {
   return std::sqrt(kOneOverPi) * (x_pixel_size + y_pixel_size) / 2.0f;
 }
 
+// The interval [LO, HI] in bins of BIN_WIDTH covered by a pixel disc of
+// radius R centred at RADIUS, in 2-theta (EQUAL_ANGLE, the sample DISTANCE
+// away) or in radius, and its WIDTH in bins (DISC_BINS, 2 R / BIN_WIDTH, for
+// equal radii).
+inline void disc_interval(bool equal_angle, float radius, float r, float distance,
+                          float bin_width, float disc_bins, float& lo, float& hi, float& width) {
+  if (equal_angle) {
+    lo = std::atan2(radius - r, distance) / bin_width;
+    hi = std::atan2(radius + r, distance) / bin_width;
+    width = hi - lo;
+  } else {
+    lo = (radius - r) / bin_width;
+    hi = (radius + r) / bin_width;
+    width = disc_bins;
+  }
+}
+
 // The detector tilt: the offsets are rotated by minus the tilt rotation to
 // X', Y' (X' along the tilt direction), and a point at X' lies X' sin t
 // further from the sample and X' cos t off the beam.
