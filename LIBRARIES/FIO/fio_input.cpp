@@ -133,7 +133,7 @@ void tdf_notice(int& status) {
       "      I  (and others) have written their own input routines.  However,  this",
       "      is  only  a partial solution.  This is because the \"format\" is totally",
       "      inadequately  defined,   and   even   where  defined  there  are  huge",
-      "      differences between the specification and the files actually produced.",
+      "      differences between the written format and the files actually produced.",
       "      It  is  also  an  unnecessarily complicated format  with  certain data",
       "      compression schemes almost totally undefined.  Therefore this code has",
       "      only been written to input a small subset of the possible file formats",
