@@ -172,6 +172,33 @@ void FIO_ASCIIREADC(int stream_id, int max_chars, int& retstat, std::string& lin
   retstat = 0;
 }
 
+namespace {
+
+// Writes COUNT items of SIZE bytes to the output stream: RETSTAT 2 when it is
+// not open, 3 (after "LABEL: errno = N" on the console) when fewer were
+// written, else 0; NUM_DONE the items written.
+void write_output(const void* data, std::size_t size, int count, const char* label, int& retstat,
+                  int& num_done) {
+  if (!FIO_STREAMS.out_open) {
+    retstat = 2;
+    return;
+  }
+  errno = 0;
+  const std::size_t done =
+      count > 0 ? std::fwrite(data, size, static_cast<std::size_t>(count), FIO_STREAMS.out) : 0;
+  num_done = static_cast<int>(done);
+  if (static_cast<int>(done) < count) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s: errno = %i", label, errno);
+    console_line(text);
+    retstat = 3;
+    return;
+  }
+  retstat = 0;
+}
+
+}  // namespace
+
 void FIO_FILEWRITEC(int stream_id, int max_bytes, int num_bytes, int swap_code, void* buffer,
                     int& retstat, int& num_done) {
   if (!valid_counts(max_bytes, num_bytes)) {
@@ -183,23 +210,7 @@ void FIO_FILEWRITEC(int stream_id, int max_bytes, int num_bytes, int swap_code, 
     retstat = 1;
     return;
   }
-  if (!FIO_STREAMS.out_open) {
-    retstat = 2;
-    return;
-  }
-  errno = 0;
-  const std::size_t done =
-      num_bytes > 0 ? std::fwrite(buffer, 1, static_cast<std::size_t>(num_bytes), FIO_STREAMS.out)
-                    : 0;
-  num_done = static_cast<int>(done);
-  if (static_cast<int>(done) < num_bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "fio_filewritec: errno = %i", errno);
-    console_line(text);
-    retstat = 3;
-    return;
-  }
-  retstat = 0;
+  write_output(buffer, 1, num_bytes, "fio_filewritec", retstat, num_done);
 }
 
 void FIO_FILEWREALC(int stream_id, int max_values, int num_values, const float* values,
@@ -209,22 +220,5 @@ void FIO_FILEWREALC(int stream_id, int max_values, int num_values, const float* 
     retstat = 1;
     return;
   }
-  if (!FIO_STREAMS.out_open) {
-    retstat = 2;
-    return;
-  }
-  errno = 0;
-  const std::size_t done =
-      num_values > 0
-          ? std::fwrite(values, sizeof(float), static_cast<std::size_t>(num_values), FIO_STREAMS.out)
-          : 0;
-  num_done = static_cast<int>(done);
-  if (static_cast<int>(done) < num_values) {
-    char text[64];
-    std::snprintf(text, sizeof text, "ERROR: fio_filewrealc: errno = %i", errno);
-    console_line(text);
-    retstat = 3;
-    return;
-  }
-  retstat = 0;
+  write_output(values, sizeof(float), num_values, "ERROR: fio_filewrealc", retstat, num_done);
 }
