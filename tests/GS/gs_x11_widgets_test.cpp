@@ -16,26 +16,15 @@
 #include "gs.h"
 #include "ov_device_x11.h"
 #include "scoped_env.h"
-#include "virtual_display.h"
+#include "xdotool_display_test.h"
 
 namespace {
 
-class GsX11Widgets : public ::testing::Test {
+class GsX11Widgets : public XdotoolDisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    available_ = on_path("Xvfb") && on_path("xdotool");
-    if (available_) started_ = server_.start();
-  }
-  static void TearDownTestSuite() { server_.stop(); }
-
   void SetUp() override {
-    if (!available_) {
-      if (under_ci()) FAIL() << "Xvfb and xdotool are needed under CI";
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    ASSERT_TRUE(started_) << "the virtual X server did not start";
-    display_env_.emplace("DISPLAY", server_.name().c_str());
-    alarm(120);  // a lost event must not hang the run
+    XdotoolDisplayTest::SetUp();
+    if (set_up_ended()) return;
     ov_select_device(OvDeviceKind::kX11);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());
@@ -46,14 +35,10 @@ class GsX11Widgets : public ::testing::Test {
     height_ = height;
   }
   void TearDown() override {
-    alarm(0);
     int s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);
     ov_select_device(OvDeviceKind::kAuto);
-    display_env_.reset();
-  }
-  static int xdotool(const std::string& arguments) {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    XdotoolDisplayTest::TearDown();
   }
   // xdotool clicks the page point X, Y of the window.
   void click(float x, float y) {
@@ -69,10 +54,6 @@ class GsX11Widgets : public ::testing::Test {
   int status = ST_GOOD();
   std::string id_;
   int width_ = 0, height_ = 0;
-  std::optional<ScopedEnv> display_env_;
-  static inline VirtualDisplay server_;
-  static inline bool available_ = false;
-  static inline bool started_ = false;
 };
 
 TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {

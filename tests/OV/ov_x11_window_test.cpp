@@ -18,6 +18,7 @@
 #include "ov_device_x11.h"
 #include "scoped_env.h"
 #include "virtual_display.h"
+#include "xdotool_display_test.h"
 
 // Xlib last: its macros would clash with the test framework's names.
 #include <X11/Xlib.h>
@@ -25,30 +26,14 @@
 
 namespace {
 
-class X11Window : public ::testing::Test {
+class X11Window : public XdotoolDisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    available_ = on_path("Xvfb") && on_path("xdotool");
-    if (available_) started_ = server_.start();
-  }
-  static void TearDownTestSuite() { server_.stop(); }
-
-  void SetUp() override {
-    if (!available_) {
-      if (under_ci()) FAIL() << "Xvfb and xdotool are needed under CI";
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    ASSERT_TRUE(started_) << "the virtual X server did not start";
-    display_env_.emplace("DISPLAY", server_.name().c_str());
-    alarm(120);  // a lost event must not hang the run
-  }
   void TearDown() override {
-    alarm(0);
     int s = ST_GOOD();
     OV_CLOSE_WK(1, s);
     OV_CLOSE(s);
     ov_select_device(OvDeviceKind::kAuto);
-    display_env_.reset();
+    XdotoolDisplayTest::TearDown();
   }
 
   // Opens the system and an active portrait window on device KIND.
@@ -63,17 +48,10 @@ class X11Window : public ::testing::Test {
     OV_CLOSE_WK(1, status);
     OV_CLOSE(status);
   }
-  static int xdotool(const std::string& arguments) {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
-  }
   static std::string window_id() { return std::to_string(ov_x11_window_id(ov_window_device())); }
 
   ConsoleCapture console;
   int status = ST_GOOD();
-  std::optional<ScopedEnv> display_env_;
-  static inline VirtualDisplay server_;
-  static inline bool available_ = false;
-  static inline bool started_ = false;
 };
 
 // A picture using every kind of primitive.
