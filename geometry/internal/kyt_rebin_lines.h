@@ -5,20 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "fio_fields.h"
 #include "io.h"
 
 namespace kyt_internal {
-
-// VALUE right-justified in a fixed field of WIDTH characters with DECIMALS
-// digits after the point; a value that does not fit (or is not finite)
-// fills the field with asterisks, as a formatted write does.
-inline std::string fixed_field(double value, int width, int decimals) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-  if (n < 0 || n > width || !(value == value) || value - value != 0.0)
-    return std::string(static_cast<std::size_t>(width), '*');
-  return text;
-}
 
 // The progress lines of a pass over NUM_ROWS rows: after every 300th row,
 // "INFO: Number of rows treated = " with the count in 6 characters and the
@@ -37,7 +27,7 @@ inline void rows_progress(int previous, int treated, int num_rows, int& status) 
 inline void polarisation_lines(float minimum_factor, int& status) {
   IO_WRITE("", status);
   IO_WRITE("INFO: Minimum fractional intensity decrease owing to polarisation = " +
-               fixed_field(minimum_factor, 7, 4),
+               fio_field_f(minimum_factor, 7, 4),
            status);
   IO_WRITE("INFO: (The reciprocal value is applied to the data.)", status);
 }
