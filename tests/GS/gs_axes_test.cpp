@@ -9,32 +9,18 @@
 
 #include "console_capture.h"
 #include "gs.h"
+#include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
 
 namespace {
 
-class Axes : public ::testing::Test {
+class Axes : public OffscreenGraphicsTest {
  protected:
   void SetUp() override {
-    ov_select_device(OvDeviceKind::kMemory);
-    gs_open_graphics({"kytro"}, status);
-    ASSERT_EQ(status, ST_GOOD());
-    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
-    ASSERT_NE(screen, nullptr);
+    OffscreenGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
     OV_VIEWPORT(0.1f, 0.1f, 0.6f, 0.9f, status);
     screen->wipe();
-    console.clear();
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    GS_CLOSE_GRAPHICS(s);
-    ov_select_device(OvDeviceKind::kAuto);
-  }
-  std::vector<OvDeviceCall> calls(const std::string& op) {
-    std::vector<OvDeviceCall> found;
-    for (const auto& c : screen->calls())
-      if (c.op == op) found.push_back(c);
-    return found;
   }
   std::vector<std::string> texts() {
     std::vector<std::string> found;
@@ -47,9 +33,6 @@ class Axes : public ::testing::Test {
                      status);
     ASSERT_EQ(status, ST_GOOD());
   }
-  ConsoleCapture console;
-  int status = ST_GOOD();
-  OvMemoryDevice* screen = nullptr;
 };
 
 TEST_F(Axes, AutomaticTicksForWorkedRanges) {

@@ -7,34 +7,12 @@
 #include <vector>
 
 #include "gs.h"
+#include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
 
 namespace {
 
-class Markers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ov_select_device(OvDeviceKind::kMemory);
-    gs_open_graphics({"kytro"}, status);
-    ASSERT_EQ(status, ST_GOOD());
-    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
-    ASSERT_NE(screen, nullptr);
-    screen->wipe();
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    GS_CLOSE_GRAPHICS(s);
-    ov_select_device(OvDeviceKind::kAuto);
-  }
-  std::vector<OvDeviceCall> calls(const std::string& op) {
-    std::vector<OvDeviceCall> found;
-    for (const auto& c : screen->calls())
-      if (c.op == op) found.push_back(c);
-    return found;
-  }
-  int status = ST_GOOD();
-  OvMemoryDevice* screen = nullptr;
-};
+class Markers : public OffscreenGraphicsTest {};
 
 TEST_F(Markers, SizeOneSpansAHundredthOfThePageInAnyDataWindow) {
   // The page is 707 window pixels high in portrait: 0.01 page units are 7.

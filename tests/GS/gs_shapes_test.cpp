@@ -8,41 +8,23 @@
 
 #include "console_capture.h"
 #include "gs.h"
+#include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-class Shapes : public ::testing::Test {
+class Shapes : public OffscreenGraphicsTest {
  protected:
   void SetUp() override {
-    ov_select_device(OvDeviceKind::kMemory);
-    gs_open_graphics({"kytro"}, status);
-    ASSERT_EQ(status, ST_GOOD());
-    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
-    ASSERT_NE(screen, nullptr);
+    OffscreenGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
     // World coordinates are window pixels, y counted up from the bottom.
     OV_VIEWPORT(0.0f, 0.0f, 500.0f / 707.0f, 1.0f, status);
     OV_DATAWINDOW(0.0f, 0.0f, 500.0f, 707.0f, status);
     screen->wipe();
-    console.clear();
   }
-  void TearDown() override {
-    int s = ST_GOOD();
-    GS_CLOSE_GRAPHICS(s);
-    ov_select_device(OvDeviceKind::kAuto);
-  }
-  // The recorded calls of operation OP.
-  std::vector<OvDeviceCall> calls(const std::string& op) {
-    std::vector<OvDeviceCall> found;
-    for (const auto& c : screen->calls())
-      if (c.op == op) found.push_back(c);
-    return found;
-  }
-  ConsoleCapture console;
-  int status = ST_GOOD();
-  OvMemoryDevice* screen = nullptr;
 };
 
 TEST_F(Shapes, FilledEllipseIsAPolygonAndItsOutlineCloses) {

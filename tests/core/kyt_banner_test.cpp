@@ -7,26 +7,14 @@
 #include "console_capture.h"
 #include "gs.h"
 #include "kyt.h"
+#include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
 
 namespace {
 
 // The graphics system open on the off-screen window (portrait, 500 x 707).
-class BannerPage : public ::testing::Test {
+class BannerPage : public OffscreenGraphicsTest {
  protected:
-  void SetUp() override {
-    ov_select_device(OvDeviceKind::kMemory);
-    gs_open_graphics({"kytro"}, status);
-    ASSERT_EQ(status, ST_GOOD());
-    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
-    ASSERT_NE(screen, nullptr);
-    screen->wipe();
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    GS_CLOSE_GRAPHICS(s);
-    ov_select_device(OvDeviceKind::kAuto);
-  }
   // The pixel at page position (X, Y): 707 pixels per page unit, Y upwards.
   std::uint32_t page_pixel(float x, float y) const {
     return screen->at(static_cast<int>(x * 707.0f), 706 - static_cast<int>(y * 707.0f));
@@ -37,10 +25,6 @@ class BannerPage : public ::testing::Test {
     GS_RECTANGLE(0.0f, 0.0f, 0.01f, 0.01f, false, true, status);
     return page_pixel(0.005f, 0.005f);
   }
-
-  ConsoleCapture console;
-  int status = ST_GOOD();
-  OvMemoryDevice* screen = nullptr;
 };
 
 TEST_F(BannerPage, PortraitColoursAtProbePoints) {

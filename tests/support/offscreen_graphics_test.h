@@ -1,0 +1,43 @@
+// A test fixture with the graphics system open on the off-screen window
+// (portrait, 500 x 707 pixels), its recorded calls wiped, and the console
+// captured.  A fixture deriving from it calls OffscreenGraphicsTest::SetUp()
+// first and returns when that failed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "gs.h"
+#include "ov_device_memory.h"
+
+class OffscreenGraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ov_select_device(OvDeviceKind::kMemory);
+    gs_open_graphics({"kytro"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    screen->wipe();
+    console.clear();
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    GS_CLOSE_GRAPHICS(s);
+    ov_select_device(OvDeviceKind::kAuto);
+  }
+  // The recorded calls of operation OP.
+  std::vector<OvDeviceCall> calls(const std::string& op) const {
+    std::vector<OvDeviceCall> found;
+    for (const auto& c : screen->calls())
+      if (c.op == op) found.push_back(c);
+    return found;
+  }
+
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  OvMemoryDevice* screen = nullptr;
+};
