@@ -46,12 +46,15 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
   bool open = false;
   GS_INQ_PSFILE(open, status);
   if (!open) {
-    (void)gui;  // the graphical text box is not part of the program yet
+    const std::string prompt[] = {"File to store graphics"};
+    const std::string help[] = {"Enter <RETURN> for no file storage"};
+    constexpr std::string_view kTitle = "Enter name of PostScript output file or <RETURN>";
     std::string name;
     int length = 0;
-    IO_INPS(false, "Enter name of PostScript output file or <RETURN>", 1,
-            {"File to store graphics"}, 1, {"Enter <RETURN> for no file storage"}, 11, length,
-            name, status);
+    if (gui)
+      GS_INPS(false, kTitle, 1, prompt, 1, help, 11, length, name, status);
+    else
+      IO_INPS(false, kTitle, 1, {prompt[0]}, 1, {help[0]}, 11, length, name, status);
     if (status != kStatusGood) {
       printing = false;
       return;

@@ -257,9 +257,10 @@ TEST_F(GsMenu, DocumentedMenuPrintsOnAClickBetweenButtons) {
   int type = 0;
   std::string command;
   float x = 0, y = 0;
-  // Declined (an empty file name): the menu goes on waiting.
-  console.feed("\n");
+  // Declined (an empty file name typed into the text box): the menu goes on
+  // waiting.
   click(centre_x(1), gap_y);
+  type_line("");
   click(centre_x(2), centre_y(2));
   GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
   EXPECT_EQ(type, 1);
@@ -267,8 +268,8 @@ TEST_F(GsMenu, DocumentedMenuPrintsOnAClickBetweenButtons) {
   // Accepted: the panel with its title goes to the file, and the caller
   // draws again.
   const auto ps = scratch("menu.ps");
-  console.feed(ps.string() + "\n");
   click(centre_x(1), gap_y);
+  type_line(ps.string());
   GS_INP_MENUCHOICE(5, 5, kFive, 1, type, command, x, y, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(type, 2);

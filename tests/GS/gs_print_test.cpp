@@ -79,6 +79,24 @@ class Printing : public ::testing::Test {
   fs::path path, macro;
 };
 
+// With the graphical interface the file name is typed into the window's
+// text box.
+TEST_F(Printing, GraphicalNameComesFromTheTextBox) {
+  auto* screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+  ASSERT_NE(screen, nullptr);
+  screen->push_text(path.string());
+  screen->push_key(13);
+  bool printing = false;
+  GS_ON_PRINT(true, printing, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_TRUE(printing);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(state(kGsPostScriptWorkstation), kOvStateActive);
+  GS_OFF_PRINT(status);
+  GS_CLOSE_PS(status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 TEST_F(Printing, TwoPicturesLandInOneFileOfTwoPages) {
   play({path.string()});
   bool printing = false;
