@@ -91,20 +91,10 @@ void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, f
   float parameters[3] = {xc, yc, r};
   const float scales[3] = {r / 100.0f, r / 100.0f, r / 100.0f};
   const bool fixed[3] = {false, false, false};
-  std::vector<float> model;
-  try {
-    model.resize(static_cast<std::size_t>(n));
-  } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
-  }
-  const float dummy = 0.0f;
-  const std::uint8_t dummy_mask = 0;
-  int one = 1, zero = 0, unused = 0, size = 3;
   int result = 0, calls = 0;
   float sum_squares = 0.0f;
-  MA_MODELFIT(0, KYT_FUNCIRCLE, false, false, false, n, 1, &dummy, &dummy_mask, &dummy, 1, 1, n, 1,
-              1, 100, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused, &size, 3, fixed, scales, n,
-              1, false, parameters, model.data(), result, calls, sum_squares, status);
+  kyt_fit_residuals(0, KYT_FUNCIRCLE, n, 100, 3, fixed, scales, parameters, result, calls,
+                    sum_squares, status, kPos);
   if (status != kStatusGood) return;
   if (result > 0) IO_WRITE("WARNING: Problem fitting the circle", status);
   x_centre = parameters[0];
@@ -136,20 +126,10 @@ void KYT_LSQELLIPSE(int max_coordinates, int n, const float* x, const float* y, 
   float parameters[5] = {x_centre, y_centre, r, 0.99f * r, 0.0f};
   const float scales[5] = {r / 100.0f, r / 100.0f, r / 100.0f, r / 100.0f, 0.05f};
   const bool fixed[5] = {false, false, false, false, false};
-  std::vector<float> model;
-  try {
-    model.resize(static_cast<std::size_t>(n));
-  } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
-  }
-  const float dummy = 0.0f;
-  const std::uint8_t dummy_mask = 0;
-  int one = 1, zero = 0, unused = 0, size = 5;
   int result = 0, calls = 0;
   float sum_squares = 0.0f;
-  MA_MODELFIT(0, KYT_FUNELLIPSE, false, false, false, n, 1, &dummy, &dummy_mask, &dummy, 1, 1, n,
-              1, 1, 100, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused, &size, 5, fixed, scales,
-              n, 1, false, parameters, model.data(), result, calls, sum_squares, status);
+  kyt_fit_residuals(0, KYT_FUNELLIPSE, n, 100, 5, fixed, scales, parameters, result, calls,
+                    sum_squares, status, kPos);
   if (status != kStatusGood) return;
   if (result > 0) IO_WRITE("WARNING: Problem fitting the ellipse", status);
 

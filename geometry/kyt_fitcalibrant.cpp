@@ -148,22 +148,12 @@ void KYT_LSQCALIBRANT(bool /*full_info*/, int max_rings, int num_rings, const fl
   const float scales[6] = {0.0005f, 0.0005f, 0.001f, 5.0e-13f, 0.35f, 0.01f};
   const bool fixed[6] = {!refine_beam, !refine_beam, !refine_distance, !refine_wavelength,
                          !refine_tilt, !refine_tilt};
-  std::vector<float> model;
-  try {
-    model.resize(static_cast<std::size_t>(m));
-  } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
-  }
-  const float dummy = 0.0f;
-  const std::uint8_t dummy_mask = 0;
-  int one = 1, zero = 0, unused = 0, size = 6;
   int result = 0;
   int calls = 0;
   float sum_squares = static_cast<float>(start_squares);
   for (int run = 0; run < 2; ++run) {
-    MA_MODELFIT(0, KYT_FUNCALIBRANT, false, false, false, m, 1, &dummy, &dummy_mask, &dummy, 1, 1,
-                m, 1, 1, 300, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused, &size, 6, fixed,
-                scales, m, 1, false, parameters, model.data(), result, calls, sum_squares, status);
+    kyt_fit_residuals(0, KYT_FUNCALIBRANT, m, 300, 6, fixed, scales, parameters, result, calls,
+                      sum_squares, status, kPos);
     if (status != kStatusGood) return;
     if (result > 0) IO_WRITE("WARNING: Problem fitting the powder pattern", status);
   }

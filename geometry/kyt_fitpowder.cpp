@@ -104,24 +104,13 @@ void KYT_LSQPOWDER(bool full_info, int max_rings, int num_rings, bool weighted, 
     scales[5 + j] = 0.005f;
     fixed[5 + j] = false;
   }
-  std::vector<float> model;
-  try {
-    model.resize(static_cast<std::size_t>(m));
-  } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
-  }
-  const float dummy = 0.0f;
-  const std::uint8_t dummy_mask = 0;
-  int one = 1, zero = 0, unused = 0, size = 20;
   int result = 0;
   int calls = 0;
   float sum_squares = 0.0f;
   const int output_level = full_info ? 2 : 0;
   for (int run = 0; run < 2; ++run) {
-    MA_MODELFIT(output_level, KYT_FUNPOWDER, false, false, false, m, 1, &dummy, &dummy_mask,
-                &dummy, 1, 1, m, 1, 1, 300, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused,
-                &size, n, fixed, scales, m, 1, false, parameters, model.data(), result, calls,
-                sum_squares, status);
+    kyt_fit_residuals(output_level, KYT_FUNPOWDER, m, 300, n, fixed, scales, parameters, result,
+                      calls, sum_squares, status, kPos);
     if (status != kStatusGood) return;
     if (result > 0) IO_WRITE("WARNING: Problem fitting the powder pattern", status);
   }

@@ -90,21 +90,11 @@ void KYT_LSQPOLARISATION(float distance, int max_rings, int num_rings, int /*max
   float parameters[2] = {polarisation, distance};
   const float scales[2] = {0.05f, 1.0f};
   const bool fixed[2] = {false, true};
-  std::vector<float> model;
-  try {
-    model.resize(static_cast<std::size_t>(m));
-  } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
-  }
-  const float dummy = 0.0f;
-  const std::uint8_t dummy_mask = 0;
-  int one = 1, zero = 0, unused = 0, size = 2;
   int result = 0;
   int calls = 0;
   float sum_squares = 0.0f;
-  MA_MODELFIT(2, KYT_FUNPOLARISATION, false, false, false, m, 1, &dummy, &dummy_mask, &dummy, 1,
-              1, m, 1, 1, 300, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused, &size, 2, fixed,
-              scales, m, 1, false, parameters, model.data(), result, calls, sum_squares, status);
+  kyt_fit_residuals(2, KYT_FUNPOLARISATION, m, 300, 2, fixed, scales, parameters, result, calls,
+                    sum_squares, status, kPos);
   if (status != kStatusGood) return;
   if (result <= 0) {
     polarisation = parameters[0];

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "io.h"
 
@@ -72,6 +74,25 @@ std::string kyt_format_g(double value, int width, int digits) {
   std::snprintf(buf, sizeof buf, "%*s", width, out);
   if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
   return buf;
+}
+
+void kyt_fit_residuals(int output_level, const ModelFunction& model_function, int m,
+                       int max_calls, int n, const bool* fixed, const float* scales,
+                       float* parameters, int& result, int& calls, float& sum_squares,
+                       int& status, std::string_view position) {
+  std::vector<float> model;
+  try {
+    model.resize(static_cast<std::size_t>(m));
+  } catch (const std::bad_alloc&) {
+    return st_set(status, kIoBase + kCodeNoMemory, position);
+  }
+  const float dummy = 0.0f;
+  const std::uint8_t dummy_mask = 0;
+  int one = 1, zero = 0, unused = 0, size = n;
+  MA_MODELFIT(output_level, model_function, false, false, false, m, 1, &dummy, &dummy_mask, &dummy,
+              1, 1, m, 1, 1, max_calls, 1.0e-5f, 100.0f, 5.0e-7f, &one, &zero, &unused, &size, n,
+              fixed, scales, m, 1, false, parameters, model.data(), result, calls, sum_squares,
+              status);
 }
 
 int kyt_trunc(double value) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ma_modelfit.h"
+
 // Checks XMAXDAT, YMAXDAT and the region as the application does: status
 // 110000 + 1 (XMAXDAT below 1), 2 (YMAXDAT below 1), 5 (X limits outside
 // 1..XMAXDAT or reversed), 6 (Y limits likewise).  On a fault sets STATUS,
@@ -24,6 +26,17 @@ std::string kyt_format_g(double value, int width, int digits);
 
 // A real in Fortran's Fw.d form (asterisks when it does not fit).
 std::string kyt_format_f(double value, int width, int decimals);
+
+// Fits the N parameters of MODEL_FUNCTION whose "model" is the M residuals
+// of M coordinates (no data array: element i of the region 1..M is the
+// residual of coordinate i), with at most MAX_CALLS model calls, the
+// numerical library's tolerance 1.0e-5, step bound 100 and difference step
+// 5.0e-7.  A model array that cannot be had is status 10000 + 1002 with
+// POSITION; otherwise as MA_MODELFIT.
+void kyt_fit_residuals(int output_level, const ModelFunction& model_function, int m,
+                       int max_calls, int n, const bool* fixed, const float* scales,
+                       float* parameters, int& result, int& calls, float& sum_squares,
+                       int& status, std::string_view position);
 
 // Truncation towards zero of VALUE, limited to the int range (NaN gives 0).
 int kyt_trunc(double value);
