@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gs_axes.h"
 #include "gs_colours.h"
 #include "gs_display_style.h"
 #include "gs_graphics.h"
@@ -295,11 +296,8 @@ void GS_PROGRESS(std::string_view title, float fraction, int& status) {
   GS_FILLSTYLE(1, kGsWhite, status);
   GS_RECTANGLE(bx1, by1, bx2, by2, true, true, status);
   // Tenths along the bottom edge, on both sides of it.
-  for (int k = 0; k <= 10; ++k) {
-    const float half = (k == 0 || k == 10 ? bar_height / 3.0f : bar_height / 4.0f);
-    const float x = bx1 + length * static_cast<float>(k) / 10.0f;
-    GS_LINE(x, by1 - half, x, by1 + half, status);
-  }
+  GS_LINTICKS(true, bx1, bx2, by1, bx1, length, 2, 9, true, true, bar_height / 3.0f,
+              bar_height / 4.0f, status);
   if (done > 0.0f) {
     GS_FILLSTYLE(1, kGsRed, status);
     GS_RECTANGLE(bx1, by1, bx1 + done * length, by2, true, true, status);

@@ -172,6 +172,19 @@ TEST_F(GsPrompt, ProgressWritesItsPercentage) {
   GS_PROGRESS("", 0.0f, status);
   EXPECT_NE(screen->at(px(xmid), py(ymid)), red);
   EXPECT_EQ(screen->at(px(xmid), py(ymid)), 0xFFFFFFu);
+
+  // Tenths along the bar's bottom edge, on both sides of it: the two ends
+  // one third and the nine between one quarter of the bar's height long.
+  const float bar_pixels = 0.3f * (yh - yl) * long_side();
+  int large = 0, small = 0;
+  for (const auto& c : calls("polyline")) {
+    if (c.points.size() != 2 || c.points[0].x != c.points[1].x) continue;
+    const float span = static_cast<float>(std::abs(c.points[0].y - c.points[1].y));
+    if (std::fabs(span - 2.0f * bar_pixels / 3.0f) <= 2.0f) ++large;
+    if (std::fabs(span - bar_pixels / 2.0f) <= 2.0f) ++small;
+  }
+  EXPECT_EQ(large, 2);
+  EXPECT_EQ(small, 9);
 }
 
 }  // namespace
