@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev libfreetype-dev fonts-liberation2 xvfb xauth xdotool x11-apps
-          imagemagick ghostscript clang-14 libclang-rt-14-dev libtiff-tools)
+          imagemagick ghostscript clang-14 libclang-rt-14-dev libtiff-tools
+          python3)
 
 missing=()
 for p in "${packages[@]}"; do
