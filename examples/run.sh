@@ -18,3 +18,17 @@ HOME="$work" "$kytro" -nogr -key -macdouble.mac < /dev/null
 echo
 echo "Input:  $work/example.kyt"
 echo "Output: $work/doubled.kyt"
+if command -v python3 >/dev/null 2>&1; then
+  python3 - "$here" "$work" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from kyt_file import read_kyt
+before = read_kyt(sys.argv[2] + "/example.kyt")
+after = read_kyt(sys.argv[2] + "/doubled.kyt")
+nx, ny, a = before["data_array"]
+_, _, b = after["data_array"]
+print("Result: %d x %d image \"%s\"" % (nx, ny, after["title"]))
+print("        input  sum %.1f, maximum %.1f" % (sum(a), max(a)))
+print("        output sum %.1f, maximum %.1f (the input doubled)" % (sum(b), max(b)))
+PY
+fi
