@@ -21,3 +21,4 @@
 #include "fio_columns.h"    // numbers written as text, one a line
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_bruker.h"     // Bruker area-detector frames
+#include "fio_mask.h"       // the mask file

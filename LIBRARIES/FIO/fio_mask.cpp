@@ -1,0 +1,214 @@
+// The mask file: saving and loading the data mask.
+#include "fio_mask.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "fio_byteorder.h"
+#include "fio_streams.h"
+#include "gs.h"
+#include "io.h"
+
+namespace {
+
+constexpr std::uint32_t kMagic[4] = {77, 65, 83, 75};  // "M", "A", "S", "K"
+
+// Integers of one row of NX columns.
+int row_words(int nx) { return (nx + 31) / 32; }
+
+// Chooses the file and opens it in MODE ("READ" or "WRITE").  False (with
+// RETSTAT set) when no file is open; the stream id in STREAM otherwise.
+bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat, int& stream,
+                    int& status) {
+  const char* mode = reading ? "READ" : "WRITE";
+  for (;;) {
+    if (!gui) {
+      IO_INPC(true, "MASK FILE NAME", 1,
+              {reading ? "Name of file containing mask data" : "Name of file to contain mask data"},
+              1, {"Unacceptable input"}, 11, file_name, status);
+      if (status == kStatusUserEscape) {
+        retstat = 1;
+        return false;
+      }
+      if (status != kStatusGood) return false;
+    }
+    // The graphical interface has chosen FILE_NAME already.
+    std::string path;
+    int trans = 0;
+    IO_TRANS_PATH(file_name, trans, path, status);
+    if (status != kStatusGood) return false;
+    if (trans != 0) {
+      retstat = trans;
+      return false;
+    }
+    int ret = 0;
+    if (SLEN(path) > 0) FIO_FILEOPEN(path, mode, ret, stream, status);
+    else ret = 3;
+    if (status != kStatusGood) return false;
+    if (ret == 0) {
+      file_name = path;
+      return true;
+    }
+    if (gui) {
+      retstat = 1;
+      return false;
+    }
+    IO_WRITE("Error in opening file, Please retype name", status);
+  }
+}
+
+bool bad_sizes(const char* pos, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+               int& status) {
+  if (xmaxdat < 1) st_set(status, kFioBase + 1, pos);
+  else if (ymaxdat < 1) st_set(status, kFioBase + 2, pos);
+  else if (xnumdat < 1 || xnumdat > xmaxdat) st_set(status, kFioBase + 13, pos);
+  else if (ynumdat < 1 || ynumdat > ymaxdat) st_set(status, kFioBase + 14, pos);
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                 std::string& file_name, int& retstat, std::uint8_t* mask, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_MASK V0.3";
+  if (st_bad_entry(status, kPos)) return;
+  if (bad_sizes(kPos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
+  int stream = 0;
+  if (!open_mask_file(gui, true, file_name, retstat, stream, status)) return;
+  auto close = [&]() {
+    int r = 0;
+    FIO_FILECLOSEC(stream, r);
+  };
+
+  std::uint8_t header[kFioMaskHeader] = {};
+  int ret = 0, done = 0;
+  FIO_FILEREADC(stream, kFioMaskHeader, kFioMaskHeader, kFioSwapNone, ret, done, header);
+  const FioBytes h(header, static_cast<std::size_t>(std::max(done, 0)), false);
+  bool is_mask = true;
+  for (int i = 0; i < 4; ++i) {
+    std::uint32_t v = 0;
+    is_mask = is_mask && h.get_u32(4 * i, v) && v == kMagic[i];
+  }
+  if (!is_mask) {
+    IO_WRITE("ERROR: This is not a correct mask file !", status);
+    close();
+    retstat = -1;
+    return;
+  }
+  std::int32_t nx = 0, ny = 0;
+  if (!h.get_i32(16, nx) || !h.get_i32(20, ny) || done != kFioMaskHeader) {
+    IO_WRITE("ERROR: Problems inputting line of mask values", status);
+    close();
+    retstat = -3;
+    return;
+  }
+  if (nx != xnumdat || ny != ynumdat) {
+    const std::string lines[] = {"WARNING: The mask is not the same size as the current data"};
+    GS_FWARNING(1, 1, lines, status);
+    close();
+    retstat = -2;
+    return;
+  }
+
+  // The whole file is read before the mask changes: a file that ends early
+  // leaves the mask as it was.
+  const int words = row_words(nx);
+  const int row_bytes = 4 * words;
+  std::vector<std::uint8_t> rows;
+  try {
+    rows.resize(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(ny));
+  } catch (const std::bad_alloc&) {
+    close();
+    return st_set(status, kFioBase + kCodeNoMemory, kPos);
+  }
+  for (int y = 0; y < ny; ++y) {
+    FIO_FILEREADC(stream, row_bytes, row_bytes, kFioSwapNone, ret, done,
+                  rows.data() + static_cast<std::size_t>(y) * row_bytes);
+    if (ret != 0 || done != row_bytes) {
+      IO_WRITE("ERROR: Problems inputting line of mask values", status);
+      close();
+      retstat = -3;
+      return;
+    }
+  }
+  close();
+
+  int bits[32];
+  for (int y = 1; y <= ny; ++y) {
+    const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y - 1) * row_bytes;
+    std::uint8_t* out = mask + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xmaxdat);
+    for (int w = 0; w < words; ++w) {
+      int word = static_cast<int>(fio_load_u32(row + 4 * w, false));
+      const int n = std::min(32, nx - 32 * w);
+      IO_UNPACK32C(word, n, bits);
+      for (int i = 0; i < n; ++i) out[32 * w + i] = bits[i] != 0 ? 1 : 0;
+    }
+  }
+  retstat = 0;
+}
+
+void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                  std::string& file_name, int& retstat, const std::uint8_t* mask, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_MASK V0.2";
+  if (st_bad_entry(status, kPos)) return;
+  if (bad_sizes(kPos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
+  int stream = 0;
+  if (!open_mask_file(gui, false, file_name, retstat, stream, status)) return;
+  auto close = [&]() {
+    int r = 0;
+    FIO_FILECLOSEC(stream, r);
+  };
+
+  std::uint8_t header[kFioMaskHeader] = {};
+  for (int i = 0; i < 4; ++i) fio_store_u32(header + 4 * i, kMagic[i], false);
+  fio_store_u32(header + 16, static_cast<std::uint32_t>(xnumdat), false);
+  fio_store_u32(header + 20, static_cast<std::uint32_t>(ynumdat), false);
+  fio_store_u32(header + 24, 1, false);
+  int ret = 0, done = 0;
+  FIO_FILEWRITEC(stream, kFioMaskHeader, kFioMaskHeader, kFioSwapNone, header, ret, done);
+  if (ret != 0 || done != kFioMaskHeader) {
+    IO_WRITE("ERROR: Problem writing header to mask output file:", status);
+    IO_WRITE(file_name, status);
+    close();
+    retstat = -1;
+    return;
+  }
+
+  const int words = row_words(xnumdat);
+  const int row_bytes = 4 * words;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(row_bytes));
+  int bits[32];
+  bool all_written = true;
+  for (int y = 1; y <= ynumdat; ++y) {
+    const std::uint8_t* in = mask + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xmaxdat);
+    for (int w = 0; w < words; ++w) {
+      const int n = std::min(32, xnumdat - 32 * w);
+      for (int i = 0; i < n; ++i) bits[i] = in[32 * w + i] != 0 ? 1 : 0;
+      int word = 0;
+      IO_PACK32C(n, bits, word);
+      fio_store_u32(row.data() + 4 * w, static_cast<std::uint32_t>(word), false);
+    }
+    FIO_FILEWRITEC(stream, row_bytes, row_bytes, kFioSwapNone, row.data(), ret, done);
+    if (ret != 0 || done != row_bytes) {
+      IO_WRITE("ERROR: Problems outputting line of mask values", status);
+      all_written = false;
+    }
+  }
+  // Buffered bytes that cannot reach the disk are a failed write too.
+  if (all_written && std::fflush(FIO_STREAMS.out) != 0) {
+    IO_WRITE("ERROR: Problems outputting line of mask values", status);
+    all_written = false;
+  }
+  close();
+  if (!all_written) {
+    retstat = -2;
+    return;
+  }
+  IO_WRITE("INFO: Mask saved to ", status);
+  IO_WRITE(file_name, status);
+  retstat = 0;
+}
