@@ -22,3 +22,4 @@
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_bruker.h"     // Bruker area-detector frames
 #include "fio_mask.h"       // the mask file
+#include "fio_unknown.h"    // unknown-format deduction by autocorrelation

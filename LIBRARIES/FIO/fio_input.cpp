@@ -6,6 +6,7 @@
 #include "fio_bruker.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
+#include "fio_unknown.h"
 #include "io.h"
 
 FioInputState FIO_INPUT_STATE;
@@ -25,6 +26,7 @@ enum class Action {
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
   kBruker,       // Bruker area-detector frame
+  kUnknown,      // layout deduced from the bytes
 };
 
 struct Item {
@@ -95,7 +97,7 @@ const Item kItems[] = {
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
      kNoOverload},
     {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kUnknown, kNoOverload},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kNotYetBuilt,
      kNoOverload},
     {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
@@ -231,6 +233,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
                       ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                       xpixsize, ypixsize, overload, status);
+        break;
+      case Action::kUnknown:
+        FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data,
+                       variances, title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kHelp:
         FIO_IN_HELP(false, status);
