@@ -288,6 +288,50 @@ TEST_F(XyGraph, TicksAreInsideDuringTheGraphAndOutsideAfterIt) {
   EXPECT_TRUE(d);
 }
 
+TEST_F(XyGraph, CurvesDrawOnlyTheElementsInsideTheirArrays) {
+  OV_VIEWPORT(0.0f, 0.0f, 0.7071f, 1.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 0.7071f, 1.0f, status);
+  const float x[4] = {0.1f, 0.2f, 0.3f, 0.4f}, y[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  GS_SET_ERRORBARS(false, false, status);
+  // An end beyond the array is cut to the array.
+  GS_XYCURVE(2, 1, 9, x, y, x, x, y, y, 1, status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto lines = calls("polyline");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].points.size(), 2u);
+  // More curves asked for than the arrays hold: only those held are drawn.
+  screen->wipe();
+  const int str[2] = {1, 1}, end[2] = {2, 2};
+  GS_XYCURVES(2, 2, 5, str, end, x, y, x, x, y, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(screen->count("polyline"), 2);
+  GS_XYCURVE(2, 1, 2, x, y, x, x, y, y, 41, status);
+  EXPECT_EQ(status, kGsBase + 17);
+}
+
+TEST_F(XyGraph, ClosedLinesAndErrorBoxesOfACurve) {
+  OV_VIEWPORT(0.0f, 0.0f, 0.7071f, 1.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 0.7071f, 1.0f, status);
+  // Slot 3: closed straight line, rectangles (box type 2) round each point.
+  GS_SET_CURVELINE(3, 1, kGsBlack, 1.0f, true, 0, status);
+  GS_SET_CURVEERRORS(3, 2, 1, kGsRed, 1.0f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const float x[3] = {0.1f, 0.3f, 0.5f}, y[3] = {0.2f, 0.6f, 0.2f};
+  const float e[3] = {0.02f, 0.02f, 0.02f};
+  GS_XYCURVE(3, 1, 3, x, y, e, e, e, e, 3, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto lines = calls("polyline");
+  ASSERT_EQ(lines.size(), 5u);  // the line, its closing piece, three boxes
+  EXPECT_EQ(lines[0].points.size(), 3u);
+  ASSERT_EQ(lines[1].points.size(), 2u);
+  EXPECT_EQ(lines[1].points[0], lines[0].points[0]);
+  EXPECT_EQ(lines[1].points[1], lines[0].points[2]);
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(lines[i].points.size(), 5u);
+    EXPECT_NE(lines[i].rgb, lines[0].rgb);
+  }
+}
+
 }  // namespace
 
 namespace {
