@@ -186,6 +186,15 @@ TEST_F(XyGraph, IdenticalPointsOfASplineStopTheGraphWithClippingOff) {
   EXPECT_TRUE(xe && ye);
   // The title comes after the curves: not drawn.
   for (const auto& t : calls("text")) EXPECT_NE(t.text, "Spline");
+  // With logarithmic data the user region is put back after the fault too.
+  GS_SET_DATALOGLIN(true, false, status);
+  const GsRegion before = user();
+  GS_XYSGRAPH(3, 1, 3, x, y, "Spline", "", "", status);
+  EXPECT_EQ(status, kGsBase + 13);
+  status = ST_GOOD();
+  const GsRegion after = user();
+  EXPECT_EQ(after.YMIN, before.YMIN);
+  EXPECT_EQ(after.YMAX, before.YMAX);
 }
 
 TEST_F(XyGraph, LimitConflictsAreRepairedWithAWarning) {
