@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,7 +86,10 @@ class FileSelection : public Widgets {
                       6, 6, desc, status);
     ASSERT_EQ(status, ST_GOOD());
     const auto& m = GS_DRAWN_MENU;
-    cancel = {(m.BUTTON_XMIN[0] + m.BUTTON_XMAX[0]) / 2, (m.BUTTON_YMIN[0] + m.BUTTON_YMAX[0]) / 2};
+    for (std::size_t i = 0; i < 6; ++i)
+      button[i] = {(m.BUTTON_XMIN[i] + m.BUTTON_XMAX[i]) / 2,
+                   (m.BUTTON_YMIN[i] + m.BUTTON_YMAX[i]) / 2};
+    cancel = button[0];
     const auto& up = GS_DB_FILESELECTION.UP_DIR_BUTTON;
     up_dir = {(up.XMIN + up.XMAX) / 2, (up.YMIN + up.YMAX) / 2};
     screen->wipe();
@@ -122,8 +126,20 @@ class FileSelection : public Widgets {
     return it == t.rend() ? Lines{} : Lines(it.base(), t.end());
   }
 
+  // O.K. of the message box.
+  Point message_ok() {
+    GsMessageLayout box;
+    const Lines one = {"X"};
+    float xl, yl, xh, yh;
+    GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+    GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+    screen->wipe();
+    return {(box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2};
+  }
+
   fs::path root;
   Point cancel, up_dir, warning_ok;
+  std::array<Point, 6> button;  // CANCEL, ?, HELP, INFO, TYPES, FILTER
 };
 
 TEST_F(FileSelection, TabCompletesTypedNames) {
@@ -228,6 +244,101 @@ TEST_F(FileSelection, ClicksMoveThroughFoldersAndChooseFiles) {
   type_line("inner.dat");
   EXPECT_EQ(select(1, name), 0);
   EXPECT_EQ(name, (root / "imports" / "inner.dat").string());
+}
+
+TEST_F(FileSelection, TypesAndFilterNarrowTheFileList) {
+  // TYPES "txt": only notes.txt; then FILTER "image*" with all types.
+  press(button[4]);
+  type_line("txt");
+  press(cancel);
+  std::string name = in_root();
+  EXPECT_EQ(select(1, name), 1);
+  Lines shown = texts_of_last_panel();
+  const auto has = [&](const std::string& s) {
+    return std::find(shown.begin(), shown.end(), s) != shown.end();
+  };
+  EXPECT_TRUE(has("notes.txt"));
+  EXPECT_FALSE(has("image1"));
+  EXPECT_TRUE(has(".txt"));
+  EXPECT_EQ(GS_FILESELECTION_MEMORY.NUM_TYPES, 1);
+
+  // The settings stay for the next call; emptied, they show all again.
+  screen->wipe();
+  press(button[4]);
+  for (int i = 0; i < 3; ++i) screen->push_key(8);
+  type_line("");
+  press(button[5]);
+  type_line("image*");
+  press(cancel);
+  EXPECT_EQ(select(1, name), 1);
+  shown = texts_of_last_panel();
+  EXPECT_TRUE(has("image1"));
+  EXPECT_TRUE(has("image2"));
+  EXPECT_FALSE(has("notes.txt"));
+  EXPECT_TRUE(has("<ALL PERMITTED>"));
+  EXPECT_TRUE(has("image*"));
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(FileSelection, VerticalScrollingAndTheGeneralHelp) {
+  for (int i = 10; i < 50; ++i) touch(root / ("file" + std::to_string(i)));
+  press(cancel);
+  std::string name = in_root();
+  EXPECT_EQ(select(1, name), 1);
+  const GsDrawnList files = GS_DB_FILESELECTION.FILES;
+  ASSERT_TRUE(files.VERTICAL_BAR);
+  const int n = 43, p = files.LINES_SHOWN;
+  const auto& bar = files.VERTICAL_BAR_REGION;
+  const auto zone = [&](int z) {
+    click((bar.XMIN + bar.XMAX) / 2, bar.YMIN + (static_cast<float>(z) - 0.5f) * (bar.YMAX - bar.YMIN) / 6);
+  };
+  // Zone 1 shows the last page: its first name is number N - P + 1 of
+  // file10 .. file49, image1, image2, notes.txt; the next call starts
+  // there.
+  zone(1);
+  press(cancel);
+  screen->wipe();
+  EXPECT_EQ(select(1, name), 1);
+  EXPECT_EQ(GS_FILESELECTION_MEMORY.INPUT_FIRST_FILE, n - p + 1);
+  const Lines all = [] {
+    Lines v;
+    for (int i = 10; i < 50; ++i) v.push_back("file" + std::to_string(i));
+    v.insert(v.end(), {"image1", "image2", "notes.txt"});
+    return v;
+  }();
+  const Lines t = texts();
+  const auto first_shown = std::find(t.begin(), t.end(), all[static_cast<std::size_t>(n - p)]);
+  ASSERT_LT(first_shown - t.begin() + p - 1, static_cast<long>(t.size()));
+  EXPECT_EQ(*(first_shown + (p - 1)), all.back());
+  EXPECT_EQ(std::find(t.begin(), t.end(), all[static_cast<std::size_t>(n - p - 1)]), t.end());
+
+  // INFO shows the general help in the message box.
+  const Point ok = message_ok();
+  press(button[3]);
+  press(ok);
+  press(cancel);
+  EXPECT_EQ(select(1, name), 1);
+  EXPECT_TRUE(drew_text("        INTERACTIVE FILE SELECTION GRAPHICS MENU"));
+  EXPECT_EQ(status, ST_GOOD());
+  const auto& help = gs_file_selection_help_text();
+  EXPECT_EQ(help.size(), 116u);
+  for (const auto& line : help) EXPECT_LE(line.size(), 60u) << line;
+}
+
+TEST_F(FileSelection, StartsInTheDefaultNamesFolderOrClimbsOutOfAMissingOne) {
+  // The default's name part is typed already.
+  type_line("");
+  std::string name = (root / "image2").string();
+  EXPECT_EQ(select(1, name), 0);
+  EXPECT_EQ(name, (root / "image2").string());
+  // A folder that is not there: one level up.
+  console.clear();
+  type_line("");
+  name = (root / "gone" / "image1").string();
+  EXPECT_EQ(select(1, name), 0);
+  EXPECT_EQ(name, (root / "image1").string());
+  EXPECT_NE(console.output().find("NOTE: Automatically climbing one directory level"),
+            std::string::npos);
 }
 
 TEST_F(FileSelection, UpDirAtTheRootWarns) {
