@@ -44,3 +44,5 @@
 #include "gs_prompt.h"
 #include "gs_message.h"
 #include "gs_entry.h"
+#include "gs_file_panel.h"
+#include "gs_file_selection.h"
