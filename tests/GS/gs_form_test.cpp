@@ -247,6 +247,33 @@ TEST_F(GsForm, LogicalClickedTwiceIsBackAsItWas) {
   EXPECT_FALSE(once.log_values[2]);
 }
 
+TEST_F(GsForm, BackgroundClickPrintsTheFormWhenAsked) {
+  FormArgs a = size_form();
+  const auto at = buttons(a);
+  const GsRegion title = GS_DB_FORM.TITLE;
+  const float x = (title.XMIN + title.XMAX) / 2, y = (title.YMIN + title.YMAX) / 2;
+  const auto ps = scratch("form.ps");
+  click(x, y);  // beside the buttons: nothing
+  press(at, "O.K.");
+  a.run(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.retstat, 0);
+  EXPECT_FALSE(std::filesystem::exists(ps));
+
+  screen->wipe();
+  GS_DOC_CONTROL.FORMS = true;
+  click(x, y);
+  type_line(ps.string());
+  press(at, "O.K.");
+  a.run(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.retstat, 0);
+  ASSERT_TRUE(std::filesystem::exists(ps));
+  EXPECT_NE(read_file(ps).find("% End of PostScript file"), std::string::npos);
+  // Drawn on the screen at the start and again after printing.
+  EXPECT_GE(drawn_at("DESCRIPTIONS").size(), 2u);
+}
+
 TEST_F(GsForm, CancelKeepsTheChangedValues) {
   open_log();
   record_macro();
