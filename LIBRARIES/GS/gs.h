@@ -46,3 +46,4 @@
 #include "gs_entry.h"
 #include "gs_file_panel.h"
 #include "gs_file_selection.h"
+#include "gs_form.h"
