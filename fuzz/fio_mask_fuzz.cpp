@@ -12,7 +12,6 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  ConsoleCapture console;
   const std::string path = fuzz_scratch_file(
       "image.msk", std::string_view(reinterpret_cast<const char*>(bytes), size)).string();
   FuzzReader reader(bytes, size);
@@ -22,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const int xnum = own ? nx : 40, ynum = own ? ny : 30;
   const int xmax = xnum + 3, ymax = ynum + 2;
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(xmax) * ymax, 0x55);
-  std::string name = path;
+  ConsoleCapture console(path + "\n");
+  std::string name = "kytro.msk";
   int status = ST_GOOD(), ret = 9;
   // A size other than the data's shows the warning box; without graphics
   // it cannot wait and returns.
-  FIO_IN_MASK(true, xmax, ymax, xnum, ynum, name, ret, mask.data(), status);
+  FIO_IN_MASK(false, xmax, ymax, xnum, ynum, name, ret, mask.data(), status);
   for (int y = 1; y <= ymax; ++y)
     for (int x = 1; x <= xmax; ++x) {
       const std::uint8_t m = mask[static_cast<std::size_t>(y - 1) * xmax + (x - 1)];

@@ -35,7 +35,26 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       }
       if (status != kStatusGood) return false;
     }
-    // The graphical interface has chosen FILE_NAME already.
+    if (gui) {
+      const std::string prompt[] = {reading ? "CLICK ON FILE CONTAINING MASK DATA"
+                                            : "ENTER NAME OR CLICK ON FILE TO CONTAIN MASK DATA"};
+      const std::string read_lines[] = {"Select file containing mask data.",
+                                        "Mask files usually have type \".msk\"",
+                                        "The file selection tool will help you to",
+                                        "search directories and find the required file."};
+      const std::string write_lines[] = {"Chose file to contain mask data.",
+                                         "Mask files usually have type \".msk\"",
+                                         "The file selection tool will help you to",
+                                         "change directory if required."};
+      int selected = 0;
+      GS_FILESELECTION(1, 1, prompt, 4, 4, reading ? read_lines : write_lines, reading ? 1 : 3,
+                       false, selected, file_name, status);
+      if (status != kStatusGood) return false;
+      if (selected != 0) {
+        retstat = 1;
+        return false;
+      }
+    }
     std::string path;
     int trans = 0;
     IO_TRANS_PATH(file_name, trans, path, status);

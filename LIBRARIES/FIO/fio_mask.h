@@ -17,8 +17,8 @@
 // reader stores 1 or 0 in each element of the defined size and leaves the
 // others alone.  A file is only read into data of exactly its size.
 //
-// RETSTAT of both: 0 done; 1 no file (user escape, or with GUI a file that
-// cannot be opened); the non-zero result of the path translation.  Reader
+// RETSTAT of both: 0 done; 1 no file (user escape, or with GUI a cancelled
+// selection or a file that cannot be opened); the non-zero result of the path translation.  Reader
 // only: -1 not a mask file; -2 a size other than the data's; -3 the file
 // ends before its rows do.  In every one of these the mask is unchanged.
 // Writer only: -1 the header could not be written; -2 a row could not be
@@ -33,7 +33,9 @@ inline constexpr int kFioMaskHeader = 1024;
 
 // Loads the mask of the defined size XNUMDAT x YNUMDAT from a mask file.
 // With GUI false it asks for the name ("MASK FILE NAME", FILE_NAME offered)
-// until a file opens; with GUI true FILE_NAME is opened as given.  The whole
+// until a file opens; with GUI true the file selection chooses it (FILE_NAME
+// offered), and a cancelled selection or a file that cannot be opened gives
+// RETSTAT 1.  The whole
 // file is read and checked before MASK changes.  Messages: "ERROR: This is
 // not a correct mask file !" (-1), the warning box "WARNING: The mask is not
 // the same size as the current data" (-2), "ERROR: Problems inputting line

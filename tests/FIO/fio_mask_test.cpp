@@ -94,11 +94,12 @@ TEST_F(FioMaskTest, LoadingAFileByHandAndRoundTrip) {
   put32(b, 1032, 0x80000000u);
   put32(b, 1036, 0);
   const std::string file = write("hand.msk", b);
+  const std::string copy = path("copy.msk");
   Mask mask(40, 3, 0x55);
-  std::string name = file;
+  std::string name = "kytro.msk";
   int status = ST_GOOD(), retstat = 9;
-  ConsoleCapture console;
-  FIO_IN_MASK(true, 40, 3, 35, 2, name, retstat, mask.m.data(), status);
+  ConsoleCapture console(file + "\n" + copy + "\n" + copy + "\n");
+  FIO_IN_MASK(false, 40, 3, 35, 2, name, retstat, mask.m.data(), status);
   ASSERT_EQ(status, ST_GOOD());
   ASSERT_EQ(retstat, 0);
   for (int y = 1; y <= 2; ++y)
@@ -110,13 +111,11 @@ TEST_F(FioMaskTest, LoadingAFileByHandAndRoundTrip) {
   EXPECT_EQ(mask.at(1, 3), 0x55);
 
   // Saved and loaded again, the same elements come back.
-  const std::string copy = path("copy.msk");
-  name = copy;
-  FIO_OUT_MASK(true, 40, 3, 35, 2, name, retstat, mask.m.data(), status);
+  FIO_OUT_MASK(false, 40, 3, 35, 2, name, retstat, mask.m.data(), status);
   ASSERT_EQ(retstat, 0);
   EXPECT_EQ(read_file(copy), b);
   Mask again(40, 3, 0xAA);
-  FIO_IN_MASK(true, 40, 3, 35, 2, name, retstat, again.m.data(), status);
+  FIO_IN_MASK(false, 40, 3, 35, 2, name, retstat, again.m.data(), status);
   ASSERT_EQ(retstat, 0);
   for (int y = 1; y <= 2; ++y)
     for (int x = 1; x <= 35; ++x) EXPECT_EQ(again.at(x, y), mask.at(x, y));
@@ -146,9 +145,9 @@ TEST_F(FioMaskTest, BadFilesLeaveTheMaskUntouched) {
     SCOPED_TRACE(c.what);
     std::string name = write("bad.msk", c.bytes);
     Mask mask(64, 3, 0x55);
-    ConsoleCapture console;
+    ConsoleCapture console(name + "\n");
     int status = ST_GOOD(), retstat = 9;
-    FIO_IN_MASK(true, 64, 3, 64, 3, name, retstat, mask.m.data(), status);
+    FIO_IN_MASK(false, 64, 3, 64, 3, name, retstat, mask.m.data(), status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(retstat, c.retstat);
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
@@ -205,23 +204,33 @@ TEST_F(FioMaskTest, FileNamesAtTheKeyboardAndInTheInterface) {
     EXPECT_EQ(status, kStatusUserEscape);
   }
   {
-    // With the interface a file that cannot be opened gives RETSTAT 1.
+    // With the interface the file selection (here a played macro) chooses;
+    // a file that cannot be opened, or a cancelled selection, gives RETSTAT 1.
+    const std::string macro = write("answers.mac", missing + "\n" + missing + "\n\\\\\n" + good + "\n");
     ConsoleCapture console;
-    std::string name = missing;
     int status = ST_GOOD(), retstat = 9;
+    std::string name = macro;
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    name = "kytro.msk";
     FIO_IN_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
     EXPECT_EQ(retstat, 1);
     FIO_OUT_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
     EXPECT_EQ(retstat, 1);
+    FIO_IN_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
+    EXPECT_EQ(retstat, 1);
     EXPECT_EQ(status, ST_GOOD());
+    FIO_IN_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
+    EXPECT_EQ(retstat, 0);
+    EXPECT_EQ(name, good);
+    IO_CLOSE_INMACRO(status);
   }
   {
     // An existing longer file is replaced, not overwritten in part.
-    write("long.msk", std::string(5000, 'x'));
-    ConsoleCapture console;
-    std::string name = path("long.msk");
+    std::string name = write("long.msk", std::string(5000, 'x'));
+    ConsoleCapture console(name + "\n");
     int status = ST_GOOD(), retstat = 9;
-    FIO_OUT_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
+    FIO_OUT_MASK(false, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
     EXPECT_EQ(retstat, 0);
     EXPECT_EQ(read_file(name).size(), 1024u + 4u * 4u);
   }
@@ -230,10 +239,10 @@ TEST_F(FioMaskTest, FileNamesAtTheKeyboardAndInTheInterface) {
 TEST_F(FioMaskTest, FailedWriteIsNotReportedAsSaved) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Mask mask(40, 3, 1);
-  ConsoleCapture console;
-  std::string name = "/dev/full";
+  ConsoleCapture console("/dev/full\n");
+  std::string name = "kytro.msk";
   int status = ST_GOOD(), retstat = 9;
-  FIO_OUT_MASK(true, 40, 3, 40, 3, name, retstat, mask.m.data(), status);
+  FIO_OUT_MASK(false, 40, 3, 40, 3, name, retstat, mask.m.data(), status);
   EXPECT_NE(retstat, 0);
   EXPECT_EQ(console.output().find("INFO: Mask saved to"), std::string::npos);
   EXPECT_NE(console.output().find("ERROR: Problems outputting line of mask values"),
