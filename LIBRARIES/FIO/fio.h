@@ -21,3 +21,4 @@
 #include "fio_columns.h"    // numbers written as text, one a line
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_binary.h"     // raw binary images and their ".info" header files
+#include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
