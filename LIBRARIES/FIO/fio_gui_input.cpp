@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_bruker.h"
 #include "fio_input.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr float kNoOverload = 1.7e38f;
 constexpr float kReader = -1.0f;  // the reader returns the over-load value
 
-enum class Reader { kBinary, kKytro, kImageQuant, kTiff, kNotYetBuilt };
+enum class Reader { kBinary, kBruker, kKytro, kImageQuant, kTiff, kNotYetBuilt };
 
 struct Format {
   const char* name;
@@ -34,7 +35,7 @@ const Format kFormats[] = {
     {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
     {"BINARY", Reader::kBinary, kReader},
     {"ADSC", Reader::kNotYetBuilt, kReader},
-    {"BRUKER", Reader::kNotYetBuilt, kReader},
+    {"BRUKER", Reader::kBruker, kReader},
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
@@ -301,6 +302,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     switch (format->reader) {
       case Reader::kBinary:
         FIO_IN_BINARY(true, asked, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      xpixsize, ypixsize, overload, status);
+        break;
+      case Reader::kBruker:
+        FIO_IN_BRUKER(true, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
                       ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                       xpixsize, ypixsize, overload, status);
         break;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fio_binary.h"
+#include "fio_bruker.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
 #include "io.h"
@@ -25,6 +26,7 @@ enum class Action {
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
   kBinary,       // raw binary described by the user
+  kBruker,       // Bruker area-detector frame
 };
 
 struct Item {
@@ -49,7 +51,7 @@ const Item kItems[] = {
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
      Action::kBinary, kReader},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
-     Action::kNotYetBuilt, kReader},
+     Action::kBruker, kReader},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
@@ -231,6 +233,11 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BINARY(false, true, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
                       xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
                       zlabel, xpixsize, ypixsize, overload, status);
+        break;
+      case Action::kBruker:
+        FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      xpixsize, ypixsize, overload, status);
         break;
       case Action::kHelp:
         FIO_IN_HELP(false, status);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fio_bruker.h"
 #include "fio_gui_input.h"
 #include "fio_streams.h"
 #include "io.h"
@@ -56,17 +57,15 @@ void FIO_IS_BRUKER(std::string_view file_name, int& retstat, int& status) {
     FIO_FILECLOSEC(stream, close_ret);
     return;
   }
-  // Key in bytes 1 to 7, value in bytes 9 to 80; a line that starts with
-  // the end-of-header byte has no key.
+  std::string key, value;
+  int key_ret = 0;
+  FIO_IN_KEYBRUKER(std::string_view(line.data(), line.size()), key_ret, key, value, status);
   retstat = 1;
-  if (line[0] != 26 && std::string_view(line.data(), 7) == "FORMAT ") {
+  if (status == kStatusGood && key_ret == 0 && key == "FORMAT ") {
     retstat = 0;
     int version = 0;
     bool converted = false;
     int local = kStatusGood;
-    std::string value(line.data() + 8, 72);
-    const auto nul = value.find('\0');
-    if (nul != std::string::npos) value.resize(nul);
     IO_TOKTI(io_trim(value), converted, version, local);
     if (!converted || version != 86) {
       IO_WRITE("WARNING: The file appears to be a Bruker format file, but the format", status);
