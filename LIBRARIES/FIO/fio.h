@@ -22,4 +22,5 @@
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_binary.h"     // raw binary images and their ".info" header files
 #include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
+#include "fio_gui_output.h" // graphical image output
 #include "fio_bruker.h"     // Bruker area-detector frames
