@@ -11,6 +11,7 @@
 #include "fio_kytro.h"
 #include "fio_tiff.h"
 #include "gs.h"
+#include "gs_file_selection.h"
 #include "io.h"
 
 FioGuiInputState FIO_GUI_INPUT_STATE;
@@ -138,13 +139,6 @@ bool format_menu(bool landscape, std::string& format, int& status) {
   return false;
 }
 
-// The file selection: RETSTAT 0 a file chosen, 1 cancelled, 2 failed.
-void fio_select_input_file(int max_prompt, int num_prompt, std::span<const std::string> prompt,
-                           int& retstat, std::string& file_name, int& status) {
-  (void)max_prompt, (void)num_prompt, (void)prompt, (void)file_name, (void)status;
-  retstat = 2;
-}
-
 }  // namespace
 
 const std::vector<std::string>& fio_gui_input_menu() {
@@ -243,7 +237,10 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
 
   if (series_step == 0) {
     int selected = 2;
-    fio_select_input_file(max_prompt, num_prompt, prompt, selected, file_name, status);
+    const auto& info = fio_gui_input_info();
+    const int num_info = static_cast<int>(info.size());
+    GS_FILESELECTION(max_prompt, num_prompt, prompt, num_info, num_info, info, 1, false,
+                     selected, file_name, status);
     if (status != kStatusGood) return;
     if (selected == 1) {
       data_defined = false;

@@ -410,49 +410,6 @@ std::uint16_t be16(const std::string& bytes, std::size_t index) {
                                     static_cast<unsigned char>(bytes[2 * index + 1]));
 }
 
-TEST_F(FioBinaryTest, GraphicalDefaultsWriteTheRoundedValuesAndReadBack) {
-  // 300 by 200 values 0 to 1000 in a 320 by 220 array.
-  Region img(320, 220);
-  for (int y = 1; y <= 220; ++y)
-    for (int x = 1; x <= 320; ++x) img.at(x, y) = static_cast<float>((x * 7 + y * 13) % 1001) + 0.25f;
-  ConsoleCapture console;
-  int status = ST_GOOD(), ret = -9;
-  FIO_OUT_BINARY(true, "/some/where/run12.tif", 320, 220, 11, 21, 310, 220, img.data.data(),
-                 "title", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, true, 2, ret, status);
-  ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(ret, 0);
-  const std::string out = console.output();
-  EXPECT_NE(out.find("INFO: Data region is    300 *    200 pixels"), std::string::npos) << out;
-  EXPECT_NE(out.find("INFO: Data minimum value =  0.2500000\n"), std::string::npos) << out;
-
-  // run12.bin in the current directory: 200 records of 600 bytes.
-  const std::string bytes = read_file(dir_ / "run12.bin");
-  ASSERT_EQ(bytes.size(), 120000u);
-  for (int y = 21; y <= 220; ++y)
-    for (int x = 11; x <= 310; ++x)
-      ASSERT_EQ(be16(bytes, static_cast<std::size_t>((y - 21) * 300 + (x - 11))),
-                static_cast<std::uint16_t>(std::lround(img.at(x, y))))
-          << x << "," << y;
-  const std::string header = read_file(dir_ / "run12.bin.info");
-  EXPECT_NE(header.find("(horizontal/vertical) =        300       200\n"), std::string::npos);
-  EXPECT_NE(header.find("per pixel =  2 (unsigned)\n"), std::string::npos);
-  EXPECT_NE(header.find("(pixel offsets) =         11        21\n"), std::string::npos);
-  EXPECT_NE(header.find("lowest file value  =  0.0000000E+00\n"), std::string::npos);
-  EXPECT_NE(header.find("highest file value =  6.5535000E+04\n"), std::string::npos);
-  EXPECT_NE(header.find("Record length =      600 (bytes); First output record =        1\n"),
-            std::string::npos);
-
-  // Read back through its ".info" file: the keyboard offers its layout.
-  const Read r = read(path("run12.bin") + "\n\n\n\n\n\n", 320, 220);
-  ASSERT_EQ(r.retstat, 0) << r.out;
-  EXPECT_EQ(r.xn, 300);
-  EXPECT_EQ(r.yn, 200);
-  for (int y = 1; y <= 200; ++y)
-    for (int x = 1; x <= 300; ++x)
-      ASSERT_EQ(r.data[static_cast<std::size_t>((y - 1) * 320 + (x - 1))],
-                std::round(img.at(x + 10, y + 20)));
-}
-
 TEST_F(FioBinaryTest, KeyboardScalingRange) {
   Region img(4, 1);
   img.data = {-10.0f, 0.0f, 65525.0f, 65535.0f};

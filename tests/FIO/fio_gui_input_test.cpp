@@ -289,4 +289,75 @@ TEST_F(GuiInput, GivenBinaryFileUsesTheRememberedDescription) {
   EXPECT_EQ(title, file);  // the reader names the data by its file
 }
 
+TEST_F(GuiInput, ChosenFilesAreRecognisedOrAskedFor) {
+  own_file("a_007.kyt", 7.0f);
+  own_file("own.dat", 5.0f);
+  // A chosen file: the prompt box, the format by its extension.
+  play({(dir / "a_007.kyt").string()});
+  input(0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(defined);
+  EXPECT_TRUE(drew_text("INPUTTING DATA FROM FILE"));
+  EXPECT_EQ(key_text("#INPUT_FORMAT"), "KYTRO STANDARD FORMAT");
+
+  // An unknown extension: the menu; "?" and HELP show their texts and the
+  // menu again; a format button inputs the file in that format.
+  screen->wipe();
+  play({(dir / "own.dat").string(), "?", "O.K.", "HELP", "O.K.", "KYTRO"});
+  input(0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("SELECT FILE FORMAT:"));
+  EXPECT_TRUE(drew_text("FUJI (BAS): FUJI BAS-2000, BAS-1500 image plate scanners"));
+  EXPECT_TRUE(drew_text("button."));
+  EXPECT_EQ(data[0], 5.0f);
+  EXPECT_EQ(file, (dir / "own.dat").string());
+
+  // CANCEL in the menu: nothing changes.  An ".info" file without its data
+  // file reaches the menu too.
+  write_text(dir / "lone.info", "header");
+  defined = true;
+  screen->wipe();
+  play({(dir / "lone.info").string(), "CANCEL"});
+  input(0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("SELECT FILE FORMAT:"));
+  EXPECT_TRUE(defined);
+
+  // A cancelled selection: the data are undefined.
+  play({"\\\\"});
+  input(0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(defined);
+}
+
+TEST_F(GuiInput, InfoFileStandsForItsDataFile) {
+  // 3 by 2 big-endian 2-byte values and the header file the writer makes.
+  write_text(dir / "data", std::string("\x00\x01\x00\x02\x00\x03\x01\x00\x00\x05\x00\x06", 12));
+  {
+    int s = ST_GOOD();
+    FIO_OUT_HEADERFILE((dir / "data").string(), "", "", "", "", 1, 1, 3, 2, 0, 65535, 2, true,
+                       false, 6, 1, false, 5.0e-5f, 5.0e-5f, s);
+  }
+  play({(dir / "data.info").string(), "O.K."});
+  input(0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(file, (dir / "data").string());
+  EXPECT_EQ(key_text("#INPUT_FORMAT"), "BINARY");
+  EXPECT_EQ(xn, 3);
+  EXPECT_EQ(yn, 2);
+  EXPECT_EQ(data[2], 3.0f);
+  EXPECT_EQ(data[8], 256.0f);
+  EXPECT_FLOAT_EQ(real_key("X_PIXEL_SIZE"), 5.0e-5f);
+
+  // A ".tdf" file too short to be one: the warning, then the binary form.
+  write_text(dir / "short.tdf", "{ short }");
+  play({(dir / "short.tdf").string(), "CANCEL"});
+  input(0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("KYTRO will try to input the file as a binary file"));
+  EXPECT_TRUE(drew_text("TYPE AND SIZE OF FILE DATA"));
+  EXPECT_FALSE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));  // cancelled
+}
+
 }  // namespace
