@@ -555,4 +555,42 @@ TEST_F(FioBinaryTest, OpenAndWriteFailures) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+TEST_F(FioBinaryTest, KeyboardMenusReachTheBinaryReaderAndWriter) {
+  FIO_INPUT_STATE = {};
+  FIO_OUTPUT_STATE = {};
+  Region img(2, 2);
+  img.data = {1.0f, 2.0f, 3.0f, 4.0f};
+  std::vector<float> x(2), y(2), var(4);
+  int status = ST_GOOD();
+  {
+    // "NO HEADER FILES", then "DUMP": 2-byte values, no header file.
+    ConsoleCapture console("NO HEADER FILES\nDUMP\n" + path("d.bin") + "\n\n\n\n\n\n" +
+                           "HEADER FILES\n4-BYTE\n" + path("q.bin") + "\n\n\n\n\n\n");
+    for (int i = 0; i < 4; ++i)
+      FIO_OUTPUT("in.kyt", 2, 2, 1, 1, 2, 2, x.data(), y.data(), img.data.data(), var.data(), "",
+                 "", "", "", false, 1e-4f, 1e-4f, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+  }
+  EXPECT_EQ(fs::file_size(dir_ / "d.bin"), 8u);
+  EXPECT_FALSE(fs::exists(dir_ / "d.bin.info"));
+  EXPECT_EQ(fs::file_size(dir_ / "q.bin"), 16u);
+  EXPECT_TRUE(fs::exists(dir_ / "q.bin.info"));
+
+  // "BINARY (UNFORMATTED)" input of the 4-byte file through its header.
+  std::string name, title, xl, yl, zl;
+  bool variances = false, defined = false;
+  int xn = 0, yn = 0;
+  float xp = 0, yp = 0;
+  ConsoleCapture console("BINARY\n" + path("q.bin") + "\n\n\n\n\n\n");
+  FIO_INPUT(2, 2, name, variances, defined, xn, yn, x.data(), y.data(), img.data.data(),
+            var.data(), title, xl, yl, zl, xp, yp, status);
+  EXPECT_TRUE(defined) << console.output();
+  EXPECT_EQ(img.data[3], 4.0f);
+  EXPECT_EQ(key_text("#INPUT_FORMAT"), "BINARY (UNFORMATTED)");
+  int ret = 0;
+  float overload = 0;
+  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", overload, ret, status);
+  EXPECT_NEAR(overload, 2147483648.0f, 2.2e4f);  // as the store keeps it
+}
+
 }  // namespace
