@@ -360,4 +360,23 @@ TEST_F(GuiInput, InfoFileStandsForItsDataFile) {
   EXPECT_FALSE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));  // cancelled
 }
 
+TEST_F(GuiInput, NumberedBrukerFrameIsReadAsBruker) {
+  // HDRBLKS 5, 2 by 2 two-byte pixels 1, 2 / 3, 4 from byte 2561.
+  std::string frame = bruker_line("FORMAT", "86") + bruker_line("HDRBLKS", "5") +
+                      bruker_line("NOVERFL", "0") + bruker_line("NPIXELB", "2") +
+                      bruker_line("NROWS", "2") + bruker_line("NCOLS", "2") +
+                      std::string(1, '\x1a') + std::string(79, ' ');
+  frame.resize(2560, '\0');
+  frame += std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8);
+  write_text(dir / "frame.001", frame);
+  play({(dir / "frame.001").string()});
+  input(0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(key_text("#INPUT_FORMAT"), "BRUKER");
+  // Reflected in Y: the first file pixel is element (1, 2).
+  EXPECT_EQ(data[8], 1.0f);
+  EXPECT_EQ(data[1], 4.0f);
+}
+
 }  // namespace
