@@ -20,6 +20,9 @@
 #include "fio_tiff.h"       // TIFF structure, TIFF / ImageQuant input, TIFF output
 #include "fio_columns.h"    // numbers written as text, one a line
 #include "fio_pds.h"        // the PDS powder-scan file
+#include "fio_binary.h"     // raw binary images and their ".info" header files
+#include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
+#include "fio_gui_output.h" // graphical image output
 #include "fio_bruker.h"     // Bruker area-detector frames
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation

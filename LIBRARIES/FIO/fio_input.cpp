@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
@@ -25,6 +26,7 @@ enum class Action {
   kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
+  kBinary,       // raw binary described by the user
   kBruker,       // Bruker area-detector frame
   kUnknown,      // layout deduced from the bytes
 };
@@ -49,7 +51,7 @@ const Item kItems[] = {
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
      Action::kNotYetBuilt, kReader},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
-     Action::kNotYetBuilt, kReader},
+     Action::kBinary, kReader},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
      Action::kBruker, kReader},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
@@ -229,6 +231,11 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                   zlabel, status);
         break;
       }
+      case Action::kBinary:
+        FIO_IN_BINARY(false, true, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
+                      xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
+                      zlabel, xpixsize, ypixsize, overload, status);
+        break;
       case Action::kBruker:
         FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
                       ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,

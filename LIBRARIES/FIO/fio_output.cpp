@@ -1,6 +1,7 @@
 // The keyboard image output: the "FILE FORMAT" menu of OUTPUT DATA.
 #include "fio_output.h"
 
+#include "fio_binary.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
 #include "io.h"
@@ -9,7 +10,7 @@ FioOutputState FIO_OUTPUT_STATE;
 
 namespace {
 
-enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kTiff, kNotYetBuilt };
+enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kTiff, kBinary2, kBinary4, kNotYetBuilt };
 
 struct Item {
   const char* name;
@@ -20,9 +21,9 @@ struct Item {
 const Item kItems[] = {
     {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::kNotYetBuilt},
     {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region",
-     Action::kNotYetBuilt},
+     Action::kBinary4},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
-     Action::kNotYetBuilt},
+     Action::kBinary2},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt},
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
@@ -32,7 +33,7 @@ const Item kItems[] = {
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
      Action::kNotYetBuilt},
     {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)",
-     Action::kNotYetBuilt},
+     Action::kBinary2},
     {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
      Action::kKytro},
     {"GSAS", "GSAS: GSAS powder diffraction format", Action::kNotYetBuilt},
@@ -107,6 +108,12 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kTiff:
       FIO_OUT_TIFF(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                    title, xlabel, ylabel, zlabel, xpixsize, ypixsize, state.tiff_bits, status);
+      break;
+    case Action::kBinary2:
+    case Action::kBinary4:
+      FIO_OUT_BINARY(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                     data, title, xlabel, ylabel, zlabel, xpixsize, ypixsize, state.header_file,
+                     item->action == Action::kBinary4 ? 4 : 2, state.retstat, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);

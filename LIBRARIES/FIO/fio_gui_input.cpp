@@ -1,0 +1,348 @@
+// The graphical image input: file selection, format recognition, the
+// fallback menu of formats, given files and series steps.
+#include "fio_gui_input.h"
+
+#include <string>
+#include <vector>
+
+#include "fio_binary.h"
+#include "fio_bruker.h"
+#include "fio_input.h"
+#include "fio_kytro.h"
+#include "fio_tiff.h"
+#include "gs.h"
+#include "gs_file_selection.h"
+#include "io.h"
+
+FioGuiInputState FIO_GUI_INPUT_STATE;
+
+namespace {
+
+constexpr float kNoOverload = 1.7e38f;
+constexpr float kReader = -1.0f;  // the reader returns the over-load value
+
+enum class Reader { kBinary, kBruker, kKytro, kImageQuant, kTiff, kNotYetBuilt };
+
+struct Format {
+  const char* name;
+  Reader reader;
+  float overload;
+};
+
+// No over-load value in the Fuji and R-AXIS files: a fixed one, as the
+// keyboard input stores, never the previous file's.
+const Format kFormats[] = {
+    {"GAS 2-D DETECTOR (TOLM)", Reader::kNotYetBuilt, kNoOverload},
+    {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
+    {"BINARY", Reader::kBinary, kReader},
+    {"ADSC", Reader::kNotYetBuilt, kReader},
+    {"BRUKER", Reader::kBruker, kReader},
+    {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
+    {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
+    {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
+    {"FUJI BAS-2000", Reader::kNotYetBuilt, kNoOverload},
+    {"HAMAMATSU PHOTONICS", Reader::kNotYetBuilt, 65534.5f},
+    {"TAVRO", Reader::kNotYetBuilt, kReader},
+    {"MAR FORMAT", Reader::kNotYetBuilt, 131071.5f},
+    {"MAR-PCK", Reader::kNotYetBuilt, 131071.5f},
+    {"PHOTOMETRICS CCD FORMAT", Reader::kNotYetBuilt, 16383.5f},
+    {"PRINCETON CCD FORMAT", Reader::kNotYetBuilt, 65534.5f},
+    {"RIGAKU R-AXIS", Reader::kNotYetBuilt, kNoOverload},
+    {"TIFF", Reader::kTiff, 65334.5f},
+};
+
+const Format* find_format(const std::string& name) {
+  for (const Format& f : kFormats)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+struct Button {
+  const char* text;
+  const char* help;
+  const char* format;  // nullptr: CANCEL, ? or HELP
+};
+
+const Button kButtons[] = {
+    {"CANCEL", "CANCEL: Exit without inputting data from a file", nullptr},
+    {"?", "?: List of available formats and commands", nullptr},
+    {"HELP", "HELP: Help text on menu and available choices", nullptr},
+    {"ADSC", "ADSC: ADSC detector data format e.g. Quantum 4", "ADSC"},
+    {"BINARY", "BINARY: Flexible interactive input of unformatted data", "BINARY"},
+    {"BRUKER", "BRUKER: Bruker Area Detector Frame Data Format, e.g. SMART CCD", "BRUKER"},
+    {"BSL/OTOKO", "BSL/OTOKO: Daresbury BSL / Hamburg OTOKO:KOHALA format", "BSL/OTOKO"},
+    {"CURVINO", "CURVINO: Simple ASCII X/Y column format data", "CURVINO"},
+    {"KYTRO", "KYTRO: Self describing readable KYTRO standard format", "KYTRO STANDARD FORMAT"},
+    {"FUJI (BAS)", "FUJI (BAS): FUJI BAS-2000, BAS-1500 image plate scanners", "FUJI BAS-2000"},
+    {"HAMAMATSU", "HAMAMATSU: (PHOTONICS) C4880 CCD detector format", "HAMAMATSU PHOTONICS"},
+    {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)",
+     "IMAGEQUANT"},
+    {"TAVRO", "TAVRO: Simplified sub-set of \"TDF\"", "TAVRO"},
+    {"MAR", "MAR: MarResearch \"image\" format for on-line IP systems", "MAR FORMAT"},
+    {"MAR-PCK", "MAR-PCK: Compressed old MarResearch \"image\" format", "MAR-PCK"},
+    {"PHOTOMETRICS", "PHOTOMETRICS: CCD Format (TOLM X-ray Image intensifier system)",
+     "PHOTOMETRICS CCD FORMAT"},
+    {"PRINCETON", "PRINCETON: CCD Format (TOLM X-ray Image intensifier system)",
+     "PRINCETON CCD FORMAT"},
+    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", "RIGAKU R-AXIS"},
+    {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", "TIFF"},
+};
+constexpr int kNumButtons = static_cast<int>(sizeof kButtons / sizeof kButtons[0]);
+static_assert(kNumButtons == 19);
+
+void warning_box(const std::vector<std::string>& lines, int& status) {
+  GS_FWARNING(static_cast<int>(lines.size()), static_cast<int>(lines.size()), lines, status);
+}
+
+// The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
+// button chosen; false when the user cancelled (or the status went bad).
+bool format_menu(bool landscape, std::string& format, int& status) {
+  // A new picture: the window cleared.
+  OV_CLEAR(status);
+  const std::vector<std::string> title = {"SELECT FILE FORMAT:"};
+  bool draw = true;
+  while (status == kStatusGood) {
+    if (draw) {
+      if (landscape)
+        GS_SET_MENULAYOUT(1, 1, 20, 12, status);
+      else
+        GS_SET_MENULAYOUT(0, 4, 20, 12, status);
+      GS_FMENU(1, 1, title, kNumButtons, kNumButtons, fio_gui_input_menu(), status);
+      draw = false;
+    }
+    int type = 0;
+    std::string command;
+    float x = 0.0f, y = 0.0f;
+    GS_INP_MENUCHOICE(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
+                      status);
+    if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+    if (status != kStatusGood) return false;
+    if (type == kGsMenuRedraw) {
+      draw = true;
+      continue;
+    }
+    if (type != kGsMenuChosen) continue;
+    if (command == "CANCEL") return false;
+    if (command == "?" || command == "HELP") {
+      const auto& text = command == "?" ? fio_gui_input_menu_help() : fio_gui_input_menu_text();
+      GS_MESSAGE(static_cast<int>(text.size()), static_cast<int>(text.size()), text, status);
+      draw = true;
+      continue;
+    }
+    for (const Button& b : kButtons) {
+      if (command == b.text && b.format != nullptr) {
+        format = b.format;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& fio_gui_input_menu() {
+  static const std::vector<std::string> menu = [] {
+    std::vector<std::string> v;
+    for (const Button& b : kButtons) v.emplace_back(b.text);
+    return v;
+  }();
+  return menu;
+}
+
+const std::vector<std::string>& fio_gui_input_menu_help() {
+  static const std::vector<std::string> help = [] {
+    std::vector<std::string> v;
+    for (const Button& b : kButtons) v.emplace_back(b.help);
+    return v;
+  }();
+  return help;
+}
+
+const std::vector<std::string>& fio_gui_input_menu_text() {
+  static const std::vector<std::string> text = {
+      "The file format of the file that you have specified",
+      "is not known from it's file extension type. You can",
+      "choose one of the available input formats. If the",
+      "format you need is not available press the \"CANCEL\"",
+      "button.",
+      "",
+      "(In the \"INPUT\" command of the \"KEYBOARD\" interface",
+      "there may be more input file formats available.)"};
+  return text;
+}
+
+const std::vector<std::string>& fio_gui_input_info() {
+  static const std::vector<std::string> info = [] {
+    std::vector<std::string> v = {
+        "Data for the program main data array is required, normally",
+        "input a file stored on disk. The file selection tool will",
+        "help you to search directories and find the required file.",
+        "",
+        "The following file formats are presently supported:",
+        "",
+        "  .   : (no extension) TOLM Gas detector format",
+        "  .bin: BINARY user specified format",
+        "  .bsl: BSL (Daresbury) / OTOKO (Hamburg) format",
+        "  .cvn: CURVINO ASCII 1-D X/Y graph format",
+        "  .cor: BINARY user specified format",
+        "  .cor2: BINARY user specified format",
+        "  .corr: BINARY user specified format",
+        "  .tdf: \"TAVRO\" or BINARY format",
+        "  .kyt: KYTRO format",
+        "  .final: BINARY user specified format",
+        "  .gel: Molecular Dynamics IMAGEQUANT (tiff) format",
+        "  .inf: FUJI BAS-2000 (BAS-1500) format",
+        "  .info: BINARY user specified format",
+        "  .image: MarResearch IP scanner format",
+        "  .img: FUJI BAS-2000 (BAS-1500) format OR",
+        "       HAMAMATSU CCD format OR ADSC format"};
+    for (const char* e : {"mar1200", "mar1600", "mar2000", "mar2300", "mar3450"})
+      v.push_back(std::string("  .") + e + ": MarResearch IP scanner format");
+    for (const char* l : {"  .mccd: TIFF format from MAR CCD camera",
+                          "  .osc: Rigaku R-AXIS IV format",
+                          "  .pck: Old compressed MarResearch format",
+                          "  .pmi: PHOTOMETRICS CCD format",
+                          "  .spe: PRINCETON INSTRUMENTS CCD format",
+                          "  .tif: Adobe TIFF format",
+                          "  .tiff: Adobe TIFF format",
+                          "",
+                          "  Files with numerical extensions e.g. .001",
+                          "  will be tested to see if they appear to be",
+                          "  Bruker area detector frame data file",
+                          "",
+                          "Files with unknown extensions will invoke",
+                          "a menu containing the available choices."})
+      v.emplace_back(l);
+    return v;
+  }();
+  return info;
+}
+
+void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> prompt,
+                   int series_step, int xmaxdat, int ymaxdat, bool& variances_exist,
+                   bool& data_defined, std::string& file_name, int& xnumdat, int& ynumdat,
+                   float* x_axis, float* y_axis, float* data, float* variances,
+                   std::string& title, std::string& xlabel, std::string& ylabel,
+                   std::string& zlabel, float& xpixsize, float& ypixsize, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_GUI_INPUT V0.54";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  FioGuiInputState& state = FIO_GUI_INPUT_STATE;
+
+  int page = 0;
+  GS_INQ_WINDOWFORMAT(page, status);
+  const bool landscape = page == 1 || page == 3;
+
+  if (series_step == 0) {
+    int selected = 2;
+    const auto& info = fio_gui_input_info();
+    const int num_info = static_cast<int>(info.size());
+    GS_FILESELECTION(max_prompt, num_prompt, prompt, num_info, num_info, info, 1, false,
+                     selected, file_name, status);
+    if (status != kStatusGood) return;
+    if (selected == 1) {
+      data_defined = false;
+      return;
+    }
+    // The selection failed: nothing to input.
+    if (selected != 0) return;
+
+    FioRecognition found;
+    fio_recognise_format(file_name, found, status);
+    if (status != kStatusGood) return;
+    file_name = found.file_name;
+    if (!found.warning.empty()) warning_box(found.warning, status);
+    if (found.format.empty()) {
+      if (!format_menu(landscape, found.format, status)) return;
+    }
+    state.format = found.format;
+  } else if (series_step != kFioGivenFile) {
+    if (!state.series) {
+      warning_box({"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"}, status);
+      return;
+    }
+    int ret = 0;
+    std::string next;
+    IO_NEWFILENAME(file_name, series_step, 1, ret, next, status);
+    if (status != kStatusGood) return;
+    // A name without a number field forms no name: FILE_NAME stays.
+    if (ret != 2 && ret != 3 && ret != 4) {
+      state.series_name = next;
+      file_name = next;
+    }
+    if (ret != 0) {
+      warning_box({"FAILED TO FIND NEW \"SEQUENCE\" FILE:", file_name.substr(0, 80)}, status);
+      return;
+    }
+  }
+
+  // The input.
+  if (series_step == 0) {
+    const std::vector<std::string> box = {"INPUTTING DATA FROM FILE"};
+    GS_FPROMPT(1, 1, box, status);
+    GS_UPDATE(status);
+  }
+  IO_NODIRPATH(file_name, title, status);
+  if (status != kStatusGood) return;
+  const bool asked = series_step == 0;
+  int retstat = 0;
+  const Format* format = find_format(state.format);
+  float overload = state.overload_value;
+  if (format == nullptr) {
+    IO_WRITE("WARNING: Unknown file format", status);
+    retstat = -1;
+  } else {
+    xnumdat = 0;
+    ynumdat = 0;
+    switch (format->reader) {
+      case Reader::kBinary:
+        FIO_IN_BINARY(true, asked, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      xpixsize, ypixsize, overload, status);
+        break;
+      case Reader::kBruker:
+        FIO_IN_BRUKER(true, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      xpixsize, ypixsize, overload, status);
+        break;
+      case Reader::kKytro:
+        FIO_IN_KYTRO(true, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                     ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                     xpixsize, ypixsize, overload, status);
+        break;
+      case Reader::kImageQuant:
+      case Reader::kTiff: {
+        const bool iq = format->reader == Reader::kImageQuant;
+        FIO_IN_IQ(true, asked, iq, iq, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
+                  xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
+                  zlabel, status);
+        break;
+      }
+      case Reader::kNotYetBuilt:
+        IO_WRITE("WARNING: Input format not yet available", status);
+        retstat = 1;
+        break;
+    }
+    state.overload_value = format->overload >= 0.0f ? format->overload : overload;
+  }
+
+  if (retstat == -1) return;
+  if (retstat != 0) {
+    warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
+    return;
+  }
+  if (xnumdat > 0 && ynumdat > 0 && status == kStatusGood) {
+    state.series = true;
+    data_defined = true;
+    FIO_OVERRIDE_GEOMETRY(xpixsize, ypixsize, status);
+    GS_SET_IDR(0.0f, 0.0f, static_cast<float>(xnumdat), static_cast<float>(ynumdat), status);
+    int ret = 0;
+    IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
+    const std::string name = io_trim(state.format);
+    IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(name.size()), name, ret, status);
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
+  }
+}

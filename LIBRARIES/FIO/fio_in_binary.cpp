@@ -1,0 +1,239 @@
+// Raw binary image input: a raster of values whose layout the user
+// describes (fio_binary.h).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fio_binary.h"
+#include "fio_fields.h"
+#include "fio_streams.h"
+#include "gs.h"
+#include "io.h"
+
+FioBinaryInState FIO_BINARY_IN_STATE;
+
+namespace {
+
+constexpr const char* kType4 = "4-BYTE INTEGER";
+constexpr const char* kType1 = "BYTE VALUES";
+constexpr const char* kType2 = "INTEGER (2-BYTE)";
+constexpr const char* kTypeR = "REAL (4-BYTE IEEE)";
+
+// The work area of the block transfers, in bytes.
+constexpr int kWorkBytes = 20000;
+
+// The keyboard questions of the description.
+void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& retstat,
+                     float& xpixsize, float& ypixsize, int& status) {
+  FioBinaryInState& s = FIO_BINARY_IN_STATE;
+  s.start_byte = 1;
+  IO_INPC(true, "INPUT FILE NAME", 1, {"Name of input file containing data"}, 1,
+          {"Unacceptable input"}, 1, file_name, status);
+  if (status != kStatusGood) return;
+  std::string translated;
+  IO_TRANS_PATH(file_name, retstat, translated, status);
+  if (retstat != 0 || status != kStatusGood) return;
+  file_name = translated;
+
+  FIO_IN_HEADERFILE(file_name, s.x_size, s.y_size, s.bytes, s.swap, s.is_signed, xpixsize,
+                    ypixsize, status);
+  if (s.bytes == 2) s.data_type = kType2;
+  if (s.bytes == 4) s.data_type = kType4;
+
+  IO_INPI(true, 1, 10000000, true, "X NUMBER PIXELS", 1,
+          {"Number of data elements horizontally in each line of data"}, 1,
+          {"Enter integer in range"}, s.x_size, status);
+  IO_INPI(true, 1, 10000000, true, "Y NUMBER PIXELS", 1,
+          {"Number of data elements vertically (number of lines)"}, 1,
+          {"Enter integer in range"}, s.y_size, status);
+  if (status != kStatusGood) return;
+  if (s.x_size > xmaxdat || s.y_size > ymaxdat)
+    IO_WRITE("WARNING: Internal dimensions are too small to input all of the data", status);
+
+  std::string type = s.data_type;
+  IO_MENU(true, "DATA TYPE", 4, fio_binary_data_type_help(), 1,
+          {"Enter type of data from available choices"}, 4, 4, fio_binary_data_types(), type,
+          status);
+  if (status != kStatusGood) return;
+  s.data_type = type;
+  if (type == kType4 || type == kType2) {
+    IO_INPL(true, 0, 1, true, "PERFORM BYTE SWAPPING", 1,
+            {"\"YES\" if the byte order needs to be changed"}, 1, {"Enter \"YES\" or \"NO\""},
+            s.swap, status);
+    IO_INPL(true, 0, 1, true, "SIGNED DATA", 1,
+            {"\"YES\" if the data is signed, \"NO\" for unsigned data"}, 1,
+            {"Enter \"YES\" or \"NO\""}, s.is_signed, status);
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& fio_binary_data_types() {
+  static const std::vector<std::string> types = {kType4, kType1, kType2, kTypeR};
+  return types;
+}
+
+const std::vector<std::string>& fio_binary_data_type_help() {
+  static const std::vector<std::string> help = {
+      "4-BYTE INTEGER: Signed or unsigned, either byte order",
+      "BYTE VALUES: Single signed or unsigned integers",
+      "INTEGER (2-BYTE): Signed or unsigned either byte order",
+      "REAL (4-BYTE IEEE): Floating point real numbers"};
+  return help;
+}
+
+void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& variances_exist,
+                   std::string& file_name, int& retstat, int& xnumdat, int& ynumdat,
+                   float* x_axis, float* y_axis, float* data, float* /*variances*/,
+                   std::string& title, std::string& xlabel, std::string& ylabel,
+                   std::string& zlabel, float& xpixsize, float& ypixsize,
+                   float& overload_value, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_BINARY V0.10";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  FioBinaryInState& s = FIO_BINARY_IN_STATE;
+  retstat = 0;
+  xnumdat = 0;
+  ynumdat = 0;
+  if (s.first_call) {
+    s.first_call = false;
+    s.x_size = xmaxdat;
+    s.y_size = ymaxdat;
+  }
+
+  {
+    int ret = 0, length = 0;
+    IO_INQ_LKEYVALUE("IN_BIN_SIGNED", s.is_signed, ret, status);
+    IO_INQ_LKEYVALUE("IN_BIN_SWAP", s.swap, ret, status);
+    IO_INQ_IKEYVALUE("IN_BIN_START", s.start_byte, ret, status);
+    IO_INQ_KEYVALUE("IN_BIN_DATA_TYPE", length, s.data_type, ret, status);
+    s.data_type = io_trim(s.data_type);
+  }
+
+  if (ask_format && !gui) {
+    ask_description(xmaxdat, ymaxdat, file_name, retstat, xpixsize, ypixsize, status);
+    if (retstat != 0 && status == kStatusGood) return;
+  } else if (ask_format) {
+    FIO_IN_HEADERFILE(file_name, s.x_size, s.y_size, s.bytes, s.swap, s.is_signed, xpixsize,
+                      ypixsize, status);
+    FIO_GUI_IN_DATA(xmaxdat, ymaxdat, s.x_size, s.y_size, s.data_type, s.is_signed, s.swap,
+                    s.start_byte, status);
+  }
+  if (status == kStatusUserEscape) {
+    ST_DEF_SYSTEM(status);
+    retstat = -1;
+    return;
+  }
+  if (status != kStatusGood) {
+    retstat = 1;
+    return;
+  }
+
+  {
+    int ret = 0;
+    IO_SET_LKEYVALUE("IN_BIN_SIGNED", s.is_signed, ret, status);
+    IO_SET_LKEYVALUE("IN_BIN_SWAP", s.swap, ret, status);
+    IO_SET_IKEYVALUE("IN_BIN_START", s.start_byte, ret, status);
+    const std::string type = io_trim(s.data_type);
+    IO_SET_KEYVALUE("IN_BIN_DATA_TYPE", static_cast<int>(type.size()), type, ret, status);
+  }
+
+  if (gui) {
+    const std::vector<std::string> box = {"INPUTTING DATA FROM FILE"};
+    GS_FPROMPT(1, 1, box, status);
+    GS_UPDATE(status);
+    // The box is a courtesy: without a window the input goes on.
+    if (status != kStatusGood) ST_DEF_SYSTEM(status);
+  }
+
+  float overload = 0.0f;
+  if (s.data_type == kType4) {
+    s.bytes = 4;
+    overload = 2147483648.0f;
+  } else if (s.data_type == kType1) {
+    s.bytes = 1;
+    overload = 255.5f;
+  } else if (s.data_type == kType2) {
+    s.bytes = 2;
+    overload = 65534.5f;
+  } else if (s.data_type == kTypeR) {
+    s.bytes = 4;
+    overload = 1.7e38f;
+  } else {
+    IO_WRITE("WARNING: Unknown data type", status);
+    retstat = 6;
+    return;
+  }
+  overload_value = overload;
+
+  int stream = 0;
+  FIO_FILEOPEN(file_name, "READ", retstat, stream, status);
+  if (status != kStatusGood) return;
+  if (retstat != 0) {
+    IO_WRITE("WARNING: Error in opening file", status);
+    return;
+  }
+
+  const int xend = std::min(s.x_size, xmaxdat);
+  const int yend = std::min(s.y_size, ymaxdat);
+  const std::int64_t first = s.start_byte;
+  if (s.data_type == kType4) {
+    std::vector<std::int32_t> buffer(kWorkBytes / 4);
+    FIO_INP_2DI4(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
+                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
+                 xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+  } else if (s.data_type == kType1) {
+    std::vector<std::int8_t> buffer(kWorkBytes);
+    FIO_INP_2DBYTE(stream, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1, xend,
+                   yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat,
+                   ymaxdat, xnumdat, ynumdat, data, status);
+  } else if (s.data_type == kType2) {
+    std::vector<std::int16_t> buffer(kWorkBytes / 2);
+    FIO_INP_2DI2(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
+                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
+                 xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
+  } else {
+    std::vector<float> buffer(kWorkBytes / 4);
+    FIO_INP_2DR4(stream, s.swap, false, false, false, s.x_size, s.y_size, 1, 1, xend, yend, 1,
+                 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat, ymaxdat,
+                 xnumdat, ynumdat, data, status);
+  }
+  // A file shorter than described, whatever the data type: the block
+  // transfer stops with 181005 or with nothing stored.
+  if (status == kFioBase + kCodeBadFileData ||
+      (status == kStatusGood && (xnumdat == 0 || ynumdat == 0))) {
+    ST_DEF_SYSTEM(status);
+    retstat = 5;
+  }
+  if (retstat == 0) {
+    std::int64_t size = -1;
+    int local = kStatusGood;
+    IO_FILESIZE(file_name, size, local);
+    const std::int64_t needed =
+        first - 1 + std::int64_t{s.x_size} * std::int64_t{s.y_size} * s.bytes;
+    if (size >= 0 && size < needed) {
+      IO_WRITE("WARNING: The file is shorter than the described image", status);
+      retstat = 5;
+    }
+  }
+
+  int close_ret = 0;
+  FIO_FILECLOSEC(stream, close_ret);
+  if (close_ret != 0) {
+    IO_WRITE("WARNING: Problem closing file: Return status = " + fio_field_i(close_ret, 6),
+             status);
+    if (retstat == 0) retstat = close_ret;
+    return;
+  }
+  if (retstat != 0) return;
+
+  for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
+  for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  title = file_name.substr(0, 80);
+  xlabel = "Columns";
+  ylabel = "Rows";
+  zlabel = "Intensity";
+  variances_exist = false;
+}

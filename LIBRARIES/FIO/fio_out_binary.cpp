@@ -1,0 +1,194 @@
+// Raw binary image output: a region as scaled integers in fixed-length
+// records, with its ".info" header file (fio_binary.h).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fio_binary.h"
+#include "fio_fields.h"
+#include "gs.h"
+#include "io.h"
+
+FioBinaryOutState FIO_BINARY_OUT_STATE;
+
+namespace {
+
+constexpr int kMaxRecord = 12000;
+
+struct Layout {
+  int record_length = 0;
+  bool pad = true;
+  int first_record = 1;
+};
+
+// The two lines on the data range.
+void range_lines(float minimum, float maximum, int& status) {
+  IO_WRITE("INFO: Data minimum value = " + fio_field_g(minimum, 14, 7), status);
+  IO_WRITE("INFO: Data maximum value = " + fio_field_g(maximum, 14, 7), status);
+}
+
+// The proposed scaling range: whole values that fit the output type are
+// written unscaled.
+void default_range(int bytes, float minimum, float maximum, float& lower, float& upper) {
+  if (bytes == 4) {
+    lower = std::min(minimum, -2147483648.0f);
+    upper = std::max(maximum, 2147483648.0f);
+  } else {
+    lower = std::min(minimum, 0.0f);
+    upper = std::max(maximum, 65535.0f);
+  }
+}
+
+// The keyboard questions, the scaling range included: all of them are
+// answered before the file is touched.
+void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, Layout& layout,
+                  int& status) {
+  FioBinaryOutState& s = FIO_BINARY_OUT_STATE;
+  IO_INPC(true, "BINARY FILE NAME", 1, {"Name of file to contain dump of data"}, 1,
+          {"Unacceptable input"}, 1, s.output_name, status);
+  IO_INPI(true, 1, kMaxRecord, true, "RECORD LENGTH (BYTES)", 1,
+          {"Length of fixed length records in file in bytes"}, 1,
+          {"Must be within defined limits"}, layout.record_length, status);
+  if (status != kStatusGood) return;
+  if (layout.record_length > row_bytes) {
+    IO_INPL(true, 0, 1, true, "PAD RECORDS", 1, {"YES to pad records "}, 1,
+            {"Must be within defined limits"}, layout.pad, status);
+  } else {
+    layout.pad = false;
+  }
+  IO_INPI(true, 1, 100000, true, "FIRST RECORD FOR OUTPUT", 1,
+          {"Number of first record to write data from array"}, 1,
+          {"Must be within defined limits"}, layout.first_record, status);
+  IO_INPL(true, 0, 1, true, "BIG ENDIAN FORMAT INTEGERS", 1,
+          {"YES for big endian integer (Sun/HP/SG), NO for little endian (VAX, PC)"}, 1,
+          {"Enter YES or NO"}, s.big_endian, status);
+  if (status != kStatusGood) return;
+
+  // An empty range leaves no scale: it is refused and asked again.
+  for (;;) {
+    range_lines(minimum, maximum, status);
+    default_range(bytes, minimum, maximum, s.lower, s.upper);
+    IO_INPR(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1,
+            {"Enter lowest value to be scaled to output range"}, 1,
+            {"Enter a valid real number"}, s.lower, status);
+    IO_INPR(true, s.lower, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1,
+            {"Enter Highest value to be scaled to output range"}, 1,
+            {"Enter a valid real number"}, s.upper, status);
+    if (status != kStatusGood || s.lower < s.upper) return;
+    IO_WRITE("WARNING: The scaling range is invalid (the upper limit must be above the lower)",
+             status);
+  }
+}
+
+}  // namespace
+
+void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
+                    int ystrelm, int xendelm, int yendelm, const float* data,
+                    std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                    std::string_view zlabel, float xpixsize, float ypixsize, bool header_file,
+                    int bytes, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  if (bytes != 2 && bytes != 4) return st_set(status, kFioBase + 17, kPos);
+  FioBinaryOutState& s = FIO_BINARY_OUT_STATE;
+  retstat = 0;
+
+  const int columns = xendelm - xstrelm + 1;
+  const int rows = yendelm - ystrelm + 1;
+  Layout layout;
+  layout.record_length = bytes * columns;
+  const int row_bytes = layout.record_length;
+  IO_WRITE("INFO: Data region is " + fio_field_i(columns, 6) + " * " + fio_field_i(rows, 6) +
+               " pixels",
+           status);
+
+  float minimum = 0.0f, maximum = 0.0f;
+  IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum,
+             status);
+  if (status != kStatusGood) return;
+
+  if (gui) {
+    IO_OUTFILE(0, file_name, ".bin", "kytro.bin", s.output_name, status);
+    range_lines(minimum, maximum, status);
+    default_range(bytes, minimum, maximum, s.lower, s.upper);
+    for (;;) {
+      bool cancelled = false;
+      fio_binary_output_form(s.output_name, layout.record_length, layout.pad,
+                             layout.first_record, s.big_endian, s.lower, s.upper, cancelled,
+                             status);
+      if (status != kStatusGood) return;
+      if (cancelled) {
+        status = kStatusUserEscape;
+        retstat = -1;
+        return;
+      }
+      if (s.lower < s.upper) break;
+      const std::vector<std::string> warning = {"THE SCALING RANGE IS INVALID"};
+      GS_FWARNING(1, 1, warning, status);
+      range_lines(minimum, maximum, status);
+      default_range(bytes, minimum, maximum, s.lower, s.upper);
+      if (status != kStatusGood) return;
+    }
+  } else {
+    ask_keyboard(bytes, row_bytes, minimum, maximum, layout, status);
+  }
+  if (status == kStatusUserEscape) {
+    retstat = -1;
+    return;
+  }
+  if (status != kStatusGood) return;
+  const bool padded = layout.pad && layout.record_length > row_bytes;
+
+  std::string path;
+  int ret = 0;
+  IO_TRANS_PATH(s.output_name, ret, path, status);
+  if (status != kStatusGood) return;
+  if (ret != 0 || path.empty()) {
+    if (gui) {
+      const std::vector<std::string> box = {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"};
+      GS_FWARNING(1, 1, box, status);
+    } else {
+      IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    }
+    retstat = 1;
+    return;
+  }
+
+  // Replaced, never written into: no bytes of an earlier file survive.
+  IoDirectFile unit;
+  if (!unit.open(path, IoDirectFile::Access::kWrite)) {
+    if (gui) {
+      const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
+      GS_FWARNING(1, 1, box, status);
+    } else {
+      IO_WRITE("WARNING: Error in opening file", status);
+    }
+    retstat = 1;
+    return;
+  }
+
+  int record = layout.first_record;
+  int write_ret = 0;
+  IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                   layout.record_length, "I", bytes, s.big_endian, padded, false, false, record,
+                   s.lower, s.upper, write_ret, status);
+  if (write_ret != 0) {
+    retstat = 2;
+    if (gui) {
+      const std::vector<std::string> box = {"ERROR IN WRITING OUTPUT FILE"};
+      GS_FWARNING(1, 1, box, status);
+    }
+  }
+  if (!unit.close() && retstat == 0) {
+    IO_WRITE("ERROR: Failed to output binary data to a file. May be the file system,", status);
+    IO_WRITE("       or your quota, are full.", status);
+    retstat = 2;
+  }
+
+  if (header_file)
+    FIO_OUT_HEADERFILE(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,
+                       s.lower, s.upper, bytes, s.big_endian, bytes == 4, layout.record_length,
+                       layout.first_record, padded, xpixsize, ypixsize, status);
+}

@@ -1,0 +1,247 @@
+// The graphical image output, driven by a played-back macro on the
+// off-screen window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../GS/gs_widget_fixture.h"
+#include "fio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GuiOutput : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    fs::create_directories(dir);
+    saved_cwd = fs::current_path();
+    fs::current_path(dir);
+    FIO_GUI_OUTPUT_STATE = {};
+    FIO_BINARY_OUT_STATE = {};
+    FIO_OUTPUT_STATE = {};
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd);
+    fs::remove_all(dir);
+    Widgets::TearDown();
+  }
+  void output(const std::string& input_name) {
+    FIO_GUI_OUTPUT(input_name, 3, 2, 1, 1, 3, 2, x.data(), y.data(), data.data(), nullptr,
+                   "title", "X", "Y", "Z", false, 1e-4f, 1e-4f, status);
+  }
+  std::vector<std::string> files_written() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir = test_temp_path("fio_gui_output");
+  fs::path saved_cwd;
+  std::vector<float> x = {0.5f, 1.5f, 2.5f}, y = {0.5f, 1.5f};
+  std::vector<float> data = {0.0f, 1.0f, 2.4f, 300.0f, 65535.0f, 70000.0f};
+};
+
+TEST_F(GuiOutput, CancelWritesNothing) {
+  play({"CANCEL"});
+  output("/data/run12.tif");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(files_written().empty());
+  EXPECT_TRUE(drew_text("FILE FORMAT"));
+  EXPECT_TRUE(drew_text("TIFF 16 BIT"));
+  // At the menu itself CANCEL is the user escape.
+  play({"CANCEL"});
+  std::string format;
+  FIO_INP_OUTPUT(format, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+}
+
+TEST_F(GuiOutput, BinaryAlwaysTwoBytesWithItsHeaderFile) {
+  FIO_OUTPUT_STATE.header_file = false;  // the keyboard's switch does not count
+  play({"?", "O.K.", "BINARY", "O.K."});
+  output("/data/run12.tif");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(FIO_GUI_OUTPUT_STATE.format, "BINARY");
+  EXPECT_EQ(files_written(), (std::vector<std::string>{"run12.bin", "run12.bin.info"}));
+  const std::string bytes = read_file(dir / "run12.bin");
+  ASSERT_EQ(bytes.size(), 12u);
+  // Big-endian, rounded: 2.4 -> 2, 70000 -> 65535.
+  EXPECT_EQ(bytes.substr(4, 2), std::string("\x00\x02", 2));
+  EXPECT_EQ(bytes.substr(10, 2), std::string("\xFF\xFF", 2));
+  // "?" showed the 15 help lines before the choice.
+  EXPECT_TRUE(drew_text("CBF: Crystallographic Binary File"));
+}
+
+TEST_F(GuiOutput, TiffBitsFollowTheButton) {
+  play({"TIFF 8 BIT"});
+  output("a8.kyt");
+  play({"TIFF 16 BIT"});
+  output("a16.kyt");
+  ASSERT_EQ(status, ST_GOOD());
+  // The BitsPerSample entry (tag 258) of the little-endian header, and the
+  // strip byte count (tag 279): 6 pixels of 1 and of 2 bytes.
+  for (const auto& [file, bits] : {std::pair{"a8.tif", 8}, std::pair{"a16.tif", 16}}) {
+    const std::string t = read_file(dir / file);
+    ASSERT_GE(t.size(), 512u);
+    EXPECT_EQ(t.substr(34, 2), std::string("\x02\x01", 2));
+    EXPECT_EQ(static_cast<unsigned char>(t[42]), bits);
+    EXPECT_EQ(t.substr(106, 2), std::string("\x17\x01", 2));
+    EXPECT_EQ(static_cast<unsigned char>(t[114]), 6 * bits / 8);
+  }
+}
+
+TEST_F(GuiOutput, HelpInFontTwoThenTheMenuAgain) {
+  int font = 0;
+  OV_INQ_TEXTFONT(font, status);
+  play({"HELP", "O.K.", "CBF"});
+  output("x.kyt");
+  EXPECT_EQ(status, ST_GOOD());
+  bool title_drawn = false;
+  for (const auto& t : texts())
+    title_drawn = title_drawn || t.find("KYTRO FILE FORMAT OUTPUT CHOICES") != std::string::npos;
+  EXPECT_TRUE(title_drawn);
+  int after = -1;
+  OV_INQ_TEXTFONT(after, status);
+  EXPECT_EQ(after, font);
+  EXPECT_TRUE(files_written().empty());  // CBF writes nothing
+  const auto& text = fio_gui_output_help_text();
+  EXPECT_EQ(text.size(), 87u);
+  for (const auto& line : text) EXPECT_LE(line.size(), 52u) << line;
+}
+
+TEST_F(GuiOutput, WriterFailuresBecomeWarningBoxes) {
+  // The proposed name is a folder: the open fails (1).
+  fs::create_directories(dir / "folder.bin");
+  play({"BINARY", "O.K."});
+  output("folder.kyt");
+  EXPECT_EQ(FIO_GUI_OUTPUT_STATE.retstat, 1);
+  EXPECT_TRUE(drew_text("ERROR IN OPENING FILE"));
+  EXPECT_TRUE(drew_text("OUTPUT FILE COULD NOT BE OPENED"));
+  EXPECT_FALSE(drew_text("ERROR OCCURRED DURING FILE OUTPUT"));
+
+  // A file system that is full: the writing fails (2).
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", dir / "full.bin");
+    screen->wipe();
+    play({"BINARY", "O.K."});
+    output("full.kyt");
+    EXPECT_EQ(FIO_GUI_OUTPUT_STATE.retstat, 2);
+    EXPECT_TRUE(drew_text("ERROR IN WRITING OUTPUT FILE"));
+    EXPECT_TRUE(drew_text("ERROR OCCURRED DURING FILE OUTPUT"));
+  }
+  EXPECT_EQ(status, ST_GOOD());
+
+  // A return flag of 3 shows no box; bad dimensions are refused.
+  std::string out_file;
+  int ret = 0;
+  FIO_GUI_OUT("x", "NONE", false, 0, 2, 1, 1, 1, 1, x.data(), y.data(), data.data(), nullptr,
+              "", "", "", "", false, -1.0f, -1.0f, 1e-4f, 1e-4f, out_file, ret, status);
+  EXPECT_EQ(status, kFioBase + 1);
+}
+
+std::uint16_t be16(const std::string& bytes, std::size_t index) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[2 * index]) << 8) |
+                                    static_cast<unsigned char>(bytes[2 * index + 1]));
+}
+
+TEST_F(GuiOutput, BinaryDefaultsWriteTheRoundedValuesAndReadBack) {
+  // 300 by 200 values 0 to 1000 of a 320 by 220 array.
+  constexpr int kX = 320, kY = 220;
+  std::vector<float> img(kX * kY);
+  auto at = [&](int x, int y) -> float& { return img[static_cast<std::size_t>((y - 1) * kX + x - 1)]; };
+  for (int y = 1; y <= kY; ++y)
+    for (int x = 1; x <= kX; ++x) at(x, y) = static_cast<float>((x * 7 + y * 13) % 1001) + 0.25f;
+  play({"O.K."});
+  int ret = -9;
+  FIO_OUT_BINARY(true, "/some/where/run12.tif", kX, kY, 11, 21, 310, 220, img.data(), "title",
+                 "X", "Y", "Z", 1.0e-4f, 1.0e-4f, true, 2, ret, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(ret, 0);
+  EXPECT_TRUE(drew_text("BINARY OUTPUT CONTROL"));
+  EXPECT_NE(console.output().find("INFO: Data region is    300 *    200 pixels"), std::string::npos);
+  EXPECT_NE(console.output().find("INFO: Data minimum value =  0.2500000\n"), std::string::npos);
+
+  // run12.bin in the current directory: 200 records of 600 bytes.
+  const std::string bytes = read_file(dir / "run12.bin");
+  ASSERT_EQ(bytes.size(), 120000u);
+  for (int y = 21; y <= 220; ++y)
+    for (int x = 11; x <= 310; ++x)
+      ASSERT_EQ(be16(bytes, static_cast<std::size_t>((y - 21) * 300 + (x - 11))),
+                static_cast<std::uint16_t>(std::lround(at(x, y))))
+          << x << "," << y;
+  const std::string header = read_file(dir / "run12.bin.info");
+  EXPECT_NE(header.find("(horizontal/vertical) =        300       200\n"), std::string::npos);
+  EXPECT_NE(header.find("per pixel =  2 (unsigned)\n"), std::string::npos);
+  EXPECT_NE(header.find("(pixel offsets) =         11        21\n"), std::string::npos);
+  EXPECT_NE(header.find("lowest file value  =  0.0000000E+00\n"), std::string::npos);
+  EXPECT_NE(header.find("highest file value =  6.5535000E+04\n"), std::string::npos);
+  EXPECT_NE(header.find("Record length =      600 (bytes); First output record =        1\n"),
+            std::string::npos);
+
+  // Read back through its ".info" file by the graphical input form.
+  FIO_BINARY_IN_STATE = {};
+  int s = ST_GOOD();
+  io_clear_database(s);
+  play({"O.K."});
+  std::vector<float> back(kX * kY), xa(kX), ya(kY);
+  std::string name = (dir / "run12.bin").string(), t, xl, yl, zl;
+  bool variances = true;
+  float xp = 0, yp = 0, overload = 0;
+  int xn = 0, yn = 0;
+  FIO_IN_BINARY(true, true, kX, kY, variances, name, ret, xn, yn, xa.data(), ya.data(),
+                back.data(), nullptr, t, xl, yl, zl, xp, yp, overload, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_EQ(ret, 0);
+  EXPECT_TRUE(drew_text("TYPE AND SIZE OF FILE DATA"));
+  EXPECT_TRUE(drew_text("INPUTTING DATA FROM FILE"));
+  EXPECT_EQ(xn, 300);
+  EXPECT_EQ(yn, 200);
+  for (int y = 1; y <= 200; ++y)
+    for (int x = 1; x <= 300; ++x)
+      ASSERT_EQ(back[static_cast<std::size_t>((y - 1) * kX + (x - 1))], std::round(at(x + 10, y + 20)));
+  EXPECT_FLOAT_EQ(xp, 1.0e-4f);
+}
+
+TEST_F(GuiOutput, BinaryFormRefusesAnEmptyRangeAndCanBeCancelled) {
+  // LOWER equal to UPPER: the warning, the form again with the defaults.
+  play({"LOWER RANGE", "5", "UPPER RANGE", "5", "O.K.", "PAD", "NO", "O.K."});
+  int ret = -9;
+  FIO_OUT_BINARY(true, "e.kyt", 3, 2, 1, 1, 3, 2, data.data(), "", "", "", "", 1e-4f, 1e-4f,
+                 true, 2, ret, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(ret, 0);
+  EXPECT_TRUE(drew_text("THE SCALING RANGE IS INVALID"));
+  const std::string bytes = read_file(dir / "e.bin");
+  ASSERT_EQ(bytes.size(), 12u);
+  // The default range 0..70000 (the data maximum): NINT(300 x 65535 / 70000).
+  EXPECT_EQ(be16(bytes, 3), 281);
+  EXPECT_EQ(read_file(dir / "e.bin.info").find("padded"), std::string::npos);
+
+  // CANCEL in the form: nothing written, the user escape.
+  play({"CANCEL"});
+  FIO_OUT_BINARY(true, "c.kyt", 3, 2, 1, 1, 3, 2, data.data(), "", "", "", "", 1e-4f, 1e-4f,
+                 true, 2, ret, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(ret, -1);
+  EXPECT_FALSE(fs::exists(dir / "c.bin"));
+
+  // The form's record length and byte order.
+  status = ST_GOOD();
+  play({"RECORD LEN.", "8", "BIG ENDIAN", "NO", "O.K."});
+  FIO_OUT_BINARY(true, "c.kyt", 3, 2, 1, 1, 3, 2, data.data(), "", "", "", "", 1e-4f, 1e-4f,
+                 false, 2, ret, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string named = read_file(dir / "c.bin");
+  // Padded records of 8 bytes, one row each, little-endian.
+  ASSERT_EQ(named.size(), 16u);
+  EXPECT_EQ(named.substr(8, 2), std::string("\x19\x01", 2));  // 281
+  EXPECT_EQ(named.substr(6, 2), std::string("\0\0", 2));
+}
+
+}  // namespace
