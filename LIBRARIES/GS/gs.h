@@ -42,3 +42,5 @@
 #include "gs_prompt.h"
 #include "gs_message.h"
 #include "gs_entry.h"
+#include "gs_colour_bar.h"
+#include "gs_image.h"
