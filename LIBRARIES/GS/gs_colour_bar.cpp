@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gs_annotation.h"
 #include "gs_axes.h"
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
@@ -102,7 +103,7 @@ void GS_LUTSCALE(float z_min, float z_max, int orientation, std::string_view zla
 
   // The label below the strip, as the X label of the strip's page position.
   OV_VIEWPORT(gpp.XMIN, bottom, gpp.XMAX, top, status);
-  (void)zlabel;
+  GS_XLABEL(zlabel, status);
 
   GS_SET_DDDR(saved_dddr.XMIN, saved_dddr.YMIN, saved_dddr.XMAX, saved_dddr.YMAX, status);
   GS_SET_DGPP(saved_dgpp.XMIN, saved_dgpp.YMIN, saved_dgpp.XMAX, saved_dgpp.YMAX, status);

@@ -2,11 +2,18 @@
 // keep-aspect, the intensity range by the scaling modes, and the cells.
 #include "gs_image.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "gs_annotation.h"
 #include "gs_axes.h"
 #include "gs_colour_bar.h"
 #include "gs_colours.h"
+#include "gs_curve_style.h"
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
+#include "gs_markers.h"
+#include "gs_xygraph.h"
 #include "io.h"
 #include "ma.h"
 #include "ov.h"
@@ -103,6 +110,69 @@ bool decide_range(int xmaxdat, int ymaxdat, const float data[], int xstrelm, int
 // A one-element mask for the routines that draw without one.
 constexpr std::uint8_t kNoMask[1] = {0};
 
+// Copies the column DATA(XSTRELM, YSTRELM ... YENDELM) into WORK at the same
+// element positions.
+void copy_column(int xmaxdat, const float data[], int xstrelm, int ystrelm, int yendelm,
+                 float work[]) {
+  for (int y = ystrelm; y <= yendelm; ++y) work[y - 1] = data[ma_index(xstrelm, y, xmaxdat)];
+}
+
+// Marks the masked points of the row just drawn as a graph with markers of
+// curve slot 1 in the mask colour (at the logarithm of the value when LOG).
+void mark_masked_row(int xmaxdat, const float data[], const std::uint8_t mask[],
+                     const float xaxis[], int xstrelm, int ystrelm, int xendelm, bool log,
+                     int& status) {
+  int mask_colour = 0, type = 0, colour = 0;
+  float size = 0.0f;
+  GS_INQ_MASKCOLOUR(mask_colour, status);
+  GS_INQ_CURVEMARKERS(1, type, colour, size, status);
+  GS_SET_CURVEMARKERS(1, type, mask_colour, size, status);
+  if (status != kStatusGood) return;
+  for (int x = xstrelm; x <= xendelm; ++x) {
+    const std::size_t k = ma_index(x, ystrelm, xmaxdat);
+    if ((mask[k] & 1u) == 0) continue;
+    float px = xaxis[x - 1];
+    float py = data[k];
+    if (log) py = std::log10(std::max(py, 1.0e-30f));
+    GS_MARKERS(1, 1, 1, &px, &py, 1, status);
+  }
+  int s = ST_GOOD();
+  GS_SET_CURVEMARKERS(1, type, colour, size, s);
+}
+
+// The graph of a region one pixel high (a row against X) or one pixel wide
+// (a column against Y), its value axis logarithmic exactly when images are
+// scaled logarithmically.  With MASK_DATA a row's masked points are marked.
+void profile_graph(bool mask_data, int xmaxdat, const float data[], const std::uint8_t mask[],
+                   const float xaxis[], const float yaxis[], int xstrelm, int ystrelm,
+                   int xendelm, int yendelm, std::string_view title, std::string_view xlabel,
+                   std::string_view ylabel, std::string_view zlabel, int& status) {
+  bool log = false, x_linear = true, y_linear = true;
+  OV_INQ_LOGZSCALING(log, status);
+  GS_INQ_AXESLOGLIN(x_linear, y_linear, status);
+  GS_SET_AXESLOGLIN(x_linear, !log, status);
+  if (status != kStatusGood) return;
+  if (xendelm > xstrelm) {
+    GS_XYSGRAPH(xmaxdat, xstrelm, xendelm, xaxis, data + ma_index(1, ystrelm, xmaxdat), title,
+                xlabel, zlabel, status);
+    if (mask_data)
+      mark_masked_row(xmaxdat, data, mask, xaxis, xstrelm, ystrelm, xendelm, log, status);
+  } else {
+    void* address = nullptr;
+    IO_MALLOC(sizeof(float) * static_cast<std::size_t>(yendelm), address, status);
+    if (status == kStatusGood) {
+      auto* work = static_cast<float*>(address);
+      copy_column(xmaxdat, data, xstrelm, ystrelm, yendelm, work);
+      GS_XYSGRAPH(yendelm, ystrelm, yendelm, yaxis, work, title, ylabel, zlabel, status);
+      int s = ST_GOOD();
+      IO_FREE(address, s);
+    }
+  }
+  // The caller's axis flags come back whatever happened.
+  int s = ST_GOOD();
+  GS_SET_AXESLOGLIN(x_linear, y_linear, s);
+}
+
 }  // namespace
 
 void GS_PLOT(int xmaxdat, int ymaxdat, const float data[], const float xaxis[],
@@ -119,6 +189,8 @@ void GS_PLOT(int xmaxdat, int ymaxdat, const float data[], const float xaxis[],
                xlabel, ylabel, zlabel, status);
     return;
   }
+  profile_graph(false, xmaxdat, data, kNoMask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm,
+                title, xlabel, ylabel, zlabel, status);
 }
 
 void GS_MPLOT(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
@@ -136,6 +208,8 @@ void GS_MPLOT(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
                 yendelm, title, xlabel, ylabel, zlabel, status);
     return;
   }
+  profile_graph(mask_data, xmaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm, yendelm,
+                title, xlabel, ylabel, zlabel, status);
 }
 
 void GS_2DIMAGE(int xmaxdat, int ymaxdat, const float data[], const float xaxis[],
@@ -184,14 +258,18 @@ void GS_2DMIMAGE(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
   GS_SET_DGPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
   OV_VIEWPORT(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
 
+  GS_BACKGROUND(status);
   GS_2DMCELLARRAY(mask_data, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm,
                   mode, z_min, z_max, status);
   GS_AXISFRAME(status);
   GS_GRID(status);
-  (void)title;
-  (void)xlabel;
-  (void)ylabel;
+  GS_TITLE(title, status);
+  GS_XLABEL(xlabel, status);
   GS_LUTSCALE(z_min, z_max, 0, zlabel, status);
+  GS_ATEXT(status);
+  GS_ARROWS(status);
+  GS_ALABELS(status);
+  GS_YLABEL(ylabel, status);
   GS_SET_IMAGESCALE(mode, z_min, z_max, status);
 }
 

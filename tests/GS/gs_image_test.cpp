@@ -488,3 +488,105 @@ TEST_F(Image, ColourBarAxisAndRecordedPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Graphs of a single row or column.
+class ProfileGraph : public Image {
+ protected:
+  std::vector<std::string> texts() {
+    std::vector<std::string> found;
+    for (const auto& c : calls("text")) found.push_back(c.text);
+    return found;
+  }
+  bool drew_text(const std::string& text) {
+    const auto t = texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+};
+
+TEST_F(ProfileGraph, OnePixelIsAOnePointGraphAgainstTheYAxis) {
+  // Element (2, 3) of a 3 x 4 array: value 5, Y axis value 30.
+  std::vector<float> data(12);
+  for (int i = 0; i < 12; ++i) data[static_cast<std::size_t>(i)] = static_cast<float>(i) - 2.0f;
+  const float x[] = {1.0f, 2.0f, 3.0f}, y[] = {10.0f, 20.0f, 30.0f, 40.0f};
+  GS_PLOT(3, 4, data.data(), x, y, 2, 3, 2, 3, "One", "Xlab", "Ylab", "Zlab", status);
+  ASSERT_EQ(status, ST_GOOD());
+  // Identical values get the automatic range of the value +- 0.01.
+  expect_region(inq_region(GS_INQ_DDDR), 29.99f, 4.99f, 30.01f, 5.01f, "one point");
+  EXPECT_TRUE(drew_text("Ylab"));
+  EXPECT_TRUE(drew_text("Zlab"));
+  EXPECT_FALSE(drew_text("Xlab"));
+  EXPECT_EQ(screen->count("blit"), 0);  // a graph, not an image
+  EXPECT_GT(screen->count("polyline"), 4);
+}
+
+TEST_F(ProfileGraph, RowsAndColumnsTakeTheirAxisAndLabels) {
+  std::vector<float> data(3 * 5);
+  for (int i = 0; i < 15; ++i) data[static_cast<std::size_t>(i)] = static_cast<float>(i * i);
+  const float x[] = {1.0f, 2.0f, 3.0f}, y[] = {100.0f, 200.0f, 300.0f, 400.0f, 500.0f};
+  // A 2 x 1 region, row 2 (values 9 and 16) against X 1 and 2: limits
+  // widened by 5 per cent of the range.
+  GS_PLOT(3, 5, data.data(), x, y, 1, 2, 2, 2, "Row", "Xlab", "Ylab", "Zlab", status);
+  ASSERT_EQ(status, ST_GOOD());
+  expect_region(inq_region(GS_INQ_DDDR), 0.95f, 8.65f, 2.05f, 16.35f, "row");
+  EXPECT_TRUE(drew_text("Xlab"));
+  EXPECT_TRUE(drew_text("Zlab"));
+  EXPECT_FALSE(drew_text("Ylab"));
+  // A 1 x 5 region, column 3 (4, 25, 64, 121, 196) against Y.
+  screen->wipe();
+  GS_MPLOT(false, 3, 5, data.data(), nullptr, x, y, 3, 1, 3, 5, "Column", "Xlab", "Ylab", "Zlab",
+           status);
+  ASSERT_EQ(status, ST_GOOD());
+  expect_region(inq_region(GS_INQ_DDDR), 80.0f, 4.0f - 9.6f, 520.0f, 196.0f + 9.6f, "column");
+  EXPECT_TRUE(drew_text("Ylab"));
+  EXPECT_TRUE(drew_text("Zlab"));
+  EXPECT_FALSE(drew_text("Xlab"));
+}
+
+TEST_F(ProfileGraph, LogarithmicRowMarksAMaskedZeroAtMinusThirty) {
+  // As the application does for logarithmic intensity: Y data logarithmic.
+  OV_SET_LOGZSCALING(true, status);
+  GS_SET_DATALOGLIN(true, false, status);
+  GS_SET_AXESLOGLIN(true, true, status);
+  GS_SET_CURVEMARKERS(1, 5, kGsBlue, 1.0f, status);
+  GS_SET_MASKCOLOUR(kGsRed, status);
+  const std::vector<float> data = {10.0f, 0.0f, 1000.0f, 100.0f};
+  const std::vector<std::uint8_t> mask = {0, 0xFF, 0, 0};
+  const float x[] = {1.0f, 2.0f, 3.0f, 4.0f}, y[] = {1.0f};
+  GS_MPLOT(true, 4, 1, data.data(), mask.data(), x, y, 1, 1, 4, 1, "", "", "", "", status);
+  ASSERT_EQ(status, ST_GOOD());
+  // The zero is at -30 on the logarithmic value axis.
+  const GsRegion r = inq_region(GS_INQ_DDDR);
+  EXPECT_NEAR(r.YMIN, -30.0f - 0.05f * 33.0f, 1e-3f);
+  EXPECT_NEAR(r.YMAX, 3.0f + 0.05f * 33.0f, 1e-3f);
+  // The mask marker: red, centred on (2, -30).
+  const float px = OV_WC2PC(true, 2.0f, status) * 707.0f;
+  const float py = 707.0f - OV_WC2PC(false, -30.0f, status) * 707.0f;
+  int red = 0;
+  for (const auto& c : screen->calls()) {
+    if (c.rgb != 0xFF0000u || c.op != "polyline") continue;
+    ++red;
+    for (const auto& p : c.points) {
+      EXPECT_NEAR(p.x, px, 6.0f);
+      EXPECT_NEAR(p.y, py, 6.0f);
+    }
+  }
+  EXPECT_GT(red, 0);
+  // The axis flags and slot 1's markers are as they were.
+  bool x_linear = false, y_linear = false;
+  GS_INQ_AXESLOGLIN(x_linear, y_linear, status);
+  EXPECT_TRUE(x_linear);
+  EXPECT_TRUE(y_linear);
+  int type = 0, colour = 0;
+  float size = 0.0f;
+  GS_INQ_CURVEMARKERS(1, type, colour, size, status);
+  EXPECT_EQ(type, 5);
+  EXPECT_EQ(colour, kGsBlue);
+  EXPECT_EQ(size, 1.0f);
+  OV_SET_LOGZSCALING(false, status);
+  GS_SET_DATALOGLIN(true, true, status);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+}  // namespace

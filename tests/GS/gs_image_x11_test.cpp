@@ -1,5 +1,6 @@
-// Image display on the Xlib window under a virtual X server of the test's
-// own draws the same pixels as on the off-screen window.  Without Xvfb the
+// Image display (an image and a row graph) on the Xlib window under a
+// virtual X server of the test's own draws the same pixels as on the
+// off-screen window.  Without Xvfb the
 // test is skipped, except under CI, where that is a failure.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,20 @@ void draw_image(int& status) {
     }
   GS_PLOT(kNx, kNy, data.data(), x.data(), y.data(), 1, 1, kNx, kNy, "Spot", "X", "Y",
           "Intensity", status);
+}
+
+// One row of a spot on a ramp, drawn as a graph.
+void draw_row(int& status) {
+  constexpr int kNx = 64;
+  std::vector<float> data(kNx * 3), x(kNx), y(3, 1.0f);
+  for (int i = 1; i <= kNx; ++i) {
+    x[static_cast<std::size_t>(i - 1)] = 0.25f * static_cast<float>(i);
+    const float d = static_cast<float>(i - 40);
+    for (int j = 1; j <= 3; ++j)
+      data[ma_index(i, j, kNx)] = static_cast<float>(i + j) + 50.0f * std::exp(-d * d / 18.0f);
+  }
+  GS_PLOT(kNx, 3, data.data(), x.data(), y.data(), 1, 2, kNx, 2, "Row 2", "Two-theta", "Y",
+          "Counts", status);
 }
 
 class GsImageX11 : public XdotoolDisplayTest {
@@ -85,7 +100,7 @@ class GsImageX11 : public XdotoolDisplayTest {
     XDestroyImage(image);
     XCloseDisplay(display);
     EXPECT_EQ(mismatches, 0) << first;
-    EXPECT_GT(inked, 5000);  // the picture really drew something
+    EXPECT_GT(inked, 1000);  // the picture really drew something
   }
 
   ConsoleCapture console;
@@ -95,6 +110,11 @@ class GsImageX11 : public XdotoolDisplayTest {
 TEST_F(GsImageX11, ImageMatchesTheOffScreenPixels) {
   if (set_up_ended()) return;
   compare(draw_image);
+}
+
+TEST_F(GsImageX11, RowGraphMatchesTheOffScreenPixels) {
+  if (set_up_ended()) return;
+  compare(draw_row);
 }
 
 }  // namespace
