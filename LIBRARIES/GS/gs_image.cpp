@@ -155,7 +155,7 @@ void profile_graph(bool mask_data, int xmaxdat, const float data[], const std::u
   if (xendelm > xstrelm) {
     GS_XYSGRAPH(xmaxdat, xstrelm, xendelm, xaxis, data + ma_index(1, ystrelm, xmaxdat), title,
                 xlabel, zlabel, status);
-    if (mask_data)
+    if (mask_data && mask != nullptr)
       mark_masked_row(xmaxdat, data, mask, xaxis, xstrelm, ystrelm, xendelm, log, status);
   } else {
     void* address = nullptr;
