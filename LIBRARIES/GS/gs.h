@@ -47,3 +47,5 @@
 #include "gs_file_panel.h"
 #include "gs_file_selection.h"
 #include "gs_form.h"
+#include "gs_colour_bar.h"
+#include "gs_image.h"
