@@ -9,12 +9,13 @@
 
 #include "kyt.h"
 
-// A session over 30 x 30 arrays with memory (and variances when asked).
+// A session over 30 x 30 arrays (or the size given) with memory (and variances when asked).
 class KeyboardSession : public ::testing::Test {
  protected:
-  void start(bool variances) {
+  void start(bool variances, int xmax = 30, int ymax = 30) {
     KYT_COM_ARRAYS = KytComArrays{};
-    KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 30;
+    KYT_COM_ARRAYS.XMAXDAT = xmax;
+    KYT_COM_ARRAYS.YMAXDAT = ymax;
     flags_.GRAPHICS = flags_.GUI = false;
     flags_.VARIANCES_EXIST = variances;
     int status = ST_GOOD();
