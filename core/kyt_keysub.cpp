@@ -36,7 +36,10 @@ bool confirm_exit(bool gui, int& status) {
 // PAUSE and WAIT: one line read from the terminal itself, also while a
 // macro plays, and discarded.
 void pause_for_return(int& status) {
-  IO_WRITENA("WAIT: Enter <RETURN> to continue: ", status);
+  IO_WRITENA("WAIT: Enter <RETURN> to continue:", status);
+  // The answer follows one blank after the colon (which the trimmed prompt
+  // writer would drop).
+  if (status == kStatusGood && IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << ' ' << std::flush;
   std::string line;
   if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
 }
