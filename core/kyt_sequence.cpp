@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "gs.h"
 #include "io.h"
 
 namespace {
@@ -56,6 +57,90 @@ struct SequenceState {
 SequenceState g_sequence;
 
 std::string g_last_type_choice = "CHARACTER STRING VALUE";
+
+// The graphical sequence: the series' files and output extension, and the
+// running sequence.
+struct GuiSequenceState {
+  std::string first_file;
+  std::string last_file;
+  std::string output_extension;
+  std::string prefix;
+  std::string tail;  // the text after the number
+  int first = 1, last = 1, increment = 1;
+  bool fixed_width = true;
+  int digits = 0;
+  int count = 1;
+  bool exhausted = false;
+};
+GuiSequenceState g_gui_sequence;
+
+// COUNT + STEP, or EXHAUSTED set when that would pass the integer range.
+void advance(int& count, int step, bool& exhausted) {
+  const long long next = static_cast<long long>(count) + step;
+  if (next > std::numeric_limits<int>::max() || next < std::numeric_limits<int>::min())
+    exhausted = true;
+  else
+    count = static_cast<int>(next);
+}
+
+bool past_end(int count, int end, int step, bool exhausted) {
+  if (exhausted) return true;
+  return !(count <= end && step >= 0) && !(count >= end && step <= 0);
+}
+
+void end_of_sequence(int& status) {
+  IO_DBDB.SEQUENCE_RUNNING = false;
+  IO_WRITE("INFO: *** END OF SEQUENCE ***", status);
+  IO_WRITE("", status);
+}
+
+void write_counter(int count, int& status) {
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%8d", count);
+  IO_WRITE("", status);
+  IO_WRITE(std::string("INFO: Sequence counter value = ") + counter, status);
+  int retstat = 0;
+  IO_SET_VARIABLE("##COUNT", 'i', count, false, 0.0f, 0, "", retstat, status);
+}
+
+void warn_recording(int& status) {
+  IO_WRITE("WARNING: The \"SEQUENCE\" command cannot be used within a macro. (It is", status);
+  IO_WRITE("         used to repeately run a defined macro.)", status);
+}
+
+// One file selection (mode 1); false when it was cancelled.
+bool select_file(const std::vector<std::string>& prompt, const std::vector<std::string>& info,
+                 std::string& name, int& status) {
+  int retstat = 0;
+  std::string chosen = name;
+  GS_FILESELECTION(2, 2, prompt, static_cast<int>(info.size()), static_cast<int>(info.size()),
+                   info, 1, false, retstat, chosen, status);
+  if (status != kStatusGood || retstat != 0) return false;
+  name = chosen;
+  return true;
+}
+
+void gui_pass(std::string& macro_name, int& status) {
+  GuiSequenceState& g = g_gui_sequence;
+  if (past_end(g.count, g.last, g.increment, g.exhausted)) return end_of_sequence(status);
+  write_counter(g.count, status);
+  int retstat = 0;
+  std::string input = g.prefix;
+  IO_FILENAME(g.prefix, g.count, g.fixed_width, g.digits, g.tail, retstat, input, status);
+  if (retstat != 0) {
+    IO_WRITE("WARNING: The variable value could not be constructed properly", status);
+    IO_DBDB.SEQUENCE_RUNNING = false;
+    return;
+  }
+  IO_SET_VARIABLE("#IN", 's', 0, false, 0.0f, SLEN(input), input, retstat, status);
+  IO_WRITE("      Input file = " + input, status);
+  std::string output;
+  IO_FILEEXTENSION(input, g.output_extension, retstat, output, status);
+  IO_SET_VARIABLE("#OUT", 's', 0, false, 0.0f, SLEN(output), output, retstat, status);
+  IO_WRITE("      Output file = " + output, status);
+  IO_OPEN_INMACRO(false, macro_name, status);
+  advance(g.count, g.increment, g.exhausted);
+}
 
 const std::vector<std::string> kLoopHelp = {
     "A sequence is defined by an integer loop variable, which is given an initial",
@@ -106,10 +191,7 @@ bool valid_loop(const SequenceState& q) {
 }
 
 // True when the counter is past the end of the loop.
-bool beyond_end(const SequenceState& q) {
-  if (q.exhausted) return true;
-  return !(q.count <= q.end && q.step >= 0) && !(q.count >= q.end && q.step <= 0);
-}
+bool beyond_end(const SequenceState& q);
 
 // Asks the loop until it is valid; false on an escape.
 bool ask_loop(SequenceState& q, int& status) {
@@ -205,21 +287,14 @@ void ask_variable(int k, SequenceState& q, int& status) {
              v.extension, status);
 }
 
+bool beyond_end(const SequenceState& q) { return past_end(q.count, q.end, q.step, q.exhausted); }
+
 // One pass: the variables set and the macro opened.
 void pass(std::string& macro_name, int& status) {
   SequenceState& q = g_sequence;
-  if (beyond_end(q)) {
-    IO_DBDB.SEQUENCE_RUNNING = false;
-    IO_WRITE("INFO: *** END OF SEQUENCE ***", status);
-    IO_WRITE("", status);
-    return;
-  }
-  char counter[16];
-  std::snprintf(counter, sizeof counter, "%8d", q.count);
-  IO_WRITE("", status);
-  IO_WRITE(std::string("INFO: Sequence counter value = ") + counter, status);
+  if (beyond_end(q)) return end_of_sequence(status);
+  write_counter(q.count, status);
   int retstat = 0;
-  IO_SET_VARIABLE("##COUNT", 'i', q.count, false, 0.0f, 0, "", retstat, status);
   for (int k = 1; k <= q.num_variables; ++k) {
     const SequenceVariable& v = q.variables[static_cast<std::size_t>(k - 1)];
     int integer = q.count;
@@ -256,11 +331,7 @@ void pass(std::string& macro_name, int& status) {
     }
   }
   IO_OPEN_INMACRO(false, macro_name, status);
-  const long long next = static_cast<long long>(q.count) + q.step;
-  if (next > std::numeric_limits<int>::max() || next < std::numeric_limits<int>::min())
-    q.exhausted = true;
-  else
-    q.count = static_cast<int>(next);
+  advance(q.count, q.step, q.exhausted);
 }
 
 }  // namespace
@@ -276,11 +347,7 @@ int kyt_sequence_value(int count, float multiplier, float constant) {
 void KYT_SEQUENCE(std::string& macro_name, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_SEQUENCE V0.10")) return;
   if (!IO_DBDB.SEQUENCE_RUNNING) {
-    if (IO_DBDB.MACRO_RECORDING) {
-      IO_WRITE("WARNING: The \"SEQUENCE\" command cannot be used within a macro. (It is", status);
-      IO_WRITE("         used to repeately run a defined macro.)", status);
-      return;
-    }
+    if (IO_DBDB.MACRO_RECORDING) return warn_recording(status);
     SequenceState& q = g_sequence;
     if (!ask_loop(q, status)) return;
     if (!ask_macro(macro_name, status)) return;
@@ -297,6 +364,68 @@ void KYT_SEQUENCE(std::string& macro_name, int& status) {
     IO_DBDB.SEQUENCE_RUNNING = true;
   }
   pass(macro_name, status);
+}
+
+void KYT_GUI_SEQUENCE(std::string& macro_name, int& status) {
+  if (st_bad_entry(status, "Subroutine KYT_GUI_SEQUENCE V0.5")) return;
+  if (IO_DBDB.SEQUENCE_RUNNING) return gui_pass(macro_name, status);
+  if (IO_DBDB.MACRO_RECORDING) return warn_recording(status);
+  GuiSequenceState& g = g_gui_sequence;
+  GS_FWARNING(1, 1, std::vector<std::string>{"AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS"},
+              status);
+  if (!select_file({"SELECT MACRO FILE ", "TO RUN"},
+                   {"Use the file selection tool to select a directory",
+                    "and a macro file to run.",
+                    "Normally macro files end with theextension \".mac\"."},
+                   macro_name, status) ||
+      !select_file({"SELECT FIRST INPUT", "FILE IN THE SEQUENCE"},
+                   {"Use the file selection tool to select a directory",
+                    "and the first file in the sequence."},
+                   g.first_file, status) ||
+      !select_file({"SELECT LAST INPUT", "FILE IN THE SEQUENCE"},
+                   {"Use the file selection tool to select", "the last file in the sequence."},
+                   g.last_file, status))
+    return;
+
+  int retstat = 0, step = 1;
+  bool variable = false;
+  std::string postfix, extension;
+  IO_FILESEQUENCE(g.first_file, g.last_file, retstat, g.first, g.last, step, g.prefix, variable,
+                  g.digits, postfix, extension, status);
+  if (status != kStatusGood) return;
+  if (retstat != 0) {
+    GS_FWARNING(1, 1, std::vector<std::string>{"COULD NOT DEDUCE REQUIRED FILE SEQUENCE"}, status);
+    return;
+  }
+  g.fixed_width = !variable;
+  const bool has_postfix = SLEN(postfix) > 0, has_extension = SLEN(extension) > 0;
+  if (has_postfix && has_extension) g.tail = io_trim(postfix) + io_trim(extension);
+  else if (has_postfix) g.tail = io_trim(postfix);
+  else g.tail = io_trim(extension);
+
+  GS_BACKGROUND(status);
+  const int most = std::max(1, g.last - g.first);
+  // The deduced step is offered as far as the range allows (a series that
+  // counts down cannot be entered).
+  int increment = std::clamp(step, 1, most);
+  const std::vector<std::string> prompt = {"Enter the step between input files"};
+  GS_INPI(true, 1, most, true, "FILE INCREMENT", 1, prompt, 1,
+          std::vector<std::string>{"Enter an integer number"}, increment, status);
+  std::string output_extension = g.output_extension;
+  GS_INPC(true, "OUTPUT FILES EXTENSION", 1,
+          std::vector<std::string>{"Enter the extension for output files"}, 1,
+          std::vector<std::string>{"Enter valid text string"}, 1, output_extension, status);
+  if (status == kStatusUserEscape) {
+    status = kStatusGood;
+    return;
+  }
+  if (status != kStatusGood) return;
+  g.increment = increment;
+  g.output_extension = io_trim(output_extension).substr(0, 40);
+  g.count = g.first;
+  g.exhausted = false;
+  IO_DBDB.SEQUENCE_RUNNING = true;
+  gui_pass(macro_name, status);
 }
 
 void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {

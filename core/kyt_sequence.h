@@ -23,6 +23,14 @@
 // The keyboard command SEQUENCE (definition or next pass).
 void KYT_SEQUENCE(std::string& macro_name, int& status);
 
+// RUN SEQUENCE of the graphical macros menu (definition or next pass): the
+// macro and the first and last files of a numbered series are chosen with
+// the file selection, the step and the output extension asked in entry
+// boxes; each pass sets "##COUNT", "#IN" (the input file) and "#OUT" (the
+// input name with the output extension) and opens the macro.  A cancelled
+// choice or an escape starts nothing (the status good again).
+void KYT_GUI_SEQUENCE(std::string& macro_name, int& status);
+
 // Asks the data type of a variable from a menu; TYPE (i, l, r or s) in/out.
 // With USE_CURRENT the default choice follows TYPE, otherwise the choice
 // made last.
