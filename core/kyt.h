@@ -23,6 +23,7 @@
 #include "kyt_sequence.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_variable_commands.h"
+#include "kyt_workers.h"
 // geometry/ and operations/
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"

@@ -10,6 +10,7 @@
 #include "kyt_data_commands.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_powderring.h"
 #include "kyt_sequence.h"
 #include "kyt_variable_commands.h"
 #include "kyt_subsystem_calls.h"
@@ -161,6 +162,10 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     auto* worker = body == "MESSAGE" ? &KYT_MESSAGE : &KYT_QUESTION;
     worker(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.XAXIS,
            a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+  } else if (body == "RING (ADD POWDER RING)") {
+    const DataExtent& e = s.data.extent;
+    KYT_POWDERRING(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                   s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, a.DATA, status);
   } else if (body == "SEQUENCE") {
     KYT_SEQUENCE(k.macro_in_name, status);
   } else if (body == "MACRO") {
