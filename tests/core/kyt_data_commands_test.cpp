@@ -288,3 +288,28 @@ TEST_F(DataCommands, MemoryDescriptionAfterWorkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataCommands, RingAddsAPowderRingAndTakesThePixelSizesItAsked) {
+  // 100-micron pixels, beam at (15, 15), 100 mm, no tilt, 2-theta 0.5
+  // degrees (8.73 pixels), peak 1000, width 2 pixels.
+  ConsoleCapture console("100\n100\n15\n15\n100\n0\n0\n0.5\n1000\n2\n");
+  IO_DATABASE = IoDatabase{};
+  start(false);
+  define_data(30, 30);
+  KytComArrays& a = KYT_COM_ARRAYS;
+  for (int i = 0; i < 30 * 30; ++i) a.DATA[i] = 0.0f;
+  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 5.0e-5f;
+  int status = ST_GOOD();
+  std::string command;
+  run("RING (ADD POWDER RING)", command, status);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(command, "IMAGE");
+  EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 1.0e-4f);
+  EXPECT_GT(at(a.DATA, 24, 15), 900.0f);  // 8.5 pixels out, on the ring
+  EXPECT_LT(at(a.DATA, 15, 15), 1.0f);    // at the centre
+  IO_DATABASE = IoDatabase{};
+}
+
+}  // namespace
