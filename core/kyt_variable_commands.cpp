@@ -245,6 +245,17 @@ void ask_question(QuestionType type, int& status) {
       IO_DBDB.MACRO_RECORDING = recording;
       IO_DBDB.MACRO_INPUT = macro_input;
       return;
+    case QuestionType::kInputFile:
+    case QuestionType::kOutputFile:
+      if (gui) {
+        int retstat = 0;
+        GS_FILESELECTION(1, 1, std::vector<std::string>{q.prompt}, num_help, num_help, help,
+                         type == QuestionType::kInputFile ? 1 : 3, false, retstat, text, status);
+        // A selection not made counts as the user's escape.
+        if (status == kStatusGood && retstat != 0) status = kStatusUserEscape;
+        break;
+      }
+      [[fallthrough]];
     default:
       if (gui)
         GS_INPS(q.give_default, q.prompt, num_help, help, 1,

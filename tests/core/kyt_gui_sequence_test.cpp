@@ -104,3 +104,20 @@ TEST_F(GuiSequence, ACancelledSelectionStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// QUESTION for a file name through the window: the file selection, whose
+// panel ends without a choice when the off-screen window has no more
+// events (a window fault); the variable still gets the default.
+TEST_F(OffscreenGraphicsTest, QuestionForAFileUsesTheFileSelection) {
+  console.feed("INPUT FILE\nWhich file\nYES\nYES\nold.dat\nHelp\n\\\\\nFILE\n");
+  io_variables_clear();
+  KYT_QUESTION(1, 1, 1, 1, 1, 1, nullptr, nullptr, nullptr, "", "", "", "", status);
+  EXPECT_EQ(status, kOvBase + 1);
+  EXPECT_EQ(inquire_variable("FILE").string, "old.dat");
+  EXPECT_FALSE(screen->calls().empty());  // the panel was drawn
+  io_variables_clear();
+}
+
+}  // namespace
