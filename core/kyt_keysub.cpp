@@ -5,47 +5,20 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_banner.h"
 #include "kyt_command_table.h"
+#include "kyt_data_commands.h"
+#include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_powderring.h"
+#include "kyt_sequence.h"
+#include "kyt_variable_commands.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
 
 namespace {
 
 void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
-
-// STORE: the whole defined current data, its axes, variances, ROI, title,
-// labels and pixel sizes copied into the memory.
-void store(KytSession& s, int& status) {
-  KytComArrays& a = KYT_COM_ARRAYS;
-  const DataExtent& e = s.data.extent;
-  s.memory.extent = e;
-  s.memory.TITLE = s.data.TITLE;
-  s.memory.XLABEL = s.data.XLABEL;
-  s.memory.YLABEL = s.data.YLABEL;
-  s.memory.ZLABEL = s.data.ZLABEL;
-  s.memory.X_PIXEL_SIZE = s.data.X_PIXEL_SIZE;
-  s.memory.Y_PIXEL_SIZE = s.data.Y_PIXEL_SIZE;
-  MA_RCOPY(a.XMAXDAT, a.YMAXDAT, a.DATA, 1, 1, e.XNUMDAT, e.YNUMDAT, a.XMAXDAT, a.YMAXDAT, a.MDATA,
-           status);
-  MA_RCOPY(a.XMAXDAT, 1, a.XAXIS, 1, 1, e.XNUMDAT, 1, a.XMAXDAT, 1, a.MXAXIS, status);
-  MA_RCOPY(a.YMAXDAT, 1, a.YAXIS, 1, 1, e.YNUMDAT, 1, a.YMAXDAT, 1, a.MYAXIS, status);
-  if (s.flags.VARIANCES_EXIST && a.VARIANCES != nullptr && a.MVARIANCES != nullptr)
-    MA_RCOPY(a.XMAXDAT, a.YMAXDAT, a.VARIANCES, 1, 1, e.XNUMDAT, e.YNUMDAT, a.XMAXDAT, a.YMAXDAT,
-             a.MVARIANCES, status);
-  s.memory.DEFINED = true;
-}
-
-// ADD: the memory added to the current data over the ROI (variances too).
-void add(KytSession& s, int& status) {
-  KytComArrays& a = KYT_COM_ARRAYS;
-  const DataExtent& e = s.data.extent;
-  MA_RADD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MDATA, a.XMAXDAT,
-          a.YMAXDAT, a.DATA, status);
-  if (s.flags.VARIANCES_EXIST && a.VARIANCES != nullptr && a.MVARIANCES != nullptr)
-    MA_RADD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MVARIANCES,
-            a.XMAXDAT, a.YMAXDAT, a.VARIANCES, status);
-}
 
 // EXIT and QUIT: true when the exit is confirmed.
 bool confirm_exit(bool gui, int& status) {
@@ -64,7 +37,10 @@ bool confirm_exit(bool gui, int& status) {
 // PAUSE and WAIT: one line read from the terminal itself, also while a
 // macro plays, and discarded.
 void pause_for_return(int& status) {
-  IO_WRITENA("WAIT: Enter <RETURN> to continue: ", status);
+  IO_WRITENA("WAIT: Enter <RETURN> to continue:", status);
+  // The answer follows one blank after the colon (which the trimmed prompt
+  // writer would drop).
+  if (status == kStatusGood && IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << ' ' << std::flush;
   std::string line;
   if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
 }
@@ -135,22 +111,63 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     }
   } else if (body == "INPUT DATA") {
     kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
-    DataExtent& e = s.data.extent;
-    e.XSTRELM = 1;
-    e.YSTRELM = 1;
-    e.XENDELM = e.XNUMDAT;
-    e.YENDELM = e.YNUMDAT;
+    kyt_full_region(s);
+    const DataExtent& e = s.data.extent;
     int idr_status = kStatusGood;
     kyt_gs_set_idr(0.0f, 0.0f, static_cast<float>(e.XNUMDAT), static_cast<float>(e.YNUMDAT),
                    idr_status);
   } else if (body == "OUTPUT DATA") {
     kyt_fio_output(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
   } else if (body == "STORE") {
-    store(s, status);
-  } else if (body == "ADD") {
-    add(s, status);
+    kyt_store(s, status);
+  } else if (body == "RECALL") {
+    kyt_recall(s, status);
+  } else if (body == "ADD" || body == "SUBTRACT" || body == "MULTIPLY") {
+    kyt_memory_arithmetic(body, s, status);
+  } else if (body == "WEIGHTED AVERAGE") {
+    kyt_weighted_average(s, status);
+  } else if (body == "V2C") {
+    kyt_v2c(status);
+  } else if (body == "CLEAR DATA") {
+    kyt_clear_data(s, status);
+  } else if (body == "POISSONIAN NOISE") {
+    kyt_poisson_noise(s, status);
+  } else if (body == "FULL REGION") {
+    kyt_full_region(s);
+  } else if (body == "DIMENSIONS") {
+    kyt_dimensions(s, status);
+  } else if (body == "TITLE") {
+    kyt_input_title(s, status);
+  } else if (body == "X-AXIS LABEL" || body == "Y-AXIS LABEL" || body == "Z-AXIS LABEL") {
+    kyt_input_label(body[0], s, status);
   } else if (body == "EXCHANGE") {
     KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
+  } else if (body == "INTERNAL MEMORY") {
+    DataExtent& e = s.data.extent;
+    KYT_INTERNALMEMORY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data.TITLE, s.data.DEFINED,
+                       e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+                       a.YAXIS, a.DATA, a.VARIANCES, status);
+  } else if (body == "BLOCK COPY") {
+    const DataExtent& e = s.data.extent;
+    KYT_BLOCKCOPY(s.flags.VARIANCES_EXIST, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.DATA,
+                  a.VARIANCES, status);
+  } else if (body == "LIST VARIABLES") {
+    KYT_LISTVARIABLES(status);
+  } else if (body == "UN-DEFINE VARIABLE") {
+    KYT_UNDEFINE(status);
+  } else if (body == "SLEEP") {
+    KYT_SLEEP(status);
+  } else if (body == "MESSAGE" || body == "QUESTION") {
+    const DataExtent& e = s.data.extent;
+    auto* worker = body == "MESSAGE" ? &KYT_MESSAGE : &KYT_QUESTION;
+    worker(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.XAXIS,
+           a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+  } else if (body == "RING (ADD POWDER RING)") {
+    const DataExtent& e = s.data.extent;
+    KYT_POWDERRING(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                   s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, a.DATA, status);
+  } else if (body == "SEQUENCE") {
+    KYT_SEQUENCE(k.macro_in_name, status);
   } else if (body == "MACRO") {
     IO_OPEN_INMACRO(true, k.macro_in_name, status);
   } else if (body == "START MACRO") {
@@ -178,6 +195,14 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     }
   } else if (body == "PAUSE") {
     pause_for_return(status);
+  } else if (body == "BANNER") {
+    // Nothing to draw on without a window.
+    if (kyt_graphics_window_open()) {
+      KYT_DRAW_BANNER(s.flags.VERSION, false, status);
+      kyt_gs_restore_data_window(status);
+    }
+  } else if (body == "END GRAPHICS FILE") {
+    kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {
     GS_MSET_PUBLICATION(status);
   } else if (body == "FAST IMAGE") {

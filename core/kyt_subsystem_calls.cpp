@@ -2,6 +2,9 @@
 
 #include "kyt_subsystem_calls.h"
 
+#include <algorithm>
+#include <span>
+
 #include "fio.h"
 #include "io.h"
 #include "ov.h"
@@ -36,6 +39,19 @@ void kyt_gs_update(int& status) { GS_UPDATE(status); }
 void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status) {
   GS_SET_IDR(xstart, ystart, xend, yend, status);
 }
+
+bool kyt_graphics_window_open() { return OV_DB_SYSTEM.OPEN == 1; }
+
+void kyt_gs_fprompt(const std::vector<std::string>& lines, int& status) {
+  const int n = std::min(static_cast<int>(lines.size()), 100);
+  GS_FPROMPT(100, n, std::span<const std::string>(lines.data(), static_cast<std::size_t>(n)),
+             status);
+  GS_UPDATE(status);
+}
+
+void kyt_gs_clear(int& status) { OV_CLEAR(status); }
+
+void kyt_gs_close_ps(int& status) { GS_CLOSE_PS(status); }
 
 void kyt_gs_apply_display_defaults(const DisplayDefaults& d, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_INP_DATASTORE V0.8 ")) return;

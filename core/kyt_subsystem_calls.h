@@ -7,6 +7,8 @@
 // call of the subsystem routine named beside it.
 #pragma once
 
+#include <vector>
+
 #include "kyt_arrays.h"
 
 // ------------------------------------------------------------ graphics system
@@ -32,6 +34,17 @@ void kyt_gs_restore_data_window(int& status);
 void kyt_gs_update(int& status);
 // GS_SET_IDR: the image display region.
 void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status);
+
+// True while the graphics window is open (the device graphics system is
+// open); false with graphics turned off.
+bool kyt_graphics_window_open();
+// GS_FPROMPT: LINES (at most 100) as a boxed prompt in the input region,
+// made visible at once; nothing waits.
+void kyt_gs_fprompt(const std::vector<std::string>& lines, int& status);
+// OV_CLEAR: the window cleared.
+void kyt_gs_clear(int& status);
+// GS_CLOSE_PS: an open PostScript file closed.
+void kyt_gs_close_ps(int& status);
 
 // The saved display defaults applied to the graphics (colour table, curve
 // style of curve 1, image scaling and the graph range that follows it).

@@ -42,8 +42,10 @@ def _header(name, count, fields):
 
 
 def write_kyt(path, title, data, x_label="X", y_label="Y", z_label="Intensity",
-              pixel_size=(1.0e-4, 1.0e-4)):
-    """Writes DATA (a list of rows, each a list of floats) as a .kyt file."""
+              pixel_size=(1.0e-4, 1.0e-4), x_axis=None, y_axis=None, variances=None):
+    """Writes DATA (a list of rows, each a list of floats) as a .kyt file;
+    the axes default to the pixel centres; VARIANCES (rows like DATA) are
+    written only when given."""
     ny, nx = len(data), len(data[0])
     records = []
 
@@ -73,8 +75,10 @@ def write_kyt(path, title, data, x_label="X", y_label="Y", z_label="Intensity",
     real("y_pixel_size", pixel_size[1])
     text("overload_value", "1.7e38")
     array("data_array", data)
-    array("x_axis", [[i + 0.5 for i in range(nx)]])
-    array("y_axis", [[j + 0.5 for j in range(ny)]])
+    array("x_axis", [x_axis or [i + 0.5 for i in range(nx)]])
+    array("y_axis", [y_axis or [j + 0.5 for j in range(ny)]])
+    if variances is not None:
+        array("variances_array", variances)
     text("$FFF_END", "End of image data")
     with open(path, "wb") as out:
         out.write(b"".join(records))

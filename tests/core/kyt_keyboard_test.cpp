@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console_capture.h"
+#include "keyboard_session.h"
 #include "kyt.h"
 #include "temp_file.h"
 
@@ -27,57 +28,6 @@ constexpr const char* kRule =
     "WARNING---WARNING---WARNING---WARNING---WARNING---WARNING---WARNING--WARNING";
 constexpr const char* kMacroEnded =
     "ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.";
-
-// A session over 30 x 30 arrays with memory (and variances when asked).
-class KeyboardSession : public ::testing::Test {
- protected:
-  void start(bool variances) {
-    KYT_COM_ARRAYS = KytComArrays{};
-    KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 30;
-    flags_.GRAPHICS = flags_.GUI = false;
-    flags_.VARIANCES_EXIST = variances;
-    int status = ST_GOOD();
-    KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, variances, false, 0, flags_.MASK_EXISTS, status);
-    ASSERT_EQ(status, ST_GOOD());
-    KYT_KEYSTATE = KytKeyboardState{};
-  }
-  void TearDown() override {
-    int status = ST_GOOD();
-    KYT_FREEARRAYS(true, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, status);
-  }
-  // Current data of NX x NY, value(x, y) = 100 y + x, variances 1, ROI whole.
-  void define_data(int nx, int ny) {
-    KytComArrays& a = KYT_COM_ARRAYS;
-    for (int y = 1; y <= a.YMAXDAT; ++y)
-      for (int x = 1; x <= a.XMAXDAT; ++x) {
-        a.DATA[(y - 1) * a.XMAXDAT + (x - 1)] = static_cast<float>(100 * y + x);
-        if (a.VARIANCES) a.VARIANCES[(y - 1) * a.XMAXDAT + (x - 1)] = 1.0f;
-      }
-    for (int x = 0; x < a.XMAXDAT; ++x) a.XAXIS[x] = x + 0.5f;
-    for (int y = 0; y < a.YMAXDAT; ++y) a.YAXIS[y] = y + 0.5f;
-    a.current = DataExtent{nx, ny, 1, 1, nx, ny};
-    data_.DEFINED = true;
-    data_.TITLE = "Test image";
-  }
-  float at(const float* array, int x, int y) const {
-    return array[(y - 1) * KYT_COM_ARRAYS.XMAXDAT + (x - 1)];
-  }
-  // Runs one command through the interpreter.
-  int run(const std::string& name, std::string& command, int& status) {
-    command = name;
-    int precondition = 0;
-    bool go_on = true;
-    KYT_KEYSUB(false, command, precondition, go_on, session_, status);
-    return precondition;
-  }
-
-  ProgramFlags flags_;
-  DataExtent memory_extent_;
-  DataDescriptor data_{KYT_COM_ARRAYS.current};
-  DataDescriptor memory_{memory_extent_};
-  ResultVectors vectors_;
-  KytSession session_{flags_, data_, memory_, vectors_};
-};
 
 TEST_F(KeyboardSession, StoreCopiesTheWholeDefinedDataAndAddWorksOverTheRoi) {
   ConsoleCapture console;
