@@ -35,6 +35,8 @@
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
 #include "gs_markers.h"
+#include "gs_xygraph.h"
+#include "gs_annotation.h"
 #include "gs_graphics.h"
 #include "gs_print.h"
 #include "gs_shapes.h"
@@ -44,3 +46,4 @@
 #include "gs_entry.h"
 #include "gs_file_panel.h"
 #include "gs_file_selection.h"
+#include "gs_form.h"
