@@ -111,7 +111,13 @@ class Selection {
             int& retstat, std::string& file_name, int& status)
       : max_prompt_(max_prompt), num_prompt_(num_prompt), prompt_(prompt), max_help_(max_help),
         num_help_(num_help), help_(help), mode_(mode), confirm_(confirm), retstat_(retstat),
-        file_name_(file_name), status_(status) {}
+        file_name_(file_name), status_(status), recording_(IO_DBDB.MACRO_RECORDING) {}
+  // An allocation failure part way never leaves recording switched off.
+  ~Selection() {
+    if (!finished_) IO_DBDB.MACRO_RECORDING = recording_;
+  }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
 
   void run() {
     start_();
@@ -123,7 +129,6 @@ class Selection {
   enum class Outcome { kNone, kCancelled, kChosen };
 
   void start_() {
-    recording_ = IO_DBDB.MACRO_RECORDING;
     IO_DBDB.MACRO_RECORDING = false;
     saved_dddr_ = GS_DDDR;
     saved_dgpp_ = GS_GPP.DRAWN;
@@ -654,6 +659,7 @@ class Selection {
   }
 
   void finish_() {
+    finished_ = true;
     GS_DDDR = saved_dddr_;
     GS_GPP.DRAWN = saved_dgpp_;
     int status2 = kStatusGood;
@@ -689,7 +695,8 @@ class Selection {
   std::string& file_name_;
   int& status_;
 
-  bool recording_ = false;
+  const bool recording_;
+  bool finished_ = false;
   GsRegion saved_dddr_, saved_dgpp_;
   GsSavedTransform saved_transform_;
   float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
