@@ -7,6 +7,7 @@
 #include "gs_colours.h"
 #include "gs_display_style.h"
 #include "gs_entry.h"
+#include "gs_file_selection.h"
 #include "gs_graphics.h"
 #include "gs_menu.h"
 #include "gs_message.h"
@@ -238,12 +239,13 @@ struct Form {
                               text_values[k]);
   }
 
-  // Opens the entry widget of variable K and shows its new value.
-  void change(std::size_t k, int& status) {
+  // Opens the entry widget of variable K and shows its new value.  True
+  // when the widget covered the form, which is then drawn again.
+  bool change(std::size_t k, int& status) {
     const std::string& title = prompts[k];
     const auto instruction = [](const char* line) { return std::vector<std::string>{line}; };
     const int type = types[k];
-    bool asked = true;
+    bool asked = true, covered = false;
     switch (type) {
       case kGsFieldInteger:
         GS_INPI(range[k], int_min[k], int_max[k], true, title, num_help, help, 1,
@@ -279,6 +281,19 @@ struct Form {
         GS_INP_DATATYPE(true, title, num_help, help, 1, instruction("Enter character string"),
                         text_values[k], status);
         break;
+      case kGsFieldInputFile:
+      case kGsFieldOutputFile: {
+        // The selection works on a copy: a cancelled one (which may have
+        // blanked its name) leaves the caller's name as it was.
+        const std::string prompt_line[] = {title};
+        std::string name = text_values[k];
+        int file_retstat = 1;
+        GS_FILESELECTION(1, 1, prompt_line, max_help, num_help, help,
+                         type == kGsFieldInputFile ? 1 : 3, false, file_retstat, name, status);
+        if (status == kStatusGood && file_retstat == 0) text_values[k] = name;
+        covered = true;
+        break;
+      }
       case kGsFieldScanType:
         GS_INP_SCANTYPE(true, title, num_help, help, 1, instruction("Click on scan type"),
                         int_values[k], status);
@@ -303,11 +318,12 @@ struct Form {
       value_texts[k] = type == kGsFieldList ? io_cut(io_trim(text_values[k]), kShownValue)
                                             : value_text(k);
     }
-    if (status != kStatusGood) return;
+    if (status != kStatusGood || covered) return covered;
     const GsDbForm& f = GS_DB_FORM;
     draw_value(type, value_texts[k], row_box(f.VALUES, static_cast<int>(k) + 1, n, f.GY),
                status);
     draw_instruction(status);
+    return false;
   }
 };
 
@@ -412,7 +428,7 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
           redraw = true;
         } else {
           for (std::size_t k = 0; k < static_cast<std::size_t>(n) && status == kStatusGood; ++k)
-            if (IO_UPPER(io_trim(names[k])) == command) form.change(k, status);
+            if (IO_UPPER(io_trim(names[k])) == command && form.change(k, status)) redraw = true;
         }
       }
       if (redraw && !done) draw();

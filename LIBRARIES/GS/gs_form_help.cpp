@@ -82,7 +82,7 @@ const std::array<std::string, 94> kHelp = {
     "",
     "A file name may be typed, or chosen by moving through",
     "the folders of the file selection; an input file must",
-    "exist, an output file is given a new name.",
+    "exist, an output file may be a new or an existing one.",
     "",
     "Help and lists are shown in a message box. Use the",
     "scroll bar to move through a long text, \"SAVE\" to write",

@@ -520,6 +520,40 @@ TEST_F(GsForm, BlankFileNameIsDrawnAsAnEmptyValue) {
   EXPECT_EQ(a.retstat, 0);
 }
 
+TEST_F(GsForm, FileNamesFromAMacroAndCancelledOnesKept) {
+  FormArgs a(9);
+  auto k = a.add("INPUT", kGsFieldInputFile);
+  a.text_values[k] = "old_input.dat";
+  k = a.add("OUTPUT", kGsFieldOutputFile);
+  a.text_values[k] = "old_output.dat";
+  play({"INPUT", "/data/image1.tif", "OUTPUT", "\\\\", "O.K."});
+  a.run(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.retstat, 0);
+  EXPECT_EQ(a.text_values[0], "/data/image1.tif");
+  EXPECT_EQ(a.text_values[1], "old_output.dat");
+}
+
+TEST_F(GsForm, OutputFileChosenInTheFileSelection) {
+  const auto folder = test_temp_path("formdir");
+  std::filesystem::create_directories(folder);
+  FormArgs a(9);
+  const auto k = a.add("OUTPUT", kGsFieldOutputFile);
+  a.text_values[k] = folder.string() + "/";
+  const auto at = buttons(a);
+  press(at, "OUTPUT");
+  type_line("new.dat");
+  press(at, "O.K.");
+  a.run(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.retstat, 0);
+  EXPECT_EQ(a.text_values[k], (folder / "new.dat").string());
+  // The selection covered the form, which is drawn again.
+  EXPECT_GE(drawn_at("DESCRIPTIONS").size(), 2u);
+  EXPECT_FALSE(drawn_at("new.dat").empty());
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(GsForm, ClosedWindowEndsTheFormWithItsStatus) {
   float gxl, gyl, gxh, gyh;
   GS_INQ_GUIREGION(gxl, gyl, gxh, gyh, status);
