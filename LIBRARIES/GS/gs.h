@@ -42,3 +42,4 @@
 #include "gs_prompt.h"
 #include "gs_message.h"
 #include "gs_entry.h"
+#include "gs_coordinates.h"
