@@ -43,3 +43,5 @@
 #include "gs_message.h"
 #include "gs_entry.h"
 #include "gs_coordinates.h"
+#include "gs_coordinate_dialogue.h"
+#include "gs_region.h"
