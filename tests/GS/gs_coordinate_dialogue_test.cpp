@@ -115,8 +115,13 @@ TEST_F(GsDialogue, ImageWithSpyGlassOffersTwoClick) {
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(GS_DRAWN_MENU.NUM_ITEMS, 4);
   EXPECT_TRUE(drew_text("TWO CLICK"));
-  // On while waiting, off at the end.
+  // On while waiting, off at the end: the image where it was drawn, the
+  // box (page 0 to s) in the picture's data coordinates.
   EXPECT_EQ(OV_X11_STATE.width_spyglass, 21);
+  EXPECT_EQ(OV_X11_STATE.xmin_image, 0.1f);
+  EXPECT_EQ(OV_X11_STATE.ymax_image, 0.8f);
+  EXPECT_NEAR(OV_X11_STATE.xmin_spyglass, -10.0f, 1e-4f);
+  EXPECT_NEAR(OV_X11_STATE.ymax_spyglass, (layout.SIDE - 0.4f) / 0.01f, 1e-3f);
   EXPECT_EQ(OV_X11_STATE.spyglass_mode, 0);
   EXPECT_EQ(OV_X11_STATE.rubberband_mode, 0);
 }

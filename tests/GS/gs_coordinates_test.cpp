@@ -181,6 +181,27 @@ TEST_F(GsCoordinates, ExposureRedrawShowsTheLastInformationLine) {
   EXPECT_EQ(*(it + 1), "(Enter    2 coordinates)");
 }
 
+TEST_F(GsCoordinates, RubberBandFollowsFromTheLastPoint) {
+  // The script runs out after the first point: the window reads as closed,
+  // the input ends there and the band is left as the point set it.
+  const struct {
+    bool join;
+    int wanted, mode;
+  } cases[] = {{false, 2, 2}, {true, 3, 1}, {false, 3, 0}};
+  for (const auto& c : cases) {
+    OV_SET_RUBBERBAND(1, 0, 0.0f, 0.0f, status);
+    click_data(30.0f, 40.0f);
+    int num = c.wanted;
+    float x[3] = {}, y[3] = {};
+    input(3, num, x, y, c.join);
+    EXPECT_EQ(status, kOvBase + 1);
+    EXPECT_EQ(num, 1);
+    EXPECT_EQ(OV_X11_STATE.rubberband_mode, c.mode) << c.join << c.wanted;
+    if (c.mode != 0) EXPECT_EQ(OV_X11_STATE.rubberband_x, x[0]);
+    status = ST_GOOD();
+  }
+}
+
 TEST_F(GsCoordinates, JoinedPointsDrawLinesAsTheyCome) {
   click_data(10.0f, 10.0f);
   click_data(50.0f, 90.0f);
