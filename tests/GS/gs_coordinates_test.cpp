@@ -155,6 +155,13 @@ TEST_F(GsCoordinates, OpenCountEndsOnTheFinishBox) {
   input(1, num, x, y);
   EXPECT_EQ(num, 1);
   EXPECT_NEAR(x[0], 40.0f, 0.4f);
+  // An open count with no room returns at once with no point (nothing is
+  // scripted: a wait would read the window as closed).
+  int none = 0;
+  GS_INP_COORDINATES(0.05f, 0.05f, 0.65f, 0.2f, "P", 1, kInfo, false, 0, none, nullptr, nullptr,
+                     status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(none, 0);
   // A later fixed count does not end on its box.
   click_prompt();
   click_data(10.0f, 10.0f);
