@@ -3,7 +3,9 @@
 #include "kyt_options.h"
 
 #include <algorithm>
+#include <array>
 
+#include "gs.h"
 #include "io.h"
 #include "kyt_banner.h"
 #include "kyt_subsystem_calls.h"
@@ -95,7 +97,77 @@ void ask_sizes(KytOptions& options, int& status) {
           kVarianceHelp, 1, {"You must enter \"YES\" or \"NO\""}, options.variances, status);
 }
 
+const std::vector<std::string> kSizesTitle = {"DIMENSIONS OF PROGRAM ARRAYS",
+                                              "(need to be big enough to store",
+                                              "and work on data)"};
+
+const std::vector<std::string> kSizesHelp = {
+    "This size form allows you  to select the sizes of internal",
+    "program arrays for storing 2-D detector and  other data.",
+    "Normally you will want the arrays to be at least as large",
+    "as your data, but it is possible to require arrays which",
+    "are bigger, and it is also possible to work with arrays",
+    "which are smaller by only inputting a sub-region of the",
+    "data, or by re-binning the data on input.",
+    "",
+    "The \"X-DIMENSION\" and \"Y-DIMENSION\" buttons",
+    "allow these number of pixels to be changed.",
+    "",
+    "Normally memory arrays should be created as they are",
+    "necessary for many operations, however if you need to",
+    "limit the computer memory usage, they do not need to be",
+    "created for simple display.",
+    "",
+    "The \"MEMORY\" button controls the creation of the memory",
+    "arrays, or not.",
+    "",
+    "Normally variance (error) propagation is not necessary.",
+    "If  it  is  required this option should be selected,  but  the",
+    "requirements for computer memory for array space will",
+    "double and mathematical operations will take twice as long.",
+};
+
 }  // namespace
+
+void KYT_GUI_SIZES(int& xmaxdat, int& ymaxdat, bool& memory_exists, bool& variances_exist,
+                   int& status) {
+  if (st_bad_entry(status, "Subroutine KYT_GUI_SIZES V0.5 ")) return;
+  // Room for nine variables and the form's five control buttons.
+  constexpr int kMax = 9 + kGsFormControls;
+  constexpr int kNum = 4;
+  std::array<std::string, kMax> names = {"X-DIMENSION", "Y-DIMENSION", "MEMORY", "VARIANCES"};
+  std::array<std::string, kMax> prompts = {"FIRST DIMENSION OF ARRAYS",
+                                           "SECOND DIMENSION OF ARRAYS", "CREATE MEMORY ARRAYS",
+                                           "CREATE VARIANCE ARRAYS"};
+  std::array<std::string, kMax> descriptions = {
+      "Enter number of pixels \"horizontally\" for arrays",
+      "Enter number of pixels \"vertically\" for arrays",
+      "Enter \"YES\" to be able to perform maths, etc.",
+      "Enter \"YES\" for error propagation (slower)"};
+  std::array<int, kMax> types = {kGsFieldInteger, kGsFieldInteger, kGsFieldLogical,
+                                 kGsFieldLogical};
+  std::array<bool, kMax> range = {true, true};
+  std::array<int, kMax> int_min = {1, 1}, int_max = {100000, 100000};
+  std::array<float, kMax> real_min{}, real_max{}, real_values{};
+  // The form works on copies: only O.K. hands them back.
+  std::array<int, kMax> int_values = {xmaxdat, ymaxdat};
+  std::array<bool, kMax> log_values = {false, false, memory_exists, variances_exist};
+  std::array<std::string, kMax> text_values{};
+  int retstat = 0;
+  GS_FORM(static_cast<int>(kSizesTitle.size()), static_cast<int>(kSizesTitle.size()), kSizesTitle,
+          static_cast<int>(kSizesHelp.size()), static_cast<int>(kSizesHelp.size()), kSizesHelp,
+          kMax, kNum, names, types, descriptions, prompts, range, int_min, int_max, real_min,
+          real_max, int_values, log_values, real_values, text_values, retstat, status);
+  if (status != kStatusGood) return;
+  if (retstat != 0) {
+    status = kStatusUserEscape;
+    return;
+  }
+  xmaxdat = int_values[0];
+  ymaxdat = int_values[1];
+  memory_exists = log_values[2];
+  variances_exist = log_values[3];
+}
 
 int kyt_default_ydim(int xdim) {
   switch (xdim) {
@@ -177,8 +249,10 @@ void KYT_MSET_OPTIONS(ProgramFlags& flags, bool& data_defined, int& status) {
   } else {
     IO_WRITE("INFO: The graphics system has been turned off by a command line option", status);
   }
-  // The graphical main menu and its start-up form are not part of the
-  // build: the keyboard interface and its prompts serve in their place.
+  // The graphical main menu is not part of the build: the keyboard
+  // interface serves in its place, after the start-up form when the
+  // graphical interface was asked for.
+  const bool use_form = options.gui;
   options.gui = false;
 
   bool in_macro = false;
@@ -190,7 +264,11 @@ void KYT_MSET_OPTIONS(ProgramFlags& flags, bool& data_defined, int& status) {
     int retstat = 0;
     IO_INQ_IKEYVALUE("DIM1_DATA", options.xmaxdat, retstat, status);
     IO_INQ_IKEYVALUE("DIM2_DATA", options.ymaxdat, retstat, status);
-    ask_sizes(options, status);
+    if (use_form)
+      KYT_GUI_SIZES(options.xmaxdat, options.ymaxdat, flags.MEMORY_EXISTS, options.variances,
+                    status);
+    else
+      ask_sizes(options, status);
     if (status != kStatusGood) return hand_back();
   }
   int retstat = 0;

@@ -6,8 +6,9 @@
 // arguments belong to the dialogue services or the graphics system and are
 // passed over), opens the graphics and draws the banner page, and settles
 // the array dimensions: from the option, else (unless input comes from a
-// macro or standard input, which gives 1000 x 1000) from the console
-// prompts offering the sizes remembered as "DIM1_DATA" and "DIM2_DATA".
+// macro or standard input, which gives 1000 x 1000) from the start-up form
+// (graphical interface) or the console prompts (keyboard interface), both
+// offering the sizes remembered as "DIM1_DATA" and "DIM2_DATA".
 // It reserves nothing; the main program does that afterwards.
 #pragma once
 
@@ -37,6 +38,12 @@ void kyt_apply_options(const std::vector<std::string>& args, KytOptions& options
 
 // The Y dimension offered after the X answer at the console prompts.
 int kyt_default_ydim(int xdim);
+
+// The start-up form "DIMENSIONS OF PROGRAM ARRAYS": X-DIMENSION and
+// Y-DIMENSION (1 to 100000), MEMORY and VARIANCES.  O.K. hands the four
+// values back; CANCEL gives the user escape and changes nothing.
+void KYT_GUI_SIZES(int& xmaxdat, int& ymaxdat, bool& memory_exists, bool& variances_exist,
+                   int& status);
 
 // The whole start-up step: options, graphics, banner page, array sizes (into
 // KYT_COM_ARRAYS) and flags.  A user escape at a prompt comes back as the

@@ -20,3 +20,4 @@
 #include "fio_tiff.h"       // TIFF structure, TIFF / ImageQuant input, TIFF output
 #include "fio_columns.h"    // numbers written as text, one a line
 #include "fio_pds.h"        // the PDS powder-scan file
+#include "fio_bruker.h"     // Bruker area-detector frames

@@ -1,5 +1,6 @@
 // The help text on the image input formats.
 #include "fio_input.h"
+#include "gs.h"
 #include "io.h"
 #include "ov.h"
 
@@ -119,9 +120,7 @@ void FIO_IN_HELP(bool gui, int& status) {
     int font = 1;
     OV_INQ_TEXTFONT(font, status);
     OV_TEXTFONT(2, status);
-    // GS widget call left out: GS_MESSAGE (the scrollable message box) is to
-    // show the text here; until it exists the text goes through the pager.
-    IO_TEXT(kHelpLines, fio_input_help_text(), status);
+    GS_MESSAGE(kHelpLines, kHelpLines, fio_input_help_text(), status);
     OV_TEXTFONT(font, status);
   } else {
     IO_TEXT(kHelpLines, fio_input_help_text(), status);

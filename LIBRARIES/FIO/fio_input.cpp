@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "fio_bruker.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
 #include "io.h"
@@ -23,6 +24,7 @@ enum class Action {
   kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
+  kBruker,       // Bruker area-detector frame
 };
 
 struct Item {
@@ -47,7 +49,7 @@ const Item kItems[] = {
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
      Action::kNotYetBuilt, kReader},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
-     Action::kNotYetBuilt, kReader},
+     Action::kBruker, kReader},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
@@ -225,6 +227,11 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                   zlabel, status);
         break;
       }
+      case Action::kBruker:
+        FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
+                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      xpixsize, ypixsize, overload, status);
+        break;
       case Action::kHelp:
         FIO_IN_HELP(false, status);
         retstat = 1;

@@ -70,7 +70,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
 // The help text on the input formats (291 lines of at most 73 characters).
 const std::vector<std::string>& fio_input_help_text();
 // Shows the help text: through the pager at the terminal (GUI false); with
-// GUI true in font 2, restored afterwards.
+// GUI true in the message box, in font 2, restored afterwards.
 void FIO_IN_HELP(bool gui, int& status);
 
 // Imposes the geometry the user chose (keys "OVERRIDE_WAVELENGTH",

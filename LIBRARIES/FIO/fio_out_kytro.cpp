@@ -1,5 +1,6 @@
 // Writer of the program's own image file.
 #include "fio_kytro.h"
+#include "gs.h"
 #include "io.h"
 
 FioKytroState FIO_KYTRO_STATE;
@@ -18,11 +19,29 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
 
   std::string& name = FIO_KYTRO_STATE.output_name;
   if (gui) {
-    // The graphical path proposes the name from the input file.  The
-    // YES/NO question and the file selection of the graphical interface
-    // belong here; until those widgets exist the proposed name is used.
+    // The graphical path proposes the name from the input file and asks
+    // whether to use it; NO opens the file selection.
     IO_OUTFILE(0, file_name, ".kyt", "kytro.kyt", name, status);
-    // GS widget call left out: GS_INPL "USE <name>" and, on NO, GS_FILESELECTION.
+    const std::string lines[] = {name, "is the default file for output in KYTRO format.",
+                                 "If this file is appropriate enter \"YES\". If you want ",
+                                 "to use a different file, enter \"NO\"."};
+    const std::string help[] = {"Enter \"YES\" or \"NO\""};
+    bool use = true;
+    GS_INPL(true, 0, 1, true, "USE " + name, 4, lines, 1, help, use, status);
+    if (status != kStatusGood) return;
+    if (!use) {
+      const std::string prompt[] = {"SELECT OUTPUT FILE FOR", "KYTRO STANDARD FORMAT"};
+      const std::string info[] = {"Use the file selection tool to select a directory",
+                                  "and an output file to contain the data, storage in",
+                                  "KYTRO standard format. Normally such a file ends",
+                                  "with the extension \".kyt\"."};
+      // The saved name changes only when a file is chosen.
+      std::string chosen = name;
+      GS_FILESELECTION(2, 2, prompt, 4, 4, info, 3, false, retstat, chosen, status);
+      if (status != kStatusGood || retstat != 0) return;
+      name = chosen;
+      retstat = 1;
+    }
   } else {
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
             {"Unacceptable input"}, 11, name, status);

@@ -10,7 +10,8 @@ GsFlags4 GS_AUTODDR;
 GsFlags2 GS_DATALOGLIN;
 GsFlags2 GS_AXESLOGLIN;
 GsFlags2 GS_ERRORBARS;
-GsBackground GS_BACKGROUND;
+bool GS_BACKGROUND_FILL = false;
+int GS_BACKGROUND_COLOUR = 0;
 GsCharScaling GS_CHARACTER_SCALINGDB;
 GsAxisStyle GS_HAXESSTYLE;
 GsAxisStyle GS_VAXESSTYLE;
@@ -114,11 +115,13 @@ void GS_INQ_ERRORBARS(bool& x_bars, bool& y_bars, int& status) {
          x_bars, y_bars);
 }
 void GS_SET_BACKGROUND(bool fill, int colour, int& status) {
-  gs_set(GS_POSITION(GS_SET_BACKGROUND), status, {}, [] { return GS_BACKGROUND.fields(); },
+  gs_set(GS_POSITION(GS_SET_BACKGROUND), status, {},
+         [] { return std::tie(GS_BACKGROUND_FILL, GS_BACKGROUND_COLOUR); },
          fill, colour);
 }
 void GS_INQ_BACKGROUND(bool& fill, int& colour, int& status) {
-  gs_inq(GS_POSITION(GS_INQ_BACKGROUND), status, {}, [] { return GS_BACKGROUND.fields(); },
+  gs_inq(GS_POSITION(GS_INQ_BACKGROUND), status, {},
+         [] { return std::tie(GS_BACKGROUND_FILL, GS_BACKGROUND_COLOUR); },
          fill, colour);
 }
 void GS_SET_CHAR_SCALING(float x_scale, float y_scale, int& status) {

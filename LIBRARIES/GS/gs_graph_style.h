@@ -52,13 +52,10 @@ extern GsFlags2 GS_DATALOGLIN;  // X data linear, Y data linear
 extern GsFlags2 GS_AXESLOGLIN;  // X axis linear, Y axis linear
 extern GsFlags2 GS_ERRORBARS;   // X error bars, Y error bars drawn
 
-// Graph background: filled, colour.
-struct GsBackground {
-  bool FILL = false;
-  int COLOUR = 0;
-  auto fields() { return std::tie(FILL, COLOUR); }
-};
-extern GsBackground GS_BACKGROUND;
+// Graph background: filled, colour (GS_BACKGROUND is the routine that
+// paints it, gs_xygraph.h).
+extern bool GS_BACKGROUND_FILL;
+extern int GS_BACKGROUND_COLOUR;
 
 // X and Y scale of the filled banner letters (zero until set).
 struct GsCharScaling {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "gs.h"
 #include "ov_device_x11.h"
 #include "scoped_env.h"
+#include "temp_file.h"
 #include "xdotool_display_test.h"
 
 namespace {
@@ -135,6 +138,24 @@ TEST_F(GsX11Widgets, PointsClickedOnTheRealWindow) {
   const float view_pixel = 21.0f / (l.SIDE * static_cast<float>(std::max(width_, height_)));
   EXPECT_NEAR(x[0], 40.0f + 10.5f, view_pixel);
   EXPECT_NEAR(y[0], 40.0f + 10.5f, view_pixel);
+}
+
+TEST_F(GsX11Widgets, FileNameCompletedWithTabOnTheRealWindow) {
+  const auto root = test_temp_path("x11_selection");
+  std::filesystem::create_directories(root);
+  for (const char* f : {"image1", "image2"}) std::ofstream(root / f) << "x\n";
+  GS_FILESELECTION_MEMORY = {};
+  xdotool("windowfocus " + id_);
+  ASSERT_EQ(xdotool("key --window " + id_ + " i m a Tab Return"), 0);
+  const std::vector<std::string> lines = {"SELECT OUTPUT FILE"};
+  std::string name = root.string() + "/";
+  int retstat = -1;
+  GS_FILESELECTION(1, 1, lines, 1, 1, lines, 3, false, retstat, name, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(name, (root / "image").string());
+  GS_FILESELECTION_MEMORY = {};
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

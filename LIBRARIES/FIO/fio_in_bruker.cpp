@@ -1,0 +1,295 @@
+// Bruker area-detector frame input.
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fio_bruker.h"
+#include "fio_byteorder.h"
+#include "fio_streams.h"
+#include "io.h"
+#include "ma.h"
+
+namespace {
+
+// Elements per block read: large reads keep the input at disk speed.
+constexpr int kBlockElements = 1 << 18;
+
+constexpr float kBrukerOverload = 80000.0f;
+
+// Bytes FIRST..LAST (1-based) of LINE, blank where LINE is shorter.
+std::string columns(std::string_view line, std::size_t first, std::size_t last) {
+  std::string text(last - first + 1, ' ');
+  for (std::size_t i = first; i <= last && i <= line.size(); ++i) text[i - first] = line[i - 1];
+  return text;
+}
+
+void read_integer(const std::string& value, int& target, int& status) {
+  bool ok = false;
+  int v = 0;
+  IO_TOKTI(io_trim(value), ok, v, status);
+  if (ok) target = v;
+}
+
+}  // namespace
+
+void FIO_IN_KEYBRUKER(std::string_view line, int& retstat, std::string& keyword,
+                      std::string& value, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_KEYBRUKER V0.2";
+  if (st_bad_entry(status, kPos)) return;
+  if (!line.empty() && line[0] == kFioBrukerEndOfHeader) {
+    retstat = -1;
+    return;
+  }
+  keyword = columns(line, 1, 7);
+  value = columns(line, 9, kFioBrukerLine);
+  retstat = 0;
+}
+
+void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
+                       std::int64_t& data_position, int& noverfl, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_HEADBRUKER V0.2";
+  if (st_bad_entry(status, kPos)) return;
+  ncols = -1;
+  nrows = -1;
+  npixelb = -1;
+  data_position = -1;
+  noverfl = 0;
+  retstat = 0;
+  char line[kFioBrukerLine];
+  for (;;) {
+    int ret = 0, done = 0;
+    FIO_FILEREADC(stream_id, kFioBrukerLine, kFioBrukerLine, kFioSwapNone, ret, done, line);
+    if (ret != 0 || done != kFioBrukerLine) {
+      IO_WRITE("WARNING: Error in inputting header line", status);
+      retstat = 2;
+      return;
+    }
+    int key_ret = 0;
+    std::string keyword, value;
+    FIO_IN_KEYBRUKER(std::string_view(line, kFioBrukerLine), key_ret, keyword, value, status);
+    if (status != kStatusGood) return;
+    if (key_ret == -1) return;
+    if (keyword == "HDRBLKS") {
+      int blocks = 0;
+      bool ok = false;
+      IO_TOKTI(io_trim(value), ok, blocks, status);
+      if (ok) data_position = 512 * static_cast<std::int64_t>(blocks) + 1;
+    } else if (keyword == "NROWS  ") {
+      read_integer(value, nrows, status);
+    } else if (keyword == "NCOLS  ") {
+      read_integer(value, ncols, status);
+    } else if (keyword == "NPIXELB") {
+      read_integer(value, npixelb, status);
+    } else if (keyword == "NOVERFL") {
+      read_integer(value, noverfl, status);
+    }
+  }
+}
+
+void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int ncols, int nrows,
+                       int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* data,
+                       int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_OVERBRUKER V0.2";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  retstat = 0;
+  char record[kFioBrukerOverflowRecord];
+  int ret = 0, done = 0;
+  FIO_FILEPREADC(stream_id, position - 1, kFioBrukerOverflowRecord, 0, kFioSwapNone, ret, done,
+                 record);
+  if (ret != 0) {
+    IO_WRITE("ERROR: Error in inputting overflow pixel value", status);
+    retstat = 2;
+    return;
+  }
+  const int xlimit = std::min(xnumdat, xmaxdat), ylimit = std::min(ynumdat, ymaxdat);
+  for (int k = 0; k < noverfl; ++k) {
+    FIO_FILEREADC(stream_id, kFioBrukerOverflowRecord, kFioBrukerOverflowRecord, kFioSwapNone,
+                  ret, done, record);
+    bool value_ok = false, index_ok = false;
+    int value = 0, index = 0;
+    if (ret == 0 && done == kFioBrukerOverflowRecord) {
+      const std::string_view text(record, kFioBrukerOverflowRecord);
+      IO_TOKTI(io_trim(text.substr(0, 9)), value_ok, value, status);
+      IO_TOKTI(io_trim(text.substr(9, 7)), index_ok, index, status);
+    }
+    if (!value_ok || !index_ok) {
+      // A record that cannot be read leaves its pixel at the stored value:
+      // the frame is not whole.
+      IO_WRITE("ERROR: Error in inputting overflow pixel value", status);
+      retstat = 2;
+      return;
+    }
+    if (ncols < 1) continue;
+    const std::int64_t column = index % ncols + 1;
+    const std::int64_t row = static_cast<std::int64_t>(nrows) - index / ncols;
+    if (index >= 0 && column >= 1 && column <= xlimit && row >= 1 && row <= ylimit)
+      data[ma_index(static_cast<int>(column), static_cast<int>(row), xmaxdat)] =
+          static_cast<float>(value);
+  }
+}
+
+void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
+                   std::string& file_name, int& retstat, int& xnumdat, int& ynumdat,
+                   float* x_axis, float* y_axis, float* data, float* variances,
+                   std::string& title, std::string& xlabel, std::string& ylabel,
+                   std::string& zlabel, float& xpixsize, float& ypixsize, float& overload_value,
+                   int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_BRUKER V0.3";
+  (void)title;
+  (void)xpixsize;
+  (void)ypixsize;
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  xnumdat = 0;
+  ynumdat = 0;
+  retstat = 1;
+
+  int stream = 0, ret = 0;
+  std::string path;
+  if (!gui) {
+    for (;;) {
+      IO_INPC(true, "\"BRUKER\" AREA DETECTOR DATA FILE NAME", 1,
+              {"Name of file containing \"BRUKER\" area detector format data"}, 1,
+              {"Unacceptable input"}, 11, file_name, status);
+      if (status != kStatusGood) return;
+      int trans = 0;
+      IO_TRANS_PATH(file_name, trans, path, status);
+      if (status != kStatusGood) return;
+      if (trans == 0) {
+        FIO_FILEOPEN(path, "READ", ret, stream, status);
+        if (status != kStatusGood) return;
+        if (ret == 0) break;
+      }
+      IO_WRITE("Error in opening file, Please retype name", status);
+    }
+  } else {
+    path = io_trim(file_name);
+    FIO_FILEOPEN(path, "READ", ret, stream, status);
+    if (status != kStatusGood) return;
+    if (ret != 0) {
+      retstat = ret;
+      if (IO_CONSOLE.out != nullptr)
+        *IO_CONSOLE.out << "ERROR: Failed to open: " << path << '\n' << std::flush;
+      return;
+    }
+  }
+  auto close = [&]() {
+    int r = 0;
+    FIO_FILECLOSEC(stream, r);
+    return r;
+  };
+
+  int ncols = -1, nrows = -1, npixelb = -1, noverfl = 0, head_ret = 0;
+  std::int64_t data_position = -1;
+  FIO_IN_HEADBRUKER(stream, ncols, nrows, npixelb, data_position, noverfl, head_ret, status);
+  if (status != kStatusGood) {
+    close();
+    return;
+  }
+  // The header alone must describe the frame: nothing carries over from an
+  // earlier file.
+  if (data_position < 1) {
+    IO_WRITE("ERROR: The header gives no valid number of header blocks (HDRBLKS)", status);
+    close();
+    return;
+  }
+  if (npixelb != 1 && npixelb != 2 && npixelb != 4) {
+    if (npixelb == -1)
+      IO_WRITE("ERROR: The header gives no number of bytes per pixel (NPIXELB)", status);
+    else
+      IO_WRITE("ERROR: Unsupported number of bytes per pixel (NPIXELB = " + IO_ITOC(npixelb) +
+                   ")",
+               status);
+    close();
+    return;
+  }
+
+  const int nx = std::min(ncols, xmaxdat), ny = std::min(nrows, ymaxdat);
+  std::int64_t table_position = 0;
+  if (ncols >= 1 && nrows >= 1) {
+    // Every pixel (and the overflow table after them) must be in the file.
+    std::int64_t file_size = -1;
+    IO_FILESIZE(path, file_size, status);
+    const std::int64_t pixels = static_cast<std::int64_t>(ncols) * nrows;  // below 2^62
+    const std::int64_t available = file_size - (data_position - 1);
+    const std::int64_t table_bytes =
+        noverfl > 0 ? static_cast<std::int64_t>(noverfl) * kFioBrukerOverflowRecord : 0;
+    if (status != kStatusGood || file_size < 0 || available < 0 ||
+        pixels > available / npixelb) {
+      IO_WRITE("ERROR: The file is shorter than the frame its header describes", status);
+      close();
+      return;
+    }
+    const std::int64_t pixel_bytes = pixels * npixelb;
+    if (available - pixel_bytes < table_bytes) {
+      IO_WRITE("ERROR: The file ends inside the table of overflow pixels", status);
+      close();
+      retstat = 2;
+      return;
+    }
+    table_position = data_position + pixel_bytes;
+  }
+
+  const bool swap = fio_host_big_endian();
+  int xn = 0, yn = 0;
+  switch (npixelb) {
+    case 1: {
+      std::vector<std::int8_t> buffer(kBlockElements);
+      FIO_INP_2DBYTE(stream, false, false, true, false, ncols, nrows, 1, 1, nx, ny, 1, 1,
+                     data_position, kBlockElements, buffer.data(), xmaxdat, ymaxdat, xn, yn,
+                     data, status);
+      break;
+    }
+    case 2: {
+      std::vector<std::int16_t> buffer(kBlockElements);
+      FIO_INP_2DI2(stream, swap, false, false, true, false, ncols, nrows, 1, 1, nx, ny, 1, 1,
+                   data_position, kBlockElements, buffer.data(), xmaxdat, ymaxdat, xn, yn, data,
+                   status);
+      break;
+    }
+    default: {
+      std::vector<std::int32_t> buffer(kBlockElements);
+      FIO_INP_2DI4(stream, swap, true, false, true, false, ncols, nrows, 1, 1, nx, ny, 1, 1,
+                   data_position, kBlockElements, buffer.data(), xmaxdat, ymaxdat, xn, yn, data,
+                   status);
+      break;
+    }
+  }
+  if (status != kStatusGood || xn < 1 || yn < 1) {
+    close();
+    return;
+  }
+
+  int over_ret = 0;
+  if (noverfl > 0)
+    FIO_IN_OVERBRUKER(stream, table_position, noverfl, ncols, nrows, xmaxdat, ymaxdat, xn, yn,
+                      data, over_ret, status);
+  const int close_ret = close();
+  if (status != kStatusGood) return;
+  // A frame whose overflow table could not be read is not input whole.
+  if (over_ret != 0) {
+    retstat = over_ret;
+    return;
+  }
+
+  for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
+  for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  xlabel = "Columns";
+  ylabel = "Rows";
+  zlabel = "Intensity";
+  if (variances_exist && variances != nullptr)
+    MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xn, yn, xmaxdat, ymaxdat, variances, status);
+  overload_value = kBrukerOverload;
+  xnumdat = xn;
+  ynumdat = yn;
+  retstat = close_ret;
+  if (retstat != 0) {
+    xnumdat = 0;
+    ynumdat = 0;
+  }
+}
