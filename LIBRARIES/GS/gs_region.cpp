@@ -13,8 +13,10 @@
 #include "gs_graphics.h"
 #include "gs_menu.h"
 #include "gs_message.h"
+#include "gs_print.h"
 #include "gs_prompt.h"
 #include "gs_shapes.h"
+#include "gs_xygraph.h"
 #include "internal/gs_coordinate_input.h"
 #include "internal/gs_picture.h"
 #include "internal/gs_setting.h"
@@ -173,6 +175,93 @@ void GS_INP_XYREGION(int& status) {
   const GsRegion r = gs_xyzoom_region(x[0], y[0], x[1], y[1], linear.A, linear.B);
   GS_SET_AUTODDR(false, false, false, false, status);
   GS_SET_DDR(r.XMIN, r.YMIN, r.XMAX, r.YMAX, status);
+}
+
+void GS_INT_XYEGRAPH(int max_dat, int max_curves, int num_curves, const int str_elm[],
+                     const int end_elm[], const float x[], const float y[],
+                     const float x_err_low[], const float x_err_high[], const float y_err_low[],
+                     const float y_err_high[], std::string_view title, std::string_view xlabel,
+                     std::string_view ylabel, int& status) {
+  constexpr const char* kPos = "Subroutine GS_INT_XYEGRAPH V0.9 ";
+  if (st_bad_entry(status, kPos)) return;
+  int format = 0;
+  GS_INQ_WINDOWFORMAT(format, status);
+  bool log_intensity = false;
+  OV_INQ_LOGZSCALING(log_intensity, status);
+  GsFlags2 axes;
+  GS_INQ_AXESLOGLIN(axes.A, axes.B, status);
+  // With logarithmic intensity scaling the Y axis is drawn logarithmic.
+  GS_SET_AXESLOGLIN(axes.A, !log_intensity, status);
+
+  const std::array<std::string, 1> menu_title = {"X/Y GRAPH MENU"};
+  const std::array<std::string, 5> items = {"EXIT", "?", "PRINT", "ZOOM IN", "FULL UN-ZOOM"};
+  const std::array<std::string, 5> help = {
+      "EXIT: Exit from current display and continue",
+      "?: Display list of commands with short description",
+      "PRINT: Output current graphics to PostScript file",
+      "ZOOM IN: 2 clicks to define a sub-region of the graph",
+      "FULL UN-ZOOM: Automatic full region data display"};
+  const auto draw_graph = [&] {
+    GS_XYEGRAPH(max_dat, max_curves, num_curves, str_elm, end_elm, x, y, x_err_low, x_err_high,
+                y_err_low, y_err_high, title, xlabel, ylabel, status);
+  };
+
+  bool keep_going = true, redraw_graph = true, redraw_menu = true;
+  while (keep_going) {
+    if (redraw_graph) {
+      draw_graph();
+      redraw_menu = true;
+    }
+    if (redraw_menu) {
+      if (gs_landscape(format))
+        GS_SET_MENULAYOUT(1, 1, 16, 12, status);
+      else
+        GS_SET_MENULAYOUT(0, 3, 16, 12, status);
+      GS_FMENU(1, 1, menu_title, 5, 5, items, status);
+    }
+    redraw_graph = redraw_menu = true;
+    int type = kGsMenuNothing;
+    std::string command = "null";
+    float cx = 0.0f, cy = 0.0f;
+    GS_INP_MENUCHOICE(5, 5, items, 2, type, command, cx, cy, status);
+    if (status == kStatusGood) {
+      if (type == kGsMenuBeside) {
+        GS_XYCLICK(cx, cy, status);
+        redraw_graph = redraw_menu = false;
+      } else if (type == kGsMenuChosen || type == kGsMenuNothing) {
+        if (command == "null") {
+          redraw_graph = redraw_menu = false;
+        } else if (command == "EXIT") {
+          keep_going = false;
+          redraw_graph = redraw_menu = false;
+        } else if (command == "?") {
+          GS_MESSAGE(5, 5, help, status);
+        } else if (command == "ZOOM IN") {
+          GS_INP_XYREGION(status);
+        } else if (command == "FULL UN-ZOOM") {
+          GS_SET_AUTODDR(true, true, true, true, status);
+        } else if (command == "PRINT") {
+          bool printing = false;
+          GS_ON_PRINT(true, printing, status);
+          if (printing) {
+            draw_graph();
+            GS_OFF_PRINT(status);
+            GS_CLOSE_PS(status);
+            const std::array<std::string, 1> finished = {"FINISHED WRITING FILE"};
+            GS_FPROMPT(1, 1, finished, status);
+            GS_UPDATE(status);
+          }
+          redraw_graph = false;
+        }
+      }
+    }
+    // A cancelled command (a file name, two clicks) leaves the menu up.
+    if (status == kStatusUserEscape)
+      ST_DEF_SYSTEM(status);
+    else if (status != kStatusGood)
+      keep_going = false;
+  }
+  GS_SET_AXESLOGLIN(axes.A, axes.B, status);
 }
 
 void GS_SPYGLASS(int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,

@@ -6,7 +6,8 @@
 // by half its size on each side (at least 50 pixels), or first gives a graph
 // of one row or column back its automatic ranges.  GS_INP_XYREGION is the
 // zoom of an X/Y graph: two clicks on opposite corners become the user data
-// display region.  GS_SPYGLASS switches the live magnifier beside the
+// display region; GS_INT_XYEGRAPH keeps a graph up with its own small menu
+// (zoom, full un-zoom, print) until the user leaves it.  GS_SPYGLASS switches the live magnifier beside the
 // prompt on and off; GS_INP_TWOCLICK is the second stage of two-click entry
 // in the coordinate dialogue: a 21 x 21 neighbourhood of the first click is
 // shown enlarged and a click in it gives the position to a fraction of a
@@ -73,6 +74,18 @@ void GS_INP_2DREGION(int xmaxdat, int xnumdat, const float xaxis[], int ymaxdat,
 // XSTRELM; 140006 Y likewise.
 void GS_INP_UNZOOM(int xnumdat, int ynumdat, int& xstrelm, int& ystrelm, int& xendelm,
                    int& yendelm, int& status);
+
+// The X/Y graph with its own menu ("X/Y GRAPH MENU": EXIT, ?, PRINT, ZOOM
+// IN, FULL UN-ZOOM) until EXIT; a click beside the menu shows its data
+// coordinates (GS_XYCLICK).  The arguments are those of GS_XYEGRAPH,
+// passed on unchanged.  While the menu is up the Y axis is logarithmic
+// exactly when the intensity scaling is.  A user escape inside a command
+// is set good again and the menu goes on; any other fault ends it.
+void GS_INT_XYEGRAPH(int max_dat, int max_curves, int num_curves, const int str_elm[],
+                     const int end_elm[], const float x[], const float y[],
+                     const float x_err_low[], const float x_err_high[], const float y_err_low[],
+                     const float y_err_high[], std::string_view title, std::string_view xlabel,
+                     std::string_view ylabel, int& status);
 
 // Two clicks on the graph drawn last (in the GUI input region's prompt)
 // set the user data display region and switch the automatic ranges off.  A

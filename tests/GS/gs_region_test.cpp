@@ -3,6 +3,7 @@
 // played macro, typed answers and clicks on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -284,6 +285,99 @@ TEST_F(GsTwoClickView, CancelGivesTheUserEscapeWithoutAPoint) {
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(x[1], 9.0f);
   EXPECT_EQ(GS_GPP.DRAWN.YMIN, 0.4f);
+}
+
+// One curve y = x * x at x = 1 .. 10 in the X/Y graph menu.
+class GsXyGraphMenu : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    for (int i = 1; i <= 10; ++i) {
+      x.push_back(static_cast<float>(i));
+      y.push_back(static_cast<float>(i * i));
+    }
+    none.assign(10, 0.0f);
+    GS_SET_AUTODDR(true, true, true, true, status);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    GS_SET_AUTODDR(true, true, true, true, s);
+    OV_SET_LOGZSCALING(false, s);
+    GS_SET_DATALOGLIN(true, true, s);
+    GS_SET_AXESLOGLIN(true, true, s);
+    Widgets::TearDown();
+  }
+  void menu() {
+    const int str[] = {1}, end[] = {10};
+    GS_INT_XYEGRAPH(10, 1, 1, str, end, x.data(), y.data(), none.data(), none.data(),
+                    none.data(), none.data(), "SQUARES", "X", "Y", status);
+  }
+  int count(const std::string& text) {
+    const auto t = texts();
+    return static_cast<int>(std::count(t.begin(), t.end(), text));
+  }
+  const Lines kItems = {"EXIT", "?", "PRINT", "ZOOM IN", "FULL UN-ZOOM"};
+  std::vector<float> x, y, none;
+};
+
+TEST_F(GsXyGraphMenu, ZoomInFromAPlayedMacroSetsTheUserRegion) {
+  play({"ZOOM IN", "2", "2.0", "10.0", "4.0", "30.0", "EXIT"});
+  menu();
+  ASSERT_EQ(status, ST_GOOD()) << ST_DBPOSITION.position;
+  EXPECT_FALSE(GS_AUTODDR.A || GS_AUTODDR.B || GS_AUTODDR.C || GS_AUTODDR.D);
+  EXPECT_EQ(GS_DDR.XMIN, 2.0f);
+  EXPECT_EQ(GS_DDR.YMAX, 30.0f);
+  EXPECT_EQ(GS_DDDR.XMAX, 4.0f);  // the graph was drawn again in it
+  EXPECT_EQ(count("SQUARES"), 2);
+  EXPECT_EQ(count("X/Y GRAPH MENU"), 2);
+}
+
+TEST_F(GsXyGraphMenu, PrintWithoutAFileRedrawsOnlyTheMenu) {
+  // Logarithmic intensities: the Y axis is logarithmic for the menu's time.
+  OV_SET_LOGZSCALING(true, status);
+  GS_SET_DATALOGLIN(true, false, status);
+  GS_SET_AXESLOGLIN(true, true, status);
+  GS_SET_AUTODDR(false, true, true, true, status);
+  play({"PRINT", "", "FULL UN-ZOOM", "EXIT"});
+  menu();
+  ASSERT_EQ(status, ST_GOOD()) << ST_DBPOSITION.position;
+  EXPECT_TRUE(GS_AXESLOGLIN.A && GS_AXESLOGLIN.B);
+  EXPECT_EQ(count("SQUARES"), 2);         // first, after FULL UN-ZOOM
+  EXPECT_EQ(count("X/Y GRAPH MENU"), 3);  // and after PRINT
+  EXPECT_TRUE(GS_AUTODDR.A);
+}
+
+TEST_F(GsXyGraphMenu, ClickBesideShowsItsPositionAndHelpRedrawsTheGraph) {
+  // Where the buttons and the message box's O.K. will be.
+  GS_SET_MENULAYOUT(0, 3, 16, 12, status);
+  const Lines title = {"X/Y GRAPH MENU"};
+  GS_FMENU(1, 1, title, 5, 5, kItems, status);
+  const auto centre = [](int i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    return std::pair{(GS_DRAWN_MENU.BUTTON_XMIN[k] + GS_DRAWN_MENU.BUTTON_XMAX[k]) / 2,
+                     (GS_DRAWN_MENU.BUTTON_YMIN[k] + GS_DRAWN_MENU.BUTTON_YMAX[k]) / 2};
+  };
+  const auto [exit_x, exit_y] = centre(1);
+  const auto [help_x, help_y] = centre(2);
+  GsMessageLayout box;
+  float xl, yl, xh, yh;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  const Lines five(5, "LINE");
+  GS_DRAW_MESSAGE(5, 5, five, 1, xl, yl, xh, yh, box, status);
+  screen->wipe();
+
+  click(0.35f, 0.65f);  // on the graph
+  click(help_x, help_y);
+  click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+  click(exit_x, exit_y);
+  menu();
+  ASSERT_EQ(status, ST_GOOD());
+  const auto t = texts();
+  EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const std::string& s) {
+    return s.rfind(" X = ", 0) == 0;
+  }));
+  EXPECT_EQ(count("ZOOM IN: 2 clicks to define a sub-region of the graph"), 1);
+  EXPECT_EQ(count("SQUARES"), 2);
 }
 
 }  // namespace
