@@ -1,6 +1,5 @@
-// The picture the coordinate dialogue and the two-click view draw again
-// after a box or message has covered it: the arguments of the masked image
-// display, held together.
+// The picture of the coordinate dialogue and the two-click view: the
+// arguments of the masked image display, held together.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,9 @@ struct GsPicture {
   bool image() const { return XSTRELM != XENDELM && YSTRELM != YENDELM; }
 };
 
-// Draws the picture again, then the points accepted so far: joined by red
-// lines (JOIN and more than one point) and each marked.
+// Draws the points accepted so far over the picture: joined by red lines
+// (JOIN and more than one point) and each marked.  The picture itself is
+// not drawn again yet: what a message box covered stays covered.
 void gs_redraw_picture(const GsPicture& picture, bool join, int num_accepted,
                        const float x_coordinates[], const float y_coordinates[], int& status);
 
