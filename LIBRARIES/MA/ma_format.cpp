@@ -43,3 +43,15 @@ std::string ma_format_g14_7(float value) {
   std::snprintf(buf, sizeof buf, "%14s", out);
   return buf;
 }
+
+std::string ma_format_1pe14_7(float value) {
+  char buf[48];
+  const double v = value;
+  if (!std::isfinite(v)) {
+    std::snprintf(buf, sizeof buf, "%14s", std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
+    return buf;
+  }
+  // A float's decimal exponent always fits in two digits.
+  std::snprintf(buf, sizeof buf, "%14.7E", v == 0.0 ? 0.0 : v);
+  return buf;
+}

@@ -1,7 +1,8 @@
 // Number fields of the numerical library's progress and diagnostic lines:
 // right-justified integers of 6 characters and reals in 14 characters with 7
 // significant digits (fixed form followed by 4 blanks for magnitudes from
-// 0.1 up to 10 to the 7th, else 0.ddddddd E+ee form).
+// 0.1 up to 10 to the 7th, else 0.ddddddd E+ee form), or always in the
+// exponent form d.ddddddd E+ee.
 #pragma once
 
 #include <string>
@@ -12,3 +13,8 @@ std::string ma_format_i6(int value);
 // A real in the 14-character G14.7 form: "  1234.567    ",
 // " 0.1234567E+09", and "  0.000000    " for zero.
 std::string ma_format_g14_7(float value);
+
+// A real in the 14-character exponent form with one digit before the point
+// and seven after (1PE14.7): " 1.2345678E+02", "-1.2345678E+02",
+// " 0.0000000E+00".
+std::string ma_format_1pe14_7(float value);

@@ -99,6 +99,47 @@ TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+TEST_F(GsX11Widgets, PointsClickedOnTheRealWindow) {
+  // A picture of data 0..100 on the page square 0.1..0.6 by 0.4..0.9.
+  GS_SET_DDDR(0.0f, 0.0f, 100.0f, 100.0f, status);
+  GS_SET_GPP(0.1f, 0.4f, 0.6f, 0.9f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 100.0f, 100.0f, status);
+  OV_VIEWPORT(0.1f, 0.4f, 0.6f, 0.9f, status);
+  const std::vector<std::string> help = {"Click on the point"};
+  const float pixel = 100.0f / (0.5f * static_cast<float>(std::max(width_, height_)));
+
+  // The plain click input: 1 % left of the picture is its edge.
+  click(0.1f - 0.005f, 0.4f + 0.005f * 30.0f);
+  int num = 1;
+  float x[1] = {}, y[1] = {};
+  GS_INP_COORDINATES(0.05f, 0.05f, 0.65f, 0.2f, "CLICK", 1, help, false, 1, num, x, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(num, 1);
+  EXPECT_EQ(x[0], 0.0f);
+  EXPECT_NEAR(y[0], 30.0f, pixel);
+
+  // The dialogue in two-click mode: the first click opens the view of
+  // columns and rows 41..61, the second lands in its middle.
+  std::vector<float> data(100 * 100, 1.0f), axis(100);
+  for (int i = 0; i < 100; ++i) axis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
+  std::vector<std::uint8_t> mask(data.size(), 0);
+  GS_COORDINATE_ENTRY.TWO_CLICK = true;
+  float xl, yl, xh, yh;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const GsInputLayout l = gs_input_layout(xl, yl, xh, yh);
+  click(0.1f + 0.005f * 50.2f, 0.4f + 0.005f * 50.2f);
+  click((l.VIEW.XMIN + l.VIEW.XMAX) / 2, (l.VIEW.YMIN + l.VIEW.YMAX) / 2);
+  GS_INPS_FCOORDINATES(false, true, 100, 100, 1, 1, 100, 100, data.data(), mask.data(),
+                       axis.data(), axis.data(), "T", "X", "Y", "Z", "CLICK", 1, help, false, 1,
+                       num, x, y, status);
+  GS_COORDINATE_ENTRY.TWO_CLICK = false;
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(num, 1);
+  const float view_pixel = 21.0f / (l.SIDE * static_cast<float>(std::max(width_, height_)));
+  EXPECT_NEAR(x[0], 40.0f + 10.5f, view_pixel);
+  EXPECT_NEAR(y[0], 40.0f + 10.5f, view_pixel);
+}
+
 TEST_F(GsX11Widgets, FileNameCompletedWithTabOnTheRealWindow) {
   const auto root = test_temp_path("x11_selection");
   std::filesystem::create_directories(root);
