@@ -97,8 +97,8 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 // The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
 // button chosen; false when the user cancelled (or the status went bad).
 bool format_menu(bool landscape, std::string& format, int& status) {
-  // A new picture: the window cleared.
-  OV_CLEAR(status);
+  // A new picture: the window cleared and filled with the background.
+  GS_BACKGROUND(status);
   const std::vector<std::string> title = {"SELECT FILE FORMAT:"};
   bool draw = true;
   while (status == kStatusGood) {
