@@ -352,7 +352,7 @@ class Selection {
       if (entry >= 1 && entry <= files_.shown()) {
         const std::string name(files_.at(entry));
         highlight_(db.FILES, row, name, db.FILE_COLUMN);
-        chosen_(name);
+        chosen_(name, true);
       }
       return;
     }
@@ -566,7 +566,7 @@ class Selection {
         return;
       }
     }
-    chosen_(io_trim(typed_));
+    chosen_(io_trim(typed_), code == 0);
   }
 
   // The Tab key's completion.
@@ -608,9 +608,14 @@ class Selection {
                status_);
   }
 
-  // NAME with the directory it lies in.
-  std::string full_name_(const std::string& name) const {
-    if (name.starts_with("..") || name.starts_with("~") || name.starts_with(kSep)) return name;
+  // NAME with the directory it lies in.  A name found in the directory (a
+  // listed file, or a typed one the directory change resolved) always gets
+  // the directory, even when it begins with "..", "~" or the separator: kept
+  // bare it would name another file.
+  std::string full_name_(const std::string& name, bool in_directory) const {
+    if (!in_directory &&
+        (name.starts_with("..") || name.starts_with("~") || name.starts_with(kSep)))
+      return name;
     const std::string dir = io_trim(directory_);
     if (dir.size() <= 1 || dir.back() == kSep) return dir + name;
     return dir + kSep + name;
@@ -618,8 +623,8 @@ class Selection {
 
   // A name chosen by a click or typed: confirmed when asked, then returned
   // with its directory.
-  void chosen_(const std::string& name) {
-    const std::string full = full_name_(name);
+  void chosen_(const std::string& name, bool in_directory) {
+    const std::string full = full_name_(name, in_directory);
     if (full.size() > kFileNameLength) {
       // Never cut: the shortened text would name another file.
       const std::string lines[] = {" !!! FILE PATH TOO LONG !!!",

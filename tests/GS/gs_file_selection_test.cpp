@@ -246,6 +246,26 @@ TEST_F(FileSelection, ClicksMoveThroughFoldersAndChooseFiles) {
   EXPECT_EQ(name, (root / "imports" / "inner.dat").string());
 }
 
+TEST_F(FileSelection, AListedNameBeginningWithTildeOrDotsKeepsItsFolder) {
+  // Files named "..old" and "~draft" lie in the folder shown: clicked or
+  // typed, they come back with it, not as a bare name that means another
+  // file (the parent folder, or the home folder).
+  touch(root / "..old");
+  touch(root / "~draft");
+  predraw(root.string());
+  const auto files = GS_DB_FILESELECTION.FILES;
+  // Byte order: ..old image1 image2 notes.txt ~draft.
+  press(row_of(files, 4));
+  std::string name = in_root();
+  EXPECT_EQ(select(1, name), 0);
+  EXPECT_EQ(name, (root / "~draft").string());
+  press(row_of(files, 0));
+  name = in_root();
+  EXPECT_EQ(select(3, name), 0);
+  EXPECT_EQ(name, (root / "..old").string());
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 TEST_F(FileSelection, TypesAndFilterNarrowTheFileList) {
   // TYPES "txt": only notes.txt; then FILTER "image*" with all types.
   press(button[4]);
