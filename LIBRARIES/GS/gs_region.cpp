@@ -11,6 +11,7 @@
 #include "gs_coordinates.h"
 #include "gs_display_style.h"
 #include "gs_graphics.h"
+#include "gs_image.h"
 #include "gs_menu.h"
 #include "gs_message.h"
 #include "gs_print.h"
@@ -284,7 +285,10 @@ void GS_SPYGLASS(int mode, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
 
 void gs_redraw_picture(const GsPicture& picture, bool join, int num_accepted,
                        const float x_coordinates[], const float y_coordinates[], int& status) {
-  (void)picture;
+  GS_MPLOT(picture.MASK_DATA, picture.XMAXDAT, picture.YMAXDAT, picture.DATA, picture.MASK,
+           picture.XAXIS, picture.YAXIS, picture.XSTRELM, picture.YSTRELM, picture.XENDELM,
+           picture.YENDELM, picture.TITLE, picture.XLABEL, picture.YLABEL, picture.ZLABEL,
+           status);
   if (join && num_accepted > 1) {
     gs_join_style(status);
     OV_POLYLINE(num_accepted, x_coordinates, y_coordinates, status);
@@ -348,6 +352,9 @@ void GS_INP_TWOCLICK(bool mask_data, bool spy, int xmaxdat, int ymaxdat, int xst
     GS_RECTANGLE(view.XMIN, view.YMIN, view.XMAX, view.YMAX, true, true, status);
     GS_SET_DGPP(view.XMIN, view.YMIN, view.XMAX, view.YMAX, status);
     GS_SET_IDR(view.XMIN, view.YMIN, view.XMAX, view.YMAX, status);
+    // The window's own minimum and maximum give the intensity range.
+    float z_min = 0.0f, z_max = 0.0f;
+    GS_2DCELLARRAY(xmaxdat, ymaxdat, data, xs, ys, xe, ye, 0, z_min, z_max, status);
     GS_PROMPT(false, 1, 1, line, layout.PROMPT.XMIN, layout.PROMPT.YMIN, layout.PROMPT.XMAX,
               layout.PROMPT.YMAX, status);
     GS_SET_MENULAYOUT(1, 1, 12, 6, status);

@@ -274,6 +274,9 @@ TEST_F(GsDialogue, HelpShowsTheInformationAndTheDialogueGoesOn) {
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(num, 1);
   EXPECT_TRUE(drew_text("Click on the peak"));
+  // The picture the message box covered is drawn again, title and cells.
+  EXPECT_TRUE(drew_text("TITLE"));
+  EXPECT_FALSE(calls("blit").empty());
 }
 
 }  // namespace

@@ -248,6 +248,11 @@ TEST_F(GsTwoClickView, ClickInTheViewGivesAFractionOfAPixel) {
   EXPECT_NEAR(y[0], 10.0f + 21.0f * 0.25f, 21.0f * pixel / layout.SIDE);
   EXPECT_TRUE(drew_text("SECOND CLICK WITHIN \"SPY-GLASS\""));
   EXPECT_TRUE(drew_text("CANCEL"));
+  // The magnified window's data fill the view square.
+  const auto cells = calls("blit");
+  ASSERT_FALSE(cells.empty());
+  EXPECT_NEAR(cells.back().points[0].x, px(layout.VIEW.XMIN), 2);
+  EXPECT_NEAR(cells.back().width, px(layout.VIEW.XMAX) - px(layout.VIEW.XMIN), 2);
   // The picture's page position and transformation are back; the band is a
   // box from the point (two wanted).
   float wx1, wy1, wx2, wy2;

@@ -19,9 +19,8 @@ struct GsPicture {
   bool image() const { return XSTRELM != XENDELM && YSTRELM != YENDELM; }
 };
 
-// Draws the points accepted so far over the picture: joined by red lines
-// (JOIN and more than one point) and each marked.  The picture itself is
-// not drawn again yet: what a message box covered stays covered.
+// Draws the picture again (GS_MPLOT) and the points accepted so far over
+// it: joined by red lines (JOIN and more than one point) and each marked.
 void gs_redraw_picture(const GsPicture& picture, bool join, int num_accepted,
                        const float x_coordinates[], const float y_coordinates[], int& status);
 
