@@ -201,6 +201,14 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       KYT_DRAW_BANNER(s.flags.VERSION, false, status);
       kyt_gs_restore_data_window(status);
     }
+  } else if (body == "PLOT DATA") {
+    // An image of the ROI, or a graph when it is one row or one column.
+    const DataExtent& e = s.data.extent;
+    GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
+            e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+    k.PrintGraphicsType = "image";
+    kyt_gs_update(status);
+    k.DisplayCommand = "PLOT DATA";
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

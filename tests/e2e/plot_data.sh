@@ -1,0 +1,111 @@
+# Under a virtual X server of its own, PLOT DATA draws the current image in
+# the graphics window, proposes "Z-SCALE" next and becomes the display
+# command that data operations propose afterwards.
+EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+. "$(dirname "$0")/e2e_lib.sh"
+if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null ||
+   ! command -v xwd > /dev/null || ! command -v python3 > /dev/null; then
+  echo "Xvfb, xdotool, xwd or python3 missing: skipped"
+  exit 77
+fi
+
+# Left half 0, right half 100.
+python3 - "$EXAMPLES" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from kyt_file import write_kyt
+write_kyt("halves.kyt", "Halves",
+          [[0.0 if x <= 20 else 100.0 for x in range(1, 41)] for y in range(1, 41)])
+PY
+
+exec 4> >(cat > "$WORK/display")
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+exec 4>&-
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+cleanup() { kill "$xvfb" 2> /dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+mkfifo in.fifo
+"$KYTRO" -key < in.fifo > out 2>&1 &
+kytro=$!
+exec 3> in.fifo
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --class "OV" 2> /dev/null | head -n 1)
+  [ -n "$window" ] && break
+  grep -Fq "problem opening the graphics output window" out && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  printf '\\\\\n' >&3
+  exec 3>&-
+  wait "$kytro"
+  if grep -Fq "problem opening the graphics output window" out; then
+    echo "The graphics system cannot open a window yet: skipped"
+    exit 77
+  fi
+  fail "no window"
+  finish
+fi
+prompts() { grep -o "Main menu: ENTER COMMAND" out | wc -l; }
+# wait_prompts N: until the main menu has been offered N times.
+wait_prompts() {
+  for _ in $(seq 200); do [ "$(prompts)" -ge "$1" ] && return; sleep 0.1; done
+  fail "main menu prompt $1 never came"
+}
+for _ in $(seq 100); do grep -Fq "X DIMENSION FOR ARRAYS" out && break; sleep 0.1; done
+printf '100\n100\nNO\n' >&3
+wait_prompts 1
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\nhalves.kyt\n' >&3
+wait_prompts 2
+printf 'PLOT DATA\n' >&3
+wait_prompts 3
+xwd -silent -id "$window" > plot.xwd || fail "xwd"
+cp out after_plot
+# Input of data then proposes the display command.
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\nhalves.kyt\n' >&3
+wait_prompts 4
+cp out after_input
+printf 'EXIT\nYES\n' >&3
+exec 3>&-
+wait "$kytro"
+
+# The prompt after PLOT DATA offers Z-SCALE; the one after the next input
+# offers PLOT DATA.
+last_default() { grep -o 'ENTER COMMAND \[[^]]*\]' "$1" | tail -n 1; }
+[ "$(last_default after_plot)" = "ENTER COMMAND [Z-SCALE]" ] ||
+  fail "Z-SCALE not proposed after PLOT DATA"
+[ "$(last_default after_input)" = "ENTER COMMAND [PLOT DATA]" ] ||
+  fail "PLOT DATA not the display command"
+
+# Across the middle of the window the image shows its two halves as two
+# equally long runs of two different colours side by side.
+python3 - plot.xwd <<'PY' || fail "image not drawn"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+f = struct.unpack(">25I", data[:100])
+header_size, width, height = f[0], f[4], f[5]
+byte_order, bits_per_pixel, bytes_per_line = f[7], f[11], f[12]
+ncolours = f[19]
+assert bits_per_pixel == 32, bits_per_pixel
+pixels = data[header_size + 12 * ncolours:]
+def at(col, row):
+    i = row * bytes_per_line + 4 * col
+    return struct.unpack("<I" if byte_order == 0 else ">I", pixels[i:i + 4])[0] & 0xFFFFFF
+def halves(row):
+    runs = []
+    for col in range(width):
+        v = at(col, row)
+        if runs and runs[-1][0] == v:
+            runs[-1][1] += 1
+        else:
+            runs.append([v, 1])
+    long = [r for r in runs if r[1] >= width // 4]
+    return any(p[0] != q[0] and abs(p[1] - q[1]) <= 2 for p, q in zip(long, long[1:]))
+assert any(halves(row) for row in range(height // 4, 3 * height // 4, 10))
+PY
+expect_no_text out "Not yet implemented"
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+finish
