@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fio.h"
+#include "gs.h"
+#include "ov.h"
 #include "io.h"
 
 const std::array<std::string_view, 8> kKytCalibrantItems = {
@@ -114,4 +116,157 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   int stored = 0;
   IO_SET_KEYVALUE("CALIBRANT_USER_FILE", static_cast<int>(name.size()), name, stored, status);
   retstat = 0;
+}
+
+void KYT_CALIBRANT_USER(int max_values, int& retstat, int& number, float* d_spacings,
+                        int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CALIBRANT_USER V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
+
+  std::string file_name = kyt_calibrant_user_default_file(status);
+  const std::vector<std::string> prompt = {"Select file containing list of D-spacings",
+                                           "(In Angstroms, and in decreasing order)"};
+  const std::vector<std::string> info = {
+      "Select ASCII file with D-spacings to be used",
+      "for calibration. One value per line, in units",
+      "of Angstroms. e.g. The first 6 D-spacings for",
+      "Silicon would be defined:",
+      "3.1355",
+      "1.9201",
+      "1.6375",
+      "1.3577",
+      "1.2459",
+      "1.1086"};
+  int selected = 0;
+  GS_FILESELECTION(2, 2, prompt, 10, 10, info, 1, false, selected, file_name, status);
+  if (status != kStatusGood) return;
+  if (selected != 0) {
+    GS_UPDATE(status);
+    retstat = selected;
+    return;
+  }
+  kyt_calibrant_user_read(file_name, max_values, retstat, number, d_spacings, status);
+}
+
+namespace {
+
+const std::vector<std::string>& calibrant_menu() {
+  static const std::vector<std::string> menu = {
+      "CANCEL",       "ALUMINA (Al2O3)", "CERIUM DIOXIDE",  "?",       "LANTHANUM HEXABORIDE",
+      "PARAFFIN WAX", "HELP",            "SODIUM CHLORIDE", "SILICON", "USER DEFINED"};
+  return menu;
+}
+
+const std::vector<std::string>& calibrant_menu_help() {
+  static const std::vector<std::string> lines = {
+      "CANCEL: Cancel \"CALIBRANT\" command and return to menu",
+      "ALUMINA (Al2O3): Al_2O_3 powder sample",
+      "CERIUM DIOXIDE: Ceria powder sample e.g. NIST standard",
+      "?: This list of menu choice explanations",
+      "LANTHANUM HEXABORIDE: LaB_6 powder sample e.g. NIST standard",
+      "SODIUM CHLORIDE: NaCl Common salt (beware of moisture)",
+      "HELP: More detailed help text on menu choices",
+      "PARAFFIN WAX: MM Xtallographers \"standard\" calibration wax",
+      "SILICON: Silicon powder sample e.g. NIST standard",
+      "USER DEFINED: User input of D-spacings for arbitrary sample"};
+  return lines;
+}
+
+const std::vector<std::string>& calibrant_long_help() {
+  static const std::vector<std::string> lines = {
+      "Select the type of calibrant sample you have",
+      "used. The choice includes the commonly used",
+      "samples from the American National Institute of",
+      "Standards and Technology.",
+      "",
+      " \"PARAFFIN WAX\" is included since many xtall-",
+      "ographers use this for distance calibration.",
+      "However don't expect high accuracy, and if only",
+      "low angle data is available don't try to",
+      "refine both wavelength and distance together.",
+      "",
+      "The \"USER DEFINED\" choice inputs an ASCII file",
+      "with the D-spacings to be used for calibration.",
+      " With one value per line, in units of Angstroms.",
+      " e.g. The first 6 D-spacings for silicon would be",
+      "defined:",
+      "3.1355",
+      "1.9201",
+      "1.6375",
+      "1.3577",
+      "1.2459",
+      "1.1086",
+      "",
+      "The \"USER DEFINED\" choice allows you to also use",
+      "different D-spacing for standard samples e.g. for",
+      "use at non-standard temperatures, or to delibrately",
+      "miss certain lines owing to contamination or other",
+      "effects, or to treat mixed samples."};
+  return lines;
+}
+
+}  // namespace
+
+void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, bool mask_data, const float xaxis[], const float yaxis[],
+                       const float data[], const std::uint8_t mask[], std::string_view title,
+                       std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                       float /*x_pixel_size*/, float /*y_pixel_size*/, int item_length,
+                       std::string& item, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_INP_CALIBRANT V0.2 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
+  if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm)
+    return st_set(status, kKytBase + 5, kPos);
+  if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm)
+    return st_set(status, kKytBase + 6, kPos);
+
+  int format = 0;
+  GS_INQ_WINDOWFORMAT(format, status);
+  const std::vector<std::string> title_lines = {"CALIBRATION CHOICE"};
+  const std::vector<std::string>& menu = calibrant_menu();
+  const int num_menu = static_cast<int>(menu.size());
+  bool redraw_image = false, redraw_menu = true;
+  while (status == kStatusGood) {
+    if (redraw_image)
+      GS_MPLOT(mask_data, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm,
+               xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
+    if (redraw_menu) {
+      if (format == 1 || format == 3)
+        GS_SET_MENULAYOUT(1, 1, 12, 17, status);
+      else
+        GS_SET_MENULAYOUT(0, 3, 20, 20, status);
+      GS_FMENU(1, 1, title_lines, num_menu, num_menu, menu, status);
+    }
+    redraw_image = redraw_menu = false;
+    int input_type = 0;
+    std::string command;
+    float x = 0.0f, y = 0.0f;
+    GS_INP_MENUCHOICE(num_menu, num_menu, menu, 2, input_type, command, x, y, status);
+    if (status != kStatusGood) return;
+    if (input_type == kGsMenuRedraw) {
+      redraw_image = redraw_menu = true;
+    } else if (input_type != kGsMenuChosen || command == "null") {
+      // A click beside the buttons, nothing chosen or "null": wait again.
+    } else if (command == "HELP") {
+      int font = 0;
+      OV_INQ_TEXTFONT(font, status);
+      OV_TEXTFONT(2, status);
+      const auto& help = calibrant_long_help();
+      GS_MESSAGE(static_cast<int>(help.size()), static_cast<int>(help.size()), help, status);
+      OV_TEXTFONT(font, status);
+      redraw_image = redraw_menu = true;
+    } else if (command == "?") {
+      const auto& help = calibrant_menu_help();
+      GS_MESSAGE(static_cast<int>(help.size()), static_cast<int>(help.size()), help, status);
+      redraw_image = redraw_menu = true;
+    } else if (std::find(kKytCalibrantItems.begin(), kKytCalibrantItems.end(), command) !=
+               kKytCalibrantItems.end()) {
+      item = command;
+      item.resize(static_cast<std::size_t>(std::max(item_length, 0)), ' ');
+      return;
+    }
+  }
 }

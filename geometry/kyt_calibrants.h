@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,3 +52,25 @@ std::string kyt_calibrant_user_default_file(int& status);
 // MAX_VALUES below 1.
 void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
                              int& number, float* d_spacings, int& status);
+
+// Asks for the user's calibrant file through the file selection (offering
+// kyt_calibrant_user_default_file) and reads it with kyt_calibrant_user_read:
+// at most MAX_VALUES d-spacings in metres.  RETSTAT 0 when values were read;
+// the selection's non-zero flag when no file was chosen (the display is
+// brought up to date), otherwise as kyt_calibrant_user_read.  Status 110001
+// for MAX_VALUES below 1.
+void KYT_CALIBRANT_USER(int max_values, int& retstat, int& number, float* d_spacings,
+                        int& status);
+
+// The calibrant choice: the image region drawn beside the menu "CALIBRATION
+// CHOICE" until a calibrant item is chosen ("?" and "HELP" show their texts
+// and bring the menu back).  ITEM receives the chosen item text, padded or
+// cut to ITEM_LENGTH characters.  Status 110001 / 110002 XMAXDAT / YMAXDAT
+// below 1; 110005 / 110006 a bad X / Y region; nothing is drawn then.
+// The pixel sizes are kept for the value display of a click beside the menu.
+void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, bool mask_data, const float xaxis[], const float yaxis[],
+                       const float data[], const std::uint8_t mask[], std::string_view title,
+                       std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                       float x_pixel_size, float y_pixel_size, int item_length,
+                       std::string& item, int& status);
