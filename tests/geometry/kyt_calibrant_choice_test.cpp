@@ -2,6 +2,8 @@
 // selection, answered by a played macro on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,29 @@ TEST_F(KytCalibrantChoice, HelpTextsBringTheMenuBackAndTheItemComesBackPadded) {
     play({choice});
     EXPECT_EQ(choose(), (choice + std::string(20, ' ')).substr(0, 20)) << choice;
   }
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KytCalibrantChoice, AClickBesideTheButtonsReturnsToTheSameMenu) {
+  // A first choice records where the buttons are.
+  play({"CANCEL"});
+  choose();
+  ASSERT_EQ(status, ST_GOOD());
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  const auto& m = GS_DRAWN_MENU;
+  ASSERT_EQ(m.NUM_ITEMS, 10);
+  const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
+  auto push = [&](float x, float y) {
+    screen->push_click(static_cast<int>(std::lround(x * long_side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
+                                                    y * long_side)));
+  };
+  // A click well away from the menu panel, then the ninth button.
+  const float bx = m.XMIN > 0.3f ? 0.05f : 0.95f * m.XMAX + 0.05f;
+  push(bx, 0.5f * (m.YMIN + m.YMAX));
+  push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
+  EXPECT_EQ(choose(), "SILICON             ");
   EXPECT_EQ(status, ST_GOOD());
 }
 
