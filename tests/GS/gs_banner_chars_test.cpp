@@ -32,6 +32,12 @@ class BannerLetters : public OffscreenGraphicsTest {
     OV_DATAWINDOW(0.0f, 0.0f, 0.25f, 0.3535f, status);
     screen->wipe();
   }
+  // The letter scales start at zero for the next test in this process.
+  void TearDown() override {
+    int s = ST_GOOD();
+    GS_SET_CHAR_SCALING(0.0f, 0.0f, s);
+    OffscreenGraphicsTest::TearDown();
+  }
 };
 
 TEST_F(BannerLetters, BThenVAdvanceAndStretchWithTheCell) {
