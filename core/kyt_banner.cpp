@@ -76,10 +76,17 @@ void KYT_DRAW_BANNER(std::string_view version, bool /*gui*/, int& status) {
   for (int k = 2; k <= 4; ++k)
     GS_RECTANGLE(k * m, panel + (k - 1) * m, w - k * m, h - k * m, true, false, status);
 
-  // The program name in large filled letters: the letter scales are set
-  // here; the letters themselves come with the graphics system's letter
-  // service.
+  // The program name in large filled letters, blue and magenta in turn.
   GS_SET_CHAR_SCALING(page.letter_x, page.letter_y, status);
+  {
+    float x = 0.065f;
+    const float y = panel + 4.0f * m + 0.1f * page.letter_y;
+    int n = 0;
+    for (const char* letter : {"k", "y", "t", "r", "o"}) {
+      GS_FILLSTYLE(1, n++ % 2 == 0 ? kGsBlue : kGsMagenta, status);
+      GS_DRAW_CHARACTER(letter, x, y, status);
+    }
+  }
 
   GS_FILLSTYLE(1, kGsYellow, status);
   GS_TRIANGLE(m, panel - m, w - m, panel - m, w / 2.0f, m, false, true, status);

@@ -52,3 +52,4 @@
 #include "gs_form.h"
 #include "gs_colour_bar.h"
 #include "gs_image.h"
+#include "gs_banner_chars.h"

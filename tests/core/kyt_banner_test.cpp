@@ -59,6 +59,22 @@ TEST_F(BannerPage, PortraitColoursAtProbePoints) {
   EXPECT_FLOAT_EQ(ymax, 1.0f);
 }
 
+TEST_F(BannerPage, ProgramNameInFiveLettersWithoutAWarning) {
+  KYT_DRAW_BANNER("V12.043", true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output().find("WARNING"), std::string::npos);
+  const auto fills = calls("fill_polygon");
+  const std::uint32_t blue = fill_of(kGsBlue), magenta = fill_of(kGsMagenta);
+  int blue_fills = 0, magenta_fills = 0;
+  for (const auto& f : fills) {
+    blue_fills += f.rgb == blue;
+    magenta_fills += f.rgb == magenta;
+  }
+  // "k", "t", "o" in blue, "y", "r" in magenta: two strokes each.
+  EXPECT_EQ(blue_fills, 6);
+  EXPECT_EQ(magenta_fills, 4);
+}
+
 TEST(BannerText, ConsoleBannerAndTrailer) {
   const auto banner = kyt_version_banner("V12.043");
   ASSERT_EQ(banner.size(), 15u);
