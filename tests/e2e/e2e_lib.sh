@@ -37,6 +37,48 @@ expect_key() {
   grep -Fx -A1 -- "$1" "$HOME/.kytro.def" | tail -n 1 | grep -Fxq -- "$2" ||
     fail "defaults file does not hold $1 = $2"
 }
+# start_xvfb: a virtual X server of this test's own; the server picks a free
+# display and writes its number on a pipe.  It is stopped when the test ends.
+start_xvfb() {
+  exec 4> >(cat > "$WORK/display")
+  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+  xvfb=$!
+  exec 4>&-
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
+  cleanup() { kill "$xvfb" 2> /dev/null; rm -rf "$WORK"; }
+  trap cleanup EXIT
+}
+# start_kytro_window XDOTOOL_FLAGS [KYTRO ARGS...]: starts kytro with its
+# standard input on the pipe in.fifo (written through descriptor 3) and its
+# output in "out", and waits for its window ($window; $kytro is the process).
+# A program that cannot open a window skips the test.
+start_kytro_window() {
+  local flags="$1"
+  shift
+  mkfifo in.fifo
+  "$KYTRO" "$@" < in.fifo > out 2>&1 &
+  kytro=$!
+  exec 3> in.fifo
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search $flags --class "OV" 2> /dev/null | head -n 1)
+    [ -n "$window" ] && break
+    grep -Fq "problem opening the graphics output window" out && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    printf '\\\\\n' >&3
+    exec 3>&-
+    wait "$kytro"
+    if grep -Fq "problem opening the graphics output window" out; then
+      echo "The graphics system cannot open a window yet: skipped"
+      exit 77
+    fi
+    fail "no window"
+    finish
+  fi
+}
 finish() {
   if [ "$FAILURES" -ne 0 ]; then
     echo "---- output of the last run:" >&2

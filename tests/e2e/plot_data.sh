@@ -18,37 +18,9 @@ write_kyt("halves.kyt", "Halves",
           [[0.0 if x <= 20 else 100.0 for x in range(1, 41)] for y in range(1, 41)])
 PY
 
-exec 4> >(cat > "$WORK/display")
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-exec 4>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-cleanup() { kill "$xvfb" 2> /dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
+start_xvfb
 
-mkfifo in.fifo
-"$KYTRO" -key < in.fifo > out 2>&1 &
-kytro=$!
-exec 3> in.fifo
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --class "OV" 2> /dev/null | head -n 1)
-  [ -n "$window" ] && break
-  grep -Fq "problem opening the graphics output window" out && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  printf '\\\\\n' >&3
-  exec 3>&-
-  wait "$kytro"
-  if grep -Fq "problem opening the graphics output window" out; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
-  fail "no window"
-  finish
-fi
+start_kytro_window "" -key
 prompts() { grep -o "Main menu: ENTER COMMAND" out | wc -l; }
 # wait_prompts N: until the main menu has been offered N times.
 wait_prompts() {

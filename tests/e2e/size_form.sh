@@ -7,37 +7,9 @@ if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
   exit 77
 fi
 
-exec 4> >(cat > "$WORK/display")
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-exec 4>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-cleanup() { kill "$xvfb" 2> /dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
+start_xvfb
 
-mkfifo in.fifo
-"$KYTRO" < in.fifo > out 2>&1 &
-kytro=$!
-exec 3> in.fifo
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --class "OV" 2> /dev/null | head -n 1)
-  [ -n "$window" ] && break
-  grep -Fq "problem opening the graphics output window" out && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  printf '\\\\\n' >&3
-  exec 3>&-
-  wait "$kytro"
-  if grep -Fq "problem opening the graphics output window" out; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
-  fail "no window"
-  finish
-fi
+start_kytro_window --onlyvisible
 # The form covers the portrait page (500 x 707 pixels, 707 per page unit);
 # O.K. is the first of the five buttons of its control bar, centred at page
 # X 0.0745, Y 0.8217.  A click made before the form waits stays queued.
