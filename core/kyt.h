@@ -25,6 +25,7 @@
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
 // geometry/ and operations/
+#include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
 #include "kyt_cake_control.h"
