@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "io.h"
+#include "internal/kyt_form.h"
 #include "internal/kyt_geometry_keys.h"
+#include "io.h"
 #include "kyt_geometry.h"
+#include "kyt_subsystem_calls.h"
 
 namespace {
 
@@ -17,6 +19,71 @@ struct OverrideSwitches {
   bool pixel_sizes = false;
 };
 OverrideSwitches saved_switches;
+
+// The form's information text: 20 lines of at most 42 characters.
+const std::vector<std::string> kOverrideInfo = {
+    "------------------------------------------",
+    "      Welcome to the KYTRO Over-ride",
+    "   auxilliary header information form",
+    "------------------------------------------",
+    "",
+    "This form controls the over-riding of",
+    "auxiliary information read from file",
+    "headers (wavelength, sample to detector",
+    "distance, pixel sizes) with the default",
+    "values given here, for every later input.",
+    "",
+    "It also allows wrong pixel sizes and other",
+    "geometry to be set to proper values when",
+    "data are input from files which contain",
+    "no auxiliary information.",
+    "",
+    "Click on a button to change its value.",
+    "------------------------------------------",
+    "             END OF HELP TEXT",
+    "------------------------------------------"};
+
+// The form of the seven values, in the units shown; false (nothing
+// changed) unless O.K. was clicked.
+bool override_form(OverrideSwitches& on, float& millimetres, float& angstroms, float& x_microns,
+                   float& y_microns, int& status) {
+  KytForm<7> f;
+  f.field(0, "OVER-RIDE DISTANCE", kGsFieldLogical, "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
+          "Enter \"YES\" to over-ride sample to detector distance when in");
+  f.field(1, "DEFAULT DISTANCE", kGsFieldReal, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
+          "Enter default sample to detector distance in millimetres");
+  f.field(2, "OVER-RIDE WAVELENGTH", kGsFieldLogical, "OVER-RIDE WAVELENGTH ON INPUT",
+          "Enter \"YES\" to over-ride radiation wavelength when inputting");
+  f.field(3, "DEFAULT WAVELENGTH", kGsFieldReal, "DEFAULT WAVELENGTH (ANGSTROMS)",
+          "Enter the default wavelength of the radiation in Angstrom un");
+  f.field(4, "OVER-RIDE PIXEL SIZES", kGsFieldLogical, "OVER-RIDE PIXEL SIZES ON INPUT",
+          "Enter \"YES\" to over-ride pixel sizes when inputting");
+  f.field(5, "DEFAULT X-PIXEL SIZE", kGsFieldReal, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
+          "Enter default dimension of pixels hortizontally, as displaye");
+  f.field(6, "DEFAULT Y-PIXEL SIZE", kGsFieldReal, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
+          "Enter default dimension of pixels vertically, as displayed (");
+  f.real_range(1, 0.001f, 10000.0f);
+  f.real_range(3, 0.01f, 10000.0f);
+  f.real_range(5, 0.01f, 10000.0f);
+  f.real_range(6, 0.01f, 10000.0f);
+  f.logs[0] = on.distance;
+  f.reals[1] = millimetres;
+  f.logs[2] = on.wavelength;
+  f.reals[3] = angstroms;
+  f.logs[4] = on.pixel_sizes;
+  f.reals[5] = x_microns;
+  f.reals[6] = y_microns;
+  if (!f.show({"OVER-RIDE FILE INPUT AUXILLIARY", "VALUES CONTROL FORM"}, kOverrideInfo, status))
+    return false;
+  on.distance = f.logs[0];
+  millimetres = f.reals[1];
+  on.wavelength = f.logs[2];
+  angstroms = f.reals[3];
+  on.pixel_sizes = f.logs[4];
+  x_microns = f.reals[5];
+  y_microns = f.reals[6];
+  return true;
+}
 
 void ask_switch(std::string_view prompt, const std::string& help, bool& value, int& status) {
   IO_INPL(true, 0, 1, true, prompt, 1, {help}, 1, {"Enter YES or NO"}, value, status);
@@ -45,25 +112,31 @@ void KYT_DEF_GEOMETRY(float sample_distance, float wavelength, float x_pixel_siz
   float millimetres = distance * kKytMetresToMillimetres;
   float angstroms = lambda * kKytMetresToAngstroms;
   float x_microns = x_size * kKytMetresToMicrons, y_microns = y_size * kKytMetresToMicrons;
-  ask_switch("OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
-             "Enter \"YES\" to over-ride sample to detector distance when in", on.distance, status);
-  kyt_ask_real(false, true, 0.001f, 10000.0f, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
-               {"Enter default sample to detector distance in millimetres"},
-               "Must be valid real number within given range", millimetres, status);
-  ask_switch("OVER-RIDE WAVELENGTH ON INPUT",
-             "Enter \"YES\" to over-ride radiation wavelength when inputting", on.wavelength,
-             status);
-  kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT WAVELENGTH (ANGSTROMS)",
-               {"Enter the default wavelength of the radiation in Angstrom un"},
-               "Must be valid real number within given range", angstroms, status);
-  ask_switch("OVER-RIDE PIXEL SIZES ON INPUT",
-             "Enter \"YES\" to over-ride pixel sizes when inputting", on.pixel_sizes, status);
-  kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
-               {"Enter default dimension of pixels hortizontally, as displaye"},
-               "Must be valid real number within given range", x_microns, status);
-  kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
-               {"Enter default dimension of pixels vertically, as displayed ("},
-               "Must be valid real number within given range", y_microns, status);
+  if (kyt_graphics_window_open()) {
+    // The set-up menu's form; CANCEL is the user escape with nothing kept.
+    if (!override_form(on, millimetres, angstroms, x_microns, y_microns, status)) return;
+  } else {
+    // Without a window the same questions are asked at the console.
+    ask_switch("OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
+               "Enter \"YES\" to over-ride sample to detector distance when in", on.distance, status);
+    kyt_ask_real(false, true, 0.001f, 10000.0f, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
+                 {"Enter default sample to detector distance in millimetres"},
+                 "Must be valid real number within given range", millimetres, status);
+    ask_switch("OVER-RIDE WAVELENGTH ON INPUT",
+               "Enter \"YES\" to over-ride radiation wavelength when inputting", on.wavelength,
+               status);
+    kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT WAVELENGTH (ANGSTROMS)",
+                 {"Enter the default wavelength of the radiation in Angstrom un"},
+                 "Must be valid real number within given range", angstroms, status);
+    ask_switch("OVER-RIDE PIXEL SIZES ON INPUT",
+               "Enter \"YES\" to over-ride pixel sizes when inputting", on.pixel_sizes, status);
+    kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
+                 {"Enter default dimension of pixels hortizontally, as displaye"},
+                 "Must be valid real number within given range", x_microns, status);
+    kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
+                 {"Enter default dimension of pixels vertically, as displayed ("},
+                 "Must be valid real number within given range", y_microns, status);
+  }
   if (status != ST_GOOD()) return;
 
   saved_switches = on;

@@ -110,13 +110,15 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
                       float& tilt_rotation, float& tilt_angle, int& status);
 
 // Whether later image inputs replace the file's sample distance,
-// wavelength and pixel sizes by default values, asked at the console in the
-// order of its form: "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT", the
-// default distance (mm), the same for the wavelength (Angstroms), then the
-// pixel sizes (microns).  The four arguments (metres, in) are the defaults
+// wavelength and pixel sizes by default values: the form "OVER-RIDE FILE
+// INPUT AUXILLIARY" / "VALUES CONTROL FORM" when the graphics window is
+// open, else the same seven questions at the console in the order of its
+// fields: "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT", the default
+// distance (mm), the same for the wavelength (Angstroms), then the pixel
+// sizes (microns).  The four arguments (metres, in) are the defaults
 // offered where the keys hold none; the switches are remembered for the run
-// and read from the keys where they exist.  A user escape at any question
-// stores nothing and returns the user escape; otherwise the seven keys
+// and read from the keys where they exist.  CANCEL or a user escape at any
+// question stores nothing and returns the user escape; otherwise the seven keys
 // OVERRIDE_WAVELENGTH, DEFAULT_WAVELENGTH, OVERRIDE_DISTANCE,
 // DEFAULT_SAMPLE_DISTANCE, OVERRIDE_PIXEL_SIZES, DEFAULT_X_PIXEL_SIZE,
 // DEFAULT_Y_PIXEL_SIZE are stored (metres).

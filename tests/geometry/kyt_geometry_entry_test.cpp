@@ -192,6 +192,45 @@ TEST_F(GeometryForm, TheGraphicalCommandRunsTheMenuThenTheForm) {
   EXPECT_EQ(key("WAVELENGTH"), -999.0f);
 }
 
+TEST_F(GeometryForm, OverrideFormStoresMetresAndRefusesTinyPixels) {
+  const auto text_key = [](const char* name) {
+    int ret = 0, s = ST_GOOD(), length = 0;
+    std::string value;
+    IO_INQ_KEYVALUE(name, length, value, ret, s);
+    return ret == 0 ? value.substr(0, static_cast<std::size_t>(length)) : "<none>";
+  };
+  // 0.005 microns is refused: two message boxes, then the question again.
+  play({"DEFAULT DISTANCE", "150", "OVER-RIDE WAVELENGTH", "YES", "DEFAULT X-PIXEL SIZE",
+        "0.005", "O.K.", "O.K.", "100", "O.K."});
+  KYT_DEF_GEOMETRY(0.2f, 1.54e-10f, 50e-6f, 60e-6f, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew("VALUES CONTROL FORM"));
+  EXPECT_FLOAT_EQ(key("DEFAULT_SAMPLE_DISTANCE"), 0.15f);
+  EXPECT_EQ(text_key("OVERRIDE_WAVELENGTH"), "TRUE");
+  EXPECT_EQ(text_key("OVERRIDE_DISTANCE"), "FALSE");
+  EXPECT_NEAR(key("DEFAULT_WAVELENGTH"), 1.54e-10f, 1e-16f);
+  EXPECT_NEAR(key("DEFAULT_X_PIXEL_SIZE"), 100e-6f, 1e-12f);
+  EXPECT_NEAR(key("DEFAULT_Y_PIXEL_SIZE"), 60e-6f, 1e-12f);
+
+  // The next image input takes the default wavelength.
+  int ret = 0;
+  IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, ret, status);
+  float px = 1e-4f, py = 1e-4f;
+  FIO_OVERRIDE_GEOMETRY(px, py, status);
+  EXPECT_NEAR(key("WAVELENGTH"), 1.54e-10f, 1e-16f);
+
+  // CANCEL keeps every key.
+  play({"DEFAULT DISTANCE", "300", "CANCEL"});
+  KYT_DEF_GEOMETRY(0.2f, 1.54e-10f, 50e-6f, 60e-6f, status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_FLOAT_EQ(key("DEFAULT_SAMPLE_DISTANCE"), 0.15f);
+  status = ST_GOOD();
+  // The switch stays for the run: leave it off again for later tests.
+  play({"OVER-RIDE WAVELENGTH", "NO", "O.K."});
+  KYT_DEF_GEOMETRY(0.2f, 1.54e-10f, 50e-6f, 60e-6f, status);
+  EXPECT_EQ(text_key("OVERRIDE_WAVELENGTH"), "FALSE");
+}
+
 TEST_F(GeometryForm, FirstRingFromACircleFitOrFromOneClickAndItsSearchBand) {
   constexpr float ps = 1.0e-4f;
   Arrays a(80, 80);
