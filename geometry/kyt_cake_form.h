@@ -9,9 +9,7 @@
 // CAKE_DEFAULT_1_DEGREE).  The cake goes into the memory with its axes,
 // title and labels; the caller exchanges it with the current data.
 //
-//   kyt_cake_proposals(start, end, inner, outer, xps, yps, status);
-//   // ... the geometry form ...
-//   kyt_cake_form(title, ..., retflag, status);   // retflag 0: cake made
+//   KYT_CAL_CAKE(title, ..., retflag, status);   // retflag 0: cake made
 #pragma once
 
 #include <cstdint>
@@ -54,6 +52,25 @@ void kyt_cake_form(const std::string& title, int xmaxdat, int ymaxdat, int xstre
                    int& memory_yendelm, float& azimuth_width, float& radial_width,
                    std::string& memory_title, std::string& memory_x_label,
                    std::string& memory_y_label, int& retflag, int& status);
+
+// The cake command's dialogue and calculation, as the cake menu calls it:
+// the region check (110001, 110002, 110005, 110006), kyt_cake_proposals,
+// the geometry form KYT_GUI_GEOMETRY (CANCEL there: RETFLAG -1, status
+// good; any other failure: RETFLAG -1 and that status), then kyt_cake_form.
+// Arguments as kyt_cake_form.
+void KYT_CAL_CAKE(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                  int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
+                  const float* x_axis, const float* y_axis, float& x_pixel_size,
+                  float& y_pixel_size, float& sample_distance, float& wavelength,
+                  bool& correct_polarisation, float& polarisation, int& correction_type,
+                  float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
+                  float& inner_limit, float& outer_limit, float& tilt_rotation,
+                  float& tilt_angle, bool& memory_defined, int& memory_xnum, int& memory_ynum,
+                  float* memory_x_axis, float* memory_y_axis, float* memory_data,
+                  int& memory_xstrelm, int& memory_ystrelm, int& memory_xendelm,
+                  int& memory_yendelm, float& azimuth_width, float& radial_width,
+                  std::string& memory_title, std::string& memory_x_label,
+                  std::string& memory_y_label, int& retflag, int& status);
 
 // The 57 lines of the cake form's HELP text.
 std::span<const std::string> kyt_cake_form_help();

@@ -5,12 +5,26 @@
 // All region drawing uses line type 1, width 1.0, the inverse colour, and
 // is clipped to the data region of the picture drawn last.
 //
-//   kyt_cake_clicks(xps, yps, xc, yc, start, end, inner, outer, status);
+//   KYT_INP_CAKE(nx, ny, data, mask, xaxis, yaxis, 1, 1, nx, ny, title, xl, yl, zl,
+//                xps, yps, xc, yc, start, end, inner, outer, status);
 //   KYT_DRAW_CAKE(true, xps, yps, xc, yc, start, end, inner, outer, status);
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+
+// The cake region of the displayed image: status 110001, 110002, 110005 or
+// 110006 for bad dimensions or region (nothing drawn or asked); the beam
+// centre (data coordinates, in/out) marked and confirmed in the beam-centre
+// menu KYT_BEAMCENTRE, then kyt_cake_clicks.  An escape or failure in the
+// menu returns at once.
+void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_t* mask,
+                  const float* x_axis, const float* y_axis, int xstrelm, int ystrelm,
+                  int xendelm, int yendelm, const std::string& title, const std::string& x_label,
+                  const std::string& y_label, const std::string& z_label, float x_pixel_size,
+                  float y_pixel_size, float& x_beam, float& y_beam, float& start_azimuth,
+                  float& end_azimuth, float& inner_limit, float& outer_limit, int& status);
 
 // The region by clicks on the displayed image around the beam centre
 // X_BEAM, Y_BEAM (data coordinates): the start azimuth (a click in the

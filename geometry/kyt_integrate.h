@@ -11,6 +11,9 @@
 //                      maximum_d, conserve, polarise, factor, geometric, angle, bins,
 //                      correction_type, status);
 //   if (status == kStatusUserEscape) ...   // CANCEL
+//
+// KYT_INTEGRATE runs the whole of it from a menu: the geometry form, this
+// form, then the scan made current with the image left in the memory.
 #pragma once
 
 #include <span>
@@ -63,3 +66,38 @@ void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
                         int correction_type, float x_beam, float y_beam, float tilt_rotation,
                         float tilt_angle, int scan_type, float maximum_d,
                         bool conserve_intensity, float outer_limit, int num_bins, int& status);
+
+// The dialogue in front of a one-dimensional integration: the geometry form
+// (KYT_GUI_GEOMETRY on arguments 9 to 16; its failure or CANCEL is passed
+// on at once), then kyt_integrate_form.  XNUMDAT, YNUMDAT, BIN_WIDTH and
+// MAXIMUM_Q are not used.  Status 110001 / 110002 for a dimension below 1;
+// the user escape after CANCEL.
+void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,
+                       int ystrelm, int xendelm, int yendelm, float& x_pixel_size,
+                       float& y_pixel_size, float& sample_distance, float& wavelength,
+                       float& x_beam, float& y_beam, float& tilt_rotation, float& tilt_angle,
+                       float& outer_limit, int& scan_type, float& maximum_d,
+                       bool& conserve_intensity, bool& correct_polarisation, float& polarisation,
+                       bool& geometric_correction, float& maximum_angle, int& num_bins,
+                       int& correction_type, float& bin_width, float& maximum_q, int& status);
+
+// INTEGRATE of the powder and SAXS menus: the region of interest of the
+// current image (program arrays of KYT_COM_ARRAYS, pixel sizes of CURRENT,
+// changed by the geometry form like the caller's geometry and corrections:
+// distance and wavelength in metres, beam centre in pixels, tilt in radians)
+// becomes a one-dimensional scan over all azimuths.  The scan type and
+// maximum D-spacing are read from and stored under SCAN_TYPE and MAXIMUM_D
+// (2-theta and 20.0 at the start of a run); conservation, bins and range
+// are held for the run.  CANCEL in either form: status good, the image
+// drawn again with its mask, nothing changed.  Otherwise kyt_integrate_scan
+// makes the scan current and leaves the image in the memory.  Without
+// memory arrays only the warning box "MEMORY DOES NOT EXIST".  Status
+// 110001 / 110002 for a dimension below 1; faults of the re-binner leave
+// the image current.
+void KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
+                   float& wavelength, bool& correct_polarisation, float& polarisation,
+                   int& correction_type, float& x_beam, float& y_beam, float& tilt_rotation,
+                   float& tilt_angle, int& status);
+
+// Forgets the answers held by KYT_INTEGRATE, as at the start of a run.
+void kyt_integrate_new_run();
