@@ -3,7 +3,9 @@
 // the calls of the off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,44 @@ TEST_F(LineView, AViewDrawsEveryRowAndItsTexts) {
   const auto clips = calls("clip");
   ASSERT_FALSE(clips.empty());
   EXPECT_EQ(clips.back().width, 0);
+}
+
+// The window pixel of world point (X, Y).
+OvPoint pixel_of(float x, float y, int& status) {
+  const float u = OV_WC2PC(true, x, status), v = OV_WC2PC(false, y, status);
+  return {static_cast<int>(std::lround(u * 707.0f)),
+          static_cast<int>(std::lround(707.0f - v * 707.0f))};
+}
+
+bool has_line(const std::vector<OvDeviceCall>& lines, OvPoint a, OvPoint b) {
+  for (const auto& c : lines) {
+    const auto& f = c.points.front();
+    const auto& l = c.points.back();
+    if (std::abs(f.x - a.x) <= 1 && std::abs(f.y - a.y) <= 1 && std::abs(l.x - b.x) <= 1 &&
+        std::abs(l.y - b.y) <= 1)
+      return true;
+  }
+  return false;
+}
+
+TEST_F(LineView, RowsShiftAlongTheObliqueAxis) {
+  // 20 columns, rows 1 to 100, values 0 .. 10 (ZR 10).
+  std::vector<float> values(20 * 100, 0.0f);
+  for (int y = 1; y <= 100; ++y) values[ma_index(5, y, 20)] = 10.0f;
+  GS_3DLINES(false, 20, 100, values.data(), nullptr, nullptr, 1, 1, 20, 100, "", "X", "ROW",
+             "Z", status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto lines = calls("polyline");
+  // The oblique axis: from value 0 at (20, 0) to 100 at (70, 5).
+  EXPECT_TRUE(has_line(lines, pixel_of(20.0f, 0.0f, status), pixel_of(70.0f, 5.0f, status)));
+  std::vector<std::string> t;
+  for (const auto& c : calls("text")) t.push_back(c.text);
+  EXPECT_NE(std::find(t.begin(), t.end(), "100"), t.end());
+  // Row d is shifted by (0.5 d, 10 x 0.5 d / 100): the last row's rise to
+  // its peak.
+  const float dx = 0.5f * 99.0f, dy = 10.0f * 0.5f * 99.0f / 100.0f;
+  EXPECT_TRUE(has_line(lines, pixel_of(4.0f + dx, dy, status),
+                       pixel_of(5.0f + dx, 10.0f + dy, status)));
 }
 
 TEST_F(LineView, TheObliqueAxisHasPageTrueTicksOnItsRight) {

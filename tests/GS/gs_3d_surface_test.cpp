@@ -316,6 +316,72 @@ TEST_F(Surface, AFlatRegionWithoutWallsLiesAtHeightZeroInTheFirstColour) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"A SURFACE"}));
 }
 
+// The window pixel of the world point (X, Y, Z) through the current view.
+OvPoint pixel_of(float x, float y, float z, int& status) {
+  float px = 0, py = 0;
+  EXPECT_TRUE(gs_3d_project(x, y, z, px, py));
+  const float u = OV_WC2PC(true, px, status), v = OV_WC2PC(false, py, status);
+  return {static_cast<int>(std::lround(u * 707.0f)),
+          static_cast<int>(std::lround(707.0f - v * 707.0f))};
+}
+
+TEST_F(Surface, OnlyTheNearEdgesOfTheBoxAreDrawnOverThePicture) {
+  // Azimuth 30 degrees: the far corner is (X1, Y1); its vertical edge and
+  // the two top and bottom edges meeting there stay behind the surface.
+  image(8, 6, [](int x, int y) { return static_cast<float>(x + y); });
+  GS_SET_3DAXES(true, false, false, status);
+  const float rotation = -30.0f * 3.1415925f / 180.0f;
+  view_of(8, 6, rotation, 0.5f, 0.5f);
+  draw();
+  ASSERT_EQ(status, ST_GOOD());
+  // After the raster: the front edges, then the title.
+  std::vector<OvDeviceCall> edges;
+  bool after = false;
+  for (const auto& c : screen->calls()) {
+    if (c.op == "blit") after = true;
+    if (after && c.op == "polyline") edges.push_back(c);
+  }
+  ASSERT_EQ(edges.size(), 7u);
+  const float h = (14.0f - 2.0f) * 0.5f;
+  OV_DATAWINDOW(-4, -4, 4, 4, status);
+  float p[11];
+  GS_INQ_3DVIEW(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], status);
+  OV_DATAWINDOW(p[6], p[7], p[8], p[9], status);
+  auto drawn = [&](float xa, float ya, float za, float xe, float ye, float ze) {
+    const OvPoint a = pixel_of(xa, ya, za, status), e = pixel_of(xe, ye, ze, status);
+    for (const auto& c : edges) {
+      const auto& f = c.points.front();
+      const auto& l = c.points.back();
+      if (std::abs(f.x - a.x) <= 1 && std::abs(f.y - a.y) <= 1 && std::abs(l.x - e.x) <= 1 &&
+          std::abs(l.y - e.y) <= 1)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(drawn(1, 1, 0, 1, 1, h));  // vertical at (X0, Y0)
+  EXPECT_TRUE(drawn(1, 6, 0, 1, 6, h));  // at (X0, Y1)
+  EXPECT_TRUE(drawn(8, 1, 0, 8, 1, h));  // at (X1, Y0)
+  EXPECT_FALSE(drawn(8, 6, 0, 8, 6, h));
+  for (float z : {0.0f, h}) {
+    EXPECT_TRUE(drawn(1, 1, z, 8, 1, z));
+    EXPECT_TRUE(drawn(1, 1, z, 1, 6, z));
+    EXPECT_FALSE(drawn(1, 6, z, 8, 6, z));
+  }
+}
+
+TEST_F(Surface, AUserMinimumMakesAFlatFloor) {
+  // Mode 2 with the minimum 10 on data 0 .. 100 shows 10 .. 100.
+  image(11, 3, [](int x, int) { return 10.0f * static_cast<float>(x - 1); });
+  GS_SET_IMAGESCALE(kGsScaleUserMinimum, 10.0f, 0.0f, status);
+  view_of(11, 3, 0.0f, -0.5f, 0.1f);
+  GS_SET_3DAXES(false, true, true, status);
+  GS_SET_XAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 1.0f, 10, 3, true, false, status);
+  draw();
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80",
+                                               "90", "100", "A SURFACE"}));
+}
+
 TEST_F(Surface, AxisNumbersShareAPowerOfTenFactor) {
   GS_SET_XAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 1.0f, 10, 3, true, false, status);
   OV_DATAWINDOW(-2, -2, 2, 2, status);
