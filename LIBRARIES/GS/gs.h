@@ -53,3 +53,6 @@
 #include "gs_colour_bar.h"
 #include "gs_image.h"
 #include "gs_banner_chars.h"
+#include "gs_3d_projection.h"
+#include "gs_3d_surface.h"
+#include "gs_3d_lines.h"

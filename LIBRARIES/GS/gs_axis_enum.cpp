@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gs_axes.h"
 #include "gs_graph_style.h"
@@ -84,6 +85,49 @@ void GS_CAL_ENUMFIELD(float value1, float value2, int max_decimals, int& decimal
   decimals = d1 > d2 ? d1 : d2;
 }
 
+void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, int num_ticks,
+                            double& divisor, std::vector<std::string>& texts, int& status) {
+  divisor = 1.0;
+  texts.clear();
+  if (status != kStatusGood || num_ticks < 1) return;
+  // The common factor: none for magnitudes that read well as they are, and
+  // none for a largest magnitude of zero (no power of ten numbers it).
+  const double last =
+      static_cast<double>(first) + static_cast<double>(num_ticks - 1) * static_cast<double>(step);
+  const double m = std::fmax(std::fabs(static_cast<double>(first)), std::fabs(last));
+  if (m != 0.0 && (m < 0.1 || m > 9999.9)) divisor = MA_DMULTIPLIER(m);
+
+  int decimals = style.FRACTION;
+  bool keep_point = true, trim_zeros = false;
+  if (style.SHORTEN) {
+    keep_point = false;
+    if (style.CONSTANT) {
+      GS_CAL_ENUMFIELD(static_cast<float>(first / divisor), static_cast<float>(step / divisor),
+                       style.FRACTION, decimals, status);
+    } else {
+      trim_zeros = true;
+    }
+  }
+  texts.reserve(static_cast<std::size_t>(num_ticks));
+  std::string text;
+  for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
+    const float v = first + static_cast<float>(i) * step;
+    bool converted = false;
+    text.clear();
+    IO_VTOC(static_cast<float>(v / divisor), style.FIELD, decimals, keep_point, trim_zeros, false,
+            converted, text, status);
+    text = trim_right(text);
+    if (static_cast<int>(text.size()) > style.FIELD)
+      text.assign(static_cast<std::size_t>(style.FIELD), '*');
+    texts.push_back(text);
+  }
+  texts.resize(static_cast<std::size_t>(num_ticks));
+}
+
+float gs_axis_factor_exponent(double divisor) {
+  return std::round(static_cast<float>(std::log10(divisor)));
+}
+
 void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ticks,
                   float position, bool below_left, int& status) {
   if (!gs_accepts(GS_POSITION(GS_LINAXENUM), status, {{num_ticks < 0, 17}})) return;
@@ -103,38 +147,13 @@ void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ti
                vertical, 0.0f, 1.0f, status);
   if (status != kStatusGood) return;
 
-  // The common factor: none for magnitudes that read well as they are, and
-  // none for a largest magnitude of zero (no power of ten numbers it).
-  const double last = static_cast<double>(first_tick) +
-                      static_cast<double>(num_ticks - 1) * tick_interval;
-  const double m = std::fmax(std::fabs(static_cast<double>(first_tick)), std::fabs(last));
   double divisor = 1.0;
-  if (m != 0.0 && (m < 0.1 || m > 9999.9)) divisor = MA_DMULTIPLIER(m);
-
-  int decimals = style.FRACTION;
-  bool keep_point = true, trim_zeros = false;
-  if (style.SHORTEN) {
-    keep_point = false;
-    if (style.CONSTANT) {
-      GS_CAL_ENUMFIELD(static_cast<float>(first_tick / divisor),
-                       static_cast<float>(tick_interval / divisor), style.FRACTION, decimals,
-                       status);
-    } else {
-      trim_zeros = true;
-    }
-  }
-
-  std::string text;
+  std::vector<std::string> texts;
+  gs_linear_axis_numbers(style, first_tick, tick_interval, num_ticks, divisor, texts, status);
   for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
-    const float v = first_tick + static_cast<float>(i) * tick_interval;
-    bool converted = false;
-    text.clear();
-    IO_VTOC(static_cast<float>(v / divisor), style.FIELD, decimals, keep_point, trim_zeros,
-            false, converted, text, status);
-    text = trim_right(text);
-    if (static_cast<int>(text.size()) > style.FIELD)
-      text.assign(static_cast<std::size_t>(style.FIELD), '*');
+    const std::string& text = texts[static_cast<std::size_t>(i)];
     if (text.empty()) continue;
+    const float v = first_tick + static_cast<float>(i) * tick_interval;
     if (x_axis)
       OV_TEXT(v, position, text, status);
     else
@@ -142,7 +161,7 @@ void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ti
   }
 
   if (divisor != 1.0 && status == kStatusGood) {
-    const float exponent = std::round(static_cast<float>(std::log10(divisor)));
+    const float exponent = gs_axis_factor_exponent(divisor);
     float pxmin = 0, pymin = 0, pxmax = 0, pymax = 0;
     GS_INQ_DGPP(pxmin, pymin, pxmax, pymax, status);
     float x = 0, y = 0;

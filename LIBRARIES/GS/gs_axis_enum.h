@@ -11,7 +11,11 @@
 //   GS_CAL_ENUMFIELD(0.5f, 0.25f, 4, decimals, status);             // 2
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "gs_graph_style.h"
 
 // NUM_TICKS numbers at FIRST_TICK + i * TICK_INTERVAL along the X axis
 // (X_AXIS true) or the Y axis, at POSITION across it, below or left of the
@@ -32,3 +36,14 @@ void GS_CAL_ENUMFIELD(float value1, float value2, int max_decimals, int& decimal
 void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_align,
                bool factor, float exponent, std::string_view font, std::string_view unused_1,
                std::string_view unused_2, float height, int& status);
+
+// The numbers of a linear axis as GS_LINAXENUM writes them, for callers
+// that place them themselves: the common DIVISOR of the NUM_TICKS values
+// FIRST + i STEP (1 when their largest magnitude is 0 or lies within 0.1 ..
+// 9999.9, else the power of ten that brings it into 1 .. 10) and the text of
+// each value divided by it in the number form of STYLE (field-length "*"
+// when it does not fit; empty for a blank number).
+void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, int num_ticks,
+                            double& divisor, std::vector<std::string>& texts, int& status);
+// The exponent of the factor label "*10E" of a DIVISOR.
+float gs_axis_factor_exponent(double divisor);
