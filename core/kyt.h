@@ -28,6 +28,7 @@
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
 #include "kyt_cake_control.h"
+#include "kyt_calibrant.h"
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
 #include "kyt_gisaxs.h"
