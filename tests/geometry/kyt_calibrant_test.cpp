@@ -327,6 +327,23 @@ TEST_F(KytCalibrant, UserFileWithoutUsableValueEndsLikeACancelledSelection) {
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
 }
 
+TEST_F(KytCalibrant, BadArrayOrRegionDrawsNothing) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  struct Case { int xmax, ymax, xend, yend, code; };
+  for (const Case c : {Case{0, 400, 400, 400, 1}, Case{400, 0, 400, 400, 2},
+                       Case{400, 400, 401, 400, 5}, Case{400, 400, 400, 401, 6}}) {
+    Geometry g;
+    status = ST_GOOD();
+    KYT_CALIBRANT(false, c.xmax, c.ymax, 1, 1, c.xend, c.yend, im.axis_x.data(), im.axis_y.data(),
+                  im.data.data(), im.mask.data(), "t", "x", "y", "z", g.x_pixel, g.y_pixel, 1.0f,
+                  g.distance, g.polarisation, g.x_beam, g.y_beam, g.wavelength, g.rotation,
+                  g.tilt, status);
+    EXPECT_EQ(status, kKytBase + c.code);
+    EXPECT_TRUE(screen->calls().empty());
+  }
+  status = ST_GOOD();
+}
+
 TEST_F(KytCalibrant, FewerThanThreeClicksWarnAndStoreNothing) {
   const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
   Geometry g;
@@ -409,9 +426,13 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
       "         of  both the distance and the wavelength and alter them using",
       "         the graphical entry form. Also check that you are using the",
       "         correct ring."};
-  struct Case { float form_mm; bool stops; };
-  for (const Case c : {Case{100.0f, true}, Case{115.0f, true}, Case{130.0f, false}}) {
+  // A wavelength above twice the first d-spacing predicts no first ring:
+  // no estimate, which stops as a poor one.
+  struct Case { float form_mm; float form_angstroms; bool stops; };
+  for (const Case c : {Case{100.0f, 0.7f, true}, Case{115.0f, 0.7f, true},
+                       Case{130.0f, 0.7f, false}, Case{150.0f, 7.0f, true}}) {
     SCOPED_TRACE(c.form_mm);
+    SCOPED_TRACE(c.form_angstroms);
     io_clear_database(status);
     kyt_calibrant_new_run();
     screen->wipe();
@@ -419,6 +440,7 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     Geometry g;
     g.x_pixel = g.y_pixel = 200.0e-6f;
     g.distance = c.form_mm / 1000.0f;
+    g.wavelength = c.form_angstroms * 1.0e-10f;
     Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
     const Lines clicks = im.clicks(5);
     macro.insert(macro.end(), clicks.begin(), clicks.end());
@@ -464,6 +486,38 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   EXPECT_NEAR(std::stod(out.substr(at + head.size(), 8)), 0.76621, 5.0e-5);
   EXPECT_FLOAT_EQ(g.distance, 0.2f);
   EXPECT_NEAR(g.wavelength * 1.0e10, 0.76621, 2.0e-4);
+}
+
+TEST_F(KytCalibrant, PolarisationRefinedFromRingIntensitiesWhenItsKeySaysSo) {
+  // Ring intensities times F = 0.5 ((1 + c) - P cos(2 psi) (1 - c)),
+  // c = cos^2(2-theta), psi the azimuth, for P = 0.9.
+  const PowderGeometry pg = small_geometry(0.1, 0.7e-10);
+  CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  for (int j = 1; j <= pg.ny; ++j) {
+    for (int i = 1; i <= pg.nx; ++i) {
+      const double dx = (i - 0.5 - pg.x_beam) * pg.pixel, dy = (j - 0.5 - pg.y_beam) * pg.pixel;
+      const double c = std::pow(std::cos(std::atan2(std::hypot(dx, dy), pg.distance)), 2);
+      const double f = 0.5 * ((1.0 + c) - 0.9 * std::cos(2.0 * std::atan2(dy, dx)) * (1.0 - c));
+      float& v = im.data[static_cast<std::size_t>(j - 1) * pg.nx + (i - 1)];
+      v = static_cast<float>(10.0 + (v - 10.0) * f);
+    }
+  }
+  int retstat = 0;
+  IO_SET_LKEYVALUE("CALI_REFINE_POLARISATION", true, retstat, status);
+  Geometry g;
+  g.x_pixel = g.y_pixel = 200.0e-6f;
+  Lines macro = {"SILICON", "FULL INFO", "NO", "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew("CALCULATING INTEGRATED INTENSITES"));
+  EXPECT_EQ(count("INFO: Refined polarisation factor = "), 1);
+  EXPECT_NEAR(g.polarisation, 0.9f, 0.02f);
+  // Returned to the caller only.
+  EXPECT_FALSE(has_key("POLARISATION_FACTOR"));
+  EXPECT_TRUE(has_key("SAMPLE_DISTANCE"));
 }
 
 TEST_F(KytCalibrant, CalibrationRecoversTheGeometryOfASimulatedImage) {
