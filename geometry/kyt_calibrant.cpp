@@ -456,6 +456,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   distance = start_distance;
   const float first_radius = DRAV_KYT_COMRINGS.R[0];
   int n = predict(cycles.front(), first_radius, status);
+  if (n < 1) return;
   for (int k = 1; k < n; ++k) draw_ring(DRAV_KYT_COMRINGS.R[k], true, status);
   if (!control.refine_beam) {
     x_beam = caller_x_beam;
@@ -473,6 +474,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   // The further cycles, each on rings predicted from the refined geometry.
   for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
     n = predict(cycles[c], -1.0f, status);
+    if (n < 1) return;
     for (int k = 0; k < n; ++k) draw_ring(DRAV_KYT_COMRINGS.R[k], false, status);
     GS_UPDATE(status);
     find_rings(n, false, status);
