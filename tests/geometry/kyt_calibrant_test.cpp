@@ -520,6 +520,47 @@ TEST_F(KytCalibrant, PolarisationRefinedFromRingIntensitiesWhenItsKeySaysSo) {
   EXPECT_TRUE(has_key("SAMPLE_DISTANCE"));
 }
 
+TEST_F(KytCalibrant, KeyboardFitMenuCalibratesWithTheBeamCentreInPixels) {
+  const PowderGeometry pg = small_geometry(0.1, 0.7e-10);
+  CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  const std::vector<float> before = im.data;
+  const KytComArrays saved = KYT_COM_ARRAYS;
+  const KytFitState saved_fit = KYT_FIT_STATE;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = pg.nx;
+  a.YMAXDAT = pg.ny;
+  a.DATA = im.data.data();
+  a.MASK = im.mask.data();
+  a.XAXIS = im.axis_x.data();
+  a.YAXIS = im.axis_y.data();
+  KYT_FIT_STATE = KytFitState{};
+
+  // The form starts from the menu's own geometry (315 mm, 1.488
+  // Angstroms): both are entered.
+  Lines macro = {"SILICON CALIBRATION", "SILICON",    "DISTANCE", "100", "WAVELENGTH",
+                 "0.7",                 "FULL INFO", "NO",       "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  macro.push_back("EXIT");
+  play(macro);
+  int mx = 0, my = 0, ms = 0, mys = 0, me = 0, mye = 0;
+  std::string t, xl, yl, zl;
+  bool defined = false;
+  float mxp = 0, myp = 0;
+  KYT_FIT(false, pg.nx, pg.ny, pg.nx, pg.ny, "calibrant", "x", "y", "z", 200.0e-6f, 200.0e-6f, 1,
+          1, pg.nx, pg.ny, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
+  const KytFitState fit = KYT_FIT_STATE;
+  KYT_COM_ARRAYS = saved;
+  KYT_FIT_STATE = saved_fit;
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("INFO: Refined sample to detector distance = "), 1);
+  EXPECT_NEAR(fit.x_beam_centre, pg.x_beam, 0.05);
+  EXPECT_NEAR(fit.y_beam_centre, pg.y_beam, 0.05);
+  EXPECT_NEAR(fit.sample_distance / pg.distance, 1.0, 0.002);
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 0.05);
+  EXPECT_EQ(im.data, before);
+}
+
 TEST_F(KytCalibrant, CalibrationRecoversTheGeometryOfASimulatedImage) {
   PowderGeometry pg;  // 1024 x 1024 pixels of 100 microns
   pg.distance = 0.1;
