@@ -279,12 +279,15 @@ struct Refinement {
     KYT_TILTDISPLAY(x_pixel_size, y_pixel_size, kKytMaxRingCoordinates, kKytMaxRings, n, store.N,
                     &store.X[0][0], &store.Y[0][0], status);
   }
+  // The inner search limit of a ring of RADIUS, drawn; a limit inside the
+  // beam centre is drawn there.
+  float inside(float radius) const { return std::max(radius - half_width, 0.0f); }
   void draw_ring(float radius, bool limits, int& status) {
     KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius, radius, angle, kColourRing,
                 status);
     if (!limits) return;
-    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius - half_width,
-                radius - half_width, angle, kColourLimits, status);
+    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(radius), inside(radius),
+                angle, kColourLimits, status);
     KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius + half_width,
                 radius + half_width, angle, kColourLimits, status);
   }
@@ -401,7 +404,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   half_width = kyt_calibrant_half_width(item, r1, r2);
   DRAV_KYT_COMRINGS.R[0] = (r1 + r2) * 0.5f;
   KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1, r2, angle, kColourRing, status);
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1 - half_width, r2 - half_width, angle,
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(r1), inside(r2), angle,
               kColourLimits, status);
   KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1 + half_width, r2 + half_width, angle,
               kColourLimits, status);
