@@ -12,6 +12,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"

@@ -1,33 +1,12 @@
-// Rings and ring coordinates drawn over the displayed image: positions in
-// metres are turned into pixel coordinates with the pixel sizes.
+// Ring coordinates marked over the displayed image: positions in metres
+// are turned into pixel coordinates with the pixel sizes.  (Rings
+// themselves are drawn by KYT_ELLIPSE, kyt_beamcentre.h.)
 #include <algorithm>
 #include <cmath>
 
 #include "gs.h"
 #include "io.h"
 #include "kyt_rings.h"
-
-void KYT_ELLIPSE(float x_pixel_size, float y_pixel_size, float x_centre, float y_centre,
-                 float radius1, float radius2, float angle, int colour, int& status) {
-  constexpr const char* kPos = "Subroutine KYT_ELLIPSE V0.4 ";
-  if (st_bad_entry(status, kPos)) return;
-
-  const float xc = x_centre / x_pixel_size;
-  const float yc = y_centre / y_pixel_size;
-  // Each axis of the ellipse as a vector in pixel units: with pixels that
-  // are not square its length and direction change.
-  const float ax = std::cos(angle) * radius1 / x_pixel_size;
-  const float ay = std::sin(angle) * radius1 / y_pixel_size;
-  const float second = angle + 1.5707963f;
-  const float bx = std::cos(second) * radius2 / x_pixel_size;
-  const float by = std::sin(second) * radius2 / y_pixel_size;
-  const float r1 = std::sqrt(ax * ax + ay * ay);
-  const float r2 = std::sqrt(bx * bx + by * by);
-  const float pixel_angle = std::atan2(ay, ax);
-
-  GS_LINESTYLE(1, 1.0f, colour, status);
-  GS_RELLIPSE(xc, yc, r1, r2, pixel_angle, true, false, 199, status);
-}
 
 void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings,
                      int num_rings, const int* n, const float* x, const float* y, int& status) {

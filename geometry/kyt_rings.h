@@ -102,14 +102,6 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 
 // ------------------------------------------------------------ drawing
 
-// Draws over the displayed image, in basic colour COLOUR, the ellipse of
-// centre (X_CENTRE, Y_CENTRE), radii RADIUS1, RADIUS2 (metres) whose first
-// axis lies at ANGLE (radians, from +X towards +Y), converted to pixel
-// coordinates: each axis becomes a vector in pixels.  Drawn as an outline
-// of 199 segments; the display is not updated.
-void KYT_ELLIPSE(float x_pixel_size, float y_pixel_size, float x_centre, float y_centre,
-                 float radius1, float radius2, float angle, int colour, int& status);
-
 // Marks the N(j) coordinates (metres) of each of rings 1..NUM_RINGS at
 // their pixel positions (size 1.0) and updates the display.  X and Y hold
 // MAX_COORDINATES per ring, ring after ring.  Status 110001
