@@ -5,6 +5,7 @@
 
 #include "io.h"
 #include "kyt_arrays.h"
+#include "kyt_calibrant.h"
 #include "kyt_geometry.h"
 #include "kyt_keyboard.h"
 #include "kyt_powder_commands.h"
@@ -165,6 +166,25 @@ void two_theta_to_rings(FitVisit& v, const std::string& ylabel, int& status) {
                     v.my_pixel_size, status);
 }
 
+// The calibrant refinement works in metres, the menu keeps the beam centre
+// in pixels; the pixel sizes the refinement's form returns are those of
+// the rest of the visit.
+void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  float xp = v.x_pixel_size, yp = v.y_pixel_size;
+  float x_beam = f.x_beam_centre * xp, y_beam = f.y_beam_centre * yp;
+  KYT_CALIBRANT(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.title, v.xlabel, ylabel, v.zlabel, xp, yp,
+                f.detector_gain, f.sample_distance, f.polarisation_factor, x_beam, y_beam,
+                f.wavelength, f.tilt_rotation, f.tilt_angle, status);
+  if (!(xp > 0.0f) || !(yp > 0.0f)) return;
+  v.x_pixel_size = xp;
+  v.y_pixel_size = yp;
+  f.x_beam_centre = x_beam / xp;
+  f.y_beam_centre = y_beam / yp;
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -247,7 +267,8 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       not_built(status);  // the results listing
     }
   } else if (command == "SILICON CALIBRATION") {
-    not_built(status);  // KYT_CALIBRANT, beam centre in metres
+    silicon_calibration(v, ylabel, status);
+    next = "POWDER DIFFRACTION";
   } else if (command == "SET MASK COLOUR") {
     not_built(status);  // KYT_MASKCOLOUR
   } else if (command == "SET UP") {

@@ -100,6 +100,16 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     float* sums, float* weights, int& number, float* x, float* y, float* w,
                     float* a, int& status);
 
+// ------------------------------------------------------------ drawing
+
+// Marks the N(j) coordinates (metres) of each of rings 1..NUM_RINGS at
+// their pixel positions (size 1.0) and updates the display.  X and Y hold
+// MAX_COORDINATES per ring, ring after ring.  Status 110001
+// (MAX_COORDINATES below 1), 110002 (MAX_RINGS below 1), 110006
+// (NUM_RINGS outside 1..MAX_RINGS).
+void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings,
+                     int num_rings, const int* n, const float* x, const float* y, int& status);
+
 // ------------------------------------------------------------ calibrant fit
 
 // Refines beam centre, distance, wavelength, tilt rotation and tilt angle

@@ -1,0 +1,91 @@
+// Calibration of the experiment geometry from an image of a calibrant
+// powder: rings of known d-spacing.
+//
+// KYT_CALIBRANT asks for the calibrant (KYT_INP_CALIBRANT), shows the
+// control form of the refinement, takes three or more clicks on the first
+// ring, and then measures (KYT_FINDRINGS) and fits (KYT_FITCALIBRANT) more
+// and more rings: a cycle of up to 4 rings, optionally cycles of up to 7
+// and 11, then a final cycle of up to 15.  The refined beam centre,
+// distance, wavelength and tilt go back to the caller and into the
+// geometry keys (kyt_geometry.h); the data are never written.
+//
+// Units: metres and radians throughout the interface; the beam centre is
+// measured from the corner of the first pixel (pixel coordinate times pixel
+// size).  The form shows millimetres, Angstroms and microns.
+//
+// A ring whose 2-theta cannot be predicted at the wavelength (wavelength
+// not below twice its d-spacing, or 2-theta of 90 degrees or more) is never
+// drawn, searched or fitted: one warning names the rings left out, and the
+// ring counts of the cycles count only the others.
+//
+//   KYT_CALIBRANT(true, nx, ny, 1, 1, nx, ny, xaxis, yaxis, data, mask, title, xl, yl, zl,
+//                 x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
+//                 wavelength, tilt_rotation, tilt_angle, status);
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The control values of the refinement, kept between calls, read from the
+// CALI_ keys on the first call of a run and stored under them after every
+// O.K. of the form.
+struct KytCalibrantControl {
+  int sections = 90;                 // CALI_NUMBER_SECTIONS
+  bool reject_outliers = true;       // CALI_REJECT_OUTLIERS
+  float reject_limit = 4.0f;         // CALI_REJECT_LIMIT (standard deviations)
+  bool full_info = true;             // CALI_FULL_INFO
+  bool refine_beam = true;           // CALI_REFINE_BEAM
+  bool refine_distance = true;       // CALI_REFINE_DISTANCE
+  bool refine_wavelength = true;     // CALI_REFINE_WAVELENGTH
+  bool refine_tilt = true;           // CALI_REFINE_TILT
+  bool extra_iterations = false;     // CALI_EXTRA_ITERATIONS
+  bool refine_polarisation = false;  // CALI_REFINE_POLARISATION
+};
+
+// The control values in force (those the next form shows once read).
+const KytCalibrantControl& kyt_calibrant_control();
+
+// Forgets the control values as at the start of a run: the next call reads
+// the keys again.
+void kyt_calibrant_new_run();
+
+// The ring counts of the refinement cycles for a calibrant of NUM_RINGS
+// usable rings: min(N, 4); with EXTRA_ITERATIONS and N above 4 also
+// min(N, 7) and min(N, 11); with N above 4 a final min(N, 15).
+std::vector<int> kyt_calibrant_cycles(int num_rings, bool extra_iterations);
+
+// The search half-width either side of a predicted ring (metres): an eighth
+// of the larger first-ring radius, a sixteenth for "PARAFFIN WAX" and
+// "SODIUM CHLORIDE" (ITEM compared without trailing blanks).
+float kyt_calibrant_half_width(std::string_view item, float radius1, float radius2);
+
+// Whether a ring of d-spacing D_SPACING can be predicted at WAVELENGTH
+// (metres): 2-theta = 2 asin(wavelength / 2d) exists and lies below 90
+// degrees, so that its radius D tan(2-theta) is positive.
+bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing);
+
+// The starting wavelength (metres) when the distance is fixed and the
+// wavelength free: the one that puts the first ring, of d-spacing
+// D_SPACING, at RADIUS for the DISTANCE (metres):
+// 2 d sin(0.5 atan2(radius, distance)).
+float kyt_calibrant_start_wavelength(float d_spacing, float radius, float distance);
+
+// Calibrates the geometry on the region of DATA (see the header comment).
+// GUI is accepted and not examined.  X_PIXEL_SIZE, Y_PIXEL_SIZE,
+// SAMPLE_DISTANCE, WAVELENGTH (in/out) take the form's values;
+// X_BEAM, Y_BEAM, TILT_ROTATION, TILT_ANGLE (in/out) the refined ones;
+// POLARISATION_FACTOR (in/out) is refined only with
+// CALI_REFINE_POLARISATION.  DETECTOR_GAIN goes to the fit.  Status 110001,
+// 110002, 110005, 110006 for the array and region (nothing drawn); a
+// cancelled choice, form or click input, fewer than three clicks, a user
+// file without a usable d-spacing or starting values too far from the
+// first ring return with a good status and store nothing.  A bad status of
+// a step (the fits, the ring measurement) comes back as it is.
+void KYT_CALIBRANT(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                   int yendelm, const float xaxis[], const float yaxis[], const float data[],
+                   const std::uint8_t mask[], std::string_view title, std::string_view xlabel,
+                   std::string_view ylabel, std::string_view zlabel, float& x_pixel_size,
+                   float& y_pixel_size, float detector_gain, float& sample_distance,
+                   float& polarisation_factor, float& x_beam, float& y_beam, float& wavelength,
+                   float& tilt_rotation, float& tilt_angle, int& status);

@@ -1,0 +1,605 @@
+// The calibrant refinement driven as a user would: the calibrant chosen,
+// the control form answered and the first ring clicked by a played macro on
+// the off-screen window, over calibrant images made in the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+#include "powder_image.h"
+#include "temp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+constexpr double kDeg = M_PI / 180.0;
+
+// A calibrant image: the d-spacings of ITEM (or of D when given) drawn as
+// Gaussian rings at the geometry G.
+struct CalibrantImage {
+  PowderGeometry g;
+  std::vector<float> d;  // metres
+  std::vector<float> data, axis_x, axis_y;
+  std::vector<std::uint8_t> mask;
+
+  CalibrantImage(const PowderGeometry& geometry, std::vector<float> spacings, double sigma)
+      : g(geometry), d(std::move(spacings)) {
+    std::vector<double> two_theta;
+    for (float dk : d)
+      if (g.wavelength < 2.0 * dk) two_theta.push_back(2.0 * std::asin(g.wavelength / (2.0 * dk)));
+    data = powder_image(g, two_theta, sigma, 1000.0, 10.0);
+    mask.assign(data.size(), 0);
+    for (int i = 0; i < g.nx; ++i) axis_x.push_back(static_cast<float>(i) + 0.5f);
+    for (int j = 0; j < g.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
+  }
+  // Macro lines of N clicks on the first ring (pixel coordinates), spread
+  // round it.
+  Lines clicks(int n) const {
+    const double radius = g.distance * std::tan(2.0 * std::asin(g.wavelength / (2.0 * d[0])));
+    Lines lines = {std::to_string(n)};
+    for (int i = 0; i < n; ++i) {
+      const double a = (20.0 + 360.0 * i / n) * kDeg;
+      std::ostringstream x, y;
+      x.precision(9);
+      y.precision(9);
+      x << g.x_beam + radius / g.pixel * std::cos(a);
+      y << g.y_beam + radius / g.pixel * std::sin(a);
+      lines.push_back(x.str());
+      lines.push_back(y.str());
+    }
+    return lines;
+  }
+};
+
+std::vector<float> spacings(const std::string& item, int keep = kKytMaxCalibrantRings) {
+  float d[kKytMaxCalibrantRings];
+  int n = 0;
+  kyt_calibrant_dspacings(item, kKytMaxCalibrantRings, n, d);
+  return {d, d + std::min(n, keep)};
+}
+
+// The geometry the caller holds, in and out.
+struct Geometry {
+  float x_pixel = 100.0e-6f, y_pixel = 100.0e-6f;
+  float distance = 0.1f, wavelength = 0.7e-10f;
+  float x_beam = 0.0f, y_beam = 0.0f;
+  float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+};
+
+class KytCalibrant : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    s = ST_GOOD();
+    io_clear_database(s);
+    kyt_calibrant_new_run();
+    fs::remove_all(dir);
+    OffscreenGraphicsTest::TearDown();
+  }
+  void play(const Lines& lines) {
+    const fs::path macro = dir / "answers.mac";
+    std::ofstream out(macro);
+    for (const auto& l : lines) out << l << '\n';
+    out.close();
+    std::string name = macro.string();
+    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  void calibrate(const CalibrantImage& im, Geometry& g) {
+    KYT_CALIBRANT(false, im.g.nx, im.g.ny, 1, 1, im.g.nx, im.g.ny, im.axis_x.data(),
+                  im.axis_y.data(), im.data.data(), im.mask.data(), "calibrant", "x", "y", "z",
+                  g.x_pixel, g.y_pixel, 1.0f, g.distance, g.polarisation, g.x_beam, g.y_beam,
+                  g.wavelength, g.rotation, g.tilt, status);
+  }
+  bool drew(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The text drawn next after TEXT.
+  std::string shown_after(const std::string& text) const {
+    bool next = false;
+    for (const auto& c : screen->calls()) {
+      if (c.op != "text") continue;
+      if (next) return c.text;
+      next = c.text == text;
+    }
+    return "";
+  }
+  bool has_key(const std::string& key) {
+    int length = 0, retstat = 0;
+    std::string value;
+    IO_INQ_KEYVALUE(key, length, value, retstat, status);
+    return retstat == 0;
+  }
+  float real_key(const std::string& key) {
+    float value = -1.0f;
+    int retstat = 0;
+    IO_INQ_RKEYVALUE(key, value, retstat, status);
+    EXPECT_EQ(retstat, 0) << key;
+    return value;
+  }
+  int count(const std::string& text) const {
+    const std::string out = console.output();
+    int n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+      ++n;
+    return n;
+  }
+  // The rings searched in each cycle after the first ring: the ring lines
+  // following each "on powder rings" line (written with full information).
+  std::vector<int> cycles() const {
+    std::istringstream in(console.output());
+    std::vector<int> found;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("INFO: Calculating") != std::string::npos)
+        found.push_back(line.find("on 1 powder ring") != std::string::npos ? -1 : 0);
+      else if (line.rfind("INFO: Ring ", 0) == 0 && !found.empty() && found.back() >= 0)
+        ++found.back();
+    }
+    found.erase(std::remove(found.begin(), found.end(), -1), found.end());
+    return found;
+  }
+
+  fs::path dir = test_temp_path("kyt_calibrant");
+};
+
+// A small silicon image: 400 x 400 pixels of 200 microns, no tilt.
+PowderGeometry small_geometry(double distance, double wavelength) {
+  PowderGeometry g;
+  g.nx = g.ny = 400;
+  g.pixel = 200.0e-6;
+  g.distance = distance;
+  g.wavelength = wavelength;
+  g.x_beam = 200.37;
+  g.y_beam = 199.71;
+  g.tilt_angle = 0.0;
+  return g;
+}
+
+TEST(KytCalibrantRules, CyclesHalfWidthsStartWavelengthAndPredictableRings) {
+  struct CycleCase { int rings; bool extra; std::vector<int> expected; };
+  for (const CycleCase& c : {CycleCase{15, false, {4, 15}}, CycleCase{15, true, {4, 7, 11, 15}},
+                             CycleCase{10, true, {4, 7, 10, 10}}, CycleCase{2, true, {2}},
+                             CycleCase{4, false, {4}}, CycleCase{6, false, {4, 6}}})
+    EXPECT_EQ(kyt_calibrant_cycles(c.rings, c.extra), c.expected) << c.rings;
+
+  EXPECT_FLOAT_EQ(kyt_calibrant_half_width("SILICON", 0.02f, 0.024f), 0.003f);
+  EXPECT_FLOAT_EQ(kyt_calibrant_half_width("PARAFFIN WAX        ", 0.032f, 0.016f), 0.002f);
+  EXPECT_FLOAT_EQ(kyt_calibrant_half_width("SODIUM CHLORIDE", 0.016f, 0.032f), 0.002f);
+
+  // A 50 mm first ring at 200 mm with d = 3.1355 Angstroms:
+  // 2 x 3.1355 x sin(0.5 atan(0.25)).
+  EXPECT_NEAR(kyt_calibrant_start_wavelength(3.1355e-10f, 0.05f, 0.2f) * 1.0e10,
+              2.0 * 3.1355 * std::sin(0.5 * std::atan(0.25)), 1.0e-6);
+  EXPECT_NEAR(kyt_calibrant_start_wavelength(3.1355e-10f, 0.05f, 0.2f) * 1.0e10, 0.76621, 5.0e-6);
+
+  // Silicon at 1.54 Angstroms keeps six rings, down to 1.1086.
+  const std::vector<float> si = spacings("SILICON");
+  int kept = 0;
+  for (float d : si) kept += kyt_calibrant_ring_predictable(1.54e-10f, d) ? 1 : 0;
+  EXPECT_EQ(kept, 6);
+  EXPECT_TRUE(kyt_calibrant_ring_predictable(1.54e-10f, 1.1086e-10f));
+  EXPECT_FALSE(kyt_calibrant_ring_predictable(1.54e-10f, 1.0452e-10f));
+  EXPECT_FALSE(kyt_calibrant_ring_predictable(1.54e-10f, 0.77e-10f));  // wavelength = 2d
+  EXPECT_FALSE(kyt_calibrant_ring_predictable(1.54e-10f, 0.0f));
+}
+
+TEST_F(KytCalibrant, FirstFormShowsTheDefaultsAndOkStoresTheTenKeys) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  Geometry g;
+  // The form is accepted as shown; the click input is then cancelled.
+  play({"SILICON", "O.K.", "\\\\"});
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew("CALIBRANT PATTERN REFINEMENT"));
+  // The values shown follow their descriptions.
+  EXPECT_EQ(shown_after("DISTANCE (MM) (STARTING)"), "100.0000");
+  EXPECT_EQ(shown_after("SECTIONS"), "90");
+  EXPECT_EQ(shown_after("POSITIONS AND RE-REFINE"), "YES");
+  EXPECT_EQ(shown_after("(STANDARD DEVIATIONS)"), "4.000000");
+  EXPECT_EQ(shown_after("OUTPUT FULL INFORMATION"), "YES");
+  EXPECT_EQ(shown_after("REFINE X/Y BEAM CENTRE"), "YES");
+  EXPECT_EQ(shown_after("DETECTOR DISTANCE"), "YES");
+  EXPECT_EQ(shown_after("REFINE X-RAY WAVELENGTH"), "YES");
+  EXPECT_EQ(shown_after("NON-ORTHOGONALITY"), "YES");
+  EXPECT_EQ(shown_after("OF RINGS"), "NO");
+  EXPECT_FALSE(drew("REFINE VALUE OF POLARISATION FACTOR"));
+
+  int sections = 0, retstat = 0;
+  IO_INQ_IKEYVALUE("CALI_NUMBER_SECTIONS", sections, retstat, status);
+  EXPECT_EQ(sections, 90);
+  EXPECT_FLOAT_EQ(real_key("CALI_REJECT_LIMIT"), 4.0f);
+  struct Flag { const char* key; bool value; };
+  for (const Flag f : {Flag{"CALI_REJECT_OUTLIERS", true}, Flag{"CALI_FULL_INFO", true},
+                       Flag{"CALI_REFINE_BEAM", true}, Flag{"CALI_REFINE_DISTANCE", true},
+                       Flag{"CALI_REFINE_WAVELENGTH", true}, Flag{"CALI_REFINE_TILT", true},
+                       Flag{"CALI_EXTRA_ITERATIONS", false},
+                       Flag{"CALI_REFINE_POLARISATION", false}}) {
+    bool value = !f.value;
+    IO_INQ_LKEYVALUE(f.key, value, retstat, status);
+    EXPECT_EQ(retstat, 0) << f.key;
+    EXPECT_EQ(value, f.value) << f.key;
+  }
+  // The click input cancelled: nothing of the geometry stored, the form's
+  // values returned.
+  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+  EXPECT_FLOAT_EQ(g.distance, 0.1f);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KytCalibrant, SectionsKeptFromTheFormNotReadAgainAndBadValuesRefused) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  Geometry g;
+  // 5 sections and a limit of 1.0 are refused: the box shows its help and
+  // prompt lines (each box closed with O.K.) and asks again.
+  play({"SILICON", "ANGULAR SECTIONS", "5", "O.K.", "O.K.", "180", "REJECT LIMIT", "1.0", "O.K.",
+        "O.K.", "3.0", "O.K.", "\\\\"});
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(kyt_calibrant_control().sections, 180);
+  EXPECT_FLOAT_EQ(kyt_calibrant_control().reject_limit, 3.0f);
+  int sections = 0, retstat = 0;
+  IO_INQ_IKEYVALUE("CALI_NUMBER_SECTIONS", sections, retstat, status);
+  EXPECT_EQ(sections, 180);
+
+  // The next call shows the value kept, not the key.
+  IO_SET_IKEYVALUE("CALI_NUMBER_SECTIONS", 45, retstat, status);
+  play({"SILICON", "O.K.", "\\\\"});
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD());
+  IO_INQ_IKEYVALUE("CALI_NUMBER_SECTIONS", sections, retstat, status);
+  EXPECT_EQ(sections, 180);
+
+  // A new run reads the key.
+  kyt_calibrant_new_run();
+  play({"SILICON", "O.K.", "\\\\"});
+  calibrate(im, g);
+  EXPECT_EQ(kyt_calibrant_control().sections, 180);
+  IO_SET_IKEYVALUE("CALI_NUMBER_SECTIONS", 45, retstat, status);
+  kyt_calibrant_new_run();
+  play({"SILICON", "CANCEL"});
+  calibrate(im, g);
+  EXPECT_EQ(kyt_calibrant_control().sections, 45);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KytCalibrant, CancelLeavesTheGeometryAndEveryKey) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  int retstat = 0;
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.25f, retstat, status);
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 123.0f, retstat, status);
+  IO_SET_IKEYVALUE("CALI_NUMBER_SECTIONS", 60, retstat, status);
+  IO_SET_LKEYVALUE("CALI_FULL_INFO", false, retstat, status);
+
+  for (const Lines& macro : {Lines{"SILICON", "DISTANCE", "123", "ANGULAR SECTIONS", "30",
+                                   "FULL INFO", "YES", "CANCEL"},
+                             Lines{"CANCEL"}}) {
+    Geometry g;
+    g.x_beam = 0.0123f;
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FLOAT_EQ(g.distance, 0.25f);   // from the key
+    EXPECT_FLOAT_EQ(g.x_beam, 0.0123f);  // as passed
+    EXPECT_FLOAT_EQ(g.x_pixel, 100.0e-6f);
+    EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), 0.25f);
+    EXPECT_FLOAT_EQ(real_key("X_BEAM_CENTRE"), 123.0f);
+    int sections = 0;
+    IO_INQ_IKEYVALUE("CALI_NUMBER_SECTIONS", sections, retstat, status);
+    EXPECT_EQ(sections, 60);
+    bool full = true;
+    IO_INQ_LKEYVALUE("CALI_FULL_INFO", full, retstat, status);
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(has_key("CALI_REJECT_LIMIT"));
+  }
+}
+
+TEST_F(KytCalibrant, UserFileWithoutUsableValueEndsLikeACancelledSelection) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  const fs::path file = dir / "empty.Ds";
+  std::ofstream(file) << "-1.0\n0.0\n";
+  Geometry g;
+  play({"USER DEFINED", file.string()});
+  calibrate(im, g);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(count("WARNING: No usable D-spacings in the file"), 1);
+  EXPECT_FALSE(drew("CALIBRANT PATTERN REFINEMENT"));
+  EXPECT_FALSE(has_key("CALI_NUMBER_SECTIONS"));
+  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+}
+
+TEST_F(KytCalibrant, BadArrayOrRegionDrawsNothing) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  struct Case { int xmax, ymax, xend, yend, code; };
+  for (const Case c : {Case{0, 400, 400, 400, 1}, Case{400, 0, 400, 400, 2},
+                       Case{400, 400, 401, 400, 5}, Case{400, 400, 400, 401, 6}}) {
+    Geometry g;
+    status = ST_GOOD();
+    KYT_CALIBRANT(false, c.xmax, c.ymax, 1, 1, c.xend, c.yend, im.axis_x.data(), im.axis_y.data(),
+                  im.data.data(), im.mask.data(), "t", "x", "y", "z", g.x_pixel, g.y_pixel, 1.0f,
+                  g.distance, g.polarisation, g.x_beam, g.y_beam, g.wavelength, g.rotation,
+                  g.tilt, status);
+    EXPECT_EQ(status, kKytBase + c.code);
+    EXPECT_TRUE(screen->calls().empty());
+  }
+  status = ST_GOOD();
+}
+
+TEST_F(KytCalibrant, FewerThanThreeClicksWarnAndStoreNothing) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  Geometry g;
+  play({"SILICON", "O.K.", "2", "10", "10", "20", "20"});
+  calibrate(im, g);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew("WARNING: Less than three coordinates input"));
+  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+}
+
+// The ring counts of the cycles and the result blocks written.
+TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
+  const fs::path ten = dir / "ten.Ds";
+  {
+    std::ofstream out(ten);
+    for (float d : spacings("SILICON", 10)) out << d * 1.0e10f << '\n';
+  }
+  struct Case {
+    const char* name;
+    Lines choice;            // calibrant menu answers
+    std::vector<float> d;    // the rings in the image
+    double wavelength;
+    double distance;
+    Lines form;              // form answers before O.K.
+    std::vector<int> cycles; // rings searched per cycle (full information on)
+    int blocks;              // result blocks
+    int energy_lines;        // final blocks
+    int left_out_warnings;
+  };
+  const Case cases[] = {
+      {"silicon 0.7", {"SILICON"}, spacings("SILICON"), 0.7e-10, 0.1, {}, {4, 15}, 2, 1, 0},
+      {"silicon 0.7 brief", {"SILICON"}, spacings("SILICON"), 0.7e-10, 0.1,
+       {"FULL INFO", "NO"}, {}, 1, 1, 0},
+      {"paraffin", {"PARAFFIN WAX"}, spacings("PARAFFIN WAX"), 1.54e-10, 0.1,
+       {"FULL INFO", "NO", "REFINE WAVELENGTH", "NO"}, {}, 1, 0, 0},
+      {"ten rings", {"USER DEFINED", ten.string()}, spacings("SILICON", 10), 0.7e-10, 0.1,
+       {"EXTRA ITERATIONS", "YES"}, {4, 7, 10, 10}, 2, 1, 0},
+      {"silicon 1.54", {"SILICON"}, spacings("SILICON"), 1.54e-10, 0.05,
+       {"REFINE WAVELENGTH", "NO"}, {4, 6}, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    PowderGeometry pg = small_geometry(c.distance, c.wavelength);
+    const CalibrantImage im(pg, c.d, 6.0e-4);
+    Geometry g;
+    g.x_pixel = g.y_pixel = static_cast<float>(pg.pixel);
+    g.distance = static_cast<float>(c.distance);
+    g.wavelength = static_cast<float>(c.wavelength);
+    Lines macro = c.choice;
+    macro.insert(macro.end(), c.form.begin(), c.form.end());
+    macro.push_back("O.K.");
+    const Lines clicks = im.clicks(6);
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    console.clear();
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(cycles(), c.cycles);
+    EXPECT_EQ(count("INFO: Refined sample to detector distance = "), c.blocks);
+    EXPECT_EQ(count("      Energy (keV) = "), c.energy_lines);
+    EXPECT_EQ(count("INFO: Stability indicator"), c.energy_lines);
+    EXPECT_EQ(count("cannot be predicted"), c.left_out_warnings);
+    EXPECT_TRUE(has_key("SAMPLE_DISTANCE"));
+    EXPECT_NEAR(g.distance / c.distance, 1.0, 0.002);
+  }
+  // The rings left out are named.
+  EXPECT_EQ(count("left out: 7 8 9 10 11 12 13 14 15"), 1);
+}
+
+TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
+  // The first ring implies 150 mm.
+  const PowderGeometry pg = small_geometry(0.15, 0.7e-10);
+  const CalibrantImage im(pg, spacings("SILICON", 4), 6.0e-4);
+  const Lines six = {
+      "WARNING: The calculated sample to detector distance (given the initial",
+      "         estimate of the wavelength)  is  too different from  the user",
+      "\t estimate of  the wavelength.  Please check the initial values",
+      "         of  both the distance and the wavelength and alter them using",
+      "         the graphical entry form. Also check that you are using the",
+      "         correct ring."};
+  // A wavelength above twice the first d-spacing predicts no first ring:
+  // no estimate, which stops as a poor one.
+  struct Case { float form_mm; float form_angstroms; bool stops; };
+  for (const Case c : {Case{100.0f, 0.7f, true}, Case{115.0f, 0.7f, true},
+                       Case{130.0f, 0.7f, false}, Case{150.0f, 7.0f, true}}) {
+    SCOPED_TRACE(c.form_mm);
+    SCOPED_TRACE(c.form_angstroms);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    screen->wipe();
+    console.clear();
+    Geometry g;
+    g.x_pixel = g.y_pixel = 200.0e-6f;
+    g.distance = c.form_mm / 1000.0f;
+    g.wavelength = c.form_angstroms * 1.0e-10f;
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+    const Lines clicks = im.clicks(5);
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD());
+    for (const auto& line : six) EXPECT_EQ(count(line + "\n"), c.stops ? 1 : 0) << line;
+    EXPECT_EQ(drew("WARNING: Too poor initial values for distance and wavelength"), c.stops);
+    EXPECT_EQ(has_key("SAMPLE_DISTANCE"), !c.stops);
+    if (c.stops) {
+      // The form's distance, the centre of the first ring's ellipse.
+      EXPECT_FLOAT_EQ(g.distance, c.form_mm / 1000.0f);
+      EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.2);
+    } else {
+      EXPECT_NEAR(g.distance / 0.15, 1.0, 0.002);
+    }
+  }
+}
+
+TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
+  // A 50 mm first ring at 200 mm: 0.76621 Angstroms.
+  PowderGeometry pg = small_geometry(0.2, 0.76621e-10);
+  pg.nx = pg.ny = 500;
+  pg.pixel = 250.0e-6;
+  pg.x_beam = 250.3;
+  pg.y_beam = 249.6;
+  const CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  Geometry g;
+  g.x_pixel = g.y_pixel = 250.0e-6f;
+  g.distance = 0.2f;
+  g.wavelength = 0.75e-10f;
+  Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "O.K."};
+  const Lines clicks = im.clicks(8);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const std::string head = "INFO: Initial wavelength, based on fixed distance = ";
+  const auto at = out.find(head);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(out.substr(at + head.size() + 8, 11), " Angstroms\n");
+  EXPECT_NEAR(std::stod(out.substr(at + head.size(), 8)), 0.76621, 5.0e-5);
+  EXPECT_FLOAT_EQ(g.distance, 0.2f);
+  EXPECT_NEAR(g.wavelength * 1.0e10, 0.76621, 2.0e-4);
+}
+
+TEST_F(KytCalibrant, PolarisationRefinedFromRingIntensitiesWhenItsKeySaysSo) {
+  // Ring intensities times F = 0.5 ((1 + c) - P cos(2 psi) (1 - c)),
+  // c = cos^2(2-theta), psi the azimuth, for P = 0.9.
+  const PowderGeometry pg = small_geometry(0.1, 0.7e-10);
+  CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  for (int j = 1; j <= pg.ny; ++j) {
+    for (int i = 1; i <= pg.nx; ++i) {
+      const double dx = (i - 0.5 - pg.x_beam) * pg.pixel, dy = (j - 0.5 - pg.y_beam) * pg.pixel;
+      const double c = std::pow(std::cos(std::atan2(std::hypot(dx, dy), pg.distance)), 2);
+      const double f = 0.5 * ((1.0 + c) - 0.9 * std::cos(2.0 * std::atan2(dy, dx)) * (1.0 - c));
+      float& v = im.data[static_cast<std::size_t>(j - 1) * pg.nx + (i - 1)];
+      v = static_cast<float>(10.0 + (v - 10.0) * f);
+    }
+  }
+  int retstat = 0;
+  IO_SET_LKEYVALUE("CALI_REFINE_POLARISATION", true, retstat, status);
+  Geometry g;
+  g.x_pixel = g.y_pixel = 200.0e-6f;
+  Lines macro = {"SILICON", "FULL INFO", "NO", "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew("CALCULATING INTEGRATED INTENSITES"));
+  EXPECT_EQ(count("INFO: Refined polarisation factor = "), 1);
+  EXPECT_NEAR(g.polarisation, 0.9f, 0.02f);
+  // Returned to the caller only.
+  EXPECT_FALSE(has_key("POLARISATION_FACTOR"));
+  EXPECT_TRUE(has_key("SAMPLE_DISTANCE"));
+}
+
+TEST_F(KytCalibrant, KeyboardFitMenuCalibratesWithTheBeamCentreInPixels) {
+  const PowderGeometry pg = small_geometry(0.1, 0.7e-10);
+  CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  const std::vector<float> before = im.data;
+  const KytComArrays saved = KYT_COM_ARRAYS;
+  const KytFitState saved_fit = KYT_FIT_STATE;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = pg.nx;
+  a.YMAXDAT = pg.ny;
+  a.DATA = im.data.data();
+  a.MASK = im.mask.data();
+  a.XAXIS = im.axis_x.data();
+  a.YAXIS = im.axis_y.data();
+  KYT_FIT_STATE = KytFitState{};
+
+  // The form starts from the menu's own geometry (315 mm, 1.488
+  // Angstroms): both are entered.
+  Lines macro = {"SILICON CALIBRATION", "SILICON",    "DISTANCE", "100", "WAVELENGTH",
+                 "0.7",                 "FULL INFO", "NO",       "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  macro.push_back("EXIT");
+  play(macro);
+  int mx = 0, my = 0, ms = 0, mys = 0, me = 0, mye = 0;
+  std::string t, xl, yl, zl;
+  bool defined = false;
+  float mxp = 0, myp = 0;
+  KYT_FIT(false, pg.nx, pg.ny, pg.nx, pg.ny, "calibrant", "x", "y", "z", 200.0e-6f, 200.0e-6f, 1,
+          1, pg.nx, pg.ny, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
+  const KytFitState fit = KYT_FIT_STATE;
+  KYT_COM_ARRAYS = saved;
+  KYT_FIT_STATE = saved_fit;
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("INFO: Refined sample to detector distance = "), 1);
+  EXPECT_NEAR(fit.x_beam_centre, pg.x_beam, 0.05);
+  EXPECT_NEAR(fit.y_beam_centre, pg.y_beam, 0.05);
+  EXPECT_NEAR(fit.sample_distance / pg.distance, 1.0, 0.002);
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 0.05);
+  EXPECT_EQ(im.data, before);
+}
+
+TEST_F(KytCalibrant, CalibrationRecoversTheGeometryOfASimulatedImage) {
+  PowderGeometry pg;  // 1024 x 1024 pixels of 100 microns
+  pg.distance = 0.1;
+  pg.wavelength = 0.7e-10;
+  pg.x_beam = 512.37;
+  pg.y_beam = 498.71;
+  pg.tilt_rotation = 30.0 * kDeg;
+  pg.tilt_angle = 0.5 * kDeg;
+  const CalibrantImage im(pg, spacings("CERIUM DIOXIDE"), 6.0e-4);
+  const std::vector<float> before = im.data;
+
+  Geometry g;
+  g.distance = 0.095f;
+  g.wavelength = 0.7e-10f;
+  Lines macro = {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+
+  // The last distance reported.
+  const std::string out = console.output();
+  const std::string head = "INFO: Refined sample to detector distance = ";
+  const auto at = out.rfind(head);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::stod(out.substr(at + head.size(), 12)), 100.0, 0.1);
+  EXPECT_EQ(out.substr(at + head.size() + 12, 4), " mm\n");
+
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 0.05);
+  EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), pg.y_beam, 0.05);
+  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / pg.distance, 1.0, 0.001);
+  EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), 0.7e-10f);
+  EXPECT_NEAR(real_key("TILT_ANGLE") / kDeg, 0.5, 0.02);
+  EXPECT_NEAR(real_key("TILT_ROTATION") / kDeg, 30.0, 3.0);
+  // The caller's variables hold the same.
+  EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.05);
+  EXPECT_NEAR(g.distance / real_key("SAMPLE_DISTANCE"), 1.0, 1.0e-6);
+  EXPECT_EQ(im.data, before);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Rings and ring coordinates drawn over an image on the off-screen window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+
+namespace {
+
+class KytRingDisplay : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    for (int i = 0; i < 100; ++i) axis.push_back(static_cast<float>(i) + 0.5f);
+    data.assign(100 * 100, 1.0f);
+    for (int i = 0; i < 100 * 100; ++i) data[static_cast<std::size_t>(i)] = static_cast<float>(i % 37);
+    mask.assign(data.size(), 0);
+    GS_2DMIMAGE(false, 100, 100, data.data(), mask.data(), axis.data(), axis.data(), 1, 1, 100,
+                100, "rings", "x", "y", "z", status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen->wipe();
+  }
+  struct Box { double xmin, xmax, ymin, ymax; };
+  // The extent (window pixels) of the one polyline drawn since the wipe.
+  Box drawn_ellipse() {
+    const auto lines = calls("polyline");
+    EXPECT_EQ(lines.size(), 1u);
+    Box b{1e9, -1e9, 1e9, -1e9};
+    if (lines.empty()) return b;
+    EXPECT_EQ(lines[0].points.size(), 200u);
+    for (const auto& p : lines[0].points) {
+      b.xmin = std::min<double>(b.xmin, p.x);
+      b.xmax = std::max<double>(b.xmax, p.x);
+      b.ymin = std::min<double>(b.ymin, p.y);
+      b.ymax = std::max<double>(b.ymax, p.y);
+    }
+    return b;
+  }
+  Box ellipse(float xps, float yps, float xc, float yc, float r1, float r2, float angle) {
+    screen->wipe();
+    KYT_ELLIPSE(xps, yps, xc, yc, r1, r2, angle, kGsRed, status);
+    EXPECT_EQ(status, ST_GOOD());
+    return drawn_ellipse();
+  }
+
+  std::vector<float> axis, data;
+  std::vector<std::uint8_t> mask;
+};
+
+TEST_F(KytRingDisplay, EllipseInMetresIsDrawnInPixelCoordinates) {
+  // A circle of 2 mm about (5 mm, 5 mm): pixels of 100 microns square give
+  // a circle of 20 pixels about pixel (50, 50).
+  const Box square = ellipse(1.0e-4f, 1.0e-4f, 5.0e-3f, 5.0e-3f, 2.0e-3f, 2.0e-3f, 0.0f);
+  const double w = square.xmax - square.xmin;
+  const double h = square.ymax - square.ymin;
+  ASSERT_GT(w, 10.0);
+  // Pixels twice as tall: the same circle (centre at the same pixel) is
+  // half as tall in pixels and as wide.
+  const Box tall = ellipse(1.0e-4f, 2.0e-4f, 5.0e-3f, 10.0e-3f, 2.0e-3f, 2.0e-3f, 0.0f);
+  EXPECT_NEAR(tall.xmax - tall.xmin, w, 1.0);
+  EXPECT_NEAR((tall.ymax - tall.ymin) / h, 0.5, 0.03);
+  EXPECT_NEAR(tall.xmin + tall.xmax, square.xmin + square.xmax, 1.0);
+  EXPECT_NEAR(tall.ymin + tall.ymax, square.ymin + square.ymax, 1.0);
+  // An ellipse with its first axis along Y: the extents of the one along X
+  // exchanged.
+  const Box along_x = ellipse(1.0e-4f, 1.0e-4f, 5.0e-3f, 5.0e-3f, 3.0e-3f, 1.5e-3f, 0.0f);
+  const Box along_y = ellipse(1.0e-4f, 1.0e-4f, 5.0e-3f, 5.0e-3f, 3.0e-3f, 1.5e-3f,
+                              1.5707963f);
+  EXPECT_NEAR((along_x.xmax - along_x.xmin) / w, 1.5, 0.05);
+  EXPECT_NEAR((along_x.ymax - along_x.ymin) / h, 0.75, 0.05);
+  EXPECT_NEAR((along_y.xmax - along_y.xmin) / w, 0.75, 0.05);
+  EXPECT_NEAR((along_y.ymax - along_y.ymin) / h, 1.5, 0.05);
+}
+
+TEST_F(KytRingDisplay, CoordinatesAreMarkedRingByRing) {
+  // Ring 1 holds two coordinates, ring 2 one; the columns hold 5 each.
+  const int n[2] = {2, 1};
+  const float x[10] = {1.0e-3f, 2.0e-3f, 0, 0, 0, 3.0e-3f, 0, 0, 0, 0};
+  const float y[10] = {1.0e-3f, 2.0e-3f, 0, 0, 0, 3.0e-3f, 0, 0, 0, 0};
+  KYT_TILTDISPLAY(1.0e-4f, 1.0e-4f, 5, 15, 1, n, x, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::size_t one_ring = screen->calls().size();
+  ASSERT_GT(one_ring, 0u);
+  screen->wipe();
+  KYT_TILTDISPLAY(1.0e-4f, 1.0e-4f, 5, 15, 2, n, x, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // Three marks instead of two: half as many calls again.
+  const std::size_t two_rings = screen->calls().size();
+  EXPECT_GT(two_rings, one_ring);
+
+  struct Case { int maxc, max_rings, num_rings, code; };
+  for (const Case c : {Case{0, 15, 1, 1}, Case{5, 0, 1, 2}, Case{5, 15, 0, 6}, Case{5, 15, 16, 6}}) {
+    status = ST_GOOD();
+    screen->wipe();
+    KYT_TILTDISPLAY(1.0e-4f, 1.0e-4f, c.maxc, c.max_rings, c.num_rings, n, x, y, status);
+    EXPECT_EQ(status, kKytBase + c.code);
+    EXPECT_TRUE(screen->calls().empty());
+  }
+  status = ST_GOOD();
+}
+
+}  // namespace
