@@ -27,6 +27,7 @@
 // geometry/ and operations/
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
+#include "kyt_cake_menu.h"
 #include "kyt_cake_control.h"
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
@@ -35,3 +36,4 @@
 #include "kyt_powderring.h"
 #include "kyt_radial.h"
 #include "kyt_rings.h"
+#include "kyt_tilt.h"
