@@ -10,6 +10,7 @@
 #include "kyt_keyboard.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
+#include "kyt_tilt.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -221,6 +222,24 @@ void cake(FitVisit& v, const std::string& ylabel, int& status) {
   v.memory_defined = memory.DEFINED;
 }
 
+// The tilt and beam centre from powder rings clicked in the graphics
+// window, with the answers at the console; the menu's geometry is refined
+// in place.
+void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  if (OV_DB_SYSTEM.OPEN != 1) {
+    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+             status);
+    return;
+  }
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_TILTCENTRE(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                 a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.title, v.xlabel, ylabel, v.zlabel,
+                 v.x_pixel_size, v.y_pixel_size, f.detector_gain, f.sample_distance,
+                 f.wavelength, f.x_beam_centre, f.y_beam_centre, f.tilt_rotation, f.tilt_angle,
+                 status);
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -313,7 +332,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "THRESHOLD MASKING") {
     not_built(status);  // KYT_MASKTHRESHOLD
   } else if (command == "TILT/BEAM CENTRE") {
-    not_built(status);  // KYT_TILTCENTRE
+    tilt_centre(v, ylabel, status);
   } else if (command == "TRANSFER MASK TO MEMORY") {
     not_built(status);  // KYT_MASKMEMORY
   } else if (command != "null") {

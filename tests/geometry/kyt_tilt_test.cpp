@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "powder_image.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -165,6 +168,11 @@ class KytTiltRefine : public OffscreenGraphicsTest {
   float distance = 0.1f;
   float xb = static_cast<float>(150.3e-4), yb = static_cast<float>(148.6e-4);
   float rotation = 0.0f, angle = 0.0f;
+  bool drew_prompt(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
 };
 
 TEST_F(KytTiltRefine, BeamAndTiltGiveTwoSolutionsAndTheDefaultIsTheSmallerError) {
@@ -238,6 +246,100 @@ TEST_F(KytTiltRefine, AnswerTwoTakesTheMirrorSolution) {
   ASSERT_EQ(status, kStatusGood) << console.output();
   // Solution 2 starts from a negative tilt.
   EXPECT_LT(angle, 0.0f) << console.output();
+}
+
+// The whole command, answered by a played macro: the console prompts (or
+// the two forms), the beam-centre menu's KEYBOARD, one click on the ring,
+// one on the search limit, no further rings.
+class KytTiltCommand : public KytTiltRefine {
+ protected:
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    std::filesystem::remove(macro);
+    KytTiltRefine::TearDown();
+  }
+  void play(const std::vector<std::string>& lines) {
+    std::ofstream out(macro);
+    for (const auto& l : lines) out << l << '\n';
+    out.close();
+    std::string name = macro.string();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  // Beam centre typed in pixels, a click on the ring 100 pixels right of
+  // it and the search limit 15 pixels further out, no more rings.
+  static std::vector<std::string> rings() {
+    return {"KEYBOARD", "150.3", "148.6", "1", "250.3", "148.6", "1", "265.3", "148.6", "0"};
+  }
+  void command(bool gui) {
+    xc = 150.3f;
+    yc = 148.6f;
+    KYT_TILTCENTRE(gui, g.nx, g.ny, 1, 1, g.nx, g.ny, axis.data(), axis.data(), image.data(),
+                   mask.data(), "rings", "X", "Y", "Z", xp, yp, 1.0f, distance, wavelength, xc,
+                   yc, rotation, angle, status);
+  }
+
+  std::filesystem::path macro = test_temp_path("kyt_tilt_macro");
+  std::vector<float> axis = [] {
+    std::vector<float> a(300);
+    for (int i = 0; i < 300; ++i) a[static_cast<std::size_t>(i)] = i + 0.5f;
+    return a;
+  }();
+  float xp = 1.0e-4f, yp = 1.0e-4f, wavelength = 1.0e-10f, xc = 0.0f, yc = 0.0f;
+};
+
+TEST_F(KytTiltCommand, KeyboardAnswersNoThreeTimesChangeNothing) {
+  std::vector<std::string> answers = {"100.0", "100.0", "100.0", "90", "YES", "4.0", "NO"};
+  for (const auto& l : rings()) answers.push_back(l);
+  for (const char* l : {"NO", "NO", "NO"}) answers.push_back(l);
+  play(answers);
+  rotation = 0.3f;
+  angle = 0.02f;
+  command(false);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string out = console.output();
+  EXPECT_TRUE(has_line(out, "WARNING: This is a development routine, user prompts are likely to change"))
+      << out;
+  EXPECT_TRUE(has_line(out, "INFO: Control passed to graphics window"));
+  EXPECT_TRUE(has_line(out, "WARNING: There is nothing left to refine !!!"));
+  EXPECT_EQ(xc, 150.3f);
+  EXPECT_EQ(yc, 148.6f);
+  EXPECT_EQ(rotation, 0.3f);
+  EXPECT_EQ(angle, 0.02f);
+  EXPECT_FLOAT_EQ(distance, 0.1f);
+  // The answers stay for the next call; the distance switch with them.
+  EXPECT_FALSE(KYT_TILT_SETTINGS.REFINE_BEAM);
+  EXPECT_FALSE(KYT_TILT_SETTINGS.FULL_INFO);
+}
+
+TEST_F(KytTiltCommand, GraphicalCallFitsAndHandsBackTheChosenSolution) {
+  // The geometry form and the settings form taken as they are, solution 1.
+  std::vector<std::string> answers = {"O.K.", "O.K."};
+  for (const auto& l : rings()) answers.push_back(l);
+  answers.push_back("1");
+  play(answers);
+  command(true);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string out = console.output();
+  EXPECT_TRUE(has_line(out, "INFO: SOLUTION 1")) << out;
+  EXPECT_TRUE(has_line(out, "INFO: SOLUTION 2"));
+  // Solution 1 starts from a positive tilt; whichever mirror geometry it
+  // reached, the ring is fitted to within a fraction of a pixel.
+  EXPECT_NEAR(std::fabs(angle) / kDeg, 3.0, 0.3) << out;
+  EXPECT_TRUE(drew_prompt("CONTROL RETURNED TO TERMINAL WINDOW"));
+  const bool true_centre = std::fabs(xc - 150.3f) < 0.5f && std::fabs(yc - 148.6f) < 0.5f;
+  if (angle > 0.0f && std::fabs(rotation / kDeg - 30.0) < 5.0) EXPECT_TRUE(true_centre);
+}
+
+TEST_F(KytTiltCommand, CancelledSettingsFormChangesNothing) {
+  play({"O.K.", "CANCEL"});
+  rotation = 0.3f;
+  command(true);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(xc, 150.3f);
+  EXPECT_EQ(rotation, 0.3f);
+  EXPECT_TRUE(KYT_TILT_SETTINGS.REFINE_BEAM);
 }
 
 }  // namespace
