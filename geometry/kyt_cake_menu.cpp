@@ -9,6 +9,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_beamcentre.h"
 #include "ov.h"
 
 KytCakeRegion KYT_CAKE_REGION;
@@ -170,9 +171,21 @@ void help(const Menu& m, int& status) {
   IO_WRITE("WARNING: The cake menu help text is not built yet", status);
 }
 
+// The beam-centre menu, in metres, with the mask in use.
 void beam_centre(const Menu& m, int& status) {
-  (void)m;
-  IO_WRITE("WARNING: The beam centre menu is not built yet", status);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  const float px = m.current.X_PIXEL_SIZE, py = m.current.Y_PIXEL_SIZE;
+  float x_beam = m.xc * px, y_beam = m.yc * py;
+  float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
+  int method = 0;
+  KYT_BEAMCENTRE(true, true, m.xmaxdat, m.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+                 e.YSTRELM, e.XENDELM, e.YENDELM, m.current.TITLE, m.current.XLABEL,
+                 m.current.YLABEL, m.current.ZLABEL, px, py, false, method, x_beam, y_beam,
+                 radius1, radius2, angle, error, status);
+  if (status != kStatusGood) return;
+  m.xc = x_beam / px;
+  m.yc = y_beam / py;
 }
 
 void zoom_in(const Menu& m, int& status) {

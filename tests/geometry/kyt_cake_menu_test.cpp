@@ -127,6 +127,16 @@ TEST_F(KytCakeMenu, RegionItemsTakeClicksOrThePromptBoxAndTheKeysAreStored) {
   EXPECT_NEAR(r.OUTER_LIMIT, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-8);
 }
 
+TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  play({"BEAM CENTRE", "KEYBOARD", "25.0", "22.5", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NEAR(xc, 25.0f, 1.0e-4f);
+  EXPECT_NEAR(yc, 22.5f, 1.0e-4f);
+  EXPECT_TRUE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+}
+
 TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   memory.DEFINED = false;
