@@ -10,6 +10,8 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
+#include "kyt_cake_form.h"
+#include "kyt_cake_region.h"
 #include "ov.h"
 
 KytCakeRegion KYT_CAKE_REGION;
@@ -150,26 +152,39 @@ struct Menu {
 // The first interactive definition of the region (beam-centre menu, then
 // the four values).
 void define_region(const Menu& m, int& status) {
-  (void)m;
-  IO_WRITE("WARNING: The interactive cake region definition is not built yet", status);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_INP_CAKE(m.xmaxdat, m.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM,
+               e.XENDELM, e.YENDELM, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
+               m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE, m.xc, m.yc,
+               r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
 void Menu::outline(bool erase_first, int& status) const {
-  (void)erase_first;
-  (void)status;
+  const KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_DRAW_CAKE(erase_first, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
+                r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
-// INTEGRATE's transform into the memory; RETURN_FLAG 0 when done.
+// INTEGRATE's transform into the memory (its forms may change the region,
+// the geometry and the corrections); RETURN_FLAG 0 when done.
 void transform(const Menu& m, int& return_flag, int& status) {
-  (void)m;
-  return_flag = -1;
-  IO_WRITE("WARNING: The cake transform form is not built yet", status);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  DataExtent& me = m.memory.extent;
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_CAL_CAKE(m.current.TITLE, m.xmaxdat, m.ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+               a.DATA, a.MASK, a.XAXIS, a.YAXIS, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
+               m.distance, m.wavelength, m.polarisation, m.polarisation_factor,
+               m.correction_type, m.xc, m.yc, r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT,
+               r.OUTER_LIMIT, m.tilt_rotation, m.tilt_angle, m.memory.DEFINED, me.XNUMDAT,
+               me.YNUMDAT, a.MXAXIS, a.MYAXIS, a.MDATA, me.XSTRELM, me.YSTRELM, me.XENDELM,
+               me.YENDELM, m.memory.X_PIXEL_SIZE, m.memory.Y_PIXEL_SIZE, m.memory.TITLE,
+               m.memory.XLABEL, m.memory.YLABEL, return_flag, status);
 }
 
-void help(const Menu& m, int& status) {
-  (void)m;
-  IO_WRITE("WARNING: The cake menu help text is not built yet", status);
-}
+void help(const Menu& m, int& status) { KYT_CAKEHELP(m.gui, status); }
 
 // The beam-centre menu, in metres, with the mask in use.
 void beam_centre(const Menu& m, int& status) {

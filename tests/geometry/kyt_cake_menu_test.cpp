@@ -210,4 +210,58 @@ TEST_F(KytCakeMenu, KeyboardCallHandsControlBack) {
   EXPECT_TRUE(drew("CONTROL RETURNED TO TERMINAL WINDOW"));
 }
 
+
+TEST_F(KytCakeMenu, FirstEntryDefinesTheRegionAndAnEscapeAsksAgainNextTime) {
+  // An escape at the start azimuth: the menu closes at once, nothing stored.
+  play({"NO CHANGE", "\\\\"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(KYT_CAKE_REGION.TO_BE_DEFINED);
+  EXPECT_EQ(key("CAKE_OUTER_LIMIT"), -999.0f);
+  EXPECT_FALSE(drew("INTEGRATE"));
+
+  // The next entry asks for the whole region; without keys it starts from
+  // 0.0: the prompt boxes give start 0.0, a full turn and the beam centre.
+  play({"NO CHANGE", "0", "0", "0", "1", "30.0", "20.0", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const KytCakeRegion& r = KYT_CAKE_REGION;
+  EXPECT_FALSE(r.TO_BE_DEFINED);
+  EXPECT_TRUE(r.OUTLINE_SHOWN);
+  EXPECT_EQ(r.START_AZIMUTH, 0.0f);
+  EXPECT_NEAR(r.END_AZIMUTH, 6.283185f, 1.0e-6f);
+  EXPECT_EQ(r.INNER_LIMIT, 0.0f);
+  EXPECT_NEAR(r.OUTER_LIMIT, 0.001f, 1.0e-7f);  // 10 pixels of 100 microns
+  EXPECT_NEAR(key("CAKE_OUTER_LIMIT"), 0.001f, 1.0e-7f);
+  EXPECT_TRUE(drew("INTEGRATE"));
+}
+
+TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  // INTEGRATE with the two forms as they stand, then one exchange: the
+  // image is current again, with its outline.
+  play({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(current.TITLE, "image");
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_NE(memory.TITLE.find("image: "), std::string::npos) << memory.TITLE;
+  EXPECT_EQ(memory.YLABEL, "Azimuth (Degrees)");
+  EXPECT_TRUE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+
+  // INTEGRATE and two exchanges: the cake is current, without the outline,
+  // and the image waits in the memory.
+  play({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NE(current.TITLE.find("image: "), std::string::npos) << current.TITLE;
+  EXPECT_EQ(current.YLABEL, "Azimuth (Degrees)");
+  EXPECT_EQ(memory.TITLE, "image");
+  EXPECT_FALSE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+  EXPECT_GT(current.extent.XNUMDAT, 1);
+  EXPECT_GT(current.extent.YNUMDAT, 1);
+}
+
 }  // namespace
