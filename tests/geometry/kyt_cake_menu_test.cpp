@@ -264,4 +264,31 @@ TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline)
   EXPECT_GT(current.extent.YNUMDAT, 1);
 }
 
+
+TEST_F(KytCakeMenu, FitMenuCakeLeavesItsCakeInTheMemory) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  KYT_FIT_STATE = KytFitState{};
+  int ret = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, ret, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 20.0f, ret, status);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  play({"CAKE", "INTEGRATE", "O.K.", "O.K.", "EXIT", "EXIT"});
+  DataExtent& e = current.extent;
+  DataExtent& m = memory.extent;
+  KYT_FIT(false, kSize, kSize, e.XNUMDAT, e.YNUMDAT, current.TITLE, current.XLABEL,
+          current.YLABEL, current.ZLABEL, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, e.XSTRELM,
+          e.YSTRELM, e.XENDELM, e.YENDELM, m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM,
+          m.YENDELM, memory.TITLE, memory.XLABEL, memory.YLABEL, memory.ZLABEL, memory.DEFINED,
+          memory.X_PIXEL_SIZE, memory.Y_PIXEL_SIZE, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NE(console.output().find("INFO: Control passed to graphics window"), std::string::npos);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_NE(memory.TITLE.find("image: "), std::string::npos) << memory.TITLE;
+  EXPECT_EQ(memory.YLABEL, "Azimuth (Degrees)");
+  EXPECT_GT(m.YNUMDAT, 1);
+}
+
 }  // namespace
