@@ -30,6 +30,7 @@
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
+#include "kyt_cake_menu.h"
 #include "kyt_cake_control.h"
 #include "kyt_cake_form.h"
 #include "kyt_cake_region.h"
@@ -43,3 +44,4 @@
 #include "kyt_powderring.h"
 #include "kyt_radial.h"
 #include "kyt_rings.h"
+#include "kyt_tilt.h"

@@ -5,11 +5,13 @@
 
 #include "io.h"
 #include "kyt_arrays.h"
+#include "kyt_cake_menu.h"
 #include "kyt_calibrant.h"
 #include "kyt_geometry.h"
 #include "kyt_keyboard.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
+#include "kyt_tilt.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -185,6 +187,79 @@ void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
   f.y_beam_centre = y_beam / yp;
 }
 
+// The cake menu in the graphics window.  The menu's INTEGRATE makes its
+// cake current; here results stay in the memory, so an exchange the menu
+// leaves standing is undone and the cake waits in the memory.
+void cake(FitVisit& v, const std::string& ylabel, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  if (OV_DB_SYSTEM.OPEN != 1) {
+    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+             status);
+    return;
+  }
+  IO_WRITE("INFO: Control passed to graphics window", status);
+  DataDescriptor current(KYT_COM_ARRAYS.current);
+  current.TITLE = v.title;
+  current.XLABEL = v.xlabel;
+  current.YLABEL = ylabel;
+  current.ZLABEL = v.zlabel;
+  current.X_PIXEL_SIZE = v.x_pixel_size;
+  current.Y_PIXEL_SIZE = v.y_pixel_size;
+  current.DEFINED = true;
+  DataExtent memory_extent{v.mxnumdat, v.mynumdat, v.mxstrelm, v.mystrelm, v.mxendelm,
+                           v.myendelm};
+  DataDescriptor memory(memory_extent);
+  memory.TITLE = v.mtitle;
+  memory.XLABEL = v.mxlabel;
+  memory.YLABEL = v.mylabel;
+  memory.ZLABEL = v.mzlabel;
+  memory.X_PIXEL_SIZE = v.mx_pixel_size;
+  memory.Y_PIXEL_SIZE = v.my_pixel_size;
+  memory.DEFINED = v.memory_defined;
+  const float* image = KYT_COM_ARRAYS.DATA;
+  bool display_mask = false, memory_display_mask = false;
+  KYT_CAKE(false, v.xmaxdat, v.ymaxdat, v.variances_exist, current, memory, f.sample_distance,
+           f.wavelength, f.polarisation, f.polarisation_factor, f.correction_type,
+           f.x_beam_centre, f.y_beam_centre, f.tilt_rotation, f.tilt_angle, display_mask,
+           memory_display_mask, status);
+  if (KYT_COM_ARRAYS.DATA != image) {
+    int status2 = kStatusGood;
+    KYT_EXCHANGE(v.xmaxdat, v.ymaxdat, current, memory, status2);
+  }
+  const DataExtent& m = memory.extent;
+  v.mxnumdat = m.XNUMDAT;
+  v.mynumdat = m.YNUMDAT;
+  v.mxstrelm = m.XSTRELM;
+  v.mystrelm = m.YSTRELM;
+  v.mxendelm = m.XENDELM;
+  v.myendelm = m.YENDELM;
+  v.mtitle = memory.TITLE;
+  v.mxlabel = memory.XLABEL;
+  v.mylabel = memory.YLABEL;
+  v.mzlabel = memory.ZLABEL;
+  v.mx_pixel_size = memory.X_PIXEL_SIZE;
+  v.my_pixel_size = memory.Y_PIXEL_SIZE;
+  v.memory_defined = memory.DEFINED;
+}
+
+// The tilt and beam centre from powder rings clicked in the graphics
+// window, with the answers at the console; the menu's geometry is refined
+// in place.
+void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  if (OV_DB_SYSTEM.OPEN != 1) {
+    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+             status);
+    return;
+  }
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_TILTCENTRE(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                 a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.title, v.xlabel, ylabel, v.zlabel,
+                 v.x_pixel_size, v.y_pixel_size, f.detector_gain, f.sample_distance,
+                 f.wavelength, f.x_beam_centre, f.y_beam_centre, f.tilt_rotation, f.tilt_angle,
+                 status);
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -194,7 +269,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     two_theta_to_rings(v, ylabel, status);
     next = "EXIT";
   } else if (command == "CAKE") {
-    not_built(status);  // KYT_CAKE, after "INFO: Control passed to graphics window"
+    cake(v, ylabel, status);
   } else if (command == "CHANGE SCALE") {
     if (!f.model_defined) {
       IO_WRITE("WARNING: No fit parameters have been defined, define using INPUT PARAMETERS",
@@ -278,7 +353,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "THRESHOLD MASKING") {
     not_built(status);  // KYT_MASKTHRESHOLD
   } else if (command == "TILT/BEAM CENTRE") {
-    not_built(status);  // KYT_TILTCENTRE
+    tilt_centre(v, ylabel, status);
   } else if (command == "TRANSFER MASK TO MEMORY") {
     not_built(status);  // KYT_MASKMEMORY
   } else if (command != "null") {

@@ -84,7 +84,7 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   EXPECT_EQ(status, ST_GOOD()) << out;
   // An empty first answer runs INPUT PARAMETERS, not built yet.
   EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
-  EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 2);  // INPUT PARAMETERS, CAKE
+  EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 1);  // INPUT PARAMETERS
   // "?" lists the 28 help lines in the menu's order.
   const std::size_t first = out.find("2-THETA TO RINGS: Calculate powder pattern");
   const std::size_t silicon = out.find("SILICON CALIBRATION: Refine");
@@ -109,8 +109,9 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   // (Answers are not echoed: each prompt is followed by what its command wrote.)
   EXPECT_NE(out.find("[COVARIANCE]:WARNING: No fit parameters"), std::string::npos) << out;
   EXPECT_NE(out.find("[INPUT PARAMETERS]:WARNING: No parameters;"), std::string::npos);
-  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Not yet implemented"), std::string::npos);
-  // CAKE is not built: the same command again; CLEAR MASK proposes INPUT PARAMETERS.
+  // CAKE needs the graphics window: a warning and the same command again;
+  // CLEAR MASK proposes INPUT PARAMETERS.
+  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Graphics system is turned off."), std::string::npos);
   EXPECT_NE(out.find("[CAKE]:Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos);
   EXPECT_EQ(command, "EXCHANGE");
 }

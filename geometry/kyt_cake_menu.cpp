@@ -1,0 +1,461 @@
+// The cake menu: the region about the beam centre, its outline, and the
+// transform into a cake made current at once.
+#include "kyt_cake_menu.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gs.h"
+#include "io.h"
+#include "kyt_beamcentre.h"
+#include "kyt_cake_form.h"
+#include "kyt_cake_region.h"
+#include "ov.h"
+
+KytCakeRegion KYT_CAKE_REGION;
+
+namespace {
+
+constexpr const char* kPos = "Subroutine KYT_CAKE V0.7 ";
+constexpr float kFullTurn = 6.283185f;
+
+const std::array<std::string, kKytCakeItems> kItems = {
+    "EXIT",         "?",          "HELP",          "BEAM CENTRE", "INTEGRATE",    "END AZIMUTH",
+    "EXCHANGE",     "FULL",       "INNER RADIUS",  "OUTER RADIUS", "START AZIMUTH", "UN-ZOOM",
+    "ZOOM IN",      "Z-SCALING",  "MASK",          "ASPECT RATIO"};
+
+const std::array<std::string, kKytCakeItems> kHelp = {
+    "EXIT: Exit KYTRO",
+    "?: This help on the menu choices",
+    "HELP: Help text on this graphical menu",
+    "BEAM CENTRE: Change beam centre",
+    "INTEGRATE: Calculate \"polar\" radial/2-theta, azimuth transform",
+    "END AZIMUTH: Change end azimuth",
+    "EXCHANGE: Swap current data with the \"memory\"",
+    "FULL: View image of full data",
+    "INNER RADIUS: Change inner radius/2-theta angle",
+    "OUTER RADIUS: Change outer radial/2-theta angle",
+    "START AZIMUTH: Change starting azimuthal angle",
+    "UN-ZOOM: Zoom out to see more of the data",
+    "ZOOM IN: Graphical region definition",
+    "Z-SCALING: Automatic or user control of intensity display range",
+    "MASK: Mask or Un-mask data (masked pixels are not re-binned)",
+    "ASPECT RATIO: Control automatic correct aspect ratio (or not)"};
+
+// The four region keys, in the order they are stored.
+constexpr std::array<const char*, 4> kKeys = {"CAKE_START_AZIMUTH", "CAKE_END_AZIMUTH",
+                                              "CAKE_INNER_LIMIT", "CAKE_OUTER_LIMIT"};
+
+std::array<float*, 4> region_values() {
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  return {&r.START_AZIMUTH, &r.END_AZIMUTH, &r.INNER_LIMIT, &r.OUTER_LIMIT};
+}
+
+void read_keys(int& status) {
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    float value = *region_values()[k];
+    int retstat = 0;
+    IO_INQ_RKEYVALUE(kKeys[k], value, retstat, status);
+    if (retstat == 0) *region_values()[k] = value;
+  }
+}
+
+void store_keys(int& status) {
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    int retstat = 0;
+    IO_SET_RKEYVALUE(kKeys[k], *region_values()[k], retstat, status);
+  }
+}
+
+// Everything the items need of the caller and the arrays, read afresh at
+// each use since an exchange swaps the array addresses.
+struct Menu {
+  bool gui;
+  int xmaxdat, ymaxdat;
+  bool variances_exist;
+  DataDescriptor& current;
+  DataDescriptor& memory;
+  float& distance;
+  float& wavelength;
+  bool& polarisation;
+  float& polarisation_factor;
+  int& correction_type;
+  float& xc;
+  float& yc;
+  float& tilt_rotation;
+  float& tilt_angle;
+  bool& display_mask;
+  bool& memory_display_mask;
+
+  DataExtent& roi() const { return current.extent; }
+  bool is_image() const {
+    return roi().XENDELM - roi().XSTRELM > 0 && roi().YENDELM - roi().YSTRELM > 0;
+  }
+
+  void plot(int& status) const {
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    GS_MPLOT(display_mask, xmaxdat, ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, roi().XSTRELM,
+             roi().YSTRELM, roi().XENDELM, roi().YENDELM, current.TITLE, current.XLABEL,
+             current.YLABEL, current.ZLABEL, status);
+  }
+
+  // The outline of the region about the beam centre; ERASE_FIRST draws over
+  // the outline drawn last first.
+  void outline(bool erase_first, int& status) const;
+
+  // Re-plot: the data with the outline when shown, or the "no data" box.
+  void replot(int& status) const {
+    if (current.DEFINED) {
+      plot(status);
+      if (KYT_CAKE_REGION.OUTLINE_SHOWN) outline(false, status);
+    } else {
+      const std::vector<std::string> lines = {" ", "THERE IS NO DATA",        " ",
+                                              "IN THE MAIN PROGRAM", " ", "ARRAY. (USE \"EXCHANGE\"",
+                                              " ", "OR \"EXIT\")",     " ", " "};
+      GS_FPROMPT(10, 10, lines, status);
+    }
+  }
+
+  // One point clicked for a region item: true with the point, false when
+  // the prompt box was chosen instead.  A user escape comes back as the
+  // status.
+  bool click(std::string_view prompt, const std::vector<std::string>& info, bool box_active,
+             bool rubber_band, float& x, float& y, int& status) const {
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    if (rubber_band) OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, xc, yc, status);
+    int n = box_active ? 0 : 1;
+    float xs[1] = {0.0f}, ys[1] = {0.0f};
+    GS_INPS_FCOORDINATES(display_mask, true, xmaxdat, ymaxdat, roi().XSTRELM, roi().YSTRELM,
+                         roi().XENDELM, roi().YENDELM, a.DATA, a.MASK, a.XAXIS, a.YAXIS,
+                         current.TITLE, current.XLABEL, current.YLABEL, current.ZLABEL, prompt,
+                         static_cast<int>(info.size()), info, false, 1, n, xs, ys, status);
+    if (rubber_band) {
+      int status2 = kStatusGood;
+      OV_SET_RUBBERBAND(kGsWindowWorkstation, 0, 0.0f, 0.0f, status2);
+    }
+    if (status != kStatusGood || n < 1) return false;
+    x = xs[0];
+    y = ys[0];
+    return true;
+  }
+
+  void exchange(int& status) const {
+    KYT_EXCHANGE(xmaxdat, ymaxdat, current, memory, status);
+    std::swap(display_mask, memory_display_mask);
+  }
+};
+
+// ------------------------------------------------------------ calls out
+
+// The first interactive definition of the region (beam-centre menu, then
+// the four values).
+void define_region(const Menu& m, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_INP_CAKE(m.xmaxdat, m.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM,
+               e.XENDELM, e.YENDELM, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
+               m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE, m.xc, m.yc,
+               r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
+}
+
+void Menu::outline(bool erase_first, int& status) const {
+  const KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_DRAW_CAKE(erase_first, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
+                r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
+}
+
+// INTEGRATE's transform into the memory (its forms may change the region,
+// the geometry and the corrections); RETURN_FLAG 0 when done.
+void transform(const Menu& m, int& return_flag, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  DataExtent& me = m.memory.extent;
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  KYT_CAL_CAKE(m.current.TITLE, m.xmaxdat, m.ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+               a.DATA, a.MASK, a.XAXIS, a.YAXIS, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
+               m.distance, m.wavelength, m.polarisation, m.polarisation_factor,
+               m.correction_type, m.xc, m.yc, r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT,
+               r.OUTER_LIMIT, m.tilt_rotation, m.tilt_angle, m.memory.DEFINED, me.XNUMDAT,
+               me.YNUMDAT, a.MXAXIS, a.MYAXIS, a.MDATA, me.XSTRELM, me.YSTRELM, me.XENDELM,
+               me.YENDELM, m.memory.X_PIXEL_SIZE, m.memory.Y_PIXEL_SIZE, m.memory.TITLE,
+               m.memory.XLABEL, m.memory.YLABEL, return_flag, status);
+}
+
+void help(const Menu& m, int& status) { KYT_CAKEHELP(m.gui, status); }
+
+// The beam-centre menu, in metres, with the mask in use.
+void beam_centre(const Menu& m, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = m.roi();
+  const float px = m.current.X_PIXEL_SIZE, py = m.current.Y_PIXEL_SIZE;
+  float x_beam = m.xc * px, y_beam = m.yc * py;
+  float radius1 = 0.0f, radius2 = 0.0f, angle = 0.0f, error = 0.0f;
+  int method = 0;
+  KYT_BEAMCENTRE(true, true, m.xmaxdat, m.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+                 e.YSTRELM, e.XENDELM, e.YENDELM, m.current.TITLE, m.current.XLABEL,
+                 m.current.YLABEL, m.current.ZLABEL, px, py, false, method, x_beam, y_beam,
+                 radius1, radius2, angle, error, status);
+  if (status != kStatusGood) return;
+  m.xc = x_beam / px;
+  m.yc = y_beam / py;
+}
+
+void zoom_in(const Menu& m, int& status) {
+  (void)m;
+  IO_WRITE("WARNING: ZOOM IN is not built yet", status);
+}
+
+void not_built(std::string_view what, int& status) {
+  IO_WRITE("WARNING: " + std::string(what) + " is not built yet", status);
+}
+
+// ------------------------------------------------------------ items
+
+// A user escape is reset and reported as true.
+bool escaped(int& status) {
+  if (status != kStatusUserEscape) return false;
+  ST_DEF_SYSTEM(status);
+  return true;
+}
+
+// The four region items.  REPLOT is set when the picture is to be drawn
+// again.
+void region_item(const Menu& m, const std::string& item, bool& replot, int& status) {
+  KytCakeRegion& r = KYT_CAKE_REGION;
+  float x = 0.0f, y = 0.0f;
+  if (item == "START AZIMUTH") {
+    const std::vector<std::string> info = {
+        "Click on a coordinate to define the starting",
+        "azimuth of the region to be transformed to",
+        "2-theta or other scans. If you click in the",
+        "message box (yellow, therefore active), then",
+        "the X-axis (azimuth 0.0) will be used as the",
+        "start of the region."};
+    const bool point =
+        m.click("STARTING AZIMUTH (CLICK HERE FOR 0.0)", info, true, true, x, y, status);
+    if (escaped(status)) {
+      replot = true;
+      return;
+    }
+    if (status != kStatusGood) return;
+    r.START_AZIMUTH = point ? kyt_cake_azimuth(x, y, m.xc, m.yc) : 0.0f;
+  } else if (item == "END AZIMUTH") {
+    const std::vector<std::string> info = {
+        "Click on a coordinate to define the end",
+        "azimuth of the region to be transformed to",
+        "2-theta or other scans. If you click in the",
+        "message box (yellow, therefore active), then",
+        "the complete 360.0 of data will be used."};
+    const bool point =
+        m.click("END AZIMUTH (CLICK HERE FOR START + 360.0)", info, true, true, x, y, status);
+    if (escaped(status)) {
+      replot = true;
+      return;
+    }
+    if (status != kStatusGood) return;
+    r.END_AZIMUTH = point ? kyt_cake_azimuth(x, y, m.xc, m.yc) : r.START_AZIMUTH + kFullTurn;
+  } else if (item == "INNER RADIUS") {
+    const std::vector<std::string> info = {
+        "Click on a coordinate to define the inner radius",
+        "of the \"CAKE\" region to be transformed. By clicking",
+        "in the prompt box (yellow therefore active) the beam",
+        "centre will be used and the output scans will be",
+        "defined starting from 0.0 angle or radius in the",
+        "2-theta / radial direction."};
+    const bool point =
+        m.click("INNER LIMIT (CLICK HERE FOR BEAM CENTRE)", info, true, false, x, y, status);
+    if (escaped(status)) {
+      m.outline(true, status);
+      return;
+    }
+    if (status != kStatusGood) return;
+    r.INNER_LIMIT = point ? kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE,
+                                            m.current.Y_PIXEL_SIZE)
+                          : 0.0f;
+  } else {
+    const std::vector<std::string> info = {"Click on coordinate to define outer limit",
+                                           "of \"cake\" region to be transformed."};
+    const bool point = m.click("CLICK TO DEFINE OUTER LIMIT", info, false, false, x, y, status);
+    if (escaped(status)) {
+      replot = true;
+      return;
+    }
+    if (status != kStatusGood) return;
+    if (point)
+      r.OUTER_LIMIT =
+          kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE);
+  }
+  m.outline(true, status);
+  r.OUTLINE_SHOWN = true;
+}
+
+void aspect_item(const Menu& m, bool& replot, int& status) {
+  bool keep = false;
+  GS_INQ_IASPECT(keep, status);
+  const std::vector<std::string> prompt = {
+      "Enter  \"YES\"  if  you want image display with automatic correct aspect",
+      "ratios i.e. the pixels are square. Enter \"NO\" to use all the available",
+      "display region.  This  may  result in non-square pixels,  but  may  be",
+      "preferable for very non-square images."};
+  const std::vector<std::string> help = {"Enter \"YES\" on \"NO\""};
+  bool answer = KYT_CAKE_REGION.LAST_ASPECT;
+  GS_INPL(true, 0, 1, true, "AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY", 4, prompt, 1, help,
+          answer, status);
+  if (status != kStatusGood) return;
+  KYT_CAKE_REGION.LAST_ASPECT = answer;
+  if (answer != keep) {
+    GS_SET_IASPECT(answer, status);
+    replot = true;
+  }
+  (void)m;
+}
+
+void draw_menu(int format, int& status) {
+  if (format == 1 || format == 3)
+    GS_SET_MENULAYOUT(1, 1, 12, 12, status);
+  else
+    GS_SET_MENULAYOUT(1, 4, 12, 12, status);
+  const std::vector<std::string> no_title = {" "};
+  GS_FMENU(1, 0, no_title, kKytCakeItems, kKytCakeItems, kItems, status);
+}
+
+}  // namespace
+
+float kyt_cake_azimuth(float x, float y, float x_centre, float y_centre) {
+  return std::atan2(y - y_centre, x - x_centre);
+}
+
+float kyt_cake_radius(float x, float y, float x_centre, float y_centre, float x_pixel_size,
+                      float y_pixel_size) {
+  const float dx = (x - x_centre) * x_pixel_size;
+  const float dy = (y - y_centre) * y_pixel_size;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,
+              DataDescriptor& memory, float& sample_distance, float& wavelength,
+              bool& polarisation, float& polarisation_factor, int& correction_type,
+              float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
+              float& tilt_angle, bool& display_mask, bool& memory_display_mask, int& status) {
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1 || ymaxdat < 1) {
+    // The menu is not shown; the region keys are stored all the same.
+    int status2 = kStatusGood;
+    store_keys(status2);
+    return st_set(status, kKytBase + (xmaxdat < 1 ? 1 : 2), kPos);
+  }
+  const Menu m{gui,           xmaxdat,        ymaxdat,         variances_exist, current,
+               memory,        sample_distance, wavelength,     polarisation,    polarisation_factor,
+               correction_type, x_beam_centre, y_beam_centre,   tilt_rotation,   tilt_angle,
+               display_mask,  memory_display_mask};
+  KytCakeRegion& r = KYT_CAKE_REGION;
+
+  int format = 0;
+  GS_INQ_WINDOWFORMAT(format, status);
+  float mxmin = 0.0f, mymin = 0.0f, mxmax = 0.0f, mymax = 0.0f;
+  GS_INQ_MESSAGE(mxmin, mymin, mxmax, mymax, status);
+  m.replot(status);
+  if (status != kStatusGood) return;
+
+  if (r.TO_BE_DEFINED) {
+    read_keys(status);
+    define_region(m, status);
+    if (escaped(status)) return;
+    if (status != kStatusGood) return;
+    r.TO_BE_DEFINED = false;
+    r.OUTLINE_SHOWN = true;
+  } else if (m.is_image()) {
+    m.outline(true, status);
+    r.OUTLINE_SHOWN = true;
+  }
+
+  draw_menu(format, status);
+  bool leave = false;
+  while (status == kStatusGood && !leave) {
+    bool replot = true, redraw_menu = true;
+    int input_type = 0;
+    std::string item;
+    float x = 0.0f, y = 0.0f;
+    GS_INP_MENUCHOICE(kKytCakeItems, kKytCakeItems, kItems, 2, input_type, item, x, y, status);
+    if (status != kStatusGood) {
+      if (escaped(status)) continue;
+      break;
+    }
+    if (input_type == kGsMenuRedraw) {
+      // Exposed: draw it all again.
+    } else if (input_type != kGsMenuChosen && input_type != kGsMenuBeside) {
+      // Nothing happened.
+      replot = redraw_menu = false;
+    } else if (input_type == kGsMenuBeside) {
+      not_built("The display of a clicked pixel", status);
+      replot = false;
+    } else if (item == "EXIT") {
+      leave = true;
+      replot = redraw_menu = false;
+    } else if (item == "?") {
+      GS_MESSAGE(kKytCakeItems, kKytCakeItems, kHelp, status);
+    } else if (item == "HELP") {
+      help(m, status);
+    } else if (item == "BEAM CENTRE") {
+      beam_centre(m, status);
+      if (status == kStatusGood) {
+        m.outline(true, status);
+        r.OUTLINE_SHOWN = true;
+      }
+      replot = false;
+    } else if (item == "INTEGRATE") {
+      int return_flag = -1;
+      transform(m, return_flag, status);
+      if (status == kStatusGood && return_flag == 0) {
+        m.exchange(status);
+        r.OUTLINE_SHOWN = false;
+      }
+    } else if (item == "START AZIMUTH" || item == "END AZIMUTH" || item == "INNER RADIUS" ||
+               item == "OUTER RADIUS") {
+      replot = false;
+      region_item(m, item, replot, status);
+    } else if (item == "EXCHANGE") {
+      m.exchange(status);
+      r.OUTLINE_SHOWN = !r.OUTLINE_SHOWN;
+    } else if (item == "FULL") {
+      DataExtent& e = m.roi();
+      e.XSTRELM = 1;
+      e.YSTRELM = 1;
+      e.XENDELM = e.XNUMDAT;
+      e.YENDELM = e.YNUMDAT;
+    } else if (item == "UN-ZOOM") {
+      DataExtent& e = m.roi();
+      GS_INP_UNZOOM(e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+    } else if (item == "ZOOM IN") {
+      zoom_in(m, status);
+    } else if (item == "Z-SCALING") {
+      not_built("Z-SCALING", status);
+      replot = false;
+    } else if (item == "MASK") {
+      not_built("MASK", status);
+      replot = false;
+    } else if (item == "ASPECT RATIO") {
+      replot = false;
+      aspect_item(m, replot, status);
+    }
+    if (escaped(status)) {
+      // The menu goes on.
+    } else if (status != kStatusGood) {
+      break;
+    }
+    if (replot) m.replot(status);
+    if (redraw_menu) draw_menu(format, status);
+    escaped(status);
+  }
+  if (status != kStatusGood) return;
+
+  if (!gui) {
+    const std::vector<std::string> lines = {"CONTROL RETURNED TO TERMINAL WINDOW"};
+    GS_FPROMPT(1, 1, lines, status);
+    GS_UPDATE(status);
+  }
+  store_keys(status);
+}

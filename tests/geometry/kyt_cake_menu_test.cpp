@@ -1,0 +1,294 @@
+// The cake menu, answered by a played macro on the off-screen window: the
+// region items, the exchange of the data and the outline, the aspect
+// question and the keys of the region.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+#include "temp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = 3.14159265358979;
+
+class KytCakeMenu : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
+    fs::create_directories(dir);
+    IO_DATABASE = IoDatabase{};
+    KYT_CAKE_REGION = KytCakeRegion{};
+    KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = kSize;
+    bool mask_exists = false;
+    KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
+    ASSERT_EQ(status, ST_GOOD());
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (int i = 0; i < kSize * kSize; ++i) a.DATA[i] = static_cast<float>(i % 7);
+    for (int i = 0; i < kSize; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
+    current.extent = DataExtent{kSize, kSize, 1, 1, kSize, kSize};
+    current.DEFINED = true;
+    current.TITLE = "image";
+    current.X_PIXEL_SIZE = 1.0e-4f;
+    current.Y_PIXEL_SIZE = 2.0e-4f;
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    KYT_FREEARRAYS(true, false, true, false, 0, s);
+    KYT_COM_ARRAYS = KytComArrays{};
+    KYT_CAKE_REGION = KytCakeRegion{};
+    IO_DATABASE = IoDatabase{};
+    fs::remove_all(dir);
+    OffscreenGraphicsTest::TearDown();
+  }
+  void play(const std::vector<std::string>& lines) {
+    const fs::path macro = dir / "answers.mac";
+    std::ofstream out(macro);
+    for (const auto& l : lines) out << l << '\n';
+    out.close();
+    std::string name = macro.string();
+    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  void cake(bool gui = true) {
+    KYT_CAKE(gui, kSize, kSize, false, current, memory, distance, wavelength, polarisation,
+             factor, correction, xc, yc, rotation, tilt, display_mask, memory_display_mask,
+             status);
+  }
+  float key(const char* name) {
+    float value = -999.0f;
+    int ret = 0, s = ST_GOOD();
+    IO_INQ_RKEYVALUE(name, value, ret, s);
+    return ret == 0 ? value : -999.0f;
+  }
+  bool drew(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  static constexpr int kSize = 40;
+  fs::path dir = test_temp_path("kyt_cake_menu");
+  DataExtent memory_extent;
+  DataDescriptor current{KYT_COM_ARRAYS.current};
+  DataDescriptor memory{memory_extent};
+  float distance = 0.1f, wavelength = 1.0e-10f, factor = 0.99f, xc = 20.0f, yc = 20.0f;
+  float rotation = 0.0f, tilt = 0.0f;
+  bool polarisation = true, display_mask = false, memory_display_mask = true;
+  int correction = 1;
+};
+
+TEST(KytCakeGeometry, PolarCoordinatesOfAPointOnNonSquarePixels) {
+  // 100 x 200 micron pixels: 10 pixels right and 10 up of the centre.
+  EXPECT_NEAR(kyt_cake_azimuth(30.0f, 30.0f, 20.0f, 20.0f), kPi / 4.0, 1.0e-6);
+  EXPECT_NEAR(kyt_cake_radius(30.0f, 30.0f, 20.0f, 20.0f, 1.0e-4f, 2.0e-4f),
+              std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-9);
+  EXPECT_NEAR(kyt_cake_azimuth(10.0f, 20.0f, 20.0f, 20.0f), kPi, 1.0e-6);
+  EXPECT_NEAR(kyt_cake_azimuth(20.0f, 10.0f, 20.0f, 20.0f), -kPi / 2.0, 1.0e-6);
+}
+
+TEST_F(KytCakeMenu, RegionItemsTakeClicksOrThePromptBoxAndTheKeysAreStored) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  play({"START AZIMUTH", "1", "30.0", "30.0",  // 45 degrees on the pixel grid
+        "OUTER RADIUS",  "1", "30.0", "30.0",  // 10 x 100 um, 10 x 200 um
+        "INNER RADIUS",  "1", "22.0", "20.0",  // 2 pixels along X: 0.2 mm
+        "START AZIMUTH", "1", "20.0", "35.0",  // straight up: 90 degrees
+        "END AZIMUTH",   "0",                  // the prompt box: a full turn
+        "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const KytCakeRegion& r = KYT_CAKE_REGION;
+  EXPECT_NEAR(r.START_AZIMUTH, kPi / 2.0, 1.0e-6);
+  EXPECT_NEAR(r.END_AZIMUTH, kPi / 2.0 + 6.283185, 1.0e-5);
+  EXPECT_NEAR(r.OUTER_LIMIT, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-8);
+  EXPECT_NEAR(r.INNER_LIMIT, 0.0002, 1.0e-8);
+  EXPECT_TRUE(r.OUTLINE_SHOWN);
+  // Stored on leaving.
+  EXPECT_FLOAT_EQ(key("CAKE_START_AZIMUTH"), r.START_AZIMUTH);
+  EXPECT_FLOAT_EQ(key("CAKE_END_AZIMUTH"), r.END_AZIMUTH);
+  EXPECT_FLOAT_EQ(key("CAKE_INNER_LIMIT"), r.INNER_LIMIT);
+  EXPECT_FLOAT_EQ(key("CAKE_OUTER_LIMIT"), r.OUTER_LIMIT);
+
+  // The prompt box of INNER RADIUS gives the beam centre; an escape leaves
+  // the value and the menu goes on.
+  play({"INNER RADIUS", "0", "OUTER RADIUS", "\\\\", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(r.INNER_LIMIT, 0.0f);
+  EXPECT_NEAR(r.OUTER_LIMIT, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-8);
+}
+
+TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  play({"BEAM CENTRE", "KEYBOARD", "25.0", "22.5", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NEAR(xc, 25.0f, 1.0e-4f);
+  EXPECT_NEAR(yc, 22.5f, 1.0e-4f);
+  EXPECT_TRUE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+}
+
+TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  memory.DEFINED = false;
+  play({"EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // The image went to the memory: the picture shows the "no data" box.
+  EXPECT_FALSE(current.DEFINED);
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_EQ(memory.TITLE, "image");
+  EXPECT_TRUE(display_mask);
+  EXPECT_FALSE(memory_display_mask);
+  EXPECT_TRUE(drew("THERE IS NO DATA"));
+  EXPECT_TRUE(drew("ARRAY. (USE \"EXCHANGE\""));
+  // On entry the image had its outline shown; the exchange inverted it.
+  EXPECT_FALSE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+
+  play({"EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(current.DEFINED);
+  EXPECT_EQ(current.TITLE, "image");
+  EXPECT_FALSE(display_mask);
+  EXPECT_TRUE(memory_display_mask);
+}
+
+TEST_F(KytCakeMenu, AspectAnswerEqualToTheSettingRedrawsNothing) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  int s = ST_GOOD();
+  GS_SET_IASPECT(true, s);
+  // YES is the setting: nothing is drawn again.
+  play({"ASPECT RATIO", "YES", "EXIT"});
+  screen->wipe();
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const int same = screen->count("blit");
+  EXPECT_TRUE(KYT_CAKE_REGION.LAST_ASPECT);
+
+  play({"ASPECT RATIO", "NO", "EXIT"});
+  screen->wipe();
+  cake();
+  ASSERT_EQ(status, ST_GOOD());
+  const int changed = screen->count("blit");
+  bool keep = true;
+  GS_INQ_IASPECT(keep, s);
+  EXPECT_FALSE(keep);
+  EXPECT_FALSE(KYT_CAKE_REGION.LAST_ASPECT);
+  // A changed setting draws the picture once more than the same one.
+  EXPECT_GT(changed, same);
+}
+
+TEST_F(KytCakeMenu, BadDimensionsStoreTheKeysWithoutAMenu) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.05f;
+  KYT_CAKE(true, 0, kSize, false, current, memory, distance, wavelength, polarisation, factor,
+           correction, xc, yc, rotation, tilt, display_mask, memory_display_mask, status);
+  EXPECT_EQ(status, kKytBase + 1);
+  EXPECT_FLOAT_EQ(key("CAKE_OUTER_LIMIT"), 0.05f);
+  status = ST_GOOD();
+  KYT_CAKE(true, kSize, 0, false, current, memory, distance, wavelength, polarisation, factor,
+           correction, xc, yc, rotation, tilt, display_mask, memory_display_mask, status);
+  EXPECT_EQ(status, kKytBase + 2);
+  EXPECT_FALSE(drew("ASPECT RATIO"));
+}
+
+TEST_F(KytCakeMenu, KeyboardCallHandsControlBack) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  play({"EXIT"});
+  cake(false);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew("CONTROL RETURNED TO TERMINAL WINDOW"));
+}
+
+
+TEST_F(KytCakeMenu, FirstEntryDefinesTheRegionAndAnEscapeAsksAgainNextTime) {
+  // An escape at the start azimuth: the menu closes at once, nothing stored.
+  play({"NO CHANGE", "\\\\"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(KYT_CAKE_REGION.TO_BE_DEFINED);
+  EXPECT_EQ(key("CAKE_OUTER_LIMIT"), -999.0f);
+  EXPECT_FALSE(drew("INTEGRATE"));
+
+  // The next entry asks for the whole region; without keys it starts from
+  // 0.0: the prompt boxes give start 0.0, a full turn and the beam centre.
+  play({"NO CHANGE", "0", "0", "0", "1", "30.0", "20.0", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const KytCakeRegion& r = KYT_CAKE_REGION;
+  EXPECT_FALSE(r.TO_BE_DEFINED);
+  EXPECT_TRUE(r.OUTLINE_SHOWN);
+  EXPECT_EQ(r.START_AZIMUTH, 0.0f);
+  EXPECT_NEAR(r.END_AZIMUTH, 6.283185f, 1.0e-6f);
+  EXPECT_EQ(r.INNER_LIMIT, 0.0f);
+  EXPECT_NEAR(r.OUTER_LIMIT, 0.001f, 1.0e-7f);  // 10 pixels of 100 microns
+  EXPECT_NEAR(key("CAKE_OUTER_LIMIT"), 0.001f, 1.0e-7f);
+  EXPECT_TRUE(drew("INTEGRATE"));
+}
+
+TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  // INTEGRATE with the two forms as they stand, then one exchange: the
+  // image is current again, with its outline.
+  play({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(current.TITLE, "image");
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_NE(memory.TITLE.find("image: "), std::string::npos) << memory.TITLE;
+  EXPECT_EQ(memory.YLABEL, "Azimuth (Degrees)");
+  EXPECT_TRUE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+
+  // INTEGRATE and two exchanges: the cake is current, without the outline,
+  // and the image waits in the memory.
+  play({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXCHANGE", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NE(current.TITLE.find("image: "), std::string::npos) << current.TITLE;
+  EXPECT_EQ(current.YLABEL, "Azimuth (Degrees)");
+  EXPECT_EQ(memory.TITLE, "image");
+  EXPECT_FALSE(KYT_CAKE_REGION.OUTLINE_SHOWN);
+  EXPECT_GT(current.extent.XNUMDAT, 1);
+  EXPECT_GT(current.extent.YNUMDAT, 1);
+}
+
+
+TEST_F(KytCakeMenu, FitMenuCakeLeavesItsCakeInTheMemory) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  KYT_FIT_STATE = KytFitState{};
+  int ret = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, ret, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 20.0f, ret, status);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  play({"CAKE", "INTEGRATE", "O.K.", "O.K.", "EXIT", "EXIT"});
+  DataExtent& e = current.extent;
+  DataExtent& m = memory.extent;
+  KYT_FIT(false, kSize, kSize, e.XNUMDAT, e.YNUMDAT, current.TITLE, current.XLABEL,
+          current.YLABEL, current.ZLABEL, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, e.XSTRELM,
+          e.YSTRELM, e.XENDELM, e.YENDELM, m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM,
+          m.YENDELM, memory.TITLE, memory.XLABEL, memory.YLABEL, memory.ZLABEL, memory.DEFINED,
+          memory.X_PIXEL_SIZE, memory.Y_PIXEL_SIZE, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NE(console.output().find("INFO: Control passed to graphics window"), std::string::npos);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_NE(memory.TITLE.find("image: "), std::string::npos) << memory.TITLE;
+  EXPECT_EQ(memory.YLABEL, "Azimuth (Degrees)");
+  EXPECT_GT(m.YNUMDAT, 1);
+}
+
+}  // namespace
