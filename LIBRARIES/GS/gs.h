@@ -53,3 +53,5 @@
 #include "gs_colour_bar.h"
 #include "gs_image.h"
 #include "gs_banner_chars.h"
+#include "gs_contour.h"
+#include "gs_style_dialogs.h"
