@@ -27,11 +27,15 @@
 // fitting/
 #include "kyt_fit.h"
 // geometry/ and operations/
+#include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
 #include "kyt_cake_control.h"
+#include "kyt_cake_form.h"
+#include "kyt_cake_region.h"
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
+#include "kyt_integrate.h"
 #include "kyt_gisaxs.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
