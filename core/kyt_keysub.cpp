@@ -47,6 +47,70 @@ void pause_for_return(int& status) {
   if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
 }
 
+// CONTOUR PLOT: contours of an ROI of more than two rows, else the first
+// row as a graph when the ROI begins there, else nothing.  Without a
+// window there is nothing to draw on; the kind of picture is kept all the
+// same for printing.
+void draw_contours(KytSession& s, int& status) {
+  KytKeyboardState& k = KYT_KEYSTATE;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = s.data.extent;
+  const bool window = kyt_graphics_window_open();
+  if (e.YENDELM - e.YSTRELM > 1) {
+    if (window)
+      GS_2DCONTOUR(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM,
+                   e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+                   s.data.ZLABEL, status);
+    k.PrintGraphicsType = "contour";
+  } else if (e.YSTRELM == 1) {
+    if (window)
+      GS_XYSGRAPH(a.XMAXDAT, e.XSTRELM, e.XENDELM, a.XAXIS, a.DATA, s.data.TITLE, s.data.XLABEL,
+                  s.data.ZLABEL, status);
+    k.PrintGraphicsType = "x/y graph";
+  }
+  if (window) kyt_gs_update(status);
+}
+
+// COLOUR TABLE: the table and its levels chosen, and the table's name kept
+// for the next run.
+void choose_colour_table(int& status) {
+  GS_INP_LUT(status);
+  int choice = 0, levels = 0;
+  GS_INQ_LUTCHOICE(choice, levels, status);
+  if (status != kStatusGood) return;
+  const std::string name(gs_colour_table_name(choice));
+  if (name.empty()) return;
+  int retstat = 0;
+  IO_SET_KEYVALUE("COLOUR_TABLE", static_cast<int>(name.size()), name, retstat, status);
+}
+
+// The keyboard style dialogue of a style command, or none.
+using StyleDialogue = void (*)(int&);
+StyleDialogue style_dialogue(std::string_view body) {
+  static constexpr std::pair<std::string_view, StyleDialogue> kDialogues[] = {
+      {"ANNOTATION LABEL", GS_INP_ALABELS},
+      {"CURVE STYLES", [](int& status) { GS_INP_CURVESTYLES(false, status); }},
+      {"FONT", GS_INP_FONT},
+      {"GRID", GS_INP_GRID},
+      {"PAGE POSITION", GS_INP_GPP},
+      {"SET ANNOTATION STYLE", GS_INP_ALABELSTYLES},
+      {"SET ARROW STYLE", GS_INP_ARROWSTYLES},
+      {"SET AXES STYLE", GS_INP_AXESSTYLES},
+      {"SET BACKGROUND STYLE", GS_INP_BACKGROUND},
+      {"SET COLOURS", GS_INP_ACOLOURS},
+      {"SET ENUMERATION STYLE", GS_INP_ENUMERATIONSTYLE},
+      {"SET GRID STYLE", GS_INP_GRIDSTYLE},
+      {"SET LAYOUT STYLE", GS_INP_LAYOUT},
+      {"SET TICK POSITIONS", GS_INP_LTICKS},
+      {"SET TITLE STYLE", GS_INP_TITLESTYLE},
+      {"SET X-LABEL STYLE", GS_INP_XLABELSTYLE},
+      {"SET Y-LABEL STYLE", GS_INP_YLABELSTYLE},
+  };
+  for (const auto& [name, dialogue] : kDialogues)
+    if (name == body) return dialogue;
+  return nullptr;
+}
+
 // FIT: the sub-menu on the current data and the memory, after making
 // sure the mask exists (reserved and cleared once).
 void kyt_fit_command(KytSession& s, int& status) {
@@ -241,6 +305,12 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     k.PrintGraphicsType = "image";
     kyt_gs_update(status);
     k.DisplayCommand = "PLOT DATA";
+  } else if (body == "CONTOUR PLOT") {
+    draw_contours(s, status);
+  } else if (body == "COLOUR TABLE") {
+    choose_colour_table(status);
+  } else if (const auto dialogue = style_dialogue(body); dialogue != nullptr) {
+    dialogue(status);
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

@@ -56,3 +56,5 @@
 #include "gs_3d_projection.h"
 #include "gs_3d_surface.h"
 #include "gs_3d_lines.h"
+#include "gs_contour.h"
+#include "gs_style_dialogs.h"

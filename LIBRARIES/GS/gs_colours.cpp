@@ -162,15 +162,16 @@ void GS_CAL_COLOURTABLE(int max_anchors, int num_anchors, const float anchors[],
                   {{max_anchors <= 0, 1},
                    {num_anchors <= 0 || num_anchors > max_anchors, 5},
                    {first > last, 13},
-                   // Never a division by zero levels, never a write outside
-                   // the 256 entries or the caller's table.
-                   {levels < 2 || first < 0 || last > 255 || last > max_colours - 1, 17}}))
+                   // Never a write outside the 256 entries or the caller's
+                   // table.
+                   {levels < 1 || first < 0 || last > 255 || last > max_colours - 1, 17}}))
     return;
   const int n = last - first + 1;
   const double steps = static_cast<double>(levels - 1);
   for (int k = 1; k <= n; ++k) {
     const double q = std::round(steps * k / n);  // halves away from zero
-    const double p = 1.0 + (num_anchors - 1) * q / steps;
+    // One level is one colour, the first anchor's: no division by zero steps.
+    const double p = levels == 1 ? 1.0 : 1.0 + (num_anchors - 1) * q / steps;
     const int i = static_cast<int>(p);
     const int j = std::min(i + 1, num_anchors);
     const double wi = i + 1 - p, wj = p - i;

@@ -69,7 +69,7 @@ void GS_COLOURS(int& status);
 // each, MAX_ANCHORS triples) over entries FIRST to LAST of COLOURS (red,
 // green, blue of entries 0 to MAX_COLOURS - 1), quantised to LEVELS levels.
 // 140001 MAX_ANCHORS not positive; 140005 NUM_ANCHORS not positive or above
-// MAX_ANCHORS; 140013 FIRST above LAST; 140017 fewer than 2 levels, FIRST
+// MAX_ANCHORS; 140013 FIRST above LAST; 140017 fewer than 1 level, FIRST
 // below 0, or LAST above 255 or beyond the table.  COLOURS is left as it
 // was on any refusal.
 void GS_CAL_COLOURTABLE(int max_anchors, int num_anchors, const float anchors[], int first,

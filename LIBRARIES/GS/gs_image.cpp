@@ -17,6 +17,7 @@
 #include "io.h"
 #include "ma.h"
 #include "ov.h"
+#include "internal/gs_page_region.h"
 
 namespace {
 
@@ -38,35 +39,6 @@ bool bad_display_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int 
   if (code == 0) return false;
   st_set(status, kGsBase + code, position);
   return true;
-}
-
-// The data coordinates of the outer edges of pixels STR to END (STR below
-// END) whose centres are AXIS(1...): half the first spacing before the
-// first centre and half the last spacing beyond the last.
-void pixel_edges(const float axis[], int str, int end, float& low, float& high) {
-  const float first = axis[str - 1], second = axis[str];
-  const float last = axis[end - 1], before_last = axis[end - 2];
-  low = first - 0.5f * (second - first);
-  high = last + 0.5f * (last - before_last);
-}
-
-// The graph page position narrowed so that NX by NY pixels are square on
-// the page, centred where it was.
-GsRegion keep_aspect(GsRegion page, int nx, int ny) {
-  const float ratio = (static_cast<float>(ny) / (page.YMAX - page.YMIN)) /
-                      (static_cast<float>(nx) / (page.XMAX - page.XMIN));
-  if (ratio >= 1.0f) {
-    const float centre = (page.XMAX + page.XMIN) / 2.0f;
-    const float half = (page.XMAX - page.XMIN) / 2.0f / ratio;
-    page.XMIN = centre - half;
-    page.XMAX = centre + half;
-  } else {
-    const float centre = (page.YMAX + page.YMIN) / 2.0f;
-    const float half = (page.YMAX - page.YMIN) / 2.0f * ratio;
-    page.YMIN = centre - half;
-    page.YMAX = centre + half;
-  }
-  return page;
 }
 
 // The intensity range by MODE over BIN by BIN block means; true when the
@@ -243,8 +215,8 @@ void GS_2DMIMAGE(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
   GS_INQ_IMAGESCALE(mode, z_min, z_max, status);
 
   GsRegion edges;
-  pixel_edges(xaxis, xstrelm, xendelm, edges.XMIN, edges.XMAX);
-  pixel_edges(yaxis, ystrelm, yendelm, edges.YMIN, edges.YMAX);
+  gs_pixel_edges(xaxis, xstrelm, xendelm, edges.XMIN, edges.XMAX);
+  gs_pixel_edges(yaxis, ystrelm, yendelm, edges.YMIN, edges.YMAX);
   GS_SET_IDR(edges.XMIN, edges.YMIN, edges.XMAX, edges.YMAX, status);
   GS_SET_DDDR(edges.XMIN, edges.YMIN, edges.XMAX, edges.YMAX, status);
   OV_DATAWINDOW(edges.XMIN, edges.YMIN, edges.XMAX, edges.YMAX, status);
@@ -254,7 +226,7 @@ void GS_2DMIMAGE(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
   bool aspect = false;
   GS_INQ_IASPECT(aspect, status);
   if (status != kStatusGood) return;
-  if (aspect) page = keep_aspect(page, nx, ny);
+  if (aspect) page = gs_keep_aspect(page, nx, ny);
   GS_SET_DGPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
   OV_VIEWPORT(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
 

@@ -42,13 +42,29 @@ TEST(ColourTable, GreyScaleOfAllLevelsStartsOneStepUp) {
   EXPECT_EQ(colours[3 * 255], 1.0f);
 }
 
+TEST(ColourTable, OneLevelIsOneColourThroughout) {
+  // Red, green, blue anchors: one level is the first anchor everywhere.
+  constexpr float kRgb[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int status = ST_GOOD();
+  auto colours = table_filled(0.5f);
+  GS_CAL_COLOURTABLE(3, 3, kRgb, 9, 255, 1, 256, colours.data(), status);
+  ASSERT_EQ(status, ST_GOOD());
+  for (int entry = 9; entry <= 255; ++entry) {
+    const auto* c = &colours[static_cast<std::size_t>(3 * entry)];
+    ASSERT_EQ(c[0], 1.0f) << entry;
+    ASSERT_EQ(c[1], 0.0f) << entry;
+    ASSERT_EQ(c[2], 0.0f) << entry;
+    ASSERT_FALSE(std::isnan(c[0]));
+  }
+}
+
 TEST(ColourTable, RefusalsLeaveTheTable) {
   struct Case {
     int max_anchors, num_anchors, first, last, levels, max_colours, code;
   } cases[] = {
       {0, 0, 0, 10, 2, 256, 140001},   {2, 3, 0, 10, 2, 256, 140005},
       {2, 0, 0, 10, 2, 256, 140005},   {2, 2, 11, 10, 2, 256, 140013},
-      {2, 2, 0, 10, 1, 256, 140017},   {2, 2, 0, 10, 0, 256, 140017},
+      {2, 2, 0, 10, 0, 256, 140017},   {2, 2, 0, 10, -3, 256, 140017},
       {2, 2, 0, 256, 2, 300, 140017},  {2, 2, -1, 10, 2, 256, 140017},
       {2, 2, 0, 100, 2, 100, 140017},
   };

@@ -1,0 +1,35 @@
+// The page and data regions shared by the pictures of a 2-D array region:
+// the outer edges of its pixels and the graph page position narrowed to
+// square pixels.
+#pragma once
+
+#include "gs_graph_style.h"
+
+// The data coordinates of the outer edges of pixels STR to END (STR below
+// END) whose centres are AXIS(1...): half the first spacing before the
+// first centre and half the last spacing beyond the last.
+inline void gs_pixel_edges(const float axis[], int str, int end, float& low, float& high) {
+  const float first = axis[str - 1], second = axis[str];
+  const float last = axis[end - 1], before_last = axis[end - 2];
+  low = first - 0.5f * (second - first);
+  high = last + 0.5f * (last - before_last);
+}
+
+// The graph page position PAGE narrowed so that NX by NY pixels are square
+// on the page, centred where it was.
+inline GsRegion gs_keep_aspect(GsRegion page, int nx, int ny) {
+  const float ratio = (static_cast<float>(ny) / (page.YMAX - page.YMIN)) /
+                      (static_cast<float>(nx) / (page.XMAX - page.XMIN));
+  if (ratio >= 1.0f) {
+    const float centre = (page.XMAX + page.XMIN) / 2.0f;
+    const float half = (page.XMAX - page.XMIN) / 2.0f / ratio;
+    page.XMIN = centre - half;
+    page.XMAX = centre + half;
+  } else {
+    const float centre = (page.YMAX + page.YMIN) / 2.0f;
+    const float half = (page.YMAX - page.YMIN) / 2.0f * ratio;
+    page.YMIN = centre - half;
+    page.YMAX = centre + half;
+  }
+  return page;
+}
