@@ -85,29 +85,6 @@ void KYT_TILT2INFO(float x_pixel_size, float y_pixel_size, int max_rings, int nu
   error_lines(x_pixel_size, error, status);
 }
 
-void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings,
-                     int num_rings, const int n[], const float x[], const float y[],
-                     int& status) {
-  constexpr const char* kPos = "Subroutine KYT_TILTDISPLAY V0.2 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (max_coordinates < 1 || max_rings < 1) return st_set(status, kKytBase + 1, kPos);
-  if (num_rings > max_rings) return st_set(status, kKytBase + 5, kPos);
-  if (!(x_pixel_size > 0.0f)) return st_set(status, kKytBase + 21, kPos);
-  if (!(y_pixel_size > 0.0f)) return st_set(status, kKytBase + 22, kPos);
-
-  // A mark a hundred-and-fiftieth of the displayed width across.
-  float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
-  GS_INQ_DDR(xmin, ymin, xmax, ymax, status);
-  const float size = std::max(std::fabs(xmax - xmin) / 150.0f, 1.0e-6f);
-  for (int j = 0; j < num_rings && status == kStatusGood; ++j) {
-    const int count = std::clamp(n[j], 0, max_coordinates);
-    const std::size_t base = static_cast<std::size_t>(j) * static_cast<std::size_t>(max_coordinates);
-    for (int i = 0; i < count && status == kStatusGood; ++i)
-      GS_MARK(x[base + i] / x_pixel_size, y[base + i] / y_pixel_size, size, status);
-  }
-  GS_UPDATE(status);
-}
-
 float kyt_tilt_start_angle(float radius1, float radius2, int sign) {
   const float a = std::fabs(radius1), b = std::fabs(radius2);
   const float larger = std::max(a, b), smaller = std::min(a, b);

@@ -128,11 +128,3 @@ void KYT_TILT2INFO(float x_pixel_size, float y_pixel_size, int max_rings, int nu
                    float x_centre, float y_centre, const float two_theta[],
                    float tilt_rotation, float tilt_angle, float error, int& status);
 
-// Marks the coordinates of rings 1..NUM_RINGS (N per ring, X and Y in
-// metres, MAX_COORDINATES per ring) on the displayed image, in pixel
-// coordinates, and updates the window.  Status 110001 (MAX_COORDINATES or
-// MAX_RINGS below 1), 110005 (NUM_RINGS above MAX_RINGS), 110021 / 110022
-// (a pixel size not above 0).
-void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings,
-                     int num_rings, const int n[], const float x[], const float y[],
-                     int& status);
