@@ -8,6 +8,8 @@
 #include "kyt_banner.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
+#include "kyt_gui.h"
+#include "kyt_image.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_powderring.h"
@@ -209,6 +211,11 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     k.PrintGraphicsType = "image";
     kyt_gs_update(status);
     k.DisplayCommand = "PLOT DATA";
+  } else if (body == "IMAGE") {
+    KYT_IMAGE(false, s, k.PrintGraphicsType, status);
+    k.DisplayCommand = "IMAGE";
+  } else if (body == "GUI") {
+    KYT_GUI(false, s, status);
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

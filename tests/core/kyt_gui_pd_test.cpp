@@ -1,0 +1,145 @@
+// The sub-menu frame and the powder diffraction menu, played from macros
+// on the off-screen window.
+#include <gtest/gtest.h>
+
+#include "gui_session.h"
+
+namespace {
+
+constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
+
+class PowderMenu : public GuiSession {
+ protected:
+  void SetUp() override {
+    GuiSession::SetUp();
+    if (HasFatalFailure()) return;
+    arrays(40, 30);
+  }
+  void run(const std::vector<std::string>& lines) {
+    play(lines);
+    KYT_GUI_PD(session_, status);
+  }
+};
+
+TEST_F(PowderMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
+  run({"OUTPUT", "PRINT", "ZOOM IN", "MASK", "Z-SCALING", "BEAM CENTRE", "INTEGRATE", "CAKE",
+       "TILT", "CALIBRANT", "CORRECTION", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  for (const char* line : {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO",
+                           "SELECT A DATA FILE"})
+    EXPECT_GE(drawn(line), 1) << line;
+  EXPECT_EQ(drawn(kDataNeeded), 11);
+  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 0);
+}
+
+TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
+  run({"EXCHANGE", "FULL", "UN-ZOOM", "OPTIONS", "DISPLAY", "?", "O.K.", "HELP", "O.K.", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn(kDataNeeded), 0);
+  EXPECT_EQ(drawn("\"OPTIONS\""), 1);
+  EXPECT_EQ(drawn("\"DISPLAY\""), 1);
+  EXPECT_EQ(drawn("UN-ZOOM: Zoom out to see more of the data"), 1);  // "?"
+  EXPECT_EQ(drawn("Welcome to the KYTRO Powder Diffraction"), 1);   // HELP
+  // The exchange with the undefined memory left no defined size: UN-ZOOM
+  // does nothing rather than end the menu.
+  EXPECT_EQ(roi().XNUMDAT, 0);
+}
+
+TEST_F(PowderMenu, CancelledInputStillSetsTheWholeRegion) {
+  for (const bool defined : {false, true}) {
+    if (defined) define_data(20, 10);
+    KYT_COM_ARRAYS.current = DataExtent{20, 10, 3, 4, 8, 9};
+    run({"INPUT", "\\\\", "EXIT"});
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(data_.DEFINED, defined);
+    EXPECT_EQ(roi().XSTRELM, 1);
+    EXPECT_EQ(roi().YSTRELM, 1);
+    EXPECT_EQ(roi().XENDELM, 20);
+    EXPECT_EQ(roi().YENDELM, 10);
+  }
+}
+
+TEST_F(PowderMenu, ResizeRedrawsPictureAndButtons) {
+  define_data(40, 30);
+  screen->user_resize(600, 600);
+  // The window then closes (an empty script), which ends the menu.
+  KYT_GUI_PD(session_, status);
+  EXPECT_NE(status, ST_GOOD());
+  EXPECT_EQ(drawn("BEAM CENTRE"), 2);
+  EXPECT_EQ(drawn("Test image"), 2);
+  ST_DEF_SYSTEM(status);
+}
+
+TEST_F(PowderMenu, TheEndOfAPlayedMacroGivesControlToTheWindow) {
+  define_data(40, 30);
+  // Where EXIT is in this menu's layout.
+  GS_SET_MENULAYOUT(0, 4, 12, 10, status);
+  GS_FMENU(1, 0, {}, 20, 20, kyt_gui_pd_frame().items, status);
+  const float x = 0.5f * (GS_DRAWN_MENU.BUTTON_XMIN[0] + GS_DRAWN_MENU.BUTTON_XMAX[0]);
+  const float y = 0.5f * (GS_DRAWN_MENU.BUTTON_YMIN[0] + GS_DRAWN_MENU.BUTTON_YMAX[0]);
+  const float side = float(std::max(screen->width(), screen->height()));
+  screen->push_click(int(x * side), int(float(screen->height()) - y * side));
+  screen->wipe();
+  run({"FULL"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("INFO: Control returned to graphics window"));
+}
+
+TEST_F(PowderMenu, FirstEntryStoresTheGeometryKeys) {
+  run({"EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FLOAT_EQ(key("X_BEAM_CENTRE"), 500.0f);
+  EXPECT_FLOAT_EQ(key("Y_BEAM_CENTRE"), 500.0f);
+  EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.315f);
+  EXPECT_FLOAT_EQ(key("WAVELENGTH"), 1.54e-10f);
+  EXPECT_FLOAT_EQ(key("TILT_ROTATION"), 0.0f);
+  EXPECT_FLOAT_EQ(key("TILT_ANGLE"), 0.0f);
+  EXPECT_FLOAT_EQ(key("DETECTOR_ROTATION"), 0.0f);
+  // A later entry takes what the keys hold.
+  int retstat = 0;
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.2f, retstat, status);
+  run({"EXIT"});
+  EXPECT_FLOAT_EQ(KYT_GUI_PD_VALUES.SAMPLE_DISTANCE, 0.2f);
+}
+
+TEST_F(PowderMenu, WithoutMemoryArraysNothingIsSwappedOrWritten) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+  arrays(40, 30, false);
+  define_data(40, 30);
+  run({"EXCHANGE", "INTEGRATE", "CAKE", "CORRECTION", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 4);
+  EXPECT_TRUE(data_.DEFINED);
+  EXPECT_NE(KYT_COM_ARRAYS.DATA, nullptr);
+  EXPECT_EQ(KYT_COM_ARRAYS.MDATA, nullptr);
+}
+
+TEST_F(PowderMenu, ExchangeSwapsDataAndTheMaskDisplay) {
+  define_data(40, 30);
+  // The memory holds a one-row scan; the mask shows on the image only.
+  memory_.DEFINED = true;
+  memory_.TITLE = "Scan";
+  memory_extent_ = DataExtent{40, 1, 1, 1, 40, 1};
+  KYT_COM_ARRAYS.MASK[0] = 0xFF;
+  run({"EXCHANGE", "EXCHANGE", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+  EXPECT_EQ(drawn("Scan"), 1);
+}
+
+TEST(PowderMenuTexts, ItemsHelpAndHelpText) {
+  const KytGuiMenuFrame& f = kyt_gui_pd_frame();
+  ASSERT_EQ(f.items.size(), 20u);
+  ASSERT_EQ(f.help.size(), 20u);
+  for (std::size_t i = 0; i < f.items.size(); ++i) {
+    EXPECT_EQ(f.help[i].rfind(f.items[i] + ": ", 0), 0u) << f.items[i];
+    EXPECT_LE(f.items[i].size(), 20u);
+  }
+  const auto& text = kyt_gui_pd_help_text();
+  EXPECT_LE(text.size(), 130u);
+  for (const auto& line : text) EXPECT_LE(line.size(), 50u) << line;
+}
+
+}  // namespace
