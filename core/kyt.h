@@ -28,6 +28,8 @@
 #include "kyt_subsystem_calls.h"
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
+// fitting/
+#include "kyt_fit.h"
 // geometry/ and operations/
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
@@ -35,6 +37,7 @@
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
 #include "kyt_gisaxs.h"
+#include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
 #include "kyt_powderring.h"
 #include "kyt_radial.h"

@@ -8,6 +8,7 @@
 #include "kyt_banner.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
+#include "kyt_fit.h"
 #include "kyt_gui.h"
 #include "kyt_image.h"
 #include "kyt_internal_memory.h"
@@ -45,6 +46,29 @@ void pause_for_return(int& status) {
   if (status == kStatusGood && IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << ' ' << std::flush;
   std::string line;
   if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
+}
+
+// FIT: the sub-menu on the current data and the memory, after making
+// sure the mask exists (reserved and cleared once).
+void kyt_fit_command(KytSession& s, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (!s.flags.MASK_EXISTS) {
+    void* block = nullptr;
+    IO_MALLOC(static_cast<std::size_t>(a.XMAXDAT) * static_cast<std::size_t>(a.YMAXDAT), block,
+              status);
+    if (status != kStatusGood) return;
+    a.MASK = static_cast<std::uint8_t*>(block);
+    MA_L1VALUE(a.XMAXDAT, a.YMAXDAT, 1, 1, a.XMAXDAT, a.YMAXDAT, false, a.MASK, status);
+    s.flags.MASK_EXISTS = true;
+  }
+  const DataExtent& e = s.data.extent;
+  DataDescriptor& m = s.memory;
+  DataExtent& me = m.extent;
+  KYT_FIT(s.flags.VARIANCES_EXIST, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, s.data.TITLE,
+          s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+          e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, me.XNUMDAT, me.YNUMDAT, me.XSTRELM,
+          me.YSTRELM, me.XENDELM, me.YENDELM, m.TITLE, m.XLABEL, m.YLABEL, m.ZLABEL, m.DEFINED,
+          m.X_PIXEL_SIZE, m.Y_PIXEL_SIZE, status);
 }
 
 }  // namespace
@@ -111,6 +135,8 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       continue_loop = false;
       next = command;
     }
+  } else if (body == "FIT") {
+    kyt_fit_command(s, status);
   } else if (body == "INPUT DATA") {
     kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
     kyt_full_region(s);

@@ -1,0 +1,358 @@
+// The keyboard FIT sub-menu: its loop, entry and leaving, and the commands
+// built so far.
+
+#include "kyt_fit.h"
+
+#include "io.h"
+#include "kyt_arrays.h"
+#include "kyt_geometry.h"
+#include "kyt_keyboard.h"
+#include "kyt_powder_commands.h"
+#include "kyt_powder_rings.h"
+#include "ma.h"
+#include "ov.h"
+
+KytFitState KYT_FIT_STATE;
+
+namespace {
+
+struct FitCommand {
+  const char* name;
+  const char* help;
+};
+
+// Held in this order (alphabetical, except SILICON CALIBRATION before SET
+// MASK COLOUR) and shown in it by "?".
+constexpr FitCommand kFitCommands[kNumFitCommands] = {
+    {"2-THETA TO RINGS", "2-THETA TO RINGS: Calculate powder pattern from 2-theta scan"},
+    {"CAKE", "CAKE: Interactive azimuthal/radial integration of \"CAKE\" region"},
+    {"CHANGE SCALE", "CHANGE SCALE: Change the typical parameter change sizes"},
+    {"CLEAR MASK", "CLEAR MASK: Eliminate all previously defined dead zones"},
+    {"CONSTRAIN", "CONSTRAIN: Constrain the fit parameters"},
+    {"COVARIANCE", "COVARIANCE: Output Covariance Matrix"},
+    {"DEFINE MASK", "DEFINE MASK: Redefine masking of data"},
+    {"DISPLAY MASK", "DISPLAY MASK: Display presently defined masking dead zones"},
+    {"EXIT", "EXIT: Exit fit sub-menu"},
+    {"INPUT PARAMETERS", "INPUT PARAMETERS: Input fit parameters"},
+    {"MASK STATISTICS", "MASK STATISTICS: Statistics of mask"},
+    {"MINIMISE", "MINIMISE: (same as \"OPTIMISE\")"},
+    {"MODEL", "MODEL: Create model from parameter values, in memory"},
+    {"NORMALISATION", "NORMALISATION: Uni-directional flat-field normalisation"},
+    {"OPTIMISE", "OPTIMISE: Optimise fit model to data by iterative method"},
+    {"OUTPUT PARAMETERS", "OUTPUT PARAMETERS: Output fit parameters to a file"},
+    {"POWDER DIFFRACTION", "POWDER DIFFRACTION: Fit beam centre and tilt angle to rings"},
+    {"QUIT", "QUIT: Exit fit sub-menu"},
+    {"R/THETA RE-BINNING", "R/THETA RE-BINNING: Radial/Angular (polar) re-binning of ADR"},
+    {"RADIAL PROFILE", "RADIAL PROFILE: Calculate 1-D radial profile in memory"},
+    {"RESULTS", "RESULTS: Results of fitting"},
+    {"SILICON CALIBRATION", "SILICON CALIBRATION: Refine distance/wavelength/centre etc."},
+    {"SET MASK COLOUR", "SET MASK COLOUR: User choice of colour to draw masked pixels"},
+    {"SET UP", "SET UP: Alter set up parameters for the Least Squares Fit"},
+    {"SURFACE POLYNOMIAL", "SURFACE POLYNOMIAL: Fit 2-D Chebyshev polynomial"},
+    {"THRESHOLD MASKING", "THRESHOLD MASKING: Mask elements depending on ADR data values"},
+    {"TILT/BEAM CENTRE", "TILT/BEAM CENTRE: Determine from a powder ring"},
+    {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory"},
+};
+
+// A command whose routine is not part of the build yet: one warning line,
+// the same command proposed again.
+void not_built(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
+
+// The arguments of one visit of the menu: the current data's descriptor
+// (in) and the memory's (in/out).
+struct FitVisit {
+  bool variances_exist;
+  int xmaxdat, ymaxdat, xnumdat, ynumdat;
+  const std::string& title;
+  const std::string& xlabel;
+  const std::string& zlabel;
+  float x_pixel_size, y_pixel_size;
+  int xstrelm, ystrelm, xendelm, yendelm;
+  int& mxnumdat;
+  int& mynumdat;
+  int& mxstrelm;
+  int& mystrelm;
+  int& mxendelm;
+  int& myendelm;
+  std::string& mtitle;
+  std::string& mxlabel;
+  std::string& mylabel;
+  std::string& mzlabel;
+  bool& memory_defined;
+  float& mx_pixel_size;
+  float& my_pixel_size;
+};
+
+// A one-row scan of NUM_BINS values (X size and region end SIZE) left in
+// the memory.
+void one_row_memory(FitVisit& v, int size) {
+  v.mxnumdat = size;
+  v.mynumdat = 1;
+  v.mxstrelm = 1;
+  v.mystrelm = 1;
+  v.mxendelm = size;
+  v.myendelm = 1;
+  KYT_COM_ARRAYS.MYAXIS[0] = 0.5f;
+  v.memory_defined = true;
+}
+
+void powder_diffraction(FitVisit& v, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  float xp = v.x_pixel_size, yp = v.y_pixel_size;
+  int bins = 0;
+  float step = v.mx_pixel_size;
+  std::string mtitle = v.mtitle, mxlabel = v.mxlabel, mzlabel = v.mzlabel;
+  KYT_POWDERDIFFRACTION(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                        a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.variances_exist, v.title, v.xmaxdat,
+                        xp, yp, f.sample_distance, f.polarisation, f.polarisation_factor,
+                        f.correction_type, f.x_beam_centre, f.y_beam_centre, f.tilt_rotation,
+                        f.tilt_angle, f.detector_gain, bins, a.MXAXIS, a.MDATA, a.MVARIANCES,
+                        step, mtitle, mxlabel, mzlabel, status);
+  if (status != kStatusGood || bins < 1) return;
+  one_row_memory(v, bins);
+  v.mx_pixel_size = step;
+  v.mtitle = mtitle;
+  v.mxlabel = mxlabel;
+  v.mzlabel = mzlabel;
+}
+
+void rtheta(FitVisit& v, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  float xp = v.x_pixel_size, yp = v.y_pixel_size;
+  int azimuths = v.mxnumdat, radials = v.mynumdat;
+  float xstep = v.mx_pixel_size, ystep = v.my_pixel_size;
+  std::string mtitle = v.mtitle, mxlabel = v.mxlabel, mylabel = v.mylabel;
+  KYT_RTHETA(v.title, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
+             a.MASK, xp, yp, v.xmaxdat, v.ymaxdat, f.sample_distance, f.polarisation,
+             f.polarisation_factor, f.correction_type, f.x_beam_centre, f.y_beam_centre,
+             f.tilt_rotation, f.tilt_angle, azimuths, radials, a.MXAXIS, a.MYAXIS, a.MDATA,
+             xstep, ystep, mtitle, mxlabel, mylabel, status);
+  if (status != kStatusGood) return;
+  v.mxnumdat = v.mxendelm = azimuths;
+  v.mynumdat = v.myendelm = radials;
+  v.mxstrelm = v.mystrelm = 1;
+  v.mx_pixel_size = xstep;
+  v.my_pixel_size = ystep;
+  v.mtitle = mtitle;
+  v.mxlabel = mxlabel;
+  v.mylabel = mylabel;
+  v.memory_defined = true;
+}
+
+void radial_profile(FitVisit& v, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_RADIAL(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.XAXIS, a.YAXIS,
+             a.DATA, a.MASK, v.variances_exist, a.MXAXIS, a.MDATA, a.MVARIANCES, status);
+  if (status != kStatusGood) return;
+  one_row_memory(v, v.xmaxdat);
+  v.mtitle = "Radial Profile";
+  v.mxlabel = v.xlabel;
+  v.mzlabel = v.zlabel;
+}
+
+void two_theta_to_rings(FitVisit& v, const std::string& ylabel, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  IO_WRITE("INFO: Control passed to graphics window", status);
+  KYT_2THETATORINGS(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.title,
+                    v.xlabel, ylabel, v.zlabel, a.XAXIS, a.YAXIS, a.DATA, f.sample_distance,
+                    f.polarisation, f.polarisation_factor, f.x_beam_centre, f.y_beam_centre,
+                    f.tilt_rotation, f.tilt_angle, v.memory_defined, v.mtitle, v.mxlabel,
+                    v.mylabel, v.mzlabel, v.mxnumdat, v.mynumdat, v.mxstrelm, v.mystrelm,
+                    v.mxendelm, v.myendelm, a.MXAXIS, a.MYAXIS, a.MDATA, v.mx_pixel_size,
+                    v.my_pixel_size, status);
+}
+
+// Carries out COMMAND and leaves the next default in NEXT.  Each command's
+// dispatch is one branch here.
+void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
+               std::string& next, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  if (command == "2-THETA TO RINGS") {
+    two_theta_to_rings(v, ylabel, status);
+    next = "EXIT";
+  } else if (command == "CAKE") {
+    not_built(status);  // KYT_CAKE, after "INFO: Control passed to graphics window"
+  } else if (command == "CHANGE SCALE") {
+    if (!f.model_defined) {
+      IO_WRITE("WARNING: No fit parameters have been defined, define using INPUT PARAMETERS",
+               status);
+      next = "INPUT PARAMETERS";
+    } else {
+      not_built(status);  // KYT_SCALE
+    }
+  } else if (command == "CLEAR MASK") {
+    MA_L1VALUE(v.xmaxdat, v.ymaxdat, 1, 1, v.xnumdat, v.ynumdat, false, KYT_COM_ARRAYS.MASK,
+               status);
+    next = "INPUT PARAMETERS";
+  } else if (command == "CONSTRAIN") {
+    if (!f.model_defined) {
+      IO_WRITE("WARNING: No parameters; parameters must be input using INPUT PARAMETERS",
+               status);
+      next = "INPUT PARAMETERS";
+    } else {
+      not_built(status);  // KYT_CONSTRAIN
+    }
+  } else if (command == "COVARIANCE") {
+    IO_WRITE("WARNING: Not yet (re-)implemented", status);
+  } else if (command == "DEFINE MASK") {
+    not_built(status);  // KYT_MASK
+  } else if (command == "DISPLAY MASK") {
+    not_built(status);  // GS_2DMIMAGE
+  } else if (command == "EXIT" || command == "QUIT") {
+  } else if (command == "INPUT PARAMETERS") {
+    not_built(status);  // KYT_PARAMETERS
+  } else if (command == "MASK STATISTICS") {
+    not_built(status);  // KYT_MASKSTATS
+  } else if (command == "MINIMISE" || command == "OPTIMISE") {
+    if (!f.model_defined) {
+      IO_WRITE("PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"", status);
+      next = "INPUT PARAMETERS";
+    } else {
+      not_built(status);  // KYT_LSQKYTRO
+    }
+  } else if (command == "MODEL") {
+    if (!f.model_defined) {
+      IO_WRITE("WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\"",
+               status);
+      next = "INPUT PARAMETERS";
+    } else {
+      not_built(status);  // KYT_FEATURE
+    }
+  } else if (command == "NORMALISATION") {
+    not_built(status);  // KYT_UNINORMALISE
+  } else if (command == "OUTPUT PARAMETERS") {
+    if (!f.model_defined) {
+      IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
+      next = "INPUT PARAMETERS";
+    } else {
+      not_built(status);  // KYT_OUT_PARAMETERS
+    }
+  } else if (command == "POWDER DIFFRACTION") {
+    powder_diffraction(v, status);
+    next = "EXIT";
+  } else if (command == "R/THETA RE-BINNING") {
+    rtheta(v, status);
+    next = "EXIT";
+  } else if (command == "RADIAL PROFILE") {
+    radial_profile(v, status);
+    next = "EXIT";
+  } else if (command == "RESULTS") {
+    if (!f.results_defined) {
+      IO_WRITE("RESULTS MUST BE DEFINED USING \"OPTIMISE\"", status);
+      next = "OPTIMISE";
+    } else {
+      not_built(status);  // the results listing
+    }
+  } else if (command == "SILICON CALIBRATION") {
+    not_built(status);  // KYT_CALIBRANT, beam centre in metres
+  } else if (command == "SET MASK COLOUR") {
+    not_built(status);  // KYT_MASKCOLOUR
+  } else if (command == "SET UP") {
+    not_built(status);  // KYT_SETUP
+  } else if (command == "SURFACE POLYNOMIAL") {
+    not_built(status);  // KYT_CHEBYSHEV
+  } else if (command == "THRESHOLD MASKING") {
+    not_built(status);  // KYT_MASKTHRESHOLD
+  } else if (command == "TILT/BEAM CENTRE") {
+    not_built(status);  // KYT_TILTCENTRE
+  } else if (command == "TRANSFER MASK TO MEMORY") {
+    not_built(status);  // KYT_MASKMEMORY
+  } else if (command != "null") {
+    IO_WRITE("WARNING: Unknown command, please enter new command", status);
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& kyt_fit_command_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const FitCommand& c : kFitCommands) list.emplace_back(c.name);
+    return list;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& kyt_fit_command_help_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> list;
+    for (const FitCommand& c : kFitCommands) list.emplace_back(c.help);
+    return list;
+  }();
+  return lines;
+}
+
+void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+             const std::string& title, const std::string& xlabel, const std::string& ylabel,
+             const std::string& zlabel, float x_pixel_size, float y_pixel_size, int xstrelm,
+             int ystrelm, int xendelm, int yendelm, int& mxnumdat, int& mynumdat,
+             int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
+             std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
+             bool& memory_defined, float& mx_pixel_size, float& my_pixel_size, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FIT V0.49";
+  if (st_bad_entry(status, "Subroutine  KYT_FIT V0.49")) return;
+  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
+  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm)
+    return st_set(status, kKytBase + 5, kPos);
+  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm)
+    return st_set(status, kKytBase + 6, kPos);
+
+  KytFitState& f = KYT_FIT_STATE;
+  f.command = "INPUT PARAMETERS";
+  if (!variances_exist) f.setup.weighted = false;
+  bool defined = false;
+  KYT_INQ_GEOMETRY(defined, f.x_beam_centre, f.y_beam_centre, f.sample_distance, f.wavelength,
+                   f.tilt_rotation, f.tilt_angle, f.detector_rotation, status);
+  if (status != kStatusGood) return;
+
+  FitVisit v{variances_exist, xmaxdat,   ymaxdat,   xnumdat,   ynumdat,       title,
+             xlabel,          zlabel,    x_pixel_size, y_pixel_size, xstrelm,  ystrelm,
+             xendelm,         yendelm,   mxnumdat,  mynumdat,  mxstrelm,      mystrelm,
+             mxendelm,        myendelm,  mtitle,    mxlabel,   mylabel,       mzlabel,
+             memory_defined,  mx_pixel_size, my_pixel_size};
+  static const std::vector<std::string> kInstruction = {"Enter one of available commands"};
+  bool continue_loop = true;
+  while (continue_loop) {
+    IO_MENU(true, "Fit sub-menu: ENTER COMMAND", kNumFitCommands, kyt_fit_command_help_lines(),
+            1, kInstruction, kNumFitCommands, kNumFitCommands, kyt_fit_command_names(),
+            f.command, status);
+    if (status == kStatusUserEscape || status == kStatusSpecialInput) {
+      // The escape proposes EXIT; once input has ended no answer can come,
+      // and the menu is left as by EXIT.
+      status = kStatusGood;
+      f.command = "EXIT";
+      if (kyt_input_ended()) break;
+      continue;
+    }
+    {
+      int poll_status = kStatusGood;
+      bool resized = false;
+      OV_INP_RESIZE(1, resized, poll_status);
+    }
+    const std::string command = io_trim(f.command);
+    std::string next = command;
+    if (status == kStatusGood) carry_out(command, v, ylabel, next, status);
+    if (command == "EXIT" || command == "QUIT") continue_loop = false;
+    ST_OUT(status);
+    if (status != kStatusGood) {
+      int local = kStatusGood;
+      bool reset = true;
+      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
+              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"},
+              reset, local);
+      if (reset) {
+        ST_DEF_SYSTEM(status);
+      } else {
+        continue_loop = false;
+      }
+    }
+    f.command = next == "null" ? command : next;
+  }
+  if (status == kStatusGood)
+    KYT_SET_GEOMETRY(true, f.x_beam_centre, f.y_beam_centre, f.sample_distance, f.wavelength,
+                     f.tilt_rotation, f.tilt_angle, f.detector_rotation, status);
+}

@@ -1,0 +1,237 @@
+// The keyboard FIT sub-menu: entry checks, the loop, the geometry kept in
+// the internal database, and the powder commands' results in the memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../core/keyboard_session.h"
+#include "console_capture.h"
+#include "kyt.h"
+
+namespace {
+
+class FitMenu : public KeyboardSession {
+ protected:
+  void SetUp() override {
+    IO_DATABASE = IoDatabase{};
+    KYT_FIT_STATE = KytFitState{};
+    KYT_POWDER_COMMANDS = KytPowderCommandsState{};
+    start(false, 40, 40);
+    define_data(40, 40);
+    data_.XLABEL = "Columns";
+    data_.ZLABEL = "Counts";
+  }
+  void TearDown() override {
+    KeyboardSession::TearDown();
+    IO_DATABASE = IoDatabase{};
+  }
+  static float key(const char* name) {
+    float value = -999.0f;
+    int ret = 0, s = ST_GOOD();
+    IO_INQ_RKEYVALUE(name, value, ret, s);
+    return value;
+  }
+  // FIT through the interpreter, answering with INPUT.
+  std::string fit(const std::string& input, std::string& command, int& status) {
+    ConsoleCapture console(input);
+    run("FIT", command, status);
+    return console.output();
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  }
+};
+
+TEST_F(FitMenu, BadDimensionsOrRegionAskNothing) {
+  struct Case {
+    int xmax, ymax, xs, ys, xe, ye, code;
+  };
+  for (const Case& c : std::vector<Case>{{0, 40, 1, 1, 1, 1, 1},
+                                         {40, 0, 1, 1, 1, 1, 2},
+                                         {40, 40, 0, 1, 10, 10, 5},
+                                         {40, 40, 5, 1, 41, 10, 5},
+                                         {40, 40, 6, 1, 5, 10, 5},
+                                         {40, 40, 1, 0, 10, 10, 6},
+                                         {40, 40, 1, 3, 10, 2, 6}}) {
+    SCOPED_TRACE(c.code);
+    ConsoleCapture console("EXIT\n");
+    int status = ST_GOOD(), mx = 0, my = 0, ms = 0, mys = 0, me = 0, mye = 0;
+    std::string t, xl, yl, zl;
+    bool defined = false;
+    float mxp = 0, myp = 0;
+    KYT_FIT(false, c.xmax, c.ymax, 40, 40, "T", "X", "Y", "Z", 1e-4f, 1e-4f, c.xs, c.ys, c.xe,
+            c.ye, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
+    EXPECT_EQ(status, kKytBase + c.code);
+    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(key("X_BEAM_CENTRE"), -999.0f);
+  }
+}
+
+TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out =
+      fit("\n?\nCOVARIANCE\nCHANGE SCALE\nCONSTRAIN\nOPTIMISE\nMODEL\nOUTPUT PARAMETERS\nRESULTS"
+          "\nCAKE\nCLEAR MASK\nQUIT\n",
+          command, status);
+  EXPECT_EQ(status, ST_GOOD()) << out;
+  // An empty first answer runs INPUT PARAMETERS, not built yet.
+  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
+  EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 2);  // INPUT PARAMETERS, CAKE
+  // "?" lists the 28 help lines in the menu's order.
+  const std::size_t first = out.find("2-THETA TO RINGS: Calculate powder pattern");
+  const std::size_t silicon = out.find("SILICON CALIBRATION: Refine");
+  const std::size_t colour = out.find("SET MASK COLOUR: User choice");
+  const std::size_t last = out.find("TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, silicon);
+  EXPECT_LT(silicon, colour);
+  EXPECT_LT(colour, last);
+  EXPECT_NE(last, std::string::npos);
+  EXPECT_EQ(kyt_fit_command_names().size(), 28u);
+  for (const char* line :
+       {"WARNING: Not yet (re-)implemented",
+        "WARNING: No fit parameters have been defined, define using INPUT PARAMETERS",
+        "WARNING: No parameters; parameters must be input using INPUT PARAMETERS",
+        "PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"",
+        "WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\"",
+        "WARNING: Parameters must be defined using \"INPUT PARAMETERS\"",
+        "RESULTS MUST BE DEFINED USING \"OPTIMISE\""})
+    EXPECT_EQ(count(out, line), 1) << line;
+  // Each warning proposes the remedy as the next command.
+  // (Answers are not echoed: each prompt is followed by what its command wrote.)
+  EXPECT_NE(out.find("[COVARIANCE]:WARNING: No fit parameters"), std::string::npos) << out;
+  EXPECT_NE(out.find("[INPUT PARAMETERS]:WARNING: No parameters;"), std::string::npos);
+  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Not yet implemented"), std::string::npos);
+  // CAKE is not built: the same command again; CLEAR MASK proposes INPUT PARAMETERS.
+  EXPECT_NE(out.find("[CAKE]:Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos);
+  EXPECT_EQ(command, "EXCHANGE");
+}
+
+TEST_F(FitMenu, ClearMaskUnmasksTheDefinedData) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::fill(a.MASK, a.MASK + 40 * 40, std::uint8_t{0xFF});
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  std::string command;
+  int status = ST_GOOD();
+  fit("CLEAR MASK\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.MASK[0], 0);
+  EXPECT_EQ(a.MASK[19 * 40 + 29], 0);
+  EXPECT_EQ(a.MASK[19 * 40 + 30], 0xFF);  // beyond the defined size
+  EXPECT_EQ(a.MASK[20 * 40 + 0], 0xFF);
+}
+
+TEST_F(FitMenu, GeometryComesFromTheKeysAndIsStoredOnLeaving) {
+  int status = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 12.5f, 14.5f, 0.05f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
+  std::string command;
+  // POWDER DIFFRACTION with a new beam centre, then EXIT.
+  const std::string out =
+      fit("POWDER DIFFRACTION\nYES\n20.5\n22.5\n\n\n\n\n\nNO\nNONE\nYES\n\nNO\nNO\nEXIT\n", command,
+          status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_NE(out.find("INFO: The current pixel coordinates for the beam centre =     12.500    14.500"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("INFO: The current sample to detector distance (millimetres) =     50.000"),
+            std::string::npos);
+  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [EXIT]:"), std::string::npos);
+  EXPECT_EQ(key("X_BEAM_CENTRE"), 20.5f);
+  EXPECT_EQ(key("Y_BEAM_CENTRE"), 22.5f);
+  EXPECT_EQ(key("SAMPLE_DISTANCE"), 0.05f);
+  EXPECT_EQ(key("WAVELENGTH"), 1.0e-10f);
+  // The scan is a one-row memory, defined, the exchange proposed.
+  EXPECT_TRUE(memory_.DEFINED);
+  const DataExtent& m = memory_.extent;
+  EXPECT_GT(m.XNUMDAT, 10);
+  EXPECT_EQ(m.XENDELM, m.XNUMDAT);
+  EXPECT_EQ(m.XSTRELM, 1);
+  EXPECT_EQ((std::vector<int>{m.YNUMDAT, m.YSTRELM, m.YENDELM}), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(KYT_COM_ARRAYS.MYAXIS[0], 0.5f);
+  EXPECT_EQ(memory_.TITLE, "Test image: Angular Profile");
+  EXPECT_NEAR(memory_.X_PIXEL_SIZE, std::atan2(1e-4, 0.05), 2e-5);  // the step, rounded
+  EXPECT_EQ(command, "EXCHANGE");
+
+  // The next visit starts from the stored centre and the answers kept.
+  const std::string again = fit("POWDER DIFFRACTION\nNO\nNO\nNONE\n\n\n\n\nEXIT\n", command, status);
+  EXPECT_NE(again.find("beam centre =     20.500    22.500"), std::string::npos) << again;
+  EXPECT_NE(again.find("CHANGE BEAM CENTRE AND/OR TILT VALUES [YES]"), std::string::npos);
+}
+
+TEST_F(FitMenu, LeavingWithABadStatusStoresNothing) {
+  std::string command;
+  int status = ST_GOOD();
+  // An escape at the equal-angle question, then NO to the reset.
+  const std::string out =
+      fit("POWDER DIFFRACTION\nYES\n20.5\n22.5\n\n\n\n\n\nNO\nNONE\n\\\\\nNO\n", command, status);
+  EXPECT_EQ(status, kStatusUserEscape) << out;
+  EXPECT_NE(out.find("RESET \"status\""), std::string::npos);
+  EXPECT_EQ(key("X_BEAM_CENTRE"), -999.0f);
+  EXPECT_FALSE(memory_.DEFINED);
+}
+
+TEST_F(FitMenu, ResetAfterAFailureGoesOnAndTheEndOfInputLeaves) {
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out =
+      fit("RADIAL PROFILE\n\\\\\nYES\nRADIAL PROFILE\n2\n20\n20\n", command, status);
+  EXPECT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(count(out, "Fit sub-menu: ENTER COMMAND"), 3) << out;  // last: input ended
+  // The radial profile is a one-row memory over the whole X dimension.
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.extent.XNUMDAT, 40);
+  EXPECT_EQ(memory_.extent.XENDELM, 40);
+  EXPECT_EQ(memory_.extent.YNUMDAT, 1);
+  EXPECT_EQ(memory_.TITLE, "Radial Profile");
+  EXPECT_EQ(memory_.XLABEL, "Columns");
+  EXPECT_EQ(memory_.ZLABEL, "Counts");
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MXAXIS[0], 1.0f);
+  // Leaving at the end of input stores the geometry.
+  EXPECT_EQ(key("X_BEAM_CENTRE"), 1000.0f);
+  EXPECT_EQ(key("SAMPLE_DISTANCE"), 0.315f);
+}
+
+TEST_F(FitMenu, RThetaLeavesAnAzimuthImageInTheMemory) {
+  std::string command;
+  int status = ST_GOOD();
+  int key_status = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 20.0f, 20.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, key_status);
+  const std::string out =
+      fit("R/THETA RE-BINNING\nNO\nNO\nNONE\nYES\n36\n20\n\nNO\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ((std::vector<int>{memory_.extent.XNUMDAT, memory_.extent.YNUMDAT,
+                              memory_.extent.XENDELM, memory_.extent.YENDELM}),
+            (std::vector<int>{36, 20, 36, 20}));
+  EXPECT_EQ(memory_.TITLE, "Test image: Azimuth/2-theta");
+  EXPECT_NEAR(memory_.X_PIXEL_SIZE, 2.0 * M_PI / 36.0, 1e-6);
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MXAXIS[0], 5.0f);
+}
+
+TEST_F(FitMenu, AMissingMaskIsReservedAndClearedOnce) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  void* block = a.MASK;
+  int status = ST_GOOD();
+  IO_FREE(block, status);
+  a.MASK = nullptr;
+  flags_.MASK_EXISTS = false;
+  std::string command;
+  fit("EXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_NE(a.MASK, nullptr);
+  EXPECT_TRUE(flags_.MASK_EXISTS);
+  EXPECT_EQ(std::count(a.MASK, a.MASK + 40 * 40, 0), 40 * 40);
+  std::uint8_t* const first = a.MASK;
+  fit("EXIT\n", command, status);
+  EXPECT_EQ(a.MASK, first);
+}
+
+}  // namespace
