@@ -59,6 +59,19 @@ TEST_F(PowderMenu, CancelledInputStillSetsTheWholeRegion) {
   }
 }
 
+TEST_F(PowderMenu, ZoomInThenFull) {
+  define_data(40, 30);
+  run({"ZOOM IN", "2", "5.5", "7.5", "10.5", "12.5", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(roi().XSTRELM, 6);
+  EXPECT_EQ(roi().YSTRELM, 8);
+  EXPECT_EQ(roi().XENDELM, 11);
+  EXPECT_EQ(roi().YENDELM, 13);
+  run({"FULL", "EXIT"});
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().YENDELM, 30);
+}
+
 TEST_F(PowderMenu, ResizeRedrawsPictureAndButtons) {
   define_data(40, 30);
   screen->user_resize(600, 600);
