@@ -31,6 +31,7 @@
 // fitting/
 #include "kyt_fit.h"
 // geometry/ and operations/
+#include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_cake.h"
 #include "kyt_cake_control.h"

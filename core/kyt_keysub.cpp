@@ -9,6 +9,7 @@
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
 #include "kyt_fit.h"
+#include "kyt_geometry.h"
 #include "kyt_gui.h"
 #include "kyt_image.h"
 #include "kyt_internal_memory.h"
@@ -194,6 +195,11 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     const DataExtent& e = s.data.extent;
     KYT_POWDERRING(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
                    s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, a.DATA, status);
+  } else if (body == "GEOMETRY (EXPERIMENT)") {
+    const DataExtent& e = s.data.extent;
+    KYT_GEOMETRY(false, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                 a.XAXIS, a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                 s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, status);
   } else if (body == "SEQUENCE") {
     KYT_SEQUENCE(k.macro_in_name, status);
   } else if (body == "MACRO") {

@@ -108,7 +108,6 @@ void KYT_FUN1DSYMMETRY(bool mask_in_use, int xmaxdat, int ymaxdat, const float* 
 void KYT_SUBPROJECTFIT(int max_data, int first, int last, float centre, float* positions,
                        int& status);
 
-// Shows the help text of the beam-centre menu (79 lines) through the
-// terminal pager; the graphical message box takes it over once the
-// graphical interface has one.  Does nothing when STATUS is not good.
+// Shows the help text of the beam-centre menu (79 lines) in the message
+// box (GUI) or through the terminal pager.  Does nothing when STATUS is not good.
 void KYT_BEAMCENTREHELP(bool gui, int& status);

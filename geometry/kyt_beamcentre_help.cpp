@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "gs.h"
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
 
@@ -92,8 +93,12 @@ const char* const kHelp[] = {
 
 }  // namespace
 
-void KYT_BEAMCENTREHELP(bool /*gui*/, int& status) {
+void KYT_BEAMCENTREHELP(bool gui, int& status) {
   if (status != kStatusGood) return;
   const std::vector<std::string> lines(std::begin(kHelp), std::end(kHelp));
-  IO_TEXT(static_cast<int>(lines.size()), lines, status);
+  const int n = static_cast<int>(lines.size());
+  if (gui)
+    GS_MESSAGE(n, n, lines, status);
+  else
+    IO_TEXT(n, lines, status);
 }

@@ -8,6 +8,7 @@
 
 #include "io.h"
 #include "fio.h"
+#include "gs.h"
 #include "internal/kyt_geometry_keys.h"
 
 namespace {
@@ -49,9 +50,17 @@ void kyt_store_logical_key(std::string_view key, bool value, int& status) {
     IO_WRITE("WARNING: Internal database full: " + std::string(key) + " not stored", status);
 }
 
-void kyt_ask_real(bool /*gui*/, bool range, float minimum, float maximum, std::string_view prompt,
+void kyt_ask_real(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
                   const std::vector<std::string>& help, const std::string& error, float& value,
                   int& status) {
+  if (gui) {
+    // The entry box shows the help lines on request and the error line on
+    // a refusal.
+    const std::vector<std::string> errors = {error};
+    GS_INPR(range, minimum, maximum, true, prompt, static_cast<int>(help.size()), help, 1,
+            errors, value, status);
+    return;
+  }
   IO_INPR(range, minimum, maximum, true, prompt, static_cast<int>(help.size()), help, 1, {error},
           value, status);
 }

@@ -30,8 +30,10 @@
 // Angstroms or keV, degrees), offer it as the default and convert the
 // answer back; an empty answer keeps the value, two backslashes give the
 // user escape with the value unchanged.  Their GUI flag chooses the window's
-// entry boxes; until those exist both answers go through the console.
+// entry boxes (GS_INPR) over the console prompts.
 #pragma once
+
+#include <string_view>
 
 // Conversion factors of the forms and prompts.
 inline constexpr float kKytMetresToMillimetres = 1000.0f;
@@ -77,6 +79,35 @@ void KYT_INP_DETECTORTILT(bool gui, float& tilt_rotation, float& tilt_angle, int
 // "X-PIXEL COORDINATE OF BEAM CENTRE" then "Y-PIXEL COORDINATE OF BEAM
 // CENTRE", no range; pixel coordinates in/out.
 void KYT_INP_BEAMCENTRE(bool gui, float& x_beam_centre, float& y_beam_centre, int& status);
+
+// The whole geometry entered at once.  The beam-centre menu
+// (KYT_BEAMCENTRE, with GUI passed on and the mask not used) starts from
+// the middle of the region of interest, or from the stored centre; then,
+// with GUI, the form KYT_GUI_GEOMETRY, else the prompts KYT_INP_WAVELENGTH,
+// KYT_INP_SAMPLEDISTANCE, KYT_INP_PIXELSIZES, KYT_INP_DETECTORTILT and
+// "ROTATION OFFSET ANGLE OF DETECTOR (DEGREES)" (-360.0 to 360.0); last
+// KYT_SET_GEOMETRY stores the seven keys.  Starting values where no key
+// exists: distance 0.2 m, wavelength 1.488e-10 m, angles 0.0.  The pixel
+// sizes (metres) are in/out.  Status 110001 (XMAXDAT below 1), 110002
+// (YMAXDAT), 110005 / 110006 (the X / Y region outside the arrays or
+// reversed); a CANCEL of the form returns the user escape with no key
+// changed.
+void KYT_GEOMETRY(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                  int yendelm, const float data[], const float xaxis[], const float yaxis[],
+                  std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                  std::string_view zlabel, float& x_pixel_size, float& y_pixel_size,
+                  int& status);
+
+// The form "EXPERIMENTAL GEOMETRY" / "CONTROL FORM" with the eight values
+// in microns, millimetres, Angstroms, pixels and degrees.  O.K. writes the
+// values back (units held) and stores X_PIXEL_SIZE, Y_PIXEL_SIZE,
+// WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE, Y_BEAM_CENTRE, TILT_ROTATION
+// and TILT_ANGLE, never DETECTOR_ROTATION; CANCEL returns the user escape
+// (0x7FFFFFFF) with nothing changed.  The tilt angle is limited to -90.0 to
+// 90.0 degrees here.
+void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_distance,
+                      float& wavelength, float& x_beam_centre, float& y_beam_centre,
+                      float& tilt_rotation, float& tilt_angle, int& status);
 
 // Whether later image inputs replace the file's sample distance,
 // wavelength and pixel sizes by default values, asked at the console in the

@@ -12,8 +12,8 @@
 void kyt_store_real_key(std::string_view key, float value, int& status);
 void kyt_store_logical_key(std::string_view key, bool value, int& status);
 
-// One real value with the current value as the default (IO_INPR); GUI is
-// for the window's entry box, which the console stands in for until it exists.
+// One real value with the current value as the default: the window's entry
+// box (GS_INPR) with GUI, else the console prompt (IO_INPR).
 void kyt_ask_real(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
                   const std::vector<std::string>& help, const std::string& error, float& value,
                   int& status);

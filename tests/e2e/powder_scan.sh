@@ -34,19 +34,21 @@ for j in range(1, n + 1):
 write_kyt("rings.kyt", "Rings", rows, pixel_size=(pixel, pixel))
 PY
 
-# The geometry: until GEOMETRY (EXPERIMENT) is part of the program, the
-# wavelength stands in the defaults file and POWDER DIFFRACTION's own
-# questions take the beam centre and the distance typed; FIT stores them on
-# leaving.  No polarisation or "Lorentz" correction, equal-angle steps of
-# the default size (0.057 degrees), no PDS file.
-printf 'DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nWAVELENGTH\n1.000000E-10\n' > "$HOME/.kytro.def"
-GEOMETRY=""
+# The geometry: GEOMETRY (EXPERIMENT) with the beam centre typed at the
+# KEYBOARD choice of the beam-centre menu, 1 Angstrom, 100 mm, 100-micron
+# pixels, no tilt or rotation; POWDER DIFFRACTION's own questions confirm
+# the beam centre and the distance.  No polarisation or "Lorentz"
+# correction, equal-angle steps of the default size (0.057 degrees), no PDS
+# file.
+GEOMETRY="GEOMETRY (EXPERIMENT)\nKEYBOARD\n$XC\n$YC\n1.0\n100\n100\n100\n0\n0\n0\n"
 POWDER="FIT\nPOWDER DIFFRACTION\nYES\n$XC\n$YC\n\n\n100\n\n\nNO\nNONE\nYES\n\nNO\nNO\nEXIT\n"
 printf '%b' "INPUT DATA\nKYTRO STANDARD FORMAT\nrings.kyt\n${GEOMETRY}${POWDER}EXCHANGE\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nscan.kyt\nEXIT\nYES\n" |
   "$KYTRO" -nogr -dim400x400 > out 2>&1 || fail "exit code"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 expect_text out "2 THETA SCAN ANGULAR PIXEL STEP (DEGREES)"
 expect_text out "[5.700000E-02]"
+expect_text out "INPUT METHOD FOR BEAM CENTRE"
+expect_text out "ROTATION OFFSET ANGLE OF DETECTOR (DEGREES)"
 
 python3 - "$EXAMPLES" "$HOME/.kytro.def" "$XC" "$YC" <<'PY' || fail "scan or defaults file"
 import sys
