@@ -4,6 +4,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_beamcentre.h"
 #include "kyt_geometry.h"
 #include "ov.h"
 
@@ -74,9 +75,16 @@ class PowderItems {
   // The beam-centre menu works in metres.
   void beam_centre(int& status) {
     KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    const DataExtent& e = s_.data.extent;
     const float xpix = s_.data.X_PIXEL_SIZE, ypix = s_.data.Y_PIXEL_SIZE;
     float x_metres = v.X_BEAM_CENTRE * xpix, y_metres = v.Y_BEAM_CENTRE * ypix;
-    kyt_gui_not_available("BEAM CENTRE", status);
+    int method = 0;
+    float radius_1 = 0.0f, radius_2 = 0.0f, angle = 0.0f, error = 0.0f;
+    KYT_BEAMCENTRE(true, true, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+                   e.YSTRELM, e.XENDELM, e.YENDELM, s_.data.TITLE, s_.data.XLABEL, s_.data.YLABEL,
+                   s_.data.ZLABEL, xpix, ypix, true, method, x_metres, y_metres, radius_1,
+                   radius_2, angle, error, status);
     v.X_BEAM_CENTRE = x_metres / xpix;
     v.Y_BEAM_CENTRE = y_metres / ypix;
     state_.UPDATE_IMAGE = false;

@@ -115,6 +115,22 @@ TEST_F(PowderMenu, FirstEntryStoresTheGeometryKeys) {
   EXPECT_FLOAT_EQ(KYT_GUI_PD_VALUES.SAMPLE_DISTANCE, 0.2f);
 }
 
+TEST_F(PowderMenu, BeamCentreTravelsInMetres) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = 1.0e-4f;
+  data_.Y_PIXEL_SIZE = 2.0e-4f;
+  // NO CHANGE keeps (500, 500); KEYBOARD shows the centre handed over,
+  // converted back to pixels with each axis's own pixel size.
+  run({"BEAM CENTRE", "NO CHANGE", "BEAM CENTRE", "KEYBOARD", "600.0", "450.0", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("X-PIXEL COORDINATE OF BEAM CENTRE [500.0000]"));
+  EXPECT_TRUE(wrote("Y-PIXEL COORDINATE OF BEAM CENTRE [500.0000]"));
+  EXPECT_NEAR(KYT_GUI_PD_VALUES.X_BEAM_CENTRE, 600.0f, 1e-3f);
+  EXPECT_NEAR(KYT_GUI_PD_VALUES.Y_BEAM_CENTRE, 450.0f, 1e-3f);
+  EXPECT_NEAR(key("X_BEAM_CENTRE"), 600.0f, 1e-3f);
+  EXPECT_NEAR(key("Y_BEAM_CENTRE"), 450.0f, 1e-3f);
+}
+
 TEST_F(PowderMenu, WithoutMemoryArraysNothingIsSwappedOrWritten) {
   int s = ST_GOOD();
   KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
