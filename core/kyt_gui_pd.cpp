@@ -6,6 +6,7 @@
 #include "io.h"
 #include "kyt_beamcentre.h"
 #include "kyt_geometry.h"
+#include "kyt_integrate.h"
 #include "ov.h"
 
 KytPowderRunValues KYT_GUI_PD_VALUES;
@@ -91,8 +92,13 @@ class PowderItems {
   }
 
   void integrate(int& status) {
-    bool made_scan = false;
-    kyt_gui_not_available("INTEGRATE", status);
+    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+    // A scan made is exchanged with the image: the data's address moves.
+    const float* image = KYT_COM_ARRAYS.DATA;
+    KYT_INTEGRATE(s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
+                  v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
+                  v.TILT_ROTATION, v.TILT_ANGLE, status);
+    const bool made_scan = KYT_COM_ARRAYS.DATA != image;
     GS_SET_AUTODDR(true, true, true, true, status);
     bool line = false, markers = false, errors = false;
     GS_INQ_CURVESTYLE(1, line, markers, errors, status);

@@ -21,6 +21,7 @@ class GuiSession : public OffscreenGraphicsTest {
     OffscreenGraphicsTest::SetUp();
     if (HasFatalFailure()) return;
     io_clear_database(status);
+    kyt_integrate_new_run();
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
     KYT_KEYSTATE = KytKeyboardState{};

@@ -158,6 +158,72 @@ TEST_F(PowderMenu, ExchangeSwapsDataAndTheMaskDisplay) {
   EXPECT_EQ(drawn("Scan"), 1);
 }
 
+TEST_F(PowderMenu, IntegrateMakesTheScanCurrentAndExchangeBringsTheImageBack) {
+  define_data(40, 30);
+  int retstat = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, retstat, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 15.0f, retstat, status);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  // The geometry form and the integration form accepted as offered.
+  run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(data_.TITLE, "Test image: 2-theta Scan");
+  EXPECT_EQ(data_.XLABEL, "2-Theta Angle (Degrees)");
+  EXPECT_EQ(data_.YLABEL, "N.A.");
+  EXPECT_EQ(roi().YNUMDAT, 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.YAXIS[0], 0.5f);
+  EXPECT_EQ(KYT_COM_ARRAYS.MDATA, image);
+  EXPECT_EQ(memory_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "image");  // the scan, without the mask
+  bool line = false, markers = false, errors = false;
+  GS_INQ_CURVESTYLE(1, line, markers, errors, status);
+  EXPECT_TRUE(line || markers);
+
+  // Within one visit EXCHANGE brings the image back with its mask shown.
+  int s2 = ST_GOOD();
+  KYT_EXCHANGE(40, 30, data_, memory_, s2);
+  screen->wipe();
+  run({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("Test image: 2-theta Scan"), 1);  // the scan was drawn
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+}
+
+TEST_F(PowderMenu, CancelledIntegrateLeavesTheImageCurrent) {
+  define_data(40, 30);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  run({"INTEGRATE", "CANCEL", "INTEGRATE", "O.K.", "CANCEL", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+}
+
+TEST_F(PowderMenu, ScanTitles) {
+  struct Case {
+    std::string title;
+    int scan_type;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string(75, 'T'), 1, std::string(75, 'T') + ": 2-t"},  // cut at 80
+      {"", 0, ": Radial Scan"},
+  };
+  for (const Case& c : cases) {
+    define_data(40, 30);
+    data_.TITLE = c.title;
+    int retstat = 0;
+    IO_SET_IKEYVALUE("SCAN_TYPE", c.scan_type, retstat, status);
+    run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(data_.TITLE, c.expected);
+    int s = ST_GOOD();
+    KYT_EXCHANGE(40, 30, data_, memory_, s);
+  }
+}
+
 TEST(PowderMenuTexts, ItemsHelpAndHelpText) {
   const KytGuiMenuFrame& f = kyt_gui_pd_frame();
   ASSERT_EQ(f.items.size(), 20u);
