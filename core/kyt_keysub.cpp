@@ -10,6 +10,8 @@
 #include "kyt_data_commands.h"
 #include "kyt_fit.h"
 #include "kyt_geometry.h"
+#include "kyt_gui.h"
+#include "kyt_image.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_powderring.h"
@@ -311,6 +313,11 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     choose_colour_table(status);
   } else if (const auto dialogue = style_dialogue(body); dialogue != nullptr) {
     dialogue(status);
+  } else if (body == "IMAGE") {
+    KYT_IMAGE(false, s, k.PrintGraphicsType, status);
+    k.DisplayCommand = "IMAGE";
+  } else if (body == "GUI") {
+    KYT_GUI(false, s, status);
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

@@ -6,6 +6,7 @@
 
 #include "io.h"
 #include "kyt_banner.h"
+#include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_options.h"
@@ -107,7 +108,10 @@ int KYTRO() {
   vectors.empty_all();
   IO_WRITE(std::string(78, '-'), status);
 
-  KYT_KEYBOARD(false, session, status);
+  if (flags.GUI)
+    KYT_GUI(true, session, status);
+  else
+    KYT_KEYBOARD(false, session, status);
 
   if (flags.LOG_FILE_OPEN) IO_CLOSE_LOGFILE(status);
   if (flags.GRAPHICS) kyt_gs_close_graphics(status);

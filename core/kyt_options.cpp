@@ -249,11 +249,7 @@ void KYT_MSET_OPTIONS(ProgramFlags& flags, bool& data_defined, int& status) {
   } else {
     IO_WRITE("INFO: The graphics system has been turned off by a command line option", status);
   }
-  // The graphical main menu is not part of the build: the keyboard
-  // interface serves in its place, after the start-up form when the
-  // graphical interface was asked for.
   const bool use_form = options.gui;
-  options.gui = false;
 
   bool in_macro = false;
   IO_INQ_INMACRO(in_macro, status);

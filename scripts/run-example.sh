@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds KYTRO (optimised) and runs the built-in example.
+# Builds KYTRO (optimised) and runs the main job (examples/run.sh), under a
+# virtual X server of its own when no display is present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -1,10 +1,10 @@
-# The example job of the README: examples/run.sh inputs the example image,
+# The keyboard example: examples/double.sh inputs the example image,
 # stores it, adds the memory and outputs the result in the program's own
 # format; the output read back is twice the input, with its title and size.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 
-bash "$EXAMPLES/run.sh" "$KYTRO" "$WORK/job" > out 2>&1 || fail "run.sh failed"
+bash "$EXAMPLES/double.sh" "$KYTRO" "$WORK/job" > out 2>&1 || fail "run.sh failed"
 if grep -Fq "WARNING: Not yet implemented" out; then
   echo "The file formats are not part of the build: example skipped"
   exit 77

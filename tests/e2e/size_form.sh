@@ -1,6 +1,7 @@
 # Under a virtual X server of its own, "kytro" with the graphical interface
 # asks the array sizes in the start-up form instead of at the console: a
-# click on its O.K. keeps the offered 512 x 512 and stores them.
+# click on its O.K. keeps the offered 512 x 512 and stores them.  The
+# graphical main menu follows; EXIT KYTRO and YES end the run.
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
   echo "Xvfb or xdotool missing: skipped"
@@ -14,11 +15,16 @@ start_kytro_window --onlyvisible
 # O.K. is the first of the five buttons of its control bar, centred at page
 # X 0.0745, Y 0.8217.  A click made before the form waits stays queued.
 xdotool mousemove --window "$window" 53 126 click 1
-for _ in $(seq 100); do grep -Fq "Main menu: ENTER COMMAND" out && break; sleep 0.1; done
-expect_text out "Main menu: ENTER COMMAND"
-printf 'EXIT\nYES\n' >&3
+# The main menu's last button, EXIT KYTRO, is centred at page X 0.35, Y
+# 0.0167; the confirmation's YES at X 0.177, Y 0.025.
+sleep 1
+xdotool mousemove --window "$window" 247 695 click 1
+sleep 1
+xdotool mousemove --window "$window" 125 689 click 1
+for _ in $(seq 100); do kill -0 "$kytro" 2> /dev/null || break; sleep 0.1; done
 exec 3>&-
 wait "$kytro"
+expect_no_text out "Main menu: ENTER COMMAND"
 expect_no_text out "DIMENSION FOR ARRAYS"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 expect_key DIM1_DATA 512

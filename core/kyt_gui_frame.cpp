@@ -1,0 +1,238 @@
+// The frame of the scientific sub-menus.
+
+#include "kyt_gui_frame.h"
+
+#include <algorithm>
+
+#include "fio.h"
+#include "gs.h"
+#include "io.h"
+#include "kyt_image.h"
+#include "kyt_zoom.h"
+#include "ma.h"
+
+namespace {
+
+constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
+
+// Common items that only run with data defined (DISPLAY in most menus).
+bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
+  static const std::vector<std::string> kNeedData = {"OUTPUT",    "PRINT",    "ZOOM IN", "MASK",
+                                                     "Z-SCALING", "MOVEMENT"};
+  if (item == "DISPLAY") return frame.display_needs_data;
+  return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
+}
+
+// The picture of the ROI, or the welcome prompt while no data are defined.
+void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,
+                  const float message[4], int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = s.data.extent;
+  if (!s.data.DEFINED) {
+    const std::vector<std::string> lines = kyt_gui_welcome_lines(frame.welcome, frame.welcome_lines);
+    const int n = static_cast<int>(lines.size());
+    // A fresh page, so that no picture of data no longer defined stays.
+    GS_BACKGROUND(status);
+    if (frame.welcome_on_page)
+      GS_PPROMPT(n, n, lines, status);
+    else
+      GS_PROMPT(false, n, n, lines, message[0], message[1], message[2], message[3], status);
+    return;
+  }
+  if (frame.picture == KytGuiPicture::kPlain) {
+    GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
+            e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+    state.PRINT_TYPE = "image";
+    return;
+  }
+  bool show_mask = false;
+  switch (frame.picture) {
+    case KytGuiPicture::kMaskedPair: show_mask = state.DISPLAY_MASK; break;
+    case KytGuiPicture::kMaskedAlways: show_mask = true; break;
+    default: break;
+  }
+  GS_MPLOT(show_mask, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+           e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+           s.data.ZLABEL, status);
+  if (frame.picture == KytGuiPicture::kMaskedPair)
+    state.PRINT_TYPE = show_mask ? "masked_image" : "image";
+  else if (frame.picture == KytGuiPicture::kMaskedAlways)
+    state.PRINT_TYPE = "masked_image";
+}
+
+// INPUT: a file chosen in the file selection.  The ROI becomes the whole
+// data whatever the outcome; a cancelled or failed input never clears data
+// defined.
+void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent& e = s.data.extent;
+  const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
+  bool variances = s.flags.VARIANCES_EXIST;
+  bool input_defined = false;
+  FIO_GUI_INPUT(2, 2, prompt, 0, a.XMAXDAT, a.YMAXDAT, variances, input_defined, s.flags.FILE,
+                e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE,
+                s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE,
+                s.data.Y_PIXEL_SIZE, status);
+  s.data.DEFINED = s.data.DEFINED || input_defined;
+  e.XSTRELM = e.YSTRELM = 1;
+  e.XENDELM = e.XNUMDAT;
+  e.YENDELM = e.YNUMDAT;
+}
+
+// The common items; false for an item the frame does not know.
+bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSession& s,
+                 KytGuiMenuState& state, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent& e = s.data.extent;
+  const int n = static_cast<int>(frame.items.size());
+  if (item == "EXIT") {
+    state.CONTINUE = false;
+    state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+  } else if (item == "?") {
+    GS_MESSAGE(n, n, frame.help, status);
+  } else if (item == "HELP") {
+    if (frame.help_text != nullptr) frame.help_text(true, status);
+  } else if (item == "INPUT") {
+    input_item(frame, s, status);
+  } else if (item == "OUTPUT") {
+    FIO_GUI_OUTPUT(s.flags.FILE, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                   a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE, s.data.XLABEL,
+                   s.data.YLABEL, s.data.ZLABEL, s.flags.VARIANCES_EXIST, s.data.X_PIXEL_SIZE,
+                   s.data.Y_PIXEL_SIZE, status);
+  } else if (item == "EXCHANGE") {
+    // Without memory arrays there is nothing to swap in.
+    if (!s.flags.MEMORY_EXISTS) {
+      kyt_gui_warning("MEMORY DOES NOT EXIST", status);
+      return true;
+    }
+    KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
+    if (frame.picture == KytGuiPicture::kMaskedPair)
+      IO_LSWAP(state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK, status);
+  } else if (item == "ZOOM IN") {
+    KYT_ZOOMIN(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, s.data.TITLE,
+               s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM, e.YSTRELM, e.XENDELM,
+               e.YENDELM, status);
+  } else if (item == "UN-ZOOM") {
+    // An exchange with an undefined memory leaves no defined size to widen
+    // within (the widening would refuse it and end the menu).
+    if (e.XNUMDAT < 1 || e.YNUMDAT < 1) return true;
+    GS_INP_UNZOOM(e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+  } else if (item == "FULL" && frame.full != KytGuiFull::kNone) {
+    if (frame.full == KytGuiFull::kRoutine) {
+      KYT_FULL(e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+    } else {
+      e.XSTRELM = e.YSTRELM = 1;
+      e.XENDELM = e.XNUMDAT;
+      e.YENDELM = e.YNUMDAT;
+    }
+  } else if (item == "MOVEMENT") {
+    KYT_IMAGE(true, s, state.PRINT_TYPE, status);
+    state.UPDATE_IMAGE = false;
+  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "PRINT" || item == "MASK" ||
+             item == "Z-SCALING") {
+    kyt_gui_not_available(item, status);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& text,
+                                               int num_lines) {
+  std::vector<std::string> lines;
+  for (const std::string& line : text) {
+    lines.emplace_back();
+    lines.push_back(line);
+  }
+  while (static_cast<int>(lines.size()) < num_lines) lines.emplace_back();
+  return lines;
+}
+
+void kyt_gui_warning(std::string_view line, int& status) {
+  const std::vector<std::string> lines = {std::string(line)};
+  GS_FWARNING(1, 1, lines, status);
+}
+
+void kyt_gui_not_available(std::string_view item, int& status) {
+  if (status != kStatusGood) return;
+  const std::vector<std::string> lines = {"\"" + std::string(item) + "\"",
+                                          "IS NOT AVAILABLE YET"};
+  IO_WRITE("WARNING: \"" + std::string(item) + "\" is not available yet", status);
+  GS_FWARNING(2, 2, lines, status);
+}
+
+void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,
+                  const KytGuiOwnItems& own_items, int& status) {
+  if (st_bad_entry(status, frame.position)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, frame.position);
+  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, frame.position);
+
+  int format = 0;
+  GS_INQ_WINDOWFORMAT(format, status);
+  float message[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  if (!frame.welcome_on_page) GS_INQ_MESSAGE(message[0], message[1], message[2], message[3], status);
+  if (frame.reserve_mask && !s.flags.MASK_EXISTS) {
+    void* address = nullptr;
+    IO_MALLOC(static_cast<std::size_t>(a.XMAXDAT) * static_cast<std::size_t>(a.YMAXDAT), address,
+              status);
+    if (status != kStatusGood) return;
+    a.MASK = static_cast<std::uint8_t*>(address);
+    MA_L1VALUE(a.XMAXDAT, a.YMAXDAT, 1, 1, a.XMAXDAT, a.YMAXDAT, false, a.MASK, status);
+    s.flags.MASK_EXISTS = true;
+  }
+  const std::array<int, 4>& layout = (format == 1 || format == 3) ? frame.landscape : frame.portrait;
+  const int num_menu = static_cast<int>(frame.items.size());
+  const int num_titles = static_cast<int>(frame.titles.size());
+
+  state.CONTINUE = state.UPDATE_IMAGE = state.UPDATE_MENU = true;
+  while (state.CONTINUE && status == kStatusGood) {
+    if (state.UPDATE_IMAGE) {
+      draw_picture(frame, s, state, message, status);
+      state.UPDATE_MENU = true;
+    }
+    if (state.UPDATE_MENU) {
+      GS_SET_MENULAYOUT(layout[0], layout[1], layout[2], layout[3], status);
+      GS_FMENU(std::max(1, num_titles), num_titles, frame.titles, num_menu, num_menu, frame.items,
+               status);
+      GS_UPDATE(status);
+    }
+    state.UPDATE_IMAGE = state.UPDATE_MENU = true;
+    state.DATA_NEEDED = false;
+    std::string command = "null";
+    int input_type = 0;
+    GS_INP_MENUCHOICE(num_menu, num_menu, frame.items, 2, input_type, command, state.X, state.Y,
+                      status);
+    if (status != kStatusGood) {
+      // The window closed or the input failed: nothing was chosen.
+    } else if (input_type == kGsMenuRedraw) {
+      // Exposed or resized: picture and buttons again.
+    } else if (input_type == -2) {
+      state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+    } else if (input_type == kGsMenuBeside) {
+      // With data the click read-out leaves the picture as it is.
+      if (s.data.DEFINED) state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+    } else {
+      if (command.empty()) command = "null";
+      if (command == "null") {
+        // Nothing chosen (the end of a played macro): wait again.
+        state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+      } else if (needs_data(frame, command) && !s.data.DEFINED) {
+        state.DATA_NEEDED = true;
+      } else if (!own_items || !own_items(command, status)) {
+        common_item(frame, command, s, state, status);
+      }
+    }
+    if (state.DATA_NEEDED) {
+      kyt_gui_warning(kDataNeeded, status);
+      state.UPDATE_MENU = true;
+    }
+    if (status == kStatusUserEscape) {
+      ST_DEF_SYSTEM(status);
+    } else if (status != kStatusGood) {
+      state.CONTINUE = false;
+    }
+  }
+}

@@ -1,0 +1,106 @@
+// Test support of the graphical menus: a session over program arrays with
+// the graphics open on the off-screen window, macros played into the menus,
+// and helpers that define data and look at what was drawn and written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+#include "temp_file.h"
+
+class GuiSession : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
+    io_clear_database(status);
+    kyt_integrate_new_run();
+    KYT_GUI_STATE = KytGuiState{};
+    KYT_GUI_PD_VALUES = KytPowderRunValues{};
+    KYT_KEYSTATE = KytKeyboardState{};
+  }
+  // Program arrays of XMAX x YMAX (with memory arrays when MEMORY).
+  void arrays(int xmax, int ymax, bool memory = true) {
+    KYT_COM_ARRAYS = KytComArrays{};
+    KYT_COM_ARRAYS.XMAXDAT = xmax;
+    KYT_COM_ARRAYS.YMAXDAT = ymax;
+    flags_.MEMORY_EXISTS = memory;
+    // As at start-up: the defined size is the whole arrays.
+    KYT_COM_ARRAYS.current.XNUMDAT = xmax;
+    KYT_COM_ARRAYS.current.YNUMDAT = ymax;
+    KYT_ARRAYS(kMaxVecValues, kMaxVectors, memory, false, false, 0, flags_.MASK_EXISTS, status);
+    ASSERT_EQ(status, ST_GOOD());
+    reserved_ = true;
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    for (const auto& p : files_) std::filesystem::remove(p);
+    s = ST_GOOD();
+    if (reserved_)
+      KYT_FREEARRAYS(flags_.MEMORY_EXISTS, false, flags_.MASK_EXISTS, false, 0, s);
+    OffscreenGraphicsTest::TearDown();
+  }
+  // Current data of NX x NY, value(x, y) = x + y, axes at the pixel
+  // centres, ROI whole.
+  void define_data(int nx, int ny) {
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (int y = 1; y <= ny; ++y)
+      for (int x = 1; x <= nx; ++x) a.DATA[(y - 1) * a.XMAXDAT + (x - 1)] = float(x + y);
+    for (int x = 0; x < a.XMAXDAT; ++x) a.XAXIS[x] = x + 0.5f;
+    for (int y = 0; y < a.YMAXDAT; ++y) a.YAXIS[y] = y + 0.5f;
+    a.current = DataExtent{nx, ny, 1, 1, nx, ny};
+    data_.DEFINED = true;
+    data_.TITLE = "Test image";
+  }
+  // A macro of LINES starts playing.
+  void play(const std::vector<std::string>& lines) {
+    files_.push_back(test_temp_path("gui" + std::to_string(files_.size())));
+    std::ofstream out(files_.back());
+    for (const auto& l : lines) out << l << '\n';
+    out.close();
+    std::string name = files_.back().string();
+    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
+    status = ST_GOOD();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  std::filesystem::path scratch(const std::string& what) {
+    files_.push_back(test_temp_path(what));
+    return files_.back();
+  }
+  // How many times TEXT was drawn.
+  int drawn(const std::string& text) const {
+    int n = 0;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text == text) ++n;
+    return n;
+  }
+  bool wrote(const std::string& text) const {
+    return console.output().find(text) != std::string::npos;
+  }
+  float key(const std::string& name) {
+    float value = -1.0f;
+    int retstat = 0;
+    IO_INQ_RKEYVALUE(name, value, retstat, status);
+    EXPECT_EQ(retstat, 0) << name;
+    return value;
+  }
+  const DataExtent& roi() const { return KYT_COM_ARRAYS.current; }
+
+  ProgramFlags flags_;
+  DataExtent memory_extent_;
+  DataDescriptor data_{KYT_COM_ARRAYS.current};
+  DataDescriptor memory_{memory_extent_};
+  ResultVectors vectors_;
+  KytSession session_{flags_, data_, memory_, vectors_};
+  bool reserved_ = false;
+  std::vector<std::filesystem::path> files_;
+};

@@ -1,0 +1,240 @@
+// The sub-menu frame and the powder diffraction menu, played from macros
+// on the off-screen window.
+#include <gtest/gtest.h>
+
+#include "gui_session.h"
+
+namespace {
+
+constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
+
+class PowderMenu : public GuiSession {
+ protected:
+  void SetUp() override {
+    GuiSession::SetUp();
+    if (HasFatalFailure()) return;
+    arrays(40, 30);
+  }
+  void run(const std::vector<std::string>& lines) {
+    play(lines);
+    KYT_GUI_PD(session_, status);
+  }
+};
+
+TEST_F(PowderMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
+  run({"OUTPUT", "PRINT", "ZOOM IN", "MASK", "Z-SCALING", "BEAM CENTRE", "INTEGRATE", "CAKE",
+       "TILT", "CALIBRANT", "CORRECTION", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  for (const char* line : {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO",
+                           "SELECT A DATA FILE"})
+    EXPECT_GE(drawn(line), 1) << line;
+  EXPECT_EQ(drawn(kDataNeeded), 11);
+  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 0);
+}
+
+TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
+  run({"EXCHANGE", "FULL", "UN-ZOOM", "OPTIONS", "DISPLAY", "?", "O.K.", "HELP", "O.K.", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn(kDataNeeded), 0);
+  EXPECT_EQ(drawn("\"OPTIONS\""), 1);
+  EXPECT_EQ(drawn("\"DISPLAY\""), 1);
+  EXPECT_EQ(drawn("UN-ZOOM: Zoom out to see more of the data"), 1);  // "?"
+  EXPECT_EQ(drawn("Welcome to the KYTRO Powder Diffraction"), 1);   // HELP
+  // The exchange with the undefined memory left no defined size: UN-ZOOM
+  // does nothing rather than end the menu.
+  EXPECT_EQ(roi().XNUMDAT, 0);
+}
+
+TEST_F(PowderMenu, CancelledInputStillSetsTheWholeRegion) {
+  for (const bool defined : {false, true}) {
+    if (defined) define_data(20, 10);
+    KYT_COM_ARRAYS.current = DataExtent{20, 10, 3, 4, 8, 9};
+    run({"INPUT", "\\\\", "EXIT"});
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(data_.DEFINED, defined);
+    EXPECT_EQ(roi().XSTRELM, 1);
+    EXPECT_EQ(roi().YSTRELM, 1);
+    EXPECT_EQ(roi().XENDELM, 20);
+    EXPECT_EQ(roi().YENDELM, 10);
+  }
+}
+
+TEST_F(PowderMenu, ZoomInThenFull) {
+  define_data(40, 30);
+  run({"ZOOM IN", "2", "5.5", "7.5", "10.5", "12.5", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(roi().XSTRELM, 6);
+  EXPECT_EQ(roi().YSTRELM, 8);
+  EXPECT_EQ(roi().XENDELM, 11);
+  EXPECT_EQ(roi().YENDELM, 13);
+  run({"FULL", "EXIT"});
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().YENDELM, 30);
+}
+
+TEST_F(PowderMenu, ResizeRedrawsPictureAndButtons) {
+  define_data(40, 30);
+  screen->user_resize(600, 600);
+  // The window then closes (an empty script), which ends the menu.
+  KYT_GUI_PD(session_, status);
+  EXPECT_NE(status, ST_GOOD());
+  EXPECT_EQ(drawn("BEAM CENTRE"), 2);
+  EXPECT_EQ(drawn("Test image"), 2);
+  ST_DEF_SYSTEM(status);
+}
+
+TEST_F(PowderMenu, TheEndOfAPlayedMacroGivesControlToTheWindow) {
+  define_data(40, 30);
+  // Where EXIT is in this menu's layout.
+  GS_SET_MENULAYOUT(0, 4, 12, 10, status);
+  GS_FMENU(1, 0, {}, 20, 20, kyt_gui_pd_frame().items, status);
+  const float x = 0.5f * (GS_DRAWN_MENU.BUTTON_XMIN[0] + GS_DRAWN_MENU.BUTTON_XMAX[0]);
+  const float y = 0.5f * (GS_DRAWN_MENU.BUTTON_YMIN[0] + GS_DRAWN_MENU.BUTTON_YMAX[0]);
+  const float side = float(std::max(screen->width(), screen->height()));
+  screen->push_click(int(x * side), int(float(screen->height()) - y * side));
+  screen->wipe();
+  run({"FULL"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("INFO: Control returned to graphics window"));
+}
+
+TEST_F(PowderMenu, FirstEntryStoresTheGeometryKeys) {
+  run({"EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FLOAT_EQ(key("X_BEAM_CENTRE"), 500.0f);
+  EXPECT_FLOAT_EQ(key("Y_BEAM_CENTRE"), 500.0f);
+  EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.315f);
+  EXPECT_FLOAT_EQ(key("WAVELENGTH"), 1.54e-10f);
+  EXPECT_FLOAT_EQ(key("TILT_ROTATION"), 0.0f);
+  EXPECT_FLOAT_EQ(key("TILT_ANGLE"), 0.0f);
+  EXPECT_FLOAT_EQ(key("DETECTOR_ROTATION"), 0.0f);
+  // A later entry takes what the keys hold.
+  int retstat = 0;
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.2f, retstat, status);
+  run({"EXIT"});
+  EXPECT_FLOAT_EQ(KYT_GUI_PD_VALUES.SAMPLE_DISTANCE, 0.2f);
+}
+
+TEST_F(PowderMenu, BeamCentreTravelsInMetres) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = 1.0e-4f;
+  data_.Y_PIXEL_SIZE = 2.0e-4f;
+  // NO CHANGE keeps (500, 500); KEYBOARD shows the centre handed over,
+  // converted back to pixels with each axis's own pixel size.
+  run({"BEAM CENTRE", "NO CHANGE", "BEAM CENTRE", "KEYBOARD", "600.0", "450.0", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("X-PIXEL COORDINATE OF BEAM CENTRE [500.0000]"));
+  EXPECT_TRUE(wrote("Y-PIXEL COORDINATE OF BEAM CENTRE [500.0000]"));
+  EXPECT_NEAR(KYT_GUI_PD_VALUES.X_BEAM_CENTRE, 600.0f, 1e-3f);
+  EXPECT_NEAR(KYT_GUI_PD_VALUES.Y_BEAM_CENTRE, 450.0f, 1e-3f);
+  EXPECT_NEAR(key("X_BEAM_CENTRE"), 600.0f, 1e-3f);
+  EXPECT_NEAR(key("Y_BEAM_CENTRE"), 450.0f, 1e-3f);
+}
+
+TEST_F(PowderMenu, WithoutMemoryArraysNothingIsSwappedOrWritten) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+  arrays(40, 30, false);
+  define_data(40, 30);
+  run({"EXCHANGE", "INTEGRATE", "CAKE", "CORRECTION", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 4);
+  EXPECT_TRUE(data_.DEFINED);
+  EXPECT_NE(KYT_COM_ARRAYS.DATA, nullptr);
+  EXPECT_EQ(KYT_COM_ARRAYS.MDATA, nullptr);
+}
+
+TEST_F(PowderMenu, ExchangeSwapsDataAndTheMaskDisplay) {
+  define_data(40, 30);
+  // The memory holds a one-row scan; the mask shows on the image only.
+  memory_.DEFINED = true;
+  memory_.TITLE = "Scan";
+  memory_extent_ = DataExtent{40, 1, 1, 1, 40, 1};
+  KYT_COM_ARRAYS.MASK[0] = 0xFF;
+  run({"EXCHANGE", "EXCHANGE", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+  EXPECT_EQ(drawn("Scan"), 1);
+}
+
+TEST_F(PowderMenu, IntegrateMakesTheScanCurrentAndExchangeBringsTheImageBack) {
+  define_data(40, 30);
+  int retstat = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, retstat, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 15.0f, retstat, status);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  // The geometry form and the integration form accepted as offered.
+  run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(data_.TITLE, "Test image: 2-theta Scan");
+  EXPECT_EQ(data_.XLABEL, "2-Theta Angle (Degrees)");
+  EXPECT_EQ(data_.YLABEL, "N.A.");
+  EXPECT_EQ(roi().YNUMDAT, 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.YAXIS[0], 0.5f);
+  EXPECT_EQ(KYT_COM_ARRAYS.MDATA, image);
+  EXPECT_EQ(memory_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "image");  // the scan, without the mask
+  bool line = false, markers = false, errors = false;
+  GS_INQ_CURVESTYLE(1, line, markers, errors, status);
+  EXPECT_TRUE(line || markers);
+
+  // Within one visit EXCHANGE brings the image back with its mask shown.
+  int s2 = ST_GOOD();
+  KYT_EXCHANGE(40, 30, data_, memory_, s2);
+  screen->wipe();
+  run({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("Test image: 2-theta Scan"), 1);  // the scan was drawn
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+}
+
+TEST_F(PowderMenu, CancelledIntegrateLeavesTheImageCurrent) {
+  define_data(40, 30);
+  const float* image = KYT_COM_ARRAYS.DATA;
+  run({"INTEGRATE", "CANCEL", "INTEGRATE", "O.K.", "CANCEL", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+}
+
+TEST_F(PowderMenu, ScanTitles) {
+  struct Case {
+    std::string title;
+    int scan_type;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string(75, 'T'), 1, std::string(75, 'T') + ": 2-t"},  // cut at 80
+      {"", 0, ": Radial Scan"},
+  };
+  for (const Case& c : cases) {
+    define_data(40, 30);
+    data_.TITLE = c.title;
+    int retstat = 0;
+    IO_SET_IKEYVALUE("SCAN_TYPE", c.scan_type, retstat, status);
+    run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(data_.TITLE, c.expected);
+    int s = ST_GOOD();
+    KYT_EXCHANGE(40, 30, data_, memory_, s);
+  }
+}
+
+TEST(PowderMenuTexts, ItemsHelpAndHelpText) {
+  const KytGuiMenuFrame& f = kyt_gui_pd_frame();
+  ASSERT_EQ(f.items.size(), 20u);
+  ASSERT_EQ(f.help.size(), 20u);
+  for (std::size_t i = 0; i < f.items.size(); ++i) {
+    EXPECT_EQ(f.help[i].rfind(f.items[i] + ": ", 0), 0u) << f.items[i];
+    EXPECT_LE(f.items[i].size(), 20u);
+  }
+  const auto& text = kyt_gui_pd_help_text();
+  EXPECT_LE(text.size(), 130u);
+  for (const auto& line : text) EXPECT_LE(line.size(), 50u) << line;
+}
+
+}  // namespace

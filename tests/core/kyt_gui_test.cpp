@@ -1,0 +1,111 @@
+// The menu of scientific interfaces, played from macros on the off-screen
+// window.
+#include <gtest/gtest.h>
+
+#include "gui_session.h"
+
+namespace {
+
+class MainMenu : public GuiSession {
+ protected:
+  void SetUp() override {
+    GuiSession::SetUp();
+    if (HasFatalFailure()) return;
+    arrays(30, 30);
+  }
+};
+
+TEST_F(MainMenu, FromTheKeyboardExitMenuReturnsWithoutAQuestion) {
+  play({"EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("KYTRO: SCIENTIFIC INTERFACES"), 1);
+  EXPECT_EQ(drawn("EXIT MENU"), 1);
+  EXPECT_EQ(drawn("EXIT KYTRO"), 0);
+  EXPECT_EQ(drawn("CONTROL RETURNED TO"), 1);
+  EXPECT_EQ(drawn("KEYBOARD MENU"), 1);
+  EXPECT_FALSE(wrote("CONFIRM EXIT"));
+  EXPECT_TRUE(KYT_GUI_STATE.EXIT_ANSWER);
+}
+
+TEST_F(MainMenu, FromTheMainProgramExitIsConfirmed) {
+  play({"EXIT KYTRO", "NO", "EXIT KYTRO", "YES"});
+  KYT_GUI(true, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("EXIT KYTRO"), 2);
+  EXPECT_EQ(drawn("!!! REQUEST TO EXIT KYTRO !!!"), 2);
+  EXPECT_EQ(drawn("CONFIRM EXIT"), 2);
+  EXPECT_EQ(drawn("KYTRO: SCIENTIFIC INTERFACES"), 2);  // NO redraws the menu
+  EXPECT_TRUE(KYT_GUI_STATE.EXIT_ANSWER);
+}
+
+TEST_F(MainMenu, AfterNoTheNextConfirmationOffersNo) {
+  KYT_GUI_STATE.EXIT_ANSWER = true;
+  // After NO the macro ends and the window closes, which ends the menu.
+  play({"EXIT KYTRO", "NO"});
+  KYT_GUI(true, session_, status);
+  EXPECT_NE(status, ST_GOOD());
+  EXPECT_FALSE(KYT_GUI_STATE.EXIT_ANSWER);
+  ST_DEF_SYSTEM(status);
+}
+
+TEST_F(MainMenu, BadStatusOfASubMenuIsReportedAndMayBeReset) {
+  define_data(20, 20);
+  // A corner count the coordinate input refuses ends the powder menu with
+  // a bad status.
+  play({"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5", "YES", "EXIT KYTRO", "YES"});
+  KYT_GUI(true, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("STATUS: The error was identified in module:"));
+  EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), 1);
+  EXPECT_EQ(drawn("KYTRO: SCIENTIFIC INTERFACES"), 2);  // the menu given back
+  EXPECT_TRUE(KYT_GUI_STATE.RESET_ANSWER);
+  EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
+
+  // NO leaves the menu with the bad status.
+  console.clear();
+  play({"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5", "NO"});
+  KYT_GUI(true, session_, status);
+  EXPECT_EQ(status, 140005);
+  EXPECT_FALSE(KYT_GUI_STATE.RESET_ANSWER);
+  ST_DEF_SYSTEM(status);
+}
+
+TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
+  play({"?", "O.K.", "HELP", "O.K.", "TEST", "SAXS / GISAXS", "KEYBOARD INTERFACE", "EXIT",
+        "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("EXIT MENU: Return to keyboard menu"), 1);  // "?"
+  EXPECT_EQ(drawn("Welcome to the KYTRO Main graphical menu"), 1);
+  EXPECT_EQ(drawn("\"TEST\""), 1);
+  EXPECT_EQ(drawn("\"SAXS / GISAXS\""), 1);
+  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 2);
+  EXPECT_TRUE(KYT_GUI_STATE.FIRST_INTERFACE == false);  // the keyboard interface
+  EXPECT_EQ(drawn("CONTROL TRANSFERRED TO TERMINAL WINDOW"), 1);
+  EXPECT_TRUE(wrote("Main menu: ENTER COMMAND"));
+  EXPECT_FALSE(wrote("CONFIRM EXIT"));  // the keyboard's EXIT asks nothing
+  EXPECT_EQ(drawn("CONFIRM EXIT"), 0);
+}
+
+TEST_F(MainMenu, BadDimensions) {
+  KYT_COM_ARRAYS.YMAXDAT = 0;
+  KYT_GUI(true, session_, status);
+  EXPECT_EQ(status, 110002);
+  KYT_COM_ARRAYS.YMAXDAT = 30;
+  ST_DEF_SYSTEM(status);
+}
+
+TEST(MainMenuTexts, ItemsAndHelp) {
+  EXPECT_EQ(kyt_gui_menu_items(true).size(), 14u);
+  EXPECT_EQ(kyt_gui_menu_help(true).size(), 14u);
+  EXPECT_EQ(kyt_gui_menu_items(true).back(), "EXIT KYTRO");
+  EXPECT_EQ(kyt_gui_menu_help(false).back(), "EXIT MENU: Return to keyboard menu");
+  const auto& text = kyt_gui_help_text();
+  ASSERT_EQ(text.size(), 101u);
+  for (std::size_t i = 91; i < 101; ++i) EXPECT_EQ(text[i], "");
+  EXPECT_EQ(text[90], "---------------");
+  for (const auto& line : text) EXPECT_LE(line.size(), 46u) << line;
+}
+
+}  // namespace
