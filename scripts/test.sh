@@ -8,9 +8,11 @@ bash scripts/install-deps.sh
 build=build/test
 jobs=$(nproc)
 # Line tables (-g1) are all the sanitizers' reports need; the benchmarks are
-# built in Release by their own command, not under the sanitizers.
+# built in Release by their own command, not under the sanitizers.  The test
+# files themselves are compiled at -O0 (see tests/CMakeLists.txt).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYTRO_SANITIZE=ON \
-  -DKYTRO_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+  -DKYTRO_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DKYTRO_TEST_CODE_FLAGS=-O0 >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

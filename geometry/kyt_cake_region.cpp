@@ -1,0 +1,256 @@
+// The cake region on the displayed image: its input by clicks, its outline
+// and the cake menu's help (see kyt_cake_region.h).
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gs.h"
+#include "internal/kyt_pixel_geometry.h"
+#include "io.h"
+#include "kyt_cake_region.h"
+#include "ov.h"
+
+using kyt_internal::kTwoPi;
+
+namespace {
+
+// A cake region as drawn: pixel sizes, beam centre (data coordinates),
+// azimuths (radians) and radii (metres).
+struct Outline {
+  float x_pixel_size = 1.0f, y_pixel_size = 1.0f;
+  float x_beam = 0.0f, y_beam = 0.0f;
+  float start = 0.0f, end = 0.0f;
+  float inner = 0.0f, outer = 0.0f;
+};
+// The outline KYT_DRAW_CAKE drew last.
+Outline last_drawn;
+
+const std::array<std::string, 32> kHelp = {
+    "      -----------------------------",
+    "      Welcome to the KYTRO \"Cake\"",
+    "                              Graphical Menu",
+    "      -----------------------------",
+    "",
+    "(This help text is under development.)",
+    "",
+    "The \"CAKE\" menu allows you to interactively",
+    "define an arbitrary data region, from a start",
+    "azimuth to an end azimuth, and with an inner",
+    "radius and an outer radial limit. This region",
+    "can be integrated to one of a number of types",
+    "of 1-D and 2-D scans and transformations.",
+    "",
+    "The following buttons are available:",
+    "EXIT: Exit Menu",
+    "?: This help on the menu choices",
+    "HELP: Help text on this graphical menu",
+    "BEAM CENTRE: Change beam centre",
+    "INTEGRATE: Calculate \"polar\" radial/2-theta, azimuth transform",
+    "END AZIMUTH: Change end azimuth",
+    "EXCHANGE: Swap current data with the \"memory\"",
+    "FULL: View image of full data",
+    "INNER RADIUS: Change inner radius/2-theta angle",
+    "OUTER RADIUS: Change outer radial/2-theta angle",
+    "START AZIMUTH: Change starting azimuthal angle",
+    "UN-ZOOM: Zoom out to see more of the data",
+    "ZOOM IN: Graphical region definition",
+    "Z-SCALING: Automatic or user control of intensity display range",
+    "MASK: Mask or Un-mask data (masked pixels are not re-binned)",
+    "ASPECT RATIO: Control automatic correct aspect ratio (or not)",
+    "",};
+
+// Region drawing is clipped to the data region of the picture shown.
+void clip_to_picture(int& status) {
+  float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
+  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
+  OV_CLIPWINDOW(xmin, ymin, xmax, ymax, status);
+  OV_CLIP(true, status);
+}
+
+void region_style(int& status) { GS_LINESTYLE(1, 1.0f, kGsInverse, status); }
+
+bool has_end_line(float start, float end) { return std::fabs(end - kTwoPi - start) > 0.0001f; }
+
+void draw_arc(const Outline& o, float radius, int& status) {
+  GS_ARCELLIPSE(o.x_beam, o.y_beam, radius / o.x_pixel_size, radius / o.y_pixel_size, o.start,
+                o.end, true, false, 100, status);
+}
+
+// The line along AZIMUTH from radius INNER to OUTER.
+void draw_spoke(const Outline& o, float azimuth, int& status) {
+  const float c = std::cos(azimuth), s = std::sin(azimuth);
+  GS_LINE(o.x_beam + o.inner / o.x_pixel_size * c, o.y_beam + o.inner / o.y_pixel_size * s,
+          o.x_beam + o.outer / o.x_pixel_size * c, o.y_beam + o.outer / o.y_pixel_size * s,
+          status);
+}
+
+void draw_outline(const Outline& o, int& status) {
+  region_style(status);
+  draw_spoke(o, o.start, status);
+  if (has_end_line(o.start, o.end)) draw_spoke(o, o.end, status);
+  if (o.inner > 0.0f) draw_arc(o, o.inner, status);
+  draw_arc(o, o.outer, status);
+}
+
+// One optional click (a click in the prompt box gives none): true with the
+// point when there was one.
+bool ask_point(std::string_view prompt, const std::vector<std::string>& info, bool optional,
+               float& x, float& y, int& status) {
+  std::array<float, 1> xs{}, ys{};
+  int n = optional ? 0 : 1;
+  GS_INP_FCOORDINATES(prompt, static_cast<int>(info.size()), info, false, 1, n, xs.data(),
+                      ys.data(), status);
+  if (status != kStatusGood || n < 1) return false;
+  x = xs[0];
+  y = ys[0];
+  return true;
+}
+
+float radius_of(float x, float y, const Outline& o) {
+  const float dx = (x - o.x_beam) * o.x_pixel_size;
+  const float dy = (y - o.y_beam) * o.y_pixel_size;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+std::span<const std::string> kyt_cake_menu_help() { return kHelp; }
+
+void KYT_DRAW_CAKE(bool redraw_previous, float x_pixel_size, float y_pixel_size, float x_beam,
+                   float y_beam, float start_azimuth, float end_azimuth, float inner_limit,
+                   float outer_limit, int& status) {
+  if (st_bad_entry(status, "Subroutine KYT_DRAW_CAKE V0.3")) return;
+  clip_to_picture(status);
+  if (redraw_previous) draw_outline(last_drawn, status);
+  last_drawn = {x_pixel_size, y_pixel_size, x_beam,      y_beam,
+                start_azimuth, end_azimuth, inner_limit, outer_limit};
+  GS_MARK(x_beam, y_beam, 4.0f, status);
+  draw_outline(last_drawn, status);
+  int status2 = kStatusGood;
+  OV_CLIP(false, status2);
+}
+
+void KYT_CAKEHELP(bool gui, int& status) {
+  if (status != kStatusGood) return;
+  const int n = static_cast<int>(kHelp.size());
+  if (!gui) {
+    IO_TEXT(n, std::vector<std::string>(kHelp.begin(), kHelp.end()), status);
+    return;
+  }
+  int font = 0;
+  OV_INQ_TEXTFONT(font, status);
+  OV_TEXTFONT(2, status);
+  GS_MESSAGE(n, n, kHelp, status);
+  int status2 = kStatusGood;
+  OV_TEXTFONT(font, status2);
+}
+
+void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
+                     float& start_azimuth, float& end_azimuth, float& inner_limit,
+                     float& outer_limit, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_INP_CAKE V0.6";
+  if (st_bad_entry(status, kPos)) return;
+  Outline o{x_pixel_size, y_pixel_size, x_beam, y_beam};
+  // The ends of the start and end lines: the clicked points, or a long
+  // line along the X-axis for the start.
+  float start_x = x_beam + 2000.0f, start_y = y_beam, end_x = 0.0f, end_y = 0.0f;
+
+  OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, x_beam, y_beam, status);
+  float x = 0.0f, y = 0.0f;
+  const bool start_clicked =
+      ask_point("STARTING AZIMUTH (CLICK HERE FOR 0.0)",
+                {"Click on a coordinate to define the starting",
+                 "azimuth of the region to be transformed to",
+                 "2-theta or other scans. If you click in the",
+                 "message box (yellow, therefore active), then",
+                 "the X-axis (azimuth 0.0) will be used as the", "start of the region."},
+                true, x, y, status);
+  if (status != kStatusGood) return;
+  if (start_clicked) {
+    start_x = x;
+    start_y = y;
+    start_azimuth = std::atan2(y - y_beam, x - x_beam);
+  } else {
+    start_azimuth = 0.0f;
+  }
+  clip_to_picture(status);
+  region_style(status);
+  GS_LINE(x_beam, y_beam, start_x, start_y, status);
+  OV_CLIP(false, status);
+
+  OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, x_beam, y_beam, status);
+  const bool end_clicked =
+      ask_point("END AZIMUTH (CLICK HERE FOR START + 360.0)",
+                {"Click on a coordinate to define the end",
+                 "azimuth of the region to be transformed to",
+                 "2-theta or other scans. If you click in the",
+                 "message box (yellow, therefore active), then",
+                 "the complete 360.0 of data will be used."},
+                true, x, y, status);
+  int band_status = kStatusGood;
+  OV_SET_RUBBERBAND(kGsWindowWorkstation, 0, 0.0f, 0.0f, band_status);
+  if (status != kStatusGood) return;
+  if (end_clicked) {
+    end_x = x;
+    end_y = y;
+    end_azimuth = std::atan2(y - y_beam, x - x_beam);
+    clip_to_picture(status);
+    region_style(status);
+    GS_LINE(x_beam, y_beam, end_x, end_y, status);
+    OV_CLIP(false, status);
+  } else {
+    end_azimuth = start_azimuth + kTwoPi;
+  }
+  o.start = start_azimuth;
+  o.end = end_azimuth;
+
+  for (;;) {
+    const bool inner_clicked =
+        ask_point("INNER LIMIT (CLICK HERE FOR BEAM CENTRE)",
+                  {"Click on a coordinate to define the inner radius",
+                   "of the \"CAKE\" region to be transformed. By clicking",
+                   "in the prompt box (yellow therefore active) the beam",
+                   "centre will be used and the output scans will be",
+                   "defined starting from 0.0 angle or radius in the",
+                   "2-theta / radial direction."},
+                  true, x, y, status);
+    if (status != kStatusGood) return;
+    inner_limit = inner_clicked ? radius_of(x, y, o) : 0.0f;
+    if (inner_clicked) {
+      clip_to_picture(status);
+      region_style(status);
+      draw_arc(o, inner_limit, status);
+      OV_CLIP(false, status);
+    }
+    // Exactly one click (only a macro can give none: it is asked again).
+    while (!ask_point("CLICK TO DEFINE OUTER LIMIT",
+                      {"Click on coordinate to define outer limit",
+                       "of \"cake\" region to be transformed."},
+                      false, x, y, status))
+      if (status != kStatusGood) return;
+    outer_limit = radius_of(x, y, o);
+    clip_to_picture(status);
+    region_style(status);
+    draw_arc(o, outer_limit, status);
+    OV_CLIP(false, status);
+    if (status != kStatusGood) return;
+    if (outer_limit > inner_limit) break;
+    const std::array<std::string, 1> warning = {
+        "WARNING: Outer radial limit is less than inner limit"};
+    GS_FWARNING(1, 1, warning, status);
+    if (status != kStatusGood) return;
+  }
+  o.inner = inner_limit;
+  o.outer = outer_limit;
+
+  clip_to_picture(status);
+  region_style(status);
+  GS_LINE(x_beam, y_beam, start_x, start_y, status);
+  if (has_end_line(start_azimuth, end_azimuth)) GS_LINE(x_beam, y_beam, end_x, end_y, status);
+  if (inner_limit > 0.0f) draw_arc(o, inner_limit, status);
+  draw_arc(o, outer_limit, status);
+  OV_CLIP(false, status);
+  KYT_DRAW_CAKE(false, x_pixel_size, y_pixel_size, x_beam, y_beam, start_azimuth, end_azimuth,
+                inner_limit, outer_limit, status);
+}

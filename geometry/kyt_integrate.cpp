@@ -1,0 +1,86 @@
+// The one-dimensional integration command and its dialogue (see
+// kyt_integrate.h).
+#include "kyt_integrate.h"
+
+#include "gs.h"
+#include "io.h"
+#include "kyt_arrays.h"
+#include "kyt_geometry.h"
+
+namespace {
+
+// The answers held for the run.
+struct IntegrateAnswers {
+  int scan_type = 1;
+  float maximum_d = 20.0f;
+  bool conserve = false;
+  int num_bins = 1;
+  float outer_limit = 0.0f;
+};
+IntegrateAnswers held;
+
+}  // namespace
+
+void kyt_integrate_new_run() { held = IntegrateAnswers{}; }
+
+void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, int xstrelm,
+                       int ystrelm, int xendelm, int yendelm, float& x_pixel_size,
+                       float& y_pixel_size, float& sample_distance, float& wavelength,
+                       float& x_beam, float& y_beam, float& tilt_rotation, float& tilt_angle,
+                       float& outer_limit, int& scan_type, float& maximum_d,
+                       bool& conserve_intensity, bool& correct_polarisation, float& polarisation,
+                       bool& geometric_correction, float& maximum_angle, int& num_bins,
+                       int& correction_type, float& /*bin_width*/, float& /*maximum_q*/,
+                       int& status) {
+  constexpr const char* kPos = "Subroutine KYT_INQ_INTEGRATE V0.6";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
+  KYT_GUI_GEOMETRY(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam, y_beam,
+                   tilt_rotation, tilt_angle, status);
+  if (status != kStatusGood) return;
+  kyt_integrate_form(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size,
+                     sample_distance, x_beam, y_beam, outer_limit, scan_type, maximum_d,
+                     conserve_intensity, correct_polarisation, polarisation, geometric_correction,
+                     maximum_angle, num_bins, correction_type, status);
+}
+
+void KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
+                   float& wavelength, bool& correct_polarisation, float& polarisation,
+                   int& correction_type, float& x_beam, float& y_beam, float& tilt_rotation,
+                   float& tilt_angle, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_INTEGRATE ";
+  if (st_bad_entry(status, kPos)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
+  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+  if (kyt_memory_missing(status)) return;
+
+  int retstat = 0;
+  IO_INQ_IKEYVALUE("SCAN_TYPE", held.scan_type, retstat, status);
+  IO_INQ_RKEYVALUE("MAXIMUM_D", held.maximum_d, retstat, status);
+  bool geometric = false;
+  float maximum_angle = 0.0f, bin_width = 0.0f, maximum_q = 0.0f;
+  const DataExtent& e = current.extent;
+  KYT_INQ_INTEGRATE(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                    e.YENDELM, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, sample_distance,
+                    wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, held.outer_limit,
+                    held.scan_type, held.maximum_d, held.conserve, correct_polarisation,
+                    polarisation, geometric, maximum_angle, held.num_bins, correction_type,
+                    bin_width, maximum_q, status);
+  if (status == kStatusUserEscape) {
+    // Nothing changes: the image is shown again.
+    status = kStatusGood;
+    GS_2DMIMAGE(true, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+                e.YSTRELM, e.XENDELM, e.YENDELM, current.TITLE, current.XLABEL, current.YLABEL,
+                current.ZLABEL, status);
+    return;
+  }
+  if (status != kStatusGood) return;
+  IO_SET_IKEYVALUE("SCAN_TYPE", held.scan_type, retstat, status);
+  IO_SET_RKEYVALUE("MAXIMUM_D", held.maximum_d, retstat, status);
+  kyt_integrate_scan(current, memory, sample_distance, wavelength, correct_polarisation,
+                     polarisation, correction_type, x_beam, y_beam, tilt_rotation, tilt_angle,
+                     held.scan_type, held.maximum_d, held.conserve, held.outer_limit,
+                     held.num_bins, status);
+}

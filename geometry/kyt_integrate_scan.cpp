@@ -1,0 +1,90 @@
+// The one-dimensional scan made in the memory and exchanged with the
+// current image (see kyt_integrate.h).
+#include <array>
+#include <string>
+
+#include "gs.h"
+#include "internal/kyt_pixel_geometry.h"
+#include "io.h"
+#include "kyt_arrays.h"
+#include "kyt_cake.h"
+#include "kyt_integrate.h"
+
+using kyt_internal::kPi;
+
+namespace {
+
+constexpr float kDegrees = 180.0f / kPi;
+
+const std::array<std::string, 4> kSuffix = {": Radial Scan", ": 2-theta Scan", ": Q-Space Scan",
+                                            ": D-Spacing Scan"};
+const std::array<std::string, 4> kXLabel = {"Radial Distance (mm)", "2-Theta Angle (Degrees)",
+                                            "Q (Inverse Nanometres)", "D-spacing (Angstroms)"};
+
+}  // namespace
+
+bool kyt_memory_missing(int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.MDATA != nullptr && a.MXAXIS != nullptr && a.MYAXIS != nullptr) return false;
+  if (status == kStatusGood) {
+    const std::array<std::string, 1> lines = {"MEMORY DOES NOT EXIST"};
+    GS_FWARNING(1, 1, lines, status);
+  }
+  return true;
+}
+
+void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float sample_distance,
+                        float wavelength, bool correct_polarisation, float polarisation,
+                        int correction_type, float x_beam, float y_beam, float tilt_rotation,
+                        float tilt_angle, int scan_type, float maximum_d,
+                        bool conserve_intensity, float outer_limit, int num_bins, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_INTEGRATE ";
+  if (st_bad_entry(status, kPos)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
+  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+  if (kyt_memory_missing(status)) return;
+
+  const std::array<std::string, 2> prompt = {"WORKING: CALCULATING TRANSFORM",
+                                             "NOTE: ORIGINAL DATA STORED IN THE MEMORY"};
+  GS_FPROMPT(2, 2, prompt, status);
+  GS_UPDATE(status);
+  if (status != kStatusGood) return;
+
+  // The work block of the summed fractions, one per bin.
+  void* block = nullptr;
+  const std::size_t n = num_bins > 0 ? static_cast<std::size_t>(num_bins) : 1;
+  IO_MALLOC(n * sizeof(float), block, status);
+  if (status != kStatusGood) return;
+  const DataExtent& e = current.extent;
+  float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
+  // An end of 360 radians takes in every azimuth, which the re-binner
+  // measures within one turn.
+  KYT_CAL2_CAKE(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.MASK,
+                conserve_intensity, scan_type, maximum_d, current.X_PIXEL_SIZE,
+                current.Y_PIXEL_SIZE, sample_distance, wavelength, x_beam, y_beam, 0.0f, 360.0f,
+                0.0f, outer_limit, tilt_rotation, tilt_angle, num_bins, 1, correct_polarisation,
+                polarisation, correction_type, a.XMAXDAT, a.YMAXDAT, num_bins, 1, azimuth_width,
+                step, start, static_cast<float*>(block), a.MDATA, status);
+  int free_status = kStatusGood;
+  IO_FREE(block, free_status);
+  if (status != kStatusGood) return;
+
+  if (scan_type >= kScanRadial && scan_type <= kScanD) {
+    for (int i = 1; i <= num_bins; ++i) {
+      const float centre = (static_cast<float>(i) - 0.5f) * step;
+      float value = centre + start;
+      if (scan_type == kScanRadial) value = centre * 1000.0f;
+      if (scan_type == kScanTwoTheta) value = (centre + start) * kDegrees;
+      a.MXAXIS[i - 1] = value;
+    }
+    const auto k = static_cast<std::size_t>(scan_type);
+    memory.TITLE = io_cut(io_trim(current.TITLE) + kSuffix[k], kLabelLength);
+    memory.XLABEL = kXLabel[k];
+    memory.YLABEL = "N.A.";
+  }
+  a.MYAXIS[0] = 0.5f;
+  memory.DEFINED = true;
+  memory.extent = {num_bins, 1, 1, 1, num_bins, 1};
+  KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, current, memory, status);
+}
