@@ -36,17 +36,20 @@ PY
 
 # The geometry: GEOMETRY (EXPERIMENT) with the beam centre typed at the
 # KEYBOARD choice of the beam-centre menu, 1 Angstrom, 100 mm, 100-micron
-# pixels, no tilt or rotation; POWDER DIFFRACTION's own questions confirm
-# the beam centre and the distance.  No polarisation or "Lorentz"
+# pixels, no tilt or rotation; FIT takes it from the keys (POWDER
+# DIFFRACTION reports it and keeps it) and stores it again on leaving.  No
+# polarisation or "Lorentz"
 # correction, equal-angle steps of the default size (0.057 degrees), no PDS
 # file.
 GEOMETRY="GEOMETRY (EXPERIMENT)\nKEYBOARD\n$XC\n$YC\n1.0\n100\n100\n100\n0\n0\n0\n"
-POWDER="FIT\nPOWDER DIFFRACTION\nYES\n$XC\n$YC\n\n\n100\n\n\nNO\nNONE\nYES\n\nNO\nNO\nEXIT\n"
+POWDER="FIT\nPOWDER DIFFRACTION\nNO\nNO\nNONE\nYES\n\nNO\nNO\nEXIT\n"
 printf '%b' "INPUT DATA\nKYTRO STANDARD FORMAT\nrings.kyt\n${GEOMETRY}${POWDER}EXCHANGE\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nscan.kyt\nEXIT\nYES\n" |
   "$KYTRO" -nogr -dim400x400 > out 2>&1 || fail "exit code"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 expect_text out "2 THETA SCAN ANGULAR PIXEL STEP (DEGREES)"
 expect_text out "[5.700000E-02]"
+expect_text out "INFO: The current pixel coordinates for the beam centre =     12.300    15.700"
+expect_line out "INFO: The current sample to detector distance (millimetres) =    100.000"
 expect_text out "INPUT METHOD FOR BEAM CENTRE"
 expect_text out "ROTATION OFFSET ANGLE OF DETECTOR (DEGREES)"
 

@@ -173,6 +173,19 @@ TEST_F(PowderCommands, SpatialDistortionAnswerWarnsAndMakesNoScan) {
   EXPECT_TRUE(KYT_POWDER_COMMANDS.pd_spatial_distortion);  // remembered as the next default
 }
 
+TEST_F(PowderCommands, AWhollyMaskedRegionMakesNoScan) {
+  ConsoleCapture console(kNoChange + "YES\n\nNO\n");
+  Powder p;
+  std::fill(p.mask.begin(), p.mask.end(), std::uint8_t{0xFF});
+  p.powder();
+  EXPECT_EQ(p.status, ST_GOOD()) << console.output();
+  EXPECT_EQ(p.bins, 0);
+  EXPECT_NE(console.output().find("WARNING: No pixel of the region reached the scan"),
+            std::string::npos);
+  EXPECT_EQ(console.output().find("POWDER DIFFRACTION STANDARD"), std::string::npos);
+  EXPECT_EQ(p.mtitle, "old");
+}
+
 TEST_F(PowderCommands, PartialPowderCorrectionOfARadialScanUsesEachBinsAngle) {
   // A uniform image: the corrected bin is 5 / cos^3(2-theta), 2-theta the
   // angle of the bin's radius at the sample.
