@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "console_capture.h"
 #include "gs.h"
 #include "ov_device_memory.h"
@@ -54,11 +55,7 @@ class Printing : public ::testing::Test {
   // Plays a macro whose lines answer the next prompts.
   void play(const std::vector<std::string>& answers) {
     macro = test_temp_path("print").concat(".mac");
-    std::ofstream out(macro);
-    for (const auto& a : answers) out << a << '\n';
-    out.close();
-    std::string name = macro.string();
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, answers, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   // A box of page coordinates filled in colour index COLOUR.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "console_capture.h"
 #include "gs.h"
 #include "ov_device_memory.h"
@@ -106,12 +107,7 @@ class Widgets : public ::testing::Test {
   // A macro of LINES starts playing.
   void play(const std::vector<std::string>& lines) {
     const auto path = scratch("play");
-    std::ofstream out(path);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = path.string();
-    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(path, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   // The recorded device calls of operation OP.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "gs.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
@@ -25,11 +26,7 @@ class SizesForm : public OffscreenGraphicsTest {
   }
   void play(const std::vector<std::string>& lines) {
     macro = test_temp_path("sizes");
-    std::ofstream out(macro);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = macro.string();
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   bool drew(const std::string& text) const {

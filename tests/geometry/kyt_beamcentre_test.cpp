@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "console_capture.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
@@ -64,12 +65,7 @@ class BeamCentre : public OffscreenGraphicsTest {
   }
   void play(const std::vector<std::string>& lines) {
     files.push_back(test_temp_path("beamcentre_macro"));
-    std::ofstream out(files.back());
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = files.back().string();
-    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(files.back(), lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   // The menu from the centre (X, Y) pixels.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "temp_file.h"
@@ -51,12 +52,7 @@ class KytCakeMenu : public OffscreenGraphicsTest {
   }
   void play(const std::vector<std::string>& lines) {
     const fs::path macro = dir / "answers.mac";
-    std::ofstream out(macro);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = macro.string();
-    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   void cake(bool gui = true) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "powder_image.h"
@@ -94,12 +95,7 @@ class KytCalibrant : public OffscreenGraphicsTest {
   }
   void play(const Lines& lines) {
     const fs::path macro = dir / "answers.mac";
-    std::ofstream out(macro);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = macro.string();
-    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   void calibrate(const CalibrantImage& im, Geometry& g) {

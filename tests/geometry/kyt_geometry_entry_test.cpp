@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "played_macro.h"
 #include "console_capture.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
@@ -115,12 +116,7 @@ class GeometryForm : public OffscreenGraphicsTest {
   }
   void play(const std::vector<std::string>& lines) {
     files.push_back(test_temp_path("geometry_macro"));
-    std::ofstream out(files.back());
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = files.back().string();
-    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(files.back(), lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   bool drew(const std::string& text) const {

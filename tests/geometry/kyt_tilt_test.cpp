@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "powder_image.h"
@@ -260,11 +261,7 @@ class KytTiltCommand : public KytTiltRefine {
     KytTiltRefine::TearDown();
   }
   void play(const std::vector<std::string>& lines) {
-    std::ofstream out(macro);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = macro.string();
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   // Beam centre typed in pixels, a click on the ring 100 pixels right of

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "temp_file.h"
@@ -70,11 +71,7 @@ class ZoomIn : public OffscreenGraphicsTest {
   }
   void play(const std::vector<std::string>& lines) {
     macro = test_temp_path("zoom");
-    std::ofstream out(macro);
-    for (const auto& l : lines) out << l << '\n';
-    out.close();
-    std::string name = macro.string();
-    IO_OPEN_INMACRO(false, name, status);
+    open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
   void zoom(Roi& r) {
