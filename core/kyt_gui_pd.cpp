@@ -3,6 +3,7 @@
 #include "kyt_gui_pd.h"
 
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
 #include "kyt_cake_menu.h"
@@ -291,18 +292,4 @@ const std::vector<std::string>& kyt_gui_pd_help_text() {
   return kText;
 }
 
-void KYT_GUI_PDHELP(bool gui, int& status) {
-  if (status != kStatusGood) return;
-  const std::vector<std::string>& text = kyt_gui_pd_help_text();
-  const int n = static_cast<int>(text.size());
-  if (!gui) {
-    IO_TEXT(n, text, status);
-    return;
-  }
-  int font = 1;
-  OV_INQ_TEXTFONT(font, status);
-  OV_TEXTFONT(2, status);
-  GS_MESSAGE(n, n, text, status);
-  int status2 = kStatusGood;
-  OV_TEXTFONT(font, status2);
-}
+void KYT_GUI_PDHELP(bool gui, int& status) { kyt_show_help(gui, kyt_gui_pd_help_text(), status); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_cake_control.h"
@@ -145,10 +146,7 @@ void kyt_cake_form(const std::string& title, int xmaxdat, int ymaxdat, int xstre
                    std::string& memory_y_label, int& retflag, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CAL_CAKE V0.16";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   retflag = -1;
   kyt_correction_flag(correction_type, remembered.geometric, status);
   if (status != kStatusGood) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_cake_region.h"
@@ -131,20 +132,7 @@ void KYT_DRAW_CAKE(bool redraw_previous, float x_pixel_size, float y_pixel_size,
   OV_CLIP(false, status2);
 }
 
-void KYT_CAKEHELP(bool gui, int& status) {
-  if (status != kStatusGood) return;
-  const int n = static_cast<int>(kHelp.size());
-  if (!gui) {
-    IO_TEXT(n, std::vector<std::string>(kHelp.begin(), kHelp.end()), status);
-    return;
-  }
-  int font = 0;
-  OV_INQ_TEXTFONT(font, status);
-  OV_TEXTFONT(2, status);
-  GS_MESSAGE(n, n, kHelp, status);
-  int status2 = kStatusGood;
-  OV_TEXTFONT(font, status2);
-}
+void KYT_CAKEHELP(bool gui, int& status) { kyt_show_help(gui, kHelp, status); }
 
 void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
                      float& start_azimuth, float& end_azimuth, float& inner_limit,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_cake_form.h"
 #include "kyt_geometry.h"
@@ -23,10 +24,7 @@ void KYT_CAL_CAKE(const std::string& title, int xmaxdat, int ymaxdat, int xstrel
                   std::string& memory_y_label, int& retflag, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CAL_CAKE V0.16";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   kyt_cake_proposals(start_azimuth, end_azimuth, inner_limit, outer_limit, x_pixel_size,
                      y_pixel_size, status);
   KYT_GUI_GEOMETRY(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam, y_beam,

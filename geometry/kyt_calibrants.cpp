@@ -7,6 +7,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "ov.h"
 #include "io.h"
 
@@ -251,12 +252,7 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     } else if (input_type != kGsMenuChosen || command == "null") {
       // A click beside the buttons, nothing chosen or "null": wait again.
     } else if (command == "HELP") {
-      int font = 0;
-      OV_INQ_TEXTFONT(font, status);
-      OV_TEXTFONT(2, status);
-      const auto& help = calibrant_long_help();
-      GS_MESSAGE(static_cast<int>(help.size()), static_cast<int>(help.size()), help, status);
-      OV_TEXTFONT(font, status);
+      kyt_show_help(true, calibrant_long_help(), status);
       redraw_image = redraw_menu = true;
     } else if (command == "?") {
       const auto& help = calibrant_menu_help();

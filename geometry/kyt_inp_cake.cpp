@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gs.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
 #include "kyt_cake_region.h"
@@ -17,10 +18,7 @@ void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_
                   float& end_azimuth, float& inner_limit, float& outer_limit, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CAKE V0.6";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
   GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);

@@ -9,7 +9,9 @@
 #include <new>
 #include <vector>
 
+#include "gs.h"
 #include "io.h"
+#include "ov.h"
 
 bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     int& status, std::string_view position) {
@@ -112,4 +114,19 @@ double kyt_fold_angle(double angle, double limit, double turn) {
   while (angle > limit) angle -= turn;
   while (angle < -limit) angle += turn;
   return angle;
+}
+
+void kyt_show_help(bool gui, std::span<const std::string> text, int& status) {
+  if (status != kStatusGood) return;
+  const int n = static_cast<int>(text.size());
+  if (!gui) {
+    IO_TEXT(n, std::vector<std::string>(text.begin(), text.end()), status);
+    return;
+  }
+  int font = 1;
+  OV_INQ_TEXTFONT(font, status);
+  OV_TEXTFONT(2, status);
+  GS_MESSAGE(n, n, text, status);
+  int status2 = kStatusGood;
+  OV_TEXTFONT(font, status2);
 }

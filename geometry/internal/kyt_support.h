@@ -3,6 +3,7 @@
 // truncation to int and the folding of angles.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,3 +47,7 @@ int kyt_trunc(double value);
 // add TURN"), but without looping for ever on a huge value; a value that is
 // not finite comes back unchanged.
 double kyt_fold_angle(double angle, double limit, double turn);
+
+// Shows a menu's help TEXT: on the terminal through the pager, or with GUI
+// in the message box in font 2, the text font given back afterwards.
+void kyt_show_help(bool gui, std::span<const std::string> text, int& status);
