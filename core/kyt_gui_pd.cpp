@@ -6,8 +6,11 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
+#include "kyt_cake_menu.h"
+#include "kyt_calibrant.h"
 #include "kyt_geometry.h"
 #include "kyt_integrate.h"
+#include "kyt_tilt.h"
 #include "ov.h"
 
 KytPowderRunValues KYT_GUI_PD_VALUES;
@@ -38,16 +41,13 @@ class PowderItems {
       beam_centre(status);
     } else if (item == "CALIBRANT") {
       if (data_needed()) return true;
-      kyt_gui_not_available(item, status);
-      state_.UPDATE_IMAGE = false;
+      calibrant(status);
     } else if (item == "TILT") {
       if (data_needed()) return true;
-      kyt_gui_not_available(item, status);
-      state_.UPDATE_IMAGE = false;
+      tilt(status);
     } else if (item == "CAKE") {
       if (data_needed() || memory_missing(status)) return true;
-      kyt_gui_not_available(item, status);
-      state_.UPDATE_IMAGE = false;
+      cake(status);
     } else if (item == "INTEGRATE") {
       if (data_needed() || memory_missing(status)) return true;
       integrate(status);
@@ -89,6 +89,52 @@ class PowderItems {
                    radius_2, angle, error, status);
     v.X_BEAM_CENTRE = x_metres / xpix;
     v.Y_BEAM_CENTRE = y_metres / ypix;
+    state_.UPDATE_IMAGE = false;
+  }
+
+  // The calibrant refinement works in metres; its form may change the
+  // pixel sizes, and the beam centre comes back through those it leaves.
+  void calibrant(int& status) {
+    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    const DataExtent& e = s_.data.extent;
+    float& xpix = s_.data.X_PIXEL_SIZE;
+    float& ypix = s_.data.Y_PIXEL_SIZE;
+    float x_metres = v.X_BEAM_CENTRE * xpix, y_metres = v.Y_BEAM_CENTRE * ypix;
+    KYT_CALIBRANT(true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                  a.XAXIS, a.YAXIS, a.DATA, a.MASK, s_.data.TITLE, s_.data.XLABEL,
+                  s_.data.YLABEL, s_.data.ZLABEL, xpix, ypix, v.DETECTOR_GAIN,
+                  v.SAMPLE_DISTANCE, v.POLARISATION_FACTOR, x_metres, y_metres, v.WAVELENGTH,
+                  v.TILT_ROTATION, v.TILT_ANGLE, status);
+    if (xpix > 0.0f && ypix > 0.0f) {
+      v.X_BEAM_CENTRE = x_metres / xpix;
+      v.Y_BEAM_CENTRE = y_metres / ypix;
+    }
+    state_.UPDATE_IMAGE = false;
+  }
+
+  // The tilt fit takes the beam centre in pixels.
+  void tilt(int& status) {
+    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    const DataExtent& e = s_.data.extent;
+    KYT_TILTCENTRE(true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                   a.XAXIS, a.YAXIS, a.DATA, a.MASK, s_.data.TITLE, s_.data.XLABEL,
+                   s_.data.YLABEL, s_.data.ZLABEL, s_.data.X_PIXEL_SIZE, s_.data.Y_PIXEL_SIZE,
+                   v.DETECTOR_GAIN, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.X_BEAM_CENTRE,
+                   v.Y_BEAM_CENTRE, v.TILT_ROTATION, v.TILT_ANGLE, status);
+    state_.UPDATE_IMAGE = false;
+  }
+
+  // The cake menu's own exchanges keep the mask pair in step with the data;
+  // it leaves its last picture standing.
+  void cake(int& status) {
+    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+    KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s_.flags.VARIANCES_EXIST,
+             s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
+             v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
+             v.TILT_ROTATION, v.TILT_ANGLE, state_.DISPLAY_MASK, state_.MEMORY_DISPLAY_MASK,
+             status);
     state_.UPDATE_IMAGE = false;
   }
 

@@ -17,6 +17,7 @@
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
 #include "kyt_rings.h"
+#include "kyt_tilt.h"
 
 namespace {
 
@@ -422,6 +423,9 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   KYT_LSQELLIPSE(kKytMaxRingCoordinates, DRAV_KYT_COMRINGS.N[0], DRAV_KYT_COMRINGS.X[0],
                  DRAV_KYT_COMRINGS.Y[0], x_beam, y_beam, r1, r2, angle, error, status);
   if (status != kStatusGood) return;
+  if (full)
+    KYT_TILTINFO(x_pixel_size, y_pixel_size, DRAV_KYT_COMRINGS.N[0], x_beam, y_beam, r1, r2,
+                 angle, error, status);
 
   // The distance the first ring implies at the form's wavelength.  A ring
   // that cannot be predicted gives no estimate, which fails the check.

@@ -201,6 +201,67 @@ TEST_F(PowderMenu, CancelledIntegrateLeavesTheImageCurrent) {
   EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
 }
 
+TEST_F(PowderMenu, CancelledCalibrantAndTiltChangeNothing) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = 1.0e-4f;
+  data_.Y_PIXEL_SIZE = 2.0e-4f;
+  int retstat = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, retstat, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 15.0f, retstat, status);
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.2f, retstat, status);
+  kyt_calibrant_new_run();
+  const float* image = KYT_COM_ARRAYS.DATA;
+  // The calibrant chosen, its form cancelled; the tilt's geometry form
+  // accepted and its settings form cancelled.
+  run({"CALIBRANT", "SILICON", "CANCEL", "TILT", "O.K.", "CANCEL", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+  // The beam centre went out in metres and came back in pixels.
+  EXPECT_NEAR(v.X_BEAM_CENTRE, 20.0f, 1e-4f);
+  EXPECT_NEAR(v.Y_BEAM_CENTRE, 15.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(v.SAMPLE_DISTANCE, 0.2f);
+  EXPECT_FLOAT_EQ(v.WAVELENGTH, 1.54e-10f);
+  EXPECT_EQ(v.TILT_ROTATION, 0.0f);
+  EXPECT_EQ(v.TILT_ANGLE, 0.0f);
+  EXPECT_NEAR(key("X_BEAM_CENTRE"), 20.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.2f);
+  EXPECT_EQ(data_.X_PIXEL_SIZE, 1.0e-4f);
+  EXPECT_EQ(data_.Y_PIXEL_SIZE, 2.0e-4f);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
+  EXPECT_EQ(data_.TITLE, "Test image");
+  EXPECT_GE(drawn("CALIBRANT PATTERN REFINEMENT"), 1);
+  EXPECT_GE(drawn("TILT / BEAM CENTRE REFINEMENT"), 1);
+  EXPECT_FALSE(wrote("IS NOT AVAILABLE YET"));
+}
+
+TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = 1.0e-4f;
+  data_.Y_PIXEL_SIZE = 1.0e-4f;
+  int retstat = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, retstat, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 15.0f, retstat, status);
+  KYT_CAKE_REGION = KytCakeRegion{};
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0012f;
+  const float* image = KYT_COM_ARRAYS.DATA;
+  // The cake menu's INTEGRATE with its two forms as they stand.
+  run({"CAKE", "INTEGRATE", "O.K.", "O.K.", "EXIT", "EXIT"});
+  const KytCakeRegion region = KYT_CAKE_REGION;
+  KYT_CAKE_REGION = KytCakeRegion{};
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FALSE(region.TO_BE_DEFINED);
+  EXPECT_EQ(data_.YLABEL, "Azimuth (Degrees)");
+  EXPECT_NE(data_.TITLE.find("Test image: "), std::string::npos) << data_.TITLE;
+  EXPECT_GT(roi().YNUMDAT, 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.MDATA, image);
+  EXPECT_EQ(memory_.TITLE, "Test image");
+  EXPECT_TRUE(memory_.DEFINED);
+  // The region was stored on leaving the cake menu.
+  EXPECT_NEAR(key("CAKE_OUTER_LIMIT"), 0.0012f, 1e-8f);
+}
+
 TEST_F(PowderMenu, ScanTitles) {
   struct Case {
     std::string title;

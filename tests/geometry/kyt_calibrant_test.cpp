@@ -404,6 +404,13 @@ TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
     EXPECT_EQ(count("      Energy (keV) = "), c.energy_lines);
     EXPECT_EQ(count("INFO: Stability indicator"), c.energy_lines);
     EXPECT_EQ(count("cannot be predicted"), c.left_out_warnings);
+    // With full information the first ring's ellipse is reported as the
+    // tilt fit reports one, right after the fit.
+    const bool full = !c.cycles.empty();
+    EXPECT_EQ(count("INFO: Best fit ellipse centre (X/Y mm) = "), full ? 1 : 0);
+    EXPECT_EQ(count("INFO: Fitting ellipse to centre of gravity coordinates\n"
+                    "INFO: Number of coordinates = "),
+              full ? 1 : 0);
     EXPECT_TRUE(has_key("SAMPLE_DISTANCE"));
     EXPECT_NEAR(g.distance / c.distance, 1.0, 0.002);
   }
