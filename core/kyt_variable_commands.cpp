@@ -3,11 +3,13 @@
 #include "kyt_variable_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_subsystem_calls.h"
 
 namespace {
@@ -182,8 +184,20 @@ void define_question(QuestionType& type, int& status) {
   record("%!*\\", status);
 }
 
+// The current data, over which a coordinate question is clicked.
+struct QuestionPicture {
+  int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
+  const float* data;
+  const float* xaxis;
+  const float* yaxis;
+  const std::string& title;
+  const std::string& xlabel;
+  const std::string& ylabel;
+  const std::string& zlabel;
+};
+
 // Part 2: the question itself, asked of the user.
-void ask_question(QuestionType type, int& status) {
+void ask_question(QuestionType type, const QuestionPicture& picture, int& status) {
   QuestionState& q = g_question;
   const bool recording = IO_DBDB.MACRO_RECORDING;
   const bool macro_input = IO_DBDB.MACRO_INPUT;
@@ -207,6 +221,8 @@ void ask_question(QuestionType type, int& status) {
   bool logical = q.default_logical;
   std::string text = q.default_text;
   int length = 0;
+  float coordinate_x = 0.0f, coordinate_y = 0.0f;
+  bool clicked = false;
   switch (type) {
     case QuestionType::kInteger: {
       const int low = q.restrict_range ? q.integer_low : 0;
@@ -238,13 +254,43 @@ void ask_question(QuestionType type, int& status) {
         IO_INPL(true, 0, 1, q.give_default, q.prompt, num_help, help, 1,
                 {"Enter \"YES\" or \"NO\""}, logical, status);
       break;
-    case QuestionType::kCoordinate:
-      // Coordinate input over the image is not part of the graphics system
-      // yet: nothing is asked and no variable set.
-      IO_WRITE("WARNING: Not yet implemented", status);
-      IO_DBDB.MACRO_RECORDING = recording;
-      IO_DBDB.MACRO_INPUT = macro_input;
-      return;
+    case QuestionType::kCoordinate: {
+      // Always clicked in the window, over the current data.  An escape
+      // sets no variable and the macro goes on.
+      if (!kyt_graphics_window_open()) {
+        IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+                 status);
+        IO_DBDB.MACRO_RECORDING = recording;
+        IO_DBDB.MACRO_INPUT = macro_input;
+        return;
+      }
+      const QuestionPicture& p = picture;
+      const std::uint8_t* mask = KYT_COM_ARRAYS.MASK;
+      std::vector<std::uint8_t> no_mask;
+      if (mask == nullptr) {
+        no_mask.assign(static_cast<std::size_t>(std::max(p.xmaxdat, 0)) *
+                           static_cast<std::size_t>(std::max(p.ymaxdat, 0)),
+                       0);
+        mask = no_mask.data();
+      }
+      int num_points = 0;
+      GS_INPS_FCOORDINATES(false, true, p.xmaxdat, p.ymaxdat, p.xstrelm, p.ystrelm, p.xendelm,
+                           p.yendelm, p.data, mask, p.xaxis, p.yaxis, p.title, p.xlabel, p.ylabel,
+                           p.zlabel, q.prompt, num_help, help, false, 1, num_points,
+                           &coordinate_x, &coordinate_y, status);
+      if (status == kStatusUserEscape || (status == kStatusGood && num_points < 1)) {
+        status = kStatusGood;
+        IO_DBDB.MACRO_RECORDING = recording;
+        IO_DBDB.MACRO_INPUT = macro_input;
+        return;
+      }
+      if (status == kStatusGood) {
+        GS_MARK(coordinate_x, coordinate_y, 1.0f, status);
+        GS_UPDATE(status);
+        clicked = status == kStatusGood;
+      }
+      break;
+    }
     case QuestionType::kInputFile:
     case QuestionType::kOutputFile:
       if (gui) {
@@ -308,6 +354,12 @@ void ask_question(QuestionType type, int& status) {
       break;
     case QuestionType::kLogical:
       IO_SET_VARIABLE(q.name, 'l', 0, logical, 0.0f, 0, "", retstat, set_status);
+      break;
+    case QuestionType::kCoordinate:
+      if (clicked) {
+        IO_SET_VARIABLE(q.name, 'r', 0, false, coordinate_x, 0, "", retstat, set_status);
+        IO_SET_VARIABLE(q.y_name, 'r', 0, false, coordinate_y, 0, "", retstat, set_status);
+      }
       break;
     default:
       IO_SET_VARIABLE(q.name, 's', 0, false, 0.0f, SLEN(text), text, retstat, set_status);
@@ -408,14 +460,15 @@ void KYT_MESSAGE(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystrel
   if (kyt_graphics_window_open()) kyt_gs_fprompt(lines, status);
 }
 
-void KYT_QUESTION(int /*xmaxdat*/, int /*ymaxdat*/, int /*xstrelm*/, int /*ystrelm*/,
-                  int /*xendelm*/, int /*yendelm*/, const float* /*data*/,
-                  const float* /*xaxis*/, const float* /*yaxis*/, const std::string& /*title*/,
-                  const std::string& /*xlabel*/, const std::string& /*ylabel*/,
-                  const std::string& /*zlabel*/, int& status) {
+void KYT_QUESTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                  const float* data, const float* xaxis, const float* yaxis,
+                  const std::string& title, const std::string& xlabel, const std::string& ylabel,
+                  const std::string& zlabel, int& status) {
   if (st_bad_entry(status, "Subroutine  KYT_QUESTION V0.9 ")) return;
   QuestionType type = QuestionType::kInteger;
   define_question(type, status);
   if (status != kStatusGood) return;
-  ask_question(type, status);
+  const QuestionPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, xaxis,
+                                yaxis,   title,   xlabel,  ylabel,  zlabel};
+  ask_question(type, picture, status);
 }
