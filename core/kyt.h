@@ -38,6 +38,7 @@
 #include "kyt_cake_control.h"
 #include "kyt_cake_form.h"
 #include "kyt_cake_region.h"
+#include "kyt_projection_input.h"
 #include "kyt_calibrant.h"
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"

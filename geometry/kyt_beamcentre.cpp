@@ -223,14 +223,22 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
     } else if (graphical_method && !kyt_graphics_window_open()) {
       // Nothing can be clicked without a window: say so and offer the menu.
       IO_WRITE("WARNING: No graphics window: use \"KEYBOARD\" or \"NO CHANGE\"", status);
-    } else if (choice == "FIT 1-D PROJECTION") {
-      IO_WRITE("WARNING: \"FIT 1-D PROJECTION\" is not available yet: choose another method",
-               status);
     } else if (graphical_method) {
       if (!gui) draw_data(c, status);
       again = false;
       int num = 0;
-      if (choice == "GRAPHICAL COORDINATE") {
+      if (choice == "FIT 1-D PROJECTION") {
+        KYT_PROJECTFIT(mask_data, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm,
+                       xendelm, yendelm, title, xlabel, ylabel, zlabel, x_pixel_size,
+                       y_pixel_size, x_beam, y_beam, status);
+        if (status == kStatusUserEscape) {
+          status = kStatusGood;
+          method = kKytBeamNoChange;
+          return;
+        }
+        if (status == kStatusGood) method = kKytBeamProjection;
+        centre_lines = true;
+      } else if (choice == "GRAPHICAL COORDINATE") {
         if (!ask_points(c, "DEFINE BEAM/SYMMETRY CENTRE",
                         {"Click directly on the estimated position of the", "beam centre."}, 1,
                         num, status)) {

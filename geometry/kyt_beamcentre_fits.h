@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The points of the circle and ellipse fits, written by the fitters just
 // before they fit and read by their model functions.
@@ -111,3 +112,16 @@ void KYT_SUBPROJECTFIT(int max_data, int first, int last, float centre, float* p
 // Shows the help text of the beam-centre menu (79 lines) in the message
 // box (GUI) or through the terminal pager.  Does nothing when STATUS is not good.
 void KYT_BEAMCENTREHELP(bool gui, int& status);
+
+// The beam centre from the mirror symmetry of a projection: the user
+// clicks a strip over the image, its smoothed projection is fitted for the
+// symmetry point, shown mirrored, and the point on the strip's centre line
+// is offered at the keyboard prompt.  X_BEAM, Y_BEAM in metres (in: kept
+// on any escape or fault).  Status 110001 / 110002; a cancelled region is
+// the user escape.
+void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
+                    const std::uint8_t mask[], const float xaxis[], const float yaxis[],
+                    int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,
+                    std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                    float x_pixel_size, float y_pixel_size, float& x_beam, float& y_beam,
+                    int& status);
