@@ -121,6 +121,37 @@ TEST_F(ProjectFit, RegionCornersFollowTheLineAndTheOffsetsOfTheLimitClicks) {
   }
 }
 
+TEST_F(ProjectFit, GivenCentreMirrorsTheClickedEnd) {
+  play(join({points({{50.0f, 40.0f}}), points({{30.0f, 30.0f}, {30.0f, 44.0f}}), {"YES"}}));
+  float xr[5] = {}, yr[5] = {};
+  KYT_INP_PROJECTION(false, true, 30.0f, 32.0f, kSize, kSize, 1, 1, kSize, kSize,
+                     image.axis.data(), image.axis.data(), image.data.data(), image.mask.data(),
+                     "Image", "X", "Y", "Z", kPixel, kPixel, xr, yr, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // P1 = 2C - P2 = (10, 24), P2 = (50, 40); direction (40, 16) / sqrt(1856).
+  auto foot = [](float x, float y, float& fx, float& fy) {
+    const double ux = 40.0 / std::sqrt(1856.0), uy = 16.0 / std::sqrt(1856.0);
+    const double t = (x - 10.0) * ux + (y - 24.0) * uy;
+    fx = static_cast<float>(10.0 + t * ux);
+    fy = static_cast<float>(24.0 + t * uy);
+  };
+  float f1x, f1y, f2x, f2y;
+  foot(30.0f, 30.0f, f1x, f1y);
+  foot(30.0f, 44.0f, f2x, f2y);
+  const float d1x = 30.0f - f1x, d1y = 30.0f - f1y, d2x = 30.0f - f2x, d2y = 44.0f - f2y;
+  const float ex[5] = {10 + d1x, 50 + d1x, 50 + d2x, 10 + d2x, 10 + d1x};
+  const float ey[5] = {24 + d1y, 40 + d1y, 40 + d2y, 24 + d2y, 24 + d1y};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_NEAR(xr[k], ex[k], 1e-3f) << k;
+    EXPECT_NEAR(yr[k], ey[k], 1e-3f) << k;
+  }
+  // The rectangle is drawn closed.
+  bool rectangle = false;
+  for (const auto& c : screen->calls())
+    rectangle = rectangle || (c.op == "polyline" && c.points.size() == 5);
+  EXPECT_TRUE(rectangle);
+}
+
 TEST_F(ProjectFit, CancelInTheRegionInputChangesNothing) {
   for (const auto& macro : {std::vector<std::string>{"\\\\"}, join({kLine, {"\\\\"}})}) {
     status = ST_GOOD();
