@@ -57,18 +57,11 @@ grep -o 'ENTER COMMAND \[[^]]*\]' after_contour | tail -n 1 | grep -Fxq "ENTER C
 
 # Rings: along the middle row of the frame the black runs come in pairs
 # round the centre, at least ten contour crossings on each side.
-python3 - contour.xwd <<'PY' || fail "contours not drawn"
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-f = struct.unpack(">25I", data[:100])
-header_size, width, height = f[0], f[4], f[5]
-byte_order, bits_per_pixel, bytes_per_line = f[7], f[11], f[12]
-ncolours = f[19]
-assert bits_per_pixel == 32, bits_per_pixel
-pixels = data[header_size + 12 * ncolours:]
-def at(col, row):
-    i = row * bytes_per_line + 4 * col
-    return struct.unpack("<I" if byte_order == 0 else ">I", pixels[i:i + 4])[0] & 0xFFFFFF
+python3 - contour.xwd "$(dirname "$0")" <<'PY' || fail "contours not drawn"
+import sys
+sys.path.insert(0, sys.argv[2])
+from xwd_image import load
+width, height, at = load(sys.argv[1])
 def crossings(row):
     runs, dark = 0, False
     for col in range(width):
