@@ -68,11 +68,7 @@ class PowderItems {
     return true;
   }
   // Without memory arrays the warning box, nothing else.
-  bool memory_missing(int& status) {
-    if (s_.flags.MEMORY_EXISTS) return false;
-    kyt_gui_warning("MEMORY DOES NOT EXIST", status);
-    return true;
-  }
+  bool memory_missing(int& status) { return kyt_gui_memory_missing(s_, status); }
 
   // The beam-centre menu works in metres.
   void beam_centre(int& status) {
