@@ -6,13 +6,21 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/test
-jobs=$(nproc)
+jobs=${KYTRO_JOBS:-$(nproc)}
+# A compiler cache, where one is installed, makes rebuilds of unchanged
+# sources quick (paths are taken relative to the checkout, so several
+# checkouts share it).
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 # Line tables (-g1) are all the sanitizers' reports need; the benchmarks are
 # built in Release by their own command, not under the sanitizers.  The test
 # files themselves are compiled at -O0 (see tests/CMakeLists.txt).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYTRO_SANITIZE=ON \
   -DKYTRO_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DKYTRO_TEST_CODE_FLAGS=-O0 >/dev/null
+  -DKYTRO_TEST_CODE_FLAGS=-O0 "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
