@@ -186,10 +186,11 @@ void KYT_RINGOUTLIERS(bool full_info, int max_rings, int num_rings, float distan
   const int rings = std::min(rings_in_store(num_rings), max_rings);
 
   // One-sided: only coordinates outside their ring by more than the limit
-  // are marked.
+  // are marked.  An undetermined spread (a negative RMS: no more
+  // coordinates than refined values) marks none.
   const double limit = static_cast<double>(reject_limit) * rms;
   KytComRings& store = DRAV_KYT_COMRINGS;
-  for (int j = 0; j < rings; ++j) {
+  for (int j = 0; j < rings && rms >= 0.0f; ++j) {
     const double t = std::tan(static_cast<double>(two_theta[j]));
     for (int i = 0; i < coordinates_of(j); ++i) {
       const double r = kyt_ring_residual(store.X[j][i], store.Y[j][i], x_beam, y_beam, distance,

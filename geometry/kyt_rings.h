@@ -149,8 +149,9 @@ void KYT_FUNCALIBRANT(bool mask_in_use, int xmaxdat, int ymaxdat, const float* d
 
 // Drops from DRAV_KYT_COMRINGS every coordinate whose residual (metres) is
 // above REJECT_LIMIT x RMS (one-sided: points inside a ring are kept) and
-// every one already marked with an intensity below -0.1.  TWO_THETA gives
-// each ring's angle.  Status 110001 for MAX_RINGS not above 0.
+// every one already marked with an intensity below -0.1.  A negative RMS
+// (the spread undetermined) rejects no coordinate by its residual.
+// TWO_THETA gives each ring's angle.  Status 110001 for MAX_RINGS not above 0.
 void KYT_RINGOUTLIERS(bool full_info, int max_rings, int num_rings, float distance,
                       float x_beam, float y_beam, const float* two_theta, float tilt_rotation,
                       float tilt_angle, float rms, float reject_limit, int& status);

@@ -157,7 +157,7 @@ TEST(KytFitCalibrant, ResultCodesOfTheTwoRuns) {
   }
 }
 
-TEST(KytFitCalibrant, SixCoordinatesWithRejectionLeaveNothingToFit) {
+TEST(KytFitCalibrant, SixCoordinatesWithRejectionRejectNothing) {
   ConsoleCapture console;
   clear_rings();
   const float d[1] = {3.0e-10f};
@@ -165,15 +165,15 @@ TEST(KytFitCalibrant, SixCoordinatesWithRejectionLeaveNothingToFit) {
   circle_ring(0, 6, radius * 1.002, 0.05, 0.05);
   Geometry g;
   int status = kStatusGood;
-  // Only the distance is free: the first fit works, its residual is
-  // undetermined (six coordinates), every coordinate is then rejected.
+  // Only the distance is free: the fit works, but with six coordinates its
+  // spread is undetermined, so no coordinate can be called an outlier.
   KYT_FITCALIBRANT(true, kKytMaxRings, 1, d, false, 1.0f, true, 4.0f, false, true, false, false,
                    g.distance, g.wavelength, g.xc, g.yc, g.rotation, g.angle, g.rms, status);
-  EXPECT_EQ(status, kKytBase + 9999);
-  EXPECT_EQ(DRAV_KYT_COMRINGS.N[0], 0);
-  EXPECT_NE(console.output().find("INFO: Number of rejected coordinates =     6"),
+  EXPECT_EQ(status, kStatusGood) << console.output();
+  EXPECT_EQ(DRAV_KYT_COMRINGS.N[0], 6);
+  EXPECT_NE(console.output().find("INFO: Number of rejected coordinates =     0"),
             std::string::npos);
-  EXPECT_NEAR(g.distance, 0.1002f, 1e-6);  // from the first refinement
+  EXPECT_NEAR(g.distance, 0.1002f, 1e-6);
 }
 
 TEST(KytFitCalibrant, RejectionIsOneSided) {
