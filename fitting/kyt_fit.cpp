@@ -168,10 +168,20 @@ void two_theta_to_rings(FitVisit& v, const std::string& ylabel, int& status) {
                     v.my_pixel_size, status);
 }
 
+// True, after a warning, when the graphics window these commands work in
+// is not open.
+bool graphics_off(int& status) {
+  if (OV_DB_SYSTEM.OPEN == 1) return false;
+  IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+           status);
+  return true;
+}
+
 // The calibrant refinement works in metres, the menu keeps the beam centre
 // in pixels; the pixel sizes the refinement's form returns are those of
 // the rest of the visit.
 void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
+  if (graphics_off(status)) return;
   KytFitState& f = KYT_FIT_STATE;
   const KytComArrays& a = KYT_COM_ARRAYS;
   float xp = v.x_pixel_size, yp = v.y_pixel_size;
@@ -192,11 +202,7 @@ void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
 // leaves standing is undone and the cake waits in the memory.
 void cake(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
-  if (OV_DB_SYSTEM.OPEN != 1) {
-    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
-             status);
-    return;
-  }
+  if (graphics_off(status)) return;
   IO_WRITE("INFO: Control passed to graphics window", status);
   DataDescriptor current(KYT_COM_ARRAYS.current);
   current.TITLE = v.title;
@@ -247,11 +253,7 @@ void cake(FitVisit& v, const std::string& ylabel, int& status) {
 // in place.
 void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
-  if (OV_DB_SYSTEM.OPEN != 1) {
-    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
-             status);
-    return;
-  }
+  if (graphics_off(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   KYT_TILTCENTRE(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
                  a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.title, v.xlabel, ylabel, v.zlabel,

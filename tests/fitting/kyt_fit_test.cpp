@@ -130,6 +130,26 @@ TEST_F(FitMenu, ClearMaskUnmasksTheDefinedData) {
   EXPECT_EQ(a.MASK[20 * 40 + 0], 0xFF);
 }
 
+// The calibrant refinement works in the graphics window: with graphics off
+// it warns as CAKE and TILT/BEAM CENTRE do, and the next line is the next
+// command.
+TEST_F(FitMenu, SiliconCalibrationWithGraphicsOffWarnsAndTheNextLineIsACommand) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::fill(a.MASK, a.MASK + 40 * 40, std::uint8_t{0xFF});
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("SILICON CALIBRATION\nCLEAR MASK\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(count(out, "WARNING: Graphics system is turned off. You must \"EXIT\" and restart "
+                       "KYTRO"),
+            1)
+      << out;
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  EXPECT_EQ(out.find("RESET"), std::string::npos) << out;
+  EXPECT_EQ(count(out, "Fit sub-menu: ENTER COMMAND"), 3) << out;
+  EXPECT_EQ(a.MASK[0], 0);  // CLEAR MASK ran
+}
+
 TEST_F(FitMenu, GeometryComesFromTheKeysAndIsStoredOnLeaving) {
   int status = ST_GOOD();
   KYT_SET_GEOMETRY(true, 12.5f, 14.5f, 0.05f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
