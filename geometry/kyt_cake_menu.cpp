@@ -392,6 +392,12 @@ void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (input_type == kGsMenuBeside) {
       not_built("The display of a clicked pixel", status);
       replot = false;
+    } else if (!m.current.DEFINED &&
+               (item == "BEAM CENTRE" || item == "INTEGRATE" || item == "UN-ZOOM")) {
+      // These work on the current data: without any, a warning and the
+      // menu goes on.
+      const std::vector<std::string> lines = {"NO DATA"};
+      GS_FWARNING(1, 1, lines, status);
     } else if (item == "EXIT") {
       leave = true;
       replot = redraw_menu = false;

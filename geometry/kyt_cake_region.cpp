@@ -154,7 +154,11 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
                  "message box (yellow, therefore active), then",
                  "the X-axis (azimuth 0.0) will be used as the", "start of the region."},
                 true, x, y, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) {
+    int band_status = kStatusGood;
+    OV_SET_RUBBERBAND(kGsWindowWorkstation, 0, 0.0f, 0.0f, band_status);
+    return;
+  }
   if (start_clicked) {
     start_x = x;
     start_y = y;

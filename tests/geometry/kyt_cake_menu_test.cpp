@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/ov_x11_state.h"
 #include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
@@ -159,6 +160,29 @@ TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
   EXPECT_TRUE(memory_display_mask);
 }
 
+// Without current data the items that work on it warn and the menu goes
+// on: the exchange after each brings the image back and EXIT stores the
+// keys.
+TEST_F(KytCakeMenu, ItemsNeedingDataWarnWithoutDataAndTheMenuGoesOn) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  for (const char* item : {"UN-ZOOM", "BEAM CENTRE", "INTEGRATE"}) {
+    SCOPED_TRACE(item);
+    IO_DATABASE = IoDatabase{};
+    memory.DEFINED = false;
+    screen->wipe();
+    play({"EXCHANGE", item, "EXCHANGE", "EXIT"});
+    cake();
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    int warnings = 0;
+    for (const auto& c : screen->calls()) warnings += c.op == "text" && c.text == "NO DATA";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(current.DEFINED);
+    EXPECT_EQ(current.TITLE, "image");
+    EXPECT_NE(key("CAKE_OUTER_LIMIT"), -999.0f);
+    EXPECT_EQ(xc, 20.0f);
+  }
+}
+
 TEST_F(KytCakeMenu, AspectAnswerEqualToTheSettingRedrawsNothing) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   int s = ST_GOOD();
@@ -213,6 +237,8 @@ TEST_F(KytCakeMenu, FirstEntryDefinesTheRegionAndAnEscapeAsksAgainNextTime) {
   cake();
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(KYT_CAKE_REGION.TO_BE_DEFINED);
+  // The rubber band of the start azimuth went off with the escape.
+  EXPECT_EQ(OV_X11_STATE.rubberband_mode, 0);
   EXPECT_EQ(key("CAKE_OUTER_LIMIT"), -999.0f);
   EXPECT_FALSE(drew("INTEGRATE"));
 
