@@ -260,6 +260,7 @@ struct Refinement {
   float& tilt_angle;
   float& polarisation_factor;
   float caller_x_beam, caller_y_beam;      // put back when the beam is fixed
+  float caller_distance, caller_wavelength;  // put back when nothing is refined
   float detector_rotation;
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
@@ -310,6 +311,15 @@ struct Refinement {
     }
     if (n > 0 && keep_first >= 0.0f) DRAV_KYT_COMRINGS.R[0] = keep_first;
     return n;
+  }
+
+  // A refinement that stops before its cycles hands back the caller's
+  // geometry, so that nothing of it is stored later.
+  void give_back() {
+    distance = caller_distance;
+    wavelength = caller_wavelength;
+    x_beam = caller_x_beam;
+    y_beam = caller_y_beam;
   }
 
   void fit(int n, int& status) {
@@ -419,6 +429,10 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
                  kyt_format_i(DRAV_KYT_COMRINGS.N[0], 3),
              status);
   mark_rings(1, status);
+  if (kyt_tilt_too_few_on_first_ring(true, status)) {
+    give_back();
+    return;
+  }
   if (full) IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);
   KYT_LSQELLIPSE(kKytMaxRingCoordinates, DRAV_KYT_COMRINGS.N[0], DRAV_KYT_COMRINGS.X[0],
                  DRAV_KYT_COMRINGS.Y[0], x_beam, y_beam, r1, r2, angle, error, status);
@@ -444,6 +458,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
     IO_WRITE("         the graphical entry form. Also check that you are using the", status);
     IO_WRITE("         correct ring.", status);
     warning_box("WARNING: Too poor initial values for distance and wavelength", status);
+    give_back();
     return;
   }
 
@@ -614,13 +629,20 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     picture.draw(status);
     return;
   }
+  // The caller's centre stays where it is in pixels when the form changes
+  // the pixel sizes.
+  const float caller_distance = sample_distance, caller_wavelength = wavelength;
+  const float old_x_pixel_size = x_pixel_size, old_y_pixel_size = y_pixel_size;
   sample_distance = values.distance_mm / kKytMetresToMillimetres;
   wavelength = values.wavelength_a / kKytMetresToAngstroms;
   x_pixel_size = values.x_pixel_um / kKytMetresToMicrons;
   y_pixel_size = values.y_pixel_um / kKytMetresToMicrons;
   g_control = values.control;
   store_control_keys(status);
-  const float caller_x_beam = x_beam, caller_y_beam = y_beam;
+  const float caller_x_beam =
+      old_x_pixel_size > 0.0f ? x_beam / old_x_pixel_size * x_pixel_size : x_beam;
+  const float caller_y_beam =
+      old_y_pixel_size > 0.0f ? y_beam / old_y_pixel_size * y_pixel_size : y_beam;
   picture.draw(status);
   if (status != kStatusGood) return;
 
@@ -648,6 +670,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                         d,             x_pixel_size,      y_pixel_size,  detector_gain,
                         sample_distance, wavelength,      x_beam,        y_beam,
                         tilt_rotation, tilt_angle,        polarisation_factor,
-                        caller_x_beam, caller_y_beam,     detector_rotation};
+                        caller_x_beam, caller_y_beam,     caller_distance,
+                        caller_wavelength, detector_rotation};
   refinement.run(num_clicks, x_clicks, y_clicks, sample_distance, status);
 }

@@ -78,9 +78,13 @@ float kyt_calibrant_start_wavelength(float d_spacing, float radius, float distan
 // POLARISATION_FACTOR (in/out) is refined only with
 // CALI_REFINE_POLARISATION.  DETECTOR_GAIN goes to the fit.  Status 110001,
 // 110002, 110005, 110006 for the array and region (nothing drawn); a
-// cancelled choice, form or click input, fewer than three clicks, a user
-// file without a usable d-spacing or starting values too far from the
-// first ring return with a good status and store nothing.  A bad status of
+// cancelled choice, form or click input, fewer than three clicks or a user
+// file without a usable d-spacing return with a good status and store
+// nothing.  Fewer than five coordinates found on the first ring, or
+// starting values too far from the first ring, warn and return with a good
+// status and the caller's distance, wavelength and beam centre (the centre
+// at the same pixel when the form changed the pixel sizes).  With the beam
+// centre fixed, the caller's centre is kept at its pixel.  A bad status of
 // a step (the fits, the ring measurement) comes back as it is.
 void KYT_CALIBRANT(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float xaxis[], const float yaxis[], const float data[],

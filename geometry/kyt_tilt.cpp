@@ -105,6 +105,15 @@ void kyt_tilt_fold(float& rotation, float& angle) {
 
 int kyt_tilt_default_solution(float error1, float error2) { return error1 <= error2 ? 1 : 2; }
 
+bool kyt_tilt_too_few_on_first_ring(bool box, int& status) {
+  constexpr int kEllipseCoordinates = 5;
+  if (DRAV_KYT_COMRINGS.N[0] >= kEllipseCoordinates) return false;
+  const std::vector<std::string> lines = {"WARNING: Too few coordinates found on the first ring"};
+  IO_WRITE(lines.front(), status);
+  if (box) GS_FWARNING(1, 1, lines, status);
+  return true;
+}
+
 namespace {
 
 void measure(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
@@ -168,11 +177,11 @@ void kyt_tilt_refine(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrel
             x_pixel_size, y_pixel_size, x_beam, y_beam, 1, radii, first.half_width, status);
     if (status != kStatusGood) return;
     const int n = DRAV_KYT_COMRINGS.N[0];
-    if (s.FULL_INFO) {
+    if (s.FULL_INFO)
       IO_WRITE("INFO: Number of acceptable coordinates on first ring = " + kyt_format_i(n, 3),
                status);
-      IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);
-    }
+    if (kyt_tilt_too_few_on_first_ring(gui, status)) return;
+    if (s.FULL_INFO) IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);
     float rms = 0.0f;
     ellipse.x_centre = x_beam;
     ellipse.y_centre = y_beam;

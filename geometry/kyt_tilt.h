@@ -114,6 +114,12 @@ void kyt_tilt_fold(float& rotation, float& angle);
 // ERROR_2, else 2.
 int kyt_tilt_default_solution(float error1, float error2);
 
+// True, after the line "WARNING: Too few coordinates found on the first
+// ring" (written, and shown in a warning box when BOX), when the first ring
+// of DRAV_KYT_COMRINGS holds fewer coordinates than an ellipse fit needs
+// (5); the caller then stops with nothing changed.
+bool kyt_tilt_too_few_on_first_ring(bool box, int& status);
+
 // Reports an ellipse fitted to ring points (nine lines, or eight when
 // NUM_COORDINATES is 5 or less and the error is undetermined).  Centre,
 // radii and error in metres, angle in radians.  Nothing to check.

@@ -2,6 +2,10 @@
 // on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+
+#include "../geometry/powder_image.h"
 #include "gui_session.h"
 
 namespace {
@@ -232,6 +236,76 @@ TEST_F(PowderMenu, CancelledCalibrantAndTiltChangeNothing) {
   EXPECT_GE(drawn("CALIBRANT PATTERN REFINEMENT"), 1);
   EXPECT_GE(drawn("TILT / BEAM CENTRE REFINEMENT"), 1);
   EXPECT_FALSE(wrote("IS NOT AVAILABLE YET"));
+}
+
+// A calibration that stops before refining anything (a form distance far
+// from what the first ring implies, or no ring where the user clicked)
+// leaves the menu's geometry as it was: leaving the menu stores the keys
+// as they stood, not the rejected start.
+TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
+  // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
+  PowderGeometry g;
+  g.nx = g.ny = 400;
+  g.pixel = 200.0e-6;
+  g.distance = 0.15;
+  g.wavelength = 0.7e-10;
+  g.x_beam = 200.37;
+  g.y_beam = 199.71;
+  g.tilt_angle = 0.0;
+  std::vector<double> rings;
+  for (double d : {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10})
+    rings.push_back(2.0 * std::asin(g.wavelength / (2.0 * d)));
+  const std::vector<float> image = powder_image(g, rings, 6.0e-4, 1000.0, 10.0);
+  // Six clicks on the first ring.
+  const double radius = g.distance * std::tan(rings[0]) / g.pixel;
+  std::vector<std::string> clicks = {"6"};
+  for (int i = 0; i < 6; ++i) {
+    const double a = (20.0 + 60.0 * i) * M_PI / 180.0;
+    std::ostringstream x, y;
+    x.precision(9);
+    y.precision(9);
+    x << g.x_beam + radius * std::cos(a);
+    y << g.y_beam + radius * std::sin(a);
+    clicks.push_back(x.str());
+    clicks.push_back(y.str());
+  }
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+  arrays(400, 400);
+  struct Case {
+    const char* name;
+    bool rings_drawn;
+    const char* form_mm;
+    const char* warning;
+  };
+  for (const Case& c :
+       {Case{"poor distance", true, "100", "WARNING: Too poor initial values for distance and wavelength"},
+        Case{"no ring", false, "150", "WARNING: Too few coordinates found on the first ring"}}) {
+    SCOPED_TRACE(c.name);
+    define_data(400, 400);
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (std::size_t i = 0; i < image.size(); ++i) a.DATA[i] = c.rings_drawn ? image[i] : 10.0f;
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 200.0e-6f;
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    int retstat = 0;
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 190.0f, retstat, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 210.0f, retstat, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.09f, retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, status);
+    screen->wipe();
+    std::vector<std::string> macro = {"CALIBRANT",         "SILICON", "DISTANCE", c.form_mm,
+                                      "REFINE WAVELENGTH", "NO",      "O.K."};
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    macro.push_back("EXIT");
+    run(macro);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drawn(c.warning), 1);
+    EXPECT_NEAR(key("X_BEAM_CENTRE"), 190.0f, 1e-3f);
+    EXPECT_NEAR(key("Y_BEAM_CENTRE"), 210.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.09f);
+    EXPECT_FLOAT_EQ(key("WAVELENGTH"), 0.7e-10f);
+  }
 }
 
 TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {

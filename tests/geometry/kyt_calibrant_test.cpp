@@ -350,6 +350,56 @@ TEST_F(KytCalibrant, FewerThanThreeClicksWarnAndStoreNothing) {
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
 }
 
+// A beam centre kept fixed stays at its pixel when the form gives the
+// pixels another size (here the caller had them at half their true size).
+TEST_F(KytCalibrant, FixedBeamCentreStaysAtItsPixelWhenTheFormChangesThePixelSize) {
+  const PowderGeometry pg = small_geometry(0.1, 0.7e-10);
+  const CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  Geometry g;
+  g.x_pixel = g.y_pixel = 100.0e-6f;
+  g.x_beam = static_cast<float>(pg.x_beam) * g.x_pixel;
+  g.y_beam = static_cast<float>(pg.y_beam) * g.y_pixel;
+  Lines macro = {"SILICON",         "X-PIXEL SIZE", "200", "Y-PIXEL SIZE", "200",
+                 "REFINE BEAM X/Y", "NO",           "FULL INFO", "NO", "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FLOAT_EQ(g.x_pixel, 200.0e-6f);
+  EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 1.0e-3);
+  EXPECT_NEAR(g.y_beam / g.y_pixel, pg.y_beam, 1.0e-3);
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 1.0e-3);
+  EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), pg.y_beam, 1.0e-3);
+  EXPECT_NEAR(g.distance / pg.distance, 1.0, 0.002);
+}
+
+// A first ring with fewer than five coordinates found (here every pixel is
+// masked) cannot give an ellipse: a warning, and the caller's geometry
+// comes back as it was, the form's distance and wavelength included.
+TEST_F(KytCalibrant, TooFewCoordinatesOnTheFirstRingWarnAndGiveTheGeometryBack) {
+  CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON"), 6.0e-4);
+  im.mask.assign(im.mask.size(), 1);
+  Geometry g;
+  g.x_pixel = g.y_pixel = 200.0e-6f;
+  g.x_beam = 190.0f * g.x_pixel;
+  g.y_beam = 210.0f * g.y_pixel;
+  Lines macro = {"SILICON", "DISTANCE", "120", "WAVELENGTH", "0.8", "O.K."};
+  const Lines clicks = im.clicks(6);
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  calibrate(im, g);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew("WARNING: Too few coordinates found on the first ring"));
+  EXPECT_EQ(count("WARNING: Too few coordinates found on the first ring\n"), 1);
+  EXPECT_FLOAT_EQ(g.distance, 0.1f);
+  EXPECT_FLOAT_EQ(g.wavelength, 0.7e-10f);
+  EXPECT_FLOAT_EQ(g.x_beam, 190.0f * g.x_pixel);
+  EXPECT_FLOAT_EQ(g.y_beam, 210.0f * g.y_pixel);
+  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+  EXPECT_FALSE(has_key("X_BEAM_CENTRE"));
+}
+
 // The ring counts of the cycles and the result blocks written.
 TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
   const fs::path ten = dir / "ten.Ds";
@@ -442,9 +492,13 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     console.clear();
     Geometry g;
     g.x_pixel = g.y_pixel = 200.0e-6f;
-    g.distance = c.form_mm / 1000.0f;
+    g.x_beam = 190.0f * g.x_pixel;
+    g.y_beam = 210.0f * g.y_pixel;
+    // The distance is entered in the form: the caller's is kept apart.
+    g.distance = 0.09f;
     g.wavelength = c.form_angstroms * 1.0e-10f;
-    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "DISTANCE",
+                   std::to_string(c.form_mm), "O.K."};
     const Lines clicks = im.clicks(5);
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     play(macro);
@@ -454,9 +508,12 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     EXPECT_EQ(drew("WARNING: Too poor initial values for distance and wavelength"), c.stops);
     EXPECT_EQ(has_key("SAMPLE_DISTANCE"), !c.stops);
     if (c.stops) {
-      // The form's distance, the centre of the first ring's ellipse.
-      EXPECT_FLOAT_EQ(g.distance, c.form_mm / 1000.0f);
-      EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.2);
+      // Nothing of the rejected start comes back to be stored later: the
+      // caller's distance and beam centre, not the form's distance or the
+      // first ring's centre.
+      EXPECT_FLOAT_EQ(g.distance, 0.09f);
+      EXPECT_FLOAT_EQ(g.x_beam, 190.0f * g.x_pixel);
+      EXPECT_FLOAT_EQ(g.y_beam, 210.0f * g.y_pixel);
     } else {
       EXPECT_NEAR(g.distance / 0.15, 1.0, 0.002);
     }

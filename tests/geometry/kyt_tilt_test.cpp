@@ -240,6 +240,23 @@ TEST_F(KytTiltRefine, NothingToRefineWarnsAndChangesNothing) {
   EXPECT_EQ(xb, static_cast<float>(150.3e-4));
 }
 
+// Every pixel masked: no coordinates on the first ring, so no ellipse; a
+// warning and nothing changed, with a good status.
+TEST_F(KytTiltRefine, TooFewCoordinatesOnTheFirstRingWarnAndChangeNothing) {
+  mask.assign(mask.size(), 1);
+  rotation = 0.25f;
+  angle = 0.01f;
+  bool changed = true;
+  refine(changed);
+  EXPECT_EQ(status, kStatusGood) << console.output();
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(has_line(console.output(), "WARNING: Too few coordinates found on the first ring"));
+  EXPECT_EQ(rotation, 0.25f);
+  EXPECT_EQ(angle, 0.01f);
+  EXPECT_EQ(xb, static_cast<float>(150.3e-4));
+  EXPECT_FLOAT_EQ(distance, 0.1f);
+}
+
 TEST_F(KytTiltRefine, AnswerTwoTakesTheMirrorSolution) {
   console.feed("2\n");
   bool changed = false;
@@ -327,6 +344,22 @@ TEST_F(KytTiltCommand, GraphicalCallFitsAndHandsBackTheChosenSolution) {
   EXPECT_TRUE(drew_prompt("CONTROL RETURNED TO TERMINAL WINDOW"));
   const bool true_centre = std::fabs(xc - 150.3f) < 0.5f && std::fabs(yc - 148.6f) < 0.5f;
   if (angle > 0.0f && std::fabs(rotation / kDeg - 30.0) < 5.0) EXPECT_TRUE(true_centre);
+}
+
+TEST_F(KytTiltCommand, TooFewCoordinatesOnTheFirstRingShowTheWarningBox) {
+  mask.assign(mask.size(), 1);
+  std::vector<std::string> answers = {"O.K.", "O.K."};
+  for (const auto& l : rings()) answers.push_back(l);
+  play(answers);
+  rotation = 0.3f;
+  angle = 0.02f;
+  command(true);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew_prompt("WARNING: Too few coordinates found on the first ring"));
+  EXPECT_EQ(xc, 150.3f);
+  EXPECT_EQ(yc, 148.6f);
+  EXPECT_EQ(rotation, 0.3f);
+  EXPECT_EQ(angle, 0.02f);
 }
 
 TEST_F(KytTiltCommand, CancelledSettingsFormChangesNothing) {
