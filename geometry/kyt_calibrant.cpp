@@ -260,7 +260,7 @@ struct Refinement {
   float& tilt_angle;
   float& polarisation_factor;
   float caller_x_beam, caller_y_beam;      // put back when the beam is fixed
-  float caller_distance, caller_wavelength;  // put back when nothing is refined
+  float caller_distance, caller_wavelength;  // put back when the refinement stops early
   float detector_rotation;
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
@@ -629,8 +629,6 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     picture.draw(status);
     return;
   }
-  // The caller's centre stays where it is in pixels when the form changes
-  // the pixel sizes.
   const float caller_distance = sample_distance, caller_wavelength = wavelength;
   const float old_x_pixel_size = x_pixel_size, old_y_pixel_size = y_pixel_size;
   sample_distance = values.distance_mm / kKytMetresToMillimetres;
@@ -639,6 +637,8 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   y_pixel_size = values.y_pixel_um / kKytMetresToMicrons;
   g_control = values.control;
   store_control_keys(status);
+  // The caller's centre stays at its pixel when the form changes the pixel
+  // sizes.
   const float caller_x_beam =
       old_x_pixel_size > 0.0f ? x_beam / old_x_pixel_size * x_pixel_size : x_beam;
   const float caller_y_beam =

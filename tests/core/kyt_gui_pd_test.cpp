@@ -279,7 +279,8 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     const char* warning;
   };
   for (const Case& c :
-       {Case{"poor distance", true, "100", "WARNING: Too poor initial values for distance and wavelength"},
+       {Case{"poor distance", true, "100",
+             "WARNING: Too poor initial values for distance and wavelength"},
         Case{"no ring", false, "150", "WARNING: Too few coordinates found on the first ring"}}) {
     SCOPED_TRACE(c.name);
     define_data(400, 400);
