@@ -1,6 +1,7 @@
 // The fixture of the geometry menus' tests: the graphics open off screen,
-// an empty defaults database, and answers played from macro files that are
-// removed when the test ends.
+// an empty defaults database, the services of the higher folders set as at
+// start-up, and answers played from macro files that are removed when the
+// test ends.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,7 @@ class GeometryMenuTest : public OffscreenGraphicsTest {
   void SetUp() override {
     OffscreenGraphicsTest::SetUp();
     IO_DATABASE = IoDatabase{};
+    kyt_set_services();
   }
   void TearDown() override {
     int s = ST_GOOD();

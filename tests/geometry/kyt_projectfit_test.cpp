@@ -182,6 +182,17 @@ TEST_F(ProjectFit, ArgumentFaults) {
   EXPECT_EQ(x_beam, 1.0f);
 }
 
+TEST_F(ProjectFit, WithoutTheProjectionInputSetTheFitStopsAndKeepsTheCentre) {
+  // Start-up never set the table: no call through a null routine.
+  KYT_SERVICES = KytServices{};
+  float x_beam = 1.0f, y_beam = 2.0f;
+  fit(x_beam, y_beam);
+  EXPECT_EQ(status, kKytServiceMissing);
+  EXPECT_EQ(x_beam, 1.0f);
+  EXPECT_EQ(y_beam, 2.0f);
+  kyt_set_services();
+}
+
 TEST_F(ProjectFit, BeamCentreMenuItemReachesTheFit) {
   play(join({{"FIT 1-D PROJECTION"}, kLine, kLimits, {"YES", "", ""}}));
   screen->push_key(13);
