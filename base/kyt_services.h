@@ -8,8 +8,9 @@
 // (kyt_set_services in core/kyt_main.h), as the device graphics reach their
 // back-ends through the device selected at start-up.
 //
-//   kyt_inp_projection(false, false, 0.0f, 0.0f, xmax, ymax, 1, 1, xend, yend, xaxis, yaxis,
-//                      data, mask, title, xlabel, ylabel, zlabel, xpix, ypix, xr, yr, status);
+//   if (KYT_SERVICES.inp_projection == nullptr)
+//     return st_set(status, kKytServiceMissing, kPos);
+//   KYT_SERVICES.inp_projection(false, false, 0.0f, 0.0f, xmax, ymax, ...);
 #pragma once
 
 #include <cstdint>
@@ -32,15 +33,6 @@ struct KytServices {
 };
 extern KytServices KYT_SERVICES;
 
-// Status of a call whose service was never set (a start-up fault).
+// Status of a call whose service was never set (a start-up fault): the
+// caller checks for it and never calls through a null routine.
 inline constexpr int kKytServiceMissing = kKytBase + 90;
-
-// Calls the projection input set in KYT_SERVICES with the arguments of
-// KYT_INP_PROJECTION; status kKytServiceMissing when none is set.
-void kyt_inp_projection(bool mask_data, bool centre_given, float x_centre, float y_centre,
-                        int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                        int yendelm, const float xaxis[], const float yaxis[], const float data[],
-                        const std::uint8_t mask[], std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel,
-                        std::string_view zlabel, float x_pixel_size, float y_pixel_size,
-                        float x_region[5], float y_region[5], int& status);
