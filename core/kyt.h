@@ -1,18 +1,23 @@
 // KYTRO subsystems 6 to 10: the application.
 //
-// core/ holds the main program, the program arrays, the command
-// interpreters and the graphical menus; geometry/ the experiment geometry,
-// calibration and integration; correction/ detector distortion and flat
-// field; fitting/ model fitting and peak search; operations/ image
-// operations, display and masks.  The folders call each other freely and
-// are built into one library.
+// base/ holds the program arrays, the thin calls into the subsystems below
+// and the table of services the lower folders call upwards through; core/
+// the main program, the command interpreters and the graphical menus;
+// geometry/ the experiment geometry, calibration and integration;
+// correction/ detector distortion and flat field; fitting/ model fitting
+// and peak search; operations/ image operations, display and masks.  Each
+// folder is a library that links only the layers below it: base, then
+// geometry/ and correction/, then fitting/ and operations/, then core/.
 //
 // Topic headers (one per topic, each included here):
 #pragma once
 
 #include "fio.h"
-// core/
+// base/
 #include "kyt_arrays.h"
+#include "kyt_services.h"
+#include "kyt_subsystem_calls.h"
+// core/
 #include "kyt_banner.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
@@ -25,7 +30,6 @@
 #include "kyt_main.h"
 #include "kyt_options.h"
 #include "kyt_sequence.h"
-#include "kyt_subsystem_calls.h"
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
 // fitting/

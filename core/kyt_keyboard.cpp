@@ -25,8 +25,6 @@ void write_frame(std::string_view message, int& status) {
 
 }  // namespace
 
-bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
-
 void kyt_report_precondition(int code, std::string& command, int& status) {
   switch (code) {
     case kNoData:

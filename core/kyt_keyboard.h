@@ -54,5 +54,3 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
 // ends it (codes 1 to 5).
 void kyt_report_precondition(int code, std::string& command, int& status);
 
-// True when standard input has ended.
-bool kyt_input_ended();

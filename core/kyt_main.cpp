@@ -10,6 +10,8 @@
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_options.h"
+#include "kyt_projection_input.h"
+#include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
@@ -50,7 +52,10 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
   IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", y_pixel_size, retstat, status);
 }
 
+void kyt_set_services() { KYT_SERVICES.inp_projection = KYT_INP_PROJECTION; }
+
 int KYTRO() {
+  kyt_set_services();
   ProgramFlags flags;
   DataExtent memory_extent;
   DataDescriptor data(KYT_COM_ARRAYS.current);

@@ -14,6 +14,10 @@
 // The whole run; returns the program's exit code (0).
 int KYTRO();
 
+// Fills KYT_SERVICES (kyt_services.h) with the routines of operations/ and
+// core/ that the lower folders call; KYTRO does it first.
+void kyt_set_services();
+
 // Applies the saved display defaults to the graphics (when GRAPHICS) and
 // returns the saved pixel sizes (a missing key keeps the caller's value).
 void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status);

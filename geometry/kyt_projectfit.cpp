@@ -10,7 +10,7 @@
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_geometry.h"
-#include "kyt_projection_input.h"
+#include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
 
@@ -26,9 +26,10 @@ void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[]
   if (ymaxdat <= 0) return st_set(status, kKytBase + 2, kPos);
 
   float xr[5] = {}, yr[5] = {};
-  KYT_INP_PROJECTION(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
-                     yendelm, xaxis, yaxis, data, mask, title, xlabel, ylabel, zlabel,
-                     x_pixel_size, y_pixel_size, xr, yr, status);
+  if (KYT_SERVICES.inp_projection == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.inp_projection(false, false, 0.0f, 0.0f, xmaxdat, ymaxdat, xstrelm, ystrelm,
+                              xendelm, yendelm, xaxis, yaxis, data, mask, title, xlabel, ylabel,
+                              zlabel, x_pixel_size, y_pixel_size, xr, yr, status);
   if (status != kStatusGood) return;
 
   const auto n_x = static_cast<std::size_t>(xmaxdat);

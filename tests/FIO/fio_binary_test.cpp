@@ -214,7 +214,7 @@ TEST_F(FioBinaryTest, HeaderFileMissingOrFaulty) {
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
     EXPECT_EQ(bytes, c.bytes);
-    if (c.swap_known) EXPECT_EQ(swap, !IO_BIG_ENDIAN(status));
+    if (c.swap_known) { EXPECT_EQ(swap, !IO_BIG_ENDIAN(status)); }
     EXPECT_FLOAT_EQ(xp, c.xp);
     EXPECT_FLOAT_EQ(yp, c.yp);
     std::string out = console.output();
@@ -436,8 +436,9 @@ TEST_F(FioBinaryTest, KeyboardScalingRange) {
     const std::string bytes = read_file(dir_ / "k.bin");
     ASSERT_EQ(bytes.size(), 8u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(be16(bytes, i), c.expected[i]) << i;
-    if (std::string(c.what) == "empty range first")
+    if (std::string(c.what) == "empty range first") {
       EXPECT_NE(console.output().find("WARNING: The scaling range is invalid"), std::string::npos);
+    }
     EXPECT_FALSE(fs::exists(dir_ / "k.bin.info"));
   }
 }

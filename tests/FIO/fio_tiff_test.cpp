@@ -120,11 +120,12 @@ TEST_F(FioTiffTest, ImageSizeRefusals) {
     std::int64_t x = 0, y = 0;
     image_size(file, ret, x, y, status);
     EXPECT_EQ(status, c.status) << c.message;
-    if (c.status == ST_GOOD()) EXPECT_EQ(ret, c.retstat) << c.message;
+    if (c.status == ST_GOOD()) { EXPECT_EQ(ret, c.retstat) << c.message; }
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
-    if (c.bytes.rfind("GIF", 0) == 0)
+    if (c.bytes.rfind("GIF", 0) == 0) {
       EXPECT_NE(console.output().find("\n            71   73   70   56   57   97    1    2\n"),
                 std::string::npos);
+    }
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(LineView, AViewDrawsEveryRowAndItsTexts) {
     for (const auto& c : calls("text")) t.push_back(c.text);
     EXPECT_NE(std::find(t.begin(), t.end(), "ROWS"), t.end());
     // Without hidden-line removal every row segment is drawn.
-    if (!hidden) EXPECT_GE(screen->count("polyline"), 10 * 19);
+    if (!hidden) { EXPECT_GE(screen->count("polyline"), 10 * 19); }
   }
   // Clipping was on for the rows and is off again.
   const auto clips = calls("clip");

@@ -204,7 +204,7 @@ TEST_F(GsCoordinates, RubberBandFollowsFromTheLastPoint) {
     EXPECT_EQ(status, kOvBase + 1);
     EXPECT_EQ(num, 1);
     EXPECT_EQ(OV_X11_STATE.rubberband_mode, c.mode) << c.join << c.wanted;
-    if (c.mode != 0) EXPECT_EQ(OV_X11_STATE.rubberband_x, x[0]);
+    if (c.mode != 0) { EXPECT_EQ(OV_X11_STATE.rubberband_x, x[0]); }
     status = ST_GOOD();
   }
 }

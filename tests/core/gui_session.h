@@ -25,6 +25,7 @@ class GuiSession : public OffscreenGraphicsTest {
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
     KYT_KEYSTATE = KytKeyboardState{};
+    kyt_set_services();
   }
   // Program arrays of XMAX x YMAX (with memory arrays when MEMORY).
   void arrays(int xmax, int ymax, bool memory = true) {

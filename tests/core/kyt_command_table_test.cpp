@@ -62,7 +62,7 @@ TEST(KytCommandTable, AbbreviationsMatchThroughTheMenuRule) {
     std::string command;
     IO_COMMAND(c.text, 132, 132, kyt_command_names(), result, command, status);
     EXPECT_EQ(result, c.result);
-    if (c.result == 0) EXPECT_EQ(io_trim(command), c.command);
+    if (c.result == 0) { EXPECT_EQ(io_trim(command), c.command); }
   }
 }
 

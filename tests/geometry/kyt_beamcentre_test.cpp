@@ -12,13 +12,11 @@
 
 #include "played_macro.h"
 #include "console_capture.h"
+#include "geometry_menu_test.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
 #include "temp_file.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr float kPixel = 1.0e-4f;  // metres
 constexpr int kSize = 64;
@@ -50,24 +48,9 @@ struct Outcome {
   float x_beam = 0, y_beam = 0, r1 = 0, r2 = 0, angle = 0, error = 0;
 };
 
-class BeamCentre : public OffscreenGraphicsTest {
+class BeamCentre : public GeometryMenuTest {
  protected:
-  void SetUp() override {
-    OffscreenGraphicsTest::SetUp();
-    IO_DATABASE = IoDatabase{};
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    IO_DATABASE = IoDatabase{};
-    for (const auto& p : files) fs::remove(p);
-    OffscreenGraphicsTest::TearDown();
-  }
-  void play(const std::vector<std::string>& lines) {
-    files.push_back(test_temp_path("beamcentre_macro"));
-    open_played_macro(files.back(), lines, status);
-    ASSERT_EQ(status, ST_GOOD());
-  }
+  BeamCentre() : GeometryMenuTest("beamcentre_macro") {}
   // The menu from the centre (X, Y) pixels.
   Outcome run(bool gui, float x, float y, bool full_info = false) {
     Outcome o;
@@ -78,11 +61,6 @@ class BeamCentre : public OffscreenGraphicsTest {
                    "Z", kPixel, kPixel, full_info, o.method, o.x_beam, o.y_beam, o.r1, o.r2,
                    o.angle, o.error, status);
     return o;
-  }
-  bool drew(const std::string& text) const {
-    for (const auto& c : screen->calls())
-      if (c.op == "text" && contains(c.text, text)) return true;
-    return false;
   }
   // Macro lines of N points.
   static std::vector<std::string> points(const std::vector<std::pair<float, float>>& p) {
@@ -100,7 +78,6 @@ class BeamCentre : public OffscreenGraphicsTest {
   }
 
   Image image;
-  std::vector<fs::path> files;
 };
 
 TEST_F(BeamCentre, OneClickIsTheCentreInMetresAndIsStoredInPixels) {

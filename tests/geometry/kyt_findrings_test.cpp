@@ -172,9 +172,10 @@ TEST(KytFindRings, ArgumentFaultsLeaveTheTablesAlone) {
     EXPECT_EQ(f.status, kKytBase + c.code);
     EXPECT_EQ(f.n[0], 77);
     EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_FINDRINGS V0.5");
-    if (c.code == 17)
+    if (c.code == 17) {
       EXPECT_NE(console.output().find("ERROR: num_sections, max_coordinates = "),
                 std::string::npos);
+    }
   }
 }
 

@@ -13,13 +13,11 @@
 
 #include "played_macro.h"
 #include "console_capture.h"
+#include "geometry_menu_test.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
 #include "temp_file.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 float key(const char* name, float fallback = -999.0f) {
   int ret = 0, s = ST_GOOD();
@@ -101,30 +99,9 @@ TEST(GeometryCommand, StoredKeysAreOfferedAndArgumentFaultsAreRefused) {
   IO_DATABASE = IoDatabase{};
 }
 
-class GeometryForm : public OffscreenGraphicsTest {
+class GeometryForm : public GeometryMenuTest {
  protected:
-  void SetUp() override {
-    OffscreenGraphicsTest::SetUp();
-    IO_DATABASE = IoDatabase{};
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    IO_DATABASE = IoDatabase{};
-    for (const auto& p : files) fs::remove(p);
-    OffscreenGraphicsTest::TearDown();
-  }
-  void play(const std::vector<std::string>& lines) {
-    files.push_back(test_temp_path("geometry_macro"));
-    open_played_macro(files.back(), lines, status);
-    ASSERT_EQ(status, ST_GOOD());
-  }
-  bool drew(const std::string& text) const {
-    for (const auto& c : screen->calls())
-      if (c.op == "text" && contains(c.text, text)) return true;
-    return false;
-  }
-  std::vector<fs::path> files;
+  GeometryForm() : GeometryMenuTest("geometry_macro") {}
 };
 
 TEST_F(GeometryForm, OkStoresEightKeysInTheUnitsHeldAndRefusesATiltBeyond90) {

@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "geometry_menu_test.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
 #include "played_macro.h"
 #include "temp_file.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr float kPixel = 1.0e-4f;
 constexpr int kSize = 64;
@@ -59,24 +57,9 @@ std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
 const std::vector<std::string> kLine = points({{5.5f, 32.0f}, {55.5f, 32.0f}});
 const std::vector<std::string> kLimits = points({{20.0f, 26.0f}, {21.0f, 38.0f}});
 
-class ProjectFit : public OffscreenGraphicsTest {
+class ProjectFit : public GeometryMenuTest {
  protected:
-  void SetUp() override {
-    OffscreenGraphicsTest::SetUp();
-    IO_DATABASE = IoDatabase{};
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    IO_DATABASE = IoDatabase{};
-    for (const auto& p : files) fs::remove(p);
-    OffscreenGraphicsTest::TearDown();
-  }
-  void play(const std::vector<std::string>& lines) {
-    files.push_back(test_temp_path("projectfit_macro"));
-    open_played_macro(files.back(), lines, status);
-    ASSERT_EQ(status, ST_GOOD());
-  }
+  ProjectFit() : GeometryMenuTest("projectfit_macro") {}
   void region(float* xr, float* yr) {
     KYT_INP_PROJECTION(false, false, 0.0f, 0.0f, kSize, kSize, 1, 1, kSize, kSize,
                        image.axis.data(), image.axis.data(), image.data.data(),
@@ -89,7 +72,6 @@ class ProjectFit : public OffscreenGraphicsTest {
                    x_beam, y_beam, status);
   }
   Image image;
-  std::vector<fs::path> files;
 };
 
 TEST_F(ProjectFit, RegionCornersFollowTheLineAndTheOffsetsOfTheLimitClicks) {
@@ -198,6 +180,17 @@ TEST_F(ProjectFit, ArgumentFaults) {
                  y_beam, status);
   EXPECT_EQ(status, kKytBase + 2);
   EXPECT_EQ(x_beam, 1.0f);
+}
+
+TEST_F(ProjectFit, WithoutTheProjectionInputSetTheFitStopsAndKeepsTheCentre) {
+  // Start-up never set the table: no call through a null routine.
+  KYT_SERVICES = KytServices{};
+  float x_beam = 1.0f, y_beam = 2.0f;
+  fit(x_beam, y_beam);
+  EXPECT_EQ(status, kKytServiceMissing);
+  EXPECT_EQ(x_beam, 1.0f);
+  EXPECT_EQ(y_beam, 2.0f);
+  kyt_set_services();
 }
 
 TEST_F(ProjectFit, BeamCentreMenuItemReachesTheFit) {

@@ -343,7 +343,7 @@ TEST_F(KytTiltCommand, GraphicalCallFitsAndHandsBackTheChosenSolution) {
   EXPECT_NEAR(std::fabs(angle) / kDeg, 3.0, 0.3) << out;
   EXPECT_TRUE(drew_prompt("CONTROL RETURNED TO TERMINAL WINDOW"));
   const bool true_centre = std::fabs(xc - 150.3f) < 0.5f && std::fabs(yc - 148.6f) < 0.5f;
-  if (angle > 0.0f && std::fabs(rotation / kDeg - 30.0) < 5.0) EXPECT_TRUE(true_centre);
+  if (angle > 0.0f && std::fabs(rotation / kDeg - 30.0) < 5.0) { EXPECT_TRUE(true_centre); }
 }
 
 TEST_F(KytTiltCommand, TooFewCoordinatesOnTheFirstRingShowTheWarningBox) {

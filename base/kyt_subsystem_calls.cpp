@@ -1,4 +1,5 @@
-// The core's calls into the graphics system and the file formats.
+// The application's calls into the dialogue, the graphics system and the
+// file formats.
 
 #include "kyt_subsystem_calls.h"
 
@@ -8,6 +9,10 @@
 #include "fio.h"
 #include "io.h"
 #include "ov.h"
+
+// ------------------------------------------------------------------ dialogue
+
+bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
 // ------------------------------------------------------------ graphics system
 

@@ -1,15 +1,21 @@
-// The core's calls into the graphics system and the file formats, kept in
-// one place.
+// The application's calls into the dialogue, the graphics system and the
+// file formats, kept in one place.
 //
-// The main program, the keyboard interpreter and the banner page reach the
-// graphics system's start-up and page state, and the keyboard input and
-// output of image files, only through these routines.  Each one is a thin
-// call of the subsystem routine named beside it.
+// The main program, the keyboard interpreter, the banner page and the menus
+// of every application folder reach the graphics system's start-up and page
+// state, and the keyboard input and output of image files, only through
+// these routines.  Each one is a thin call of the subsystem routine named
+// beside it.
 #pragma once
 
 #include <vector>
 
 #include "kyt_arrays.h"
+
+// ------------------------------------------------------------------ dialogue
+
+// True when standard input has ended.
+bool kyt_input_ended();
 
 // ------------------------------------------------------------ graphics system
 

@@ -1,0 +1,38 @@
+// The routines of the higher application folders that a lower one calls.
+//
+// The application is built in layers that link only downwards: this base,
+// then geometry/ and correction/, then fitting/ and operations/, then core/.
+// Where a routine of a lower folder needs a routine of a higher one (the
+// beam-centre fit asking for the projection strip clicked on the image), it
+// calls it through this table, which the main program fills at start-up
+// (kyt_set_services in core/kyt_main.h), as the device graphics reach their
+// back-ends through the device selected at start-up.
+//
+//   if (KYT_SERVICES.inp_projection == nullptr)
+//     return st_set(status, kKytServiceMissing, kPos);
+//   KYT_SERVICES.inp_projection(false, false, 0.0f, 0.0f, xmax, ymax, ...);
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "io.h"
+
+// KYT_INP_PROJECTION (operations/kyt_projection_input.h).
+using KytInpProjection = void(bool mask_data, bool centre_given, float x_centre, float y_centre,
+                              int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                              int yendelm, const float xaxis[], const float yaxis[],
+                              const float data[], const std::uint8_t mask[],
+                              std::string_view title, std::string_view xlabel,
+                              std::string_view ylabel, std::string_view zlabel,
+                              float x_pixel_size, float y_pixel_size, float x_region[5],
+                              float y_region[5], int& status);
+
+struct KytServices {
+  KytInpProjection* inp_projection = nullptr;
+};
+extern KytServices KYT_SERVICES;
+
+// Status of a call whose service was never set (a start-up fault): the
+// caller checks for it and never calls through a null routine.
+inline constexpr int kKytServiceMissing = kKytBase + 90;
