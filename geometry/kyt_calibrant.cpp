@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -153,7 +154,7 @@ void warning_box(const std::string& line, int& status) {
   GS_FWARNING(1, 1, lines, status);
 }
 
-std::string g14(double value) { return kyt_format_g(value, 14, 7); }
+std::string g14(double value) { return fio_field_g(value, 14, 7); }
 
 // The rings of the calibrant that take part in a cycle: the first N of
 // those that can be predicted at the wavelength (0-based calibrant ring
@@ -264,32 +265,32 @@ struct Refinement {
   void results(bool final_block, int& status) {
     const double deg = 180.0 / M_PI;
     const double angstroms = static_cast<double>(wavelength) * 1.0e10;
-    IO_WRITE("INFO: Refined Beam centre = " + kyt_format_f(x_beam / x_pixel_size, 12, 3) +
-                 kyt_format_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
+    IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam / x_pixel_size, 12, 3) +
+                 fio_field_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
              status);
-    IO_WRITE("INFO: Refined Beam centre = " + kyt_format_f(x_beam * 1000.0, 12, 3) +
-                 kyt_format_f(y_beam * 1000.0, 12, 3) + " (mm)",
+    IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam * 1000.0, 12, 3) +
+                 fio_field_f(y_beam * 1000.0, 12, 3) + " (mm)",
              status);
     IO_WRITE("INFO: Refined sample to detector distance = " +
-                 kyt_format_f(distance * 1000.0, 12, 3) + " mm",
+                 fio_field_f(distance * 1000.0, 12, 3) + " mm",
              status);
-    IO_WRITE("INFO: Refined wavelength = " + kyt_format_f(angstroms, 12, 5) + " Angstroms",
+    IO_WRITE("INFO: Refined wavelength = " + fio_field_f(angstroms, 12, 5) + " Angstroms",
              status);
     if (final_block)
-      IO_WRITE("      Energy (keV) = " + kyt_format_f(kKytKevAngstroms / angstroms, 12, 5),
+      IO_WRITE("      Energy (keV) = " + fio_field_f(kKytKevAngstroms / angstroms, 12, 5),
                status);
     IO_WRITE("INFO: Refined tilt plane rotation angle = " +
-                 kyt_format_f(tilt_rotation * deg, 12, 3) + " degrees",
+                 fio_field_f(tilt_rotation * deg, 12, 3) + " degrees",
              status);
-    IO_WRITE("INFO: Refined tilt angle = " + kyt_format_f(tilt_angle * deg, 12, 3) + " degrees",
+    IO_WRITE("INFO: Refined tilt angle = " + fio_field_f(tilt_angle * deg, 12, 3) + " degrees",
              status);
-    IO_WRITE("INFO: ROT X = " + kyt_format_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
-                 "   ROT Y = " + kyt_format_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
+    IO_WRITE("INFO: ROT X = " + fio_field_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
+                 "   ROT Y = " + fio_field_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
                  " degrees",
              status);
     if (final_block)
       IO_WRITE("INFO: Stability indicator (proportional to D-spacing; Angstroms) = " +
-                   kyt_format_f(angstroms / (2.0 * std::sin(0.5 * std::atan2(0.1, distance))),
+                   fio_field_f(angstroms / (2.0 * std::sin(0.5 * std::atan2(0.1, distance))),
                                 10, 5),
                status);
   }
@@ -356,7 +357,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   if (status != kStatusGood) return;
   if (full)
     IO_WRITE("INFO: Number of acceptable coordinates on ring = " +
-                 kyt_format_i(DRAV_KYT_COMRINGS.N[0], 3),
+                 fio_field_i(DRAV_KYT_COMRINGS.N[0], 3),
              status);
   mark_rings(1, status);
   if (full) IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);
@@ -373,7 +374,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   const double estimate = std::min(r1, r2) / std::tan(first_two_theta);
   if (full)
     IO_WRITE("INFO: Estimated sample to detector distance = " +
-                 kyt_format_f(estimate * 1000.0, 12, 3) + " mm",
+                 fio_field_f(estimate * 1000.0, 12, 3) + " mm",
              status);
   const double ratio = estimate / form_distance;
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
@@ -394,7 +395,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   } else if (control.refine_wavelength) {
     wavelength = kyt_calibrant_start_wavelength(d[0], std::min(r1, r2), distance);
     IO_WRITE("INFO: Initial wavelength, based on fixed distance = " +
-                 kyt_format_f(wavelength * 1.0e10, 8, 5) + " Angstroms",
+                 fio_field_f(wavelength * 1.0e10, 8, 5) + " Angstroms",
              status);
   }
 
@@ -445,7 +446,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
     find_rings(n, true, status);
     KYT_LSQPOLARISATION(distance, kKytMaxRings, n, kKytMaxRingCoordinates, polarisation_factor,
                         status);
-    IO_WRITE("INFO: Refined polarisation factor = " + kyt_format_f(polarisation_factor, 8, 5),
+    IO_WRITE("INFO: Refined polarisation factor = " + fio_field_f(polarisation_factor, 8, 5),
              status);
   }
 
