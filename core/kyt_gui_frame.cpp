@@ -7,6 +7,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
+#include "kyt_integrate.h"
 #include "kyt_image.h"
 #include "kyt_zoom.h"
 #include "ma.h"
@@ -101,7 +102,7 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
                    s.data.Y_PIXEL_SIZE, status);
   } else if (item == "EXCHANGE") {
     // Without memory arrays there is nothing to swap in.
-    if (kyt_gui_memory_missing(s, status)) return true;
+    if (kyt_memory_missing(status)) return true;
     KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
     if (frame.picture == KytGuiPicture::kMaskedPair)
       IO_LSWAP(state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK, status);
@@ -150,12 +151,6 @@ std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& t
 void kyt_gui_warning(std::string_view line, int& status) {
   const std::vector<std::string> lines = {std::string(line)};
   GS_FWARNING(1, 1, lines, status);
-}
-
-bool kyt_gui_memory_missing(const KytSession& session, int& status) {
-  if (session.flags.MEMORY_EXISTS) return false;
-  kyt_gui_warning("MEMORY DOES NOT EXIST", status);
-  return true;
 }
 
 void kyt_gui_not_available(std::string_view item, int& status) {

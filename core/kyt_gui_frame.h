@@ -89,11 +89,6 @@ void kyt_gui_not_available(std::string_view item, int& status);
 // The one-line warning box LINE.
 void kyt_gui_warning(std::string_view line, int& status);
 
-// True, after the warning box "MEMORY DOES NOT EXIST", when the session has
-// no memory arrays: items that swap with or write into the memory then do
-// nothing.
-bool kyt_gui_memory_missing(const KytSession& session, int& status);
-
 // The welcome prompt's lines: a blank line before each text line, then
 // blank lines up to NUM_LINES.
 std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& text,

@@ -68,7 +68,7 @@ class PowderItems {
     return true;
   }
   // Without memory arrays the warning box, nothing else.
-  bool memory_missing(int& status) { return kyt_gui_memory_missing(s_, status); }
+  bool memory_missing(int& status) { return kyt_memory_missing(status); }
 
   // The beam-centre menu works in metres.
   void beam_centre(int& status) {
@@ -136,12 +136,11 @@ class PowderItems {
 
   void integrate(int& status) {
     KytPowderRunValues& v = KYT_GUI_PD_VALUES;
-    // A scan made is exchanged with the image: the data's address moves.
-    const float* image = KYT_COM_ARRAYS.DATA;
-    KYT_INTEGRATE(s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
-                  v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
-                  v.TILT_ROTATION, v.TILT_ANGLE, status);
-    const bool made_scan = KYT_COM_ARRAYS.DATA != image;
+    // A scan made is exchanged with the image.
+    const bool made_scan =
+        KYT_INTEGRATE(s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
+                      v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
+                      v.TILT_ROTATION, v.TILT_ANGLE, status);
     GS_SET_AUTODDR(true, true, true, true, status);
     bool line = false, markers = false, errors = false;
     GS_INQ_CURVESTYLE(1, line, markers, errors, status);

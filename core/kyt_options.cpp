@@ -132,41 +132,16 @@ const std::vector<std::string> kSizesHelp = {
 void KYT_GUI_SIZES(int& xmaxdat, int& ymaxdat, bool& memory_exists, bool& variances_exist,
                    int& status) {
   if (st_bad_entry(status, "Subroutine KYT_GUI_SIZES V0.5 ")) return;
-  // Room for nine variables and the form's five control buttons.
-  constexpr int kMax = 9 + kGsFormControls;
-  constexpr int kNum = 4;
-  std::array<std::string, kMax> names = {"X-DIMENSION", "Y-DIMENSION", "MEMORY", "VARIANCES"};
-  std::array<std::string, kMax> prompts = {"FIRST DIMENSION OF ARRAYS",
-                                           "SECOND DIMENSION OF ARRAYS", "CREATE MEMORY ARRAYS",
-                                           "CREATE VARIANCE ARRAYS"};
-  std::array<std::string, kMax> descriptions = {
-      "Enter number of pixels \"horizontally\" for arrays",
-      "Enter number of pixels \"vertically\" for arrays",
-      "Enter \"YES\" to be able to perform maths, etc.",
-      "Enter \"YES\" for error propagation (slower)"};
-  std::array<int, kMax> types = {kGsFieldInteger, kGsFieldInteger, kGsFieldLogical,
-                                 kGsFieldLogical};
-  std::array<bool, kMax> range = {true, true};
-  std::array<int, kMax> int_min = {1, 1}, int_max = {100000, 100000};
-  std::array<float, kMax> real_min{}, real_max{}, real_values{};
-  // The form works on copies: only O.K. hands them back.
-  std::array<int, kMax> int_values = {xmaxdat, ymaxdat};
-  std::array<bool, kMax> log_values = {false, false, memory_exists, variances_exist};
-  std::array<std::string, kMax> text_values{};
-  int retstat = 0;
-  GS_FORM(static_cast<int>(kSizesTitle.size()), static_cast<int>(kSizesTitle.size()), kSizesTitle,
-          static_cast<int>(kSizesHelp.size()), static_cast<int>(kSizesHelp.size()), kSizesHelp,
-          kMax, kNum, names, types, descriptions, prompts, range, int_min, int_max, real_min,
-          real_max, int_values, log_values, real_values, text_values, retstat, status);
-  if (status != kStatusGood) return;
-  if (retstat != 0) {
-    status = kStatusUserEscape;
-    return;
-  }
-  xmaxdat = int_values[0];
-  ymaxdat = int_values[1];
-  memory_exists = log_values[2];
-  variances_exist = log_values[3];
+  GsFormBuilder f(kSizesTitle, kSizesHelp);
+  f.integer("X-DIMENSION", 1, 100000, xmaxdat, "Enter number of pixels \"horizontally\" for arrays",
+            "FIRST DIMENSION OF ARRAYS");
+  f.integer("Y-DIMENSION", 1, 100000, ymaxdat, "Enter number of pixels \"vertically\" for arrays",
+            "SECOND DIMENSION OF ARRAYS");
+  f.logical("MEMORY", memory_exists, "Enter \"YES\" to be able to perform maths, etc.",
+            "CREATE MEMORY ARRAYS");
+  f.logical("VARIANCES", variances_exist, "Enter \"YES\" for error propagation (slower)",
+            "CREATE VARIANCE ARRAYS");
+  f.show(status);
 }
 
 int kyt_default_ydim(int xdim) {

@@ -222,13 +222,13 @@ void cake(FitVisit& v, const std::string& ylabel, int& status) {
   memory.X_PIXEL_SIZE = v.mx_pixel_size;
   memory.Y_PIXEL_SIZE = v.my_pixel_size;
   memory.DEFINED = v.memory_defined;
-  const float* image = KYT_COM_ARRAYS.DATA;
   bool display_mask = false, memory_display_mask = false;
-  KYT_CAKE(false, v.xmaxdat, v.ymaxdat, v.variances_exist, current, memory, f.sample_distance,
-           f.wavelength, f.polarisation, f.polarisation_factor, f.correction_type,
-           f.x_beam_centre, f.y_beam_centre, f.tilt_rotation, f.tilt_angle, display_mask,
-           memory_display_mask, status);
-  if (KYT_COM_ARRAYS.DATA != image) {
+  const bool exchanged =
+      KYT_CAKE(false, v.xmaxdat, v.ymaxdat, v.variances_exist, current, memory,
+               f.sample_distance, f.wavelength, f.polarisation, f.polarisation_factor,
+               f.correction_type, f.x_beam_centre, f.y_beam_centre, f.tilt_rotation,
+               f.tilt_angle, display_mask, memory_display_mask, status);
+  if (exchanged) {
     int status2 = kStatusGood;
     KYT_EXCHANGE(v.xmaxdat, v.ymaxdat, current, memory, status2);
   }

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
@@ -93,7 +94,7 @@ void KYT_LSQGAUSSIAN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, i
   angle = p[5];
   background = p[6];
   mean_squares = sum_squares / (static_cast<float>(nx) * static_cast<float>(ny));
-  IO_WRITE("INFO: Number of function calls = " + kyt_format_i(calls, 6), status);
+  IO_WRITE("INFO: Number of function calls = " + fio_field_i(calls, 6), status);
 }
 
 void KYT_BEAMGAUSSIAN(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int ystrelm,

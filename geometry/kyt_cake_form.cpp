@@ -151,95 +151,58 @@ void kyt_cake_form(const std::string& title, int xmaxdat, int ymaxdat, int xstre
   kyt_correction_flag(correction_type, remembered.geometric, status);
   if (status != kStatusGood) return;
 
-  // Thirteen variables, room for eighteen and the five control buttons.
-  constexpr int kMax = 18 + kGsFormControls;
-  constexpr int kNum = 13;
-  std::array<std::string, kMax> names = {
-      "START AZIMUTH", "END AZIMUTH",  "INNER RADIUS",  "OUTER RADIUS",   "SCAN TYPE",
-      "1 DEGREE AZ",   "AZIMUTH BINS", "RADIAL BINS",   "CONSERVE INT.",  "POLARISATION",
-      "FACTOR",        "MAX. D-SPACING", "GEOMETRY COR."};
-  std::array<std::string, kMax> prompts = {
-      "STARTING AZIMUTH ANGLE (DEGREES)",
-      "END AZIMUTH ANGLE (DEGREES)",
-      "INNER RADIAL LIMIT (PIXELS)",
-      "OUTER RADIAL LIMIT (PIXELS)",
-      "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)",
-      "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS",
-      "NUMBER OF AZIMUTHAL BINS",
-      "NUMBER OF RADIAL/2-THETA BINS",
-      "INTENSITY CONSERVATION",
-      "APPLY POLARISATION CORRECTION",
-      "POLARISATION FACTOR",
-      "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)",
-      "GEOMETRICAL CORRECTION TO INTENSITIES"};
-  const std::array<std::string, kMax> descriptions = {
-      "Enter azimuth angle for start of region to be integrated (degrees)",
-      "Enter azimuth angle for end of region to be integrated (degrees)",
-      "Enter radius for inner radial limit of region to be integrated (pixels",
-      "Enter radius for outer radial limit of region to be integrated (pixels",
-      "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
-      "Enter \"YES\" if the default number of should correspond to 1 degree azi",
-      "Number of bins azimuthally",
-      "Number of bins in the 2-theta/radial direction",
-      "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
-      "Enter \"YES\" to apply polarisation correction",
-      "Enter ratio of horizontal to vertical polarisation",
-      "Enter maximum value of range for calculation of D-spacing scans (Angst",
-      "Enter \"YES\" if scan intensities are corrected for geometry"};
-  const std::array<int, kMax> types = {
-      kGsFieldReal,    kGsFieldReal,    kGsFieldReal,    kGsFieldReal,    kGsFieldScanType,
-      kGsFieldLogical, kGsFieldInteger, kGsFieldInteger, kGsFieldLogical, kGsFieldLogical,
-      kGsFieldReal,    kGsFieldReal,    kGsFieldLogical};
-  std::array<bool, kMax> range{};
-  std::fill_n(range.begin(), kNum, true);
-  const std::array<int, kMax> int_min = {0, 0, 0, 0, 0, 0, 1, 1};
-  const std::array<int, kMax> int_max = {0, 0, 0, 0, 3, 0, ymaxdat, xmaxdat};
-  const std::array<float, kMax> real_min = {-360.0f, -360.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                            0.0f,    0.0f,    0.0f, -1.0f, 1.0f};
-  const std::array<float, kMax> real_max = {360.0f, 360.0f, 10000.0f, 10000.0f, 0.0f,
-                                            0.0f,   0.0f,   0.0f,     0.0f,     0.0f,
-                                            1.0f,   10000.0f};
+  // The form shows degrees and pixels.
   float a = 0.0f, b = 0.0f;
   shown_limits(start_azimuth, end_azimuth, a, b);
-  // The form works on copies: only O.K. hands them back.
-  std::array<int, kMax> int_values = {0, 0, 0, 0, remembered.scan_type, 0,
-                                      std::min(remembered.num_azimuthal, ymaxdat),
-                                      std::min(remembered.num_radial, xmaxdat)};
-  std::array<bool, kMax> log_values{};
-  log_values[5] = remembered.one_degree;
-  log_values[8] = remembered.conserve;
-  log_values[9] = correct_polarisation;
-  log_values[12] = remembered.geometric;
-  std::array<float, kMax> real_values{};
-  real_values[0] = a * kDegrees;
-  real_values[1] = b * kDegrees;
-  real_values[2] = inner_limit / x_pixel_size;
-  real_values[3] = outer_limit / x_pixel_size;
-  real_values[10] = polarisation;
-  real_values[11] = remembered.maximum_d;
-  std::array<std::string, kMax> text_values{};
+  float start_degrees = a * kDegrees, end_degrees = b * kDegrees;
+  float inner_pixels = inner_limit / x_pixel_size, outer_pixels = outer_limit / x_pixel_size;
+  int azimuth_bins = std::min(remembered.num_azimuthal, ymaxdat);
+  int radial_bins = std::min(remembered.num_radial, xmaxdat);
+  GsFormBuilder f(kTitle, kHelp);
+  f.real("START AZIMUTH", -360.0f, 360.0f, start_degrees,
+         "Enter azimuth angle for start of region to be integrated (degrees)",
+         "STARTING AZIMUTH ANGLE (DEGREES)");
+  f.real("END AZIMUTH", -360.0f, 360.0f, end_degrees,
+         "Enter azimuth angle for end of region to be integrated (degrees)",
+         "END AZIMUTH ANGLE (DEGREES)");
+  f.real("INNER RADIUS", 0.0f, 10000.0f, inner_pixels,
+         "Enter radius for inner radial limit of region to be integrated (pixels",
+         "INNER RADIAL LIMIT (PIXELS)");
+  f.real("OUTER RADIUS", 0.0f, 10000.0f, outer_pixels,
+         "Enter radius for outer radial limit of region to be integrated (pixels",
+         "OUTER RADIAL LIMIT (PIXELS)");
+  f.scan_type("SCAN TYPE", remembered.scan_type,
+              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
+              "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)");
+  f.logical("1 DEGREE AZ", remembered.one_degree,
+            "Enter \"YES\" if the default number of should correspond to 1 degree azi",
+            "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS");
+  f.integer("AZIMUTH BINS", 1, ymaxdat, azimuth_bins, "Number of bins azimuthally",
+            "NUMBER OF AZIMUTHAL BINS");
+  f.integer("RADIAL BINS", 1, xmaxdat, radial_bins,
+            "Number of bins in the 2-theta/radial direction", "NUMBER OF RADIAL/2-THETA BINS");
+  f.logical("CONSERVE INT.", remembered.conserve,
+            "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
+            "INTENSITY CONSERVATION");
+  f.logical("POLARISATION", correct_polarisation,
+            "Enter \"YES\" to apply polarisation correction", "APPLY POLARISATION CORRECTION");
+  f.real("FACTOR", -1.0f, 1.0f, polarisation,
+         "Enter ratio of horizontal to vertical polarisation", "POLARISATION FACTOR");
+  f.real("MAX. D-SPACING", 1.0f, 10000.0f, remembered.maximum_d,
+         "Enter maximum value of range for calculation of D-spacing scans (Angst",
+         "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)");
+  f.logical("GEOMETRY COR.", remembered.geometric,
+            "Enter \"YES\" if scan intensities are corrected for geometry",
+            "GEOMETRICAL CORRECTION TO INTENSITIES");
 
   for (;;) {
-    int form_return = 0;
-    GS_FORM(static_cast<int>(kTitle.size()), static_cast<int>(kTitle.size()), kTitle,
-            static_cast<int>(kHelp.size()), static_cast<int>(kHelp.size()), kHelp, kMax, kNum,
-            names, types, descriptions, prompts, range, int_min, int_max, real_min, real_max,
-            int_values, log_values, real_values, text_values, form_return, status);
-    if (status != kStatusGood) return;
-    if (form_return != 0) return;
-    start_azimuth = real_values[0] * kPi / 180.0f;
-    end_azimuth = real_values[1] * kPi / 180.0f;
-    inner_limit = real_values[2] * x_pixel_size;
-    outer_limit = real_values[3] * x_pixel_size;
-    remembered.scan_type = int_values[4];
-    remembered.one_degree = log_values[5];
-    remembered.num_azimuthal = int_values[6];
-    remembered.num_radial = int_values[7];
-    remembered.conserve = log_values[8];
-    correct_polarisation = log_values[9];
-    polarisation = real_values[10];
-    remembered.maximum_d = real_values[11];
-    remembered.geometric = log_values[12];
+    if (!f.show(status, GsFormCancel::kQuiet)) return;
+    start_azimuth = start_degrees * kPi / 180.0f;
+    end_azimuth = end_degrees * kPi / 180.0f;
+    inner_limit = inner_pixels * x_pixel_size;
+    outer_limit = outer_pixels * x_pixel_size;
+    remembered.num_azimuthal = azimuth_bins;
+    remembered.num_radial = radial_bins;
     int retstat = 0;
     IO_SET_IKEYVALUE("SCAN_TYPE", remembered.scan_type, retstat, status);
     IO_SET_RKEYVALUE("MAXIMUM_D", remembered.maximum_d, retstat, status);

@@ -88,6 +88,8 @@ struct Menu {
   float& tilt_angle;
   bool& display_mask;
   bool& memory_display_mask;
+  // Whether the data and the memory stand exchanged against the entry.
+  bool& exchanged;
 
   DataExtent& roi() const { return current.extent; }
   bool is_image() const {
@@ -142,7 +144,9 @@ struct Menu {
   }
 
   void exchange(int& status) const {
+    const bool swapping = status == kStatusGood;
     KYT_EXCHANGE(xmaxdat, ymaxdat, current, memory, status);
+    if (swapping && status == kStatusGood) exchanged = !exchanged;
     std::swap(display_mask, memory_display_mask);
   }
 };
@@ -335,22 +339,24 @@ float kyt_cake_radius(float x, float y, float x_centre, float y_centre, float x_
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,
+bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,
               DataDescriptor& memory, float& sample_distance, float& wavelength,
               bool& polarisation, float& polarisation_factor, int& correction_type,
               float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,
               float& tilt_angle, bool& display_mask, bool& memory_display_mask, int& status) {
-  if (st_bad_entry(status, kPos)) return;
+  bool exchanged = false;
+  if (st_bad_entry(status, kPos)) return exchanged;
   if (xmaxdat < 1 || ymaxdat < 1) {
     // The menu is not shown; the region keys are stored all the same.
     int status2 = kStatusGood;
     store_keys(status2);
-    return st_set(status, kKytBase + (xmaxdat < 1 ? 1 : 2), kPos);
+    st_set(status, kKytBase + (xmaxdat < 1 ? 1 : 2), kPos);
+    return exchanged;
   }
   const Menu m{gui,           xmaxdat,        ymaxdat,         variances_exist, current,
                memory,        sample_distance, wavelength,     polarisation,    polarisation_factor,
                correction_type, x_beam_centre, y_beam_centre,   tilt_rotation,   tilt_angle,
-               display_mask,  memory_display_mask};
+               display_mask,  memory_display_mask, exchanged};
   KytCakeRegion& r = KYT_CAKE_REGION;
 
   int format = 0;
@@ -358,13 +364,13 @@ void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
   float mxmin = 0.0f, mymin = 0.0f, mxmax = 0.0f, mymax = 0.0f;
   GS_INQ_MESSAGE(mxmin, mymin, mxmax, mymax, status);
   m.replot(status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return exchanged;
 
   if (r.TO_BE_DEFINED) {
     read_keys(status);
     define_region(m, status);
-    if (escaped(status)) return;
-    if (status != kStatusGood) return;
+    if (escaped(status)) return exchanged;
+    if (status != kStatusGood) return exchanged;
     r.TO_BE_DEFINED = false;
     r.OUTLINE_SHOWN = true;
   } else if (m.is_image()) {
@@ -456,7 +462,7 @@ void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     if (redraw_menu) draw_menu(format, status);
     escaped(status);
   }
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return exchanged;
 
   if (!gui) {
     const std::vector<std::string> lines = {"CONTROL RETURNED TO TERMINAL WINDOW"};
@@ -464,4 +470,5 @@ void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     GS_UPDATE(status);
   }
   store_keys(status);
+  return exchanged;
 }

@@ -57,8 +57,10 @@ float kyt_cake_radius(float x, float y, float x_centre, float y_centre, float x_
 // every exchange.  Status 110001 / 110002 for a dimension below 1 (the keys
 // are still stored); a user escape in the first definition of the region
 // leaves at once with a good status and nothing stored; any other bad
-// status ends the menu without storing the keys.
-void KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,
+// status ends the menu without storing the keys.  Returns whether the data
+// and the memory stand exchanged on leaving (an odd number of exchanges),
+// so that a caller keeping its own descriptors can follow.
+bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,
               DataDescriptor& memory, float& sample_distance, float& wavelength,
               bool& polarisation, float& polarisation_factor, int& correction_type,
               float& x_beam_centre, float& y_beam_centre, float& tilt_rotation,

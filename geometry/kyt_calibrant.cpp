@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -84,103 +85,43 @@ struct FormValues {
 // The refinement control form.  Returns true on O.K. (VALUES changed),
 // false on CANCEL (VALUES as they were).
 bool control_form(FormValues& values, int& status) {
-  constexpr int kShown = 13;
-  constexpr int kPrepared = 14;
-  constexpr int kMax = kPrepared + kGsFormControls;
   const std::vector<std::string> title = {"CALIBRANT PATTERN REFINEMENT",
                                           "OF DISTANCE WAVELENGTH ETC."};
   const std::vector<std::string> help = {"HELP TEXT TO BE ADDED WHEN OPTION COMPLETE",
                                          "(PRESENTLY UNDER DEVELOPMENT)"};
-  std::array<std::string, kMax> names = {
-      "DISTANCE",         "WAVELENGTH",      "X-PIXEL SIZE",      "Y-PIXEL SIZE",
-      "ANGULAR SECTIONS", "REJECT OUTLIERS", "REJECT LIMIT",      "FULL INFO",
-      "REFINE BEAM X/Y",  "REFINE DISTANCE", "REFINE WAVELENGTH", "REFINE TILT",
-      "EXTRA ITERATIONS", "REFINE POLARISATION"};
-  const std::array<int, kPrepared> types = {
-      kGsFieldReal,    kGsFieldReal,    kGsFieldReal,    kGsFieldReal,    kGsFieldInteger,
-      kGsFieldLogical, kGsFieldReal,    kGsFieldLogical, kGsFieldLogical, kGsFieldLogical,
-      kGsFieldLogical, kGsFieldLogical, kGsFieldLogical, kGsFieldLogical};
-  const std::array<std::string, kPrepared> descriptions = {
-      "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
-      "WAVELENGTH (ANGSTROMS) (STARTING)",
-      "SIZE OF HORIZONTAL PIXELS (MICRONS)",
-      "SIZE OF VERTICAL PIXELS (MICRONS)",
-      "NUMBER OF AZIMUTHAL SECTIONS",
-      "REJECT OUT-LYING POSITIONS AND RE-REFINE",
-      "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
-      "OUTPUT FULL INFORMATION",
-      "REFINE X/Y BEAM CENTRE",
-      "REFINE SAMPLE TO DETECTOR DISTANCE",
-      "REFINE X-RAY WAVELENGTH",
-      "REFINE DETECTOR NON-ORTHOGONALITY",
-      "FIT INTERMEDIATE NUMBER OF RINGS",
-      "REFINE VALUE OF POLARISATION FACTOR"};
-  std::array<std::string, kMax> prompts = {
-      "Enter approximate sample to detector distance (mm)",
-      "Enter approximate X-ray wavelength (Angstroms)",
-      "Enter dimension of pixels horizontally, as displayed (mm)",
-      "Enter dimension of pixels vertically, as displayed (mm)",
-      "Enter number of azimuthal divisions to find average ring positions",
-      "Enter \"YES\" to reject badly fittingpositions and re-fit without them",
-      "Enter number of standard deviations from ideal before rejection",
-      "Enter \"YES\" to output full diagnostics information in terminal window",
-      "Refine x/y beam centre",
-      "Refine sample to detector distance",
-      "Refine x-ray wavelength",
-      "Refine detector non-orthogonality",
-      "Enter \"YES\" to add extra partialfitting iterations for difficult probl",
-      "Enter \"YES\" to refine valueof the polarisation factor from the data in"};
-  std::array<bool, kPrepared> range = {true, true, true, true,  true,  false, true,
-                                       false, false, false, false, false, false, false};
-  std::array<int, kPrepared> int_min{}, int_max{}, int_values{};
-  std::array<float, kPrepared> real_min{}, real_max{}, real_values{};
-  std::array<bool, kPrepared> log_values{};
-  std::array<std::string, kPrepared> text_values{};
-  const auto real_field = [&](int k, float lo, float hi, float value) {
-    real_min[k] = lo;
-    real_max[k] = hi;
-    real_values[k] = value;
-  };
-  const KytCalibrantControl& c = values.control;
-  real_field(0, 0.0f, 10000.0f, values.distance_mm);
-  real_field(1, 0.01f, 10000.0f, values.wavelength_a);
-  real_field(2, 0.01f, 10000.0f, values.x_pixel_um);
-  real_field(3, 0.01f, 10000.0f, values.y_pixel_um);
-  int_min[4] = 10;
-  int_max[4] = 360;
-  int_values[4] = c.sections;
-  log_values[5] = c.reject_outliers;
-  real_field(6, 2.0f, 100.0f, c.reject_limit);
-  log_values[7] = c.full_info;
-  log_values[8] = c.refine_beam;
-  log_values[9] = c.refine_distance;
-  log_values[10] = c.refine_wavelength;
-  log_values[11] = c.refine_tilt;
-  log_values[12] = c.extra_iterations;
-  log_values[13] = c.refine_polarisation;
-
-  int retstat = 0;
-  GS_FORM(2, 2, title, 2, 2, help, kMax, kShown, names, types, descriptions, prompts, range,
-          int_min, int_max, real_min, real_max, int_values, log_values, real_values,
-          text_values, retstat, status);
-  if (status != kStatusGood || retstat != 0) return false;
-
-  values.distance_mm = real_values[0];
-  values.wavelength_a = real_values[1];
-  values.x_pixel_um = real_values[2];
-  values.y_pixel_um = real_values[3];
-  KytCalibrantControl& out = values.control;
-  out.sections = int_values[4];
-  out.reject_outliers = log_values[5];
-  out.reject_limit = real_values[6];
-  out.full_info = log_values[7];
-  out.refine_beam = log_values[8];
-  out.refine_distance = log_values[9];
-  out.refine_wavelength = log_values[10];
-  out.refine_tilt = log_values[11];
-  out.extra_iterations = log_values[12];
-  out.refine_polarisation = log_values[13];
-  return true;
+  KytCalibrantControl& c = values.control;
+  GsFormBuilder f(title, help);
+  f.real("DISTANCE", 0.0f, 10000.0f, values.distance_mm,
+         "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
+         "Enter approximate sample to detector distance (mm)");
+  f.real("WAVELENGTH", 0.01f, 10000.0f, values.wavelength_a, "WAVELENGTH (ANGSTROMS) (STARTING)",
+         "Enter approximate X-ray wavelength (Angstroms)");
+  f.real("X-PIXEL SIZE", 0.01f, 10000.0f, values.x_pixel_um,
+         "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+         "Enter dimension of pixels horizontally, as displayed (mm)");
+  f.real("Y-PIXEL SIZE", 0.01f, 10000.0f, values.y_pixel_um, "SIZE OF VERTICAL PIXELS (MICRONS)",
+         "Enter dimension of pixels vertically, as displayed (mm)");
+  f.integer("ANGULAR SECTIONS", 10, 360, c.sections, "NUMBER OF AZIMUTHAL SECTIONS",
+            "Enter number of azimuthal divisions to find average ring positions");
+  f.logical("REJECT OUTLIERS", c.reject_outliers, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
+            "Enter \"YES\" to reject badly fittingpositions and re-fit without them");
+  f.real("REJECT LIMIT", 2.0f, 100.0f, c.reject_limit,
+         "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)",
+         "Enter number of standard deviations from ideal before rejection");
+  f.logical("FULL INFO", c.full_info, "OUTPUT FULL INFORMATION",
+            "Enter \"YES\" to output full diagnostics information in terminal window");
+  f.logical("REFINE BEAM X/Y", c.refine_beam, "REFINE X/Y BEAM CENTRE", "Refine x/y beam centre");
+  f.logical("REFINE DISTANCE", c.refine_distance, "REFINE SAMPLE TO DETECTOR DISTANCE",
+            "Refine sample to detector distance");
+  f.logical("REFINE WAVELENGTH", c.refine_wavelength, "REFINE X-RAY WAVELENGTH",
+            "Refine x-ray wavelength");
+  f.logical("REFINE TILT", c.refine_tilt, "REFINE DETECTOR NON-ORTHOGONALITY",
+            "Refine detector non-orthogonality");
+  f.logical("EXTRA ITERATIONS", c.extra_iterations, "FIT INTERMEDIATE NUMBER OF RINGS",
+            "Enter \"YES\" to add extra partialfitting iterations for difficult probl");
+  // The polarisation switch ("REFINE POLARISATION", "REFINE VALUE OF
+  // POLARISATION FACTOR") is not offered: it keeps its stored value.
+  return f.show(status, GsFormCancel::kQuiet);
 }
 
 // The first ring's prompt and information lines for calibrant ITEM.
@@ -213,7 +154,7 @@ void warning_box(const std::string& line, int& status) {
   GS_FWARNING(1, 1, lines, status);
 }
 
-std::string g14(double value) { return kyt_format_g(value, 14, 7); }
+std::string g14(double value) { return fio_field_g(value, 14, 7); }
 
 // The rings of the calibrant that take part in a cycle: the first N of
 // those that can be predicted at the wavelength (0-based calibrant ring
@@ -334,32 +275,32 @@ struct Refinement {
   void results(bool final_block, int& status) {
     const double deg = 180.0 / M_PI;
     const double angstroms = static_cast<double>(wavelength) * 1.0e10;
-    IO_WRITE("INFO: Refined Beam centre = " + kyt_format_f(x_beam / x_pixel_size, 12, 3) +
-                 kyt_format_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
+    IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam / x_pixel_size, 12, 3) +
+                 fio_field_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
              status);
-    IO_WRITE("INFO: Refined Beam centre = " + kyt_format_f(x_beam * 1000.0, 12, 3) +
-                 kyt_format_f(y_beam * 1000.0, 12, 3) + " (mm)",
+    IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam * 1000.0, 12, 3) +
+                 fio_field_f(y_beam * 1000.0, 12, 3) + " (mm)",
              status);
     IO_WRITE("INFO: Refined sample to detector distance = " +
-                 kyt_format_f(distance * 1000.0, 12, 3) + " mm",
+                 fio_field_f(distance * 1000.0, 12, 3) + " mm",
              status);
-    IO_WRITE("INFO: Refined wavelength = " + kyt_format_f(angstroms, 12, 5) + " Angstroms",
+    IO_WRITE("INFO: Refined wavelength = " + fio_field_f(angstroms, 12, 5) + " Angstroms",
              status);
     if (final_block)
-      IO_WRITE("      Energy (keV) = " + kyt_format_f(kKytKevAngstroms / angstroms, 12, 5),
+      IO_WRITE("      Energy (keV) = " + fio_field_f(kKytKevAngstroms / angstroms, 12, 5),
                status);
     IO_WRITE("INFO: Refined tilt plane rotation angle = " +
-                 kyt_format_f(tilt_rotation * deg, 12, 3) + " degrees",
+                 fio_field_f(tilt_rotation * deg, 12, 3) + " degrees",
              status);
-    IO_WRITE("INFO: Refined tilt angle = " + kyt_format_f(tilt_angle * deg, 12, 3) + " degrees",
+    IO_WRITE("INFO: Refined tilt angle = " + fio_field_f(tilt_angle * deg, 12, 3) + " degrees",
              status);
-    IO_WRITE("INFO: ROT X = " + kyt_format_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
-                 "   ROT Y = " + kyt_format_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
+    IO_WRITE("INFO: ROT X = " + fio_field_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
+                 "   ROT Y = " + fio_field_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
                  " degrees",
              status);
     if (final_block)
       IO_WRITE("INFO: Stability indicator (proportional to D-spacing; Angstroms) = " +
-                   kyt_format_f(angstroms / (2.0 * std::sin(0.5 * std::atan2(0.1, distance))),
+                   fio_field_f(angstroms / (2.0 * std::sin(0.5 * std::atan2(0.1, distance))),
                                 10, 5),
                status);
   }
@@ -426,7 +367,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   if (status != kStatusGood) return;
   if (full)
     IO_WRITE("INFO: Number of acceptable coordinates on ring = " +
-                 kyt_format_i(DRAV_KYT_COMRINGS.N[0], 3),
+                 fio_field_i(DRAV_KYT_COMRINGS.N[0], 3),
              status);
   mark_rings(1, status);
   if (kyt_tilt_too_few_on_first_ring(true, status)) {
@@ -447,7 +388,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   const double estimate = std::min(r1, r2) / std::tan(first_two_theta);
   if (full)
     IO_WRITE("INFO: Estimated sample to detector distance = " +
-                 kyt_format_f(estimate * 1000.0, 12, 3) + " mm",
+                 fio_field_f(estimate * 1000.0, 12, 3) + " mm",
              status);
   const double ratio = estimate / form_distance;
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
@@ -469,7 +410,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   } else if (control.refine_wavelength) {
     wavelength = kyt_calibrant_start_wavelength(d[0], std::min(r1, r2), distance);
     IO_WRITE("INFO: Initial wavelength, based on fixed distance = " +
-                 kyt_format_f(wavelength * 1.0e10, 8, 5) + " Angstroms",
+                 fio_field_f(wavelength * 1.0e10, 8, 5) + " Angstroms",
              status);
   }
 
@@ -520,7 +461,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
     find_rings(n, true, status);
     KYT_LSQPOLARISATION(distance, kKytMaxRings, n, kKytMaxRingCoordinates, polarisation_factor,
                         status);
-    IO_WRITE("INFO: Refined polarisation factor = " + kyt_format_f(polarisation_factor, 8, 5),
+    IO_WRITE("INFO: Refined polarisation factor = " + fio_field_f(polarisation_factor, 8, 5),
              status);
   }
 

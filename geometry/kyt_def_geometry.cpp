@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/kyt_form.h"
+#include "gs.h"
 #include "internal/kyt_geometry_keys.h"
 #include "io.h"
 #include "kyt_geometry.h"
@@ -47,42 +47,25 @@ const std::vector<std::string> kOverrideInfo = {
 // changed) unless O.K. was clicked.
 bool override_form(OverrideSwitches& on, float& millimetres, float& angstroms, float& x_microns,
                    float& y_microns, int& status) {
-  KytForm<7> f;
-  f.field(0, "OVER-RIDE DISTANCE", kGsFieldLogical, "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
-          "Enter \"YES\" to over-ride sample to detector distance when in");
-  f.field(1, "DEFAULT DISTANCE", kGsFieldReal, "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
-          "Enter default sample to detector distance in millimetres");
-  f.field(2, "OVER-RIDE WAVELENGTH", kGsFieldLogical, "OVER-RIDE WAVELENGTH ON INPUT",
-          "Enter \"YES\" to over-ride radiation wavelength when inputting");
-  f.field(3, "DEFAULT WAVELENGTH", kGsFieldReal, "DEFAULT WAVELENGTH (ANGSTROMS)",
-          "Enter the default wavelength of the radiation in Angstrom un");
-  f.field(4, "OVER-RIDE PIXEL SIZES", kGsFieldLogical, "OVER-RIDE PIXEL SIZES ON INPUT",
-          "Enter \"YES\" to over-ride pixel sizes when inputting");
-  f.field(5, "DEFAULT X-PIXEL SIZE", kGsFieldReal, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
-          "Enter default dimension of pixels hortizontally, as displaye");
-  f.field(6, "DEFAULT Y-PIXEL SIZE", kGsFieldReal, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
-          "Enter default dimension of pixels vertically, as displayed (");
-  f.real_range(1, 0.001f, 10000.0f);
-  f.real_range(3, 0.01f, 10000.0f);
-  f.real_range(5, 0.01f, 10000.0f);
-  f.real_range(6, 0.01f, 10000.0f);
-  f.logs[0] = on.distance;
-  f.reals[1] = millimetres;
-  f.logs[2] = on.wavelength;
-  f.reals[3] = angstroms;
-  f.logs[4] = on.pixel_sizes;
-  f.reals[5] = x_microns;
-  f.reals[6] = y_microns;
-  if (!f.show({"OVER-RIDE FILE INPUT AUXILLIARY", "VALUES CONTROL FORM"}, kOverrideInfo, status))
-    return false;
-  on.distance = f.logs[0];
-  millimetres = f.reals[1];
-  on.wavelength = f.logs[2];
-  angstroms = f.reals[3];
-  on.pixel_sizes = f.logs[4];
-  x_microns = f.reals[5];
-  y_microns = f.reals[6];
-  return true;
+  GsFormBuilder f({"OVER-RIDE FILE INPUT AUXILLIARY", "VALUES CONTROL FORM"}, kOverrideInfo);
+  f.logical("OVER-RIDE DISTANCE", on.distance, "OVER-RIDE SAMPLE TO DETECTOR DISTANCE ON INPUT",
+            "Enter \"YES\" to over-ride sample to detector distance when in");
+  f.real("DEFAULT DISTANCE", 0.001f, 10000.0f, millimetres,
+         "DEFAULT SAMPLE TO DETECTOR DISTANCE (MM)",
+         "Enter default sample to detector distance in millimetres");
+  f.logical("OVER-RIDE WAVELENGTH", on.wavelength, "OVER-RIDE WAVELENGTH ON INPUT",
+            "Enter \"YES\" to over-ride radiation wavelength when inputting");
+  f.real("DEFAULT WAVELENGTH", 0.01f, 10000.0f, angstroms, "DEFAULT WAVELENGTH (ANGSTROMS)",
+         "Enter the default wavelength of the radiation in Angstrom un");
+  f.logical("OVER-RIDE PIXEL SIZES", on.pixel_sizes, "OVER-RIDE PIXEL SIZES ON INPUT",
+            "Enter \"YES\" to over-ride pixel sizes when inputting");
+  f.real("DEFAULT X-PIXEL SIZE", 0.01f, 10000.0f, x_microns,
+         "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
+         "Enter default dimension of pixels hortizontally, as displaye");
+  f.real("DEFAULT Y-PIXEL SIZE", 0.01f, 10000.0f, y_microns,
+         "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
+         "Enter default dimension of pixels vertically, as displayed (");
+  return f.show(status);
 }
 
 void ask_switch(std::string_view prompt, const std::string& help, bool& value, int& status) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_rings.h"
@@ -219,8 +220,8 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
     if (code == 17 && IO_CONSOLE.out != nullptr) {
-      *IO_CONSOLE.out << "ERROR: num_sections, max_coordinates = " << kyt_format_i(sections, 8)
-                      << kyt_format_i(maxc, 8) << '\n';
+      *IO_CONSOLE.out << "ERROR: num_sections, max_coordinates = " << fio_field_i(sections, 8)
+                      << fio_field_i(maxc, 8) << '\n';
     }
     return st_set(status, kKytBase + code, kPos);
   }
@@ -257,8 +258,8 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
                    x + column, y + column, w + column, a + column, status);
     if (status != kStatusGood) return;
     if (full_info) {
-      IO_WRITE("INFO: Ring " + kyt_format_i(j, 2) + ", Number of coordinates = " +
-                   kyt_format_i(n[j - 1], 3),
+      IO_WRITE("INFO: Ring " + fio_field_i(j, 2) + ", Number of coordinates = " +
+                   fio_field_i(n[j - 1], 3),
                status);
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_rings.h"
@@ -165,8 +166,8 @@ void KYT_LSQCALIBRANT(bool /*full_info*/, int max_rings, int num_rings, const fl
   tilt_rotation = parameters[4];
   tilt_angle = parameters[5];
 
-  IO_WRITE("INFO: Number of function calls = " + kyt_format_i(calls, 7), status);
-  IO_WRITE("INFO: Sum of squares = " + kyt_format_g(sum_squares, 14, 5), status);
+  IO_WRITE("INFO: Number of function calls = " + fio_field_i(calls, 7), status);
+  IO_WRITE("INFO: Sum of squares = " + fio_field_g(sum_squares, 14, 5), status);
 
   if (sum_squares <= 0.0f) {
     rms = 0.0f;
@@ -219,7 +220,7 @@ void KYT_RINGOUTLIERS(bool full_info, int max_rings, int num_rings, float distan
     rejected += dropped;
   }
   if (full_info) {
-    IO_WRITE("INFO: Number of rejected coordinates = " + kyt_format_i(rejected, 5), status);
+    IO_WRITE("INFO: Number of rejected coordinates = " + fio_field_i(rejected, 5), status);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_rings.h"
@@ -122,8 +123,8 @@ void KYT_LSQPOWDER(bool full_info, int max_rings, int num_rings, bool weighted, 
   tilt_angle = parameters[4];
   for (int j = 0; j < num_rings; ++j) two_theta[j] = parameters[5 + j];
 
-  IO_WRITE("INFO: Number of function calls = " + kyt_format_i(calls, 8), status);
-  IO_WRITE("INFO: Sum of squares = " + kyt_format_g(sum_squares, 14, 5), status);
+  IO_WRITE("INFO: Number of function calls = " + fio_field_i(calls, 8), status);
+  IO_WRITE("INFO: Sum of squares = " + fio_field_g(sum_squares, 14, 5), status);
 
   if (sum_squares <= 0.0f) {
     rms = 0.0f;

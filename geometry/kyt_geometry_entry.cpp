@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/kyt_form.h"
+#include "gs.h"
 #include "internal/kyt_geometry_keys.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -114,47 +114,38 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
                       float& tilt_rotation, float& tilt_angle, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_GEOMETRY V0.4 ";
   if (st_bad_entry(status, kPos)) return;
-  KytForm<8> f;
-  f.field(0, "X-PIXEL SIZE", kGsFieldReal, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
-          "Enter dimension of pixels horizontally, as displayed (micron");
-  f.field(1, "Y-PIXEL SIZE", kGsFieldReal, "SIZE OF VERTICAL PIXELS (MICRONS)",
-          "Enter dimension of pixels vertically, as displayed (microns)");
-  f.field(2, "DISTANCE", kGsFieldReal, "SAMPLE TO DETECTOR DISTANCE (MM)",
-          "Enter sample to detector distance (mm)");
-  f.field(3, "WAVELENGTH", kGsFieldReal, "WAVELENGTH (ANGSTROMS)",
-          "Enter the wavelength of the radiation  in Angstrom units");
-  f.field(4, "X-BEAM CENTRE", kGsFieldReal, "X-PIXEL COORDINATE OF DIRECT BEAM",
-          "Enter X-pixel coordinate of centre of the direct beam");
-  f.field(5, "Y-BEAM CENTRE", kGsFieldReal, "Y-PIXEL COORDINATE OF DIRECT BEAM",
-          "Enter Y-pixel coordinate of centre of the direct beam");
-  f.field(6, "TILT ROTATION", kGsFieldReal, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
-          "Enter rotation angle of the plane in which the tilt occurs");
-  f.field(7, "ANGLE OF TILT", kGsFieldReal, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
-          "Enter angle of detector tilt within the tilt plane");
-  f.real_range(0, 0.001f, 10000.0f);
-  f.real_range(1, 0.001f, 10000.0f);
-  f.real_range(2, 0.01f, 100000.0f);
-  f.real_range(3, 0.01f, 10000.0f);
-  f.real_range(6, -180.0f, 180.0f);
-  f.real_range(7, -90.0f, 90.0f);
-  f.reals[0] = x_pixel_size * kKytMetresToMicrons;
-  f.reals[1] = y_pixel_size * kKytMetresToMicrons;
-  f.reals[2] = sample_distance * kKytMetresToMillimetres;
-  f.reals[3] = wavelength * kKytMetresToAngstroms;
-  f.reals[4] = x_beam_centre;
-  f.reals[5] = y_beam_centre;
-  f.reals[6] = tilt_rotation * kKytRadiansToDegrees;
-  f.reals[7] = tilt_angle * kKytRadiansToDegrees;
-  if (!f.show({"EXPERIMENTAL GEOMETRY", "CONTROL FORM"}, kGeometryInfo, status)) return;
+  // The form shows microns, millimetres, Angstroms and degrees.
+  float x_microns = x_pixel_size * kKytMetresToMicrons;
+  float y_microns = y_pixel_size * kKytMetresToMicrons;
+  float millimetres = sample_distance * kKytMetresToMillimetres;
+  float angstroms = wavelength * kKytMetresToAngstroms;
+  float rotation = tilt_rotation * kKytRadiansToDegrees;
+  float angle = tilt_angle * kKytRadiansToDegrees;
+  GsFormBuilder f({"EXPERIMENTAL GEOMETRY", "CONTROL FORM"}, kGeometryInfo);
+  f.real("X-PIXEL SIZE", 0.001f, 10000.0f, x_microns, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+         "Enter dimension of pixels horizontally, as displayed (micron");
+  f.real("Y-PIXEL SIZE", 0.001f, 10000.0f, y_microns, "SIZE OF VERTICAL PIXELS (MICRONS)",
+         "Enter dimension of pixels vertically, as displayed (microns)");
+  f.real("DISTANCE", 0.01f, 100000.0f, millimetres, "SAMPLE TO DETECTOR DISTANCE (MM)",
+         "Enter sample to detector distance (mm)");
+  f.real("WAVELENGTH", 0.01f, 10000.0f, angstroms, "WAVELENGTH (ANGSTROMS)",
+         "Enter the wavelength of the radiation  in Angstrom units");
+  f.real("X-BEAM CENTRE", x_beam_centre, "X-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter X-pixel coordinate of centre of the direct beam");
+  f.real("Y-BEAM CENTRE", y_beam_centre, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+         "Enter Y-pixel coordinate of centre of the direct beam");
+  f.real("TILT ROTATION", -180.0f, 180.0f, rotation, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
+         "Enter rotation angle of the plane in which the tilt occurs");
+  f.real("ANGLE OF TILT", -90.0f, 90.0f, angle, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
+         "Enter angle of detector tilt within the tilt plane");
+  if (!f.show(status)) return;
 
-  x_pixel_size = f.reals[0] / kKytMetresToMicrons;
-  y_pixel_size = f.reals[1] / kKytMetresToMicrons;
-  sample_distance = f.reals[2] / kKytMetresToMillimetres;
-  wavelength = f.reals[3] / kKytMetresToAngstroms;
-  x_beam_centre = f.reals[4];
-  y_beam_centre = f.reals[5];
-  tilt_rotation = f.reals[6] / kKytRadiansToDegrees;
-  tilt_angle = f.reals[7] / kKytRadiansToDegrees;
+  x_pixel_size = x_microns / kKytMetresToMicrons;
+  y_pixel_size = y_microns / kKytMetresToMicrons;
+  sample_distance = millimetres / kKytMetresToMillimetres;
+  wavelength = angstroms / kKytMetresToAngstroms;
+  tilt_rotation = rotation / kKytRadiansToDegrees;
+  tilt_angle = angle / kKytRadiansToDegrees;
   kyt_store_real_key("X_PIXEL_SIZE", x_pixel_size, status);
   kyt_store_real_key("Y_PIXEL_SIZE", y_pixel_size, status);
   kyt_store_real_key("WAVELENGTH", wavelength, status);

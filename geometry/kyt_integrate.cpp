@@ -45,16 +45,13 @@ void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
                      maximum_angle, num_bins, correction_type, status);
 }
 
-void KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
+bool KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
                    float& wavelength, bool& correct_polarisation, float& polarisation,
                    int& correction_type, float& x_beam, float& y_beam, float& tilt_rotation,
                    float& tilt_angle, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INTEGRATE ";
-  if (st_bad_entry(status, kPos)) return;
-  KytComArrays& a = KYT_COM_ARRAYS;
-  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
-  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_memory_missing(status)) return;
+  if (st_bad_entry(status, kPos) || kyt_integrate_refused(status, kPos)) return false;
+  const KytComArrays& a = KYT_COM_ARRAYS;
 
   int retstat = 0;
   IO_INQ_IKEYVALUE("SCAN_TYPE", held.scan_type, retstat, status);
@@ -74,13 +71,13 @@ void KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sampl
     GS_2DMIMAGE(true, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
                 e.YSTRELM, e.XENDELM, e.YENDELM, current.TITLE, current.XLABEL, current.YLABEL,
                 current.ZLABEL, status);
-    return;
+    return false;
   }
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
   IO_SET_IKEYVALUE("SCAN_TYPE", held.scan_type, retstat, status);
   IO_SET_RKEYVALUE("MAXIMUM_D", held.maximum_d, retstat, status);
-  kyt_integrate_scan(current, memory, sample_distance, wavelength, correct_polarisation,
-                     polarisation, correction_type, x_beam, y_beam, tilt_rotation, tilt_angle,
-                     held.scan_type, held.maximum_d, held.conserve, held.outer_limit,
-                     held.num_bins, status);
+  return kyt_integrate_scan(current, memory, sample_distance, wavelength,
+                            correct_polarisation, polarisation, correction_type, x_beam, y_beam,
+                            tilt_rotation, tilt_angle, held.scan_type, held.maximum_d,
+                            held.conserve, held.outer_limit, held.num_bins, status);
 }

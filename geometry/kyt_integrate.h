@@ -46,8 +46,15 @@ struct DataDescriptor;
 
 // True, with the warning box "MEMORY DOES NOT EXIST" (when STATUS is good),
 // when the memory arrays of KYT_COM_ARRAYS were not reserved: a result
-// cannot be made there.
+// cannot be made there.  The one memory guard: the menus ask it before
+// items that swap with or write into the memory, and the routines that
+// write there ask it themselves.
 bool kyt_memory_missing(int& status);
+
+// True when nothing can be integrated into the memory: status 110001 /
+// 110002 (recorded at POSITION) for a dimension of KYT_COM_ARRAYS below 1,
+// or the memory arrays missing (kyt_memory_missing).
+bool kyt_integrate_refused(int& status, const char* position);
 
 // The scan of the answers of the form: the two-line prompt "WORKING:
 // CALCULATING TRANSFORM" / "NOTE: ORIGINAL DATA STORED IN THE MEMORY", the
@@ -60,8 +67,9 @@ bool kyt_memory_missing(int& status);
 // and extent N x 1; then KYT_EXCHANGE makes the scan current and leaves the
 // image in the memory.  Without memory arrays the warning box and nothing
 // else.  Status: 110001 / 110002 a dimension below 1; the re-binner's
-// faults and a failed work block leave everything unexchanged.
-void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float sample_distance,
+// faults and a failed work block leave everything unexchanged.  True when
+// the scan was made and exchanged with the image.
+bool kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float sample_distance,
                         float wavelength, bool correct_polarisation, float polarisation,
                         int correction_type, float x_beam, float y_beam, float tilt_rotation,
                         float tilt_angle, int scan_type, float maximum_d,
@@ -93,8 +101,9 @@ void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int x
 // makes the scan current and leaves the image in the memory.  Without
 // memory arrays only the warning box "MEMORY DOES NOT EXIST".  Status
 // 110001 / 110002 for a dimension below 1; faults of the re-binner leave
-// the image current.
-void KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
+// the image current.  True when the scan was made and exchanged with the
+// image (the image then waits in the memory); false in every other case.
+bool KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sample_distance,
                    float& wavelength, bool& correct_polarisation, float& polarisation,
                    int& correction_type, float& x_beam, float& y_beam, float& tilt_rotation,
                    float& tilt_angle, int& status);

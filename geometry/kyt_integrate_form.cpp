@@ -1,6 +1,5 @@
 // The integration control form: the scan type, corrections, range and bins
 // of a one-dimensional integration (see kyt_integrate.h).
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -121,63 +120,32 @@ void kyt_integrate_form(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int 
   kyt_correction_flag(correction_type, geometric_correction, status);
   if (status != kStatusGood) return;
 
-  // Eight variables, room for thirteen and the five control buttons.
-  constexpr int kMax = 13 + kGsFormControls;
-  constexpr int kNum = 8;
-  std::array<std::string, kMax> names = {"SCAN TYPE",    "CONSERVE INT.", "POLARISATION",
-                                         "FACTOR",       "GEOMETRY COR.", "MAX. ANGLE",
-                                         "SCAN BINS",    "MAX. D-SPACING"};
-  std::array<std::string, kMax> prompts = {"SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)",
-                                           "INTENSITY CONSERVATION",
-                                           "APPLY POLARISATION CORRECTION",
-                                           "POLARISATION FACTOR",
-                                           "GEOMETRICAL CORRECTION TO INTENSITIES",
-                                           "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)",
-                                           "NUMBER OF BINS IN OUTPUT SCAN",
-                                           "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)"};
-  const std::array<std::string, kMax> descriptions = {
-      "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
-      "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
-      "Enter \"YES\" to apply polarisation correction",
-      "Enter ratio of horizontal to vertical polarisation",
-      "Enter \"YES\" if scan intensities are corrected for geometry",
-      "Enter maximum 2-theta angle of scan (degrees)",
-      "Enter number of 2-theta or radial bins in output scan",
-      "Enter maximum of range for calculation of D-spacing scans (Angstroms)"};
-  const std::array<int, kMax> types = {kGsFieldScanType, kGsFieldLogical, kGsFieldLogical,
-                                       kGsFieldReal,     kGsFieldLogical, kGsFieldReal,
-                                       kGsFieldInteger,  kGsFieldReal};
-  std::array<bool, kMax> range{};
-  std::fill_n(range.begin(), kNum, true);
-  const std::array<int, kMax> int_min = {0, 0, 0, 0, 0, 0, 2, 0};
-  const std::array<int, kMax> int_max = {3, 0, 0, 0, 0, 0, xmaxdat, 0};
-  const std::array<float, kMax> real_min = {0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.001f, 0.0f, 1.0f};
-  const std::array<float, kMax> real_max = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 90.0f, 0.0f, 10000.0f};
-  // The form works on copies: only O.K. hands them back.
-  std::array<int, kMax> int_values = {scan_type, 0, 0, 0, 0, 0, num_bins, 0};
-  std::array<bool, kMax> log_values = {false, conserve_intensity, correct_polarisation, false,
-                                       geometric_correction};
-  std::array<float, kMax> real_values = {0.0f, 0.0f, 0.0f, polarisation,
-                                         0.0f, maximum_angle * kDegrees, 0.0f, maximum_d};
-  std::array<std::string, kMax> text_values{};
-  int retstat = 0;
-  GS_FORM(static_cast<int>(kTitle.size()), static_cast<int>(kTitle.size()), kTitle,
-          static_cast<int>(kHelp.size()), static_cast<int>(kHelp.size()), kHelp, kMax, kNum,
-          names, types, descriptions, prompts, range, int_min, int_max, real_min, real_max,
-          int_values, log_values, real_values, text_values, retstat, status);
-  if (status != kStatusGood) return;
-  if (retstat != 0) {
-    status = kStatusUserEscape;
-    return;
-  }
-  scan_type = int_values[0];
-  conserve_intensity = log_values[1];
-  correct_polarisation = log_values[2];
-  polarisation = real_values[3];
-  geometric_correction = log_values[4];
-  maximum_angle = real_values[5] * kPi / 180.0f;
-  num_bins = int_values[6];
-  maximum_d = real_values[7];
+  // The angle is shown in degrees.
+  float degrees = maximum_angle * kDegrees;
+  GsFormBuilder f(kTitle, kHelp);
+  f.scan_type("SCAN TYPE", scan_type,
+              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
+              "SCAN TYPE (D, RADIAL, 2-THETA, Q-SPACE)");
+  f.logical("CONSERVE INT.", conserve_intensity,
+            "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
+            "INTENSITY CONSERVATION");
+  f.logical("POLARISATION", correct_polarisation, "Enter \"YES\" to apply polarisation correction",
+            "APPLY POLARISATION CORRECTION");
+  f.real("FACTOR", -1.0f, 1.0f, polarisation, "Enter ratio of horizontal to vertical polarisation",
+         "POLARISATION FACTOR");
+  f.logical("GEOMETRY COR.", geometric_correction,
+            "Enter \"YES\" if scan intensities are corrected for geometry",
+            "GEOMETRICAL CORRECTION TO INTENSITIES");
+  f.real("MAX. ANGLE", 0.001f, 90.0f, degrees, "Enter maximum 2-theta angle of scan (degrees)",
+         "MAXIMUM 2-THETA ANGLE OF SCAN (DEGREES)");
+  f.integer("SCAN BINS", 2, xmaxdat, num_bins,
+            "Enter number of 2-theta or radial bins in output scan",
+            "NUMBER OF BINS IN OUTPUT SCAN");
+  f.real("MAX. D-SPACING", 1.0f, 10000.0f, maximum_d,
+         "Enter maximum of range for calculation of D-spacing scans (Angstroms)",
+         "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)");
+  if (!f.show(status)) return;
+  maximum_angle = degrees * kPi / 180.0f;
   int retstat_key = 0;
   IO_SET_IKEYVALUE("SCAN_TYPE", scan_type, retstat_key, status);
   correction_type = geometric_correction ? 1 : 0;

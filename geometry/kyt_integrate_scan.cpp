@@ -33,29 +33,36 @@ bool kyt_memory_missing(int& status) {
   return true;
 }
 
-void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float sample_distance,
+bool kyt_integrate_refused(int& status, const char* position) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1 || a.YMAXDAT < 1) {
+    st_set(status, kKytBase + (a.XMAXDAT < 1 ? 1 : 2), position);
+    return true;
+  }
+  return kyt_memory_missing(status);
+}
+
+bool kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float sample_distance,
                         float wavelength, bool correct_polarisation, float polarisation,
                         int correction_type, float x_beam, float y_beam, float tilt_rotation,
                         float tilt_angle, int scan_type, float maximum_d,
                         bool conserve_intensity, float outer_limit, int num_bins, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INTEGRATE ";
-  if (st_bad_entry(status, kPos)) return;
+  if (st_bad_entry(status, kPos)) return false;
   KytComArrays& a = KYT_COM_ARRAYS;
-  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
-  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_memory_missing(status)) return;
+  if (kyt_integrate_refused(status, kPos)) return false;
 
   const std::array<std::string, 2> prompt = {"WORKING: CALCULATING TRANSFORM",
                                              "NOTE: ORIGINAL DATA STORED IN THE MEMORY"};
   GS_FPROMPT(2, 2, prompt, status);
   GS_UPDATE(status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
 
   // The work block of the summed fractions, one per bin.
   void* block = nullptr;
   const std::size_t n = num_bins > 0 ? static_cast<std::size_t>(num_bins) : 1;
   IO_MALLOC(n * sizeof(float), block, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
   const DataExtent& e = current.extent;
   float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
   // An end of 360 radians takes in every azimuth, which the re-binner
@@ -68,7 +75,7 @@ void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
                 step, start, static_cast<float*>(block), a.MDATA, status);
   int free_status = kStatusGood;
   IO_FREE(block, free_status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
 
   if (scan_type >= kScanRadial && scan_type <= kScanD) {
     for (int i = 1; i <= num_bins; ++i) {
@@ -87,4 +94,5 @@ void kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
   memory.DEFINED = true;
   memory.extent = {num_bins, 1, 1, 1, num_bins, 1};
   KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, current, memory, status);
+  return status == kStatusGood;
 }

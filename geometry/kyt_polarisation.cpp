@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_rings.h"
@@ -79,9 +80,9 @@ void KYT_LSQPOLARISATION(float distance, int max_rings, int num_rings, int /*max
   if (IO_CONSOLE.out != nullptr) {
     for (int j = 0; j < num_rings; ++j) {
       for (int i = 0; i < coordinates_of(j); ++i) {
-        *IO_CONSOLE.out << "ring, azimuth, intensity = " << kyt_format_i(j + 1, 3)
-                        << kyt_format_g(DRAV_KYT_COMRINGS.A[j][i] * 180.0f / 3.1415925f, 14, 5)
-                        << kyt_format_g(DRAV_KYT_COMRINGS.W[j][i], 14, 5) << '\n';
+        *IO_CONSOLE.out << "ring, azimuth, intensity = " << fio_field_i(j + 1, 3)
+                        << fio_field_g(DRAV_KYT_COMRINGS.A[j][i] * 180.0f / 3.1415925f, 14, 5)
+                        << fio_field_g(DRAV_KYT_COMRINGS.W[j][i], 14, 5) << '\n';
       }
     }
   }

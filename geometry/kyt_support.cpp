@@ -2,9 +2,6 @@
 #include "internal/kyt_support.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -28,54 +25,6 @@ bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   if (code == 0) return false;
   st_set(status, kKytBase + code, position);
   return true;
-}
-
-std::string kyt_format_i(int value, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*d", width, value);
-  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
-  return buf;
-}
-
-std::string kyt_format_f(double value, int width, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
-  return buf;
-}
-
-std::string kyt_format_g(double value, int width, int digits) {
-  char buf[64];
-  if (!std::isfinite(value)) {
-    std::snprintf(buf, sizeof buf, "%*s", width, std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity"));
-    return buf;
-  }
-  const int fixed_width = width - 4;
-  if (value == 0.0) {
-    std::snprintf(buf, sizeof buf, "%*.*f    ", fixed_width, digits - 1, 0.0);
-    return buf;
-  }
-  // The significant digits decide the form: d.ddd e+XX.
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-  const char* e = std::strchr(buf, 'e');
-  const int exp10 = std::atoi(e + 1);
-  if (exp10 >= -1 && exp10 < digits) {
-    std::snprintf(buf, sizeof buf, "%#*.*f    ", fixed_width, digits - 1 - exp10, value);
-    if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
-    return buf;
-  }
-  char mantissa[32];
-  int k = 0;
-  for (const char* p = buf; *p && p != e && k < digits; ++p)
-    if (*p >= '0' && *p <= '9') mantissa[k++] = *p;
-  mantissa[k] = '\0';
-  const int exponent = exp10 + 1;
-  char out[64];
-  std::snprintf(out, sizeof out, "%s0.%sE%c%02d", value < 0 ? "-" : "", mantissa,
-                exponent < 0 ? '-' : '+', std::abs(exponent));
-  std::snprintf(buf, sizeof buf, "%*s", width, out);
-  if (static_cast<int>(std::strlen(buf)) > width) return std::string(width, '*');
-  return buf;
 }
 
 void kyt_fit_residuals(int output_level, const ModelFunction& model_function, int m,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -24,14 +25,14 @@ constexpr float kDegrees = 180.0f / kPi;
 // The starting tilt angle is limited to +/- 10 degrees.
 constexpr float kTiltLimit = 0.17453292f;
 
-std::string g2(float a, float b) { return kyt_format_g(a, 14, 7) + kyt_format_g(b, 14, 7); }
+std::string g2(float a, float b) { return fio_field_g(a, 14, 7) + fio_field_g(b, 14, 7); }
 
 void error_lines(float x_pixel_size, float error, int& status) {
   IO_WRITE("INFO: Estimated coordinate radial position error (mm) = " +
-               kyt_format_g(error * 1000.0f, 14, 7),
+               fio_field_g(error * 1000.0f, 14, 7),
            status);
   IO_WRITE("INFO: Estimated coordinate radial position error (X pixels) = " +
-               kyt_format_g(error / x_pixel_size, 14, 7),
+               fio_field_g(error / x_pixel_size, 14, 7),
            status);
 }
 
@@ -41,7 +42,7 @@ void KYT_TILTINFO(float x_pixel_size, float y_pixel_size, int num_coordinates, f
                   float y_centre, float radius1, float radius2, float angle, float error,
                   int& status) {
   if (st_bad_entry(status, "Subroutine KYT_TILTINFO V0.3 ")) return;
-  IO_WRITE("INFO: Number of coordinates = " + kyt_format_i(num_coordinates, 3), status);
+  IO_WRITE("INFO: Number of coordinates = " + fio_field_i(num_coordinates, 3), status);
   IO_WRITE("INFO: Best fit ellipse centre (X/Y mm) = " +
                g2(x_centre * 1000.0f, y_centre * 1000.0f),
            status);
@@ -50,11 +51,11 @@ void KYT_TILTINFO(float x_pixel_size, float y_pixel_size, int num_coordinates, f
            status);
   IO_WRITE("INFO: Best fit radius 1, radius 2 (mm) = " + g2(radius1 * 1000.0f, radius2 * 1000.0f),
            status);
-  IO_WRITE("INFO: Best fit radius 1 (X pixels) = " + kyt_format_g(radius1 / x_pixel_size, 14, 7),
+  IO_WRITE("INFO: Best fit radius 1 (X pixels) = " + fio_field_g(radius1 / x_pixel_size, 14, 7),
            status);
-  IO_WRITE("INFO: Best fit radius 2 (Y pixels) = " + kyt_format_g(radius2 / y_pixel_size, 14, 7),
+  IO_WRITE("INFO: Best fit radius 2 (Y pixels) = " + fio_field_g(radius2 / y_pixel_size, 14, 7),
            status);
-  IO_WRITE("INFO: Best fit angle of axis 1 (degrees) = " + kyt_format_g(angle * kDegrees, 14, 7),
+  IO_WRITE("INFO: Best fit angle of axis 1 (degrees) = " + fio_field_g(angle * kDegrees, 14, 7),
            status);
   if (num_coordinates > 5)
     error_lines(x_pixel_size, error, status);
@@ -73,14 +74,14 @@ void KYT_TILT2INFO(float x_pixel_size, float y_pixel_size, int max_rings, int nu
            status);
   const int rings = std::clamp(num_rings, 0, std::max(max_rings, 0));
   for (int i = 0; i < rings; ++i)
-    IO_WRITE("INFO: Cone " + kyt_format_i(i + 1, 2) + " best fit 2 theta angle (degrees) = " +
-                 kyt_format_g(two_theta[i] * kDegrees, 14, 7),
+    IO_WRITE("INFO: Cone " + fio_field_i(i + 1, 2) + " best fit 2 theta angle (degrees) = " +
+                 fio_field_g(two_theta[i] * kDegrees, 14, 7),
              status);
   IO_WRITE("INFO: Best fit angle of tilt plane rotation (degrees) = " +
-               kyt_format_g(tilt_rotation * kDegrees, 14, 7),
+               fio_field_g(tilt_rotation * kDegrees, 14, 7),
            status);
   IO_WRITE("INFO: Best fit angle of tilt (degrees) = " +
-               kyt_format_g(tilt_angle * kDegrees, 14, 7),
+               fio_field_g(tilt_angle * kDegrees, 14, 7),
            status);
   error_lines(x_pixel_size, error, status);
 }
@@ -178,7 +179,7 @@ void kyt_tilt_refine(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrel
     if (status != kStatusGood) return;
     const int n = DRAV_KYT_COMRINGS.N[0];
     if (s.FULL_INFO)
-      IO_WRITE("INFO: Number of acceptable coordinates on first ring = " + kyt_format_i(n, 3),
+      IO_WRITE("INFO: Number of acceptable coordinates on first ring = " + fio_field_i(n, 3),
                status);
     if (kyt_tilt_too_few_on_first_ring(gui, status)) return;
     if (s.FULL_INFO) IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);

@@ -17,47 +17,25 @@ constexpr const char* kPos = "Subroutine KYT_TILTCENTRE V0.9 ";
 
 // The settings form of the graphical call.  False when it was cancelled.
 bool settings_form(int& status) {
-  constexpr int kNum = 6;
-  constexpr int kMax = kNum + kGsFormControls;
   KytTiltSettings& s = KYT_TILT_SETTINGS;
-  const std::vector<std::string> title = {"TILT / BEAM CENTRE REFINEMENT",
-                                          "(FITTING TO POWDER RINGS)"};
-  const std::vector<std::string> help = {" "};
-  std::array<std::string, kMax> names = {"ANGULAR SECTIONS", "REJECT OUTLIERS", "REJECT LIMIT",
-                                         "FULL INFO",        "REFINE BEAM",     "REFINE TILT"};
-  std::array<std::string, kMax> prompts = {
-      "NUMBER OF AZIMUTHAL SECTIONS",   "REJECT OUT-LYING POSITIONS AND RE-REFINE",
-      "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)", "OUTPUT FULL INFORMATION",
-      "FIND BEST FIT BEAM CENTRE",      "FIND BEST DETECTOR TILT ANGLES"};
-  const std::array<std::string, kMax> descriptions = {
-      "Enter number of azimuthal divisions to find average ring positions",
-      "Enter \"YES\" to reject badly fittingpositions and re-fit without them",
-      "Enter number of standard deviations from ideal before rejection",
-      "Enter \"YES\" to output full diagnostics information in terminal window",
-      "Enter \"YES\" to refine beam centre position",
-      "Enter \"YES\" to refine angle of detector tilt"};
-  const std::array<int, kMax> types = {kGsFieldInteger, kGsFieldLogical, kGsFieldReal,
-                                       kGsFieldLogical, kGsFieldLogical, kGsFieldLogical};
-  const std::array<bool, kMax> range = {true, false, true, false, false, false};
-  const std::array<int, kMax> int_min = {10}, int_max = {360};
-  const std::array<float, kMax> real_min = {0.0f, 0.0f, 2.0f}, real_max = {0.0f, 0.0f, 100.0f};
-  std::array<int, kMax> int_values = {s.SECTIONS};
-  std::array<bool, kMax> log_values = {false, s.REJECT, false, s.FULL_INFO, s.REFINE_BEAM,
-                                       s.REFINE_TILT};
-  std::array<float, kMax> real_values = {0.0f, 0.0f, s.REJECT_LIMIT};
-  std::array<std::string, kMax> text_values{};
-  int retstat = 0;
-  GS_FORM(2, 2, title, 1, 1, help, kMax, kNum, names, types, descriptions, prompts, range,
-          int_min, int_max, real_min, real_max, int_values, log_values, real_values, text_values,
-          retstat, status);
-  if (status != kStatusGood || retstat != 0) return false;
-  s.SECTIONS = int_values[0];
-  s.REJECT = log_values[1];
-  s.REJECT_LIMIT = real_values[2];
-  s.FULL_INFO = log_values[3];
-  s.REFINE_BEAM = log_values[4];
-  s.REFINE_TILT = log_values[5];
-  return true;
+  GsFormBuilder f({"TILT / BEAM CENTRE REFINEMENT", "(FITTING TO POWDER RINGS)"}, {" "});
+  f.integer("ANGULAR SECTIONS", 10, 360, s.SECTIONS,
+            "Enter number of azimuthal divisions to find average ring positions",
+            "NUMBER OF AZIMUTHAL SECTIONS");
+  f.logical("REJECT OUTLIERS", s.REJECT,
+            "Enter \"YES\" to reject badly fittingpositions and re-fit without them",
+            "REJECT OUT-LYING POSITIONS AND RE-REFINE");
+  f.real("REJECT LIMIT", 2.0f, 100.0f, s.REJECT_LIMIT,
+         "Enter number of standard deviations from ideal before rejection",
+         "REJECT LIMIT FROM IDEAL (STANDARD DEVIATIONS)");
+  f.logical("FULL INFO", s.FULL_INFO,
+            "Enter \"YES\" to output full diagnostics information in terminal window",
+            "OUTPUT FULL INFORMATION");
+  f.logical("REFINE BEAM", s.REFINE_BEAM, "Enter \"YES\" to refine beam centre position",
+            "FIND BEST FIT BEAM CENTRE");
+  f.logical("REFINE TILT", s.REFINE_TILT, "Enter \"YES\" to refine angle of detector tilt",
+            "FIND BEST DETECTOR TILT ANGLES");
+  return f.show(status, GsFormCancel::kQuiet);
 }
 
 // The settings prompts of the keyboard call.

@@ -1,11 +1,10 @@
 // The forms of the raw binary input and output in the graphical interface.
-#include <array>
 #include <string>
 #include <vector>
 
 #include "fio_binary.h"
 #include "gs.h"
-#include "gs_form.h"
+#include "gs_form_builder.h"
 #include "io.h"
 
 namespace {
@@ -80,37 +79,6 @@ const std::vector<std::string> kOutInfo = {
     "negative, the scaling will correspond to rounding",
     "to the nearest integer."};
 
-// The arrays of one form: room for its fields and the five control
-// buttons.
-template <int N>
-struct FormFields {
-  static constexpr int kMax = N + kGsFormControls;
-  std::array<std::string, kMax> names{}, prompts{}, descriptions{}, text{};
-  std::array<int, kMax> types{}, int_min{}, int_max{}, ints{};
-  std::array<bool, kMax> range{}, logs{};
-  std::array<float, kMax> real_min{}, real_max{}, reals{};
-  int retstat = 0;
-
-  void field(int i, const char* name, int type, const char* description, const char* help) {
-    names[static_cast<std::size_t>(i)] = name;
-    types[static_cast<std::size_t>(i)] = type;
-    prompts[static_cast<std::size_t>(i)] = description;
-    descriptions[static_cast<std::size_t>(i)] = help;
-  }
-  void bounds(int i, int lo, int hi) {
-    range[static_cast<std::size_t>(i)] = true;
-    int_min[static_cast<std::size_t>(i)] = lo;
-    int_max[static_cast<std::size_t>(i)] = hi;
-  }
-  void show(const std::vector<std::string>& title, const std::vector<std::string>& info,
-            int& status) {
-    GS_FORM(static_cast<int>(title.size()), static_cast<int>(title.size()), title,
-            static_cast<int>(info.size()), static_cast<int>(info.size()), info, kMax, N, names,
-            types, descriptions, prompts, range, int_min, int_max, real_min, real_max, ints,
-            logs, reals, text, retstat, status);
-  }
-};
-
 }  // namespace
 
 void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
@@ -118,40 +86,22 @@ void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
                      int& status) {
   constexpr const char* kPos = "Subroutine FIO_GUI_IN_DATA V0.5";
   if (st_bad_entry(status, kPos)) return;
-  FormFields<6> f;
-  f.field(0, "X-PIXELS", kGsFieldInteger, "FIRST DIMENSION OF FILE IMAGE",
-          "Enter number of pixels \"horizontally\" in image");
-  f.field(1, "Y-PIXELS", kGsFieldInteger, "SECOND DIMENSION OF FILE IMAGE",
-          "Enter number of pixels \"vertically\" in image");
-  f.field(2, "DATA TYPE", kGsFieldDataType, "DATA TYPE OF PIXEL VALUES",
-          "Choice type of data stored for pixelvalues");
-  f.field(3, "SIGNED", kGsFieldLogical, "SIGNED OR UNSIGNED (INTEGERS)",
-          "Enter \"YES\" for signed values (integers only)");
-  f.field(4, "BYTE SWAP", kGsFieldLogical, "SWAP BYTES ON INPUT (INTEGERS)",
-          "Enter \"YES\" to swap bytes on input (integers only)");
-  f.field(5, "STARTING BYTE", kGsFieldInteger, "BYTE NUMBER FOR START OF BINARY DATA",
-          "Enter byte number for start of binary data (numbering from 1");
-  f.bounds(0, 1, 999999);
-  f.bounds(1, 1, 999999);
-  f.bounds(5, 1, 2147483647);
-  f.ints[0] = x_size;
-  f.ints[1] = y_size;
-  f.text[2] = data_type;
-  f.logs[3] = is_signed;
-  f.logs[4] = swap;
-  f.ints[5] = start_byte;
-  f.show(kInTitle, kInInfo, status);
-  if (status != kStatusGood) return;
-  if (f.retstat != 0) {
-    status = kStatusUserEscape;
-    return;
-  }
-  x_size = f.ints[0];
-  y_size = f.ints[1];
-  data_type = io_trim(f.text[2]);
-  is_signed = f.logs[3];
-  swap = f.logs[4];
-  start_byte = f.ints[5];
+  GsFormBuilder f(kInTitle, kInInfo);
+  f.integer("X-PIXELS", 1, 999999, x_size, "Enter number of pixels \"horizontally\" in image",
+            "FIRST DIMENSION OF FILE IMAGE");
+  f.integer("Y-PIXELS", 1, 999999, y_size, "Enter number of pixels \"vertically\" in image",
+            "SECOND DIMENSION OF FILE IMAGE");
+  f.text("DATA TYPE", kGsFieldDataType, data_type, "Choice type of data stored for pixelvalues",
+         "DATA TYPE OF PIXEL VALUES");
+  f.logical("SIGNED", is_signed, "Enter \"YES\" for signed values (integers only)",
+            "SIGNED OR UNSIGNED (INTEGERS)");
+  f.logical("BYTE SWAP", swap, "Enter \"YES\" to swap bytes on input (integers only)",
+            "SWAP BYTES ON INPUT (INTEGERS)");
+  f.integer("STARTING BYTE", 1, 2147483647, start_byte,
+            "Enter byte number for start of binary data (numbering from 1",
+            "BYTE NUMBER FOR START OF BINARY DATA");
+  if (!f.show(status)) return;
+  data_type = io_trim(data_type);
 }
 
 void fio_binary_output_form(std::string& output_name, int& record_length, bool& pad,
@@ -159,39 +109,26 @@ void fio_binary_output_form(std::string& output_name, int& record_length, bool& 
                             bool& cancelled, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
   if (st_bad_entry(status, kPos)) return;
-  FormFields<7> f;
-  f.field(0, "FILE NAME", kGsFieldOutputFile, "SELECT FILE TO CONTAIN DATA",
-          "Enter name of file to contain data ");
-  f.field(1, "RECORD LEN.", kGsFieldInteger, "LENGTH OF OUTPUT RECORDS (BYTES)",
-          "Enter number of bytes to output in a \"record\"");
-  f.field(2, "PAD", kGsFieldLogical, "PAD RECORDS (IF NECESSARY)",
-          "Enter \"YES\" if under-filled records are to be padded");
-  f.field(3, "1ST RECORD", kGsFieldInteger, "NUMBER OF FIRST RECORD FOR DATA",
-          "Enter number of first record to the binary image data");
-  f.field(4, "BIG ENDIAN", kGsFieldLogical, "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)",
-          "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for");
-  f.field(5, "LOWER RANGE", kGsFieldReal, "LOWER LIMIT OF SCALING RANGE",
-          "Enter lower intensity limit ofrange to be output");
-  f.field(6, "UPPER RANGE", kGsFieldReal, "UPPER LIMIT OF SCALING RANGE",
-          "Enter upper intensity limit of range to be output");
-  f.bounds(1, 1, 12000);
-  f.bounds(3, 1, 100000);
-  f.text[0] = output_name;
-  f.ints[1] = record_length;
-  f.logs[2] = pad;
-  f.ints[3] = first_record;
-  f.logs[4] = big_endian;
-  f.reals[5] = lower;
-  f.reals[6] = upper;
-  f.show(kOutTitle, kOutInfo, status);
+  GsFormBuilder f(kOutTitle, kOutInfo);
+  f.text("FILE NAME", kGsFieldOutputFile, output_name, "Enter name of file to contain data ",
+         "SELECT FILE TO CONTAIN DATA");
+  f.integer("RECORD LEN.", 1, 12000, record_length,
+            "Enter number of bytes to output in a \"record\"", "LENGTH OF OUTPUT RECORDS (BYTES)");
+  f.logical("PAD", pad, "Enter \"YES\" if under-filled records are to be padded",
+            "PAD RECORDS (IF NECESSARY)");
+  f.integer("1ST RECORD", 1, 100000, first_record,
+            "Enter number of first record to the binary image data",
+            "NUMBER OF FIRST RECORD FOR DATA");
+  f.logical("BIG ENDIAN", big_endian,
+            "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
+            "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");
+  f.real("LOWER RANGE", lower, "Enter lower intensity limit ofrange to be output",
+         "LOWER LIMIT OF SCALING RANGE");
+  f.real("UPPER RANGE", upper, "Enter upper intensity limit of range to be output",
+         "UPPER LIMIT OF SCALING RANGE");
+  const bool kept = f.show(status, GsFormCancel::kQuiet);
   if (status != kStatusGood) return;
-  cancelled = f.retstat != 0;
+  cancelled = !kept;
   if (cancelled) return;
-  output_name = io_trim(f.text[0]);
-  record_length = f.ints[1];
-  pad = f.logs[2];
-  first_record = f.ints[3];
-  big_endian = f.logs[4];
-  lower = f.reals[5];
-  upper = f.reals[6];
+  output_name = io_trim(output_name);
 }

@@ -50,6 +50,7 @@
 #include "gs_file_panel.h"
 #include "gs_file_selection.h"
 #include "gs_form.h"
+#include "gs_form_builder.h"
 #include "gs_colour_bar.h"
 #include "gs_image.h"
 #include "gs_banner_chars.h"

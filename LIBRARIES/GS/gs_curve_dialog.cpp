@@ -1,12 +1,12 @@
 // The curve-style dialogue: the styles of a range of curves from terminal
 // questions or from a sequence of forms.
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gs_curve_style.h"
 #include "gs_form.h"
+#include "gs_form_builder.h"
 #include "gs_prompt.h"
 #include "gs_style_dialogs.h"
 #include "io.h"
@@ -20,87 +20,6 @@ int first_kept = 1;
 int last_kept = 1;
 
 const GsLines kLineTypes = {"1 = solid, 2 = dashed, 3 = dotted, 4 = dot-dash"};
-
-// One form: its titles, information lines and variables with their values.
-struct StyleForm {
-  std::vector<std::string> title, help, names, descriptions, prompts, text_values;
-  std::vector<int> types, int_min, int_max, int_values;
-  std::vector<bool> range_flags;
-  std::vector<float> real_min, real_max, real_values;
-  std::vector<char> log_flags;
-
-  // Adds a variable and returns its position.
-  std::size_t add(std::string name, int type, std::string description, std::string prompt) {
-    names.push_back(std::move(name));
-    types.push_back(type);
-    descriptions.push_back(std::move(description));
-    prompts.push_back(std::move(prompt));
-    range_flags.push_back(false);
-    int_min.push_back(0);
-    int_max.push_back(0);
-    real_min.push_back(0.0f);
-    real_max.push_back(0.0f);
-    int_values.push_back(0);
-    log_flags.push_back(0);
-    real_values.push_back(0.0f);
-    text_values.emplace_back();
-    return names.size() - 1;
-  }
-  void integer(std::string name, int minimum, int maximum, int value, std::string description,
-               std::string prompt) {
-    const auto k = add(std::move(name), kGsFieldInteger, std::move(description), std::move(prompt));
-    range_flags[k] = true;
-    int_min[k] = minimum;
-    int_max[k] = maximum;
-    int_values[k] = value;
-  }
-  void real(std::string name, float minimum, float maximum, float value, std::string description,
-            std::string prompt) {
-    const auto k = add(std::move(name), kGsFieldReal, std::move(description), std::move(prompt));
-    range_flags[k] = true;
-    real_min[k] = minimum;
-    real_max[k] = maximum;
-    real_values[k] = value;
-  }
-  void logical(std::string name, bool value, std::string description, std::string prompt) {
-    const auto k = add(std::move(name), kGsFieldLogical, std::move(description), std::move(prompt));
-    log_flags[k] = value ? 1 : 0;
-  }
-  void colour(std::string name, int value, std::string description, std::string prompt) {
-    const auto k = add(std::move(name), kGsFieldColour, std::move(description), std::move(prompt));
-    int_values[k] = value;
-  }
-
-  // Shows the form; true after O.K., false (status the user escape) after
-  // CANCEL.
-  bool run(int& status) {
-    const int n = static_cast<int>(names.size());
-    std::vector<std::string> all_names = names, all_prompts = prompts;
-    all_names.resize(names.size() + kGsFormControls);
-    all_prompts.resize(prompts.size() + kGsFormControls);
-    const int nt = static_cast<int>(title.size()), nh = static_cast<int>(help.size());
-    // The form takes plain arrays of flags.
-    const auto log_data = std::make_unique<bool[]>(names.size());
-    const auto range_data = std::make_unique<bool[]>(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      log_data[k] = log_flags[k] != 0;
-      range_data[k] = range_flags[k];
-    }
-    int retstat = 0;
-    GS_FORM(nt, nt, title, nh, nh, help, n + kGsFormControls, n, all_names, types, descriptions,
-            all_prompts, std::span<const bool>(range_data.get(), names.size()), int_min, int_max,
-            real_min, real_max, int_values, std::span<bool>(log_data.get(), names.size()),
-            real_values, text_values, retstat, status);
-    for (std::size_t k = 0; k < names.size(); ++k) log_flags[k] = log_data[k] ? 1 : 0;
-    if (status != kStatusGood) return false;
-    if (retstat != 0) {
-      status = kStatusUserEscape;
-      return false;
-    }
-    return true;
-  }
-  bool flag(std::size_t k) const { return log_flags[k] != 0; }
-};
 
 const std::vector<std::string> kControlHelp = {
     "Curve Output Styles",
@@ -162,9 +81,7 @@ bool control_form(int& first, int& last, bool& line, bool& markers, bool& errors
   int first_entered = first_kept, last_entered = last_kept;
   bool line_entered = line, markers_entered = markers, errors_entered = errors;
   for (;;) {
-    StyleForm f;
-    f.title = {"CURVES OUTPUT STYLES", "CONTROL FORM"};
-    f.help = kControlHelp;
+    GsFormBuilder f({"CURVES OUTPUT STYLES", "CONTROL FORM"}, kControlHelp);
     f.integer("FIRST CURVE", 1, 40, first_entered, "FIRST CURVE TO SET OUTPUT STYLE",
               "Enter number of first curve in range of curves to set output style");
     f.integer("LAST CURVE", 1, 40, last_entered, "LAST CURVE TO SET OUTPUT STYLE",
@@ -175,12 +92,7 @@ bool control_form(int& first, int& last, bool& line, bool& markers, bool& errors
               "Enter \"YES\" to set output of markers at coordinates");
     f.logical("DRAW ERRORS", errors_entered, "DRAW ERRORS BOXES (IF ERRORS DEFINED)",
               "Enter \"YES\" to set output of error boxes coordinates");
-    if (!f.run(status)) return false;
-    first_entered = f.int_values[0];
-    last_entered = f.int_values[1];
-    line_entered = f.flag(2);
-    markers_entered = f.flag(3);
-    errors_entered = f.flag(4);
+    if (!f.show(status)) return false;
     if (last_entered >= first_entered) break;
     const std::vector<std::string> warning = {"\"LAST CURVE\" CANNOT BE SMALLER",
                                               "THAN \"FIRST CURVE\""};
@@ -228,9 +140,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
     bool closed = false;
     GS_INQ_CURVELINE(first, line_type, colour, width, closed, interpolation, status);
     if (gui) {
-      StyleForm f;
-      f.title = {"LINE OUTPUT STYLE", "CONTROL FORM"};
-      f.help = kLineHelp;
+      GsFormBuilder f({"LINE OUTPUT STYLE", "CONTROL FORM"}, kLineHelp);
       f.integer("LINE TYPE", 1, 4, line_type, "LINE TYPE FOR DRAWING THROUGH POINTS",
                 "Enter style used for drawing lines(1 = solid, 2 = dashed, 3 = dotted, 4 = "
                 "dot-dash)");
@@ -242,12 +152,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
       f.integer("INTERPOLATION", 0, 2, interpolation, "TYPE OF INTERPOLATION METHOD",
                 "Enter interpolation type: 0 = Linear, 1 = Cubic Spline, 2 = Piecewise "
                 "monotonic");
-      if (!f.run(status)) return;
-      line_type = f.int_values[0];
-      colour = f.int_values[1];
-      width = f.real_values[2];
-      closed = f.flag(3);
-      interpolation = f.int_values[4];
+      if (!f.show(status)) return;
     } else {
       gs_ask_integer("LINE TYPE", 1, 4, kLineTypes, line_type, status);
       GS_INP_COLOUR("LINE COLOUR", true, colour, status);
@@ -274,9 +179,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
     GS_INQ_CURVEMARKERS(first, type, colour, size, status);
     GS_INQ_CURVESOFTMARKERS(first, width, fill, fill_colour, status);
     if (gui) {
-      StyleForm f;
-      f.title = {"MARKERS OUTPUT STYLE", "CONTROL FORM"};
-      f.help = kMarkerHelp;
+      GsFormBuilder f({"MARKERS OUTPUT STYLE", "CONTROL FORM"}, kMarkerHelp);
       f.integer("MARKER", 1, 13, type, "MARKER TYPE FOR DRAWING COORDINATES",
                 "1 = ., 2 = X, 3 = *, 4 = o, 5 = +, 6 = square, 7 = kite, 8 = triangle, 9 = "
                 "upside down triangle, 10 = star, 11 = Convolu");
@@ -289,13 +192,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
                 "Enter \"YES\", if the interior of markers (when existent) is to be filled");
       f.colour("FILL COLOUR", fill_colour, "FILL COLOUR FOR MARKER INTERIORS",
                "Enter colour used to fill interior of markers (when existent)");
-      if (!f.run(status)) return;
-      type = f.int_values[0];
-      colour = f.int_values[1];
-      size = f.real_values[2];
-      width = f.real_values[3];
-      fill = f.flag(4);
-      fill_colour = f.int_values[5];
+      if (!f.show(status)) return;
     } else {
       gs_ask_integer("MARKER TYPE", 1, 13,
                      {"Marker types are:", "1 = . (not scaled), 2 = X, 3 = *, 4 = o, 5 = +, 6 = square",
@@ -330,9 +227,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
     float width = 1.0f;
     GS_INQ_CURVEERRORS(first, box_type, line_type, colour, width, status);
     if (gui) {
-      StyleForm f;
-      f.title = {"ERROR BOXES OUTPUT", "STYLE CONTROL FORM"};
-      f.help = kErrorHelp;
+      GsFormBuilder f({"ERROR BOXES OUTPUT", "STYLE CONTROL FORM"}, kErrorHelp);
       f.integer("BOX TYPE", 0, 2, box_type, "ERROR BOX TYPE FOR COORDINATES",
                 "Error box type: 0 = Cross hair, 1 = Kite, 2 = Rectangle");
       f.integer("LINE TYPE", 1, 4, line_type, "LINE TYPE FOR DRAWING ERROR BOXES",
@@ -341,11 +236,7 @@ void GS_INP_CURVESTYLES(bool gui, int& status) {
                "Enter colour to draw error boxes");
       f.real("WIDTH", 0.1f, 100.0f, width, "LINE WIDTH FOR DRAWING ERROR BOXES",
              "Enter scale factor for width of lines used to draw the error boxes");
-      if (!f.run(status)) return;
-      box_type = f.int_values[0];
-      line_type = f.int_values[1];
-      colour = f.int_values[2];
-      width = f.real_values[3];
+      if (!f.show(status)) return;
     } else {
       gs_ask_integer("ERROR BOX TYPE", 0, 2, {"0 = Cross hair, 1 = Kite, 2 = Rectangle"},
                      box_type, status);

@@ -27,6 +27,9 @@
 //           int_min, int_max, real_min, real_max, int_values, log_values, real_values,
 //           text_values, retstat, status);
 //   if (status == ST_GOOD() && retstat == 0) ... keep the values
+//
+// The program's forms are written as tables of their fields with
+// GsFormBuilder (gs_form_builder.h), which fills these arrays.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
 // Small helpers shared by the geometry routines: the application's region
-// check, Fortran-style number fields of their report lines, a safe
-// truncation to int and the folding of angles.
+// check, a safe truncation to int and the folding of angles.
 #pragma once
 
 #include <span>
@@ -15,18 +14,6 @@
 // records POSITION and returns true.
 bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                     int& status, std::string_view position);
-
-// An integer right-justified in WIDTH characters, WIDTH asterisks when it
-// does not fit (Fortran Iw).
-std::string kyt_format_i(int value, int width);
-
-// A real in Fortran's Gw.d form: fixed with d significant digits followed by
-// four blanks for magnitudes from 0.1 up to 10^d, else 0.ddddE+ee; WIDTH
-// asterisks when it does not fit.
-std::string kyt_format_g(double value, int width, int digits);
-
-// A real in Fortran's Fw.d form (asterisks when it does not fit).
-std::string kyt_format_f(double value, int width, int decimals);
 
 // Fits the N parameters of MODEL_FUNCTION whose "model" is the M residuals
 // of M coordinates (no data array: element i of the region 1..M is the

@@ -1,6 +1,7 @@
 // The keyboard image input and output menus and the geometry override.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -270,6 +271,11 @@ TEST(FioFields, WrittenAndRead) {
       {fio_field_g(0.05, 14, 7), " 0.5000000E-01"},
       {fio_field_g(1.0e8, 14, 7), " 0.1000000E+09"},
       {fio_field_g(0.0, 14, 7), "  0.000000    "},
+      // What is no finite number fills its field with asterisks.
+      {fio_field_g(std::nan(""), 14, 7), std::string(14, '*')},
+      {fio_field_g(-HUGE_VAL, 14, 5), std::string(14, '*')},
+      {fio_field_f(HUGE_VAL, 12, 3), std::string(12, '*')},
+      {fio_field_f(-0.0, 12, 3), "       0.000"},
       {fio_full_image_size(2048, 4096),
        "INFO: Full image size =      2048 *      4096 pixels"},
   };

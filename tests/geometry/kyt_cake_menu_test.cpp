@@ -287,6 +287,35 @@ TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline)
 }
 
 
+TEST_F(KytCakeMenu, SaysWhetherItLeavesTheDataAndMemoryExchanged) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  const struct {
+    std::vector<std::string> answers;
+    bool exchanged;
+  } cases[] = {{{"EXIT"}, false},
+               {{"EXCHANGE", "EXIT"}, true},
+               {{"EXCHANGE", "EXCHANGE", "EXIT"}, false},
+               {{"INTEGRATE", "O.K.", "O.K.", "EXIT"}, true},
+               {{"INTEGRATE", "O.K.", "CANCEL", "EXIT"}, false},
+               {{"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.front() + " " + std::to_string(c.answers.size()));
+    play(c.answers);
+    const float* data = KYT_COM_ARRAYS.DATA;
+    const bool exchanged =
+        KYT_CAKE(true, kSize, kSize, false, current, memory, distance, wavelength, polarisation,
+                 factor, correction, xc, yc, rotation, tilt, display_mask, memory_display_mask,
+                 status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(exchanged, c.exchanged);
+    EXPECT_EQ(exchanged, KYT_COM_ARRAYS.DATA != data);
+    // The image current again for the next case.
+    if (exchanged) KYT_EXCHANGE(kSize, kSize, current, memory, status);
+  }
+}
+
 TEST_F(KytCakeMenu, FitMenuCakeLeavesItsCakeInTheMemory) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;

@@ -122,6 +122,30 @@ TEST_F(IntegrateCommand, WithoutMemoryArraysOnlyTheWarning) {
   expect_image_current();
 }
 
+TEST_F(IntegrateCommand, SaysWhetherItExchangedTheScanAndTheImage) {
+  // A scan made, a cancelled form, then no memory arrays.
+  const struct {
+    std::vector<std::string> answers;
+    bool memory, exchanged;
+  } cases[] = {{{"O.K.", "O.K."}, true, true},
+               {{"O.K.", "CANCEL"}, true, false},
+               {{"O.K."}, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.size());
+    if (!c.memory) KYT_COM_ARRAYS.MDATA = nullptr;
+    play(c.answers);
+    const float* image = KYT_COM_ARRAYS.DATA;
+    const bool exchanged =
+        KYT_INTEGRATE(current, memory, distance, wavelength, polarise, factor, correction_type,
+                      x_beam, y_beam, tilt_rotation, tilt, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(exchanged, c.exchanged);
+    EXPECT_EQ(exchanged, KYT_COM_ARRAYS.DATA != image);
+    // The image back for the next case.
+    if (exchanged) KYT_EXCHANGE(kNx, kNy, current, memory, status);
+  }
+}
+
 TEST_F(IntegrateCommand, CakeAfterTheGeometryForm) {
   bool defined = false;
   int xnum = 0, ynum = 0, xs = 0, ys = 0, xe = 0, ye = 0, retflag = 99;

@@ -1,0 +1,90 @@
+// The form builder: a table of fields bound to the caller's variables,
+// answered from a played macro.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gs_widget_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The caller's variables of a form of every kind of field.
+struct Values {
+  int bins = 100, colour = kGsBlack, scan = kGsScanRadial, count = 7;
+  bool conserve = false;
+  float factor = 0.5f, offset = 2.0f;
+  std::string title = "old title", type = "4-BYTE INTEGER";
+};
+
+class GsFormBuilderTest : public Widgets {
+ protected:
+  // Shows the form of V with the answers LINES; show()'s answer.
+  bool show(Values& v, const Lines& lines, GsFormCancel cancel = GsFormCancel::kEscape) {
+    GsFormBuilder f({"BUILT FORM"}, {"HELP LINE"});
+    f.integer("BINS", 2, 500, v.bins, "Number of bins", "NUMBER OF BINS");
+    f.integer("COUNT", v.count, "Any count", "COUNT");
+    f.logical("CONSERVE", v.conserve, "Conserve intensity", "CONSERVE");
+    f.real("FACTOR", -1.0f, 1.0f, v.factor, "Polarisation factor", "FACTOR");
+    f.real("OFFSET", v.offset, "Any offset", "OFFSET");
+    f.colour("COLOUR", v.colour, "Colour of lines", "COLOUR");
+    f.scan_type("SCAN", v.scan, "Scan type", "SCAN TYPE");
+    f.text("TITLE", kGsFieldText, v.title, "Title", "TITLE");
+    f.text("DATATYPE", kGsFieldDataType, v.type, "Data type", "DATA TYPE");
+    play(lines);
+    return f.show(status, cancel);
+  }
+};
+
+TEST_F(GsFormBuilderTest, OkWritesEveryAnswerIntoItsVariable) {
+  Values v;
+  EXPECT_TRUE(show(v, {"BINS", "250", "COUNT", "-3", "CONSERVE", "YES", "FACTOR", "-0.25",
+                       "OFFSET", "12.5", "COLOUR", "RED", "SCAN", "D-SPACINGS", "TITLE",
+                       "New Title", "DATATYPE", "BYTE VALUES", "O.K."}));
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(v.bins, 250);
+  EXPECT_EQ(v.count, -3);
+  EXPECT_TRUE(v.conserve);
+  EXPECT_EQ(v.factor, -0.25f);
+  EXPECT_EQ(v.offset, 12.5f);
+  EXPECT_EQ(v.colour, kGsRed);
+  EXPECT_EQ(v.scan, kGsScanDSpacings);
+  EXPECT_EQ(v.title, "New Title");
+  EXPECT_EQ(v.type, "BYTE VALUES");
+  // The fields are shown with the variables' values at the time.
+  EXPECT_TRUE(drew_text("BLACK"));
+  EXPECT_TRUE(drew_text("old title"));
+}
+
+TEST_F(GsFormBuilderTest, CancelChangesNoVariable) {
+  const struct {
+    GsFormCancel cancel;
+    int status_after;
+  } cases[] = {{GsFormCancel::kEscape, kStatusUserEscape},
+               {GsFormCancel::kQuiet, kStatusGood}};
+  for (const auto& c : cases) {
+    status = ST_GOOD();
+    Values v;
+    EXPECT_FALSE(show(v, {"BINS", "250", "CONSERVE", "YES", "TITLE", "New Title", "CANCEL"},
+                      c.cancel));
+    EXPECT_EQ(status, c.status_after);
+    EXPECT_EQ(v.bins, 100);
+    EXPECT_FALSE(v.conserve);
+    EXPECT_EQ(v.title, "old title");
+  }
+}
+
+TEST_F(GsFormBuilderTest, BadStatusShowsNothing) {
+  Values v;
+  status = kStatusUserEscape;
+  GsFormBuilder f({"BUILT FORM"}, {"HELP LINE"});
+  f.integer("BINS", 2, 500, v.bins, "Number of bins", "NUMBER OF BINS");
+  EXPECT_FALSE(f.show(status));
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_FALSE(drew_text("BINS"));
+  EXPECT_EQ(v.bins, 100);
+}
+
+}  // namespace
