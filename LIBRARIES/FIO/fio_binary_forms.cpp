@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_form_fields.h"
 #include "gs.h"
 #include "gs_form.h"
 #include "io.h"
@@ -80,37 +81,6 @@ const std::vector<std::string> kOutInfo = {
     "negative, the scaling will correspond to rounding",
     "to the nearest integer."};
 
-// The arrays of one form: room for its fields and the five control
-// buttons.
-template <int N>
-struct FormFields {
-  static constexpr int kMax = N + kGsFormControls;
-  std::array<std::string, kMax> names{}, prompts{}, descriptions{}, text{};
-  std::array<int, kMax> types{}, int_min{}, int_max{}, ints{};
-  std::array<bool, kMax> range{}, logs{};
-  std::array<float, kMax> real_min{}, real_max{}, reals{};
-  int retstat = 0;
-
-  void field(int i, const char* name, int type, const char* description, const char* help) {
-    names[static_cast<std::size_t>(i)] = name;
-    types[static_cast<std::size_t>(i)] = type;
-    prompts[static_cast<std::size_t>(i)] = description;
-    descriptions[static_cast<std::size_t>(i)] = help;
-  }
-  void bounds(int i, int lo, int hi) {
-    range[static_cast<std::size_t>(i)] = true;
-    int_min[static_cast<std::size_t>(i)] = lo;
-    int_max[static_cast<std::size_t>(i)] = hi;
-  }
-  void show(const std::vector<std::string>& title, const std::vector<std::string>& info,
-            int& status) {
-    GS_FORM(static_cast<int>(title.size()), static_cast<int>(title.size()), title,
-            static_cast<int>(info.size()), static_cast<int>(info.size()), info, kMax, N, names,
-            types, descriptions, prompts, range, int_min, int_max, real_min, real_max, ints,
-            logs, reals, text, retstat, status);
-  }
-};
-
 }  // namespace
 
 void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
@@ -118,7 +88,7 @@ void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
                      int& status) {
   constexpr const char* kPos = "Subroutine FIO_GUI_IN_DATA V0.5";
   if (st_bad_entry(status, kPos)) return;
-  FormFields<6> f;
+  FioFormFields<6> f;
   f.field(0, "X-PIXELS", kGsFieldInteger, "FIRST DIMENSION OF FILE IMAGE",
           "Enter number of pixels \"horizontally\" in image");
   f.field(1, "Y-PIXELS", kGsFieldInteger, "SECOND DIMENSION OF FILE IMAGE",
@@ -159,7 +129,7 @@ void fio_binary_output_form(std::string& output_name, int& record_length, bool& 
                             bool& cancelled, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
   if (st_bad_entry(status, kPos)) return;
-  FormFields<7> f;
+  FioFormFields<7> f;
   f.field(0, "FILE NAME", kGsFieldOutputFile, "SELECT FILE TO CONTAIN DATA",
           "Enter name of file to contain data ");
   f.field(1, "RECORD LEN.", kGsFieldInteger, "LENGTH OF OUTPUT RECORDS (BYTES)",
