@@ -367,6 +367,24 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
   }
 }
 
+// Pixel values are taken as stored whichever way the file says they are
+// shown (0 white is zero, 1 black is zero).
+TEST_F(FioTiffTest, BothPhotometricInterpretationsReadAlike) {
+  for (const std::uint32_t photometric : {0u, 1u}) {
+    const std::string file = path("photometric.tif");
+    write_bytes(file, tiff_image(false, 2, 1, 8, {3, 200}, 0, [&](std::map<int, TiffEntry>& e) {
+                  e[262] = {3, 1, photometric};
+                }));
+    ConsoleCapture console;
+    Image im(2, 1);
+    int status = ST_GOOD();
+    im.read(true, false, file, status);
+    ASSERT_EQ(im.retstat, 0) << photometric;
+    EXPECT_EQ(im.at(1, 1), 3.0f);
+    EXPECT_EQ(im.at(2, 1), 200.0f);
+  }
+}
+
 TEST_F(FioTiffTest, SampleFormatsHonoured) {
   const std::string file = path("fmt.tif");
   const float f = -2.5f;
@@ -451,6 +469,9 @@ TEST_F(FioTiffTest, WriterLaysOutTheHeaderAndPixels) {
   };
   EXPECT_EQ(u32(158), 1000000u);
   EXPECT_EQ(u32(162), 10000u);
+  // PhotometricInterpretation (the fifth entry): 1, black is zero.
+  EXPECT_EQ(b.substr(58, 8), std::string("\x06\x01\x03\x00\x01\x00\x00\x00", 8));
+  EXPECT_EQ(b.substr(66, 4), std::string("\x01\x00\x00\x00", 4));
   EXPECT_EQ(u32(166), 2000000u);
 
   // Read back by the reader: 0..5 scaled to 0..255, flipped twice.
@@ -485,6 +506,7 @@ TEST_F(FioTiffTest, WriterOutputReadByTool) {
   const std::string text = read_file(dump);
   EXPECT_NE(text.find("Image Width: 3 Image Length: 2"), std::string::npos) << text;
   EXPECT_NE(text.find("Bits/Sample: 16"), std::string::npos) << text;
+  EXPECT_NE(text.find("Photometric Interpretation: min-is-black"), std::string::npos) << text;
   // Top row first: 3000 4000 5000 then 0 1000 2000, little-endian words.
   EXPECT_NE(text.find(" b8 0b a0 0f 88 13\n 00 00 e8 03 d0 07\n"), std::string::npos) << text;
 }
