@@ -289,10 +289,9 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   // readers store into the arrays only once they know the file holds the
   // image.)
   int nx = 0, ny = 0;
-  std::string new_title, new_xlabel = xlabel, new_ylabel = ylabel, new_zlabel = zlabel;
-  float new_xpixsize = xpixsize, new_ypixsize = ypixsize;
+  FioDescriptor read{"", xlabel, ylabel, zlabel, xpixsize, ypixsize};
   bool new_variances = variances_exist;
-  IO_NODIRPATH(file_name, new_title, status);
+  IO_NODIRPATH(file_name, read.title, status);
   if (status != kStatusGood) return;
   const bool asked = series_step == 0;
   int retstat = 0;
@@ -305,25 +304,25 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     switch (format->reader) {
       case Reader::kBinary:
         FIO_IN_BINARY(true, asked, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
-                      x_axis, y_axis, data, variances, new_title, new_xlabel, new_ylabel,
-                      new_zlabel, new_xpixsize, new_ypixsize, overload, status);
+                      x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                      read.zlabel, read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kBruker:
         FIO_IN_BRUKER(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
-                      y_axis, data, variances, new_title, new_xlabel, new_ylabel, new_zlabel,
-                      new_xpixsize, new_ypixsize, overload, status);
+                      y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                      read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kKytro:
         FIO_IN_KYTRO(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
-                     y_axis, data, variances, new_title, new_xlabel, new_ylabel, new_zlabel,
-                     new_xpixsize, new_ypixsize, overload, status);
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kImageQuant:
       case Reader::kTiff: {
         const bool iq = format->reader == Reader::kImageQuant;
         FIO_IN_IQ(true, asked, iq, iq, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx,
-                  ny, x_axis, y_axis, data, variances, new_title, new_xlabel, new_ylabel,
-                  new_zlabel, status);
+                  ny, x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                  read.zlabel, status);
         break;
       }
       case Reader::kNotYetBuilt:
@@ -341,12 +340,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   }
   xnumdat = nx;
   ynumdat = ny;
-  title = new_title;
-  xlabel = new_xlabel;
-  ylabel = new_ylabel;
-  zlabel = new_zlabel;
-  xpixsize = new_xpixsize;
-  ypixsize = new_ypixsize;
+  read.hand_over(title, xlabel, ylabel, zlabel, xpixsize, ypixsize);
   variances_exist = new_variances;
   state.overload_value = format->overload >= 0.0f ? format->overload : overload;
   state.series = true;

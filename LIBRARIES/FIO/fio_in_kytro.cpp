@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "fio_fread.h"
+#include "fio_input.h"
 #include "fio_kytro.h"
 #include "io.h"
 
@@ -61,17 +62,15 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   const bool swap = file_big != machine_big;
 
   // The descriptor is read into copies, handed over with the data.
-  std::string new_title = title, new_xlabel = xlabel, new_ylabel = ylabel, new_zlabel = zlabel;
-  FIO_FREAD_STRING(unit, "title", kTextLength, ret, new_title, status);
-  FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, new_xlabel, status);
-  FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, new_ylabel, status);
-  FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, new_zlabel, status);
-
-  float new_xpixsize = 1.0e-4f, new_ypixsize = 1.0e-4f;
-  FIO_FREAD_REAL(unit, "x_pixel_size", ret, new_xpixsize, status);
-  if (ret != 0) new_xpixsize = 1.0e-4f;
-  FIO_FREAD_REAL(unit, "y_pixel_size", ret, new_ypixsize, status);
-  if (ret != 0) new_ypixsize = 1.0e-4f;
+  FioDescriptor read{title, xlabel, ylabel, zlabel, 1.0e-4f, 1.0e-4f};
+  FIO_FREAD_STRING(unit, "title", kTextLength, ret, read.title, status);
+  FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, read.xlabel, status);
+  FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, read.ylabel, status);
+  FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, read.zlabel, status);
+  FIO_FREAD_REAL(unit, "x_pixel_size", ret, read.xpixsize, status);
+  if (ret != 0) read.xpixsize = 1.0e-4f;
+  FIO_FREAD_REAL(unit, "y_pixel_size", ret, read.ypixsize, status);
+  if (ret != 0) read.ypixsize = 1.0e-4f;
 
   std::string overload;
   float new_overload = overload_value;
@@ -102,12 +101,7 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
              status);
     return;
   }
-  title = new_title;
-  xlabel = new_xlabel;
-  ylabel = new_ylabel;
-  zlabel = new_zlabel;
-  xpixsize = new_xpixsize;
-  ypixsize = new_ypixsize;
+  read.hand_over(title, xlabel, ylabel, zlabel, xpixsize, ypixsize);
   overload_value = new_overload;
   retstat = 0;
   xnumdat = nx;

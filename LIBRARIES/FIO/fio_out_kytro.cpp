@@ -98,11 +98,16 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
     IO_FWRITE_RARRAY(unit, "variances_array", xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
                      yendelm, variances, record, status);
   IO_FWRITE_STRING(unit, "$FFF_END", "End of image data", record, status);
+  // A failed write (status 11010 from the item writers, or the close)
+  // leaves the old file; RETSTAT 2 says so.
   const bool closed = unit.close();
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) {
+    retstat = 2;
+    return;
+  }
   if (!closed || !out.commit()) {
     IO_WRITE("WARNING: Error in writing file", status);
-    retstat = 1;
+    retstat = 2;
     return;
   }
   retstat = 0;

@@ -109,9 +109,12 @@ TEST_F(FioWriters, FailedWriteLeavesTheOldFile) {
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir_)) entries += e.path() != fs::path(file);
     EXPECT_EQ(entries, 0);
-    EXPECT_TRUE(status != ST_GOOD() || retstat != 0 ||
-                console.output().find("WARNING: Error in writing file") != std::string::npos)
-        << console.output();
+    // The writer says so: RETSTAT 2, or (TIFF, which has none) a warning.
+    if (std::string(w.name) == "TIFF")
+      EXPECT_NE(console.output().find("WARNING: Error in writing file"), std::string::npos)
+          << console.output();
+    else
+      EXPECT_EQ(retstat, 2);
 
     // Without the limit the same write replaces the old file whole.
     console.feed(file + "\n" + w.answers);
