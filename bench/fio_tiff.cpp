@@ -61,7 +61,8 @@ void BM_ReadTiff16(benchmark::State& state) {
     std::string name = path, title, xl, yl, zl;
     bool variances = false;
     int status = kStatusGood, ret = 0, xn = 0, yn = 0;
-    FIO_IN_IQ(true, true, false, false, kSide, kSide, variances, name, ret, xn, yn, x.data(),
+    FIO_IQ_STATE = {1, 1, kSide, kSide, 1, 1};  // the saved region: the whole image
+    FIO_IN_IQ(true, false, false, false, kSide, kSide, variances, name, ret, xn, yn, x.data(),
               y.data(), data.data(), nullptr, title, xl, yl, zl, status);
     if (ret != 0 || xn != kSide) state.SkipWithError("TIFF not read");
     sink.str("");

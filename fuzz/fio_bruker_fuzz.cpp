@@ -1,6 +1,6 @@
 // Fuzz target: the Bruker frame reader over a file of any bytes.  No header
 // may crash it, make it read past the file or the arrays, or allocate from
-// its sizes, and a frame that is not input returns size 0.
+// its sizes, and a frame that is not input leaves the caller's size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FIO_IN_BRUKER(true, kX, kY, variances, name, ret, xn, yn, x.data(), y.data(), data.data(),
                 var.data(), title, xl, yl, zl, xp, yp, overload, status);
   if (xn < 0 || xn > kX || yn < 0 || yn > kY) __builtin_trap();
-  if ((ret != 0 || status != ST_GOOD()) && (xn != 0 || yn != 0)) __builtin_trap();
+  if ((ret != 0 || status != ST_GOOD()) && (xn != 5 || yn != 5)) __builtin_trap();
   // The stream is closed whatever happened.
   if (FIO_STREAMS.in_open) __builtin_trap();
   return 0;

@@ -1,6 +1,6 @@
 // Fuzz target: the own image file reader and the item readers over a file
 // of any bytes.  No input may crash, hang or read past the file or the
-// arrays, and a reader that inputs nothing returns size 0.
+// arrays, and a reader that inputs nothing leaves the caller's size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FIO_IN_KYTRO(true, kX, kY, variances, name, ret, xn, yn, x.data(), y.data(), data.data(),
                var.data(), title, xl, yl, zl, xp, yp, overload, status);
   if (xn < 0 || xn > kX || yn < 0 || yn > kY) __builtin_trap();
-  if (ret != 0 && (xn != 0 || yn != 0)) __builtin_trap();
+  if (ret != 0 && (xn != 5 || yn != 5)) __builtin_trap();  // a failure changes nothing
   if (title.size() > 80 || xl.size() > 80) __builtin_trap();
 
   // The item readers of the other types.

@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::string name = path, title, xl, yl, zl;
     bool variances = true;
     int status = ST_GOOD(), ret = 0, xn = 5, yn = 5;
-    FIO_IN_IQ(true, true, iq, iq, kX, kY, variances, name, ret, xn, yn, x.data(), y.data(),
+    // A given file re-uses the saved region: the whole of the arrays.
+    FIO_IQ_STATE = {1, 1, kX, kY, 1, 1};
+    FIO_IN_IQ(true, false, iq, iq, kX, kY, variances, name, ret, xn, yn, x.data(), y.data(),
               data.data(), var.data(), title, xl, yl, zl, status);
     if (xn < 0 || xn > kX || yn < 0 || yn > kY) __builtin_trap();
-    if (ret != 0 && (xn != 0 || yn != 0)) __builtin_trap();
+    if (ret != 0 && (xn != 5 || yn != 5)) __builtin_trap();  // a failure changes nothing
   }
   return 0;
 }

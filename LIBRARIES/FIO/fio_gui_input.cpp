@@ -48,7 +48,7 @@ const Format kFormats[] = {
     {"PHOTOMETRICS CCD FORMAT", Reader::kNotYetBuilt, 16383.5f},
     {"PRINCETON CCD FORMAT", Reader::kNotYetBuilt, 65534.5f},
     {"RIGAKU R-AXIS", Reader::kNotYetBuilt, kNoOverload},
-    {"TIFF", Reader::kTiff, 65334.5f},
+    {"TIFF", Reader::kTiff, 65534.5f},
 };
 
 const Format* find_format(const std::string& name) {
@@ -284,7 +284,14 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     GS_FPROMPT(1, 1, box, status);
     GS_UPDATE(status);
   }
-  IO_NODIRPATH(file_name, title, status);
+  // The reader fills copies of the descriptor: the caller's size, texts,
+  // pixel sizes and flags change only when the input succeeds.  (The
+  // readers store into the arrays only once they know the file holds the
+  // image.)
+  int nx = 0, ny = 0;
+  FioDescriptor read{"", xlabel, ylabel, zlabel, xpixsize, ypixsize};
+  bool new_variances = variances_exist;
+  IO_NODIRPATH(file_name, read.title, status);
   if (status != kStatusGood) return;
   const bool asked = series_step == 0;
   int retstat = 0;
@@ -294,30 +301,28 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     IO_WRITE("WARNING: Unknown file format", status);
     retstat = -1;
   } else {
-    xnumdat = 0;
-    ynumdat = 0;
     switch (format->reader) {
       case Reader::kBinary:
-        FIO_IN_BINARY(true, asked, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
-                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
-                      xpixsize, ypixsize, overload, status);
+        FIO_IN_BINARY(true, asked, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                      x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                      read.zlabel, read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kBruker:
-        FIO_IN_BRUKER(true, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
-                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
-                      xpixsize, ypixsize, overload, status);
+        FIO_IN_BRUKER(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                      y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                      read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kKytro:
-        FIO_IN_KYTRO(true, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
-                     ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
-                     xpixsize, ypixsize, overload, status);
+        FIO_IN_KYTRO(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kImageQuant:
       case Reader::kTiff: {
         const bool iq = format->reader == Reader::kImageQuant;
-        FIO_IN_IQ(true, asked, iq, iq, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
-                  xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
-                  zlabel, status);
+        FIO_IN_IQ(true, asked, iq, iq, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx,
+                  ny, x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                  read.zlabel, status);
         break;
       }
       case Reader::kNotYetBuilt:
@@ -325,24 +330,27 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         retstat = 1;
         break;
     }
-    state.overload_value = format->overload >= 0.0f ? format->overload : overload;
   }
 
   if (retstat == -1) return;
-  if (retstat != 0) {
-    warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
+  if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
+    if (status == kStatusGood)
+      warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;
   }
-  if (xnumdat > 0 && ynumdat > 0 && status == kStatusGood) {
-    state.series = true;
-    data_defined = true;
-    FIO_OVERRIDE_GEOMETRY(xpixsize, ypixsize, status);
-    GS_SET_IDR(0.0f, 0.0f, static_cast<float>(xnumdat), static_cast<float>(ynumdat), status);
-    int ret = 0;
-    IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
-    const std::string name = io_trim(state.format);
-    IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(name.size()), name, ret, status);
-    IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
-    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
-  }
+  xnumdat = nx;
+  ynumdat = ny;
+  read.hand_over(title, xlabel, ylabel, zlabel, xpixsize, ypixsize);
+  variances_exist = new_variances;
+  state.overload_value = format->overload >= 0.0f ? format->overload : overload;
+  state.series = true;
+  data_defined = true;
+  FIO_OVERRIDE_GEOMETRY(xpixsize, ypixsize, status);
+  GS_SET_IDR(0.0f, 0.0f, static_cast<float>(xnumdat), static_cast<float>(ynumdat), status);
+  int ret = 0;
+  IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
+  const std::string name = io_trim(state.format);
+  IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(name.size()), name, ret, status);
+  IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
+  IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
 }

@@ -94,9 +94,9 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioBinaryInState& s = FIO_BINARY_IN_STATE;
+  // The caller's size and data change only once the file is known to hold
+  // the image described.
   retstat = 0;
-  xnumdat = 0;
-  ynumdat = 0;
   if (s.first_call) {
     s.first_call = false;
     s.x_size = xmaxdat;
@@ -166,7 +166,6 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     retstat = 6;
     return;
   }
-  overload_value = overload;
 
   int stream = 0;
   FIO_FILEOPEN(file_name, "READ", retstat, stream, status);
@@ -179,35 +178,7 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   const int xend = std::min(s.x_size, xmaxdat);
   const int yend = std::min(s.y_size, ymaxdat);
   const std::int64_t first = s.start_byte;
-  if (s.data_type == kType4) {
-    std::vector<std::int32_t> buffer(kWorkBytes / 4);
-    FIO_INP_2DI4(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
-                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
-                 xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
-  } else if (s.data_type == kType1) {
-    std::vector<std::int8_t> buffer(kWorkBytes);
-    FIO_INP_2DBYTE(stream, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1, xend,
-                   yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat,
-                   ymaxdat, xnumdat, ynumdat, data, status);
-  } else if (s.data_type == kType2) {
-    std::vector<std::int16_t> buffer(kWorkBytes / 2);
-    FIO_INP_2DI2(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
-                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
-                 xmaxdat, ymaxdat, xnumdat, ynumdat, data, status);
-  } else {
-    std::vector<float> buffer(kWorkBytes / 4);
-    FIO_INP_2DR4(stream, s.swap, false, false, false, s.x_size, s.y_size, 1, 1, xend, yend, 1,
-                 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat, ymaxdat,
-                 xnumdat, ynumdat, data, status);
-  }
-  // A file shorter than described, whatever the data type: the block
-  // transfer stops with 181005 or with nothing stored.
-  if (status == kFioBase + kCodeBadFileData ||
-      (status == kStatusGood && (xnumdat == 0 || ynumdat == 0))) {
-    ST_DEF_SYSTEM(status);
-    retstat = 5;
-  }
-  if (retstat == 0) {
+  {
     std::int64_t size = -1;
     int local = kStatusGood;
     IO_FILESIZE(file_name, size, local);
@@ -215,8 +186,40 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
         first - 1 + std::int64_t{s.x_size} * std::int64_t{s.y_size} * s.bytes;
     if (size >= 0 && size < needed) {
       IO_WRITE("WARNING: The file is shorter than the described image", status);
+      int close_ret = 0;
+      FIO_FILECLOSEC(stream, close_ret);
       retstat = 5;
+      return;
     }
+  }
+  int nx = 0, ny = 0;
+  if (s.data_type == kType4) {
+    std::vector<std::int32_t> buffer(kWorkBytes / 4);
+    FIO_INP_2DI4(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
+                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
+                 xmaxdat, ymaxdat, nx, ny, data, status);
+  } else if (s.data_type == kType1) {
+    std::vector<std::int8_t> buffer(kWorkBytes);
+    FIO_INP_2DBYTE(stream, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1, xend,
+                   yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat,
+                   ymaxdat, nx, ny, data, status);
+  } else if (s.data_type == kType2) {
+    std::vector<std::int16_t> buffer(kWorkBytes / 2);
+    FIO_INP_2DI2(stream, s.swap, s.is_signed, false, false, false, s.x_size, s.y_size, 1, 1,
+                 xend, yend, 1, 1, first, static_cast<int>(buffer.size()), buffer.data(),
+                 xmaxdat, ymaxdat, nx, ny, data, status);
+  } else {
+    std::vector<float> buffer(kWorkBytes / 4);
+    FIO_INP_2DR4(stream, s.swap, false, false, false, s.x_size, s.y_size, 1, 1, xend, yend, 1,
+                 1, first, static_cast<int>(buffer.size()), buffer.data(), xmaxdat, ymaxdat,
+                 nx, ny, data, status);
+  }
+  // A file shorter than described, whatever the data type: the block
+  // transfer stops with 181005 or with nothing stored.
+  if (status == kFioBase + kCodeBadFileData ||
+      (status == kStatusGood && (nx == 0 || ny == 0))) {
+    ST_DEF_SYSTEM(status);
+    retstat = 5;
   }
 
   int close_ret = 0;
@@ -229,6 +232,9 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   }
   if (retstat != 0) return;
 
+  xnumdat = nx;
+  ynumdat = ny;
+  overload_value = overload;
   for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
   for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
   title = file_name.substr(0, 80);

@@ -145,8 +145,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-  xnumdat = 0;
-  ynumdat = 0;
+  // The caller's size and texts change only when the frame has been read.
   retstat = 1;
 
   int stream = 0, ret = 0;
@@ -277,6 +276,10 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
 
+  if (close_ret != 0) {
+    retstat = close_ret;
+    return;
+  }
   for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
   for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
   xlabel = "Columns";
@@ -287,9 +290,5 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   overload_value = kBrukerOverload;
   xnumdat = xn;
   ynumdat = yn;
-  retstat = close_ret;
-  if (retstat != 0) {
-    xnumdat = 0;
-    ynumdat = 0;
-  }
+  retstat = 0;
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "fio_fread.h"
+#include "fio_input.h"
 #include "fio_kytro.h"
 #include "io.h"
 
@@ -24,10 +25,9 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-  // Nothing counts as input until the data array has been read.
+  // Nothing counts as input, and nothing of the caller's changes, until
+  // the data array has been read.
   retstat = 1;
-  xnumdat = 0;
-  ynumdat = 0;
 
   std::string path = file_name;
   if (!gui) {
@@ -51,7 +51,6 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     retstat = 1;
     return;
   }
-  retstat = 0;
 
   // Byte order of the arrays; a file that does not say is in this
   // machine's order.
@@ -62,27 +61,31 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   const bool file_big = (ret == 0 || ret == -1) ? io_trim(endian) == "TRUE" : machine_big;
   const bool swap = file_big != machine_big;
 
-  FIO_FREAD_STRING(unit, "title", kTextLength, ret, title, status);
-  FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, xlabel, status);
-  FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, ylabel, status);
-  FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, zlabel, status);
-
-  FIO_FREAD_REAL(unit, "x_pixel_size", ret, xpixsize, status);
-  if (ret != 0) xpixsize = 1.0e-4f;
-  FIO_FREAD_REAL(unit, "y_pixel_size", ret, ypixsize, status);
-  if (ret != 0) ypixsize = 1.0e-4f;
+  // The descriptor is read into copies, handed over with the data.
+  FioDescriptor read{title, xlabel, ylabel, zlabel, 1.0e-4f, 1.0e-4f};
+  FIO_FREAD_STRING(unit, "title", kTextLength, ret, read.title, status);
+  FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, read.xlabel, status);
+  FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, read.ylabel, status);
+  FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, read.zlabel, status);
+  FIO_FREAD_REAL(unit, "x_pixel_size", ret, read.xpixsize, status);
+  if (ret != 0) read.xpixsize = 1.0e-4f;
+  FIO_FREAD_REAL(unit, "y_pixel_size", ret, read.ypixsize, status);
+  if (ret != 0) read.ypixsize = 1.0e-4f;
 
   std::string overload;
+  float new_overload = overload_value;
   FIO_FREAD_STRING(unit, "overload_value", 20, ret, overload, status);
   if (ret == 0 || ret == -1) {
     bool converted = false;
     float value = overload_value;
     IO_TOKTR(io_trim(overload), converted, value, status);
-    if (converted) overload_value = value;
+    if (converted) new_overload = value;
   } else {
-    overload_value = 65532.5f;
+    new_overload = 65532.5f;
   }
 
+  // The array reader stores nothing from an item it finds damaged, so a
+  // failure leaves the caller's data as they were.
   int nx = 0, ny = 0;
   FIO_FREAD_RARRAY(unit, swap, "data_array", xmaxdat, ymaxdat, ret, nx, ny, data, status);
   if (status != kStatusGood) return;
@@ -90,9 +93,17 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     IO_WRITE("WARNING: Not all of the data could be input", status);
   } else if (ret != 0) {
     if (ret != 3) IO_WRITE("WARNING: Data array not found", status);
-    retstat = 1;
     return;
   }
+  if (nx < 1 || ny < 1) {
+    IO_WRITE("WARNING: The file " + path + " holds no data: its data array is " +
+                 std::to_string(nx) + " * " + std::to_string(ny) + " pixels",
+             status);
+    return;
+  }
+  read.hand_over(title, xlabel, ylabel, zlabel, xpixsize, ypixsize);
+  overload_value = new_overload;
+  retstat = 0;
   xnumdat = nx;
   ynumdat = ny;
 

@@ -213,36 +213,37 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     state.choice = remembered;
   }
 
-  // A reader that inputs nothing returns size 0: an earlier size never
-  // passes for a success.
+  // The readers fill a size of their own, 0 until they succeed: an earlier
+  // size never passes for a success, and a failure leaves the caller's.
+  int nx = 0, ny = 0;
   if (status == kStatusGood && item != nullptr) {
     float overload = state.overload_value;
     switch (item->action) {
       case Action::kKytro:
-        FIO_IN_KYTRO(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
-                     ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+        FIO_IN_KYTRO(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
+                     ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                      xpixsize, ypixsize, overload, status);
         break;
       case Action::kImageQuant:
       case Action::kTiff: {
         const bool iq = item->action == Action::kImageQuant;
         FIO_IN_IQ(false, true, iq, iq, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
-                  xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
+                  nx, ny, x_axis, y_axis, data, variances, title, xlabel, ylabel,
                   zlabel, status);
         break;
       }
       case Action::kBinary:
         FIO_IN_BINARY(false, true, xmaxdat, ymaxdat, variances_exist, file_name, retstat,
-                      xnumdat, ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel,
+                      nx, ny, x_axis, y_axis, data, variances, title, xlabel, ylabel,
                       zlabel, xpixsize, ypixsize, overload, status);
         break;
       case Action::kBruker:
-        FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,
-                      ynumdat, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+        FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
+                      ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                       xpixsize, ypixsize, overload, status);
         break;
       case Action::kUnknown:
-        FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, xnumdat, ynumdat, x_axis, y_axis, data,
+        FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
                        variances, title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kHelp:
@@ -273,7 +274,9 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     retstat = 1;
   }
 
-  if (retstat == 0 && xnumdat > 0 && ynumdat > 0 && status == kStatusGood) {
+  if (retstat == 0 && nx > 0 && ny > 0 && status == kStatusGood) {
+    xnumdat = nx;
+    ynumdat = ny;
     data_defined = true;
     FIO_OVERRIDE_GEOMETRY(xpixsize, ypixsize, status);
     int ret = 0;

@@ -4,8 +4,9 @@
 // Image readers hand an image back through the image input arguments
 // (the argument order of FIO_INPUT): declared dimensions XMAXDAT, YMAXDAT;
 // FILE_NAME (the name offered and returned); VARIANCES_EXIST; XNUMDAT,
-// YNUMDAT (the size input, never beyond the dimensions; 0 when nothing was
-// input); X_AXIS, Y_AXIS, DATA, VARIANCES (X fastest, 1-based elements);
+// YNUMDAT (the size input, never beyond the dimensions; unchanged when
+// nothing was input: a reader changes none of the caller's arguments, nor
+// DATA, before it knows the file holds the image); X_AXIS, Y_AXIS, DATA, VARIANCES (X fastest, 1-based elements);
 // TITLE, XLABEL, YLABEL, ZLABEL (80 characters); XPIXSIZE, YPIXSIZE
 // (metres); STATUS.  At a reader GUI (the file chosen already), RETSTAT (0
 // input, else not) and OVERLOAD_VALUE take part too.  Forms (arguments in
@@ -30,6 +31,23 @@
 #include <vector>
 
 // Saved state of FIO_INPUT, kept for the run.
+// The texts and pixel sizes of an image being input, filled on a copy and
+// handed to the caller's variables only once the input has succeeded.
+struct FioDescriptor {
+  std::string title, xlabel, ylabel, zlabel;
+  float xpixsize = 0.0f, ypixsize = 0.0f;
+
+  void hand_over(std::string& to_title, std::string& to_xlabel, std::string& to_ylabel,
+                 std::string& to_zlabel, float& to_xpixsize, float& to_ypixsize) const {
+    to_title = title;
+    to_xlabel = xlabel;
+    to_ylabel = ylabel;
+    to_zlabel = zlabel;
+    to_xpixsize = xpixsize;
+    to_ypixsize = ypixsize;
+  }
+};
+
 struct FioInputState {
   bool first_call = true;
   std::string choice;             // the format chosen last ("" at start)

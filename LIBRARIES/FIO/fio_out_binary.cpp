@@ -6,6 +6,8 @@
 
 #include "fio_binary.h"
 #include "fio_fields.h"
+#include "fio_output.h"
+#include "fio_replace.h"
 #include "gs.h"
 #include "io.h"
 
@@ -41,8 +43,8 @@ void default_range(int bytes, float minimum, float maximum, float& lower, float&
 
 // The keyboard questions, the scaling range included: all of them are
 // answered before the file is touched.
-void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, Layout& layout,
-                  int& status) {
+void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, float finite_min,
+                  float finite_max, Layout& layout, int& status) {
   FioBinaryOutState& s = FIO_BINARY_OUT_STATE;
   IO_INPC(true, "BINARY FILE NAME", 1, {"Name of file to contain dump of data"}, 1,
           {"Unacceptable input"}, 1, s.output_name, status);
@@ -67,8 +69,8 @@ void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, Layout
   // An empty range leaves no scale: it is refused and asked again.
   for (;;) {
     range_lines(minimum, maximum, status);
-    default_range(bytes, minimum, maximum, s.lower, s.upper);
-    IO_INPR(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1,
+    default_range(bytes, finite_min, finite_max, s.lower, s.upper);
+    IO_INPR(true, -1.7e38f, finite_max, true, "LOWER LIMIT OF RANGE", 1,
             {"Enter lowest value to be scaled to output range"}, 1,
             {"Enter a valid real number"}, s.lower, status);
     IO_INPR(true, s.lower, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1,
@@ -108,11 +110,15 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum,
              status);
   if (status != kStatusGood) return;
+  // Infinite values cannot be scaled: the proposed range is that of the
+  // finite ones.
+  float finite_min = minimum, finite_max = maximum;
+  fio_finite_extremes(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, finite_min, finite_max);
 
   if (gui) {
     IO_OUTFILE(0, file_name, ".bin", "kytro.bin", s.output_name, status);
     range_lines(minimum, maximum, status);
-    default_range(bytes, minimum, maximum, s.lower, s.upper);
+    default_range(bytes, finite_min, finite_max, s.lower, s.upper);
     for (;;) {
       bool cancelled = false;
       fio_binary_output_form(s.output_name, layout.record_length, layout.pad,
@@ -128,11 +134,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       const std::vector<std::string> warning = {"THE SCALING RANGE IS INVALID"};
       GS_FWARNING(1, 1, warning, status);
       range_lines(minimum, maximum, status);
-      default_range(bytes, minimum, maximum, s.lower, s.upper);
+      default_range(bytes, finite_min, finite_max, s.lower, s.upper);
       if (status != kStatusGood) return;
     }
   } else {
-    ask_keyboard(bytes, row_bytes, minimum, maximum, layout, status);
+    ask_keyboard(bytes, row_bytes, minimum, maximum, finite_min, finite_max, layout, status);
   }
   if (status == kStatusUserEscape) {
     retstat = -1;
@@ -156,9 +162,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     return;
   }
 
-  // Replaced, never written into: no bytes of an earlier file survive.
+  // Replaced, never written into: no bytes of an earlier file survive, and
+  // a failed write leaves the old file (and its header file) as they were.
+  FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(path, IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
     if (gui) {
       const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
       GS_FWARNING(1, 1, box, status);
@@ -181,13 +189,14 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       GS_FWARNING(1, 1, box, status);
     }
   }
-  if (!unit.close() && retstat == 0) {
+  const bool closed = unit.close();
+  if (retstat == 0 && (!closed || !out.commit())) {
     IO_WRITE("ERROR: Failed to output binary data to a file. May be the file system,", status);
     IO_WRITE("       or your quota, are full.", status);
     retstat = 2;
   }
 
-  if (header_file)
+  if (header_file && retstat == 0)
     FIO_OUT_HEADERFILE(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,
                        s.lower, s.upper, bytes, s.big_endian, bytes == 4, layout.record_length,
                        layout.first_record, padded, xpixsize, ypixsize, status);

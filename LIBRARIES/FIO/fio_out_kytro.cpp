@@ -1,5 +1,6 @@
 // Writer of the program's own image file.
 #include "fio_kytro.h"
+#include "fio_replace.h"
 #include "gs.h"
 #include "io.h"
 
@@ -61,10 +62,12 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   int recl = 1;
   IO_RECL(recl, status);
   if (status != kStatusGood) return;
-  // Access::kWrite replaces an existing file whole: records of a longer old
-  // file never survive behind the new "$FFF_END".
+  // The new file is written beside the old one and replaces it whole once
+  // complete: records of a longer old file never survive behind the new
+  // "$FFF_END", and a failed write leaves the old file as it was.
+  FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(path, IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
     IO_WRITE("WARNING: Error in opening file", status);
     retstat = 1;
     return;
@@ -95,6 +98,17 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
     IO_FWRITE_RARRAY(unit, "variances_array", xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
                      yendelm, variances, record, status);
   IO_FWRITE_STRING(unit, "$FFF_END", "End of image data", record, status);
-  unit.close();
+  // A failed write (status 11010 from the item writers, or the close)
+  // leaves the old file; RETSTAT 2 says so.
+  const bool closed = unit.close();
+  if (status != kStatusGood) {
+    retstat = 2;
+    return;
+  }
+  if (!closed || !out.commit()) {
+    IO_WRITE("WARNING: Error in writing file", status);
+    retstat = 2;
+    return;
+  }
   retstat = 0;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_output.h"
+#include "fio_replace.h"
 #include "fio_tiff.h"
 #include "io.h"
 #include "ma.h"
@@ -139,6 +141,9 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
   IO_WRITE("INFO: Data minimum value = " + ma_format_g14_7(minimum), status);
   IO_WRITE("INFO: Data maximum value = " + ma_format_g14_7(maximum), status);
+  // Infinite values cannot be scaled: the proposed range is that of the
+  // finite ones.
+  fio_finite_extremes(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, minimum, maximum);
   float lo = std::min(minimum, 0.0f);
   float hi = bits == 8 ? maximum : std::max(maximum, 65535.0f);
   if (!gui) {
@@ -159,8 +164,10 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     return;
   }
-  // An existing file is replaced whole, never left with an old tail.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // An existing file is replaced whole once the new one is complete: never
+  // left with an old tail, never lost to a failed write.
+  FioReplacement out(path);
+  std::FILE* file = std::fopen(out.name().c_str(), "wb");
   if (file == nullptr) {
     IO_WRITE("WARNING: Error in opening file", status);
     return;
@@ -188,7 +195,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   FIO_OUT_TIFFLONG(big, kRecord, 23, 257, h, header, status);
   FIO_OUT_TIFFSHORT(big, kRecord, 35, 258, bits, header, status);
   FIO_OUT_TIFFSHORT(big, kRecord, 47, 259, 1, header, status);
-  FIO_OUT_TIFFSHORT(big, kRecord, 59, 262, 0, header, status);
+  FIO_OUT_TIFFSHORT(big, kRecord, 59, 262, 1, header, status);  // black is zero
   FIO_OUT_TIFFCHAR(big, kRecord, 71, 270, text, 175, header, status);
   FIO_OUT_TIFFLONG(big, kRecord, 83, 273, 512, header, status);
   FIO_OUT_TIFFLONG(big, kRecord, 95, 278, h, header, status);
@@ -219,5 +226,5 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     ok = std::fwrite(zeros.data(), 1, zeros.size(), file) == zeros.size();
   }
   if (std::fclose(file) != 0) ok = false;
-  if (!ok) IO_WRITE("WARNING: Error in writing file", status);
+  if (!ok || !out.commit()) IO_WRITE("WARNING: Error in writing file", status);
 }

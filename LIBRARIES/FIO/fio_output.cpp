@@ -1,6 +1,10 @@
 // The keyboard image output: the "FILE FORMAT" menu of OUTPUT DATA.
 #include "fio_output.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "fio_binary.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
@@ -128,4 +132,26 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       IO_WRITE("WARNING: Output format not yet available", status);
       break;
   }
+}
+
+void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                         const float* data, float& minimum, float& maximum) {
+  constexpr float kLimit = 1.7e38f;
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) {
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      const float* row = data + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xmaxdat);
+      for (int x = xstrelm; x <= xendelm; ++x) {
+        const float v = row[x - 1];
+        if (!std::isfinite(v)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    if (lo > hi) lo = hi = 0.0f;
+    if (!std::isfinite(minimum)) minimum = lo;
+    if (!std::isfinite(maximum)) maximum = hi;
+  }
+  minimum = std::clamp(minimum, -kLimit, kLimit);
+  maximum = std::clamp(maximum, -kLimit, kLimit);
 }

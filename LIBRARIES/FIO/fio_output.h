@@ -29,6 +29,14 @@ extern FioOutputState FIO_OUTPUT_STATE;
 const std::vector<std::string>& fio_output_menu();
 const std::vector<std::string>& fio_output_menu_help();
 
+// Default limits of a writer's scaling range for data whose extremes
+// MINIMUM and MAXIMUM (from IO_RMINMAX) may be infinite: an infinite
+// extreme is replaced by the extreme of the finite values of the region
+// (0 when it has none), and the result is kept within +/-1.7e38, the range
+// the limit questions accept.
+void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                         const float* data, float& minimum, float& maximum);
+
 // Asks the output format and runs its writer.  "CBF" writes "WARNING: NOT
 // PRESENTLY AVAILABLE"; formats whose writers are not built yet warn
 // "WARNING: Output format not yet available".  Status 180001 / 180002 for a

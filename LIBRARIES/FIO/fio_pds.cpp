@@ -32,6 +32,10 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
                     fio_field_f(end_deg, 9, 3) + "        1.0",
                 status);
   const double divisor = 100.0 * static_cast<double>(scale);
+  // Values too wide for their field come out as asterisks: the user is
+  // told, with the largest value that was written.
+  bool overflow = false;
+  float largest = second[0];
   for (int block = 0; block < n; block += 10) {
     std::string fixed, whole;
     for (int k = block; k < block + 10; ++k) {
@@ -39,11 +43,20 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
       const bool in = k < n;
       fixed += fio_field_f(in ? first[k] / divisor : 0.0, 8, 4);
       whole += fio_field_i(in ? std::llround(100.0 * second[k]) : 0, 8);
+      if (in && !(second[k] <= largest)) largest = second[k];
     }
+    if (fixed.find('*') != std::string::npos || whole.find('*') != std::string::npos)
+      overflow = true;
     IO_WRITE_FILE(kUnit, fixed, status);
     IO_WRITE_FILE(kUnit, whole, status);
   }
   IO_WRITE_FILE(kUnit, "   -1000", status);
   IO_WRITE_FILE(kUnit, "  -10000", status);
   io_close_unit(kUnit, status);
+  if (overflow) {
+    IO_WRITE("WARNING: Values too large for the PDS format were written as asterisks", status);
+    std::string value = io_trim(fio_field_g(largest, 14, 7));
+    value.erase(0, value.find_first_not_of(' '));
+    IO_WRITE("         (the largest value written is " + value + ")", status);
+  }
 }

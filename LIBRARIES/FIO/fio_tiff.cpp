@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "gs.h"
+#include "gs_form_builder.h"
 #include "fio_streams.h"
 #include "io.h"
 #include "ma.h"
@@ -102,6 +104,69 @@ void not_tiff_explanation(const std::uint8_t* header, int& status) {
   IO_WRITE("         possible sources of corruption.", status);
   IO_WRITE(" ", status);
   IO_WRITE("         (Warning comes from FIO_TIFF_IMAGESIZE.)", status);
+}
+
+const std::vector<std::string> kRegionTitle = {"INPUT REGION AND RE-BIN FACTOR FORM"};
+const std::vector<std::string> kRegionInfo = {
+    "This form allows you to specify the size and position of",
+    "the region of data to be input, and if required to re-bin",
+    "the raw data on input. These options allow handling of very",
+    "large images, by working on sub-regions, or by working at",
+    "reduced resolution. By default the whole of the image will be",
+    "input at full resolution (provided that the program arrays",
+    "are large enough).",
+    "",
+    "Take care to define valid regions e.g. The end pixel must",
+    "be greater of equal to the start pixel in each dimension."};
+
+// The graphical region and re-bin form, shown until it gives a region the
+// arrays can hold (REGION then holds it) or is cancelled (false).
+bool region_form(int width, int height, int xmaxdat, int ymaxdat, FioIqState& region,
+                 int& status) {
+  for (;;) {
+    int values[6] = {1, 1, width, height, 1, 1};
+    GsFormBuilder f(kRegionTitle, kRegionInfo);
+    f.integer("X-START", 1, width, values[0],
+              "Enter number of horizontal pixel for left limit of input region",
+              "LEFT-HAND PIXEL INPUT LIMIT");
+    f.integer("Y-START", 1, height, values[1],
+              "Enter number of vertical pixel for lower limit of input region",
+              "LOWER PIXEL INPUT LIMIT");
+    f.integer("X-END", 1, width, values[2],
+              "Enter number of horizontal pixel for right limit of input region",
+              "RIGHT-HAND PIXEL INPUT LIMIT");
+    f.integer("Y-END", 1, height, values[3],
+              "Enter number of vertical pixel for upper limit of input region",
+              "UPPER PIXEL INPUT LIMIT");
+    f.integer("X RE-BIN", 1, width, values[4],
+              "Enter number of horizontal raw data pixels to be re-binned into one pi",
+              "HORIZONTAL RE-BIN FACTOR");
+    f.integer("Y RE-BIN", 1, height, values[5],
+              "Enter number of vertical raw data pixels to be re-binned into one pixe",
+              "VERTICAL RE-BIN FACTOR");
+    if (!f.show(status, GsFormCancel::kQuiet) || status != kStatusGood) return false;
+    region.xstrelm = values[0];
+    region.ystrelm = values[1];
+    region.xendelm = values[2];
+    region.yendelm = values[3];
+    region.xbin = values[4];
+    region.ybin = values[5];
+    const int xnum = region.xendelm >= region.xstrelm
+                         ? (region.xendelm - region.xstrelm + 1) / region.xbin : 0;
+    const int ynum = region.yendelm >= region.ystrelm
+                         ? (region.yendelm - region.ystrelm + 1) / region.ybin : 0;
+    // A re-bin factor wider than the region would leave no pixel at all.
+    std::string warning;
+    if (xnum < 1 || ynum < 1)
+      warning = "INPUT REGION IMPOSSIBLY DEFINED";
+    else if (xnum > xmaxdat || ynum > ymaxdat)
+      warning = "INPUT REGION TOO LARGE FOR ARRAYS";
+    else
+      return true;
+    const std::vector<std::string> box = {warning};
+    GS_FWARNING(1, 1, box, status);
+    if (status != kStatusGood) return false;
+  }
 }
 
 }  // namespace
@@ -255,9 +320,9 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   if (ystrelm < 1 || yendelm < ystrelm ||
       (static_cast<std::int64_t>(yendelm) - ystrelm + 1) / ybin > ymaxdat)
     return st_set(status, kFioBase + 14, kArgPos);
+  // The caller's size and data change only once the region is known to be
+  // readable.
   retstat = 0;
-  xnumdat = 0;
-  ynumdat = 0;
 
   std::uint8_t header[8];
   if (!read_header(stream_id, header)) return st_set(status, kFioBase + 1005, kPos);
@@ -364,8 +429,6 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   }
   const int xnum = (xendelm - xstrelm + 1) / xbin;
   const int ynum = (yendelm - ystrelm + 1) / ybin;
-  for (int y = 0; y < ynum; ++y)
-    std::fill_n(data + static_cast<std::size_t>(y) * xmaxdat, xnum, 0.0f);
 
   const std::int64_t c1 = xreverse ? width - xendelm + 1 : xstrelm;
   const std::int64_t c2 = xreverse ? width - xstrelm + 1 : xendelm;
@@ -373,6 +436,16 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   const std::int64_t r2 = height - ystrelm + 1;
   if (rows_per_strip < 0 || rows_per_strip > height) rows_per_strip = std::max<std::int64_t>(height, 1);
   const std::int64_t row_bytes = bits == 12 ? (3 * width + 1) / 2 : width * (bits / 8);
+  // Only the bytes of columns c1..c2 of a row are read: from the byte that
+  // holds column c1 to the one that ends column c2.
+  const std::int64_t span_from = bits == 12 ? ((c1 - 1) / 2) * 3 : (c1 - 1) * (bits / 8);
+  const std::int64_t span_to = bits == 12 ? std::min(row_bytes, ((c2 + 1) / 2) * 3)
+                                          : c2 * (bits / 8);
+  // Rows up to a megabyte are read whole, several at a time; of a longer
+  // row only the region's bytes are read, in pieces.
+  constexpr std::int64_t kBlock = 1 << 20;
+  const bool whole_rows = row_bytes <= kBlock;
+  const std::int64_t row_end = whole_rows ? row_bytes : span_to;
   const std::int64_t first = (r1 - 1) / rows_per_strip + 1;
   const std::int64_t last = (r2 - 1) / rows_per_strip + 1;
   const std::int64_t file_size = input_file_size();
@@ -380,74 +453,103 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     retstat = 2;
     return;
   }
-  // Every strip's wanted rows must lie inside the file before anything is
-  // decoded.
+  // The wanted bytes of every strip must lie inside the file before
+  // anything is decoded.
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
     const std::int64_t start = strips[static_cast<std::size_t>(s - 1)] + (from - top) * row_bytes;
-    if (start < 0 || file_size < 0 || start + (to - from + 1) * row_bytes > file_size) {
+    if (start < 0 || file_size < 0 || start + (to - from) * row_bytes + row_end > file_size) {
       retstat = 2;
       return;
     }
   }
 
-  // Rows are read in blocks of whole rows of about a megabyte.
-  constexpr std::int64_t kBlock = 1 << 20;
-  const std::int64_t rows_per_block = std::max<std::int64_t>(1, kBlock / std::max<std::int64_t>(row_bytes, 1));
-  std::vector<std::uint8_t> block;
+  for (int y = 0; y < ynum; ++y)
+    std::fill_n(data + static_cast<std::size_t>(y) * xmaxdat, xnum, 0.0f);
+
+  // Pieces of a long row hold whole pixel groups (a pixel, or two 12-bit
+  // pixels in three bytes).
+  const std::int64_t group = bits == 12 ? 3 : bits / 8;
+  const std::int64_t piece = kBlock / group * group;
+  const std::int64_t rows_per_block =
+      std::max<std::int64_t>(1, kBlock / std::max<std::int64_t>(row_bytes, 1));
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(
+      whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from)));
   const bool is_signed = sample_format == 2 || (sample_format == 1 && bits == 32);
+
+  // Adds the pixels of file row r held in P, which starts at byte FROM of
+  // the row and holds the pixel groups up to byte TO.
+  const auto add = [&](std::int64_t r, const std::uint8_t* p, std::int64_t from, std::int64_t to) {
+    const std::int64_t row = ynum - (r - r1) / ybin;
+    if (row < 1 || row > ynum) return;
+    float* out = data + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
+    const std::int64_t first_col = bits == 12 ? from / 3 * 2 + 1 : from / group + 1;
+    const std::int64_t last_col = bits == 12 ? 2 * to / 3 : to / group;
+    for (std::int64_t c = std::max(c1, first_col); c <= std::min(c2, last_col); ++c) {
+      const std::int64_t bin = (c - c1) / xbin;
+      if (bin >= xnum) continue;
+      const std::int64_t col = xreverse ? xnum - bin : bin + 1;
+      const std::int64_t i = c - first_col;  // pixel index within P
+      double v = 0.0;
+      switch (bits) {
+        case 8: v = p[i]; break;
+        case 12: {
+          const std::uint8_t* q = p + (i / 2) * 3;
+          v = (i % 2 == 0) ? q[0] * 16 + q[1] / 16 : (q[1] % 16) * 256 + q[2];
+          break;
+        }
+        case 16: {
+          const std::uint16_t u = fio_load_u16(p + 2 * i, big);
+          v = is_signed ? static_cast<std::int16_t>(u) : u;
+          if (sqrt_coded) v = v * v / 21471.0;
+          break;
+        }
+        default: {
+          const std::uint32_t u = fio_load_u32(p + 4 * i, big);
+          v = sample_format == 3 ? static_cast<double>(std::bit_cast<float>(u))
+              : is_signed        ? static_cast<double>(static_cast<std::int32_t>(u))
+                                 : static_cast<double>(u);
+          if (sqrt_coded) v = v * v / 21471.0;
+          break;
+        }
+      }
+      out[col - 1] += static_cast<float>(v);
+    }
+  };
+  const auto read = [&](std::int64_t offset, std::int64_t bytes) {
+    int ret = 0, done = 0;
+    FIO_FILEPREADC(stream_id, offset, static_cast<int>(bytes), static_cast<int>(bytes),
+                   kFioSwapNone, ret, done, block.data());
+    return ret == 0 && done == bytes;
+  };
+
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
-    for (std::int64_t r0 = from; r0 <= to; r0 += rows_per_block) {
-      const std::int64_t nrows = std::min(rows_per_block, to - r0 + 1);
-      const std::int64_t bytes = nrows * row_bytes;
-      if (static_cast<std::int64_t>(block.size()) < bytes) block.resize(static_cast<std::size_t>(bytes));
-      int ret = 0, done = 0;
-      FIO_FILEPREADC(stream_id, strips[static_cast<std::size_t>(s - 1)] + (r0 - top) * row_bytes,
-                     static_cast<int>(bytes), static_cast<int>(bytes), kFioSwapNone, ret, done,
-                     block.data());
-      if (ret != 0 || done != bytes) {
-        retstat = 2;
-        return;
-      }
-      for (std::int64_t k = 0; k < nrows; ++k) {
-        const std::int64_t r = r0 + k;
-        const std::int64_t row = ynum - (r - r1) / ybin;
-        if (row < 1 || row > ynum) continue;
-        float* out = data + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
-        const std::uint8_t* p = block.data() + k * row_bytes;
-        for (std::int64_t c = c1; c <= c2; ++c) {
-          const std::int64_t bin = (c - c1) / xbin;
-          if (bin >= xnum) continue;
-          const std::int64_t col = xreverse ? xnum - bin : bin + 1;
-          const std::int64_t i = c - 1;
-          double v = 0.0;
-          switch (bits) {
-            case 8: v = p[i]; break;
-            case 12: {
-              const std::uint8_t* q = p + (i / 2) * 3;
-              v = (i % 2 == 0) ? q[0] * 16 + q[1] / 16 : (q[1] % 16) * 256 + q[2];
-              break;
-            }
-            case 16: {
-              const std::uint16_t u = fio_load_u16(p + 2 * i, big);
-              v = is_signed ? static_cast<std::int16_t>(u) : u;
-              if (sqrt_coded) v = v * v / 21471.0;
-              break;
-            }
-            default: {
-              const std::uint32_t u = fio_load_u32(p + 4 * i, big);
-              v = sample_format == 3 ? static_cast<double>(std::bit_cast<float>(u))
-                  : is_signed        ? static_cast<double>(static_cast<std::int32_t>(u))
-                                     : static_cast<double>(u);
-              if (sqrt_coded) v = v * v / 21471.0;
-              break;
-            }
-          }
-          out[col - 1] += static_cast<float>(v);
+    const std::int64_t strip = strips[static_cast<std::size_t>(s - 1)];
+    if (whole_rows) {
+      for (std::int64_t r0 = from; r0 <= to; r0 += rows_per_block) {
+        const std::int64_t nrows = std::min(rows_per_block, to - r0 + 1);
+        if (!read(strip + (r0 - top) * row_bytes, nrows * row_bytes)) {
+          retstat = 2;
+          return;
         }
+        for (std::int64_t k = 0; k < nrows; ++k)
+          add(r0 + k, block.data() + k * row_bytes, 0, row_bytes);
+      }
+      continue;
+    }
+    for (std::int64_t r = from; r <= to; ++r) {
+      const std::int64_t row = ynum - (r - r1) / ybin;
+      if (row < 1 || row > ynum) continue;
+      for (std::int64_t b = span_from; b < span_to; b += piece) {
+        const std::int64_t bytes = std::min(piece, span_to - b);
+        if (!read(strip + (r - top) * row_bytes + b, bytes)) {
+          retstat = 2;
+          return;
+        }
+        add(r, block.data(), b, b + bytes);
       }
     }
   }
@@ -464,9 +566,8 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  // Nothing of the caller's changes until the image has been read.
   retstat = 1;
-  xnumdat = 0;
-  ynumdat = 0;
 
   int stream = 0, ret = 0;
   std::string path;
@@ -499,9 +600,17 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
 
   std::int64_t width = 0, height = 0;
   FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
-  if (status != kStatusGood || ret != 0 || width < 1 || height < 1 || width > 2147483647 ||
-      height > 2147483647) {
+  if (status != kStatusGood || ret != 0 || width < 1 || height < 1) {
     IO_WRITE("WARNING: Image size not returned from file", status);
+    close();
+    return;
+  }
+  // Pixel numbers beyond the integer range can be neither asked for nor
+  // held.
+  if (width > 2147483647 || height > 2147483647) {
+    IO_WRITE("WARNING: Image size of " + std::to_string(width) + " * " + std::to_string(height) +
+                 " pixels is too large to be input (at most 2147483647 in each direction)",
+             status);
     close();
     return;
   }
@@ -511,13 +620,11 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
 
   FioIqState& region = FIO_IQ_STATE;
   if (ask_region && gui) {
-    // The graphical form starts from the whole image, within the arrays.
-    region.xstrelm = 1;
-    region.ystrelm = 1;
-    region.xendelm = std::min(w, xmaxdat);
-    region.yendelm = std::min(h, ymaxdat);
-    region.xbin = 1;
-    region.ybin = 1;
+    region = FioIqState{1, 1, std::min(w, xmaxdat), std::min(h, ymaxdat), 1, 1, region.big_endian};
+    if (!region_form(w, h, xmaxdat, ymaxdat, region, status)) {
+      close();
+      return;
+    }
   } else if (ask_region) {
     const std::vector<std::string> region_help = {"Enter number of pixel of region of image to input"};
     const std::vector<std::string> range_error = {"Value must be within given range"};

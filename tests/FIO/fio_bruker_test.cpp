@@ -254,8 +254,8 @@ TEST_F(FioBrukerTest, HeadersThatCannotDescribeAFrameAreRefused) {
     a.read(file, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(a.retstat, k.retstat);
-    EXPECT_EQ(a.xn, 0);
-    EXPECT_EQ(a.yn, 0);
+    EXPECT_EQ(a.xn, 4);  // the good frame's size stays
+    EXPECT_EQ(a.yn, 3);
     EXPECT_NE(console.output().find(k.message), std::string::npos) << console.output();
     EXPECT_EQ(a.at(1, 1), -9.0f);
   }
@@ -284,7 +284,7 @@ TEST_F(FioBrukerTest, TruncatedFilesFailWithAMessage) {
     a.read(file, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(a.retstat, k.retstat);
-    EXPECT_EQ(a.xn, 0);
+    EXPECT_EQ(a.xn, -9);  // unchanged
     EXPECT_NE(console.output().find(k.message), std::string::npos) << console.output();
   }
   // A header cut before its end marker: the scan runs out of lines.
@@ -294,7 +294,7 @@ TEST_F(FioBrukerTest, TruncatedFilesFailWithAMessage) {
   int status = ST_GOOD();
   a.read(file, status);
   EXPECT_NE(a.retstat, 0);
-  EXPECT_EQ(a.xn, 0);
+  EXPECT_EQ(a.xn, -9);  // unchanged
   EXPECT_NE(console.output().find("WARNING: Error in inputting header line"), std::string::npos);
 }
 
@@ -325,7 +325,7 @@ TEST_F(FioBrukerTest, MissingRowCountIsAnArgumentFault) {
   int status = ST_GOOD();
   a.read(file, status);
   EXPECT_EQ(status, kFioBase + 18);
-  EXPECT_EQ(a.xn, 0);
+  EXPECT_EQ(a.xn, -9);  // unchanged
   // The input stream was closed: the next frame opens.
   status = ST_GOOD();
   a.read(write("ok.001", Frame{}.bytes()), status);
@@ -340,7 +340,7 @@ TEST_F(FioBrukerTest, GraphicalOpenFailureIsReportedOnTheConsole) {
   a.read(missing, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(a.retstat, 3);
-  EXPECT_EQ(a.xn, 0);
+  EXPECT_EQ(a.xn, -9);  // unchanged
   EXPECT_EQ(console.output(), "ERROR: Failed to open: " + missing + "\n");
 }
 

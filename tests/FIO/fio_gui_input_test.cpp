@@ -9,6 +9,7 @@
 
 #include "../GS/gs_widget_fixture.h"
 #include "fio.h"
+#include "tiff_bytes.h"
 
 namespace {
 
@@ -377,6 +378,102 @@ TEST_F(GuiInput, NumberedBrukerFrameIsReadAsBruker) {
   // Reflected in Y: the first file pixel is element (1, 2).
   EXPECT_EQ(data[8], 1.0f);
   EXPECT_EQ(data[1], 4.0f);
+}
+
+// A 16 by 16 8-bit TIFF: file pixel (column c, row r from the top) holds
+// c + 16 (r - 1), 1..256.
+std::string tiff_16x16() {
+  std::vector<std::int64_t> v(256);
+  for (int i = 0; i < 256; ++i) v[static_cast<std::size_t>(i)] = (i + 1) % 256;
+  return tiff_image(false, 16, 16, 8, v, 0);
+}
+
+// An image larger than the arrays: the region form, its warning boxes, and
+// a re-bin that makes the image fit.
+TEST_F(GuiInput, TiffRegionFormWarnsAndRebins) {
+  write_text(dir / "big.tif", tiff_16x16());
+  own_file("a.kyt", 7.0f);
+  FIO_GUI_INPUT_STATE.format = "KYTRO STANDARD FORMAT";
+  file = (dir / "a.kyt").string();
+  input(kFioGivenFile);
+  ASSERT_TRUE(defined);
+
+  // The whole image (the form's defaults) does not fit: the box, the form
+  // again; an end before the start: the other box; then 2 x 2 re-binning.
+  play({(dir / "big.tif").string(), "O.K.", "O.K.", "X-START", "9", "X-END", "3", "O.K.",
+        "O.K.", "X RE-BIN", "2", "Y RE-BIN", "2", "O.K."});
+  input(0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("INPUT REGION AND RE-BIN FACTOR FORM"));
+  EXPECT_TRUE(drew_text("INPUT REGION TOO LARGE FOR ARRAYS"));
+  EXPECT_TRUE(drew_text("INPUT REGION IMPOSSIBLY DEFINED"));
+  ASSERT_EQ(xn, 8);
+  ASSERT_EQ(yn, 8);
+  // Output (1, 1) sums raw rows 1 and 2 (file rows 16 and 15), columns 1
+  // and 2: file values 241, 242 and 225, 226, of which 256 is stored as 0.
+  EXPECT_EQ(data[0], 241.0f + 242.0f + 225.0f + 226.0f);
+  // Output (8, 8): file rows 1 and 2, columns 15 and 16.
+  EXPECT_EQ(data[63], 15.0f + 16.0f + 31.0f + 32.0f);
+  EXPECT_FLOAT_EQ(x[0], 1.0f);
+  EXPECT_FLOAT_EQ(real_key("#OVERLOAD_VALUE"), 65534.5f);
+  EXPECT_EQ(key_text("#INPUT_FORMAT"), "TIFF");
+
+  // CANCEL in the form: the previous image stays.
+  const std::vector<float> before = data;
+  play({(dir / "big.tif").string(), "CANCEL", "O.K."});
+  input(0);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(xn, 8);
+  EXPECT_EQ(data, before);
+}
+
+// A failed input after a good one leaves the image, its size, its texts
+// and the defined flag as they were, whatever the reason.
+TEST_F(GuiInput, FailedInputKeepsThePreviousImage) {
+  write_text(dir / "garbage.tif", "this is no TIFF at all");
+  {
+    int s = ST_GOOD();
+    IoDirectFile unit;
+    unit.open((dir / "empty.kyt").string(), IoDirectFile::Access::kWrite);
+    int record = 1;
+    IO_FWRITE_STRING(unit, "$FFF_START", "KYTRO Data File", record, s);
+    IO_FWRITE_STRING(unit, "title", "never shown", record, s);
+    IO_FWRITE_STRING(unit, "$FFF_END", "End of image data", record, s);
+  }
+  write_text(dir / "plate.pmi", "photometrics");
+  own_file("good.kyt", 7.0f);
+  struct Case {
+    std::string file;
+    std::vector<std::string> answers;
+  };
+  const Case cases[] = {
+      {"garbage.tif", {"O.K."}},
+      {"empty.kyt", {"O.K."}},
+      {"plate.pmi", {"O.K."}},  // a format not built
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    FIO_GUI_INPUT_STATE.format = "KYTRO STANDARD FORMAT";
+    file = (dir / "good.kyt").string();
+    input(kFioGivenFile);
+    ASSERT_TRUE(defined);
+    const std::vector<float> before = data;
+    const std::string title_before = title;
+    std::vector<std::string> answers = {(dir / c.file).string()};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    screen->wipe();
+    play(answers);
+    input(0);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));
+    EXPECT_TRUE(defined);
+    EXPECT_EQ(xn, 3);
+    EXPECT_EQ(yn, 2);
+    EXPECT_EQ(data, before);
+    EXPECT_EQ(title, title_before);
+    EXPECT_FLOAT_EQ(xp, 7.0e-5f);
+  }
 }
 
 }  // namespace

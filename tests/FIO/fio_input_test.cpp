@@ -212,6 +212,23 @@ TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   EXPECT_EQ(text_key("#INPUT_FORMAT"), "<absent>");
 }
 
+// A reader that fails leaves the caller's size: the readers never zero it
+// before they know they have input something.
+TEST_F(FioInputTest, FailedReadersLeaveTheSize) {
+  const std::string absent = (dir_ / "absent").string();
+  ConsoleCapture console("KYTRO\n" + absent + ".kyt\nBRUKER\n" + absent + ".001\n\\\\\n");
+  Program p(10, 10);
+  int status = ST_GOOD();
+  for (int i = 0; i < 2; ++i) {
+    p.xn = 5;
+    p.yn = 6;
+    p.input(status);
+    EXPECT_EQ(p.xn, 5) << i;
+    EXPECT_EQ(p.yn, 6) << i;
+    status = ST_GOOD();
+  }
+}
+
 TEST_F(FioInputTest, BadDimensionsAskNothing) {
   ConsoleCapture console;
   Program p(4, 4);

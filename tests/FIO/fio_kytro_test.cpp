@@ -183,36 +183,57 @@ TEST_F(FioKytroTest, FilesLaidOutByHand) {
   }
 }
 
+// A failed input changes nothing of the caller's: size, data, texts, pixel
+// sizes and over-load value stay as they were.
 TEST_F(FioKytroTest, FailuresInputNothing) {
-  ConsoleCapture console;
   int status = ST_GOOD();
-  {
-    Arrays in(8, 8);
-    in.read(path("absent.kyt"), status);
-    EXPECT_EQ(in.retstat, 1);
-    EXPECT_EQ(in.xn, 0);
-    EXPECT_NE(console.output().find("WARNING: Error in opening file"), std::string::npos);
-  }
   {
     FffBytes b;
     b.text_item("$FFF_START", "KYTRO Data File");
+    b.text_item("title", "never taken");
+    b.real_item("x_pixel_size", 1.0e-3f);
     b.save(dir_ / "nodata.kyt");
-    Arrays in(8, 8);
-    in.read(path("nodata.kyt"), status);
-    EXPECT_EQ(in.retstat, 1);
-    EXPECT_EQ(in.xn, 0);
-    EXPECT_NE(console.output().find("WARNING: Data array not found"), std::string::npos);
   }
   {
     // Cut inside the data array.
     FffBytes b = hand_file(false, "FALSE", true, "1");
     b.bytes().resize(b.bytes().size() - 4 * 512 + 10);  // 10 bytes of 24 left
     b.save(dir_ / "cut.kyt");
+  }
+  for (const auto& [nx, ny] : {std::pair{0, 0}, std::pair{3, 0}}) {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.text_item("title", "never taken");
+    b.real_array("data_array", nx, ny, {});
+    b.real_array("x_axis", 3, 1, {1.0f, 2.0f, 3.0f});
+    b.save(dir_ / ("empty" + std::to_string(nx) + ".kyt"));
+  }
+  struct Case {
+    std::string file, message;
+  };
+  const Case cases[] = {
+      {"absent.kyt", "WARNING: Error in opening file\n"},
+      {"nodata.kyt", "WARNING: Data array not found\n"},
+      {"cut.kyt", "WARNING: File item damaged or incomplete: data_array"},
+      {"empty0.kyt", "WARNING: The file " + path("empty0.kyt") +
+                         " holds no data: its data array is 0 * 0 pixels\n"},
+      {"empty3.kyt", "WARNING: The file " + path("empty3.kyt") +
+                         " holds no data: its data array is 3 * 0 pixels\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ConsoleCapture console;
     Arrays in(8, 8);
-    in.read(path("cut.kyt"), status);
+    in.read(path(c.file), status);
+    EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(in.retstat, 1);
-    EXPECT_EQ(in.xn, 0);
-    EXPECT_EQ(in.yn, 0);
+    EXPECT_EQ(in.xn, -9);
+    EXPECT_EQ(in.yn, -9);
+    EXPECT_EQ(in.title, "old title");
+    EXPECT_EQ(in.xp, 5.0f);
+    EXPECT_EQ(in.overload, -3.0f);
+    EXPECT_EQ(in.data, std::vector<float>(64, -9.0f));
+    EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
   }
   EXPECT_EQ(status, ST_GOOD());
   int ret = 0;

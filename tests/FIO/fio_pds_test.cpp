@@ -46,6 +46,29 @@ TEST(PdsFile, BlocksOfTenPaddedWithZerosAndTheEndMarkers) {
   std::filesystem::remove(path);
 }
 
+TEST(PdsFile, ValuesTooWideForTheirFieldsAreReported) {
+  const auto path = test_temp_path("pds_wide");
+  // 100 x 2.5e6 needs 9 digits in a field of 8: asterisks, and a warning
+  // naming the largest value; values that fit write no warning.
+  struct Case {
+    float peak;
+    bool warned;
+  } cases[] = {{2.5e6f, true}, {999999.0f, false}};
+  for (const Case& c : cases) {
+    std::vector<float> counts(3, 1.0f), intensity = {1.0f, c.peak, 7.0f};
+    ConsoleCapture console(path.string() + "\n");
+    int status = ST_GOOD();
+    FIO_OUT_PDS(1.0f, "t", 0.0f, 0.001f, 3, 3, intensity.data(), counts.data(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(read_file(path).find("********") != std::string::npos, c.warned);
+    const std::string warning =
+        "WARNING: Values too large for the PDS format were written as asterisks\n"
+        "         (the largest value written is 2500000.)\n";
+    EXPECT_EQ(console.output().find(warning) != std::string::npos, c.warned) << console.output();
+  }
+  std::filesystem::remove(path);
+}
+
 TEST(PdsFile, BadSizesAndAnEscapeWriteNothing) {
   struct Case {
     int dimension, n, code;

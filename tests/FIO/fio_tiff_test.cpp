@@ -31,9 +31,12 @@ struct Image {
   std::string title, xl, yl, zl;
   float at(int c, int r) const { return data[(r - 1) * xmax + (c - 1)]; }
   float& ref(int c, int r) { return data[(r - 1) * xmax + (c - 1)]; }
+  // The keyboard road asks for the region; the graphical one is given a
+  // file and re-uses the saved region, here the whole of the arrays.
   void read(bool gui, bool iq, std::string name, int& status) {
-    FIO_IN_IQ(gui, true, iq, iq, xmax, ymax, variances, name, retstat, xn, yn, x.data(), y.data(),
-              data.data(), var.data(), title, xl, yl, zl, status);
+    if (gui) FIO_IQ_STATE = {1, 1, xmax, ymax, 1, 1};
+    FIO_IN_IQ(gui, !gui, iq, iq, xmax, ymax, variances, name, retstat, xn, yn, x.data(),
+              y.data(), data.data(), var.data(), title, xl, yl, zl, status);
   }
 };
 
@@ -253,9 +256,72 @@ TEST_F(FioTiffTest, KeyboardRegionAndRebin) {
     int status = ST_GOOD();
     im.read(false, false, file, status);
     EXPECT_EQ(im.retstat, 1);
-    EXPECT_EQ(im.xn, 0);
+    EXPECT_EQ(im.xn, -9);  // unchanged
     EXPECT_NE(console.output().find("WARNING: Image contains none of desired region"),
               std::string::npos);
+  }
+}
+
+// Rows far longer than any region: only the region's bytes are read, so
+// files that hold little more than those bytes (or are sparse) are input,
+// and sizes beyond the pixel numbers are refused with a message.
+TEST_F(FioTiffTest, LongRowsReadOnlyTheRegion) {
+  struct Case {
+    const char* name;
+    std::uint32_t width;
+    int bits;
+    bool iq;
+    int left, right;               // region asked for
+    std::uint64_t at;              // file offset of the bytes below
+    std::vector<std::uint8_t> bytes;
+    std::vector<float> want;       // DATA(1..), empty: refused
+    const char* message;
+  };
+  const std::uint32_t w16 = 1500000000u, w8 = 2000000000u, w12 = 1000001u;
+  const Case cases[] = {
+      // The first 4 pixels of a 1.5e9-pixel 16-bit row; the file ends there.
+      {"16 bits", w16, 16, false, 1, 4, 512, {1, 0, 2, 0, 0, 1, 4, 0}, {1, 2, 256, 4}, ""},
+      // ImageQuant runs from the right: columns 1..4 are the last four.
+      {"8 bits mirrored", w8, 8, true, 1, 4, 512 + w8 - 4, {10, 20, 30, 40}, {40, 30, 20, 10}, ""},
+      // The last three 12-bit pixels of an odd row: a pair and a half.
+      {"12 bits", w12, 12, false, 999999, 1000001, 512 + 1499997,
+       {0xAB, 0xC1, 0x23, 0x45, 0x60}, {0xABC, 0x123, 0x456}, ""},
+      {"too wide", 3000000000u, 8, false, 1, 4, 512, {1, 2, 3, 4}, {},
+       "WARNING: Image size of 3000000000 * 1 pixels is too large to be input (at most "
+       "2147483647 in each direction)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBytes t(false);
+    t.header();
+    t.directory(8, {{256, {4, 1, c.width}}, {257, {4, 1, 1}},
+                    {258, {3, 1, static_cast<std::uint32_t>(c.bits)}}, {259, {3, 1, 1}},
+                    {273, {4, 1, 512}}});
+    const std::string file = path("long.tif");
+    write_bytes(file, t.str());
+    std::filesystem::resize_file(file, c.at);  // sparse up to the pixels
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::app);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                static_cast<std::streamsize>(c.bytes.size()));
+    }
+    ConsoleCapture console(file + "\n1\n1\n" + std::to_string(c.left) + "\n1\n" +
+                           std::to_string(c.right) + "\n1\n");
+    Image im(4, 2);
+    int status = ST_GOOD();
+    im.read(false, c.iq, file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    if (c.want.empty()) {
+      EXPECT_EQ(im.retstat, 1);
+      EXPECT_EQ(im.xn, -9);
+      EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
+      continue;
+    }
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    ASSERT_EQ(im.xn, static_cast<int>(c.want.size()));
+    ASSERT_EQ(im.yn, 1);
+    for (std::size_t i = 0; i < c.want.size(); ++i)
+      EXPECT_EQ(im.data[i], c.want[i]) << i;
   }
 }
 
@@ -295,10 +361,28 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
     im.read(true, false, file, status);
     EXPECT_EQ(status, ST_GOOD()) << c.name;
     EXPECT_EQ(im.retstat, 1) << c.name;
-    EXPECT_EQ(im.xn, 0) << c.name;
+    EXPECT_EQ(im.xn, 7) << c.name;  // the caller's size stays
     const std::string out = console.output();
     EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
         << c.name << out;
+  }
+}
+
+// Pixel values are taken as stored whichever way the file says they are
+// shown (0 white is zero, 1 black is zero).
+TEST_F(FioTiffTest, BothPhotometricInterpretationsReadAlike) {
+  for (const std::uint32_t photometric : {0u, 1u}) {
+    const std::string file = path("photometric.tif");
+    write_bytes(file, tiff_image(false, 2, 1, 8, {3, 200}, 0, [&](std::map<int, TiffEntry>& e) {
+                  e[262] = {3, 1, photometric};
+                }));
+    ConsoleCapture console;
+    Image im(2, 1);
+    int status = ST_GOOD();
+    im.read(true, false, file, status);
+    ASSERT_EQ(im.retstat, 0) << photometric;
+    EXPECT_EQ(im.at(1, 1), 3.0f);
+    EXPECT_EQ(im.at(2, 1), 200.0f);
   }
 }
 
@@ -386,6 +470,9 @@ TEST_F(FioTiffTest, WriterLaysOutTheHeaderAndPixels) {
   };
   EXPECT_EQ(u32(158), 1000000u);
   EXPECT_EQ(u32(162), 10000u);
+  // PhotometricInterpretation (the fifth entry): 1, black is zero.
+  EXPECT_EQ(b.substr(58, 8), std::string("\x06\x01\x03\x00\x01\x00\x00\x00", 8));
+  EXPECT_EQ(b.substr(66, 4), std::string("\x01\x00\x00\x00", 4));
   EXPECT_EQ(u32(166), 2000000u);
 
   // Read back by the reader: 0..5 scaled to 0..255, flipped twice.
@@ -420,6 +507,7 @@ TEST_F(FioTiffTest, WriterOutputReadByTool) {
   const std::string text = read_file(dump);
   EXPECT_NE(text.find("Image Width: 3 Image Length: 2"), std::string::npos) << text;
   EXPECT_NE(text.find("Bits/Sample: 16"), std::string::npos) << text;
+  EXPECT_NE(text.find("Photometric Interpretation: min-is-black"), std::string::npos) << text;
   // Top row first: 3000 4000 5000 then 0 1000 2000, little-endian words.
   EXPECT_NE(text.find(" b8 0b a0 0f 88 13\n 00 00 e8 03 d0 07\n"), std::string::npos) << text;
 }

@@ -1,0 +1,38 @@
+// Output files replaced whole or not at all.
+//
+// A writer puts the new version of a file under a temporary name in the
+// same folder and moves it over the old one only when every byte has been
+// written, so that a failed write (a full disk, a quota, a size limit)
+// leaves the old file as it was:
+//
+//   FioReplacement out(path);
+//   IoDirectFile unit;
+//   if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) ... error in opening
+//   ... write ...
+//   const bool written = unit.close() && out.commit();
+//
+// A name that is no regular file (a device such as /dev/null, a pipe) is
+// written directly, and so is a file whose folder takes no new file; a
+// symbolic link is followed, so the file it points to is replaced.  The
+// temporary file is removed unless committed.
+#pragma once
+
+#include <string>
+
+class FioReplacement {
+ public:
+  explicit FioReplacement(const std::string& path);
+  ~FioReplacement();
+  FioReplacement(const FioReplacement&) = delete;
+  FioReplacement& operator=(const FioReplacement&) = delete;
+
+  // The name to write to.
+  const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
+  // Moves the written file into place; false (the temporary file removed,
+  // the old file untouched) when that fails.
+  bool commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;  // empty when the target is written directly
+};
