@@ -60,6 +60,19 @@ std::vector<int> kyt_calibrant_cycles(int num_rings, bool extra_iterations);
 // "SODIUM CHLORIDE" (ITEM compared without trailing blanks).
 float kyt_calibrant_half_width(std::string_view item, float radius1, float radius2);
 
+// The share of the radial gap to the nearest neighbouring ring that a
+// ring's search half-width may reach.
+inline constexpr float kKytNeighbourShare = 0.45f;
+
+// The largest search half-width (metres) for ring RING (0-based) of the
+// NUMBER rings of D_SPACINGS (metres) when it lies at RADIUS: 0.45 of the
+// radial gap to the nearest other ring, the rings placed by the ratio of
+// their tan(2-theta) at WAVELENGTH (which needs no distance).  Rings of the
+// same d-spacing are one ring, and rings that cannot be predicted no
+// neighbours; without a neighbour the cap is 3.0e38.
+float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, float wavelength,
+                             float radius);
+
 // Whether a ring of d-spacing D_SPACING can be predicted at WAVELENGTH
 // (metres): 2-theta = 2 asin(wavelength / 2d) exists and lies below 90
 // degrees, so that its radius D tan(2-theta) is positive.
