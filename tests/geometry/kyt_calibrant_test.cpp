@@ -399,7 +399,16 @@ TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
     play(macro);
     calibrate(im, g);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_EQ(cycles(), c.cycles);
+    // The final cycle runs again until the geometry settles, at most ten
+    // more times.
+    std::vector<int> found = cycles();
+    if (found.size() > c.cycles.size() && !c.cycles.empty()) {
+      EXPECT_LE(found.size(), c.cycles.size() + 10);
+      for (std::size_t i = c.cycles.size(); i < found.size(); ++i)
+        EXPECT_EQ(found[i], c.cycles.back());
+      found.resize(c.cycles.size());
+    }
+    EXPECT_EQ(found, c.cycles);
     EXPECT_EQ(count("INFO: Refined sample to detector distance = "), c.blocks);
     EXPECT_EQ(count("      Energy (keV) = "), c.energy_lines);
     EXPECT_EQ(count("INFO: Stability indicator"), c.energy_lines);
