@@ -13,6 +13,18 @@
 // measured from the corner of the first pixel (pixel coordinate times pixel
 // size).  The form shows millimetres, Angstroms and microns.
 //
+// Each ring is searched along the ring the current geometry predicts,
+// tilt included (kyt_find_predicted_rings): cycle 1 from the tilt of the
+// first-ring ellipse, the later cycles from the refined tilt; at tilt 0
+// this is the circle about the beam centre.  A ring's search half-width
+// never exceeds kKytNeighbourShare of the gap to its nearest neighbouring
+// ring, and a ring whose neighbour lies too close for its own width (as
+// measured on the first ring) is left out of the cycle with one INFO line
+// naming it.  The final cycle is repeated until the centre and distance
+// settle (at most ten more times); when its residual ends more than four
+// times that of the best earlier cycle, a warning names both and the best
+// cycle's geometry is the one reported, returned and stored.
+//
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never
 // drawn, searched or fitted: one warning names the rings left out, and the
