@@ -405,11 +405,13 @@ struct Refinement {
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
   // returns their number, at most TARGET.
-  // Each ring's search half-width is the cycle's, capped at a share of the
-  // gap to its nearest neighbour; a ring (other than the first) whose
-  // neighbour lies so close that the capped band cannot hold the ring's
-  // own width (see kBandWidths) is left out of the cycle, with one line
-  // naming it.
+  // Each ring's search half-width is the cycle's, widened to the ring's
+  // own full width at half maximum where the ring is broader (a band
+  // narrower than the ring holds the centroid on the predicted ring), and
+  // capped at a share of the gap to its nearest neighbour; a ring (other
+  // than the first) whose neighbour lies so close that the capped band
+  // cannot hold the ring's own width (see kBandWidths) is left out of the
+  // cycle, with one line naming it.
   int predict(int target, float keep_first, int& status) {
     const RingChoice choice = choose_rings(number, d, wavelength);
     warn_left_out(choice.left_out, named_left_out, status);
@@ -424,13 +426,14 @@ struct Refinement {
       const double cap =
           kyt_calibrant_ring_cap(k, number, d, wavelength, static_cast<float>(radius));
       const double c2 = std::cos(two_theta) * std::cos(two_theta);
-      if (j > 0 && cap < kBandWidths * width_ratio / c2) {
+      const double width = width_ratio / c2;
+      if (j > 0 && cap < kBandWidths * width) {
         too_close.push_back(k);
         continue;
       }
       ring_d[n] = d[k];
       ring_tan[n] = static_cast<float>(t);
-      ring_half[n] = static_cast<float>(std::min<double>(half_width, cap));
+      ring_half[n] = static_cast<float>(std::min(std::max<double>(half_width, width), cap));
       DRAV_KYT_COMRINGS.D[n] = ring_d[n];
       DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
       ++n;
