@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,8 @@ struct Scene {
   std::vector<float> data, axis_x, axis_y;
   std::vector<std::uint8_t> mask;
   std::vector<std::string> answers = {"LANTHANUM HEXABORIDE", "REFINE WAVELENGTH", "NO",
-                                      "FULL INFO", "NO", "O.K.", "6"};
-  Scene() {
-    setup.nx = setup.ny = 2048;
-    setup.distance = 0.2;
-    setup.wavelength = 0.5e-10;
-    setup.x_beam = 1030.42;
-    setup.y_beam = 1017.66;
-    setup.tilt_angle = 4.5;
-    setup.tilt_rotation = -60.0;
+                                      "FULL INFO", "NO", "O.K."};
+  Scene() : setup(calibrant_large_detector()) {
     float d[kKytMaxCalibrantRings];
     int n = 0;
     kyt_calibrant_dspacings("LANTHANUM HEXABORIDE", kKytMaxCalibrantRings, n, d);
@@ -47,19 +39,8 @@ struct Scene {
     mask.assign(data.size(), 0);
     for (int i = 0; i < setup.nx; ++i) axis_x.push_back(static_cast<float>(i) + 0.5f);
     for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
-    const double two_theta = calibrant_ring_angle(setup, rings.d[0]);
-    for (int i = 0; i < 6; ++i) {
-      const double a = (20.0 + 60.0 * i) * M_PI / 180.0;
-      const auto p = calibrant_ring_point(setup, two_theta, a);
-      const double off = (i % 2 == 0 ? 1.5 : -1.0);
-      std::ostringstream x, y;
-      x.precision(9);
-      y.precision(9);
-      x << p[0] + off * std::cos(a);
-      y << p[1] + off * std::sin(a);
-      answers.push_back(x.str());
-      answers.push_back(y.str());
-    }
+    const std::vector<std::string> clicks = calibrant_click_answers(setup, rings.d[0]);
+    answers.insert(answers.end(), clicks.begin(), clicks.end());
   }
 };
 

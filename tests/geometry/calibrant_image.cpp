@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <sstream>
 
 namespace calibrant_image_detail {
 
@@ -115,4 +116,54 @@ std::array<double, 2> calibrant_ring_point(const CalibrantSetup& s, double two_t
   }
   const double r = 0.5 * (lo + hi);
   return {s.x_beam + r * c, s.y_beam + r * sn};
+}
+
+std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d) {
+  const double along[] = {1.5, -1.0, 0.5, -1.5, 1.0, -0.5};
+  const double across[] = {0.7, -1.2, 1.5, -0.3, -0.9, 1.1};
+  const double two_theta = calibrant_ring_angle(s, d);
+  std::vector<std::array<double, 2>> clicks;
+  for (int i = 0; i < 6; ++i) {
+    const double a = (20.0 + 60.0 * i) * M_PI / 180.0;
+    const auto p = calibrant_ring_point(s, two_theta, a);
+    clicks.push_back({p[0] + along[i] * std::cos(a) - across[i] * std::sin(a),
+                      p[1] + along[i] * std::sin(a) + across[i] * std::cos(a)});
+  }
+  return clicks;
+}
+
+std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d) {
+  std::vector<std::string> lines = {"6"};
+  for (const auto& p : calibrant_clicks(s, d)) {
+    for (double value : p) {
+      std::ostringstream text;
+      text.precision(9);
+      text << value;
+      lines.push_back(text.str());
+    }
+  }
+  return lines;
+}
+
+CalibrantSetup calibrant_example_detector() {
+  CalibrantSetup s;
+  s.distance = 0.3;
+  s.wavelength = 0.18e-10;
+  s.x_beam = 512.37;
+  s.y_beam = 498.71;
+  s.tilt_rotation = 30.0;
+  s.tilt_angle = 2.0;
+  return s;
+}
+
+CalibrantSetup calibrant_large_detector() {
+  CalibrantSetup s;
+  s.nx = s.ny = 2048;
+  s.distance = 0.2;
+  s.wavelength = 0.5e-10;
+  s.x_beam = 1030.42;
+  s.y_beam = 1017.66;
+  s.tilt_rotation = -60.0;
+  s.tilt_angle = 4.5;
+  return s;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct CalibrantSetup {
@@ -49,3 +50,19 @@ std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings
 // centre) where 2-theta reaches TWO_THETA, found by halving.
 std::array<double, 2> calibrant_ring_point(const CalibrantSetup& s, double two_theta,
                                            double azimuth);
+
+// Six clicks (pixels) on the ring of d-spacing D, as a user makes them: at
+// azimuths 20, 80, ... 320 degrees, each moved off the ring by up to 1.5
+// pixels along and across it by a fixed pattern.
+std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d);
+// The same clicks as the answers of the click input: their number, then X
+// and Y of each.
+std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d);
+
+// Detectors the calibration tests share.
+// 1024 x 1024 pixels of 100 microns at 300 mm, 0.18 Angstrom, the beam off
+// the pixel grid at (512.37, 498.71), tilted 2 degrees towards 30 degrees.
+CalibrantSetup calibrant_example_detector();
+// 2048 x 2048 pixels of 100 microns at 200 mm, 0.5 Angstrom, the beam at
+// (1030.42, 1017.66), tilted 4.5 degrees towards -60 degrees.
+CalibrantSetup calibrant_large_detector();

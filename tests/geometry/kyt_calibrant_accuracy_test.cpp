@@ -10,15 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calibrant_image.h"
+#include "calibrant_session.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
-#include "played_macro.h"
-#include "temp_file.h"
 
 namespace {
 
@@ -75,24 +72,7 @@ struct Scene {
     for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
   }
   // Six clicks on the first ring, each up to 1.5 pixels off it.
-  Lines clicks() const {
-    const double radial[] = {1.5, -1.0, 0.5, -1.5, 1.0, -0.5};
-    const double across[] = {0.7, -1.2, 1.5, -0.3, -0.9, 1.1};
-    const double two_theta = calibrant_ring_angle(setup, rings.d[0]);
-    Lines lines = {"6"};
-    for (int i = 0; i < 6; ++i) {
-      const double a = (20.0 + 60.0 * i) * kDeg;
-      const auto p = calibrant_ring_point(setup, two_theta, a);
-      std::ostringstream x, y;
-      x.precision(9);
-      y.precision(9);
-      x << p[0] + radial[i] * std::cos(a) - across[i] * std::sin(a);
-      y << p[1] + radial[i] * std::sin(a) + across[i] * std::cos(a);
-      lines.push_back(x.str());
-      lines.push_back(y.str());
-    }
-    return lines;
-  }
+  Lines clicks() const { return calibrant_click_answers(setup, rings.d[0]); }
 };
 
 // The images, made once for the whole test program.
@@ -112,13 +92,7 @@ const Scene& scene(const std::string& name) {
     r.d = spacings("CERIUM DIOXIDE");
     r.fwhm = 0.8;
   } else if (name == "LaB6") {
-    s.nx = s.ny = 2048;
-    s.distance = 0.2;
-    s.wavelength = 0.5e-10;
-    s.x_beam = 1030.42;
-    s.y_beam = 1017.66;
-    s.tilt_angle = 4.5;
-    s.tilt_rotation = -60.0;
+    s = calibrant_large_detector();
     r.d = spacings("LANTHANUM HEXABORIDE");
     r.fwhm = 0.8;
   } else {  // sharp silicon rings on an untilted detector
@@ -132,35 +106,18 @@ const Scene& scene(const std::string& name) {
   return made.emplace(name, Scene(s, r)).first->second;
 }
 
-class KytCalibrantAccuracy : public OffscreenGraphicsTest {
+class KytCalibrantAccuracy : public CalibrantSession {
  protected:
-  void SetUp() override {
-    OffscreenGraphicsTest::SetUp();
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    s = ST_GOOD();
-    io_clear_database(s);
-    kyt_calibrant_new_run();
-    fs::remove_all(dir);
-    OffscreenGraphicsTest::TearDown();
-  }
-  // Runs the refinement on SCENE with the form answers FORM, the distance
-  // shown 4 % long and the wavelength fixed at the true one.
-  void calibrate(const Scene& sc, const std::string& item, const Lines& form) {
-    Lines macro = {item, "REFINE WAVELENGTH", "NO"};
-    macro.insert(macro.end(), form.begin(), form.end());
-    macro.push_back("O.K.");
+  // Runs the refinement on SCENE with the menu and form answers ANSWERS
+  // (up to the form's O.K.), then the six clicks; the form shows the
+  // distance 4 % long and the true wavelength.
+  void calibrate(const Scene& sc, const Lines& answers) {
+    Lines macro = answers;
     const Lines clicks = sc.clicks();
     macro.insert(macro.end(), clicks.begin(), clicks.end());
-    open_played_macro(dir / "answers.mac", macro, status);
-    ASSERT_EQ(status, ST_GOOD());
+    play(macro);
     float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
-    float distance = static_cast<float>(sc.setup.distance * 1.04);
+    distance = static_cast<float>(sc.setup.distance * 1.04);
     float wavelength = static_cast<float>(sc.setup.wavelength);
     float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
     KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
@@ -168,21 +125,7 @@ class KytCalibrantAccuracy : public OffscreenGraphicsTest {
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);
   }
-  float real_key(const std::string& key) {
-    float value = -1.0f;
-    int retstat = 0;
-    IO_INQ_RKEYVALUE(key, value, retstat, status);
-    EXPECT_EQ(retstat, 0) << key;
-    return value;
-  }
-  int count(const std::string& text) const {
-    const std::string out = console.output();
-    int n = 0;
-    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-      ++n;
-    return n;
-  }
-  fs::path dir = test_temp_path("kyt_calibrant_accuracy");
+  float distance = 0.0f;  // as the refinement returned it
 };
 
 TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
@@ -211,7 +154,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     console.clear();
     const Scene& sc = scene(c.scene);
     const CalibrantSetup& t = sc.setup;
-    calibrate(sc, c.item, {"EXTRA ITERATIONS", c.extra ? "YES" : "NO"});
+    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", c.extra ? "YES" : "NO",
+                   "O.K."});
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
     EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
@@ -260,19 +204,8 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarnin
     std::ofstream out(user);
     for (double d : file) out << d * 1.0e10 << '\n';
   }
-  Lines macro = {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
-                 "NO", "O.K."};
-  const Lines clicks = sc.clicks();
-  macro.insert(macro.end(), clicks.begin(), clicks.end());
-  open_played_macro(dir / "answers.mac", macro, status);
-  ASSERT_EQ(status, ST_GOOD());
-  float x_pixel = static_cast<float>(s.pixel), y_pixel = x_pixel;
-  float distance = static_cast<float>(s.distance * 1.04);
-  float wavelength = static_cast<float>(s.wavelength);
-  float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-  KYT_CALIBRANT(false, s.nx, s.ny, 1, 1, s.nx, s.ny, sc.axis_x.data(), sc.axis_y.data(),
-                sc.data.data(), sc.mask.data(), "rings", "x", "y", "z", x_pixel, y_pixel, 1.0f,
-                distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt, status);
+  calibrate(sc, {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+                 "NO", "O.K."});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
   EXPECT_EQ(count("is more than 4 times that of cycle 1 ("), 1);
@@ -309,11 +242,15 @@ TEST(KytPredictedRings, UntiltedSearchGivesTheCircularSearchsCoordinates) {
     float half_width;  // pixels
     int sections;
     int rings;
+    int x1, y1, x2, y2;  // region
   };
   const Case cases[] = {
-      {151.3f, 148.8f, 0.0f, 6.0f, 90, 4},  {150.0f, 150.0f, 1.2f, 3.5f, 36, 6},
-      {140.7f, 160.2f, -2.0f, 9.0f, 360, 3}, {151.3f, 148.8f, 0.5f, 0.4f, 90, 2},
-      {20.0f, 30.0f, 0.0f, 12.0f, 45, 5},
+      {151.3f, 148.8f, 0.0f, 6.0f, 90, 4, 1, 1, 300, 300},
+      {150.0f, 150.0f, 1.2f, 3.5f, 36, 6, 1, 1, 300, 300},
+      {140.7f, 160.2f, -2.0f, 9.0f, 360, 3, 1, 1, 300, 300},
+      {151.3f, 148.8f, 0.5f, 0.4f, 90, 2, 1, 1, 300, 300},  // too narrow for a peak
+      {20.0f, 30.0f, 0.0f, 12.0f, 45, 5, 1, 1, 300, 300},   // centre near a corner
+      {151.3f, 148.8f, 2.5f, 5.0f, 90, 5, 40, 101, 260, 290},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sections);
@@ -325,11 +262,11 @@ TEST(KytPredictedRings, UntiltedSearchGivesTheCircularSearchsCoordinates) {
     }
     int status = ST_GOOD();
     static KytComRings circular, followed;
-    KYT_FINDRINGS(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(), pixel, pixel,
+    KYT_FINDRINGS(false, s.nx, s.ny, c.x1, c.y1, c.x2, c.y2, data.data(), mask.data(), pixel, pixel,
                   c.xc * pixel, c.yc * pixel, kKytMaxRings, c.rings, radii, halves[0],
                   c.sections, false, kKytMaxRingCoordinates, circular.N, &circular.X[0][0],
                   &circular.Y[0][0], &circular.W[0][0], &circular.A[0][0], status);
-    kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(), pixel,
+    kyt_find_predicted_rings(false, s.nx, s.ny, c.x1, c.y1, c.x2, c.y2, data.data(), mask.data(), pixel,
                              pixel, c.xc * pixel, c.yc * pixel, c.rotation, 0.0f, c.rings, radii,
                              tans, halves, c.sections, false, kKytMaxRingCoordinates, followed.N,
                              &followed.X[0][0], &followed.Y[0][0], &followed.W[0][0],

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "played_macro.h"
-#include "kyt.h"
-#include "offscreen_graphics_test.h"
 #include "calibrant_image.h"
-#include "temp_file.h"
+#include "calibrant_session.h"
+#include "kyt.h"
 
 namespace {
 
@@ -77,28 +75,8 @@ struct Geometry {
   float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
 };
 
-class KytCalibrant : public OffscreenGraphicsTest {
+class KytCalibrant : public CalibrantSession {
  protected:
-  void SetUp() override {
-    OffscreenGraphicsTest::SetUp();
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    s = ST_GOOD();
-    io_clear_database(s);
-    kyt_calibrant_new_run();
-    fs::remove_all(dir);
-    OffscreenGraphicsTest::TearDown();
-  }
-  void play(const Lines& lines) {
-    const fs::path macro = dir / "answers.mac";
-    open_played_macro(macro, lines, status);
-    ASSERT_EQ(status, ST_GOOD());
-  }
   void calibrate(const CalibrantImage& im, Geometry& g) {
     KYT_CALIBRANT(false, im.g.nx, im.g.ny, 1, 1, im.g.nx, im.g.ny, im.axis_x.data(),
                   im.axis_y.data(), im.data.data(), im.mask.data(), "calibrant", "x", "y", "z",
@@ -126,20 +104,6 @@ class KytCalibrant : public OffscreenGraphicsTest {
     IO_INQ_KEYVALUE(key, length, value, retstat, status);
     return retstat == 0;
   }
-  float real_key(const std::string& key) {
-    float value = -1.0f;
-    int retstat = 0;
-    IO_INQ_RKEYVALUE(key, value, retstat, status);
-    EXPECT_EQ(retstat, 0) << key;
-    return value;
-  }
-  int count(const std::string& text) const {
-    const std::string out = console.output();
-    int n = 0;
-    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-      ++n;
-    return n;
-  }
   // The rings searched in each cycle after the first ring: the ring lines
   // following each "on powder rings" line (written with full information).
   std::vector<int> cycles() const {
@@ -155,8 +119,6 @@ class KytCalibrant : public OffscreenGraphicsTest {
     found.erase(std::remove(found.begin(), found.end(), -1), found.end());
     return found;
   }
-
-  fs::path dir = test_temp_path("kyt_calibrant");
 };
 
 // A small silicon image: 400 x 400 pixels of 200 microns, no tilt.

@@ -24,16 +24,7 @@ namespace {
 constexpr double kDeg = M_PI / 180.0;
 
 struct Lab6Image {
-  CalibrantSetup truth = [] {
-    CalibrantSetup s;
-    s.distance = 0.3;
-    s.wavelength = 0.18e-10;
-    s.x_beam = 512.37;
-    s.y_beam = 498.71;
-    s.tilt_rotation = 30.0;  // degrees
-    s.tilt_angle = 2.0;
-    return s;
-  }();
+  CalibrantSetup truth = calibrant_example_detector();
   int rings = 0;
   float d[kKytMaxCalibrantRings] = {};
   std::vector<double> two_theta;

@@ -14,20 +14,6 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-// The detector of these tests: 1024 x 1024 pixels of 100 microns, 300 mm,
-// 0.18 Angstrom, the beam off the pixel grid, tilt 2 degrees at rotation
-// 30 degrees.
-CalibrantSetup detector() {
-  CalibrantSetup g;
-  g.distance = 0.3;
-  g.wavelength = 0.18e-10;
-  g.x_beam = 512.37;
-  g.y_beam = 498.71;
-  g.tilt_rotation = 30.0;  // degrees
-  g.tilt_angle = 2.0;
-  return g;
-}
-
 // Fills the ring store with COUNT points per ring on the rings of D.
 void exact_rings(const CalibrantSetup& g, int rings, const float* d, int count) {
   KytComRings& store = DRAV_KYT_COMRINGS;
@@ -47,7 +33,7 @@ void exact_rings(const CalibrantSetup& g, int rings, const float* d, int count) 
 
 TEST(KytFitCalibrant, ExactCoordinatesGiveTheGeometryBack) {
   ConsoleCapture console;
-  const CalibrantSetup g = detector();
+  const CalibrantSetup g = calibrant_example_detector();
   int rings = 0;
   float d[kKytMaxCalibrantRings];
   kyt_calibrant_dspacings("LANTHANUM HEXABORIDE", kKytMaxCalibrantRings, rings, d);
@@ -224,7 +210,7 @@ TEST(KytFitCalibrant, TiltRotationComesBackWithinHalfATurn) {
 TEST(KytFitCalibrant, ImpossibleRingsAreLeftOutAndTheRestFits) {
   ConsoleCapture console;
   clear_rings();
-  CalibrantSetup pg = detector();
+  CalibrantSetup pg = calibrant_example_detector();
   pg.distance = 0.1;
   pg.wavelength = 1.54e-10;
   pg.tilt_angle = 1.0;  // degrees
