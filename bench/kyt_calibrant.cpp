@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_threads.h"
 #include "calibrant_image.h"
 #include "console_capture.h"
 #include "gs.h"
@@ -46,6 +47,7 @@ struct Scene {
 
 void BM_CalibrantRefinement(benchmark::State& state) {
   static const Scene scene;
+  set_threads(static_cast<int>(state.range(0)));
   ConsoleCapture console;
   int status = ST_GOOD();
   ov_select_device(OvDeviceKind::kMemory);
@@ -78,7 +80,9 @@ void BM_CalibrantRefinement(benchmark::State& state) {
   IO_CLOSE_INMACRO(status);
   std::filesystem::remove(macro);
   GS_CLOSE_GRAPHICS(status);
+  set_threads(0);
 }
-BENCHMARK(BM_CalibrantRefinement)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One thread, then all of them.
+BENCHMARK(BM_CalibrantRefinement)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
