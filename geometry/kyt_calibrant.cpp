@@ -184,6 +184,88 @@ void warn_left_out(const std::vector<int>& left_out, std::vector<int>& named, in
 
 double two_theta_of(double wavelength, double d) { return 2.0 * std::asin(wavelength / (2.0 * d)); }
 
+// The final cycle is repeated until the refined centre moves less than
+// this (pixels) and the distance less than this fraction, at most so many
+// times.
+constexpr double kSettledCentre = 0.001;
+constexpr double kSettledDistance = 1.0e-6;
+constexpr int kMaxFinalRepeats = 10;
+// A last cycle whose residual is more than this many times that of the
+// best earlier cycle is not kept.
+constexpr float kWorseFactor = 4.0f;
+// A ring is measured only when its capped band reaches this many of its
+// own full widths at half maximum either side of it: closer, the
+// neighbour's flank stands above a tenth of its peak inside the band, and
+// the two rings give one biased centroid.
+constexpr double kBandWidths = 0.75;
+// The largest starting tilt taken from the first-ring ellipse (radians).
+constexpr double kMaxStartTilt = 0.17453292;
+
+// The full width at half maximum (metres, radially) of the ring lying on
+// the ellipse (XC, YC, R1, R2, ANGLE): the unmasked pixels within
+// HALF_WIDTH of the ellipse averaged by their radial distance from it, a
+// straight background through both ends taken off.  0.0 when no peak shows.
+double ring_width(const Picture& p, float x_pixel_size, float y_pixel_size, double xc, double yc,
+                  double r1, double r2, double angle, double half_width) {
+  const double px = x_pixel_size, py = y_pixel_size;
+  const double step = 0.25 * (px + py) / 2.0;
+  const int nb = static_cast<int>(2.0 * half_width / step) + 1;
+  if (nb < 12 || !(r1 > 0.0) || !(r2 > 0.0)) return 0.0;
+  std::vector<double> sums(static_cast<std::size_t>(nb), 0.0), counts(sums);
+  const double r_out = std::max(r1, r2) + half_width;
+  const int x1 = std::max(p.xstrelm, static_cast<int>((xc - r_out) / px));
+  const int x2 = std::min(p.xendelm, static_cast<int>((xc + r_out) / px) + 1);
+  const int y1 = std::max(p.ystrelm, static_cast<int>((yc - r_out) / py));
+  const int y2 = std::min(p.yendelm, static_cast<int>((yc + r_out) / py) + 1);
+  const double inner = std::max(std::min(r1, r2) - half_width, 0.0);
+  for (int iy = y1; iy <= y2; ++iy) {
+    const double dy = (iy - 0.5) * py - yc;
+    for (int ix = x1; ix <= x2; ++ix) {
+      const double dx = (ix - 0.5) * px - xc;
+      const double r = std::hypot(dx, dy);
+      if (r < inner || r > r_out) continue;
+      const std::size_t pixel = ma_index(ix, iy, p.xmaxdat);
+      if (p.mask != nullptr && (p.mask[pixel] & 1u)) continue;
+      const double phi = std::atan2(dy, dx) - angle;
+      const double c = std::cos(phi) / r1, sn = std::sin(phi) / r2;
+      const double offset = r - 1.0 / std::sqrt(c * c + sn * sn) + half_width;
+      if (offset < 0.0) continue;
+      const auto b = static_cast<std::size_t>(offset / step);
+      if (b >= sums.size()) continue;
+      sums[b] += p.data[pixel];
+      counts[b] += 1.0;
+    }
+  }
+  for (std::size_t b = 0; b < sums.size(); ++b) {
+    if (counts[b] <= 0.0) return 0.0;
+    sums[b] /= counts[b];
+  }
+  // Background through the means of the outer tenth at each end.
+  const std::size_t ends = std::max<std::size_t>(sums.size() / 10, 1);
+  double low = 0.0, high = 0.0;
+  for (std::size_t b = 0; b < ends; ++b) {
+    low += sums[b];
+    high += sums[sums.size() - 1 - b];
+  }
+  low /= static_cast<double>(ends);
+  high /= static_cast<double>(ends);
+  const double centre_low = (static_cast<double>(ends) - 1.0) / 2.0;
+  const double span = static_cast<double>(sums.size() - 1) - 2.0 * centre_low;
+  for (std::size_t b = 0; b < sums.size(); ++b)
+    sums[b] -= low + (high - low) * (static_cast<double>(b) - centre_low) / span;
+  const std::size_t top =
+      static_cast<std::size_t>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+  const double half = 0.5 * sums[top];
+  if (!(half > 0.0)) return 0.0;
+  std::size_t lo = top, hi = top;
+  while (lo > 0 && sums[lo] > half) --lo;
+  while (hi + 1 < sums.size() && sums[hi] > half) ++hi;
+  if (sums[lo] > half || sums[hi] > half) return 0.0;
+  const double left = static_cast<double>(lo) + (half - sums[lo]) / (sums[lo + 1] - sums[lo]);
+  const double right = static_cast<double>(hi) - (half - sums[hi]) / (sums[hi - 1] - sums[hi]);
+  return (right - left) * step;
+}
+
 // The state of one refinement.
 struct Refinement {
   const Picture& picture;
@@ -207,16 +289,40 @@ struct Refinement {
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
   float ring_d[kKytMaxRings] = {};         // d-spacings of the store's rings
+  float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
+  float ring_half[kKytMaxRings] = {};      // their search half-widths
   int rings = 0;                           // rings of the last cycle
+  double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
   std::vector<int> named_left_out = {};
+  std::vector<int> named_too_close = {};
 
-  void find_rings(int n, bool integrated, int& status) {
+  // The geometry a cycle ends with, and its residual.
+  struct Result {
+    float distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms;
+  };
+  Result current(float rms) const {
+    return {distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms};
+  }
+  void restore(const Result& r) {
+    distance = r.distance;
+    wavelength = r.wavelength;
+    x_beam = r.x_beam;
+    y_beam = r.y_beam;
+    tilt_rotation = r.tilt_rotation;
+    tilt_angle = r.tilt_angle;
+  }
+
+  // Measures rings 1..N of the store, each along the ring predicted under
+  // the tilt (ROTATION, ANGLE) about the current beam centre.
+  void find_rings(int n, bool integrated, float rotation, float angle, int& status) {
     KytComRings& store = DRAV_KYT_COMRINGS;
-    KYT_FINDRINGS(control.full_info, picture.xmaxdat, picture.ymaxdat, picture.xstrelm,
-                  picture.ystrelm, picture.xendelm, picture.yendelm, picture.data, picture.mask,
-                  x_pixel_size, y_pixel_size, x_beam, y_beam, kKytMaxRings, n, store.R,
-                  half_width, control.sections, integrated, kKytMaxRingCoordinates, store.N,
-                  &store.X[0][0], &store.Y[0][0], &store.W[0][0], &store.A[0][0], status);
+    kyt_find_predicted_rings(control.full_info, picture.xmaxdat, picture.ymaxdat,
+                             picture.xstrelm, picture.ystrelm, picture.xendelm, picture.yendelm,
+                             picture.data, picture.mask, x_pixel_size, y_pixel_size, x_beam,
+                             y_beam, rotation, angle, n, store.R, ring_tan, ring_half,
+                             control.sections, integrated, kKytMaxRingCoordinates, store.N,
+                             &store.X[0][0], &store.Y[0][0], &store.W[0][0], &store.A[0][0],
+                             status);
   }
   void mark_rings(int n, int& status) {
     const KytComRings& store = DRAV_KYT_COMRINGS;
@@ -225,30 +331,63 @@ struct Refinement {
   }
   // The inner search limit of a ring of RADIUS, drawn; a limit inside the
   // beam centre is drawn there.
-  float inside(float radius) const { return std::max(radius - half_width, 0.0f); }
-  void draw_ring(float radius, bool limits, int& status) {
+  static float inside(float radius, float h) { return std::max(radius - h, 0.0f); }
+  void draw_ring(int k, bool limits, int& status) {
+    const float radius = DRAV_KYT_COMRINGS.R[k];
+    const float h = ring_half[k];
     KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius, radius, angle, kColourRing,
                 status);
     if (!limits) return;
-    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(radius), inside(radius),
+    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(radius, h), inside(radius, h),
                 angle, kColourLimits, status);
-    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius + half_width,
-                radius + half_width, angle, kColourLimits, status);
+    KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius + h, radius + h, angle,
+                kColourLimits, status);
   }
 
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
   // returns their number, at most TARGET.
+  // Each ring's search half-width is the cycle's, widened to the ring's
+  // own full width at half maximum where the ring is broader (a band
+  // narrower than the ring holds the centroid on the predicted ring), and
+  // capped at a share of the gap to its nearest neighbour; a ring (other
+  // than the first) whose neighbour lies so close that the capped band
+  // cannot hold the ring's own width (see kBandWidths) is left out of the
+  // cycle, with one line naming it.
   int predict(int target, float keep_first, int& status) {
     const RingChoice choice = choose_rings(number, d, wavelength);
     warn_left_out(choice.left_out, named_left_out, status);
-    const int n = std::min<int>(target, static_cast<int>(choice.usable.size()));
-    for (int j = 0; j < n; ++j) {
-      const double dk = d[choice.usable[static_cast<std::size_t>(j)]];
-      ring_d[j] = static_cast<float>(dk);
-      DRAV_KYT_COMRINGS.D[j] = ring_d[j];
-      DRAV_KYT_COMRINGS.R[j] =
-          static_cast<float>(distance * std::tan(two_theta_of(wavelength, dk)));
+    const int candidates = std::min<int>(target, static_cast<int>(choice.usable.size()));
+    int n = 0;
+    std::vector<int> too_close;
+    for (int j = 0; j < candidates; ++j) {
+      const int k = choice.usable[static_cast<std::size_t>(j)];
+      const double two_theta = two_theta_of(wavelength, d[k]);
+      const double t = std::tan(two_theta);
+      const double radius = distance * t;
+      const double cap =
+          kyt_calibrant_ring_cap(k, number, d, wavelength, static_cast<float>(radius));
+      const double c2 = std::cos(two_theta) * std::cos(two_theta);
+      const double width = width_ratio / c2;
+      if (j > 0 && cap < kBandWidths * width) {
+        too_close.push_back(k);
+        continue;
+      }
+      ring_d[n] = d[k];
+      ring_tan[n] = static_cast<float>(t);
+      ring_half[n] = static_cast<float>(std::min(std::max<double>(half_width, width), cap));
+      DRAV_KYT_COMRINGS.D[n] = ring_d[n];
+      DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
+      ++n;
+    }
+    if (too_close != named_too_close) {
+      named_too_close = too_close;
+      if (!too_close.empty()) {
+        std::string line = "INFO: Rings too close to a neighbouring ring for their width, "
+                           "left out of this cycle:";
+        for (int k : too_close) line += " " + std::to_string(k + 1);
+        IO_WRITE(line, status);
+      }
     }
     if (n > 0 && keep_first >= 0.0f) DRAV_KYT_COMRINGS.R[0] = keep_first;
     return n;
@@ -263,13 +402,14 @@ struct Refinement {
     y_beam = caller_y_beam;
   }
 
-  void fit(int n, int& status) {
+  float fit(int n, int& status) {
     float rms = 0.0f;
     KYT_FITCALIBRANT(control.full_info, kKytMaxRings, n, ring_d, false, detector_gain,
                      control.reject_outliers, control.reject_limit, control.refine_beam,
                      control.refine_distance, control.refine_wavelength, control.refine_tilt,
                      distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms,
                      status);
+    return rms;
   }
 
   void results(bool final_block, int& status) {
@@ -354,16 +494,22 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   }
 
   // The first ring measured all round.
+  // The search half-width, capped so that the band does not reach the next
+  // ring.
   half_width = kyt_calibrant_half_width(item, r1, r2);
   DRAV_KYT_COMRINGS.R[0] = (r1 + r2) * 0.5f;
+  const float first_half = std::min(
+      half_width, kyt_calibrant_ring_cap(0, number, d, wavelength, DRAV_KYT_COMRINGS.R[0]));
+  ring_half[0] = first_half;
+  ring_tan[0] = static_cast<float>(std::tan(two_theta_of(wavelength, d[0])));
   KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1, r2, angle, kColourRing, status);
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(r1), inside(r2), angle,
-              kColourLimits, status);
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1 + half_width, r2 + half_width, angle,
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(r1, first_half),
+              inside(r2, first_half), angle, kColourLimits, status);
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, r1 + first_half, r2 + first_half, angle,
               kColourLimits, status);
   const std::vector<std::string> calculating = {"CALCULATING COORDINATES ON INNER RING"};
   GS_FPROMPT(1, 1, calculating, status);
-  find_rings(1, false, status);
+  find_rings(1, false, 0.0f, 0.0f, status);
   if (status != kStatusGood) return;
   if (full)
     IO_WRITE("INFO: Number of acceptable coordinates on ring = " +
@@ -414,51 +560,89 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
              status);
   }
 
-  // Cycle 1.
+  // The first ring's width, which says how close a neighbour may lie.
+  const double first_two_theta_cos = std::cos(first_two_theta);
+  width_ratio = ring_width(picture, x_pixel_size, y_pixel_size, x_beam, y_beam, r1, r2, angle,
+                           first_half) *
+                first_two_theta_cos * first_two_theta_cos;
+
+  // Cycle 1, from the tilt of the first-ring ellipse.
   const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
   const std::vector<int> cycles = kyt_calibrant_cycles(usable, control.extra_iterations);
   distance = start_distance;
+  if (control.refine_tilt) {
+    tilt_rotation = angle;
+    tilt_angle = static_cast<float>(
+        std::min(std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0)), kMaxStartTilt));
+  }
   const float first_radius = DRAV_KYT_COMRINGS.R[0];
   int n = predict(cycles.front(), first_radius, status);
   if (n < 1) return;
-  for (int k = 1; k < n; ++k) draw_ring(DRAV_KYT_COMRINGS.R[k], true, status);
+  for (int k = 1; k < n; ++k) draw_ring(k, true, status);
   if (!control.refine_beam) {
     x_beam = caller_x_beam;
     y_beam = caller_y_beam;
   }
-  find_rings(n, false, status);
+  find_rings(n, false, tilt_rotation, tilt_angle, status);
   mark_rings(n, status);
-  fit(n, status);
+  Result last = current(fit(n, status));
   if (status != kStatusGood) return;
   if (full || usable <= 4) results(false, status);
   picture.draw(status);
   mark_rings(n, status);
   half_width *= 0.5f;
 
-  // The further cycles, each on rings predicted from the refined geometry.
+  // The further cycles, each on rings predicted from the refined geometry;
+  // the final one repeated until the geometry settles.  A last cycle that
+  // fits far worse than the best before it is not kept.
+  Result best = last;
+  int best_cycle = 1, cycle = 1;
   for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
-    n = predict(cycles[c], -1.0f, status);
-    if (n < 1) return;
-    for (int k = 0; k < n; ++k) draw_ring(DRAV_KYT_COMRINGS.R[k], false, status);
-    GS_UPDATE(status);
-    find_rings(n, false, status);
-    mark_rings(n, status);
-    fit(n, status);
-    if (status != kStatusGood) return;
-    if (c + 1 == cycles.size()) {
+    const bool final_cycle = c + 1 == cycles.size();
+    for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
+      n = predict(cycles[c], -1.0f, status);
+      if (n < 1) return;
+      for (int k = 0; k < n; ++k) draw_ring(k, false, status);
+      GS_UPDATE(status);
+      find_rings(n, false, tilt_rotation, tilt_angle, status);
+      mark_rings(n, status);
+      if (last.rms > 0.0f && (best.rms <= 0.0f || last.rms < best.rms)) {
+        best = last;
+        best_cycle = cycle;
+      }
+      const Result before = last;
+      last = current(fit(n, status));
+      ++cycle;
+      if (status != kStatusGood) return;
+      if (std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
+          std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
+          std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
+        break;
+    }
+    if (final_cycle) {
+      if (last.rms > kWorseFactor * best.rms && best.rms > 0.0f) {
+        IO_WRITE("WARNING: The residual of the last cycle (" +
+                     fio_field_g(last.rms / x_pixel_size, 12, 4) +
+                     " pixels) is more than 4 times that of cycle " + std::to_string(best_cycle) +
+                     " (" + fio_field_g(best.rms / x_pixel_size, 12, 4) +
+                     " pixels): the geometry of cycle " + std::to_string(best_cycle) +
+                     " is kept",
+                 status);
+        restore(best);
+      }
       results(true, status);
       picture.draw(status);
       mark_rings(n, status);
     }
   }
   rings = n;
-  for (int k = 0; k < n; ++k) draw_ring(DRAV_KYT_COMRINGS.R[k], true, status);
+  for (int k = 0; k < n; ++k) draw_ring(k, true, status);
   GS_UPDATE(status);
 
   if (control.refine_polarisation && status == kStatusGood) {
     const std::vector<std::string> lines = {"CALCULATING INTEGRATED INTENSITES"};
     GS_FPROMPT(1, 1, lines, status);
-    find_rings(n, true, status);
+    find_rings(n, true, tilt_rotation, tilt_angle, status);
     KYT_LSQPOLARISATION(distance, kKytMaxRings, n, kKytMaxRingCoordinates, polarisation_factor,
                         status);
     IO_WRITE("INFO: Refined polarisation factor = " + fio_field_f(polarisation_factor, 8, 5),
@@ -497,6 +681,24 @@ float kyt_calibrant_half_width(std::string_view item, float radius1, float radiu
   float h = std::max(radius1, radius2) * 0.125f;
   if (name == "PARAFFIN WAX" || name == "SODIUM CHLORIDE") h *= 0.5f;
   return h;
+}
+
+float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, float wavelength,
+                             float radius) {
+  constexpr float kNoCap = 3.0e38f;
+  if (ring < 0 || ring >= number || !kyt_calibrant_ring_predictable(wavelength, d_spacings[ring]))
+    return kNoCap;
+  const double t = std::tan(two_theta_of(wavelength, d_spacings[ring]));
+  double gap = -1.0;
+  for (int k = 0; k < number; ++k) {
+    if (d_spacings[k] == d_spacings[ring] ||
+        !kyt_calibrant_ring_predictable(wavelength, d_spacings[k]))
+      continue;
+    const double other = radius * std::tan(two_theta_of(wavelength, d_spacings[k])) / t;
+    const double g = std::fabs(other - radius);
+    if (gap < 0.0 || g < gap) gap = g;
+  }
+  return gap < 0.0 ? kNoCap : static_cast<float>(kKytNeighbourShare * gap);
 }
 
 float kyt_calibrant_start_wavelength(float d_spacing, float radius, float distance) {

@@ -13,6 +13,18 @@
 // measured from the corner of the first pixel (pixel coordinate times pixel
 // size).  The form shows millimetres, Angstroms and microns.
 //
+// Each ring is searched along the ring the current geometry predicts,
+// tilt included (kyt_find_predicted_rings): cycle 1 from the tilt of the
+// first-ring ellipse, the later cycles from the refined tilt; at tilt 0
+// this is the circle about the beam centre.  A ring's search half-width
+// never exceeds kKytNeighbourShare of the gap to its nearest neighbouring
+// ring, and a ring whose neighbour lies too close for its own width (as
+// measured on the first ring) is left out of the cycle with one INFO line
+// naming it.  The final cycle is repeated until the centre and distance
+// settle (at most ten more times); when its residual ends more than four
+// times that of the best earlier cycle, a warning names both and the best
+// cycle's geometry is the one reported, returned and stored.
+//
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never
 // drawn, searched or fitted: one warning names the rings left out, and the
@@ -59,6 +71,19 @@ std::vector<int> kyt_calibrant_cycles(int num_rings, bool extra_iterations);
 // of the larger first-ring radius, a sixteenth for "PARAFFIN WAX" and
 // "SODIUM CHLORIDE" (ITEM compared without trailing blanks).
 float kyt_calibrant_half_width(std::string_view item, float radius1, float radius2);
+
+// The share of the radial gap to the nearest neighbouring ring that a
+// ring's search half-width may reach.
+inline constexpr float kKytNeighbourShare = 0.45f;
+
+// The largest search half-width (metres) for ring RING (0-based) of the
+// NUMBER rings of D_SPACINGS (metres) when it lies at RADIUS: 0.45 of the
+// radial gap to the nearest other ring, the rings placed by the ratio of
+// their tan(2-theta) at WAVELENGTH (which needs no distance).  Rings of the
+// same d-spacing are one ring, and rings that cannot be predicted no
+// neighbours; without a neighbour the cap is 3.0e38.
+float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, float wavelength,
+                             float radius);
 
 // Whether a ring of d-spacing D_SPACING can be predicted at WAVELENGTH
 // (metres): 2-theta = 2 asin(wavelength / 2d) exists and lies below 90

@@ -1,6 +1,7 @@
 // Coordinates on powder rings: per azimuthal section a radial profile of the
 // unmasked pixels in an annulus, a linear background removed, and the centre
 // of gravity of what is left.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -31,55 +32,78 @@ int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   return 0;
 }
 
-}  // namespace
-
-void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    const float* data, const std::uint8_t* mask, float x_pixel_size,
-                    float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
-                    int sections, bool integrated, int maxc, int profile_dim, int num_bins,
-                    float* sums, float* weights, int& number, float* x, float* y, float* w,
-                    float* a, int& status) {
-  constexpr const char* kPos = "Subroutine KYT_RINGCOORDS V0.8 ";
-  if (st_bad_entry(status, kPos)) return;
-  const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
-                                      sections, x_pixel_size, y_pixel_size);
-  if (code != 0) return st_set(status, kKytBase + code, kPos);
-  // The profile arrays must hold the bins asked for.
-  if (num_bins < 1 || num_bins > profile_dim) return st_set(status, kKytBase + 17, kPos);
-
+// The profile analysis of one ring.  BANDS, when not empty, gives the
+// middle of the annulus for each section (the ring followed round a tilted
+// detector; 0.0 for a section the ring cannot reach); otherwise every
+// section's annulus lies about RADIUS.
+void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                  const float* data, const std::uint8_t* mask, float x_pixel_size,
+                  float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
+                  const std::vector<double>& bands, int sections, bool integrated,
+                  int profile_dim, int num_bins, float* sums, float* weights, int& number,
+                  float* x, float* y, float* w, float* a, int& status, const char* kPos) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
   const double yc = y_beam;
-  const double r_in = static_cast<double>(radius) - half_width;
-  const double r_out = static_cast<double>(radius) + half_width;
   const int nb = num_bins;
-
-  // Box around the outer circle, and the square inside the inner circle
-  // (one pixel margin) that holds no annulus pixel.
-  const int x1 = std::max(xstrelm, kyt_trunc((xc - r_out) / px));
-  const int x2 = std::min(xendelm, kyt_trunc((xc + r_out) / px) + 1);
-  const int y1 = std::max(ystrelm, kyt_trunc((yc - r_out) / py));
-  const int y2 = std::min(yendelm, kyt_trunc((yc + r_out) / py) + 1);
-  const int ix1 = std::max(xstrelm, kyt_trunc((xc - 0.7071 * r_in) / px) + 1);
-  const int ix2 = std::min(xendelm, kyt_trunc((xc + 0.7071 * r_in) / px) - 1);
-  const int iy1 = std::max(ystrelm, kyt_trunc((yc - 0.7071 * r_in) / py) + 1);
-  const int iy2 = std::min(yendelm, kyt_trunc((yc + 0.7071 * r_in) / py) - 1);
-
-  const double delta = (r_out - r_in) / nb;
-  // Half-length of the radial segment a pixel covers: the radius of a disc
-  // of the pixel's area.
-  const double h = (px + py) / 2.0 * std::sqrt(1.0 / 3.1415925);
   const double section_width = static_cast<double>(kTwoPi) / sections;
 
   std::vector<int> counted;
   std::vector<char> usable;
+  std::vector<double> r_ins, deltas, r_in2s, r_out2s;
   try {
     counted.assign(static_cast<std::size_t>(sections), 0);
     usable.assign(static_cast<std::size_t>(sections), 1);
+    r_ins.resize(static_cast<std::size_t>(sections));
+    deltas.resize(static_cast<std::size_t>(sections));
+    r_in2s.resize(static_cast<std::size_t>(sections));
+    r_out2s.resize(static_cast<std::size_t>(sections));
   } catch (const std::bad_alloc&) {
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
+  // Each section's annulus; the box takes in all of them.
+  double r_out_max = -1.0e300, r_in_min = 1.0e300;
+  double r_in2_min = 1.0e300, r_out2_max = -1.0e300;
+  for (std::size_t s = 0; s < static_cast<std::size_t>(sections); ++s) {
+    const double middle = bands.empty() ? static_cast<double>(radius) : bands[s];
+    if (!bands.empty() && !(middle > 0.0)) {
+      usable[s] = 0;
+      r_ins[s] = 1.0;
+      deltas[s] = 1.0;
+      r_in2s[s] = 1.0e300;
+      r_out2s[s] = -1.0;
+      continue;
+    }
+    const double r_in = middle - half_width;
+    const double r_out = middle + half_width;
+    r_ins[s] = r_in;
+    deltas[s] = (r_out - r_in) / nb;
+    r_in2s[s] = r_in * r_in;
+    r_out2s[s] = r_out * r_out;
+    r_out_max = std::max(r_out_max, r_out);
+    r_in_min = std::min(r_in_min, r_in);
+    r_in2_min = std::min(r_in2_min, r_in2s[s]);
+    r_out2_max = std::max(r_out2_max, r_out2s[s]);
+  }
+  number = 0;
+  if (r_out2_max < 0.0) return;
+
+  // Box around the outer circle, and the square inside the inner circle
+  // (one pixel margin) that holds no annulus pixel.
+  const int x1 = std::max(xstrelm, kyt_trunc((xc - r_out_max) / px));
+  const int x2 = std::min(xendelm, kyt_trunc((xc + r_out_max) / px) + 1);
+  const int y1 = std::max(ystrelm, kyt_trunc((yc - r_out_max) / py));
+  const int y2 = std::min(yendelm, kyt_trunc((yc + r_out_max) / py) + 1);
+  const int ix1 = std::max(xstrelm, kyt_trunc((xc - 0.7071 * r_in_min) / px) + 1);
+  const int ix2 = std::min(xendelm, kyt_trunc((xc + 0.7071 * r_in_min) / px) - 1);
+  const int iy1 = std::max(ystrelm, kyt_trunc((yc - 0.7071 * r_in_min) / py) + 1);
+  const int iy2 = std::min(yendelm, kyt_trunc((yc + 0.7071 * r_in_min) / py) - 1);
+
+  // Half-length of the radial segment a pixel covers: the radius of a disc
+  // of the pixel's area.
+  const double h = (px + py) / 2.0 * std::sqrt(1.0 / 3.1415925);
+
   auto at = [profile_dim](int b, int s) {
     return static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(profile_dim) +
            static_cast<std::size_t>(b - 1);
@@ -91,9 +115,6 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     }
   }
 
-  const double r_in2 = r_in * r_in;
-  const double r_out2 = r_out * r_out;
-  const double segment = 2.0 * h / delta;  // segment length in bins
   // The profiles are summed about the first value met, which leaves every
   // background-subtracted value as it is but keeps an even region exactly
   // even: single-precision rounding of the means would otherwise turn a
@@ -107,15 +128,20 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
       if (inner_row && ix >= ix1 && ix <= ix2) continue;
       const double dx = (ix - 0.5) * px - xc;
       const double d2 = dx * dx + dy * dy;
-      if (d2 < r_in2 || d2 > r_out2) continue;
+      if (d2 < r_in2_min || d2 > r_out2_max) continue;
       double azimuth = std::atan2(dy, dx);
       if (azimuth < 0.0) azimuth += kTwoPi;
       const int s = std::min(kyt_trunc(azimuth / section_width) + 1, sections);
+      const std::size_t section = static_cast<std::size_t>(s - 1);
+      if (d2 < r_in2s[section] || d2 > r_out2s[section]) continue;
       const std::size_t pixel = ma_index(ix, iy, xmaxdat);
       if (mask != nullptr && (mask[pixel] & 1u)) {
-        usable[static_cast<std::size_t>(s - 1)] = 0;
+        usable[section] = 0;
         continue;
       }
+      const double r_in = r_ins[section];
+      const double delta = deltas[section];
+      const double segment = 2.0 * h / delta;  // segment length in bins
       const double r = std::sqrt(d2);
       const double lo = (r - r_in - h) / delta;
       const double hi = (r - r_in + h) / delta;
@@ -137,10 +163,9 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
         sums[at(b, s)] += static_cast<float>(f * value);
         weights[at(b, s)] += static_cast<float>(f);
       }
-      ++counted[static_cast<std::size_t>(s - 1)];
+      ++counted[section];
     }
   }
-
   // Mean profiles; a section with an empty bin cannot be used.
   for (int s = 1; s <= sections; ++s) {
     if (!usable[static_cast<std::size_t>(s - 1)]) continue;
@@ -168,6 +193,8 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
     if (!usable[static_cast<std::size_t>(s - 1)] || counted[static_cast<std::size_t>(s - 1)] < 10)
       continue;
     const float* profile = sums + at(1, s);
+    const double r_in = r_ins[static_cast<std::size_t>(s - 1)];
+    const double delta = deltas[static_cast<std::size_t>(s - 1)];
     double b0, slope, c;
     if (nb >= 9) {
       b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
@@ -208,14 +235,39 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   }
 }
 
-void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                   int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
-                   float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
-                   int /*max_rings*/, int num_rings, const float* radii, float half_width,
-                   int sections, bool integrated, int maxc, int* n, float* x, float* y, float* w,
-                   float* a, int& status) {
-  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
+}  // namespace
+
+void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    const float* data, const std::uint8_t* mask, float x_pixel_size,
+                    float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
+                    int sections, bool integrated, int maxc, int profile_dim, int num_bins,
+                    float* sums, float* weights, int& number, float* x, float* y, float* w,
+                    float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_RINGCOORDS V0.8 ";
   if (st_bad_entry(status, kPos)) return;
+  const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
+                                      sections, x_pixel_size, y_pixel_size);
+  if (code != 0) return st_set(status, kKytBase + code, kPos);
+  // The profile arrays must hold the bins asked for.
+  if (num_bins < 1 || num_bins > profile_dim) return st_set(status, kKytBase + 17, kPos);
+  measure_ring(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
+               y_pixel_size, x_beam, y_beam, radius, half_width, {}, sections, integrated,
+               profile_dim, num_bins, sums, weights, number, x, y, w, a, status, kPos);
+}
+
+namespace {
+
+// The driver of both searches: rings 1..NUM_RINGS, ring j in the annulus of
+// half-width HALF_WIDTHS[j] about RADII[j], or, with TAN_TWO_THETA given,
+// about RADII[j] scaled section by section to the ring predicted under the
+// tilt (TILT_ROTATION, TILT_ANGLE).  The rings are measured side by side,
+// each in profile arrays of its own.
+void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                int yendelm, const float* data, const std::uint8_t* mask, float x_pixel_size,
+                float y_pixel_size, float x_beam, float y_beam, float tilt_rotation,
+                float tilt_angle, int num_rings, const float* radii, const float* tan_two_theta,
+                const float* half_widths, int sections, bool integrated, int maxc, int* n,
+                float* x, float* y, float* w, float* a, int& status, const char* kPos) {
   const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
@@ -225,20 +277,38 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
     }
     return st_set(status, kKytBase + code, kPos);
   }
+  const int rings = std::max(num_rings, 0);
 
-  // Bins about one mean pixel wide across the annulus.
-  const double bins = 2.0 * static_cast<double>(half_width) /
-                          ((static_cast<double>(x_pixel_size) + y_pixel_size) / 2.0) +
-                      1.0;
-  const int nb = kyt_trunc(bins);
-  // Two arrays of nb x S reals: a non-positive size is refused as the
-  // allocator refuses it, an impossible one is a failed allocation.
-  if (nb < 1) return st_set(status, kIoBase + 17, kPos);
+  // Bins about one mean pixel wide across each annulus.
+  const double pixel = (static_cast<double>(x_pixel_size) + y_pixel_size) / 2.0;
+  std::vector<int> bins(static_cast<std::size_t>(rings));
+  int nb_max = 1;
+  for (int j = 0; j < rings; ++j) {
+    const int nb = kyt_trunc(2.0 * static_cast<double>(half_widths[j]) / pixel + 1.0);
+    // Two arrays of nb x S reals: a non-positive size is refused as the
+    // allocator refuses it, an impossible one is a failed allocation.
+    if (nb < 1) return st_set(status, kIoBase + 17, kPos);
+    bins[static_cast<std::size_t>(j)] = nb;
+    nb_max = std::max(nb_max, nb);
+  }
   std::vector<float> sums, weights;
+  std::vector<std::vector<double>> bands(static_cast<std::size_t>(rings));
+  const std::size_t per_ring = static_cast<std::size_t>(nb_max) * static_cast<std::size_t>(sections);
   try {
-    const std::size_t size = static_cast<std::size_t>(nb) * static_cast<std::size_t>(sections);
-    sums.resize(size);
-    weights.resize(size);
+    sums.resize(per_ring * static_cast<std::size_t>(rings));
+    weights.resize(per_ring * static_cast<std::size_t>(rings));
+    if (tan_two_theta != nullptr) {
+      const double section_width = static_cast<double>(kTwoPi) / sections;
+      for (int j = 0; j < rings; ++j) {
+        std::vector<double>& band = bands[static_cast<std::size_t>(j)];
+        band.resize(static_cast<std::size_t>(sections));
+        for (int s = 1; s <= sections; ++s)
+          band[static_cast<std::size_t>(s - 1)] =
+              static_cast<double>(radii[j]) *
+              kyt_ring_scale((s - 0.5) * section_width, tilt_rotation, tilt_angle,
+                             tan_two_theta[j]);
+      }
+    }
   } catch (const std::exception&) {
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
@@ -247,20 +317,60 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
     IO_WRITE(" ", status);
     const char* what = integrated ? "integrated intensities" : "centre of gravity coordinates";
     IO_WRITE(std::string("INFO: Calculating ") + what +
-                 (num_rings == 1 ? " on 1 powder ring" : " on powder rings"),
+                 (rings == 1 ? " on 1 powder ring" : " on powder rings"),
              status);
   }
-  for (int j = 1; j <= num_rings; ++j) {
-    const std::size_t column = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(maxc);
-    KYT_RINGCOORDS(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
-                   x_pixel_size, y_pixel_size, x_beam, y_beam, radii[j - 1], half_width,
-                   sections, integrated, maxc, nb, nb, sums.data(), weights.data(), n[j - 1],
-                   x + column, y + column, w + column, a + column, status);
-    if (status != kStatusGood) return;
+  std::vector<int> ring_status(static_cast<std::size_t>(rings), kStatusGood);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int j = 0; j < rings; ++j) {
+    const std::size_t column = static_cast<std::size_t>(j) * static_cast<std::size_t>(maxc);
+    const std::size_t ring = static_cast<std::size_t>(j);
+    measure_ring(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
+                 y_pixel_size, x_beam, y_beam, radii[j], half_widths[j], bands[ring], sections,
+                 integrated, nb_max, bins[ring], sums.data() + ring * per_ring,
+                 weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
+                 a + column, ring_status[ring], kPos);
+  }
+  for (int j = 0; j < rings; ++j) {
+    if (ring_status[static_cast<std::size_t>(j)] != kStatusGood) {
+      status = ring_status[static_cast<std::size_t>(j)];
+      return;
+    }
     if (full_info) {
-      IO_WRITE("INFO: Ring " + fio_field_i(j, 2) + ", Number of coordinates = " +
-                   fio_field_i(n[j - 1], 3),
+      IO_WRITE("INFO: Ring " + fio_field_i(j + 1, 2) + ", Number of coordinates = " +
+                   fio_field_i(n[j], 3),
                status);
     }
   }
+}
+
+}  // namespace
+
+void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                   int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
+                   float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
+                   int /*max_rings*/, int num_rings, const float* radii, float half_width,
+                   int sections, bool integrated, int maxc, int* n, float* x, float* y, float* w,
+                   float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
+  if (st_bad_entry(status, kPos)) return;
+  std::vector<float> half_widths(static_cast<std::size_t>(std::max(num_rings, 0)), half_width);
+  find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
+             x_pixel_size, y_pixel_size, x_beam, y_beam, 0.0f, 0.0f, num_rings, radii, nullptr,
+             half_widths.data(), sections, integrated, maxc, n, x, y, w, a, status, kPos);
+}
+
+void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
+                              int ystrelm, int xendelm, int yendelm, const float* data,
+                              const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
+                              float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
+                              int num_rings, const float* radii, const float* tan_two_theta,
+                              const float* half_widths, int sections, bool integrated, int maxc,
+                              int* n, float* x, float* y, float* w, float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
+  if (st_bad_entry(status, kPos)) return;
+  find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
+             x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
+             radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
+             kPos);
 }

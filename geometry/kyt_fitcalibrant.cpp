@@ -51,6 +51,17 @@ double kyt_ring_residual(double x, double y, double xc, double yc, double distan
   return std::sqrt(s2) - distance * t;
 }
 
+double kyt_ring_scale(double azimuth, double rotation, double angle, double t) {
+  if (angle == 0.0) return 1.0;
+  // The point r (cos a, sin a) from the beam centre has u = r c, v = r s in
+  // the tilt frame (c = cos(a - rho)), so the ring's equation becomes
+  // r sqrt(1 - c^2 sin^2 tau) = T (D + r c sin tau).
+  const double c = std::cos(azimuth - rotation);
+  const double sin_tau = std::sin(angle);
+  const double denominator = std::sqrt(1.0 - c * c * sin_tau * sin_tau) - t * c * sin_tau;
+  return denominator > 0.0 ? 1.0 / denominator : 0.0;
+}
+
 void KYT_FUNCALIBRANT(bool, int, int, const float*, const std::uint8_t*, int, int, int, int,
                       void*, void*, void*, void*, int, float* parameters, int, int, bool,
                       int& termination, float* model, int&) {

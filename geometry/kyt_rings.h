@@ -68,6 +68,15 @@ extern KytControlPowder DRAV_KYT_CONTROLPOWDER;
 double kyt_ring_residual(double x, double y, double xc, double yc, double distance,
                          double rotation, double angle, double t);
 
+// The distance from the beam centre of the point at AZIMUTH (radians, from
+// +X towards +Y) of the ring of T = tan(2-theta) under the tilt (ROTATION,
+// ANGLE), as a multiple of D T, its radius on an untilted detector: the
+// cone-plane intersection above solved along the azimuth,
+//   1 / (sqrt(1 - c^2 sin^2 tau) - T c sin tau),  c = cos(azimuth - rho);
+// exactly 1.0 for a tilt angle of 0, and 0.0 in a direction in which the
+// cone does not meet the detector.
+double kyt_ring_scale(double azimuth, double rotation, double angle, double t);
+
 // ------------------------------------------------------------ ring coordinates
 
 // Measures up to MAXC coordinates on each of rings 1..NUM_RINGS of the data
@@ -88,6 +97,22 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
                    int max_rings, int num_rings, const float* radii, float half_width,
                    int sections, bool integrated, int maxc, int* n, float* x, float* y, float* w,
                    float* a, int& status);
+
+// The search of KYT_FINDRINGS along rings predicted round a tilted
+// detector: in section s the annulus of ring j lies about RADII(j) times
+// kyt_ring_scale of the section's middle azimuth for TAN_TWO_THETA(j) under
+// (TILT_ROTATION, TILT_ANGLE), and is HALF_WIDTHS(j) wide either side, with
+// bins about one pixel wide.  With a tilt angle of 0 and one half-width for
+// all rings the coordinates are exactly those of KYT_FINDRINGS.  A section
+// in which the cone does not meet the detector gives no coordinate.
+// Messages and status as KYT_FINDRINGS.
+void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
+                              int ystrelm, int xendelm, int yendelm, const float* data,
+                              const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
+                              float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
+                              int num_rings, const float* radii, const float* tan_two_theta,
+                              const float* half_widths, int sections, bool integrated, int maxc,
+                              int* n, float* x, float* y, float* w, float* a, int& status);
 
 // The profile analysis of one ring (see KYT_FINDRINGS): NUM_BINS radial bins
 // across the annulus, the two profile work arrays PROFILE_DIM by SECTIONS.

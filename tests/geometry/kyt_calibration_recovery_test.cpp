@@ -17,14 +17,14 @@
 
 #include "console_capture.h"
 #include "kyt.h"
-#include "powder_image.h"
+#include "calibrant_image.h"
 
 namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
 struct Lab6Image {
-  PowderGeometry truth;
+  CalibrantSetup truth = calibrant_example_detector();
   int rings = 0;
   float d[kKytMaxCalibrantRings] = {};
   std::vector<double> two_theta;
@@ -35,7 +35,10 @@ struct Lab6Image {
     for (int k = 0; k < rings; ++k)
       two_theta.push_back(2.0 * std::asin(truth.wavelength / (2.0 * d[k])));
     // Rings about 0.6 pixel wide (standard deviation) in radius.
-    data = powder_image(truth, two_theta, 2.0e-4, 1000.0, 10.0);
+    CalibrantRings r;
+    r.d.assign(d, d + rings);
+    r.fwhm = 2.0 * std::sqrt(2.0 * std::log(2.0)) * 2.0e-4 / kDeg;
+    data = calibrant_image(truth, r);
     mask.assign(data.size(), 0);
   }
 };
@@ -60,7 +63,7 @@ void find_rings(const Lab6Image& im, float xc, float yc, int n, const float* rad
 TEST(KytCalibrationRecovery, CalibrantCyclesRecoverCentreDistanceAndTilt) {
   ConsoleCapture console;
   const Lab6Image& im = lab6();
-  const PowderGeometry& t = im.truth;
+  const CalibrantSetup& t = im.truth;
   const float pixel = static_cast<float>(t.pixel);
   int status = kStatusGood;
 
@@ -105,8 +108,8 @@ TEST(KytCalibrationRecovery, CalibrantCyclesRecoverCentreDistanceAndTilt) {
   EXPECT_NEAR(xc / pixel, t.x_beam, 0.05);
   EXPECT_NEAR(yc / pixel, t.y_beam, 0.05);
   EXPECT_NEAR(distance / t.distance, 1.0, 0.001);
-  EXPECT_NEAR(angle / kDeg, t.tilt_angle / kDeg, 0.01);
-  EXPECT_NEAR(rotation / kDeg, t.tilt_rotation / kDeg, 0.5);
+  EXPECT_NEAR(angle / kDeg, t.tilt_angle, 0.01);
+  EXPECT_NEAR(rotation / kDeg, t.tilt_rotation, 0.5);
   EXPECT_FLOAT_EQ(wavelength, static_cast<float>(t.wavelength));
   EXPECT_GT(rms, 0.0f);
   EXPECT_LT(rms, 0.1f * pixel);
@@ -115,7 +118,7 @@ TEST(KytCalibrationRecovery, CalibrantCyclesRecoverCentreDistanceAndTilt) {
 TEST(KytCalibrationRecovery, PowderFitFromNearTheTruthRecoversCentreAndTilt) {
   ConsoleCapture console;
   const Lab6Image& im = lab6();
-  const PowderGeometry& t = im.truth;
+  const CalibrantSetup& t = im.truth;
   const float pixel = static_cast<float>(t.pixel);
   int status = kStatusGood;
 
@@ -142,8 +145,8 @@ TEST(KytCalibrationRecovery, PowderFitFromNearTheTruthRecoversCentreAndTilt) {
   ASSERT_EQ(status, kStatusGood);
   EXPECT_NEAR(xc / pixel, t.x_beam, 0.1);
   EXPECT_NEAR(yc / pixel, t.y_beam, 0.1);
-  EXPECT_NEAR(angle / kDeg, t.tilt_angle / kDeg, 0.05);
-  EXPECT_NEAR(rotation / kDeg, t.tilt_rotation / kDeg, 1.0);
+  EXPECT_NEAR(angle / kDeg, t.tilt_angle, 0.05);
+  EXPECT_NEAR(rotation / kDeg, t.tilt_rotation, 1.0);
   for (int k = 0; k < kRings; ++k) EXPECT_NEAR(two_theta[k], im.two_theta[k], 2.0e-5) << k;
   EXPECT_FLOAT_EQ(distance, static_cast<float>(t.distance));
 }

@@ -8,41 +8,23 @@
 
 #include "console_capture.h"
 #include "kyt.h"
-#include "powder_image.h"
+#include "calibrant_image.h"
 
 namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-// The point of the ring of angle TWO_THETA at azimuth PHI about the beam
-// centre, by bisection along the ray from the centre.
-void ring_point(const PowderGeometry& g, double two_theta, double phi, double& x, double& y) {
-  const double xc = g.x_beam * g.pixel, yc = g.y_beam * g.pixel;
-  double lo = 0.0, hi = 0.2;
-  for (int it = 0; it < 200; ++it) {
-    const double mid = 0.5 * (lo + hi);
-    if (powder_two_theta(g, xc + mid * std::cos(phi), yc + mid * std::sin(phi)) < two_theta)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  const double r = 0.5 * (lo + hi);
-  x = xc + r * std::cos(phi);
-  y = yc + r * std::sin(phi);
-}
-
 // Fills the ring store with COUNT points per ring on the rings of D.
-void exact_rings(const PowderGeometry& g, int rings, const float* d, int count) {
+void exact_rings(const CalibrantSetup& g, int rings, const float* d, int count) {
   KytComRings& store = DRAV_KYT_COMRINGS;
   for (int j = 0; j < rings; ++j) {
     const double tt = 2.0 * std::asin(g.wavelength / (2.0 * d[j]));
     store.N[j] = count;
     for (int i = 0; i < count; ++i) {
-      double x, y;
       const double phi = (i + 0.5) * 2.0 * M_PI / count;
-      ring_point(g, tt, phi, x, y);
-      store.X[j][i] = static_cast<float>(x);
-      store.Y[j][i] = static_cast<float>(y);
+      const auto p = calibrant_ring_point(g, tt, phi);
+      store.X[j][i] = static_cast<float>(p[0] * g.pixel);
+      store.Y[j][i] = static_cast<float>(p[1] * g.pixel);
       store.W[j][i] = 100.0f;
       store.A[j][i] = static_cast<float>(phi);
     }
@@ -51,8 +33,7 @@ void exact_rings(const PowderGeometry& g, int rings, const float* d, int count) 
 
 TEST(KytFitCalibrant, ExactCoordinatesGiveTheGeometryBack) {
   ConsoleCapture console;
-  PowderGeometry g;
-  g.tilt_angle = 2.0 * kDeg;
+  const CalibrantSetup g = calibrant_example_detector();
   int rings = 0;
   float d[kKytMaxCalibrantRings];
   kyt_calibrant_dspacings("LANTHANUM HEXABORIDE", kKytMaxCalibrantRings, rings, d);
@@ -229,10 +210,10 @@ TEST(KytFitCalibrant, TiltRotationComesBackWithinHalfATurn) {
 TEST(KytFitCalibrant, ImpossibleRingsAreLeftOutAndTheRestFits) {
   ConsoleCapture console;
   clear_rings();
-  PowderGeometry pg;
+  CalibrantSetup pg = calibrant_example_detector();
   pg.distance = 0.1;
   pg.wavelength = 1.54e-10;
-  pg.tilt_angle = 1.0 * kDeg;
+  pg.tilt_angle = 1.0;  // degrees
   int rings = 0;
   float d[kKytMaxCalibrantRings];
   kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, rings, d);

@@ -11,7 +11,7 @@
 #include "played_macro.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
-#include "powder_image.h"
+#include "calibrant_image.h"
 #include "temp_file.h"
 
 namespace {
@@ -139,9 +139,12 @@ class KytTiltRefine : public OffscreenGraphicsTest {
     g.distance = 0.1;
     g.x_beam = 150.3;
     g.y_beam = 148.6;
-    g.tilt_rotation = 30.0 * kDeg;
-    g.tilt_angle = 3.0 * kDeg;
-    image = powder_image(g, {ring}, 0.0015, 1000.0, 10.0);
+    g.tilt_rotation = 30.0;  // degrees
+    g.tilt_angle = 3.0;
+    CalibrantRings rings;
+    rings.d = {g.wavelength / (2.0 * std::sin(0.5 * ring))};
+    rings.fwhm = 2.0 * std::sqrt(2.0 * std::log(2.0)) * 0.0015 / kDeg;
+    image = calibrant_image(g, rings);
     mask.assign(image.size(), 0);
     KYT_TILT_SETTINGS = KytTiltSettings{};
     KYT_TILT_SETTINGS.FULL_INFO = false;
@@ -159,7 +162,7 @@ class KytTiltRefine : public OffscreenGraphicsTest {
                     first, 1, &radius, distance, xb, yb, rotation, angle, changed, status);
   }
 
-  PowderGeometry g;
+  CalibrantSetup g;
   const double ring = std::atan(0.01 / 0.1);  // 10 mm at 100 mm
   const float radius = 0.01f;
   const float px = 1.0e-4f;

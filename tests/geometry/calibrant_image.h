@@ -1,0 +1,68 @@
+// Test support: images of calibrant rings on a flat detector, made from the
+// experiment's geometry alone, for the calibration tests.
+//
+// Nothing here comes from the program's geometry code.  The detector is a
+// plane at DISTANCE from the sample, first normal to the direct beam (the
+// third axis) and met by it at the beam centre; it is then turned about an
+// axis through the beam centre lying in its own plane, by the tilt angle,
+// so that the side in the direction of the tilt rotation (measured from +X
+// towards +Y) moves away from the sample.  A point of the detector is the
+// beam-centre point plus its offsets along the two turned pixel axes, and
+// its 2-theta is the angle between the vector from the sample to it and
+// the beam.  A pixel's value is the mean over a 4 x 4 grid of points inside
+// it of a flat background plus one Gaussian in 2-theta, of a given full
+// width at half maximum, per d-spacing.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct CalibrantSetup {
+  int nx = 1024, ny = 1024;
+  double pixel = 100.0e-6;         // metres, square pixels
+  double distance = 0.15;          // metres
+  double wavelength = 0.7e-10;     // metres
+  double x_beam = 512.0;           // pixels from the corner of the first pixel
+  double y_beam = 512.0;
+  double tilt_rotation = 0.0;      // degrees
+  double tilt_angle = 0.0;         // degrees
+};
+
+struct CalibrantRings {
+  std::vector<double> d;           // d-spacings (metres)
+  double fwhm = 0.1;               // degrees of 2-theta
+  double height = 1000.0;
+  double background = 10.0;
+};
+
+// 2-theta (radians) at the detector position (X, Y), in pixels from the
+// corner of the first pixel (the centre of pixel i is at i - 0.5).
+double calibrant_two_theta(const CalibrantSetup& s, double x, double y);
+
+// 2-theta (radians) of the ring of d-spacing D.
+double calibrant_ring_angle(const CalibrantSetup& s, double d);
+
+// The image, NX x NY values, X fastest.
+std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings& rings);
+
+// The point (pixels) at AZIMUTH (radians, from +X towards +Y about the beam
+// centre) where 2-theta reaches TWO_THETA, found by halving.
+std::array<double, 2> calibrant_ring_point(const CalibrantSetup& s, double two_theta,
+                                           double azimuth);
+
+// Six clicks (pixels) on the ring of d-spacing D, as a user makes them: at
+// azimuths 20, 80, ... 320 degrees, each moved off the ring by up to 1.5
+// pixels along and across it by a fixed pattern.
+std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d);
+// The same clicks as the answers of the click input: their number, then X
+// and Y of each.
+std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d);
+
+// Detectors the calibration tests share.
+// 1024 x 1024 pixels of 100 microns at 300 mm, 0.18 Angstrom, the beam off
+// the pixel grid at (512.37, 498.71), tilted 2 degrees towards 30 degrees.
+CalibrantSetup calibrant_example_detector();
+// 2048 x 2048 pixels of 100 microns at 200 mm, 0.5 Angstrom, the beam at
+// (1030.42, 1017.66), tilted 4.5 degrees towards -60 degrees.
+CalibrantSetup calibrant_large_detector();

@@ -1,0 +1,58 @@
+// Test support: the calibrant refinement driven as a user would, on the
+// off-screen window: a fixture that starts every test with an empty
+// database and the refinement's control values as at the start of a run,
+// plays scripted answers (calibrant menu, form, clicks) and reads what the
+// refinement stored and wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+#include "played_macro.h"
+#include "temp_file.h"
+
+class CalibrantSession : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    s = ST_GOOD();
+    io_clear_database(s);
+    kyt_calibrant_new_run();
+    std::filesystem::remove_all(dir);
+    OffscreenGraphicsTest::TearDown();
+  }
+  // Plays LINES as the answers to the dialogue that follows.
+  void play(const std::vector<std::string>& lines) {
+    open_played_macro(dir / "answers.mac", lines, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  float real_key(const std::string& key) {
+    float value = -1.0f;
+    int retstat = 0;
+    IO_INQ_RKEYVALUE(key, value, retstat, status);
+    EXPECT_EQ(retstat, 0) << key;
+    return value;
+  }
+  // How often TEXT was written to the console.
+  int count(const std::string& text) const {
+    const std::string out = console.output();
+    int n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+      ++n;
+    return n;
+  }
+
+  std::filesystem::path dir = test_temp_path("kyt_calibrant");
+};

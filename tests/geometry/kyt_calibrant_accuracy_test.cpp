@@ -1,0 +1,327 @@
+// How well the calibrant refinement recovers a known geometry from images
+// made by the test's own generator (calibrant_image.h): started as a user
+// would, from six clicks on the first ring and a distance 4 % off, with the
+// wavelength fixed.  Also the generator's own check, the search along
+// tilted rings at tilt 0, and the cap on the search half-width.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calibrant_image.h"
+#include "calibrant_session.h"
+#include "kyt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+constexpr double kDeg = M_PI / 180.0;
+
+std::vector<double> spacings(const std::string& item) {
+  float d[kKytMaxCalibrantRings];
+  int n = 0;
+  kyt_calibrant_dspacings(item, kKytMaxCalibrantRings, n, d);
+  return {d, d + n};
+}
+
+TEST(CalibrantImageGenerator, PixelTwoThetaMatchesHandWorkedValues) {
+  // 100 mm, 100 micron pixels, beam at (100, 100) pixels.  Untilted, a
+  // point 10.05 mm out lies at atan(10.05 / 100).  Tilted by 30 degrees, a
+  // point 10 mm out towards the tilt lies at (10 cos 30, 0, 100 + 10 sin 30)
+  // mm from the sample, one away from it at (-10 cos 30, 0, 100 - 5), and
+  // one across the tilt at (10, 0, 100) or (0, 10, 100).
+  struct Case {
+    double rotation, tilt, x, y, degrees;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, 200.5, 100.0, 5.738956},   // atan(0.1005)
+      {0.0, 30.0, 200.0, 100.0, 4.715004},  // atan(8.660254 / 105)
+      {0.0, 30.0, 0.0, 100.0, 5.208719},    // atan(8.660254 / 95)
+      {90.0, 30.0, 100.0, 200.0, 4.715004},
+      {90.0, 30.0, 200.0, 100.0, 5.710593},  // atan(0.1)
+      {0.0, 30.0, 100.0, 200.0, 5.710593},
+  };
+  for (const Case& c : cases) {
+    CalibrantSetup s;
+    s.distance = 0.1;
+    s.x_beam = s.y_beam = 100.0;
+    s.tilt_rotation = c.rotation;
+    s.tilt_angle = c.tilt;
+    EXPECT_NEAR(calibrant_two_theta(s, c.x, c.y) / kDeg, c.degrees, 1.0e-6)
+        << c.rotation << " " << c.x << " " << c.y;
+  }
+}
+
+// ------------------------------------------------------------ the refinement
+
+struct Scene {
+  CalibrantSetup setup;
+  CalibrantRings rings;
+  std::vector<float> data, axis_x, axis_y;
+  std::vector<std::uint8_t> mask;
+  Scene(const CalibrantSetup& s, const CalibrantRings& r) : setup(s), rings(r) {
+    data = calibrant_image(setup, rings);
+    mask.assign(data.size(), 0);
+    for (int i = 0; i < setup.nx; ++i) axis_x.push_back(static_cast<float>(i) + 0.5f);
+    for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
+  }
+  // Six clicks on the first ring, each up to 1.5 pixels off it.
+  Lines clicks() const { return calibrant_click_answers(setup, rings.d[0]); }
+};
+
+// The images, made once for the whole test program.
+const Scene& scene(const std::string& name) {
+  static std::map<std::string, Scene> made;
+  auto found = made.find(name);
+  if (found != made.end()) return found->second;
+  CalibrantSetup s;
+  CalibrantRings r;
+  if (name == "CeO2" || name == "CeO2 turned") {
+    s.distance = 0.15;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 515.37;
+    s.y_beam = 508.71;
+    s.tilt_angle = 2.0;
+    s.tilt_rotation = name == "CeO2" ? 30.0 : -150.0;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.8;
+  } else if (name == "LaB6") {
+    s = calibrant_large_detector();
+    r.d = spacings("LANTHANUM HEXABORIDE");
+    r.fwhm = 0.8;
+  } else {  // sharp silicon rings on an untilted detector
+    s.distance = 0.15;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 509.63;
+    s.y_beam = 516.28;
+    r.d = spacings("SILICON");
+    r.fwhm = 0.05;
+  }
+  return made.emplace(name, Scene(s, r)).first->second;
+}
+
+class KytCalibrantAccuracy : public CalibrantSession {
+ protected:
+  // Runs the refinement on SCENE with the menu and form answers ANSWERS
+  // (up to the form's O.K.), then the six clicks; the form shows the
+  // distance 4 % long and the true wavelength.
+  void calibrate(const Scene& sc, const Lines& answers) {
+    Lines macro = answers;
+    const Lines clicks = sc.clicks();
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
+    distance = static_cast<float>(sc.setup.distance * 1.04);
+    float wavelength = static_cast<float>(sc.setup.wavelength);
+    float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                  sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
+                  "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
+                  wavelength, rotation, tilt, status);
+  }
+  float distance = 0.0f;  // as the refinement returned it
+};
+
+TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
+  struct Case {
+    const char* scene;
+    const char* item;
+    bool extra;
+    bool tilted;
+  };
+  const Case cases[] = {
+      {"LaB6", "LANTHANUM HEXABORIDE", false, true},
+      {"CeO2", "CERIUM DIOXIDE", false, true},
+      {"CeO2", "CERIUM DIOXIDE", true, true},
+      // The same tilt about the same axis the other way: the ellipse of
+      // the first ring is the same, the rotation must not be.
+      {"CeO2 turned", "CERIUM DIOXIDE", false, true},
+      {"LaB6", "LANTHANUM HEXABORIDE", false, true},
+      {"LaB6", "LANTHANUM HEXABORIDE", true, true},
+      {"Si", "SILICON", false, false},
+      {"Si", "SILICON", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : ""));
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    const Scene& sc = scene(c.scene);
+    const CalibrantSetup& t = sc.setup;
+    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", c.extra ? "YES" : "NO",
+                   "O.K."});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, 0.0005);
+    EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(t.wavelength));
+    // The same plane whichever sign the tilt angle has.
+    double tilt = real_key("TILT_ANGLE") / kDeg;
+    double rotation = real_key("TILT_ROTATION") / kDeg;
+    if (tilt < 0.0) {
+      tilt = -tilt;
+      rotation += 180.0;
+    }
+    EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
+    if (c.tilted) {
+      EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5) << rotation;
+    }
+    // Broad cerium dioxide rings 4 and 5 lie too close together to be
+    // measured apart.
+    if (std::string(c.item) == "CERIUM DIOXIDE") {
+      EXPECT_GE(count("left out of this cycle: 4 5"), 1) << console.output();
+    }
+    EXPECT_EQ(count("WARNING: The residual of the last cycle"), 0);
+  }
+}
+
+// A last cycle that fits far worse than an earlier one is not kept: the
+// image holds rings 5 and 6 of a calibrant file 0.4 % away from where the
+// file puts them, so the final cycle, on six rings, cannot fit them all.
+TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarning) {
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  CalibrantRings r;
+  const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10,
+                                    1.2459e-10, 1.1086e-10};
+  r.d = file;
+  r.d[4] *= 1.004;
+  r.d[5] *= 1.004;
+  r.fwhm = 0.1;
+  const Scene sc(s, r);
+  const fs::path user = dir / "six.Ds";
+  {
+    std::ofstream out(user);
+    for (double d : file) out << d * 1.0e10 << '\n';
+  }
+  calibrate(sc, {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+                 "NO", "O.K."});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
+  EXPECT_EQ(count("is more than 4 times that of cycle 1 ("), 1);
+  // The kept geometry is cycle 1's, on the four true rings: close to the
+  // truth, and what the caller and the keys hold.
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), s.x_beam, 0.05);
+  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / s.distance, 1.0, 0.0005);
+  EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), distance);
+  const std::string out = console.output();
+  const std::string head = "INFO: Refined sample to detector distance = ";
+  EXPECT_NEAR(std::stod(out.substr(out.rfind(head) + head.size(), 12)), distance * 1000.0, 0.001);
+}
+
+// ------------------------------------------------------------ search bands
+
+TEST(KytPredictedRings, UntiltedSearchGivesTheCircularSearchsCoordinates) {
+  CalibrantSetup s;
+  s.nx = s.ny = 300;
+  s.distance = 0.05;
+  s.x_beam = 151.3;
+  s.y_beam = 148.8;
+  s.tilt_angle = 1.0;  // the image's rings are not circles; the search is
+  s.tilt_rotation = 40.0;
+  CalibrantRings r;
+  r.d = spacings("SILICON");
+  r.fwhm = 0.3;
+  const std::vector<float> data = calibrant_image(s, r);
+  std::vector<std::uint8_t> mask(data.size(), 0);
+  mask[150 * 300 + 230] = 1;
+  const float pixel = static_cast<float>(s.pixel);
+  struct Case {
+    float xc, yc;      // pixels
+    float rotation;    // radians; the tilt angle is 0
+    float half_width;  // pixels
+    int sections;
+    int rings;
+    int x1, y1, x2, y2;  // region
+  };
+  const Case cases[] = {
+      {151.3f, 148.8f, 0.0f, 6.0f, 90, 4, 1, 1, 300, 300},
+      {150.0f, 150.0f, 1.2f, 3.5f, 36, 6, 1, 1, 300, 300},
+      {140.7f, 160.2f, -2.0f, 9.0f, 360, 3, 1, 1, 300, 300},
+      {151.3f, 148.8f, 0.5f, 0.4f, 90, 2, 1, 1, 300, 300},  // too narrow for a peak
+      {20.0f, 30.0f, 0.0f, 12.0f, 45, 5, 1, 1, 300, 300},   // centre near a corner
+      {151.3f, 148.8f, 2.5f, 5.0f, 90, 5, 40, 101, 260, 290},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sections);
+    float radii[kKytMaxRings], tans[kKytMaxRings], halves[kKytMaxRings];
+    for (int k = 0; k < c.rings; ++k) {
+      tans[k] = static_cast<float>(std::tan(calibrant_ring_angle(s, r.d[k])));
+      radii[k] = static_cast<float>(s.distance) * tans[k] * 1.003f;
+      halves[k] = c.half_width * pixel;
+    }
+    int status = ST_GOOD();
+    static KytComRings circular, followed;
+    KYT_FINDRINGS(false, s.nx, s.ny, c.x1, c.y1, c.x2, c.y2, data.data(), mask.data(), pixel, pixel,
+                  c.xc * pixel, c.yc * pixel, kKytMaxRings, c.rings, radii, halves[0],
+                  c.sections, false, kKytMaxRingCoordinates, circular.N, &circular.X[0][0],
+                  &circular.Y[0][0], &circular.W[0][0], &circular.A[0][0], status);
+    kyt_find_predicted_rings(false, s.nx, s.ny, c.x1, c.y1, c.x2, c.y2, data.data(), mask.data(), pixel,
+                             pixel, c.xc * pixel, c.yc * pixel, c.rotation, 0.0f, c.rings, radii,
+                             tans, halves, c.sections, false, kKytMaxRingCoordinates, followed.N,
+                             &followed.X[0][0], &followed.Y[0][0], &followed.W[0][0],
+                             &followed.A[0][0], status);
+    ASSERT_EQ(status, ST_GOOD());
+    int total = 0;
+    for (int k = 0; k < c.rings; ++k) {
+      ASSERT_EQ(followed.N[k], circular.N[k]) << k;
+      total += circular.N[k];
+      for (int i = 0; i < circular.N[k]; ++i) {
+        EXPECT_EQ(followed.X[k][i], circular.X[k][i]);
+        EXPECT_EQ(followed.Y[k][i], circular.Y[k][i]);
+        EXPECT_EQ(followed.W[k][i], circular.W[k][i]);
+        EXPECT_EQ(followed.A[k][i], circular.A[k][i]);
+      }
+    }
+    if (c.half_width > 1.0f) {
+      EXPECT_GT(total, 0);
+    }
+  }
+}
+
+TEST(KytPredictedRings, RingScaleFollowsTheTiltedRing) {
+  // At tilt 0 every direction gives the untilted radius exactly.
+  EXPECT_EQ(kyt_ring_scale(0.3, 1.0, 0.0, 0.5), 1.0);
+  // Tilt 30 degrees towards +X, T = 0.1: towards the tilt the point u on
+  // the ring has u cos 30 = 0.1 (D + u sin 30), u / D = 0.1 / (0.866025 -
+  // 0.05) = 0.122545, 1.22545 times D T; away from it 0.1 / (0.866025 +
+  // 0.05) = 0.109167; across it the cone meets the plane at v = T D:
+  // 1.0 exactly.
+  EXPECT_NEAR(kyt_ring_scale(0.0, 0.0, 30.0 * kDeg, 0.1), 1.22545, 1.0e-5);
+  EXPECT_NEAR(kyt_ring_scale(M_PI, 0.0, 30.0 * kDeg, 0.1), 1.09167, 1.0e-5);
+  EXPECT_NEAR(kyt_ring_scale(M_PI / 2, 0.0, 30.0 * kDeg, 0.1), 1.0, 1.0e-12);
+  // A cone wider than the turned plane allows does not meet it.
+  EXPECT_EQ(kyt_ring_scale(0.0, 0.0, 60.0 * kDeg, 2.0), 0.0);
+}
+
+TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
+  const std::vector<double> ceo2 = spacings("CERIUM DIOXIDE");
+  std::vector<float> d(ceo2.begin(), ceo2.end());
+  const int n = static_cast<int>(d.size());
+  // First ring 342.7 pixels out at 0.7 Angstrom: the 200 ring lies at
+  // 342.7 tan(2 asin(0.7 / 5.411102)) / tan(2 asin(0.7 / 6.248202)) =
+  // 398.295 pixels, so the cap is 0.45 x 55.595 = 25.018 pixels.
+  EXPECT_NEAR(kyt_calibrant_ring_cap(0, n, d.data(), 0.7e-10f, 342.7f) , 25.018f, 0.01f);
+  // Rings 13 and 14 have the same d-spacing: one ring, their gap is to
+  // rings 12 and 15, not zero.
+  EXPECT_GT(kyt_calibrant_ring_cap(12, n, d.data(), 0.7e-10f, 1000.0f), 1.0f);
+  // Paraffin wax's two rings cap each other alike in share of the gap; a
+  // lone ring has no cap.
+  const float wax[] = {4.14e-10f, 3.72e-10f};
+  const float r1 = 100.0f;
+  const double r2 = r1 * std::tan(2.0 * std::asin(1.54 / 7.44)) / std::tan(2.0 * std::asin(1.54 / 8.28));
+  EXPECT_NEAR(kyt_calibrant_ring_cap(0, 2, wax, 1.54e-10f, r1), 0.45 * (r2 - r1), 1.0e-3);
+  EXPECT_GT(kyt_calibrant_ring_cap(0, 1, wax, 1.54e-10f, r1), 1.0e30f);
+}
+
+}  // namespace
