@@ -35,7 +35,7 @@ void release(T*& address, int& status) {
 
 void KYT_SHAREDARRAYSC() {
   *IO_CONSOLE.out << "ERROR: Shared memory is not presently available under Windows" << std::endl;
-  std::exit(1);
+  std::exit(kExitNotStarted);
 }
 
 void KYT_ARRAYS(int max_vec_values, int max_vectors, bool memory_exists, bool variances_exist,

@@ -29,6 +29,12 @@
 
 // The version of the program, shown in the banners and the trailer.
 inline constexpr const char* kKytroVersion = "V12.043";
+// The program's exit status: the run ended in order with no command left in
+// a bad status; a command ended in a bad status (its report was written);
+// the program could not start (options, arrays).
+inline constexpr int kExitGood = 0;
+inline constexpr int kExitCommandFailed = 1;
+inline constexpr int kExitNotStarted = 2;
 // The result vectors: values per vector and number of vectors.
 inline constexpr int kMaxVecValues = 500;
 inline constexpr int kMaxVectors = 50;
@@ -91,6 +97,10 @@ struct ProgramFlags {
   bool VARIANCES_EXIST = false;
   bool MASK_EXISTS = false;
   bool LOG_FILE_OPEN = false;
+  // A command ended in a bad status (other than the user escape) and its
+  // status report was written, or an input of data failed: the run's exit
+  // status says so.
+  bool COMMAND_FAILED = false;
 };
 
 // The result vectors of multiple one-dimensional fitting: vector k holds
@@ -140,5 +150,5 @@ void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescrip
                   int& status);
 
 // The shared-memory reservation: shared memory is not available, so it
-// reports that and ends the program (exit code 1).
+// reports that and ends the program (exit status 2: it could not start).
 [[noreturn]] void KYT_SHAREDARRAYSC();

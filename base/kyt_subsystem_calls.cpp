@@ -4,6 +4,8 @@
 #include "kyt_subsystem_calls.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "fio.h"
@@ -103,14 +105,104 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& d, int& status) {
 
 // --------------------------------------------------------------- file formats
 
-void kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
+namespace {
+
+// What an image reader fills: scratch arrays of the program arrays' shape
+// and a copy of the descriptor.
+struct InputTarget {
+  float* x_axis = nullptr;
+  float* y_axis = nullptr;
+  float* data = nullptr;
+  float* variances = nullptr;
+  bool variances_exist = false;
+  bool defined = false;
+  int xnumdat = 0;
+  int ynumdat = 0;
+  std::string title, xlabel, ylabel, zlabel;
+  float x_pixel_size = 1.0e-4f;
+  float y_pixel_size = 1.0e-4f;
+};
+
+// A zeroed block of N floats, or null when it cannot be had.
+std::unique_ptr<float[]> scratch(std::size_t n) {
+  return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
+}
+
+// Runs READ on scratch copies and commits them to the current data only on
+// success.  When the scratch arrays cannot be reserved the reader fills the
+// program arrays directly; the descriptor is still kept on failure.
+template <typename Reader>
+bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
-  // The flag says whether the variance arrays exist, which no input
-  // changes: the reader gets a copy.
-  bool variances = variances_exist;
-  FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, variances, data.DEFINED, data.extent.XNUMDAT,
-            data.extent.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, data.TITLE, data.XLABEL,
-            data.YLABEL, data.ZLABEL, data.X_PIXEL_SIZE, data.Y_PIXEL_SIZE, status);
+  const std::size_t nx = static_cast<std::size_t>(std::max(a.XMAXDAT, 0));
+  const std::size_t ny = static_cast<std::size_t>(std::max(a.YMAXDAT, 0));
+  std::unique_ptr<float[]> x_axis = scratch(nx), y_axis = scratch(ny), values = scratch(nx * ny);
+  const bool with_variances = variances_exist && a.VARIANCES != nullptr;
+  std::unique_ptr<float[]> variances;
+  if (with_variances) variances = scratch(nx * ny);
+  const bool scratched = x_axis && y_axis && values && (!with_variances || variances);
+
+  InputTarget t;
+  t.x_axis = scratched ? x_axis.get() : a.XAXIS;
+  t.y_axis = scratched ? y_axis.get() : a.YAXIS;
+  t.data = scratched ? values.get() : a.DATA;
+  t.variances = scratched ? variances.get() : a.VARIANCES;
+  t.variances_exist = variances_exist;
+  t.xnumdat = data.extent.XNUMDAT;
+  t.ynumdat = data.extent.YNUMDAT;
+  t.title = data.TITLE;
+  t.xlabel = data.XLABEL;
+  t.ylabel = data.YLABEL;
+  t.zlabel = data.ZLABEL;
+  // The detector's pixel sizes, for formats that carry none.
+  int retstat = 0, local = kStatusGood;
+  IO_INQ_RKEYVALUE("X_PIXEL_SIZE", t.x_pixel_size, retstat, local);
+  IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", t.y_pixel_size, retstat, local);
+
+  read(t, status);
+  if (!t.defined || t.xnumdat < 1 || t.ynumdat < 1 || t.xnumdat > a.XMAXDAT ||
+      t.ynumdat > a.YMAXDAT)
+    return false;
+
+  if (scratched) {
+    const std::size_t rows = nx * static_cast<std::size_t>(t.ynumdat);
+    std::copy_n(t.x_axis, nx, a.XAXIS);
+    std::copy_n(t.y_axis, ny, a.YAXIS);
+    std::copy_n(t.data, rows, a.DATA);
+    if (t.variances != nullptr && a.VARIANCES != nullptr) std::copy_n(t.variances, rows, a.VARIANCES);
+  }
+  data.extent.XNUMDAT = t.xnumdat;
+  data.extent.YNUMDAT = t.ynumdat;
+  data.TITLE = std::move(t.title);
+  data.XLABEL = std::move(t.xlabel);
+  data.YLABEL = std::move(t.ylabel);
+  data.ZLABEL = std::move(t.zlabel);
+  data.X_PIXEL_SIZE = t.x_pixel_size;
+  data.Y_PIXEL_SIZE = t.y_pixel_size;
+  data.DEFINED = true;
+  return true;
+}
+
+}  // namespace
+
+bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  return keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+    FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, t.variances_exist, t.defined, t.xnumdat, t.ynumdat,
+              t.x_axis, t.y_axis, t.data, t.variances, t.title, t.xlabel, t.ylabel, t.zlabel,
+              t.x_pixel_size, t.y_pixel_size, st);
+  }, status);
+}
+
+bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
+                       bool variances_exist, DataDescriptor& data, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const int n = static_cast<int>(prompt.size());
+  return keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+    FIO_GUI_INPUT(n, n, prompt, 0, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
+                  t.xnumdat, t.ynumdat, t.x_axis, t.y_axis, t.data, t.variances, t.title,
+                  t.xlabel, t.ylabel, t.zlabel, t.x_pixel_size, t.y_pixel_size, st);
+  }, status);
 }
 
 void kyt_fio_output(std::string& file, bool variances_exist, const DataDescriptor& data,

@@ -69,11 +69,23 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 
 // --------------------------------------------------------------- file formats
 
-// FIO_INPUT: image input through the file-format menu into the current data
-// (arrays at KYT_COM_ARRAYS, size in DATA.extent); DATA.DEFINED true on
-// success; FILE in/out.  VARIANCES_EXIST says whether the variance arrays
-// exist; a reader that finds no variances in its file does not change it.
-void kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status);
+// The image inputs below read into scratch arrays and a copy of the
+// descriptor, which replace the current data (arrays at KYT_COM_ARRAYS,
+// size in DATA.extent) only when the input succeeded: a failed, refused or
+// cancelled input leaves the data, axes, size, title, labels, pixel sizes
+// and DATA.DEFINED as they were, whatever the reader did.  A new image whose
+// format carries no pixel size gets the detector pixel sizes of the stored
+// geometry ("X_PIXEL_SIZE", "Y_PIXEL_SIZE"; 100 microns when none is
+// stored), never those of the data it replaces.  True when new data came in
+// (DATA.DEFINED is then true).  VARIANCES_EXIST says whether the variance
+// arrays exist; no input changes it.  FILE in/out.
+
+// FIO_INPUT: image input through the file-format menu.
+bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status);
+// FIO_GUI_INPUT: image input through the file selection (no series step),
+// with the lines of PROMPT in the selection.
+bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
+                       bool variances_exist, DataDescriptor& data, int& status);
 // FIO_OUTPUT: output of the ROI of the current data through the file-format
 // menu; FILE in/out.
 void kyt_fio_output(std::string& file, bool variances_exist, const DataDescriptor& data,

@@ -127,13 +127,15 @@ void KYT_LOGO(bool /*flag*/, int& status) {
   IO_TEXT(static_cast<int>(kyt_logo_lines().size()), kyt_logo_lines(), status);
 }
 
-void KYT_TRAILER(std::string_view version, int& status) {
+void KYT_TRAILER(std::string_view version, bool input_ended, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_TRAILER V0.7 ")) return;
   IO_WRITE("", status);
   KYT_LOGO(false, status);
   IO_WRITE("", status);
   IO_WRITE(kRule, status);
-  IO_WRITE("INFO: BYE: KYTRO " + std::string(version) + " exited by user command", status);
+  IO_WRITE("INFO: BYE: KYTRO " + std::string(version) +
+               (input_ended ? " end of input" : " exited by user command"),
+           status);
   IO_WRITE("", status);
   IO_WRITE("INFO: (No commercial software is used within KYTRO.)", status);
   IO_WRITE(kRule, status);

@@ -18,9 +18,10 @@ std::vector<std::string> kyt_version_banner(std::string_view version);
 void KYT_DRAW_BANNER(std::string_view version, bool gui, int& status);
 
 // The exit trailer: the logo between empty lines, hyphen rules, "INFO: BYE:
-// KYTRO <version> exited by user command" and the note on commercial
-// software.
-void KYT_TRAILER(std::string_view version, int& status);
+// KYTRO <version> exited by user command" (with INPUT_ENDED, when the run
+// ended because the input ended at a prompt: "... <version> end of input")
+// and the note on commercial software.
+void KYT_TRAILER(std::string_view version, bool input_ended, int& status);
 
 // The 16-line text-art logo spelling KYTRO, through the text pager.  FLAG is
 // not used (the trailer passes false).

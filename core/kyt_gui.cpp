@@ -193,6 +193,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
     ST_OUT(status);
     if (status != kStatusGood) {
+      s.flags.COMMAND_FAILED = true;
       int status2 = kStatusGood;
       bool reset = g.RESET_ANSWER;
       ask("Bad \"status\": RESET \"status\" ?", "YES: to reset \"status\" value, other exit program",

@@ -9,6 +9,7 @@
 #include "io.h"
 #include "kyt_integrate.h"
 #include "kyt_image.h"
+#include "kyt_subsystem_calls.h"
 #include "kyt_zoom.h"
 #include "ma.h"
 
@@ -61,20 +62,12 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = "masked_image";
 }
 
-// INPUT: a file chosen in the file selection.  The ROI becomes the whole
-// data whatever the outcome; a cancelled or failed input never clears data
-// defined.
+// INPUT: a file chosen in the file selection.  The ROI becomes the whole of
+// new data; a cancelled or failed input leaves the data as they were.
 void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
-  KytComArrays& a = KYT_COM_ARRAYS;
-  DataExtent& e = s.data.extent;
   const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
-  bool variances = s.flags.VARIANCES_EXIST;
-  bool input_defined = false;
-  FIO_GUI_INPUT(2, 2, prompt, 0, a.XMAXDAT, a.YMAXDAT, variances, input_defined, s.flags.FILE,
-                e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE,
-                s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE,
-                s.data.Y_PIXEL_SIZE, status);
-  s.data.DEFINED = s.data.DEFINED || input_defined;
+  if (!kyt_fio_gui_input(prompt, s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status)) return;
+  DataExtent& e = s.data.extent;
   e.XSTRELM = e.YSTRELM = 1;
   e.XENDELM = e.XNUMDAT;
   e.YENDELM = e.YNUMDAT;

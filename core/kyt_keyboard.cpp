@@ -103,6 +103,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
     ST_OUT(status);
+    if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     if (status != kStatusGood) {
       int local = kStatusGood;
       bool reset = true;

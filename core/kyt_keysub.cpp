@@ -203,12 +203,18 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "FIT") {
     kyt_fit_command(s, status);
   } else if (body == "INPUT DATA") {
-    kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
-    kyt_full_region(s);
-    const DataExtent& e = s.data.extent;
-    int idr_status = kStatusGood;
-    kyt_gs_set_idr(0.0f, 0.0f, static_cast<float>(e.XNUMDAT), static_cast<float>(e.YNUMDAT),
-                   idr_status);
+    // A failed or cancelled input keeps the current data and their region;
+    // a failed one (not the user's escape) counts against the run's exit
+    // status, as a batch job cannot go on as meant without its data.
+    if (kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status)) {
+      kyt_full_region(s);
+      const DataExtent& e = s.data.extent;
+      int idr_status = kStatusGood;
+      kyt_gs_set_idr(0.0f, 0.0f, static_cast<float>(e.XNUMDAT), static_cast<float>(e.YNUMDAT),
+                     idr_status);
+    } else if (status != kStatusUserEscape) {
+      s.flags.COMMAND_FAILED = true;
+    }
   } else if (body == "OUTPUT DATA") {
     kyt_fio_output(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status);
   } else if (body == "STORE") {

@@ -113,6 +113,9 @@ int KYTRO() {
   vectors.empty_all();
   IO_WRITE(std::string(78, '-'), status);
 
+  // Options or arrays that failed leave the status bad here: the run never
+  // started, whatever shut-down does.
+  const bool started = status == kStatusGood;
   if (flags.GUI)
     KYT_GUI(true, session, status);
   else
@@ -123,7 +126,9 @@ int KYTRO() {
   KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, flags.SHARED,
                  flags.SHARED_ID, status);
   io_save_defaults_file(status);
-  KYT_TRAILER(flags.VERSION, status);
+  KYT_TRAILER(flags.VERSION, kyt_input_ended(), status);
+  const bool ended_bad = status != kStatusGood;
   ST_OUT(status);
-  return 0;
+  if (!started) return kExitNotStarted;
+  return flags.COMMAND_FAILED || ended_bad ? kExitCommandFailed : kExitGood;
 }

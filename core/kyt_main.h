@@ -6,12 +6,13 @@
 // reserves the program arrays, runs the keyboard interface, and on return
 // closes the log and the graphics, frees the arrays, saves the defaults,
 // writes the exit trailer and the status report, in that order.  A user
-// escape during start-up ends the run at once with its two lines.
+// escape during start-up ends the run at once with its two lines.  The exit
+// status is kExitGood, kExitCommandFailed or kExitNotStarted (kyt_arrays.h).
 #pragma once
 
 #include "kyt_arrays.h"
 
-// The whole run; returns the program's exit code (0).
+// The whole run; returns the program's exit status.
 int KYTRO();
 
 // Fills KYT_SERVICES (kyt_services.h) with the routines of operations/ and

@@ -351,6 +351,4 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
   const std::string name = io_trim(state.format);
   IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(name.size()), name, ret, status);
-  IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
-  IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
 }

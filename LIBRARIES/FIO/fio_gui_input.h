@@ -6,9 +6,8 @@
 // FORMAT:".  A given file (SERIES_STEP kFioGivenFile) or the next file of a
 // numbered series (SERIES_STEP 1, -1, ...) is read in the format of the
 // previous input, without recognition.  After a successful input the image
-// display region is the whole image and "#OVERLOAD_VALUE",
-// "#INPUT_FORMAT" (the format name), "X_PIXEL_SIZE" and "Y_PIXEL_SIZE" are
-// stored.
+// display region is the whole image and "#OVERLOAD_VALUE" and
+// "#INPUT_FORMAT" (the format name) are stored.
 //
 // Recognition, in this order (the extension lower-cased):
 //    1 no extension, a companion NAME+"hm" (or NAME for NAMEhm) exists:

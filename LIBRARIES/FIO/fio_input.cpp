@@ -283,15 +283,14 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     IO_SET_RKEYVALUE("#OVERLOAD_VALUE", state.overload_value, ret, status);
     const std::string format = io_trim(item->name);
     IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(format.size()), format, ret, status);
-    IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
-    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
     return;
   }
 
   // Failure: the data are undefined; a played macro or a running sequence
   // ends (also with a bad status, when no message can be written).
   data_defined = false;
-  if (IO_DBDB.MACRO_INPUT) {
+  // Commands read from standard input go on: only a played macro ends.
+  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;

@@ -73,10 +73,11 @@ const std::vector<std::string>& fio_input_menu();
 const std::vector<std::string>& fio_input_menu_help();
 
 // Asks the input format and runs its reader.  On success DATA_DEFINED is
-// true and, after the geometry override, "#OVERLOAD_VALUE", "#INPUT_FORMAT",
-// "X_PIXEL_SIZE" and "Y_PIXEL_SIZE" are stored; on failure DATA_DEFINED is
-// false and a played macro or running sequence is ended with a framed
-// warning.  Formats whose readers are not built yet warn "WARNING: Input
+// true and, after the geometry override, "#OVERLOAD_VALUE" and
+// "#INPUT_FORMAT" are stored (the detector's pixel sizes are stored only by
+// the over-ride, never from the data read); on failure DATA_DEFINED is
+// false and a played macro (not the command stream) or running sequence is
+// ended with a framed warning.  Formats whose readers are not built yet warn "WARNING: Input
 // format not yet available" and fail.  Status 180001 / 180002 for a
 // dimension that is not positive.
 void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
@@ -95,5 +96,5 @@ void FIO_IN_HELP(bool gui, int& status);
 // "DEFAULT_WAVELENGTH", "OVERRIDE_DISTANCE", "DEFAULT_SAMPLE_DISTANCE",
 // "OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"):
 // stores "SAMPLE_DISTANCE" and "WAVELENGTH", and replaces the pixel sizes
-// with a note in microns.
+// with a note in microns, storing them as "X_PIXEL_SIZE" and "Y_PIXEL_SIZE".
 void FIO_OVERRIDE_GEOMETRY(float& xpixsize, float& ypixsize, int& status);

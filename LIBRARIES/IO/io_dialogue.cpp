@@ -52,10 +52,19 @@ std::string io_trim(std::string_view text) {
 
 std::string io_cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
 
+std::string io_printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if ((code < 32 && c != '\t') || code == 127) c = '?';
+  }
+  return shown;
+}
+
 void IO_WRITE(std::string_view text, int& status) {
   if (st_bad_entry(status, "Subroutine IO_WRITE V0.1 ")) return;
   const int len = SLEN(text);
-  const std::string_view line = len == 0 ? std::string_view(" ") : text.substr(0, len);
+  const std::string line = len == 0 ? std::string(" ") : io_printable(text.substr(0, len));
   *IO_CONSOLE.out << line << '\n';
   IO_CONSOLE.out->flush();
   if (IO_DBDB.LOG_OPEN) {
@@ -70,7 +79,7 @@ void IO_WRITENA(std::string_view text, int& status) {
   if (st_bad_entry(status, "Subroutine IO_WRITENA V0.1 ")) return;
   const int len = SLEN(text);
   if (len == 0) return;
-  *IO_CONSOLE.out << text.substr(0, len);
+  *IO_CONSOLE.out << io_printable(text.substr(0, len));
   IO_CONSOLE.out->flush();
   if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(IoUnits::kLog, text, status);
 }
@@ -80,7 +89,11 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status) {
   const int len = SLEN(text);
   if (len == 0) return;
   if (std::ostream* out = io_unit_stream(unit)) {
-    *out << text.substr(0, len);
+    // The log is read like the terminal; a recorded macro keeps the text.
+    if (unit == IoUnits::kLog)
+      *out << io_printable(text.substr(0, len));
+    else
+      *out << text.substr(0, len);
     out->flush();
   }
 }

@@ -114,8 +114,14 @@ std::string io_trim(std::string_view text);
 // TEXT cut to at most N characters (the fixed text lengths of the system).
 std::string io_cut(std::string_view text, std::size_t n);
 
+// TEXT as it may be shown on the terminal or written to the log: every
+// control character (0 to 31 and 127) but the tab becomes "?", so that a
+// title read from a file or typed in can never drive the terminal.
+std::string io_printable(std::string_view text);
+
 // Writes TEXT (trimmed) as one line to the terminal and, when the log is
-// open, to unit 40; an empty text gives a line holding one blank.
+// open, to unit 40; an empty text gives a line holding one blank.  Control
+// characters are shown as "?" (io_printable).
 void IO_WRITE(std::string_view text, int& status);
 
 // Writes TEXT (trimmed) without a line end to the terminal and the log; an

@@ -85,7 +85,7 @@ bool translated_assignment(int& nchars, std::string& line, int& status) {
 
 void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& status) {
   if (st_bad_entry(status, "Subroutine IO_READC V0.1 ")) return;
-  *IO_CONSOLE.out << prompt.substr(0, static_cast<std::size_t>(SLEN(prompt)));
+  *IO_CONSOLE.out << io_printable(prompt.substr(0, static_cast<std::size_t>(SLEN(prompt))));
   IO_CONSOLE.out->flush();
   const bool got = read_console_line(line);
   nchars = static_cast<int>(line.size());
@@ -154,7 +154,8 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
 
   if (IO_DBDB.MACRO_INPUT) IO_WRITE(trimmed, status);
   if (IO_DBDB.MACRO_RECORDING) write_unit_line(IoUnits::kMacroOut, trimmed);
-  if (IO_DBDB.LOG_OPEN) write_unit_line(IoUnits::kLog, trimmed.empty() ? std::string(" ") : trimmed);
+  if (IO_DBDB.LOG_OPEN)
+    write_unit_line(IoUnits::kLog, trimmed.empty() ? std::string(" ") : io_printable(trimmed));
 }
 
 void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string>& prompt, int& nchars,

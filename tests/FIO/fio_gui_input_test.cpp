@@ -230,7 +230,8 @@ TEST_F(GuiInput, SeriesStepsAfterAGivenFile) {
   EXPECT_EQ(xn, 3);
   EXPECT_EQ(data[0], 7.0f);
   EXPECT_EQ(key_text("#INPUT_FORMAT"), "KYTRO STANDARD FORMAT");
-  EXPECT_FLOAT_EQ(real_key("X_PIXEL_SIZE"), 7.0e-5f);
+  EXPECT_FLOAT_EQ(xp, 7.0e-5f);
+  EXPECT_EQ(real_key("X_PIXEL_SIZE"), -1.0f);  // the data's, not the detector's
   float x1, y1, x2, y2;
   GS_INQ_IDR(x1, y1, x2, y2, status);
   EXPECT_EQ(x2, 3.0f);
@@ -349,7 +350,8 @@ TEST_F(GuiInput, InfoFileStandsForItsDataFile) {
   EXPECT_EQ(yn, 2);
   EXPECT_EQ(data[2], 3.0f);
   EXPECT_EQ(data[8], 256.0f);
-  EXPECT_FLOAT_EQ(real_key("X_PIXEL_SIZE"), 5.0e-5f);
+  EXPECT_FLOAT_EQ(xp, 5.0e-5f);
+  EXPECT_EQ(real_key("X_PIXEL_SIZE"), -1.0f);
 
   // A ".tdf" file too short to be one: the warning, then the binary form.
   write_text(dir / "short.tdf", "{ short }");

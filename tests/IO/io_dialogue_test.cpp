@@ -63,6 +63,27 @@ TEST(DialogueOutput, WriteAndPromptReachTerminalAndLog) {
   std::filesystem::remove(log);
 }
 
+TEST(DialogueOutput, ControlCharactersShownAsQuestionMarks) {
+  ConsoleCapture console;
+  const auto log = test_temp_path("dialogue_control.log");
+  std::string name = log.string();
+  int status = ST_GOOD();
+  IO_OPEN_LOGFILE(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // ESC, NUL, CR, BEL and DEL inside a text; the tab and characters above
+  // 127 pass as they are.
+  const std::string title = std::string("A\x1b[31mB\0C\rD\aE\x7f\tF\xc3\xa9", 18);
+  IO_WRITE(title, status);
+  IO_WRITENA("TITLE \x1b[2J: ", status);
+  IO_WRITE("x", status);
+  IO_CLOSE_LOGFILE(status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string shown = "A?[31mB?C?D?E?\tF\xc3\xa9\nTITLE ?[2J:x\n";
+  EXPECT_EQ(console.output(), shown);
+  EXPECT_EQ(read_file(log), shown);
+  std::filesystem::remove(log);
+}
+
 TEST(DialogueOutput, BadStatusWritesNothing) {
   ConsoleCapture console;
   int status = kIoBase + 1000;

@@ -85,17 +85,22 @@ TEST(BannerText, ConsoleBannerAndTrailer) {
 
   ConsoleCapture console;
   int status = ST_GOOD();
-  KYT_TRAILER("V12.043", status);
+  KYT_TRAILER("V12.043", false, status);
   const std::string rule(78, '-');
   const std::string out = console.output();
   EXPECT_NE(out.find(rule + "\nINFO: BYE: KYTRO V12.043 exited by user command\n \n"
                             "INFO: (No commercial software is used within KYTRO.)\n" +
                      rule + "\n \n"),
             std::string::npos);
+  console.clear();
+  KYT_TRAILER("V12.043", true, status);
+  EXPECT_NE(console.output().find(rule + "\nINFO: BYE: KYTRO V12.043 end of input\n \n"),
+            std::string::npos);
+  EXPECT_EQ(console.output().find("exited by user command"), std::string::npos);
   EXPECT_EQ(out.rfind(" KK      KK    YY", 0), std::string::npos);  // an empty line comes first
   status = 123;
   console.clear();
-  KYT_TRAILER("V12.043", status);
+  KYT_TRAILER("V12.043", false, status);
   EXPECT_EQ(console.output(), "");
 }
 

@@ -313,3 +313,44 @@ TEST_F(DataCommands, RingAddsAPowderRingAndTakesThePixelSizesItAsked) {
 }
 
 }  // namespace
+
+// INPUT DATA that fails or is cancelled keeps the current data as they
+// were: values, axes, size, region, title and the defined flag.
+TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
+  struct Case {
+    const char* typed;
+    const char* said;
+    bool failed;  // counts against the exit status
+  };
+  const Case cases[] = {
+      {"ZOLV FORMAT\n", "WARNING: Input format not yet available", true},  // offered, not built
+      {"\\\\\n", "", false},                                              // escape at FILE FORMAT
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ConsoleCapture console(c.typed);
+    start(false);
+    define_data(20, 10);
+    KytComArrays& a = KYT_COM_ARRAYS;
+    a.current = DataExtent{20, 10, 3, 4, 8, 9};
+    data_.XLABEL = "Columns";
+    int status = ST_GOOD();
+    std::string command;
+    run("INPUT DATA", command, status);
+    EXPECT_TRUE(contains(console.output(), c.said)) << console.output();
+    EXPECT_EQ(flags_.COMMAND_FAILED, c.failed);
+    flags_.COMMAND_FAILED = false;
+    EXPECT_TRUE(data_.DEFINED);
+    EXPECT_EQ(data_.TITLE, "Test image");
+    EXPECT_EQ(data_.XLABEL, "Columns");
+    EXPECT_EQ(a.current.XNUMDAT, 20);
+    EXPECT_EQ(a.current.YNUMDAT, 10);
+    EXPECT_EQ(a.current.XSTRELM, 3);
+    EXPECT_EQ(a.current.YSTRELM, 4);
+    EXPECT_EQ(a.current.XENDELM, 8);
+    EXPECT_EQ(a.current.YENDELM, 9);
+    EXPECT_EQ(at(a.DATA, 20, 10), 1020.0f);
+    EXPECT_EQ(a.XAXIS[19], 19.5f);
+    TearDown();
+  }
+}

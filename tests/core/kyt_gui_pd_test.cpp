@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <sstream>
 
+#include "../FIO/tiff_bytes.h"
 #include "../geometry/powder_image.h"
 #include "gui_session.h"
 
@@ -49,18 +52,71 @@ TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
   EXPECT_EQ(roi().XNUMDAT, 0);
 }
 
-TEST_F(PowderMenu, CancelledInputStillSetsTheWholeRegion) {
+TEST_F(PowderMenu, CancelledInputKeepsDataAndRegion) {
   for (const bool defined : {false, true}) {
     if (defined) define_data(20, 10);
     KYT_COM_ARRAYS.current = DataExtent{20, 10, 3, 4, 8, 9};
     run({"INPUT", "\\\\", "EXIT"});
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(data_.DEFINED, defined);
-    EXPECT_EQ(roi().XSTRELM, 1);
-    EXPECT_EQ(roi().YSTRELM, 1);
-    EXPECT_EQ(roi().XENDELM, 20);
-    EXPECT_EQ(roi().YENDELM, 10);
+    EXPECT_EQ(roi().XNUMDAT, 20);
+    EXPECT_EQ(roi().YNUMDAT, 10);
+    EXPECT_EQ(roi().XSTRELM, 3);
+    EXPECT_EQ(roi().YSTRELM, 4);
+    EXPECT_EQ(roi().XENDELM, 8);
+    EXPECT_EQ(roi().YENDELM, 9);
   }
+}
+
+// A good TIFF, then an input that fails: the good image, its size, region,
+// title and flags stay, and the menu goes on working (and can be entered
+// again).  The new image takes the stored detector pixel sizes, never those
+// of the data it replaced, and the stored sizes are not touched.
+TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
+  const auto dir = scratch("pd_input");
+  std::filesystem::create_directories(dir);
+  const auto good = dir / "good_image.tif";
+  {
+    std::ofstream out(good, std::ios::binary);
+    out << tiff_image(false, 4, 3, 8, std::vector<std::int64_t>(12, 7), 0);
+  }
+  const auto garbage_tif = dir / "garbage.tif";
+  const auto garbage_kyt = dir / "garbage.kyt";
+  const auto not_built = dir / "curve.cvn";
+  for (const auto& p : {garbage_tif, garbage_kyt, not_built}) {
+    std::ofstream out(p, std::ios::binary);
+    out << "this is no image file at all\n";
+  }
+  for (const auto& bad : {garbage_tif, garbage_kyt, not_built}) {
+    SCOPED_TRACE(bad.filename().string());
+    io_clear_database(status);
+    int retstat = 0;
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", 5.0e-5f, retstat, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", 6.0e-5f, retstat, status);
+    // The current data are a cake whose "pixel sizes" are its bin widths.
+    define_data(40, 30);
+    data_.X_PIXEL_SIZE = 1.745329e-2f;
+    data_.Y_PIXEL_SIZE = 2.793e-4f;
+    run({"INPUT", good.string(), "INPUT", bad.string(), "O.K.", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(data_.DEFINED);
+    EXPECT_EQ(roi().XNUMDAT, 4);
+    EXPECT_EQ(roi().YNUMDAT, 3);
+    EXPECT_EQ(roi().XENDELM, 4);
+    EXPECT_EQ(roi().YENDELM, 3);
+    EXPECT_EQ(data_.TITLE, good.string());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(KYT_COM_ARRAYS.DATA[i], 7.0f) << i;
+    EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 5.0e-5f);
+    EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 6.0e-5f);
+    EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), 5.0e-5f);
+    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), 6.0e-5f);
+    // The menu is entered again and shows the image.
+    screen->wipe();
+    run({"EXIT"});
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_GE(drawn(good.string()), 1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PowderMenu, ZoomInThenFull) {

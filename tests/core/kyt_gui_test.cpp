@@ -61,6 +61,7 @@ TEST_F(MainMenu, BadStatusOfASubMenuIsReportedAndMayBeReset) {
   EXPECT_EQ(drawn("KYTRO: SCIENTIFIC INTERFACES"), 2);  // the menu given back
   EXPECT_TRUE(KYT_GUI_STATE.RESET_ANSWER);
   EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
+  EXPECT_TRUE(flags_.COMMAND_FAILED);  // the run's exit status says so
 
   // NO leaves the menu with the bad status.
   console.clear();

@@ -179,6 +179,30 @@ TEST_F(KeyboardSession, BadStatusAsksToResetAndNoEndsTheLoop) {
   EXPECT_FALSE(contains(out, "Not yet implemented"));
 }
 
+// The run remembers a command that ended in a bad status, also when the
+// status was then reset; the user escape is no failure.
+TEST_F(KeyboardSession, AFailedCommandIsRememberedForTheExitStatus) {
+  {
+    ConsoleCapture console("CLEAR DATA\nYES\nEXIT\nYES\n");
+    start(false);
+    define_data(10, 10);
+    KYT_COM_ARRAYS.current.XENDELM = 31;  // beyond the arrays: the clear fails
+    int status = ST_GOOD();
+    KYT_KEYBOARD(false, session_, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(contains(console.output(), "RESET \"status\" [YES]:")) << console.output();
+    EXPECT_TRUE(flags_.COMMAND_FAILED);
+    TearDown();
+  }
+  ConsoleCapture console("MACRO\n\\\\\nYES\nEXIT\nYES\n");
+  start(false);
+  flags_.COMMAND_FAILED = false;
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(flags_.COMMAND_FAILED);
+}
+
 TEST_F(KeyboardSession, EntryChecksAndGuiExit) {
   ConsoleCapture console("EXIT\n");
   start(false);

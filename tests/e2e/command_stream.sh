@@ -30,7 +30,7 @@ printf 'FILTER\n' | "$KYTRO" -nogr -com > out 2>&1
 [ $? -eq 0 ] || fail "exit code at the end of the stream"
 expect_line out "WARNING: Not yet implemented"
 expect_text out "Main menu: ENTER COMMAND [FILTER]:"
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+expect_line out "INFO: BYE: KYTRO V12.043 end of input"
 [ -f "$HOME/.kytro.def" ] || fail "no defaults file at the end of the stream"
 expect_count out "Main menu: ENTER COMMAND" 2
 
@@ -44,7 +44,7 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 
 # Shared-memory arrays are not available: the message, and a failed run.
 printf 'EXIT\nYES\n' | "$KYTRO" -nogr -com -id=42 > out 2>&1
-[ $? -ne 0 ] || fail "exit code 0 after -id="
+[ $? -eq 2 ] || fail "exit code after -id= is not 2 (could not start)"
 expect_line out "NOTE: Memory ID =         42"
 expect_line out "ERROR: Shared memory is not presently available under Windows"
 expect_no_text out "Main menu"

@@ -1,0 +1,40 @@
+# The exit status of batch runs: 0 for a run that ended in order, 1 when a
+# command failed (its report written), 2 when the program could not start;
+# a failed input in a command stream neither ends the stream nor stops the
+# echo of its lines.
+. "$(dirname "$0")/e2e_lib.sh"
+
+# Arrays too large for any machine: the report, and no start.  (The
+# sanitizers' allocator is told to fail the allocation as the system would.)
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:allocator_may_return_null=1" \
+  "$KYTRO" -nogr -com -dim1000000x1000000 < /dev/null > out 2>&1
+rc=$?
+[ $rc -eq 2 ] || fail "exit status $rc for arrays that cannot be reserved, expected 2"
+expect_text out "Memory allocation failed"
+expect_no_text out "Main menu"
+
+# A failed input: the warning, the next commands still run and are echoed,
+# and the run reports the failure.
+printf 'no image\n' > junk.kyt
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\njunk.kyt\nINPUT DATA\nZOLV FORMAT\nTITLE\nAfter\nEXIT\nYES\n' |
+  "$KYTRO" -nogr -com > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after a failed input, expected 1"
+expect_line out "WARNING: Data array not found"
+expect_line out "WARNING: Input format not yet available"
+expect_no_text out "Macro automatically terminated"
+expect_text out "Main menu: ENTER COMMAND [IMAGE]:INPUT DATA"
+expect_text out "FILE FORMAT [KYTRO STANDARD FORMAT]:ZOLV FORMAT"
+expect_text out "NEW TITLE [ ]:After"
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
+# A run in order, ended by EXIT or by the end of its input.
+printf 'ADD\nEXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc for a run in order"
+printf 'ADD\n' | "$KYTRO" -nogr -com > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc at the end of the input"
+expect_line out "INFO: BYE: KYTRO V12.043 end of input"
+expect_no_text out "exited by user command"
+finish
