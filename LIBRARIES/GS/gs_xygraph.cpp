@@ -167,10 +167,13 @@ void GS_BACKGROUND(int& status) {
   OV_CLEAR(status);
   float page_x = 0.0f, page_y = 0.0f;
   OV_INQ_MAXPC(1, page_x, page_y, status);
-  const float x1 = OV_PC2WC(true, 0.0f, status);
-  const float y1 = OV_PC2WC(false, 0.0f, status);
-  const float x2 = OV_PC2WC(true, page_x, status);
-  const float y2 = OV_PC2WC(false, page_y, status);
+  // Painted a little beyond the page: the window's last pixel column (or
+  // row) is only partly inside the page and would keep the old picture.
+  constexpr float kBeyond = 0.01f;
+  const float x1 = OV_PC2WC(true, -kBeyond, status);
+  const float y1 = OV_PC2WC(false, -kBeyond, status);
+  const float x2 = OV_PC2WC(true, page_x + kBeyond, status);
+  const float y2 = OV_PC2WC(false, page_y + kBeyond, status);
   GS_FILLSTYLE(1, colour, status);
   GS_RECTANGLE(x1, y1, x2, y2, false, true, status);
 }
