@@ -270,11 +270,15 @@ void GS_CAL_DDR(int max_dat, int max_curves, int num_curves, const int str_elm[]
   if (auto_ymin) r.YMIN = y_lo;
   if (auto_ymax) r.YMAX = y_hi;
 
-  // A range of (nearly) one value: the automatic ends move apart.
+  // A range of (nearly) one value: the automatic ends move apart, by 0.01
+  // or, for a value so large that single precision cannot hold ticks that
+  // close, by a ten-thousandth of it.
   auto spread = [](bool auto_min, bool auto_max, float& lo, float& hi) {
-    if (hi - lo > 1.0e-5f) return;
-    if (auto_min) lo -= 0.01f;
-    if (auto_max) hi += 0.01f;
+    const float size = std::max(std::fabs(lo), std::fabs(hi));
+    if (hi - lo > std::max(1.0e-5f, 1.0e-5f * size)) return;
+    const float half = std::max(0.01f, 1.0e-4f * size);
+    if (auto_min) lo -= half;
+    if (auto_max) hi += half;
   };
   spread(auto_xmin, auto_xmax, r.XMIN, r.XMAX);
   spread(auto_ymin, auto_ymax, r.YMIN, r.YMAX);
