@@ -28,6 +28,8 @@ void kyt_gs_set_gpp(float xmin, float ymin, float xmax, float ymax, int& status)
   GS_SET_GPP(xmin, ymin, xmax, ymax, status);
 }
 
+void kyt_gs_def_attributes(int& status) { GS_DEF_ATTRIBUTES(status); }
+
 void kyt_gs_record_drawn_page(float xmin, float ymin, float xmax, float ymax, int& status) {
   GS_SET_DDDR(xmin, ymin, xmax, ymax, status);
   GS_SET_DGPP(xmin, ymin, xmax, ymax, status);
@@ -39,6 +41,15 @@ void kyt_gs_restore_data_window(int& status) {
   OV_DATAWINDOW(xmin, ymin, xmax, ymax, status);
   GS_INQ_GPP(xmin, ymin, xmax, ymax, status);
   OV_VIEWPORT(xmin, ymin, xmax, ymax, status);
+}
+
+void kyt_gs_clip_to_data(bool on, int& status) {
+  if (on) {
+    float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
+    GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
+    OV_CLIPWINDOW(xmin, ymin, xmax, ymax, status);
+  }
+  OV_CLIP(on, status);
 }
 
 void kyt_gs_update(int& status) { GS_UPDATE(status); }

@@ -24,6 +24,9 @@ bool kyt_input_ended();
 void kyt_gs_open_graphics(int& status);
 // GS_CLOSE_GRAPHICS.
 void kyt_gs_close_graphics(int& status);
+// GS_DEF_ATTRIBUTES: the graph style settings at their defaults, for a run
+// with graphics turned off (whose style commands still ask from them).
+void kyt_gs_def_attributes(int& status);
 // GS_INQ_WINDOWFORMAT: 0 portrait, 1 landscape, 2 and 3 their variants,
 // 4 and 5 square.
 void kyt_gs_window_format(int& format, int& status);
@@ -36,6 +39,10 @@ void kyt_gs_record_drawn_page(float xmin, float ymin, float xmax, float ymax, in
 // and the viewport set back to the drawn data display region and the graph
 // page position (after the banner page).
 void kyt_gs_restore_data_window(int& status);
+// GS_INQ_DDDR / OV_CLIPWINDOW / OV_CLIP: drawing limited to the drawn data
+// display region (ON true), so that marks over an image stay off its
+// title, axis numbers and colour bar; ON false removes the limit.
+void kyt_gs_clip_to_data(bool on, int& status);
 // GS_UPDATE.
 void kyt_gs_update(int& status);
 // GS_SET_IDR: the image display region.

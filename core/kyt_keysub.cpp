@@ -233,6 +233,10 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     kyt_poisson_noise(s, status);
   } else if (body == "FULL REGION") {
     kyt_full_region(s);
+  } else if (body == "REGION") {
+    DataExtent& e = s.data.extent;
+    GS_INP_2DREGION(a.XMAXDAT, e.XNUMDAT, a.XAXIS, a.YMAXDAT, e.YNUMDAT, a.YAXIS, e.XSTRELM,
+                    e.YSTRELM, e.XENDELM, e.YENDELM, status);
   } else if (body == "DIMENSIONS") {
     kyt_dimensions(s, status);
   } else if (body == "TITLE") {

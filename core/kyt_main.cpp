@@ -3,7 +3,10 @@
 #include "kyt_main.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "gs.h"
 #include "io.h"
 #include "kyt_banner.h"
 #include "kyt_gui.h"
@@ -54,6 +57,46 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
 
 void kyt_set_services() { KYT_SERVICES.inp_projection = KYT_INP_PROJECTION; }
 
+namespace {
+
+void reserve_with_kyt_arrays(ProgramFlags& flags, int& status) {
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.SHARED,
+             flags.SHARED_ID, flags.MASK_EXISTS, status);
+}
+
+// A user escape during start-up ends the run with these two lines.
+bool escaped_on_start_up(int& status) {
+  if (status != kStatusUserEscape) return false;
+  ST_DEF_SYSTEM(status);
+  IO_WRITE("NOTE: \"User escape\" issued on start-up", status);
+  IO_WRITE("      Exit from KYTRO: Bye !", status);
+  return true;
+}
+
+}  // namespace
+
+void kyt_reserve_program_arrays(ProgramFlags& flags, int& status, KytReserveArrays reserve) {
+  if (st_bad_entry(status, "Subroutine KYT_ARRAYS V0.3 ")) return;
+  if (reserve == nullptr) reserve = reserve_with_kyt_arrays;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  for (;;) {
+    reserve(flags, status);
+    if (status != kIoBase + kCodeNoMemory || !flags.GUI || !flags.GRAPHICS) return;
+    // Nothing reserved is kept: the next size is reserved afresh.
+    ST_DEF_SYSTEM(status);
+    KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, false, 0, status);
+    const std::vector<std::string> lines = {"NOT ENOUGH MEMORY FOR ARRAYS OF THIS SIZE",
+                                            "CHOOSE SMALLER DIMENSIONS (OR NO MEMORY",
+                                            "OR VARIANCE ARRAYS)"};
+    GS_FWARNING(3, 3, lines, status);
+    KYT_GUI_SIZES(a.XMAXDAT, a.YMAXDAT, flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, status);
+    if (status != kStatusGood) return;
+    int retstat = 0;
+    IO_SET_IKEYVALUE("DIM1_DATA", a.XMAXDAT, retstat, status);
+    IO_SET_IKEYVALUE("DIM2_DATA", a.YMAXDAT, retstat, status);
+  }
+}
+
 int KYTRO() {
   kyt_set_services();
   ProgramFlags flags;
@@ -81,16 +124,14 @@ int KYTRO() {
     if (format == 0 || format == 2) kyt_gs_set_gpp(0.08f, 0.3529f, 0.6271f, 0.92f, status);
     else if (format == 1 || format == 3) kyt_gs_set_gpp(0.08f, 0.15f, 0.92f, 0.6271f, status);
   }
-  if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
-    IO_WRITE("NOTE: \"User escape\" issued on start-up", status);
-    IO_WRITE("      Exit from KYTRO: Bye !", status);
-    return 0;
-  }
+  if (escaped_on_start_up(status)) return 0;
 
   KytComArrays& a = KYT_COM_ARRAYS;
-  KYT_ARRAYS(kMaxVecValues, kMaxVectors, flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.SHARED,
-             flags.SHARED_ID, flags.MASK_EXISTS, status);
+  kyt_reserve_program_arrays(flags, status);
+  if (escaped_on_start_up(status)) {
+    kyt_gs_close_graphics(status);
+    return 0;
+  }
   DataExtent& e = a.current;
   if (status == kStatusGood && data.DEFINED) {
     *IO_CONSOLE.out << "Before calls to KYT_AXES" << std::endl;

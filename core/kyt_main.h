@@ -22,3 +22,15 @@ void kyt_set_services();
 // Applies the saved display defaults to the graphics (when GRAPHICS) and
 // returns the saved pixel sizes (a missing key keeps the caller's value).
 void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status);
+
+// The reservation of the program arrays: KYT_ARRAYS with the flags' kinds.
+using KytReserveArrays = void (*)(ProgramFlags& flags, int& status);
+
+// Reserves the program arrays at the current size with RESERVE (KYT_ARRAYS
+// when none is given).  In the graphical interface a size that cannot be
+// had is reported in the window, whatever was reserved is released and the
+// size form asks again (the size chosen is remembered as at start-up); a
+// cancelled form leaves the user escape.  Elsewhere the failure stays the
+// status.
+void kyt_reserve_program_arrays(ProgramFlags& flags, int& status,
+                                KytReserveArrays reserve = nullptr);

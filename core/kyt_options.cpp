@@ -223,6 +223,9 @@ void KYT_MSET_OPTIONS(ProgramFlags& flags, bool& data_defined, int& status) {
     }
   } else {
     IO_WRITE("INFO: The graphics system has been turned off by a command line option", status);
+    // The style commands still ask from the style settings (their first
+    // answers must be ones they accept).
+    kyt_gs_def_attributes(status);
   }
   const bool use_form = options.gui;
 

@@ -10,6 +10,7 @@
 #include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_cake_region.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 using kyt_internal::kTwoPi;
@@ -62,12 +63,7 @@ const std::array<std::string, 32> kHelp = {
     "",};
 
 // Region drawing is clipped to the data region of the picture shown.
-void clip_to_picture(int& status) {
-  float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
-  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
-  OV_CLIPWINDOW(xmin, ymin, xmax, ymax, status);
-  OV_CLIP(true, status);
-}
+void clip_to_picture(int& status) { kyt_gs_clip_to_data(true, status); }
 
 void region_style(int& status) { GS_LINESTYLE(1, 1.0f, kGsInverse, status); }
 

@@ -8,6 +8,7 @@
 #include "io.h"
 #include "kyt_beamcentre.h"
 #include "kyt_cake_region.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_t* mask,
@@ -20,10 +21,7 @@ void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_
   if (st_bad_entry(status, kPos)) return;
   if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
-  float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
-  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
-  OV_CLIPWINDOW(xmin, ymin, xmax, ymax, status);
-  OV_CLIP(true, status);
+  kyt_gs_clip_to_data(true, status);
   GS_MARK(x_beam, y_beam, 4.0f, status);
   OV_CLIP(false, status);
 

@@ -48,8 +48,11 @@ void KYT_ELLIPSE(float x_pixel_size, float y_pixel_size, float x_centre, float y
   const float bx = std::cos(second) * radius_2 / x_pixel_size;
   const float by = std::sin(second) * radius_2 / y_pixel_size;
   GS_LINESTYLE(1, 1.0f, colour, status);
+  kyt_gs_clip_to_data(true, status);
   GS_RELLIPSE(xc, yc, std::hypot(ax, ay), std::hypot(bx, by), std::atan2(ay, ax), true, false,
               199, status);
+  int clip_status = kStatusGood;
+  kyt_gs_clip_to_data(false, clip_status);
 }
 
 void KYT_INP_ELLIPSE(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,

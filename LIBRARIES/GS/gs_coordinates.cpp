@@ -2,8 +2,10 @@
 // coordinate box and the nearest pixel of an axis.
 #include "gs_coordinates.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "gs_colours.h"
@@ -248,11 +250,21 @@ void GS_XYCLICK(float x, float y, int& status) {
   GsSavedTransform saved;
   saved.save(status);
   gs_page_transform(status);
-  GS_FILLSTYLE(1, kGsWhite, status);
-  GS_RECTANGLE(0.0f, top - 0.05f, 0.12f, top, false, true, status);
   GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
-  OV_TEXT(0.0f, top - 0.02f, " X = " + IO_RTOC(x), status);
-  OV_TEXT(0.0f, top - 0.04f, " Y = " + IO_RTOC(y), status);
+  const std::string lines[] = {" X = " + IO_RTOC(x), " Y = " + IO_RTOC(y)};
+  // The white box is as wide as the widest read-out can be, so that the
+  // next read-out leaves nothing of this one.
+  float width = 0.12f;
+  for (const std::string& text : {std::string(" X = -8.888888E+88"),
+                                  std::string(" Y = -8.888888E+88"), lines[0], lines[1]}) {
+    float w = 0.0f;
+    OV_INQ_TEXTWIDTH(SLEN(text), text, w, status);
+    width = std::max(width, w + 0.01f);
+  }
+  GS_FILLSTYLE(1, kGsWhite, status);
+  GS_RECTANGLE(0.0f, top - 0.05f, width, top, false, true, status);
+  OV_TEXT(0.0f, top - 0.02f, lines[0], status);
+  OV_TEXT(0.0f, top - 0.04f, lines[1], status);
   GS_UPDATE(status);
   saved.restore(status);
 }

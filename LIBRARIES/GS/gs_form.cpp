@@ -195,9 +195,16 @@ void GS_DRAW_FORM(int max_name_length, int max_title, int num_title,
   for (int i = 1; i <= n; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const GsRegion d = row_box(f.DESCRIPTIONS, i, n, gy);
-    if (portrait && SLEN(descriptions[k]) > 24)
-      GS_SPROMPT(false, 3, 24, 1, descriptions[k], d.XMIN, d.YMIN, d.XMAX, d.YMAX, status);
-    else
+    if (portrait && SLEN(descriptions[k]) > 24) {
+      // Three lines of 24 characters at most; a text they cannot hold is
+      // wrapped into the lines (three at most) that fit the row at the
+      // largest text, rather than squeezing a fourth line in.
+      auto lines = gs_split_prompt(24, 1, descriptions[k]);
+      if (lines.size() > 3)
+        lines = gs_fit_prompt(3, descriptions[k], d.XMIN, d.YMIN, d.XMAX, d.YMAX);
+      const int count = static_cast<int>(lines.size());
+      GS_PROMPT(false, count, count, lines, d.XMIN, d.YMIN, d.XMAX, d.YMAX, status);
+    } else
       plain_line(io_trim(descriptions[k]), d.XMIN, d.YMIN, d.XMAX, d.YMAX, status);
     draw_value(types[k], value_texts[k], row_box(f.VALUES, i, n, gy), status);
   }

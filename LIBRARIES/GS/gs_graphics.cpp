@@ -223,7 +223,9 @@ void GS_MSET_LANDSCAPE(int& status) {
   constexpr const char* kPos = GS_POSITION(GS_MSET_LANDSCAPE);
   if (st_bad_entry(status, kPos)) return;
   GS_SET_WINDOWFORMAT(1, status);
-  GS_SET_GPP(0.1f, 0.1f, 0.8f, 0.6571f, status);
+  // The room above the graph that the portrait page has (0.1): the title
+  // goes 0.05 above the graph and must stay on the page.
+  GS_SET_GPP(0.1f, 0.1f, 0.8f, 0.6071f, status);
   bool draw = false, frame = false;
   float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
   GS_INQ_KEY(draw, xmin, ymin, xmax, ymax, frame, status);

@@ -22,6 +22,15 @@ constexpr std::size_t kLineMax = 80;
 
 float prompt_factor() { return gs_width_factor(1.7f, 1.6f, 1.4f, 1.2f); }
 
+// The text height of a prompt of NUM_LINES lines, the longest LONGEST
+// characters, in a text area WIDTH by HEIGHT: as wide as the area allows
+// and no taller than 0.8 of the line pitch.
+float prompt_text_height(int longest, int num_lines, float width, float height) {
+  const int n = std::max(longest + 2, 3);
+  const float pitch = height / static_cast<float>(std::max(num_lines, 1));
+  return std::min(prompt_factor() * width / static_cast<float>(n), 0.8f * pitch);
+}
+
 bool counts_accepted(const char* position, int max_lines, int num_lines, std::size_t given,
                      int& status) {
   return gs_accepts(position, status,
@@ -79,9 +88,7 @@ void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::s
     int longest = 0;
     for (int k = 0; k < num_lines; ++k)
       longest = std::max(longest, SLEN(lines[static_cast<std::size_t>(k)]));
-    const int n = std::max(longest + 2, 3);
-    const float height =
-        std::min(prompt_factor() * (tx2 - xmin) / static_cast<float>(n), 0.8f * pitch);
+    const float height = prompt_text_height(longest, num_lines, tx2 - xmin, ty2 - ymin);
     GS_TEXTSTYLE(1, button ? kGsBlue : kGsBlack, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f,
                  status);
     for (int k = 1; k <= num_lines; ++k)
@@ -119,6 +126,32 @@ void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> line
   float x = 0, y = 0;
   OV_INP_EVENT(kGsWindowWorkstation, 1, false, "", false, xmin, ymin, xmax, ymax, event,
                event_wkid, typed, x, y, status);
+}
+
+std::vector<std::string> gs_fit_prompt(int max_lines, std::string_view text, float xmin,
+                                       float ymin, float xmax, float ymax) {
+  text = text.substr(0, static_cast<std::size_t>(SLEN(text)));
+  const int len = std::max(SLEN(text), 1);
+  std::vector<std::string> best;
+  float best_height = -1.0f;
+  for (int n = 1; n <= std::clamp(max_lines, 1, 3); ++n) {
+    // The shortest line length that wraps the text into N lines at most.
+    std::vector<std::string> lines;
+    for (int length = (len + n - 1) / n; length <= len; ++length) {
+      lines = gs_split_prompt(length, 1, text);
+      if (static_cast<int>(lines.size()) <= n) break;
+    }
+    int longest = 0;
+    for (const auto& line : lines) longest = std::max(longest, SLEN(line));
+    const float height = prompt_text_height(longest, static_cast<int>(lines.size()),
+                                            xmax - xmin, ymax - ymin);
+    // Fewer lines where they are as tall.
+    if (height > best_height * 1.001f) {
+      best_height = height;
+      best = std::move(lines);
+    }
+  }
+  return best;
 }
 
 std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::string_view text) {

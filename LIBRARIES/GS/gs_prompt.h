@@ -39,6 +39,11 @@ void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> line
 // and the rest, each cut into at most 4 pieces; lines at most 80
 // characters.  Any other mode gives no line.
 std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::string_view text);
+// The word wrap of TEXT into at most MAX_LINES (1 to 3) lines that GS_PROMPT
+// draws tallest in the box XMIN, YMIN to XMAX, YMAX: fewer, longer lines
+// where the box is low, more and shorter ones where it is narrow.
+std::vector<std::string> gs_fit_prompt(int max_lines, std::string_view text, float xmin,
+                                       float ymin, float xmax, float ymax);
 // Breaks TEXT by SPLIT_MODE into lines of at most LINE_LENGTH characters
 // and draws them with GS_PROMPT.  140017 MAX_LINES outside 1 to 5 or
 // LINE_LENGTH outside 1 to 80; 140013 / 140014 the box.  An unknown mode

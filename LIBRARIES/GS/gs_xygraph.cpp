@@ -167,10 +167,13 @@ void GS_BACKGROUND(int& status) {
   OV_CLEAR(status);
   float page_x = 0.0f, page_y = 0.0f;
   OV_INQ_MAXPC(1, page_x, page_y, status);
-  const float x1 = OV_PC2WC(true, 0.0f, status);
-  const float y1 = OV_PC2WC(false, 0.0f, status);
-  const float x2 = OV_PC2WC(true, page_x, status);
-  const float y2 = OV_PC2WC(false, page_y, status);
+  // Painted a little beyond the page: the window's last pixel column (or
+  // row) is only partly inside the page and would keep the old picture.
+  constexpr float kBeyond = 0.01f;
+  const float x1 = OV_PC2WC(true, -kBeyond, status);
+  const float y1 = OV_PC2WC(false, -kBeyond, status);
+  const float x2 = OV_PC2WC(true, page_x + kBeyond, status);
+  const float y2 = OV_PC2WC(false, page_y + kBeyond, status);
   GS_FILLSTYLE(1, colour, status);
   GS_RECTANGLE(x1, y1, x2, y2, false, true, status);
 }
@@ -267,11 +270,15 @@ void GS_CAL_DDR(int max_dat, int max_curves, int num_curves, const int str_elm[]
   if (auto_ymin) r.YMIN = y_lo;
   if (auto_ymax) r.YMAX = y_hi;
 
-  // A range of (nearly) one value: the automatic ends move apart.
+  // A range of (nearly) one value: the automatic ends move apart, by 0.01
+  // or, for a value so large that single precision cannot hold ticks that
+  // close, by a ten-thousandth of it.
   auto spread = [](bool auto_min, bool auto_max, float& lo, float& hi) {
-    if (hi - lo > 1.0e-5f) return;
-    if (auto_min) lo -= 0.01f;
-    if (auto_max) hi += 0.01f;
+    const float size = std::max(std::fabs(lo), std::fabs(hi));
+    if (hi - lo > std::max(1.0e-5f, 1.0e-5f * size)) return;
+    const float half = std::max(0.01f, 1.0e-4f * size);
+    if (auto_min) lo -= half;
+    if (auto_max) hi += half;
   };
   spread(auto_xmin, auto_xmax, r.XMIN, r.XMAX);
   spread(auto_ymin, auto_ymax, r.YMIN, r.YMAX);

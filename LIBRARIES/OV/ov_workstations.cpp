@@ -16,13 +16,18 @@ bool valid_type(int type) { return type == 11 || type == 12 || (type >= 21 && ty
 
 bool portrait(int type) { return type == 11 || type == 21 || type == 23; }
 
-// A new window starts from the current attributes, not from defaults of its
-// own: a setter passes on only changes, so anything the window missed would
-// otherwise stay wrong until it changed again.
+// A new window starts from the current transformation and attributes, not
+// from defaults of its own, and a window active again after printing takes
+// them back: a setter passes on only changes, and only to the active
+// workstations, so anything the window missed would otherwise stay wrong
+// until it changed again.
 void give_window_attributes() {
+  const auto& t = OV_DB_TRANSFORM;
   const auto& r = OV_DB_RASTERMODE;
   const auto& a = OV_DB_TEXTATTS;
   int code = 0;
+  OV_X11_TRANSFORM(t.WC_XMIN, t.WC_YMIN, t.WC_XMAX, t.WC_YMAX, t.VP_XMIN, t.VP_YMIN, t.VP_XMAX,
+                   t.VP_YMAX, code);
   OV_X11_LINECOLOUR(r.LINE_COLOUR, code);
   OV_X11_LINESTYLE(r.LINE_STYLE, code);
   OV_X11_LINEWIDTH(r.LINE_WIDTH, code);
@@ -139,9 +144,6 @@ void OV_OPEN_WK(int wkid, int connection, int type, int& status) {
     OV_X11_COLOURRANGE(c.MIN_DRAW, c.MAX_DRAW, c.MIN_IMAGE, c.MAX_IMAGE);
     OV_DEF_COLOURS(status);
     OV_X11_COLOURMAP(c.MAX_DRAW, 0, kOvColourEntries - 1, c.TABLE, c.MIN_IMAGE, c.MAX_IMAGE, code);
-    const auto& t = OV_DB_TRANSFORM;
-    OV_X11_TRANSFORM(t.WC_XMIN, t.WC_YMIN, t.WC_XMAX, t.WC_YMAX, t.VP_XMIN, t.VP_YMIN, t.VP_XMAX,
-                     t.VP_YMAX, code);
     give_window_attributes();
   } else {
     if (OV_DB_OPENWK.NUM_PS >= 1)
@@ -202,6 +204,9 @@ void OV_ACTIVATE_WK(int wkid, int& status) {
   int& state = OV_DB_SYSTEM.STATE[slot];
   if (state == kOvStateOpen) {
     state = kOvStateActive;
+    if (OV_DB_SYSTEM.CLASS[slot] == kOvClassWindow) {
+      give_window_attributes();
+    }
   } else if (state == kOvStateActive) {
     IO_WRITE("WARNING: Workstation is already active (OV_ACTIVATE_WK)", status);
   } else {

@@ -570,3 +570,60 @@ TEST_F(GsForm, ClosedWindowEndsTheFormWithItsStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GsForm, LongDescriptionsOfManyRowsFitTheirRows) {
+  // Thirteen rows of descriptions of up to 71 characters, as the cake
+  // integration form has, on the portrait page.
+  const Lines d = {
+      "Enter azimuth angle for start of region to be integrated (degrees)",
+      "Enter radius for inner radial limit of region to be integrated (pixels",
+      "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
+      "Enter \"YES\" if the default number of should correspond to 1 degree azi",
+      "Number of bins azimuthally",
+      "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
+      "Enter ratio of horizontal to vertical polarisation",
+      "Enter maximum value of range for calculation of D-spacing scans (Angst",
+      "Enter \"YES\" if scan intensities are corrected for geometry",
+      "Number of bins in the 2-theta/radial direction",
+      "Enter azimuth angle for end of region to be integrated (degrees)",
+      "Enter \"YES\" to apply polarisation correction",
+      "Enter radius for outer radial limit of region to be integrated (pixels"};
+  const int n = static_cast<int>(d.size());
+  FormArgs a(18);
+  for (int k = 0; k < n; ++k)
+    a.add("V" + std::to_string(k), kGsFieldInteger, d[static_cast<std::size_t>(k)]);
+  play({"CANCEL"});
+  a.run(status);
+  ASSERT_EQ(status, ST_GOOD());
+  // The lines of the descriptions, in the order drawn (row by row).
+  const GsRegion column = GS_DB_FORM.DESCRIPTIONS;
+  std::vector<OvDeviceCall> drawn;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && c.points[0].x < px(column.XMAX) && c.points[0].y > py(column.YMAX))
+      drawn.push_back(c);
+  const float row_pixels = (column.YMAX - column.YMIN) / static_cast<float>(n) * long_side();
+  std::size_t next = 0;
+  for (const std::string& text : d) {
+    SCOPED_TRACE(text);
+    // Nothing of the text is lost: its lines joined are the text.
+    std::vector<OvDeviceCall> lines;
+    std::string joined;
+    while (next < drawn.size() && joined.size() < text.size()) {
+      joined += (lines.empty() ? "" : " ") + drawn[next].text;
+      lines.push_back(drawn[next++]);
+    }
+    ASSERT_EQ(joined, text);
+    EXPECT_LE(lines.size(), 3u);
+    // The lines at their full height, clear of each other, take no more
+    // than the row.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_GE(lines[i].points[0].y - lines[i - 1].points[0].y, lines[i].width - 1);
+    EXPECT_LE(static_cast<float>(lines.back().points[0].y - lines.front().points[0].y +
+                                 lines.back().width),
+              row_pixels);
+  }
+}
+
+}  // namespace

@@ -71,8 +71,8 @@ TEST_F(GraphicsOptions, LandscapeMovesThePageRegionsOnce) {
   int format = -1;
   GS_INQ_WINDOWFORMAT(format, status);
   EXPECT_EQ(format, 1);
-  EXPECT_EQ(GS_GPP.POSITION.fields(), std::make_tuple(0.1f, 0.1f, 0.8f, 0.6571f));
-  EXPECT_EQ(GS_GPP.DRAWN.fields(), std::make_tuple(0.1f, 0.1f, 0.8f, 0.6571f));
+  EXPECT_EQ(GS_GPP.POSITION.fields(), std::make_tuple(0.1f, 0.1f, 0.8f, 0.6071f));
+  EXPECT_EQ(GS_GPP.DRAWN.fields(), std::make_tuple(0.1f, 0.1f, 0.8f, 0.6071f));
   EXPECT_EQ(GS_KEY_OUTPUT.fields(), std::make_tuple(true, 0.7071f, 0.1f, 0.9f, 0.6071f, false));
   EXPECT_EQ(GS_MESSAGEPOSITION.fields(), std::make_tuple(0.0f, 0.0f, 1.0f, 0.7071f));
   EXPECT_EQ(GS_INPUTREGION.fields(), std::make_tuple(0.0f, 0.0f, 0.9f, 0.1f));

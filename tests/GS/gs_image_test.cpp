@@ -590,3 +590,35 @@ TEST_F(ProfileGraph, LogarithmicRowMarksAMaskedZeroAtMinusThirty) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(ProfileGraph, OnePointOfALargeValueHasItsAxisNumbersApart) {
+  // A cake of one bin each way: one summed intensity of tens of thousands.
+  // Its automatic range must be wide enough for single precision to keep
+  // every tick, and its numbers, at a place of its own.
+  for (const float value : {5.0e4f, 3.0e5f, 2.0e6f}) {
+    SCOPED_TRACE(value);
+    screen->wipe();
+    const float data[] = {value};
+    const float x[] = {30.0f}, y[] = {0.5f};
+    GS_PLOT(1, 1, data, x, y, 1, 1, 1, 1, "One", "Xlab", "Ylab", "Zlab", status);
+    ASSERT_EQ(status, ST_GOOD());
+    const GsRegion r = inq_region(GS_INQ_DDDR);
+    EXPECT_LT(r.YMIN, value);
+    EXPECT_GT(r.YMAX, value);
+    // The numbers of the intensity axis, all at the one column left of it.
+    std::vector<int> rows;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.points[0].x == 60) rows.push_back(c.points[0].y);
+    ASSERT_GE(rows.size(), 3u);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end());
+  }
+  // Small values keep their range of the value +- 0.01.
+  const float data[] = {5.0f};
+  const float x[] = {30.0f}, y[] = {0.5f};
+  GS_PLOT(1, 1, data, x, y, 1, 1, 1, 1, "One", "Xlab", "Ylab", "Zlab", status);
+  expect_region(inq_region(GS_INQ_DDDR), 0.49f, 4.99f, 0.51f, 5.01f, "small value");
+}
+
+}  // namespace

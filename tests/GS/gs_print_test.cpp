@@ -216,3 +216,36 @@ TEST_F(Printing, ClosingTheGraphicsEndsAnOpenFile) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(Printing, LandscapeGraphWithItsTitleLiesInsideThePrintedArea) {
+  GS_CLOSE_GRAPHICS(status);
+  gs_open_graphics({"kytro", "-landscape"}, status);
+  ASSERT_EQ(status, ST_GOOD());
+  play({path.string()});
+  bool printing = false;
+  GS_ON_PRINT(false, printing, status);
+  ASSERT_TRUE(printing);
+  const float x[] = {1.0f, 2.0f, 3.0f}, y[] = {1.0f, 4.0f, 9.0f};
+  GS_XYSGRAPH(3, 1, 3, x, y, "TITLE OF THE GRAPH", "X", "Y", status);
+  GS_OFF_PRINT(status);
+  GS_CLOSE_PS(status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto r = ps_render(path, 72);
+  ASSERT_EQ(r.pages.size(), 1u);
+  // The top of the landscape page lies along the paper's left side: the
+  // leftmost ink (the title's) keeps the 18 point margin of the area.
+  const PsPage& page = r.pages[0];
+  int leftmost = page.width;
+  for (int row = 0; row < page.height; ++row)
+    for (int column = 0; column < leftmost; ++column) {
+      const std::size_t k =
+          (static_cast<std::size_t>(row) * static_cast<std::size_t>(page.width) +
+           static_cast<std::size_t>(column)) * 3;
+      if (page.rgb[k] < 128 && page.rgb[k + 1] < 128 && page.rgb[k + 2] < 128) leftmost = column;
+    }
+  ASSERT_LT(leftmost, page.width);  // something was printed
+  EXPECT_GE(leftmost, 18);          // points, at 72 dots per inch
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gs_widget_fixture.h"
@@ -383,6 +385,20 @@ TEST_F(GsXyGraphMenu, ClickBesideShowsItsPositionAndHelpRedrawsTheGraph) {
   }));
   EXPECT_EQ(count("ZOOM IN: 2 clicks to define a sub-region of the graph"), 1);
   EXPECT_EQ(count("SQUARES"), 2);
+}
+
+TEST_F(GsXyGraphMenu, ClickReadOutLeavesNothingOfTheOneBefore) {
+  // The read-out of a click alone, and drawn over a longer one before it.
+  const auto read_out = [&](bool long_first) {
+    screen->wipe();
+    if (long_first) GS_XYCLICK(-1.234567e25f, -7.654321e-25f, status);
+    GS_XYCLICK(1.5f, 2.5f, status);
+    return screen->pixels();
+  };
+  const std::vector<std::uint32_t> alone = read_out(false);
+  const std::vector<std::uint32_t> over = read_out(true);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(over == alone);
 }
 
 }  // namespace

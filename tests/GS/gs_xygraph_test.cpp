@@ -377,3 +377,30 @@ TEST_F(Background, OffLeavesTheOldPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XyGraph, BackgroundPaintsEveryColumnOfTheWindow) {
+  // Old drawing in the outermost columns and rows is painted over.
+  const int w = screen->width(), h = screen->height();
+  for (int y = 0; y < h; ++y) {
+    screen->pixel(0, y, 0x000000u);
+    screen->pixel(w - 1, y, 0x000000u);
+  }
+  for (int x = 0; x < w; ++x) {
+    screen->pixel(x, 0, 0x000000u);
+    screen->pixel(x, h - 1, 0x000000u);
+  }
+  GS_BACKGROUND(status);
+  ASSERT_EQ(status, ST_GOOD());
+  for (int y = 0; y < h; ++y) {
+    ASSERT_EQ(screen->at(0, y), OvMemoryDevice::kBackground) << "row " << y;
+    ASSERT_EQ(screen->at(w - 1, y), OvMemoryDevice::kBackground) << "row " << y;
+  }
+  for (int x = 0; x < w; ++x) {
+    ASSERT_EQ(screen->at(x, 0), OvMemoryDevice::kBackground) << "column " << x;
+    ASSERT_EQ(screen->at(x, h - 1), OvMemoryDevice::kBackground) << "column " << x;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 // The workstation table: opening, states, refusals, slot order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "console_capture.h"
 #include "ov.h"
 #include "ov_device_memory.h"
@@ -204,6 +207,37 @@ TEST(SystemOpen, RangesAndAttributesBeforeAnyWorkstation) {
   EXPECT_EQ(OV_DB_TRANSFORM.VP_XMAX, 0.7071f);
   EXPECT_EQ(OV_DB_RESOLUTION.RESOLUTION, 600);
   OV_CLOSE(status);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workstations, WindowActiveAgainTakesTheAttributesSetWhileItWasNot) {
+  // As while printing: attributes set with the window inactive are the
+  // current ones when it is active again.
+  pixel_world();
+  const auto draw = [&] {
+    screen->wipe();
+    OV_TEXT(350.0f, 350.0f, "KYTRO", status);
+    const float x[] = {100.0f, 600.0f}, y[] = {100.0f, 100.0f};
+    OV_POLYLINE(2, x, y, status);
+    return screen->pixels();
+  };
+  const auto set = [&](float height, int alignment, int colour) {
+    OV_TEXTHEIGHT(height, status);
+    OV_TEXTALIGNMENT(alignment, alignment, status);
+    OV_TEXTCOLOUR(colour, status);
+    OV_LINECOLOUR(colour, status);
+  };
+  set(40.0f, 2, 3);
+  const std::vector<std::uint32_t> wanted = draw();
+  set(20.0f, 0, 5);
+  OV_DEACTIVATE_WK(1, status);
+  set(40.0f, 2, 3);
+  OV_ACTIVATE_WK(1, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(draw() == wanted);
 }
 
 }  // namespace

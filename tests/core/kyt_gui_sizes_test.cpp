@@ -94,4 +94,75 @@ TEST_F(SizesForm, ClickedOnTheWindow) {
   EXPECT_EQ(xmaxdat, 512);
 }
 
+// A reservation that refuses more than a million elements, as a machine
+// short of memory would, and reserves smaller arrays for real.
+void reserve_up_to_a_million(ProgramFlags& flags, int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (static_cast<long long>(a.XMAXDAT) * a.YMAXDAT > 1000000) {
+    // Something is reserved before the failure, as KYT_ARRAYS would.
+    void* block = nullptr;
+    IO_MALLOC(16, block, status);
+    KYT_COM_ARRAYS.DATA = static_cast<float*>(block);
+    st_set(status, kIoBase + kCodeNoMemory, "Subroutine IO_MALLOC V0.1 ");
+    return;
+  }
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, false, 0,
+             flags.MASK_EXISTS, status);
+}
+
+class ArraysReservation : public SizesForm {
+ protected:
+  void SetUp() override {
+    SizesForm::SetUp();
+    IO_DATABASE = IoDatabase{};
+    KYT_COM_ARRAYS = KytComArrays{};
+    KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = 20000;
+    flags.GUI = flags.GRAPHICS = true;
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, false, 0, s);
+    KYT_COM_ARRAYS = KytComArrays{};
+    IO_DATABASE = IoDatabase{};
+    SizesForm::TearDown();
+  }
+  ProgramFlags flags;
+};
+
+TEST_F(ArraysReservation, SizeThatCannotBeHadIsReportedInTheWindowAndAskedAgain) {
+  // 20000 x 20000 cannot be had, nor 5000 x 5000; 800 x 600 can.
+  play({"X-DIMENSION", "5000", "Y-DIMENSION", "5000", "O.K.",
+        "X-DIMENSION", "800", "Y-DIMENSION", "600", "O.K."});
+  kyt_reserve_program_arrays(flags, status, reserve_up_to_a_million);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  EXPECT_EQ(a.XMAXDAT, 800);
+  EXPECT_EQ(a.YMAXDAT, 600);
+  ASSERT_NE(a.DATA, nullptr);
+  ASSERT_NE(a.MDATA, nullptr);
+  a.DATA[800 * 600 - 1] = 1.0f;  // the whole image is there
+  EXPECT_TRUE(drew("NOT ENOUGH MEMORY FOR ARRAYS OF THIS SIZE"));
+  EXPECT_TRUE(drew("DIMENSIONS OF PROGRAM ARRAYS"));
+  // The size chosen is the next run's default.
+  int value = 0, ret = 1, s = ST_GOOD();
+  IO_INQ_IKEYVALUE("DIM1_DATA", value, ret, s);
+  EXPECT_EQ(value, 800);
+  IO_INQ_IKEYVALUE("DIM2_DATA", value, ret, s);
+  EXPECT_EQ(value, 600);
+}
+
+TEST_F(ArraysReservation, CancelledFormIsTheEscapeWithNothingReserved) {
+  play({"CANCEL"});
+  kyt_reserve_program_arrays(flags, status, reserve_up_to_a_million);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA, nullptr);
+}
+
+TEST_F(ArraysReservation, WithoutTheGraphicalInterfaceTheFailureStays) {
+  flags.GUI = false;
+  kyt_reserve_program_arrays(flags, status, reserve_up_to_a_million);
+  EXPECT_EQ(status, kIoBase + kCodeNoMemory);
+  EXPECT_FALSE(drew("NOT ENOUGH MEMORY FOR ARRAYS OF THIS SIZE"));
+}
+
 }  // namespace

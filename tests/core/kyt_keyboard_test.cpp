@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
 #include "keyboard_session.h"
@@ -113,6 +114,24 @@ TEST_F(KeyboardSession, FrameOfTheInterpreter) {
   EXPECT_EQ(command, "OPEN LOG");
   EXPECT_EQ(console.output(), "WARNING: Log file is not open\n");
   EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KeyboardSession, RegionTakesTheTypedRangeAsTheRoi) {
+  // Pixel centres 0.5 .. 24.5 across, 0.5 .. 19.5 down: the typed values
+  // become the nearest pixels.
+  ConsoleCapture console("3.2\n4.6\n10.1\n12.0\n");
+  start(false);
+  define_data(25, 20);
+  int status = ST_GOOD();
+  std::string command;
+  EXPECT_EQ(run("REGION", command, status), 0);
+  EXPECT_EQ(status, ST_GOOD());
+  const DataExtent& e = KYT_COM_ARRAYS.current;
+  EXPECT_EQ((std::vector{e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM}),
+            (std::vector{4, 5, 11, 13}));
+  const std::string out = console.output();
+  EXPECT_TRUE(contains(out, "X-MINIMUM VALUE")) << out;
+  EXPECT_FALSE(contains(out, "Not yet implemented"));
 }
 
 TEST_F(KeyboardSession, CommandStreamKeepsGoingAfterARefusal) {

@@ -49,6 +49,7 @@ CASES=(
   sequence "-nogr -dim30x30" "SEQUENCE\n1\n10\n1\nseq.mac\n1\n#IN\n\n\n\n\n\n\n$BYE"
   countdown "-nogr -dim30x30" "SEQUENCE\n1\n10\n0\n1\n20\n1\nseq.mac\n1\n#DOWN\nINTEGER VALUE\nYES\n-1.0\n21.0\n$BYE"
   question "-nogr -dim30x30" "MACRO\nq.mac\n\\\\\\\\\nLIST VARIABLES\n$BYE"
+  styles "-nogr -dim30x30" "SET TITLE STYLE\n\n\n\n\n\n\n$BYE"
   memories "-nogr -com" "${IN}b50.kyt\nINTERNAL MEMORY\n\n\n${IN}d55.kyt\nBLOCK COPY\nNO\n1\n\n\n\n\n10\n10\n${OUT}blk.kyt\n$BYE"
 )
 for ((i = 0; i < ${#CASES[@]}; i += 3)); do
@@ -88,6 +89,12 @@ assert set(mul["variances_array"][2]) == {3.0 * 3.0 * 1.0 + 2.0 * 2.0 * 4.0}, "v
 assert read_kyt("dims.kyt")["data_array"] == img["data_array"]
 assert set(read_kyt("blk.kyt")["data_array"][2]) == {0.0}
 PY
+
+# With graphics off the style questions offer the settings' defaults, which
+# they accept: RETURN takes each.
+expect_text styles.out "OUTPUT TITLE [YES]:"
+expect_text styles.out "TITLE FONT INDICE (Range: 1 to 2) [1]:"
+expect_no_text styles.out "Enter a valid integer within given range"
 
 expect_text variances.out "Main menu: ENTER COMMAND [SYMMETRIC FUNCTION]:"
 expect_count dimensions.out "ARRAY X DIMENSION" 2

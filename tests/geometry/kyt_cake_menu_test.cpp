@@ -124,6 +124,18 @@ TEST_F(KytCakeMenu, RegionItemsTakeClicksOrThePromptBoxAndTheKeysAreStored) {
   EXPECT_NEAR(r.OUTER_LIMIT, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-8);
 }
 
+TEST_F(KytCakeMenu, ZoomInTakesTwoCornersAsTheNewRegion) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  // Corners given in reverse order; pixel centres lie at 0.5, 1.5, ...
+  play({"ZOOM IN", "2", "10.5", "12.5", "5.5", "7.5", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const DataExtent& e = current.extent;
+  EXPECT_EQ((std::vector{e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM}),
+            (std::vector{6, 8, 11, 13}));
+  EXPECT_EQ(console.output().find("not built yet"), std::string::npos) << console.output();
+}
+
 TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   play({"BEAM CENTRE", "KEYBOARD", "25.0", "22.5", "EXIT"});

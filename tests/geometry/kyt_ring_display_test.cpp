@@ -102,4 +102,42 @@ TEST_F(KytRingDisplay, CoordinatesAreMarkedRingByRing) {
   status = ST_GOOD();
 }
 
+TEST_F(KytRingDisplay, RingsAndMarksStayInsideTheImage) {
+  // The picture again, and where its image lies in the window.
+  GS_2DMIMAGE(false, 100, 100, data.data(), mask.data(), axis.data(), axis.data(), 1, 1, 100,
+              100, "rings", "x", "y", "z", status);
+  // The image is the largest picture put (the colour bar is another).
+  const auto blits = calls("blit");
+  ASSERT_FALSE(blits.empty());
+  const OvDeviceCall image = *std::max_element(
+      blits.begin(), blits.end(),
+      [](const auto& a, const auto& b) { return a.width * a.height < b.width * b.height; });
+  const int left = image.points[0].x, top = image.points[0].y;
+  const int right = left + image.width - 1, bottom = top + image.height - 1;
+  const std::vector<std::uint32_t> before = screen->pixels();
+  // A ring of 6 mm about the centre of a 10 mm image, and marks beyond
+  // each side of it: only what falls on the image is drawn.
+  KYT_ELLIPSE(1.0e-4f, 1.0e-4f, 5.0e-3f, 5.0e-3f, 6.0e-3f, 6.0e-3f, 0.0f, kGsRed, status);
+  const int n[1] = {5};
+  const float x[5] = {-2.0e-3f, 12.0e-3f, 5.0e-3f, 5.0e-3f, 5.0e-3f};
+  const float y[5] = {5.0e-3f, 5.0e-3f, -2.0e-3f, 12.0e-3f, 5.0e-3f};
+  KYT_TILTDISPLAY(1.0e-4f, 1.0e-4f, 5, 15, 1, n, x, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::vector<std::uint32_t>& after = screen->pixels();
+  const int w = screen->width();
+  int inside = 0, outside = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const int px = static_cast<int>(i) % w, py = static_cast<int>(i) / w;
+    if (px >= left - 1 && px <= right + 1 && py >= top - 1 && py <= bottom + 1) ++inside;
+    else ++outside;
+  }
+  EXPECT_GT(inside, 60);  // the four arcs inside and the middle mark
+  EXPECT_EQ(outside, 0);
+  // Drawing afterwards is not limited any more.
+  const auto clips = calls("clip");
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ(clips.back().width, 0);
+}
+
 }  // namespace
