@@ -28,8 +28,15 @@ using KytInpProjection = void(bool mask_data, bool centre_given, float x_centre,
                               float x_pixel_size, float y_pixel_size, float x_region[5],
                               float y_region[5], int& status);
 
+// KYT_ZOOMIN (operations/kyt_zoom.h).
+using KytZoomIn = void(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* x_axis,
+                       const float* y_axis, const float* data, std::string_view title,
+                       std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                       int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
+  KytZoomIn* zoom_in = nullptr;
 };
 extern KytServices KYT_SERVICES;
 

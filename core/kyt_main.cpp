@@ -14,6 +14,7 @@
 #include "kyt_keyboard.h"
 #include "kyt_options.h"
 #include "kyt_projection_input.h"
+#include "kyt_zoom.h"
 #include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
@@ -55,7 +56,10 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
   IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", y_pixel_size, retstat, status);
 }
 
-void kyt_set_services() { KYT_SERVICES.inp_projection = KYT_INP_PROJECTION; }
+void kyt_set_services() {
+  KYT_SERVICES.inp_projection = KYT_INP_PROJECTION;
+  KYT_SERVICES.zoom_in = KYT_ZOOMIN;
+}
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kyt_beamcentre.h"
 #include "kyt_cake_form.h"
 #include "kyt_cake_region.h"
-#include "kyt_zoom.h"
+#include "kyt_services.h"
 #include "ov.h"
 
 KytCakeRegion KYT_CAKE_REGION;
@@ -211,7 +211,11 @@ void beam_centre(const Menu& m, int& status) {
 void zoom_in(const Menu& m, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   DataExtent& e = m.roi();
-  KYT_ZOOMIN(m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
+  if (KYT_SERVICES.zoom_in == nullptr) {
+    st_set(status, kKytServiceMissing, kPos);
+    return;
+  }
+  KYT_SERVICES.zoom_in(m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
              m.current.TITLE, m.current.XLABEL, m.current.YLABEL, m.current.ZLABEL, e.XSTRELM,
              e.YSTRELM, e.XENDELM, e.YENDELM, status);
 }
