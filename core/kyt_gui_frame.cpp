@@ -148,9 +148,10 @@ void kyt_gui_warning(std::string_view line, int& status) {
 
 void kyt_gui_not_available(std::string_view item, int& status) {
   if (status != kStatusGood) return;
-  const std::vector<std::string> lines = {"\"" + std::string(item) + "\"",
-                                          "IS NOT AVAILABLE YET"};
-  IO_WRITE("WARNING: \"" + std::string(item) + "\" is not available yet", status);
+  std::string quoted(1, '"');
+  quoted.append(item).push_back('"');
+  const std::vector<std::string> lines = {quoted, "IS NOT AVAILABLE YET"};
+  IO_WRITE("WARNING: " + quoted + " is not available yet", status);
   GS_FWARNING(2, 2, lines, status);
 }
 

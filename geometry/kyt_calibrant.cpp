@@ -178,7 +178,10 @@ void warn_left_out(const std::vector<int>& left_out, std::vector<int>& named, in
   if (left_out.empty() || left_out == named) return;
   named = left_out;
   std::string line = "WARNING: Rings that cannot be predicted at this wavelength, left out:";
-  for (int k : left_out) line += " " + std::to_string(k + 1);
+  for (int k : left_out) {
+    line += ' ';
+    line += std::to_string(k + 1);
+  }
   IO_WRITE(line, status);
 }
 

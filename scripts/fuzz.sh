@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [SECONDS]      (default 300 seconds per target)
 #
-# Builds the targets with clang 14 (-fsanitize=fuzzer,address,undefined and
+# Builds the targets with clang 16 (-fsanitize=fuzzer,address,undefined and
 # the standard library's assertions, -D_GLIBCXX_ASSERTIONS) in build/fuzz,
 # then runs each for SECONDS, FUZZ_JOBS of them at once (default 4).  Each
 # target starts from its seed corpus in fuzz/corpus/<target>/ and grows a
@@ -20,7 +20,7 @@ jobs=${FUZZ_JOBS:-4}
 build=build/fuzz
 
 bash scripts/install-deps.sh
-CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKYTRO_FUZZ=ON -DKYTRO_TESTS=OFF -DKYTRO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev libfreetype-dev fonts-liberation2 xvfb xauth xdotool x11-apps
-          imagemagick ghostscript clang-14 libclang-rt-14-dev libtiff-tools
+          imagemagick ghostscript clang-16 libclang-rt-16-dev libtiff-tools
           python3)
 
 missing=()
@@ -20,6 +20,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The package manager's own progress goes to a log, shown only on failure.
+  log=$(mktemp)
+  if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+         "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+       >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "Installing the packages failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi

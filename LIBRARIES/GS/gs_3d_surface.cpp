@@ -3,8 +3,10 @@
 #include "gs_3d_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gs_3d_projection.h"
 #include "gs_axes.h"
@@ -76,12 +78,26 @@ class SurfaceWork {
   bool raster_ = false;
 };
 
-// Visits the cells from the far side to the near side for the azimuth T.
-template <class Draw>
-void cells_far_to_near(float t, int nxb, int nyb, int& status, Draw draw) {
-  if (t < 0.0f || t >= 360.0f) return;
+std::string trim_right(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+float gs_3d_surface_azimuth(float rotation) {
+  float t = std::fmod(-rotation * 180.0f / 3.1415925f, 360.0f);
+  if (t < 0.0f) t += 360.0f;
+  // A small negative angle plus 360 rounds to 360 itself.
+  if (t >= 360.0f) t = 0.0f;
+  return t;
+}
+
+std::vector<std::array<int, 2>> gs_3d_surface_cell_order(float t, int nxb, int nyb) {
+  std::vector<std::array<int, 2>> order;
+  if (!(t >= 0.0f && t < 360.0f) || nxb < 2 || nyb < 2) return order;
   // Outer loop along Y when T lies within 45 degrees of 0 or 180.
-  const int sector = static_cast<int>(t / 45.0f);
+  const int sector = std::min(static_cast<int>(t / 45.0f), 7);
   static constexpr struct {
     bool outer_y, outer_down, inner_down;
   } kOrder[8] = {{true, true, true},   {false, true, true}, {false, true, false},
@@ -90,24 +106,17 @@ void cells_far_to_near(float t, int nxb, int nyb, int& status, Draw draw) {
   const auto& o = kOrder[sector];
   const int outer_n = o.outer_y ? nyb - 1 : nxb - 1;
   const int inner_n = o.outer_y ? nxb - 1 : nyb - 1;
-  for (int a = 0; a < outer_n && status == kStatusGood; ++a) {
+  order.reserve(static_cast<std::size_t>(outer_n) * static_cast<std::size_t>(inner_n));
+  for (int a = 0; a < outer_n; ++a) {
     const int outer = o.outer_down ? outer_n - a : a + 1;
-    for (int b = 0; b < inner_n && status == kStatusGood; ++b) {
+    for (int b = 0; b < inner_n; ++b) {
       const int inner = o.inner_down ? inner_n - b : b + 1;
-      if (o.outer_y)
-        draw(inner, outer);
-      else
-        draw(outer, inner);
+      order.push_back(o.outer_y ? std::array<int, 2>{inner, outer}
+                                : std::array<int, 2>{outer, inner});
     }
   }
+  return order;
 }
-
-std::string trim_right(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
-}  // namespace
 
 void gs_3d_surface_blocks(int nx, int ny, int limit, int& bin, int& nxb, int& nyb) {
   if (limit < 1) limit = 1;
@@ -206,8 +215,7 @@ void GS_3SURFACE(float rotation, float elevation, float height_scale, int xmaxda
   const float h = (zmax - zmin) * hs;
   const float r = h < 1.0e-36f ? 1.0f : h;
   const float level_scale = static_cast<float>(last_colour - first_colour + 1) / r;
-  float t = -rotation * 180.0f / 3.1415925f;
-  if (t < 0.0f) t += 360.0f;
+  const float t = gs_3d_surface_azimuth(rotation);
 
   bool box = false, walls = false, enumerate = false;
   GS_INQ_3DAXES(box, walls, enumerate, status);
@@ -274,10 +282,11 @@ void GS_3SURFACE(float rotation, float elevation, float height_scale, int xmaxda
   if (status != kStatusGood) return;
 
   surface_styles();
-  cells_far_to_near(t, nxb, nyb, status, [&](int ix, int iy) {
+  for (const auto& [ix, iy] : gs_3d_surface_cell_order(t, nxb, nyb)) {
+    if (status != kStatusGood) break;
     GS_3DSUB(hs, nxb, nyb, heights, xs, ys, ix, iy, lines, z_colours, fill, level_scale,
              first_colour, last_colour, status);
-  });
+  }
   work.release_arrays();
 
   if (low_image && !from_above) image_plane(0.0f);

@@ -25,7 +25,9 @@
 // back when GS_3SURFACE returns.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 // One surface cell (IX, IY) of the heights DATA(NX, NY) (times
 // HEIGHT_SCALE), filled in one colour or (Z_COLOURS) cut into height bands
@@ -45,6 +47,14 @@ int gs_3d_band_polygon(const float x[3], const float y[3], const float z[3], flo
 // The block size BIN and the reduced sides NXB, NYB of a region of NX by NY
 // elements under the 3-D pixel limit LIMIT.
 void gs_3d_surface_blocks(int nx, int ny, int limit, int& bin, int& nxb, int& nyb);
+
+// The view azimuth T in degrees, [0, 360), of the rotation ROTATION
+// (radians): -ROTATION x 180 / pi, wrapped.
+float gs_3d_surface_azimuth(float rotation);
+// The cells (IX, IY), IX 1 .. NXB - 1 and IY 1 .. NYB - 1, in painter's
+// order for the azimuth T: from the far side to the near side, the outer
+// loop along the axis that weighs more in the depth.
+std::vector<std::array<int, 2>> gs_3d_surface_cell_order(float t, int nxb, int nyb);
 
 // The view with the stored view geometry, on the graph page position, and
 // the title at the top of the page.

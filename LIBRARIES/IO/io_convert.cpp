@@ -655,7 +655,7 @@ void IO_VTOC(float value, int max_chars, int decimals, bool keep_point, bool tri
       converted = false;
       return;
     }
-    text = negative ? "-" : "";
+    text.assign(negative ? 1 : 0, '-');
     text += digits[0];
     text += '.';
     text += digits.substr(1, static_cast<std::size_t>(decimals));
@@ -673,9 +673,9 @@ void IO_VTOC(float value, int max_chars, int decimals, bool keep_point, bool tri
   }
 
   // Tidying: no bare point or sign, no leading point, no negative zero.
-  if (text.empty()) text = "0";
-  if (text[0] == '.' && max_chars - decimals >= 2) text.insert(0, "0");
-  if (text.rfind("-.", 0) == 0 && max_chars - decimals >= 3) text.insert(1, "0");
+  if (text.empty()) text.assign(1, '0');
+  if (text[0] == '.' && max_chars - decimals >= 2) text.insert(text.begin(), '0');
+  if (text.rfind("-.", 0) == 0 && max_chars - decimals >= 3) text.insert(text.begin() + 1, '0');
   if (text == "." || text == "-") text = "0";
   if (text == "-0." || text == "-0" || text == "-0.0" || text == "-0.00") text.erase(0, 1);
   converted = true;

@@ -369,7 +369,7 @@ int eval_wrap_mul(int a, int b) { return static_cast<int>(as_unsigned(a) * as_un
 int eval_wrap_neg(int a) { return static_cast<int>(0u - as_unsigned(a)); }
 
 void eval_collapse(EvalTables& tables, int position, int count) {
-  tables.pattern.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), "o");
+  tables.pattern.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), 1, 'o');
 }
 
 int eval_operand_number(const EvalTables& tables, int position) {

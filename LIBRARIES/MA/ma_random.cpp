@@ -73,6 +73,9 @@ int MA_POISSON(float mean, int& status) {
     st_set(status, kMaBase + 21, kPos);
     return -1;
   }
+  // An infinite mean would give infinity minus infinity below for half the
+  // deviates.
+  if (std::isinf(mean)) return INT_MAX;
   auto uniform_deviate = [&]() { return MA_RAND1(poisson_seed, status); };
   if (mean < 30.0f) {
     const double limit = std::exp(-static_cast<double>(mean));

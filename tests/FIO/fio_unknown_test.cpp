@@ -16,12 +16,16 @@ namespace {
 // A raw image of WIDTH x ROWS small integers of BPP bytes in either order
 // behind HEADER bytes of text (or of zeros): pixel (x, y) = r(x) + r(x + 1) + y mod 4,
 // r a fixed pseudo-random row of values 0..59 (neighbours alike, as in real
-// images).
+// images).  With SHIFTED the value moves up a byte and the lowest byte
+// holds x mod 3.
 struct RawImage {
   int width = 512, rows = 60, bpp = 2, header = 512;
-  bool big = false, text_header = true;
+  bool big = false, text_header = true, shifted = false;
   std::vector<int> r;
-  int pixel(int x, int y) const { return r[(x - 1) % width] + r[x % width] + y % 4; }
+  int pixel(int x, int y) const {
+    const int v = r[(x - 1) % width] + r[x % width] + y % 4;
+    return shifted ? 256 * v + x % 3 : v;
+  }
   std::string bytes() {
     r.resize(static_cast<std::size_t>(width));
     std::uint32_t seed = 12345;
@@ -106,20 +110,27 @@ TEST_F(FioUnknownTest, DeducesAndReadsRawImages) {
     int bpp;
     bool big;
     int rows;
-    bool text_header;
+    bool text_header, shifted;
   };
   // A header of text inside the sample would outweigh small pixel values:
   // the short files have a header of zeros; the longer ones are sampled
-  // beyond their header of text.
-  const Case cases[] = {{2, false, 60, false}, {2, false, 300, true}, {2, true, 60, false},
-                        {4, false, 40, true},   {4, true, 40, true}};
+  // beyond their header of text.  The shifted 4-byte values have their
+  // quietest byte first and their noisiest second (little endian): the
+  // order follows from the first against the last byte ("0" and "3"
+  // sequences), not from any other pair.
+  const Case cases[] = {{2, false, 60, false, false}, {2, false, 300, true, false},
+                        {2, true, 60, false, false},  {4, false, 40, true, false},
+                        {4, true, 40, true, false},   {4, false, 40, true, true},
+                        {4, true, 40, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bpp) + (c.big ? " big " : " little ") + std::to_string(c.rows));
+    SCOPED_TRACE(std::to_string(c.bpp) + (c.big ? " big " : " little ") + std::to_string(c.rows) +
+                 (c.shifted ? " shifted" : ""));
     RawImage image;
     image.bpp = c.bpp;
     image.big = c.big;
     image.rows = c.rows;
     image.text_header = c.text_header;
+    image.shifted = c.shifted;
     const std::string file = write("raw.dat", image.bytes());
     ConsoleCapture console(file + "\n200\nYES\n");
     Arrays a(600, 600);

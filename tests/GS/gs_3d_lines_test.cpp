@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -192,13 +193,52 @@ TEST_F(LineView, RowsAboveAreDrawnWholeRowsBelowNotAtAll) {
   }
 }
 
-TEST_F(LineView, ARowCrossingTheHorizonIsCutAtTheCrossing) {
-  // Row 1 starts above row 0 and dives below it: drawn up to the crossing.
-  rows(4, {{5, 5, 5, 5}, {10, 10, 0, 0}});
-  hide(16);
-  ASSERT_EQ(status, ST_GOOD());
-  // Row 0: 3 segments; row 1: one whole segment and the piece to the crossing.
-  EXPECT_EQ(screen->count("polyline"), 3 + 2);
+TEST_F(LineView, RowsCrossingTheHorizonAreCutAtTheCrossing) {
+  // Row 0 at 5 lies at (x - 0.25, 6.25) and is the horizon; row 1 lies at
+  // (x + 0.25, value + 3.75) (zmin 0, zmax 10, two rows).  Worked by hand:
+  // the segment from (2.25, 13.75) down to (3.25, 3.75) meets y = 6.25 at
+  // x = 3.0; the one from (2.25, 3.75) up to (3.25, 13.75) at x = 2.5.
+  struct Line {
+    float x1, y1, x2, y2;
+  };
+  struct Case {
+    const char* what;
+    std::vector<float> row1;
+    std::vector<Line> drawn;  // row 1's lines
+    std::vector<std::array<float, 2>> horizon;  // the horizon after row 1
+  } cases[] = {
+      {"dives below: drawn up to the crossing, the old horizon from there on",
+       {10, 10, 0, 0},
+       {{1.25f, 13.75f, 2.25f, 13.75f}, {2.25f, 13.75f, 3.0f, 6.25f}},
+       {{1.25f, 13.75f}, {2.25f, 13.75f}, {3.0f, 6.25f}, {3.75f, 6.25f}, {4.25f, -10.0f},
+        {6.25f, -10.0f}}},
+      {"comes back into view: drawn from the crossing on, the old horizon before it",
+       {0, 0, 10, 10},
+       {{2.5f, 6.25f, 3.25f, 13.75f}, {3.25f, 13.75f, 4.25f, 13.75f}},
+       {{0.75f, 6.25f}, {1.75f, 6.25f}, {2.5f, 6.25f}, {3.25f, 13.75f}, {4.25f, 13.75f},
+        {4.25f, -10.0f}, {6.25f, -10.0f}}},
+  };
+  for (const auto& c : cases) {
+    status = ST_GOOD();
+    screen->wipe();
+    OV_DATAWINDOW(0.0f, -12.0f, 8.0f, 16.0f, status);
+    rows(4, {{5, 5, 5, 5}, c.row1});
+    hide(16);
+    ASSERT_EQ(status, ST_GOOD()) << c.what;
+    const auto lines = calls("polyline");
+    // Row 0's three segments and row 1's pieces.
+    EXPECT_EQ(lines.size(), 3 + c.drawn.size()) << c.what;
+    for (const Line& l : c.drawn)
+      EXPECT_TRUE(has_line(lines, pixel_of(l.x1, l.y1, status), pixel_of(l.x2, l.y2, status)))
+          << c.what << ": " << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2;
+    // The new horizon is in the second column (from element 16 on).
+    for (std::size_t i = 0; i < c.horizon.size(); ++i) {
+      EXPECT_FLOAT_EQ(horizon_x[16 + i], c.horizon[i][0]) << c.what << " " << i;
+      EXPECT_FLOAT_EQ(horizon_y[16 + i], c.horizon[i][1]) << c.what << " " << i;
+    }
+    // Nothing after it: the rest of the column keeps its fill.
+    EXPECT_EQ(horizon_x[16 + c.horizon.size()], -1.0f) << c.what;
+  }
 }
 
 TEST_F(LineView, TheHorizonNeverOutgrowsItsColumn) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -521,6 +522,118 @@ TEST_F(Surface, ThePostScriptOfASurfaceRendersCleanly) {
     if (!(page.rgb[k] > 240 && page.rgb[k + 1] > 240 && page.rgb[k + 2] > 240)) ++coloured;
   EXPECT_GT(coloured, 100);
   fs::remove(path);
+}
+
+TEST_F(Surface, CellsArePaintedFromTheFarSideToTheNear) {
+  // The depth of a point grows along (sin T, cos T): of two neighbouring
+  // cells the farther one must be painted first, for every azimuth sector.
+  constexpr int kNxb = 6, kNyb = 5;
+  for (float t : {0.0f, 20.0f, 60.0f, 100.0f, 150.0f, 200.0f, 250.0f, 290.0f, 340.0f, 359.9f}) {
+    const auto order = gs_3d_surface_cell_order(t, kNxb, kNyb);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>((kNxb - 1) * (kNyb - 1))) << t;
+    std::map<std::array<int, 2>, std::size_t> when;
+    for (std::size_t i = 0; i < order.size(); ++i) when[order[i]] = i;
+    ASSERT_EQ(when.size(), order.size()) << t;
+    const double rad = t * 3.141592653589793 / 180.0;
+    auto depth = [&](int ix, int iy) { return ix * std::sin(rad) + iy * std::cos(rad); };
+    for (const auto& [cell, i] : when) {
+      for (const std::array<int, 2>& next :
+           {std::array<int, 2>{cell[0] + 1, cell[1]}, std::array<int, 2>{cell[0], cell[1] + 1}}) {
+        const auto other = when.find(next);
+        if (other == when.end()) continue;
+        const double d = depth(cell[0], cell[1]) - depth(next[0], next[1]);
+        if (std::fabs(d) < 1e-9) continue;
+        const bool first_is_farther = d > 0;
+        EXPECT_EQ(i < other->second, first_is_farther)
+            << "T " << t << " cells " << cell[0] << "," << cell[1] << " and " << next[0] << ","
+            << next[1];
+      }
+    }
+  }
+  EXPECT_TRUE(gs_3d_surface_cell_order(360.0f, kNxb, kNyb).empty());
+  EXPECT_TRUE(gs_3d_surface_cell_order(-1.0f, kNxb, kNyb).empty());
+}
+
+TEST_F(Surface, TheAzimuthWrapsIntoOneTurn) {
+  constexpr float kPi = 3.1415925f;
+  struct Case {
+    float rotation, t;
+  } cases[] = {{0.0f, 0.0f},         {1.0e-7f, 0.0f},  {2.0f * kPi, 0.0f}, {-2.0f * kPi, 0.0f},
+               {-kPi / 2.0f, 90.0f}, {kPi / 2.0f, 270.0f}, {-5.0f * kPi, 180.0f}};
+  for (const auto& c : cases) {
+    const float t = gs_3d_surface_azimuth(c.rotation);
+    EXPECT_GE(t, 0.0f) << c.rotation;
+    EXPECT_LT(t, 360.0f) << c.rotation;
+    // The angular distance to the expected azimuth.
+    EXPECT_NEAR(std::remainder(t - c.t, 360.0f), 0.0f, 1.0e-3f) << c.rotation;
+  }
+  // Rotations that turn a hair short of a full turn still draw the surface.
+  image(6, 6, [](int x, int y) { return static_cast<float>(x + y); });
+  GS_SET_3DAXES(false, false, false, status);
+  for (float rotation : {1.0e-7f, 2.0f * kPi, -2.0f * kPi}) {
+    screen->wipe();
+    view_of(6, 6, rotation, 0.5f, 1.0f);
+    draw();
+    ASSERT_EQ(status, ST_GOOD()) << rotation;
+    ASSERT_EQ(screen->count("blit"), 1) << rotation;
+    const auto blit = calls("blit").front();
+    int painted = 0;
+    for (int row = 0; row < blit.height; ++row)
+      for (int col = 0; col < blit.width; ++col)
+        painted += screen->at(blit.points[0].x + col, blit.points[0].y + row) !=
+                   OvMemoryDevice::kBackground;
+    EXPECT_GT(painted, 100) << rotation;
+  }
+}
+
+TEST_F(Surface, WallsStandOnTheFarSidesAndTheZAxisOnTheLeftCorner) {
+  // A flat floor (data 0 shown as 0 .. 10, height scale 0.2: H = 2) on
+  // X 1 .. 8, Y 1 .. 6, walls and axes on, no box.
+  image(8, 6, [](int, int) { return 0.0f; });
+  GS_SET_IMAGESCALE(kGsScaleUser, 0.0f, 10.0f, status);
+  GS_SET_3DAXES(false, true, false, status);
+  const float h = 2.0f;
+  struct Case {
+    float t;
+    float yb, xb;       // the far sides, by hand from the depth direction
+    float zx, zy;       // the corner of the Z axis (the leftmost vertical edge)
+    float dx, dy;       // its ticks' direction
+  } cases[] = {{30.0f, 6, 8, 1, 6, -1, 1},
+               {120.0f, 1, 8, 8, 6, 1, 1},
+               {210.0f, 1, 1, 8, 1, 1, -1},
+               {300.0f, 6, 1, 1, 1, -1, -1}};
+  for (const auto& c : cases) {
+    screen->wipe();
+    view_of(8, 6, -c.t * 3.1415925f / 180.0f, 0.5f, 0.2f);
+    draw();
+    ASSERT_EQ(status, ST_GOOD()) << c.t;
+    float p[11];
+    GS_INQ_3DVIEW(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], status);
+    OV_DATAWINDOW(p[6], p[7], p[8], p[9], status);
+    // Yellow wall between the grid lines, on both far walls.
+    const OvPoint on_y_wall = pixel_of(4.5f, c.yb, 0.45f * h, status);
+    const OvPoint on_x_wall = pixel_of(c.xb, 3.5f, 0.45f * h, status);
+    EXPECT_EQ(screen->at(on_y_wall.x, on_y_wall.y), 0xFFFF00u) << c.t;
+    EXPECT_EQ(screen->at(on_x_wall.x, on_x_wall.y), 0xFFFF00u) << c.t;
+    // The vertical Z axis line, then its first tick pointing outward.
+    const OvPoint foot = pixel_of(c.zx, c.zy, 0.0f, status);
+    const OvPoint top = pixel_of(c.zx, c.zy, h, status);
+    const auto lines = calls("polyline");
+    auto axis = std::find_if(lines.begin(), lines.end(), [&](const OvDeviceCall& l) {
+      const auto& f = l.points.front();
+      const auto& e = l.points.back();
+      return std::abs(f.x - foot.x) <= 1 && std::abs(f.y - foot.y) <= 1 &&
+             std::abs(e.x - top.x) <= 1 && std::abs(e.y - top.y) <= 1;
+    });
+    ASSERT_NE(axis, lines.end()) << c.t;
+    ASSERT_NE(axis + 1, lines.end()) << c.t;
+    const auto& tick = (axis + 1)->points;
+    const OvPoint at = pixel_of(c.zx, c.zy, 0.5f * h, status);
+    const OvPoint out = pixel_of(c.zx + 0.5f * c.dx, c.zy + 0.5f * c.dy, 0.5f * h, status);
+    const double tx = tick.back().x - tick.front().x, ty = tick.back().y - tick.front().y;
+    const double ex = out.x - at.x, ey = out.y - at.y;
+    EXPECT_GT((tx * ex + ty * ey) / std::hypot(tx, ty) / std::hypot(ex, ey), 0.9) << c.t;
+  }
 }
 
 }  // namespace

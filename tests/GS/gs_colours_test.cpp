@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 
 namespace {
@@ -81,6 +82,7 @@ TEST(ColourTable, RefusalsLeaveTheTable) {
 class Colours : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());

@@ -3,10 +3,12 @@
 // of the picture and the argument checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,48 @@ TEST(ContourPieces, CellWithANonFiniteCornerHasNoPieces) {
   }
 }
 
+TEST(ContourPieces, CornersOnTheLevel) {
+  // One cell with corners (0,0) (1,0) (1,1) (0,1), level 0, centre at
+  // (0.5, 0.5) with the mean value; segments worked out by hand from the
+  // signs of each triangle (corner m, centre, corner m + 1).
+  using Segment = std::array<float, 4>;
+  struct Case {
+    const char* what;
+    float v1, v2, v3, v4;
+    std::vector<Segment> segments;
+  } cases[] = {
+      // A corner touching the level from above or below draws nothing.
+      {"touch from above", 0, 2, 2, 2, {}},
+      {"touch from below", 0, -2, -2, -2, {}},
+      // The level passes through the corner (0,0): from it to the crossing
+      // on centre-(0,1), (0.4, 0.6), and on to the middle of the top side.
+      {"through a corner, centre above", 0, 2, 2, -2, {{0, 0, 0.4f, 0.6f}, {0.4f, 0.6f, 0.5f, 1}}},
+      {"through a corner, centre below", 0, -2, -2, 2, {{0, 0, 0.4f, 0.6f}, {0.4f, 0.6f, 0.5f, 1}}},
+      // Two opposite corners and the centre on the level: the diagonal,
+      // once from each side.
+      {"diagonal", 0, 2, 0, -2, {{0, 0, 0.5f, 0.5f}, {0.5f, 0.5f, 1, 1}, {0.5f, 0.5f, 1, 1},
+                                 {0, 0, 0.5f, 0.5f}}},
+      // Two neighbouring corners and the centre on the level: the half
+      // diagonals, the crossing on the right side and the left side itself.
+      {"side on the level", 0, 2, -2, 0, {{0, 0, 0.5f, 0.5f}, {0.5f, 0.5f, 1, 0.5f},
+                                          {0.5f, 0.5f, 0, 1}, {0, 1, 0, 0}}},
+  };
+  auto key = [](Segment s) {
+    for (float& v : s) v = std::round(v * 1.0e4f) / 1.0e4f;
+    if (std::pair{s[2], s[3]} < std::pair{s[0], s[1]}) s = {s[2], s[3], s[0], s[1]};
+    return s;
+  };
+  const std::vector<float> axis = {0.0f, 1.0f};
+  for (const Case& c : cases) {
+    std::multiset<Segment> expected, found;
+    for (const Segment& s : c.segments) expected.insert(key(s));
+    const std::vector<float> data = {c.v1, c.v2, c.v4, c.v3};  // (1,1) (2,1) (1,2) (2,2)
+    for (const Piece& p : pieces_of(2, data, axis, axis, 1, 1, 2, 2, {0.0f}))
+      found.insert(key({p.x1, p.y1, p.x2, p.y2}));
+    EXPECT_EQ(found, expected) << c.what;
+  }
+}
+
 class Contours : public OffscreenGraphicsTest {
  protected:
   void TearDown() override {
@@ -207,6 +251,37 @@ TEST_F(Contours, PictureRecordsItsRegionsAndKeepsSquareElements) {
   for (int row = 390; row < 530; ++row)
     for (int col = 90; col < 405; ++col) dark += screen->at(col, row) == 0x000000u;
   EXPECT_GT(dark, 100);
+}
+
+TEST_F(Contours, TenLevelsLieHalfAStepInsideTheRange) {
+  // One cell rising from 0 on the left to 10 on the right: every level is
+  // a vertical line at x = level, so the lines of the plot sit at 0.5,
+  // 1.5 ... 9.5 (minimum + (k - 0.5) / 10 of the range), none on the sides.
+  const std::vector<float> data = {0.0f, 10.0f, 0.0f, 10.0f};
+  const std::vector<float> x = {0.0f, 10.0f}, y = {0.0f, 1.0f};
+  GS_2DCONTOUR(2, 2, data.data(), x.data(), y.data(), 1, 1, 2, 2, "", "", "", "", status);
+  ASSERT_EQ(status, ST_GOOD());
+  auto column = [&](float wx) { return OV_WC2PC(true, wx, status) * 707.0f; };
+  auto row = [&](float wy) { return 707.0f - OV_WC2PC(false, wy, status) * 707.0f; };
+  const float top = row(1.0f), bottom = row(0.0f);
+  std::vector<float> expected;
+  for (int k = 1; k <= 10; ++k) expected.push_back(column(static_cast<float>(k) - 0.5f));
+  // The columns of the vertical pieces inside the cell, one per line.
+  std::vector<float> found;
+  for (const auto& l : calls("polyline")) {
+    if (l.points.size() != 2 || l.points[0].x != l.points[1].x) continue;
+    const float px = static_cast<float>(l.points[0].x);
+    bool inside = true;
+    for (const auto& p : l.points)
+      inside = inside && p.y >= top - 1.0f && p.y <= bottom + 1.0f && px > column(0.0f) - 2.0f &&
+               px < column(10.0f) + 2.0f;
+    if (!inside) continue;
+    if (std::none_of(found.begin(), found.end(), [&](float f) { return std::fabs(f - px) < 2.0f; }))
+      found.push_back(px);
+  }
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], 1.0f) << i;
 }
 
 TEST_F(Contours, ArgumentChecks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
 #include "ov_text_face.h"
@@ -101,7 +102,10 @@ TEST_F(GraphicsOptions, WindowFormatSetter) {
 
 class OpenGraphics : public ::testing::Test {
  protected:
-  void SetUp() override { ov_select_device(OvDeviceKind::kMemory); }
+  void SetUp() override {
+    fresh_graphics_state();
+    ov_select_device(OvDeviceKind::kMemory);
+  }
   void TearDown() override {
     int s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);

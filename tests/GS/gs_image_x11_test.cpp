@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
@@ -59,6 +60,7 @@ class GsImageX11 : public XdotoolDisplayTest {
     XdotoolDisplayTest::TearDown();
   }
   void open(OvDeviceKind kind) {
+    fresh_graphics_state();
     ov_select_device(kind);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());

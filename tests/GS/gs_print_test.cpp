@@ -12,6 +12,7 @@
 
 #include "played_macro.h"
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
 #include "ps_render.h"
@@ -37,6 +38,7 @@ int slot_of(int wkid) {
 class Printing : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());

@@ -316,15 +316,51 @@ TEST_F(StyleDialogs, CurveFormRefusesALastCurveBelowTheFirst) {
 }
 
 TEST_F(StyleDialogs, CancelledFormEndsWithTheEscapeAndKeepsEarlierSteps) {
-  for (int c = 1; c <= 40; ++c) GS_SET_CURVESTYLE(c, true, false, false, status);
-  play({"FIRST CURVE", "2", "LAST CURVE", "2", "O.K.", "CANCEL"});
+  for (int c = 1; c <= 40; ++c) GS_SET_CURVESTYLE(c, true, true, false, status);
+  auto marker_type = [&](int c) {
+    int type = 0, colour = 0;
+    float size = 0;
+    GS_INQ_CURVEMARKERS(c, type, colour, size, status);
+    return type;
+  };
+  auto line_type = [&](int c) {
+    int type = 0, colour = 0, interp = 0;
+    float width = 0;
+    bool closed = false;
+    GS_INQ_CURVELINE(c, type, colour, width, closed, interp, status);
+    return type;
+  };
+  const int markers0[] = {marker_type(2), marker_type(3)};
+  const int line_type4 = line_type(4), line_type9 = line_type(9);
+  // Curves 2 to 3 with error boxes: the line form stores its line, the
+  // marker form is cancelled.
+  play({"FIRST CURVE", "2", "LAST CURVE", "3", "DRAW ERRORS", "YES", "O.K.", "LINE TYPE", "3",
+        "O.K.", "MARKER", "5", "CANCEL"});
   GS_INP_CURVESTYLES(true, status);
   EXPECT_EQ(status, kStatusUserEscape);
-  // A cancelled control form changes nothing either.
   status = ST_GOOD();
-  play({"FIRST CURVE", "9", "CANCEL"});
+  for (int c = 2; c <= 3; ++c) {
+    EXPECT_EQ(line_type(c), 3) << c;
+    EXPECT_EQ(marker_type(c), markers0[c - 2]) << c;
+    // The drawing flags are stored last: not reached.
+    bool line = false, markers = false, errors = true;
+    GS_INQ_CURVESTYLE(c, line, markers, errors, status);
+    EXPECT_FALSE(errors) << c;
+  }
+  EXPECT_EQ(line_type(4), line_type4);
+
+  // A cancelled control form changes nothing, not even the remembered
+  // range: the next dialogue offers curves 2 to 3 again.
+  play({"FIRST CURVE", "9", "LAST CURVE", "9", "CANCEL"});
   GS_INP_CURVESTYLES(true, status);
   EXPECT_EQ(status, kStatusUserEscape);
+  status = ST_GOOD();
+  play({"O.K.", "LINE TYPE", "4", "O.K.", "O.K."});
+  GS_INP_CURVESTYLES(true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(line_type(2), 4);
+  EXPECT_EQ(line_type(3), 4);
+  EXPECT_EQ(line_type(9), line_type9);
 }
 
 TEST_F(StyleDialogs, DialoguesAnsweredFromAPlayedMacro) {

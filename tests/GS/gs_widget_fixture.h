@@ -15,6 +15,7 @@
 
 #include "played_macro.h"
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
 #include "temp_file.h"
@@ -22,6 +23,7 @@
 class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     text_attributes = OV_DB_TEXTATTS;
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_x11.h"
 #include "scoped_env.h"
@@ -28,6 +29,7 @@ class GsX11Widgets : public XdotoolDisplayTest {
   void SetUp() override {
     XdotoolDisplayTest::SetUp();
     if (set_up_ended()) return;
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kX11);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());

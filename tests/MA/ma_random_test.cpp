@@ -64,7 +64,9 @@ TEST(MaRandom, PoissonLimits) {
   ConsoleCapture console;
   int status = ST_GOOD();
   EXPECT_EQ(MA_POISSON(3.0e38f, status), INT_MAX);
-  EXPECT_EQ(MA_POISSON(INFINITY, status), INT_MAX);
+  // Whatever the generator's state, not only for the deviates that happen
+  // to come next.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(MA_POISSON(INFINITY, status), INT_MAX) << i;
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(MA_POISSON(-0.5f, status), -1);
   EXPECT_EQ(status, 20021);

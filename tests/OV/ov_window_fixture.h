@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "internal/ov_x11_state.h"
 #include "ov.h"
 #include "ov_device_memory.h"
@@ -13,9 +14,8 @@
 class OvWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
-    OV_X11_STATE.num_history = 0;
-    OV_X11_STATE.history_pointer = 0;
     OV_OPEN(0, status);
     OV_OPEN_WK(1, 0, 11, status);
     OV_ACTIVATE_WK(1, status);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "kyt.h"
 #include "ov_device_memory.h"
@@ -41,6 +42,7 @@ namespace {
 class DatastoreWithGraphics : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "keyboard_session.h"
 #include "kyt.h"
 #include "ov_device_memory.h"
@@ -15,6 +16,7 @@ class DisplayCommands : public KeyboardSession {
  protected:
   void SetUp() override {
     start(false);
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
     int status = ST_GOOD();
     gs_open_graphics({"kytro"}, status);

@@ -2,6 +2,7 @@
 // two mirror solutions on a ring image made from the pixels' positions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// The tilt as a vector in the detector plane, in degrees: the tilt angle
+// along the direction of the tilt-plane rotation.  (ROTATION + pi, -ANGLE)
+// is the same tilted plane and gives the same vector.
+std::array<double, 2> tilt_vector(double rotation, double angle) {
+  return {angle * std::cos(rotation) / kDeg, angle * std::sin(rotation) / kDeg};
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -194,21 +202,33 @@ TEST_F(KytTiltRefine, BeamAndTiltGiveTwoSolutionsAndTheDefaultIsTheSmallerError)
 
   // The two reports give the two errors and tilts; the default is the
   // solution with the smaller error, and that is what came back.
-  std::vector<double> errors, tilts;
+  std::vector<double> errors, tilts, rotations;
   const std::string error_key = "INFO: Estimated coordinate radial position error (mm) = ";
   const std::string tilt_key = "INFO: Best fit angle of tilt (degrees) = ";
+  const std::string rotation_key = "INFO: Best fit angle of tilt plane rotation (degrees) = ";
   for (const auto& l : lines_of(out)) {
     if (l.rfind(error_key, 0) == 0) errors.push_back(std::stod(l.substr(error_key.size())));
     if (l.rfind(tilt_key, 0) == 0) tilts.push_back(std::stod(l.substr(tilt_key.size())));
+    if (l.rfind(rotation_key, 0) == 0)
+      rotations.push_back(std::stod(l.substr(rotation_key.size())));
   }
   ASSERT_EQ(errors.size(), 2u);
   ASSERT_EQ(tilts.size(), 2u);
+  ASSERT_EQ(rotations.size(), 2u);
   const std::size_t chosen = errors[0] <= errors[1] ? 0 : 1;
   EXPECT_NEAR(angle / kDeg, tilts[chosen], 1.0e-4);
+  EXPECT_NEAR(rotation / kDeg, rotations[chosen], 1.0e-4);
   // The two are mirror solutions: tilts of opposite sign; the true
-  // geometry is one of them.
+  // geometry, 3 degrees towards 30 degrees, is one of them.
   EXPECT_LT(tilts[0] * tilts[1], 0.0);
   EXPECT_NEAR(std::max(tilts[0], tilts[1]), 3.0, 0.3);
+  int true_ones = 0;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const auto tilt = tilt_vector(rotations[k] * kDeg, tilts[k] * kDeg);
+    true_ones += std::hypot(tilt[0] - 3.0 * std::cos(30.0 * kDeg),
+                            tilt[1] - 3.0 * std::sin(30.0 * kDeg)) < 0.3;
+  }
+  EXPECT_EQ(true_ones, 1) << out;
   EXPECT_FLOAT_EQ(distance, 0.1f);
 }
 
@@ -224,9 +244,13 @@ TEST_F(KytTiltRefine, FixedBeamCentreGivesOneSolutionWithoutAChoice) {
   EXPECT_TRUE(has_line(out, "INFO: SOLUTION")) << out;
   EXPECT_FALSE(has_line(out, "INFO: SOLUTION 1"));
   EXPECT_EQ(out.find("WHICH SOLUTION"), std::string::npos);
-  // The centre stays; the tilt comes out of the ring's shape.
+  // The centre stays; the tilt comes out of the ring's shape: 3 degrees
+  // towards 30 degrees, as the image was made.
   EXPECT_FLOAT_EQ(xb, static_cast<float>(g.x_beam * g.pixel));
   EXPECT_NEAR(std::fabs(angle) / kDeg, 3.0, 0.2);
+  const auto tilt = tilt_vector(rotation, angle);
+  EXPECT_NEAR(tilt[0], 3.0 * std::cos(30.0 * kDeg), 0.2) << rotation / kDeg << " " << angle / kDeg;
+  EXPECT_NEAR(tilt[1], 3.0 * std::sin(30.0 * kDeg), 0.2) << rotation / kDeg << " " << angle / kDeg;
 }
 
 TEST_F(KytTiltRefine, NothingToRefineWarnsAndChangesNothing) {
@@ -345,8 +369,17 @@ TEST_F(KytTiltCommand, GraphicalCallFitsAndHandsBackTheChosenSolution) {
   // reached, the ring is fitted to within a fraction of a pixel.
   EXPECT_NEAR(std::fabs(angle) / kDeg, 3.0, 0.3) << out;
   EXPECT_TRUE(drew_prompt("CONTROL RETURNED TO TERMINAL WINDOW"));
+  // Either mirror geometry tilts the plane about the same axis: the tilt
+  // vector lies along the direction 30 degrees, and at the true centre it
+  // is the true tilt itself.
+  const auto tilt = tilt_vector(rotation, angle);
+  EXPECT_NEAR(-tilt[0] * std::sin(30.0 * kDeg) + tilt[1] * std::cos(30.0 * kDeg), 0.0, 0.3)
+      << rotation / kDeg << " " << angle / kDeg;
   const bool true_centre = std::fabs(xc - 150.3f) < 0.5f && std::fabs(yc - 148.6f) < 0.5f;
-  if (angle > 0.0f && std::fabs(rotation / kDeg - 30.0) < 5.0) { EXPECT_TRUE(true_centre); }
+  if (true_centre) {
+    EXPECT_NEAR(tilt[0], 3.0 * std::cos(30.0 * kDeg), 0.3);
+    EXPECT_NEAR(tilt[1], 3.0 * std::sin(30.0 * kDeg), 0.3);
+  }
 }
 
 TEST_F(KytTiltCommand, TooFewCoordinatesOnTheFirstRingShowTheWarningBox) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
 
 class OffscreenGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);
     ASSERT_EQ(status, ST_GOOD());
