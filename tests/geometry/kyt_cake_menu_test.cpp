@@ -24,6 +24,7 @@ class KytCakeMenu : public OffscreenGraphicsTest {
  protected:
   void SetUp() override {
     OffscreenGraphicsTest::SetUp();
+    kyt_set_services();
     if (HasFatalFailure()) return;
     fs::create_directories(dir);
     IO_DATABASE = IoDatabase{};
