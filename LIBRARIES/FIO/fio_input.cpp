@@ -6,6 +6,7 @@
 #include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_kytro.h"
+#include "fio_mar.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -29,6 +30,9 @@ enum class Action {
   kBinary,       // raw binary described by the user
   kBruker,       // Bruker area-detector frame
   kUnknown,      // layout deduced from the bytes
+  kMar,          // MAR image plate, either form
+  kMarNote,      // the same after a note
+  kMarPacked,    // MAR, the older form packed
 };
 
 struct Item {
@@ -81,10 +85,10 @@ const Item kItems[] = {
      Action::kImageQuant, 99999.5f},
     {"TAVRO", "TAVRO: Simplified sub-set of \"TDF\"", Action::kTdfNotice, kReader},
     {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems",
-     Action::kNotYetBuilt, 131071.5f},
-    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", Action::kNotYetBuilt,
+     Action::kMarNote, 131071.5f},
+    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", Action::kMarPacked,
      131071.5f},
-    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kNotYetBuilt,
+    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kMar,
      131071.5f},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
      Action::kNotYetBuilt, kNoOverload},
@@ -241,6 +245,15 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
                       ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                       xpixsize, ypixsize, overload, status);
+        break;
+      case Action::kMarNote:
+        IO_WRITE("NOTE: USING NEW INPUT CODE", status);
+        [[fallthrough]];
+      case Action::kMar:
+      case Action::kMarPacked:
+        FIO_IN_MAR(false, item->action == Action::kMarPacked, xmaxdat, ymaxdat, variances_exist,
+                   file_name, retstat, nx, ny, x_axis, y_axis, data, variances, title, xlabel,
+                   ylabel, zlabel, xpixsize, ypixsize, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
