@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_mar.h"
 #include "gs.h"
 #include "gs_form_builder.h"
 #include "io.h"
@@ -119,6 +120,36 @@ void fio_binary_output_form(std::string& output_name, int& record_length, bool& 
   f.integer("1ST RECORD", 1, 100000, first_record,
             "Enter number of first record to the binary image data",
             "NUMBER OF FIRST RECORD FOR DATA");
+  f.logical("BIG ENDIAN", big_endian,
+            "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
+            "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");
+  f.real("LOWER RANGE", lower, "Enter lower intensity limit ofrange to be output",
+         "LOWER LIMIT OF SCALING RANGE");
+  f.real("UPPER RANGE", upper, "Enter upper intensity limit of range to be output",
+         "UPPER LIMIT OF SCALING RANGE");
+  const bool kept = f.show(status, GsFormCancel::kQuiet);
+  if (status != kStatusGood) return;
+  cancelled = !kept;
+  if (cancelled) return;
+  output_name = io_trim(output_name);
+}
+
+void fio_denzo_output_form(std::string& output_name, int& record_length, bool& big_endian,
+                           float& lower, float& upper, bool& cancelled, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_MAR V0.7";
+  if (st_bad_entry(status, kPos)) return;
+  // The binary form's help without its paragraphs on padding and the
+  // first record.
+  static const std::vector<std::string> info = [] {
+    std::vector<std::string> v(kOutInfo.begin(), kOutInfo.begin() + 16);
+    v.insert(v.end(), kOutInfo.begin() + 34, kOutInfo.end());
+    return v;
+  }();
+  GsFormBuilder f(kOutTitle, info);
+  f.text("FILE NAME", kGsFieldOutputFile, output_name, "Enter name of file to contain data",
+         "SELECT FILE TO CONTAIN DATA");
+  f.integer("RECORD LEN.", 1, 12000, record_length,
+            "Enter number of bytes to output in a \"record\"", "LENGTH OF OUTPUT RECORDS (BYTES)");
   f.logical("BIG ENDIAN", big_endian,
             "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
             "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");

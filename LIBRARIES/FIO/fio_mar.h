@@ -99,6 +99,11 @@ struct FioMarOutState {
 };
 extern FioMarOutState FIO_MAR_OUT_STATE;
 
+// The graphical form of FIO_OUT_MAR ("BINARY OUTPUT CONTROL"): CANCELLED
+// true when the user cancelled it.
+void fio_denzo_output_form(std::string& output_name, int& record_length, bool& big_endian,
+                           float& lower, float& upper, bool& cancelled, int& status);
+
 // Writes the region as a DENZO "MAR" file: record 1 the header (nx, ny as
 // little-endian integers, zeros, the date mask "**-***-*** **:**:**.**  "),
 // then the pixels column by column as unsigned 2-byte values scaled from
