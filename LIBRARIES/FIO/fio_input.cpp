@@ -5,6 +5,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
 #include "fio_tiff.h"
@@ -33,6 +34,9 @@ enum class Action {
   kMar,          // MAR image plate, either form
   kMarNote,      // the same after a note
   kMarPacked,    // MAR, the older form packed
+  kRaxis,        // Rigaku R-AXIS
+  kDip2000,      // MAC Science DIP-2000
+  kFuji,         // Fuji BAS-2000 header and pixels
 };
 
 struct Item {
@@ -65,7 +69,7 @@ const Item kItems[] = {
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kNotYetBuilt, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
-     Action::kNotYetBuilt, 131071.5f},
+     Action::kDip2000, 131071.5f},
     {"TOLM DATA FORMAT", "TOLM DATA FORMAT: TOLM binary, self describing format",
      Action::kTdfNotice, kReader},
     {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
@@ -73,7 +77,7 @@ const Item kItems[] = {
     // No over-load value in the file: a fixed one, never the previous
     // file's.
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kFuji, kNoOverload},
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
      Action::kNotYetBuilt, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
@@ -98,7 +102,7 @@ const Item kItems[] = {
      kReader},
     {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system",
      Action::kNotYetBuilt, 65534.5f},
-    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kNotYetBuilt,
+    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kRaxis,
      kNoOverload},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
      kNoOverload},
@@ -254,6 +258,20 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_MAR(false, item->action == Action::kMarPacked, xmaxdat, ymaxdat, variances_exist,
                    file_name, retstat, nx, ny, x_axis, y_axis, data, variances, title, xlabel,
                    ylabel, zlabel, xpixsize, ypixsize, status);
+        break;
+      case Action::kRaxis:
+        FIO_IN_RAXIS(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                     x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
+                     ypixsize, overload, status);
+        break;
+      case Action::kDip2000:
+        FIO_IN_DIP2000(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
+                       variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kFuji:
+        FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                       x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
+                       ypixsize, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
