@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../GS/gs_widget_fixture.h"
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
@@ -154,6 +155,43 @@ TEST_F(FioDenzoTest, BothOutputMenusReachTheWriter) {
   EXPECT_EQ(read_file(name).size(), 124u * 3u) << console.output();
   EXPECT_NE(std::find(fio_gui_output_menu().begin(), fio_gui_output_menu().end(), "DENZO MAR"),
             fio_gui_output_menu().end());
+}
+
+class GuiDenzo : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    std::filesystem::create_directories(dir);
+    saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    FIO_GUI_OUTPUT_STATE = {};
+    FIO_MAR_OUT_STATE = {};
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_cwd);
+    std::filesystem::remove_all(dir);
+    Widgets::TearDown();
+  }
+  std::filesystem::path dir = test_temp_path("denzo_gui");
+  std::filesystem::path saved_cwd;
+};
+
+TEST_F(GuiDenzo, FormRefusesAnEmptyRangeThenWrites) {
+  std::vector<float> data = {0.0f, 1.0f, 2.4f, 300.0f, 65535.0f, 70000.0f}, axis(3);
+  play({"DENZO MAR", "RECORD LEN.", "200", "LOWER RANGE", "100", "UPPER RANGE", "100", "O.K.",
+        "O.K."});
+  FIO_GUI_OUTPUT("/data/run12.tif", 3, 2, 1, 1, 3, 2, axis.data(), axis.data(), data.data(),
+                 nullptr, "title", "X", "Y", "Z", false, 1e-4f, 1e-4f, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(FIO_GUI_OUTPUT_STATE.retstat, 0);
+  EXPECT_TRUE(drew_text("THE SCALING RANGE IS INVALID"));
+  EXPECT_TRUE(drew_text("BINARY OUTPUT CONTROL"));
+  // The record length kept, the range back to 0..70000 (the data maximum).
+  const std::string b = read_file(dir / "run12.cor");
+  ASSERT_EQ(b.size(), 400u);
+  EXPECT_EQ(u32le(b, 0), 3u);
+  EXPECT_EQ(u16(b, 200 + 2, true), 281u);     // (1,2) = 300: NINT(300 x 65535 / 70000)
+  EXPECT_EQ(u16(b, 200 + 10, true), 65535u);  // (3,2)
 }
 
 }  // namespace
