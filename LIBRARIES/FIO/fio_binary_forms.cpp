@@ -105,21 +105,25 @@ void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
   data_type = io_trim(data_type);
 }
 
-void fio_binary_output_form(std::string& output_name, int& record_length, bool& pad,
-                            int& first_record, bool& big_endian, float& lower, float& upper,
-                            bool& cancelled, int& status) {
-  constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
-  if (st_bad_entry(status, kPos)) return;
-  GsFormBuilder f(kOutTitle, kOutInfo);
+namespace {
+
+// The binary output form, with the PAD and 1ST RECORD fields when PAD and
+// FIRST_RECORD are given (the DENZO form goes without them).
+void output_form(const std::vector<std::string>& info, std::string& output_name,
+                 int& record_length, bool* pad, int* first_record, bool& big_endian,
+                 float& lower, float& upper, bool& cancelled, int& status) {
+  GsFormBuilder f(kOutTitle, info);
   f.text("FILE NAME", kGsFieldOutputFile, output_name, "Enter name of file to contain data ",
          "SELECT FILE TO CONTAIN DATA");
   f.integer("RECORD LEN.", 1, 12000, record_length,
             "Enter number of bytes to output in a \"record\"", "LENGTH OF OUTPUT RECORDS (BYTES)");
-  f.logical("PAD", pad, "Enter \"YES\" if under-filled records are to be padded",
-            "PAD RECORDS (IF NECESSARY)");
-  f.integer("1ST RECORD", 1, 100000, first_record,
-            "Enter number of first record to the binary image data",
-            "NUMBER OF FIRST RECORD FOR DATA");
+  if (pad != nullptr)
+    f.logical("PAD", *pad, "Enter \"YES\" if under-filled records are to be padded",
+              "PAD RECORDS (IF NECESSARY)");
+  if (first_record != nullptr)
+    f.integer("1ST RECORD", 1, 100000, *first_record,
+              "Enter number of first record to the binary image data",
+              "NUMBER OF FIRST RECORD FOR DATA");
   f.logical("BIG ENDIAN", big_endian,
             "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
             "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");
@@ -134,6 +138,17 @@ void fio_binary_output_form(std::string& output_name, int& record_length, bool& 
   output_name = io_trim(output_name);
 }
 
+}  // namespace
+
+void fio_binary_output_form(std::string& output_name, int& record_length, bool& pad,
+                            int& first_record, bool& big_endian, float& lower, float& upper,
+                            bool& cancelled, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
+  if (st_bad_entry(status, kPos)) return;
+  output_form(kOutInfo, output_name, record_length, &pad, &first_record, big_endian, lower, upper,
+              cancelled, status);
+}
+
 void fio_denzo_output_form(std::string& output_name, int& record_length, bool& big_endian,
                            float& lower, float& upper, bool& cancelled, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_MAR V0.7";
@@ -145,21 +160,6 @@ void fio_denzo_output_form(std::string& output_name, int& record_length, bool& b
     v.insert(v.end(), kOutInfo.begin() + 34, kOutInfo.end());
     return v;
   }();
-  GsFormBuilder f(kOutTitle, info);
-  f.text("FILE NAME", kGsFieldOutputFile, output_name, "Enter name of file to contain data",
-         "SELECT FILE TO CONTAIN DATA");
-  f.integer("RECORD LEN.", 1, 12000, record_length,
-            "Enter number of bytes to output in a \"record\"", "LENGTH OF OUTPUT RECORDS (BYTES)");
-  f.logical("BIG ENDIAN", big_endian,
-            "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
-            "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");
-  f.real("LOWER RANGE", lower, "Enter lower intensity limit ofrange to be output",
-         "LOWER LIMIT OF SCALING RANGE");
-  f.real("UPPER RANGE", upper, "Enter upper intensity limit of range to be output",
-         "UPPER LIMIT OF SCALING RANGE");
-  const bool kept = f.show(status, GsFormCancel::kQuiet);
-  if (status != kStatusGood) return;
-  cancelled = !kept;
-  if (cancelled) return;
-  output_name = io_trim(output_name);
+  output_form(info, output_name, record_length, nullptr, nullptr, big_endian, lower, upper,
+              cancelled, status);
 }

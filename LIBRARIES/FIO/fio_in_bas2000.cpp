@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_input.h"
 #include "fio_fields.h"
 #include "fio_imageplate.h"
 #include "fio_streams.h"
@@ -269,12 +270,8 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   }
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
-  for (int i = 1; i <= xs; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
-  for (int j = 1; j <= ys; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
   IO_NODIRPATH(file_name, title, status);
-  xlabel = "Columns";
-  ylabel = "Rows";
-  zlabel = "Intensity";
   xpixsize = xp;
   ypixsize = yp;
   xnumdat = xs;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_input.h"
 #include "fio_imageplate.h"
 #include "io.h"
 #include "ma.h"
@@ -77,12 +78,8 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       to[i] = v >= 0 ? static_cast<float>(v) : 32768.0f - 256.0f * static_cast<float>(v);
     }
   }
-  for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
-  for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  fio_pixel_axes(xn, yn, x_axis, y_axis, xlabel, ylabel, zlabel);
   title = io_cut(s.file_name, 80);
-  xlabel = "Columns";
-  ylabel = "Rows";
-  zlabel = "Intensity";
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xn, yn, xmaxdat, ymaxdat, variances, status);
   xnumdat = xn;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_input.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "internal/fio_mar_shared.h"
@@ -255,14 +256,10 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
 
   // File row 1 ends as the last row.
   MA_RFLIP(false, xmaxdat, ymaxdat, 1, 1, xn, yn, data, status);
-  for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
-  for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  fio_pixel_axes(xn, yn, x_axis, y_axis, xlabel, ylabel, zlabel);
   int key_ret = 0;
   IO_SET_RKEYVALUE("SAMPLE_DISTANCE", distance, key_ret, status);
   title = new_title;
-  xlabel = "Columns";
-  ylabel = "Rows";
-  zlabel = "Intensity";
   xpixsize = xp;
   ypixsize = yp;
   xnumdat = xn;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_input.h"
 #include "fio_fields.h"
 #include "fio_imageplate.h"
 #include "fio_streams.h"
@@ -138,11 +139,7 @@ void FIO_IN_RAXIS(bool file_given, int xmaxdat, int ymaxdat, bool& variances_exi
     for (int x = 0; x < xs; ++x)
       if (row[x] < 0.0f) row[x] = (row[x] + 32768.0f) * ratio;
   }
-  for (int i = 1; i <= xs; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
-  for (int j = 1; j <= ys; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
-  xlabel = "Columns";
-  ylabel = "Rows";
-  zlabel = "Intensity";
+  fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
   xnumdat = xs;

@@ -172,6 +172,15 @@ void framed_warning(const char* text, int& status) {
 
 }  // namespace
 
+void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std::string& xlabel,
+                    std::string& ylabel, std::string& zlabel) {
+  for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
+  for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  xlabel = "Columns";
+  ylabel = "Rows";
+  zlabel = "Intensity";
+}
+
 const std::vector<std::string>& fio_input_menu() {
   static const std::vector<std::string> menu = [] {
     std::vector<std::string> v;
