@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -137,11 +138,13 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
   // Two rows of 16-bit values, and the decoded part of the image until the
   // whole stream has been read.
   const int rows = std::min(ny, ymaxdat), columns = std::min(nx, xmaxdat);
-  std::vector<std::uint16_t> row_a, row_b, image;
+  std::vector<std::uint16_t> row_a, row_b;
+  std::unique_ptr<std::uint16_t[]> image;
   try {
     row_a.assign(static_cast<std::size_t>(nx), 0);
     row_b.assign(static_cast<std::size_t>(nx), 0);
-    image.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    image = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(rows) *
+                                                            static_cast<std::size_t>(columns));
   } catch (const std::bad_alloc&) {
     IO_WRITE("WARNING: No memory for the packed image", status);
     retstat = 2;
@@ -151,51 +154,70 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
   std::uint16_t* prev = row_b.data();
   std::uint16_t before_prev_last = 0;  // last pixel of the row before the previous
 
-  auto s16 = [](std::uint16_t v) { return static_cast<std::int32_t>(static_cast<std::int16_t>(v)); };
-  int r = 0, c = 0;
+  // The average of four neighbours as signed 16-bit values, truncated
+  // toward zero.
+  auto average = [](std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+    const std::int32_t sum = static_cast<std::int16_t>(a) + static_cast<std::int16_t>(b) +
+                             static_cast<std::int16_t>(c) + static_cast<std::int16_t>(d) + 2;
+    return static_cast<std::uint32_t>(sum / 4);
+  };
   std::uint32_t block_left = 0, mask = 0;
   int width = 0;
-  while (r < rows) {
-    if (block_left == 0) {
-      std::uint32_t head;
-      if (!in.bits(6, head)) break;
-      block_left = 1u << (head & 7u);
-      width = kWidths[head >> 3];
-      mask = width == 0 ? 0u : 1u << (width - 1);
+  bool ended = false;
+  for (int r = 0; r < rows && !ended; ++r) {
+    std::uint16_t left = 0;  // the pixel decoded last in this row
+    for (int c = 0; c < nx;) {
+      if (block_left == 0) {
+        std::uint32_t head;
+        if (!in.bits(6, head)) {
+          ended = true;
+          break;
+        }
+        block_left = 1u << (head & 7u);
+        width = kWidths[head >> 3];
+        mask = width == 0 ? 0u : 1u << (width - 1);
+      }
+      // The differences of this block that fall in this row.
+      const int end = c + static_cast<int>(std::min<std::uint32_t>(block_left,
+                                                                   static_cast<std::uint32_t>(nx - c)));
+      block_left -= static_cast<std::uint32_t>(end - c);
+      for (; c < end; ++c) {
+        std::uint32_t raw = 0;
+        if (!in.bits(width, raw)) {
+          ended = true;
+          break;
+        }
+        // Two's complement of WIDTH bits, in unsigned arithmetic.
+        const std::uint32_t d = (raw ^ mask) - mask;
+        std::uint32_t predicted;
+        if (r == 0) {
+          predicted = c == 0 ? 0u : left;
+        } else if (c > 0 && c + 1 < nx) {
+          predicted = average(left, prev[c + 1], prev[c], prev[c - 1]);
+        } else if (c == 0 && r == 1) {
+          predicted = prev[nx - 1];
+        } else if (c == 0) {
+          predicted = average(prev[nx - 1], nx > 1 ? prev[1] : cur[0], prev[0], before_prev_last);
+        } else {
+          predicted = average(left, cur[0], prev[c], prev[c - 1]);
+        }
+        left = static_cast<std::uint16_t>(predicted + d);
+        cur[c] = left;
+      }
+      if (ended) break;
     }
-    std::uint32_t raw = 0;
-    if (!in.bits(width, raw)) break;
-    --block_left;
-    // Two's complement of WIDTH bits, in unsigned arithmetic.
-    const std::uint32_t d = (raw ^ mask) - mask;
-    std::uint32_t predicted;
-    if (r == 0) {
-      predicted = c == 0 ? 0u : cur[c - 1];
-    } else if (r == 1 && c == 0) {
-      predicted = prev[nx - 1];
-    } else {
-      const std::int32_t left = s16(c > 0 ? cur[c - 1] : prev[nx - 1]);
-      const std::int32_t upper = s16(prev[c]);
-      const std::int32_t upper_right = s16(c + 1 < nx ? prev[c + 1] : cur[0]);
-      const std::int32_t upper_left = s16(c > 0 ? prev[c - 1] : before_prev_last);
-      predicted = static_cast<std::uint32_t>((left + upper_right + upper + upper_left + 2) / 4);
-    }
-    cur[c] = static_cast<std::uint16_t>(predicted + d);
-    if (++c == nx) {
-      if (r < rows) std::copy(cur, cur + columns, image.begin() + static_cast<std::ptrdiff_t>(r) * columns);
-      before_prev_last = prev[nx - 1];
-      std::swap(cur, prev);
-      c = 0;
-      ++r;
-    }
+    if (ended) break;
+    std::copy(cur, cur + columns, image.get() + static_cast<std::size_t>(r) * columns);
+    before_prev_last = prev[nx - 1];
+    std::swap(cur, prev);
   }
-  if (r < rows) {
+  if (ended) {
     IO_WRITE("WARNING: The file ends inside the packed image", status);
     retstat = 3;
     return;
   }
   for (int y = 1; y <= rows; ++y) {
-    const std::uint16_t* from = image.data() + static_cast<std::size_t>(y - 1) * columns;
+    const std::uint16_t* from = image.get() + static_cast<std::size_t>(y - 1) * columns;
     float* to = data + ma_index(1, y, xmaxdat);
     for (int x = 0; x < columns; ++x) to[x] = static_cast<float>(from[x]);
   }
