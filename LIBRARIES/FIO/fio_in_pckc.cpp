@@ -36,14 +36,15 @@ class BitSource {
     return true;
   }
 
-  // The next W bits (W at most 32); false when the file ends first.
-  bool bits(int w, std::uint32_t& value) {
+  // The next W bits (W at most 32, MASK their 2^W - 1); false when the
+  // file ends first.
+  bool bits(int w, std::uint32_t mask, std::uint32_t& value) {
     if (nbits_ < w) {
       refill();
       if (nbits_ < w) return false;
     }
-    value = w == 0 ? 0u : static_cast<std::uint32_t>(window_ & ((std::uint64_t{1} << w) - 1));
-    window_ = w == 0 ? window_ : window_ >> w;
+    value = static_cast<std::uint32_t>(window_) & mask;
+    window_ >>= w;
     nbits_ -= w;
     return true;
   }
@@ -161,7 +162,7 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
                              static_cast<std::int16_t>(c) + static_cast<std::int16_t>(d) + 2;
     return static_cast<std::uint32_t>(sum / 4);
   };
-  std::uint32_t block_left = 0, mask = 0;
+  std::uint32_t block_left = 0, mask = 0, field = 0;
   int width = 0;
   bool ended = false;
   for (int r = 0; r < rows && !ended; ++r) {
@@ -169,13 +170,14 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
     for (int c = 0; c < nx;) {
       if (block_left == 0) {
         std::uint32_t head;
-        if (!in.bits(6, head)) {
+        if (!in.bits(6, 63u, head)) {
           ended = true;
           break;
         }
         block_left = 1u << (head & 7u);
         width = kWidths[head >> 3];
         mask = width == 0 ? 0u : 1u << (width - 1);
+        field = width == 32 ? ~0u : (1u << width) - 1;
       }
       // The differences of this block that fall in this row.
       const int end = c + static_cast<int>(std::min<std::uint32_t>(block_left,
@@ -183,7 +185,7 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
       block_left -= static_cast<std::uint32_t>(end - c);
       for (; c < end; ++c) {
         std::uint32_t raw = 0;
-        if (!in.bits(width, raw)) {
+        if (!in.bits(width, field, raw)) {
           ended = true;
           break;
         }
