@@ -24,5 +24,7 @@
 #include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
 #include "fio_gui_output.h" // graphical image output
 #include "fio_bruker.h"     // Bruker area-detector frames
+#include "fio_mar.h"        // MAR image plates, the packed-image decoder, DENZO output
+#include "fio_imageplate.h" // R-AXIS, DIP-2000 and Fuji BAS-2000 image plates
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation

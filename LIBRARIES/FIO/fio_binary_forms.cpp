@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_mar.h"
 #include "gs.h"
 #include "gs_form_builder.h"
 #include "io.h"
@@ -104,21 +105,25 @@ void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
   data_type = io_trim(data_type);
 }
 
-void fio_binary_output_form(std::string& output_name, int& record_length, bool& pad,
-                            int& first_record, bool& big_endian, float& lower, float& upper,
-                            bool& cancelled, int& status) {
-  constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
-  if (st_bad_entry(status, kPos)) return;
-  GsFormBuilder f(kOutTitle, kOutInfo);
+namespace {
+
+// The binary output form, with the PAD and 1ST RECORD fields when PAD and
+// FIRST_RECORD are given (the DENZO form goes without them).
+void output_form(const std::vector<std::string>& info, std::string& output_name,
+                 int& record_length, bool* pad, int* first_record, bool& big_endian,
+                 float& lower, float& upper, bool& cancelled, int& status) {
+  GsFormBuilder f(kOutTitle, info);
   f.text("FILE NAME", kGsFieldOutputFile, output_name, "Enter name of file to contain data ",
          "SELECT FILE TO CONTAIN DATA");
   f.integer("RECORD LEN.", 1, 12000, record_length,
             "Enter number of bytes to output in a \"record\"", "LENGTH OF OUTPUT RECORDS (BYTES)");
-  f.logical("PAD", pad, "Enter \"YES\" if under-filled records are to be padded",
-            "PAD RECORDS (IF NECESSARY)");
-  f.integer("1ST RECORD", 1, 100000, first_record,
-            "Enter number of first record to the binary image data",
-            "NUMBER OF FIRST RECORD FOR DATA");
+  if (pad != nullptr)
+    f.logical("PAD", *pad, "Enter \"YES\" if under-filled records are to be padded",
+              "PAD RECORDS (IF NECESSARY)");
+  if (first_record != nullptr)
+    f.integer("1ST RECORD", 1, 100000, *first_record,
+              "Enter number of first record to the binary image data",
+              "NUMBER OF FIRST RECORD FOR DATA");
   f.logical("BIG ENDIAN", big_endian,
             "Enter \"YES\" for \"BIG ENDIAN\" (HP/SGI/SUN) integers, \"NO\" for",
             "OUTPUT \"BIG ENDIAN DATA (HP/SGI/SUN)");
@@ -131,4 +136,30 @@ void fio_binary_output_form(std::string& output_name, int& record_length, bool& 
   cancelled = !kept;
   if (cancelled) return;
   output_name = io_trim(output_name);
+}
+
+}  // namespace
+
+void fio_binary_output_form(std::string& output_name, int& record_length, bool& pad,
+                            int& first_record, bool& big_endian, float& lower, float& upper,
+                            bool& cancelled, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_BINARY V0.10";
+  if (st_bad_entry(status, kPos)) return;
+  output_form(kOutInfo, output_name, record_length, &pad, &first_record, big_endian, lower, upper,
+              cancelled, status);
+}
+
+void fio_denzo_output_form(std::string& output_name, int& record_length, bool& big_endian,
+                           float& lower, float& upper, bool& cancelled, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_MAR V0.7";
+  if (st_bad_entry(status, kPos)) return;
+  // The binary form's help without its paragraphs on padding and the
+  // first record.
+  static const std::vector<std::string> info = [] {
+    std::vector<std::string> v(kOutInfo.begin(), kOutInfo.begin() + 16);
+    v.insert(v.end(), kOutInfo.begin() + 34, kOutInfo.end());
+    return v;
+  }();
+  output_form(info, output_name, record_length, nullptr, nullptr, big_endian, lower, upper,
+              cancelled, status);
 }

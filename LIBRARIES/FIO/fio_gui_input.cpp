@@ -8,7 +8,9 @@
 #include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_input.h"
+#include "fio_imageplate.h"
 #include "fio_kytro.h"
+#include "fio_mar.h"
 #include "fio_tiff.h"
 #include "gs.h"
 #include "gs_file_selection.h"
@@ -21,7 +23,18 @@ namespace {
 constexpr float kNoOverload = 1.7e38f;
 constexpr float kReader = -1.0f;  // the reader returns the over-load value
 
-enum class Reader { kBinary, kBruker, kKytro, kImageQuant, kTiff, kNotYetBuilt };
+enum class Reader {
+  kBinary,
+  kBruker,
+  kKytro,
+  kImageQuant,
+  kTiff,
+  kMar,
+  kMarPacked,
+  kRaxis,
+  kFuji,
+  kNotYetBuilt
+};
 
 struct Format {
   const char* name;
@@ -40,14 +53,14 @@ const Format kFormats[] = {
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
-    {"FUJI BAS-2000", Reader::kNotYetBuilt, kNoOverload},
+    {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
     {"HAMAMATSU PHOTONICS", Reader::kNotYetBuilt, 65534.5f},
     {"TAVRO", Reader::kNotYetBuilt, kReader},
-    {"MAR FORMAT", Reader::kNotYetBuilt, 131071.5f},
-    {"MAR-PCK", Reader::kNotYetBuilt, 131071.5f},
+    {"MAR FORMAT", Reader::kMar, 131071.5f},
+    {"MAR-PCK", Reader::kMarPacked, 131071.5f},
     {"PHOTOMETRICS CCD FORMAT", Reader::kNotYetBuilt, 16383.5f},
     {"PRINCETON CCD FORMAT", Reader::kNotYetBuilt, 65534.5f},
-    {"RIGAKU R-AXIS", Reader::kNotYetBuilt, kNoOverload},
+    {"RIGAKU R-AXIS", Reader::kRaxis, kNoOverload},
     {"TIFF", Reader::kTiff, 65534.5f},
 };
 
@@ -325,6 +338,22 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
                   read.zlabel, status);
         break;
       }
+      case Reader::kMar:
+      case Reader::kMarPacked:
+        FIO_IN_MAR(true, format->reader == Reader::kMarPacked, xmaxdat, ymaxdat, new_variances,
+                   file_name, retstat, nx, ny, x_axis, y_axis, data, variances, read.title,
+                   read.xlabel, read.ylabel, read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kRaxis:
+        FIO_IN_RAXIS(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     read.xpixsize, read.ypixsize, overload, status);
+        break;
+      case Reader::kFuji:
+        FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                       y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                       read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);
         retstat = 1;

@@ -6,6 +6,7 @@
 
 #include "fio_binary.h"
 #include "fio_kytro.h"
+#include "fio_mar.h"
 #include "fio_tiff.h"
 #include "gs.h"
 #include "io.h"
@@ -200,8 +201,11 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool /*cho
     int bits = chosen_format == "TIFF 8 BIT" ? 8 : 16;
     FIO_OUT_TIFF(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                  title, xlabel, ylabel, zlabel, xpixsize, ypixsize, bits, status);
+  } else if (chosen_format == "DENZO MAR") {
+    FIO_OUT_MAR(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                retstat, status);
   } else if (chosen_format == "BSL/OTOKO" || chosen_format == "CURVINO" ||
-             chosen_format == "DENZO MAR" || chosen_format == "GSAS" ||
+             chosen_format == "GSAS" ||
              chosen_format == "TAVRO" || chosen_format == "PowderCIF" ||
              chosen_format == "SPREAD SHEET") {
     // Writers still to come: said, and nothing written.

@@ -5,7 +5,9 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_imageplate.h"
 #include "fio_kytro.h"
+#include "fio_mar.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -29,6 +31,12 @@ enum class Action {
   kBinary,       // raw binary described by the user
   kBruker,       // Bruker area-detector frame
   kUnknown,      // layout deduced from the bytes
+  kMar,          // MAR image plate, either form
+  kMarNote,      // the same after a note
+  kMarPacked,    // MAR, the older form packed
+  kRaxis,        // Rigaku R-AXIS
+  kDip2000,      // MAC Science DIP-2000
+  kFuji,         // Fuji BAS-2000 header and pixels
 };
 
 struct Item {
@@ -61,7 +69,7 @@ const Item kItems[] = {
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kNotYetBuilt, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
-     Action::kNotYetBuilt, 131071.5f},
+     Action::kDip2000, 131071.5f},
     {"TOLM DATA FORMAT", "TOLM DATA FORMAT: TOLM binary, self describing format",
      Action::kTdfNotice, kReader},
     {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
@@ -69,7 +77,7 @@ const Item kItems[] = {
     // No over-load value in the file: a fixed one, never the previous
     // file's.
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kFuji, kNoOverload},
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
      Action::kNotYetBuilt, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
@@ -81,10 +89,10 @@ const Item kItems[] = {
      Action::kImageQuant, 99999.5f},
     {"TAVRO", "TAVRO: Simplified sub-set of \"TDF\"", Action::kTdfNotice, kReader},
     {"MAR RESEARCH FORMAT", "MAR RESEARCH FORMAT: \"image\" format for on-line IP systems",
-     Action::kNotYetBuilt, 131071.5f},
-    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", Action::kNotYetBuilt,
+     Action::kMarNote, 131071.5f},
+    {"MAR-PCK FORMAT", "MAR-PCK FORMAT: Compressed old Mar format", Action::kMarPacked,
      131071.5f},
-    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kNotYetBuilt,
+    {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kMar,
      131071.5f},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
      Action::kNotYetBuilt, kNoOverload},
@@ -94,7 +102,7 @@ const Item kItems[] = {
      kReader},
     {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system",
      Action::kNotYetBuilt, 65534.5f},
-    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kNotYetBuilt,
+    {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kRaxis,
      kNoOverload},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
      kNoOverload},
@@ -163,6 +171,15 @@ void framed_warning(const char* text, int& status) {
 }
 
 }  // namespace
+
+void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std::string& xlabel,
+                    std::string& ylabel, std::string& zlabel) {
+  for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
+  for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
+  xlabel = "Columns";
+  ylabel = "Rows";
+  zlabel = "Intensity";
+}
 
 const std::vector<std::string>& fio_input_menu() {
   static const std::vector<std::string> menu = [] {
@@ -241,6 +258,29 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BRUKER(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
                       ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                       xpixsize, ypixsize, overload, status);
+        break;
+      case Action::kMarNote:
+        IO_WRITE("NOTE: USING NEW INPUT CODE", status);
+        [[fallthrough]];
+      case Action::kMar:
+      case Action::kMarPacked:
+        FIO_IN_MAR(false, item->action == Action::kMarPacked, xmaxdat, ymaxdat, variances_exist,
+                   file_name, retstat, nx, ny, x_axis, y_axis, data, variances, title, xlabel,
+                   ylabel, zlabel, xpixsize, ypixsize, status);
+        break;
+      case Action::kRaxis:
+        FIO_IN_RAXIS(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                     x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
+                     ypixsize, overload, status);
+        break;
+      case Action::kDip2000:
+        FIO_IN_DIP2000(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
+                       variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kFuji:
+        FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                       x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
+                       ypixsize, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,

@@ -68,6 +68,12 @@ struct FioOverrideState {
 };
 extern FioOverrideState FIO_OVERRIDE_STATE;
 
+// The axes and labels of a reader without its own: X_AXIS(i) = i - 0.5 for
+// i = 1..XNUMDAT, Y_AXIS(j) = j - 0.5 for j = 1..YNUMDAT, and the labels
+// "Columns", "Rows", "Intensity".
+void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std::string& xlabel,
+                    std::string& ylabel, std::string& zlabel);
+
 // The 31 items of the input "FILE FORMAT" menu and their help lines.
 const std::vector<std::string>& fio_input_menu();
 const std::vector<std::string>& fio_input_menu_help();

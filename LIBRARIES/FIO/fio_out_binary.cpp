@@ -23,12 +23,6 @@ struct Layout {
   int first_record = 1;
 };
 
-// The two lines on the data range.
-void range_lines(float minimum, float maximum, int& status) {
-  IO_WRITE("INFO: Data minimum value = " + fio_field_g(minimum, 14, 7), status);
-  IO_WRITE("INFO: Data maximum value = " + fio_field_g(maximum, 14, 7), status);
-}
-
 // The proposed scaling range: whole values that fit the output type are
 // written unscaled.
 void default_range(int bytes, float minimum, float maximum, float& lower, float& upper) {
@@ -68,7 +62,7 @@ void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, float 
 
   // An empty range leaves no scale: it is refused and asked again.
   for (;;) {
-    range_lines(minimum, maximum, status);
+    fio_range_lines(minimum, maximum, status);
     default_range(bytes, finite_min, finite_max, s.lower, s.upper);
     IO_INPR(true, -1.7e38f, finite_max, true, "LOWER LIMIT OF RANGE", 1,
             {"Enter lowest value to be scaled to output range"}, 1,
@@ -117,7 +111,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
 
   if (gui) {
     IO_OUTFILE(0, file_name, ".bin", "kytro.bin", s.output_name, status);
-    range_lines(minimum, maximum, status);
+    fio_range_lines(minimum, maximum, status);
     default_range(bytes, finite_min, finite_max, s.lower, s.upper);
     for (;;) {
       bool cancelled = false;
@@ -133,7 +127,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       if (s.lower < s.upper) break;
       const std::vector<std::string> warning = {"THE SCALING RANGE IS INVALID"};
       GS_FWARNING(1, 1, warning, status);
-      range_lines(minimum, maximum, status);
+      fio_range_lines(minimum, maximum, status);
       default_range(bytes, finite_min, finite_max, s.lower, s.upper);
       if (status != kStatusGood) return;
     }

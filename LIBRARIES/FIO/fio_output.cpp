@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_fields.h"
+#include "fio_mar.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
 #include "io.h"
@@ -14,7 +16,17 @@ FioOutputState FIO_OUTPUT_STATE;
 
 namespace {
 
-enum class Action { kKytro, kCbf, kHeaderOn, kHeaderOff, kTiff, kBinary2, kBinary4, kNotYetBuilt };
+enum class Action {
+  kKytro,
+  kCbf,
+  kHeaderOn,
+  kHeaderOff,
+  kTiff,
+  kBinary2,
+  kBinary4,
+  kDenzo,
+  kNotYetBuilt
+};
 
 struct Item {
   const char* name;
@@ -35,7 +47,7 @@ const Item kItems[] = {
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kNotYetBuilt},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
-     Action::kNotYetBuilt},
+     Action::kDenzo},
     {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)",
      Action::kBinary2},
     {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
@@ -119,6 +131,10 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
                      data, title, xlabel, ylabel, zlabel, xpixsize, ypixsize, state.header_file,
                      item->action == Action::kBinary4 ? 4 : 2, state.retstat, status);
       break;
+    case Action::kDenzo:
+      FIO_OUT_MAR(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                  state.retstat, status);
+      break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;
@@ -132,6 +148,11 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       IO_WRITE("WARNING: Output format not yet available", status);
       break;
   }
+}
+
+void fio_range_lines(float minimum, float maximum, int& status) {
+  IO_WRITE("INFO: Data minimum value = " + fio_field_g(minimum, 14, 7), status);
+  IO_WRITE("INFO: Data maximum value = " + fio_field_g(maximum, 14, 7), status);
 }
 
 void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

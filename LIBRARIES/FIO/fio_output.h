@@ -37,6 +37,10 @@ const std::vector<std::string>& fio_output_menu_help();
 void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                          const float* data, float& minimum, float& maximum);
 
+// The writers' two lines on the data range: "INFO: Data minimum value = "
+// and "INFO: Data maximum value = ", each with the value as G14.7.
+void fio_range_lines(float minimum, float maximum, int& status);
+
 // Asks the output format and runs its writer.  "CBF" writes "WARNING: NOT
 // PRESENTLY AVAILABLE"; formats whose writers are not built yet warn
 // "WARNING: Output format not yet available".  Status 180001 / 180002 for a
