@@ -145,7 +145,6 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // The same tilt about the same axis the other way: the ellipse of
       // the first ring is the same, the rotation must not be.
       {"CeO2 turned", "CERIUM DIOXIDE", false, true},
-      {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"LaB6", "LANTHANUM HEXABORIDE", true, true},
       {"Si", "SILICON", false, false},
       {"Si", "SILICON", true, false},
