@@ -35,13 +35,15 @@ int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 // The profile analysis of one ring.  BANDS, when not empty, gives the
 // middle of the annulus for each section (the ring followed round a tilted
 // detector; 0.0 for a section the ring cannot reach); otherwise every
-// section's annulus lies about RADIUS.
+// section's annulus lies about RADIUS.  A failed allocation comes back as
+// the status alone: the rings are measured side by side, so the caller
+// records the position once they are done.
 void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                   const float* data, const std::uint8_t* mask, float x_pixel_size,
                   float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
                   const std::vector<double>& bands, int sections, bool integrated,
                   int profile_dim, int num_bins, float* sums, float* weights, int& number,
-                  float* x, float* y, float* w, float* a, int& status, const char* kPos) {
+                  float* x, float* y, float* w, float* a, int& status) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
@@ -60,7 +62,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     r_in2s.resize(static_cast<std::size_t>(sections));
     r_out2s.resize(static_cast<std::size_t>(sections));
   } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+    status = kIoBase + kCodeNoMemory;
+    return;
   }
   // Each section's annulus; the box takes in all of them.
   double r_out_max = -1.0e300, r_in_min = 1.0e300;
@@ -187,7 +190,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   try {
     v.resize(static_cast<std::size_t>(nb) + 1);
   } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+    status = kIoBase + kCodeNoMemory;
+    return;
   }
   for (int s = 1; s <= sections; ++s) {
     if (!usable[static_cast<std::size_t>(s - 1)] || counted[static_cast<std::size_t>(s - 1)] < 10)
@@ -252,7 +256,8 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   if (num_bins < 1 || num_bins > profile_dim) return st_set(status, kKytBase + 17, kPos);
   measure_ring(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, x_pixel_size,
                y_pixel_size, x_beam, y_beam, radius, half_width, {}, sections, integrated,
-               profile_dim, num_bins, sums, weights, number, x, y, w, a, status, kPos);
+               profile_dim, num_bins, sums, weights, number, x, y, w, a, status);
+  if (status != kStatusGood) ST_SAVE(kPos);
 }
 
 namespace {
@@ -329,13 +334,11 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  y_pixel_size, x_beam, y_beam, radii[j], half_widths[j], bands[ring], sections,
                  integrated, nb_max, bins[ring], sums.data() + ring * per_ring,
                  weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
-                 a + column, ring_status[ring], kPos);
+                 a + column, ring_status[ring]);
   }
   for (int j = 0; j < rings; ++j) {
-    if (ring_status[static_cast<std::size_t>(j)] != kStatusGood) {
-      status = ring_status[static_cast<std::size_t>(j)];
-      return;
-    }
+    if (ring_status[static_cast<std::size_t>(j)] != kStatusGood)
+      return st_set(status, ring_status[static_cast<std::size_t>(j)], kPos);
     if (full_info) {
       IO_WRITE("INFO: Ring " + fio_field_i(j + 1, 2) + ", Number of coordinates = " +
                    fio_field_i(n[j], 3),

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "../FIO/tiff_bytes.h"
-#include "../geometry/powder_image.h"
+#include "../geometry/calibrant_image.h"
 #include "gui_session.h"
 
 namespace {
@@ -300,31 +300,18 @@ TEST_F(PowderMenu, CancelledCalibrantAndTiltChangeNothing) {
 // as they stood, not the rejected start.
 TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
-  PowderGeometry g;
+  CalibrantSetup g;
   g.nx = g.ny = 400;
   g.pixel = 200.0e-6;
   g.distance = 0.15;
   g.wavelength = 0.7e-10;
   g.x_beam = 200.37;
   g.y_beam = 199.71;
-  g.tilt_angle = 0.0;
-  std::vector<double> rings;
-  for (double d : {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10})
-    rings.push_back(2.0 * std::asin(g.wavelength / (2.0 * d)));
-  const std::vector<float> image = powder_image(g, rings, 6.0e-4, 1000.0, 10.0);
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10};
+  const std::vector<float> image = calibrant_image(g, rings);
   // Six clicks on the first ring.
-  const double radius = g.distance * std::tan(rings[0]) / g.pixel;
-  std::vector<std::string> clicks = {"6"};
-  for (int i = 0; i < 6; ++i) {
-    const double a = (20.0 + 60.0 * i) * M_PI / 180.0;
-    std::ostringstream x, y;
-    x.precision(9);
-    y.precision(9);
-    x << g.x_beam + radius * std::cos(a);
-    y << g.y_beam + radius * std::sin(a);
-    clicks.push_back(x.str());
-    clicks.push_back(y.str());
-  }
+  const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);
   int s = ST_GOOD();
   KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
   arrays(400, 400);

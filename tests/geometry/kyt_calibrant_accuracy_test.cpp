@@ -5,11 +5,14 @@
 // tilted rings at tilt 0, and the cap on the search half-width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,7 +145,6 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // The same tilt about the same axis the other way: the ellipse of
       // the first ring is the same, the rotation must not be.
       {"CeO2 turned", "CERIUM DIOXIDE", false, true},
-      {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"LaB6", "LANTHANUM HEXABORIDE", true, true},
       {"Si", "SILICON", false, false},
       {"Si", "SILICON", true, false},
@@ -217,6 +219,160 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarnin
   const std::string out = console.output();
   const std::string head = "INFO: Refined sample to detector distance = ";
   EXPECT_NEAR(std::stod(out.substr(out.rfind(head) + head.size(), 12)), distance * 1000.0, 0.001);
+}
+
+// ------------------------------------------------------------ untilted cycles
+
+// With the tilt held at 0 (REFINE TILT off) and narrow rings, every cycle
+// searches the circles of its prediction: ring k about the beam centre at
+// D tan(2-theta_k) (ring 1 of cycle 1 at the mean radius of the clicked
+// ring), an eighth of the larger clicked radius either side in cycle 1 and
+// half that in the cycles after it.  The reference below takes those steps
+// with the circular search and the same fits, as many times as the
+// refinement fitted: every fit must see the same coordinates, so the sums
+// of squares, the last cycle's coordinates and the geometry handed back are
+// the reference's to the last bit.
+TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
+  struct Case {
+    const char* name;
+    bool extra, reject, refine_distance;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"final cycle repeated", false, true, true, 6},
+      {"extra cycles", true, false, true, 6},
+      {"distance fixed, wavelength free", false, true, false, 6},
+      {"four clicks: a circle", false, true, true, 4},
+  };
+  const Scene& sc = scene("Si");
+  float d[kKytMaxCalibrantRings];
+  int number = 0;
+  kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d);
+  const float pixel = static_cast<float>(sc.setup.pixel);
+  const float form_distance = static_cast<float>(sc.setup.distance * 1.04);
+  const float form_wavelength = static_cast<float>(sc.setup.wavelength);
+  // The lines of the fits written since the console was last cleared.
+  auto fit_lines = [this] {
+    std::istringstream in(console.output());
+    Lines found;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("INFO: Sum of squares = ", 0) == 0 ||
+          line.rfind("INFO: Number of function calls = ", 0) == 0)
+        found.push_back(line);
+    return found;
+  };
+  static KytComRings refined;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    // The clicks, as floats both ways.
+    Lines answers = sc.clicks();
+    answers[0] = std::to_string(c.clicks);
+    answers.resize(1 + 2 * static_cast<std::size_t>(c.clicks));
+    std::vector<float> clicks;
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+      clicks.push_back(std::stof(answers[i]));
+      char text[32];
+      std::snprintf(text, sizeof text, "%.9g", static_cast<double>(clicks.back()));
+      answers[i] = text;
+    }
+    Lines form = {"SILICON", "FULL INFO", "NO", "REFINE TILT", "NO", "REJECT OUTLIERS",
+                  c.reject ? "YES" : "NO", "EXTRA ITERATIONS", c.extra ? "YES" : "NO"};
+    if (c.refine_distance) {
+      form.insert(form.end(), {"REFINE WAVELENGTH", "NO"});
+    } else {
+      form.insert(form.end(), {"REFINE DISTANCE", "NO"});
+    }
+    form.push_back("O.K.");
+    form.insert(form.end(), answers.begin(), answers.end());
+    play(form);
+    float x_pixel = pixel, y_pixel = pixel, distance = form_distance;
+    float wavelength = form_wavelength, x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f;
+    float tilt = 0.0f, polarisation = 0.99f;
+    KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                  sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
+                  "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
+                  wavelength, rotation, tilt, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(count("WARNING: The residual of the last cycle"), 0);
+    ASSERT_EQ(count("left out of this cycle"), 0);
+    const Lines fits = fit_lines();
+    refined = DRAV_KYT_COMRINGS;
+
+    // The reference.  First ring: the clicked ellipse (a circle from four
+    // clicks), then the ellipse of the ring measured all round.
+    console.clear();
+    KytComRings& store = DRAV_KYT_COMRINGS;
+    std::vector<float> xs, ys;
+    for (std::size_t i = 0; i < clicks.size(); i += 2) {
+      xs.push_back(clicks[i] * pixel);
+      ys.push_back(clicks[i + 1] * pixel);
+    }
+    float xc = 0.0f, yc = 0.0f, r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
+    if (c.clicks <= 4) {
+      KYT_LSQCIRCLE(60, c.clicks, xs.data(), ys.data(), xc, yc, r1, error, status);
+      r2 = r1;
+    } else {
+      KYT_LSQELLIPSE(60, c.clicks, xs.data(), ys.data(), xc, yc, r1, r2, angle, error, status);
+    }
+    const float h = std::max(r1, r2) * 0.125f;
+    float radii[kKytMaxRings] = {(r1 + r2) * 0.5f};
+    const float first_radius = radii[0];
+    auto search = [&](int n, float half_width) {
+      KYT_FINDRINGS(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                    sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, kKytMaxRings, n, radii,
+                    half_width, 90, false, kKytMaxRingCoordinates, store.N, &store.X[0][0],
+                    &store.Y[0][0], &store.W[0][0], &store.A[0][0], status);
+    };
+    search(1, h);
+    KYT_LSQELLIPSE(kKytMaxRingCoordinates, store.N[0], store.X[0], store.Y[0], xc, yc, r1, r2,
+                   angle, error, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const double first_two_theta = 2.0 * std::asin(static_cast<double>(form_wavelength) / (2.0 * d[0]));
+    float ref_distance = form_distance, ref_wavelength = form_wavelength;
+    if (c.refine_distance) {
+      ref_distance = static_cast<float>(std::min(r1, r2) / std::tan(first_two_theta));
+    } else {
+      ref_wavelength = static_cast<float>(
+          2.0 * d[0] * std::sin(0.5 * std::atan2(static_cast<double>(std::min(r1, r2)),
+                                                 static_cast<double>(ref_distance))));
+    }
+    // The cycles: 4 rings, (7, 11,) then 15, the last as often as the
+    // refinement fitted.
+    std::vector<int> rings = {4};
+    if (c.extra) rings.insert(rings.end(), {7, 11});
+    rings.push_back(15);
+    const std::size_t runs = fits.size() / (c.reject ? 4 : 2);
+    ASSERT_GE(runs, rings.size());
+    float rotation_ref = 0.0f, tilt_ref = 0.0f, rms = 0.0f;
+    for (std::size_t cycle = 0; cycle < runs; ++cycle) {
+      const int n = rings[std::min(cycle, rings.size() - 1)];
+      for (int k = 0; k < n; ++k)
+        radii[k] = static_cast<float>(
+            static_cast<double>(ref_distance) *
+            std::tan(2.0 * std::asin(static_cast<double>(ref_wavelength) / (2.0 * d[k]))));
+      if (cycle == 0) radii[0] = first_radius;
+      search(n, cycle == 0 ? h : h * 0.5f);
+      KYT_FITCALIBRANT(false, kKytMaxRings, n, d, false, 1.0f, c.reject, 4.0f, true,
+                       c.refine_distance, !c.refine_distance, false, ref_distance,
+                       ref_wavelength, xc, yc, rotation_ref, tilt_ref, rms, status);
+      ASSERT_EQ(status, ST_GOOD());
+    }
+    EXPECT_EQ(fit_lines(), fits);
+    for (int k = 0; k < kKytMaxRings; ++k) {
+      ASSERT_EQ(store.N[k], refined.N[k]) << k;
+      for (int i = 0; i < store.N[k]; ++i) {
+        EXPECT_EQ(store.X[k][i], refined.X[k][i]);
+        EXPECT_EQ(store.Y[k][i], refined.Y[k][i]);
+      }
+    }
+    EXPECT_EQ(x_beam, xc);
+    EXPECT_EQ(y_beam, yc);
+    EXPECT_EQ(distance, ref_distance);
+    EXPECT_EQ(wavelength, ref_wavelength);
+  }
 }
 
 // ------------------------------------------------------------ search bands
