@@ -8,6 +8,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "internal/kyt_geometry_keys.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_geometry.h"
@@ -148,12 +149,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
                     float& angle, float& error, int& status) {
   constexpr const char* kPos = "Subroutine KYT_BEAMCENTRE V0.5 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   // Callers that do not use the mask may pass none; the graphics system is
   // given a cleared one.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "internal/kyt_pixel_geometry.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_cake.h"
 #include "ma.h"
@@ -95,70 +96,61 @@ void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, 
   maximum_angle = std::atan2(largest, distance);
 }
 
-void kyt_cake_calculate(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, const float* data,
-                        const std::uint8_t* mask, const float* x_axis, const float* y_axis,
-                        float x_pixel_size, float y_pixel_size, float distance, float wavelength,
-                        bool correct_polarisation, float polarisation, int correction_type,
-                        float x_beam, float y_beam, float start_azimuth, float end_azimuth,
-                        float inner_limit, float outer_limit, float tilt_rotation,
-                        float tilt_angle, int scan_type, float maximum_d, bool conserve_intensity,
-                        int num_radial, int num_azimuthal, bool& memory_defined, int& memory_xnum,
-                        int& memory_ynum, float* memory_x_axis, float* memory_y_axis,
-                        float* memory_data, int& memory_xstrelm, int& memory_ystrelm,
-                        int& memory_xendelm, int& memory_yendelm, float& azimuth_width,
-                        float& radial_width, std::string& memory_title,
-                        std::string& memory_x_label, std::string& memory_y_label, int& status) {
+bool kyt_cake_bad_entry(const KytCakeArgs& cake, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CAL_CAKE V0.16";
-  if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_set(status, kKytBase + 6, kPos);
+  return st_bad_entry(status, kPos) || kyt_bad_region(cake.xmaxdat, cake.ymaxdat, cake.xstrelm,
+                                                      cake.ystrelm, cake.xendelm, cake.yendelm,
+                                                      status, kPos);
+}
+
+void kyt_cake_calculate(KytCakeArgs& c, const KytCakeBins& b, int& status) {
+  if (kyt_cake_bad_entry(c, status)) return;
 
   float start = 0.0f, end = 0.0f;
-  kyt_cake_fold_azimuths(start_azimuth, end_azimuth, start, end);
+  kyt_cake_fold_azimuths(c.start_azimuth, c.end_azimuth, start, end);
 
   // The work array of summed fractions, NR x NA.
-  const int nr = std::max(num_radial, 1), na = std::max(num_azimuthal, 1);
+  const int nr = std::max(b.num_radial, 1), na = std::max(b.num_azimuthal, 1);
   void* block = nullptr;
-  IO_MALLOC(static_cast<std::size_t>(nr) * static_cast<std::size_t>(na) * sizeof(float), block, status);
+  IO_MALLOC(static_cast<std::size_t>(nr) * static_cast<std::size_t>(na) * sizeof(float), block,
+            status);
   if (status != kStatusGood) return;
   float x_pixel = 0.0f, y_pixel = 0.0f;
-  MA_DC2PIXC(xmaxdat, xendelm, x_axis, x_beam, x_pixel, status);
-  MA_DC2PIXC(ymaxdat, yendelm, y_axis, y_beam, y_pixel, status);
+  MA_DC2PIXC(c.xmaxdat, c.xendelm, c.x_axis, c.x_beam, x_pixel, status);
+  MA_DC2PIXC(c.ymaxdat, c.yendelm, c.y_axis, c.y_beam, y_pixel, status);
   float start_value = 0.0f;
-  KYT_CAL2_CAKE(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, conserve_intensity,
-                scan_type, maximum_d, x_pixel_size, y_pixel_size, distance, wavelength, x_pixel,
-                y_pixel, start, end, inner_limit, outer_limit, tilt_rotation, tilt_angle, num_radial,
-                num_azimuthal, correct_polarisation, polarisation, correction_type, xmaxdat, ymaxdat,
-                nr, na, azimuth_width, radial_width, start_value, static_cast<float*>(block),
-                memory_data, status);
+  KYT_CAL2_CAKE(c.xmaxdat, c.ymaxdat, c.xstrelm, c.ystrelm, c.xendelm, c.yendelm, c.data, c.mask,
+                b.conserve_intensity, b.scan_type, b.maximum_d, c.x_pixel_size, c.y_pixel_size,
+                c.sample_distance, c.wavelength, x_pixel, y_pixel, start, end, c.inner_limit,
+                c.outer_limit, c.tilt_rotation, c.tilt_angle, b.num_radial, b.num_azimuthal,
+                c.correct_polarisation, c.polarisation, c.correction_type, c.xmaxdat, c.ymaxdat,
+                nr, na, c.azimuth_width, c.radial_width, start_value, static_cast<float*>(block),
+                c.memory_data, status);
   int free_status = kStatusGood;
   IO_FREE(block, free_status);
   if (status != kStatusGood) return;
 
-  for (int j = 1; j <= num_azimuthal; ++j)
-    memory_y_axis[j - 1] = ((static_cast<float>(j) - 0.5f) * azimuth_width + start) * kDegrees;
-  for (int k = 1; k <= num_radial; ++k) {
-    const float centre = (static_cast<float>(k) - 0.5f) * radial_width;
+  for (int j = 1; j <= b.num_azimuthal; ++j)
+    c.memory_y_axis[j - 1] = ((static_cast<float>(j) - 0.5f) * c.azimuth_width + start) * kDegrees;
+  for (int k = 1; k <= b.num_radial; ++k) {
+    const float centre = (static_cast<float>(k) - 0.5f) * c.radial_width;
     float value = centre + start_value;
-    if (scan_type == kScanRadial) value = (centre + inner_limit) * 1000.0f;
-    if (scan_type == kScanTwoTheta) value = (centre + start_value) * kDegrees;
-    memory_x_axis[k - 1] = value;
+    if (b.scan_type == kScanRadial) value = (centre + c.inner_limit) * 1000.0f;
+    if (b.scan_type == kScanTwoTheta) value = (centre + start_value) * kDegrees;
+    c.memory_x_axis[k - 1] = value;
   }
-  static const char* const kSuffix[] = {": Azimuth/Radial Distance", ": Azimuth/2-theta", ": Q-Space Scan",
-                                        ": D-Spacings Scan"};
+  static const char* const kSuffix[] = {": Azimuth/Radial Distance", ": Azimuth/2-theta",
+                                        ": Q-Space Scan", ": D-Spacings Scan"};
   static const char* const kXLabel[] = {"Radial Distance (mm)", "2-Theta Angle (Degrees)",
                                         "Q (Inverse Nanometres)", "D-spacing (Angstroms)"};
-  memory_title = io_cut(io_trim(title) + kSuffix[scan_type], kTextLength);
-  memory_x_label = kXLabel[scan_type];
-  memory_y_label = "Azimuth (Degrees)";
-  memory_defined = true;
-  memory_xnum = num_radial;
-  memory_ynum = num_azimuthal;
-  memory_xstrelm = 1;
-  memory_ystrelm = 1;
-  memory_xendelm = num_radial;
-  memory_yendelm = num_azimuthal;
+  c.memory_title = io_cut(io_trim(c.title) + kSuffix[b.scan_type], kTextLength);
+  c.memory_x_label = kXLabel[b.scan_type];
+  c.memory_y_label = "Azimuth (Degrees)";
+  c.memory_defined = true;
+  c.memory_xnum = b.num_radial;
+  c.memory_ynum = b.num_azimuthal;
+  c.memory_xstrelm = 1;
+  c.memory_ystrelm = 1;
+  c.memory_xendelm = b.num_radial;
+  c.memory_yendelm = b.num_azimuthal;
 }

@@ -6,7 +6,7 @@
 //
 //   int status = ST_GOOD();
 //   const int na = kyt_cake_azimuth_bins(start, end);   // about 1 degree each
-//   kyt_cake_calculate(title, nx, ny, 1, 1, nx, ny, data, mask, x_axis, y_axis, ...);
+//   kyt_cake_calculate(cake, {1, 20.0f, false, nr, na}, status);   // a 2-theta cake
 #pragma once
 
 #include <cstdint>
@@ -45,28 +45,82 @@ void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, 
                             float distance, float& outer_limit, int& num_bins,
                             float& maximum_angle);
 
-// Re-bins the region into the memory as a cake of NUM_RADIAL x
-// NUM_AZIMUTHAL bins (KYT_CAL2_CAKE with the folded azimuth limits and the
-// beam centre converted from data to pixel coordinates on the axes), then
-// fills the memory's axes (radial bin centres in millimetres, degrees, Q or
-// D-spacing; azimuth bin centres in degrees), title (TITLE trimmed with the
-// scan type's suffix, cut to 80 characters) and labels, defined size
-// NUM_RADIAL x NUM_AZIMUTHAL and region 1, 1, NUM_RADIAL, NUM_AZIMUTHAL.
-// The memory arrays are declared XMAXDAT x YMAXDAT.  AZIMUTH_WIDTH and
-// RADIAL_WIDTH return the bin widths.  Status: 110001 / 110002 for a
-// dimension below 1, 110005 / 110006 for a bad region, the re-binner's
-// faults, 11002 when the work array cannot be had.
-void kyt_cake_calculate(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, const float* data,
-                        const std::uint8_t* mask, const float* x_axis, const float* y_axis,
-                        float x_pixel_size, float y_pixel_size, float distance, float wavelength,
-                        bool correct_polarisation, float polarisation, int correction_type,
-                        float x_beam, float y_beam, float start_azimuth, float end_azimuth,
-                        float inner_limit, float outer_limit, float tilt_rotation,
-                        float tilt_angle, int scan_type, float maximum_d, bool conserve_intensity,
-                        int num_radial, int num_azimuthal, bool& memory_defined, int& memory_xnum,
-                        int& memory_ynum, float* memory_x_axis, float* memory_y_axis,
-                        float* memory_data, int& memory_xstrelm, int& memory_ystrelm,
-                        int& memory_xendelm, int& memory_yendelm, float& azimuth_width,
-                        float& radial_width, std::string& memory_title,
-                        std::string& memory_x_label, std::string& memory_y_label, int& status);
+// What the cake command works on, as the cake menu hands it over: the
+// current data (in), the geometry, corrections and region (in/out, as the
+// forms leave them), the memory the cake goes into and the return flag
+// (out).  The references are the caller's own variables, which the
+// routines write; the memory arrays are declared XMAXDAT x YMAXDAT and the
+// beam centre is in data coordinates of the axes.
+struct KytCakeArgs {
+  // The current data.
+  const std::string& title;
+  int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
+  const float* data;
+  const std::uint8_t* mask;
+  const float* x_axis;
+  const float* y_axis;
+  // The geometry (the geometry form may change it) and the corrections.
+  float& x_pixel_size;
+  float& y_pixel_size;
+  float& sample_distance;
+  float& wavelength;
+  bool& correct_polarisation;
+  float& polarisation;
+  int& correction_type;
+  float& x_beam;
+  float& y_beam;
+  // The region: azimuths in radians, limits in metres.
+  float& start_azimuth;
+  float& end_azimuth;
+  float& inner_limit;
+  float& outer_limit;
+  float& tilt_rotation;
+  float& tilt_angle;
+  // The memory.
+  bool& memory_defined;
+  int& memory_xnum;
+  int& memory_ynum;
+  float* memory_x_axis;
+  float* memory_y_axis;
+  float* memory_data;
+  int& memory_xstrelm;
+  int& memory_ystrelm;
+  int& memory_xendelm;
+  int& memory_yendelm;
+  float& azimuth_width;
+  float& radial_width;
+  std::string& memory_title;
+  std::string& memory_x_label;
+  std::string& memory_y_label;
+  // 0 when the cake was made, -1 when the user cancelled.
+  int& retflag;
+};
+
+// How the cake form asks for the region to be re-binned: the scan type
+// (0 radial, 1 2-theta, 2 Q, 3 D-spacing), the largest D-spacing, whether
+// the total intensity is conserved, and the numbers of bins.
+struct KytCakeBins {
+  int scan_type;
+  float maximum_d;
+  bool conserve_intensity;
+  int num_radial;
+  int num_azimuthal;
+};
+
+// The checks at the entry of the cake routines: a bad STATUS recorded, the
+// dimensions and region of CAKE (110001, 110002, 110005, 110006), all with
+// "Subroutine KYT_CAL_CAKE V0.16"; true when the routine is to return.
+bool kyt_cake_bad_entry(const KytCakeArgs& cake, int& status);
+
+// Re-bins the region of CAKE into its memory as a cake of NUM_RADIAL x
+// NUM_AZIMUTHAL bins of BINS (KYT_CAL2_CAKE with the folded azimuth limits
+// and the beam centre converted from data to pixel coordinates on the
+// axes), then fills the memory's axes (radial bin centres in millimetres,
+// degrees, Q or D-spacing; azimuth bin centres in degrees), title (TITLE
+// trimmed with the scan type's suffix, cut to 80 characters) and labels,
+// defined size NUM_RADIAL x NUM_AZIMUTHAL and region 1, 1, NUM_RADIAL,
+// NUM_AZIMUTHAL.  AZIMUTH_WIDTH and RADIAL_WIDTH return the bin widths;
+// nothing else of CAKE is changed (the return flag neither).  Status:
+// 110001 / 110002 for a dimension below 1, 110005 / 110006 for a bad
+// region, the re-binner's faults, 11002 when the work array cannot be had.
+void kyt_cake_calculate(KytCakeArgs& cake, const KytCakeBins& bins, int& status);

@@ -1,15 +1,16 @@
-// The cake form: the region, bins and corrections of a cake, and the cake
-// made in the memory (see kyt_cake_form.h).
+// The cake command: its proposals, the geometry form, the cake form with
+// the region, bins and corrections of a cake, and the cake made in the
+// memory (see kyt_cake_form.h).
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "gs.h"
-#include "internal/kyt_support.h"
 #include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_cake_control.h"
 #include "kyt_cake_form.h"
+#include "kyt_geometry.h"
 
 using kyt_internal::kPi;
 using kyt_internal::kTwoPi;
@@ -111,6 +112,90 @@ void read_keys(int& status) {
   IO_INQ_LKEYVALUE("CAKE_DEFAULT_1_DEGREE", remembered.one_degree, retstat, status);
 }
 
+// The cake form and the cake, once the entry checks have passed.
+void form_and_cake(KytCakeArgs& c, int& status) {
+  c.retflag = -1;
+  kyt_correction_flag(c.correction_type, remembered.geometric, status);
+  if (status != kStatusGood) return;
+
+  // The form shows degrees and pixels.
+  float a = 0.0f, b = 0.0f;
+  shown_limits(c.start_azimuth, c.end_azimuth, a, b);
+  float start_degrees = a * kDegrees, end_degrees = b * kDegrees;
+  float inner_pixels = c.inner_limit / c.x_pixel_size;
+  float outer_pixels = c.outer_limit / c.x_pixel_size;
+  int azimuth_bins = std::min(remembered.num_azimuthal, c.ymaxdat);
+  int radial_bins = std::min(remembered.num_radial, c.xmaxdat);
+  GsFormBuilder f(kTitle, kHelp);
+  f.real("START AZIMUTH", -360.0f, 360.0f, start_degrees,
+         "Enter azimuth angle for start of region to be integrated (degrees)",
+         "STARTING AZIMUTH ANGLE (DEGREES)");
+  f.real("END AZIMUTH", -360.0f, 360.0f, end_degrees,
+         "Enter azimuth angle for end of region to be integrated (degrees)",
+         "END AZIMUTH ANGLE (DEGREES)");
+  f.real("INNER RADIUS", 0.0f, 10000.0f, inner_pixels,
+         "Enter radius for inner radial limit of region to be integrated (pixels",
+         "INNER RADIAL LIMIT (PIXELS)");
+  f.real("OUTER RADIUS", 0.0f, 10000.0f, outer_pixels,
+         "Enter radius for outer radial limit of region to be integrated (pixels",
+         "OUTER RADIAL LIMIT (PIXELS)");
+  f.scan_type("SCAN TYPE", remembered.scan_type,
+              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
+              "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)");
+  f.logical("1 DEGREE AZ", remembered.one_degree,
+            "Enter \"YES\" if the default number of should correspond to 1 degree azi",
+            "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS");
+  f.integer("AZIMUTH BINS", 1, c.ymaxdat, azimuth_bins, "Number of bins azimuthally",
+            "NUMBER OF AZIMUTHAL BINS");
+  f.integer("RADIAL BINS", 1, c.xmaxdat, radial_bins,
+            "Number of bins in the 2-theta/radial direction", "NUMBER OF RADIAL/2-THETA BINS");
+  f.logical("CONSERVE INT.", remembered.conserve,
+            "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
+            "INTENSITY CONSERVATION");
+  f.logical("POLARISATION", c.correct_polarisation,
+            "Enter \"YES\" to apply polarisation correction", "APPLY POLARISATION CORRECTION");
+  f.real("FACTOR", -1.0f, 1.0f, c.polarisation,
+         "Enter ratio of horizontal to vertical polarisation", "POLARISATION FACTOR");
+  f.real("MAX. D-SPACING", 1.0f, 10000.0f, remembered.maximum_d,
+         "Enter maximum value of range for calculation of D-spacing scans (Angst",
+         "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)");
+  f.logical("GEOMETRY COR.", remembered.geometric,
+            "Enter \"YES\" if scan intensities are corrected for geometry",
+            "GEOMETRICAL CORRECTION TO INTENSITIES");
+
+  for (;;) {
+    if (!f.show(status, GsFormCancel::kQuiet)) return;
+    c.start_azimuth = start_degrees * kPi / 180.0f;
+    c.end_azimuth = end_degrees * kPi / 180.0f;
+    c.inner_limit = inner_pixels * c.x_pixel_size;
+    c.outer_limit = outer_pixels * c.x_pixel_size;
+    remembered.num_azimuthal = azimuth_bins;
+    remembered.num_radial = radial_bins;
+    int retstat = 0;
+    IO_SET_IKEYVALUE("SCAN_TYPE", remembered.scan_type, retstat, status);
+    IO_SET_RKEYVALUE("MAXIMUM_D", remembered.maximum_d, retstat, status);
+    IO_SET_LKEYVALUE("CAKE_DEFAULT_1_DEGREE", remembered.one_degree, retstat, status);
+    c.correction_type = remembered.geometric ? 1 : 0;
+    if (status != kStatusGood) return;
+    if (c.outer_limit > c.inner_limit) {
+      c.retflag = 0;
+      break;
+    }
+    const std::array<std::string, 1> warning = {"! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !"};
+    GS_FWARNING(1, 1, warning, status);
+    if (status != kStatusGood) return;
+  }
+
+  const std::array<std::string, 2> prompt = {"WORKING: CALCULATING TRANSFORM",
+                                             "NOTE: ORIGINAL DATA STORED IN THE MEMORY"};
+  GS_FPROMPT(2, 2, prompt, status);
+  GS_UPDATE(status);
+  kyt_cake_calculate(c,
+                     {remembered.scan_type, remembered.maximum_d, remembered.conserve,
+                      remembered.num_radial, remembered.num_azimuthal},
+                     status);
+}
+
 }  // namespace
 
 std::span<const std::string> kyt_cake_form_help() { return kHelp; }
@@ -131,105 +216,22 @@ void kyt_cake_proposals(float start_azimuth, float end_azimuth, float inner_limi
   }
 }
 
-void kyt_cake_form(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                   int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
-                   const float* x_axis, const float* y_axis, float& x_pixel_size,
-                   float& y_pixel_size, float& sample_distance, float& wavelength,
-                   bool& correct_polarisation, float& polarisation, int& correction_type,
-                   float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
-                   float& inner_limit, float& outer_limit, float& tilt_rotation,
-                   float& tilt_angle, bool& memory_defined, int& memory_xnum, int& memory_ynum,
-                   float* memory_x_axis, float* memory_y_axis, float* memory_data,
-                   int& memory_xstrelm, int& memory_ystrelm, int& memory_xendelm,
-                   int& memory_yendelm, float& azimuth_width, float& radial_width,
-                   std::string& memory_title, std::string& memory_x_label,
-                   std::string& memory_y_label, int& retflag, int& status) {
-  constexpr const char* kPos = "Subroutine KYT_CAL_CAKE V0.16";
-  if (st_bad_entry(status, kPos)) return;
-  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
-  retflag = -1;
-  kyt_correction_flag(correction_type, remembered.geometric, status);
-  if (status != kStatusGood) return;
-
-  // The form shows degrees and pixels.
-  float a = 0.0f, b = 0.0f;
-  shown_limits(start_azimuth, end_azimuth, a, b);
-  float start_degrees = a * kDegrees, end_degrees = b * kDegrees;
-  float inner_pixels = inner_limit / x_pixel_size, outer_pixels = outer_limit / x_pixel_size;
-  int azimuth_bins = std::min(remembered.num_azimuthal, ymaxdat);
-  int radial_bins = std::min(remembered.num_radial, xmaxdat);
-  GsFormBuilder f(kTitle, kHelp);
-  f.real("START AZIMUTH", -360.0f, 360.0f, start_degrees,
-         "Enter azimuth angle for start of region to be integrated (degrees)",
-         "STARTING AZIMUTH ANGLE (DEGREES)");
-  f.real("END AZIMUTH", -360.0f, 360.0f, end_degrees,
-         "Enter azimuth angle for end of region to be integrated (degrees)",
-         "END AZIMUTH ANGLE (DEGREES)");
-  f.real("INNER RADIUS", 0.0f, 10000.0f, inner_pixels,
-         "Enter radius for inner radial limit of region to be integrated (pixels",
-         "INNER RADIAL LIMIT (PIXELS)");
-  f.real("OUTER RADIUS", 0.0f, 10000.0f, outer_pixels,
-         "Enter radius for outer radial limit of region to be integrated (pixels",
-         "OUTER RADIAL LIMIT (PIXELS)");
-  f.scan_type("SCAN TYPE", remembered.scan_type,
-              "Select type of output 1-D scan: \"RADIAL\", \"2-THETA\", or \"Q-SPACE\"",
-              "SCAN TYPE (RADIAL, 2-THETA, Q-SPACE)");
-  f.logical("1 DEGREE AZ", remembered.one_degree,
-            "Enter \"YES\" if the default number of should correspond to 1 degree azi",
-            "DEFAULT TO APPROX. 1 DEGREE SIZE AZIMUTHAL BINS");
-  f.integer("AZIMUTH BINS", 1, ymaxdat, azimuth_bins, "Number of bins azimuthally",
-            "NUMBER OF AZIMUTHAL BINS");
-  f.integer("RADIAL BINS", 1, xmaxdat, radial_bins,
-            "Number of bins in the 2-theta/radial direction", "NUMBER OF RADIAL/2-THETA BINS");
-  f.logical("CONSERVE INT.", remembered.conserve,
-            "Enter \"YES\" to conserve total intensity, \"NO\" for \"2-theta scans\"(inte",
-            "INTENSITY CONSERVATION");
-  f.logical("POLARISATION", correct_polarisation,
-            "Enter \"YES\" to apply polarisation correction", "APPLY POLARISATION CORRECTION");
-  f.real("FACTOR", -1.0f, 1.0f, polarisation,
-         "Enter ratio of horizontal to vertical polarisation", "POLARISATION FACTOR");
-  f.real("MAX. D-SPACING", 1.0f, 10000.0f, remembered.maximum_d,
-         "Enter maximum value of range for calculation of D-spacing scans (Angst",
-         "MAXIMUM FOR D-SPACINGS SCANS (ANGSTROMS)");
-  f.logical("GEOMETRY COR.", remembered.geometric,
-            "Enter \"YES\" if scan intensities are corrected for geometry",
-            "GEOMETRICAL CORRECTION TO INTENSITIES");
-
-  for (;;) {
-    if (!f.show(status, GsFormCancel::kQuiet)) return;
-    start_azimuth = start_degrees * kPi / 180.0f;
-    end_azimuth = end_degrees * kPi / 180.0f;
-    inner_limit = inner_pixels * x_pixel_size;
-    outer_limit = outer_pixels * x_pixel_size;
-    remembered.num_azimuthal = azimuth_bins;
-    remembered.num_radial = radial_bins;
-    int retstat = 0;
-    IO_SET_IKEYVALUE("SCAN_TYPE", remembered.scan_type, retstat, status);
-    IO_SET_RKEYVALUE("MAXIMUM_D", remembered.maximum_d, retstat, status);
-    IO_SET_LKEYVALUE("CAKE_DEFAULT_1_DEGREE", remembered.one_degree, retstat, status);
-    correction_type = remembered.geometric ? 1 : 0;
-    if (status != kStatusGood) return;
-    if (outer_limit > inner_limit) {
-      retflag = 0;
-      break;
-    }
-    const std::array<std::string, 1> warning = {"! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !"};
-    GS_FWARNING(1, 1, warning, status);
-    if (status != kStatusGood) return;
-  }
-
-  const std::array<std::string, 2> prompt = {"WORKING: CALCULATING TRANSFORM",
-                                             "NOTE: ORIGINAL DATA STORED IN THE MEMORY"};
-  GS_FPROMPT(2, 2, prompt, status);
-  GS_UPDATE(status);
-  kyt_cake_calculate(title, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
-                     x_axis, y_axis, x_pixel_size, y_pixel_size, sample_distance, wavelength,
-                     correct_polarisation, polarisation, correction_type, x_beam, y_beam,
-                     start_azimuth, end_azimuth, inner_limit, outer_limit, tilt_rotation,
-                     tilt_angle, remembered.scan_type, remembered.maximum_d, remembered.conserve,
-                     remembered.num_radial, remembered.num_azimuthal, memory_defined,
-                     memory_xnum, memory_ynum, memory_x_axis, memory_y_axis, memory_data,
-                     memory_xstrelm, memory_ystrelm, memory_xendelm, memory_yendelm,
-                     azimuth_width, radial_width, memory_title, memory_x_label, memory_y_label,
-                     status);
+void kyt_cake_form(KytCakeArgs& cake, int& status) {
+  if (kyt_cake_bad_entry(cake, status)) return;
+  form_and_cake(cake, status);
 }
+
+void KYT_CAL_CAKE(KytCakeArgs& cake, int& status) {
+  if (kyt_cake_bad_entry(cake, status)) return;
+  kyt_cake_proposals(cake.start_azimuth, cake.end_azimuth, cake.inner_limit, cake.outer_limit,
+                     cake.x_pixel_size, cake.y_pixel_size, status);
+  KYT_GUI_GEOMETRY(cake.x_pixel_size, cake.y_pixel_size, cake.sample_distance, cake.wavelength,
+                   cake.x_beam, cake.y_beam, cake.tilt_rotation, cake.tilt_angle, status);
+  if (status != kStatusGood) {
+    if (status == kStatusUserEscape) status = kStatusGood;
+    cake.retflag = -1;
+    return;
+  }
+  form_and_cake(cake, status);
+}
+

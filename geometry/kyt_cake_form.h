@@ -9,12 +9,14 @@
 // CAKE_DEFAULT_1_DEGREE).  The cake goes into the memory with its axes,
 // title and labels; the caller exchanges it with the current data.
 //
-//   KYT_CAL_CAKE(title, ..., retflag, status);   // retflag 0: cake made
+//   KytCakeArgs cake{.title = title, ..., .retflag = retflag};
+//   KYT_CAL_CAKE(cake, status);   // retflag 0: cake made
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
+
+#include "kyt_cake_control.h"
 
 // The proposals shown in the form: reads the keys SCAN_TYPE, MAXIMUM_D and
 // CAKE_DEFAULT_1_DEGREE into the remembered answers (a missing key leaves
@@ -26,7 +28,7 @@
 void kyt_cake_proposals(float start_azimuth, float end_azimuth, float inner_limit,
                         float outer_limit, float x_pixel_size, float y_pixel_size, int& status);
 
-// The cake form and the cake.  The region check as the cake calculation
+// The cake form and the cake.  The entry checks of kyt_cake_bad_entry
 // (110001, 110002, 110005, 110006, nothing shown).  CORRECTION_TYPE shows
 // "GEOMETRY COR." as "NO" (0) or "YES" (1); any other type writes "PANIC:
 // The type of Lorentz/geometrical correction is unknown" and shows the flag
@@ -36,41 +38,15 @@ void kyt_cake_proposals(float start_azimuth, float end_azimuth, float inner_limi
 // the inner one shows "! OUTER LIMIT MUST BE GREATER THAN INNER LIMIT !"
 // and the form again with the values entered.  Then the prompt "WORKING:
 // CALCULATING TRANSFORM" / "NOTE: ORIGINAL DATA STORED IN THE MEMORY", the
-// cake into the memory (kyt_cake_calculate) and RETFLAG 0.  The memory
-// arrays are declared XMAXDAT x YMAXDAT; the beam centre is in data
-// coordinates of the axes.
-void kyt_cake_form(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                   int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
-                   const float* x_axis, const float* y_axis, float& x_pixel_size,
-                   float& y_pixel_size, float& sample_distance, float& wavelength,
-                   bool& correct_polarisation, float& polarisation, int& correction_type,
-                   float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
-                   float& inner_limit, float& outer_limit, float& tilt_rotation,
-                   float& tilt_angle, bool& memory_defined, int& memory_xnum, int& memory_ynum,
-                   float* memory_x_axis, float* memory_y_axis, float* memory_data,
-                   int& memory_xstrelm, int& memory_ystrelm, int& memory_xendelm,
-                   int& memory_yendelm, float& azimuth_width, float& radial_width,
-                   std::string& memory_title, std::string& memory_x_label,
-                   std::string& memory_y_label, int& retflag, int& status);
+// cake into the memory (kyt_cake_calculate) and RETFLAG 0.
+void kyt_cake_form(KytCakeArgs& cake, int& status);
 
 // The cake command's dialogue and calculation, as the cake menu calls it:
-// the region check (110001, 110002, 110005, 110006), kyt_cake_proposals,
+// the entry checks of kyt_cake_bad_entry, kyt_cake_proposals,
 // the geometry form KYT_GUI_GEOMETRY (CANCEL there: RETFLAG -1, status
-// good; any other failure: RETFLAG -1 and that status), then kyt_cake_form.
-// Arguments as kyt_cake_form.
-void KYT_CAL_CAKE(const std::string& title, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                  int xendelm, int yendelm, const float* data, const std::uint8_t* mask,
-                  const float* x_axis, const float* y_axis, float& x_pixel_size,
-                  float& y_pixel_size, float& sample_distance, float& wavelength,
-                  bool& correct_polarisation, float& polarisation, int& correction_type,
-                  float& x_beam, float& y_beam, float& start_azimuth, float& end_azimuth,
-                  float& inner_limit, float& outer_limit, float& tilt_rotation,
-                  float& tilt_angle, bool& memory_defined, int& memory_xnum, int& memory_ynum,
-                  float* memory_x_axis, float* memory_y_axis, float* memory_data,
-                  int& memory_xstrelm, int& memory_ystrelm, int& memory_xendelm,
-                  int& memory_yendelm, float& azimuth_width, float& radial_width,
-                  std::string& memory_title, std::string& memory_x_label,
-                  std::string& memory_y_label, int& retflag, int& status);
+// good; any other failure: RETFLAG -1 and that status), then the cake form
+// and the cake as kyt_cake_form.
+void KYT_CAL_CAKE(KytCakeArgs& cake, int& status);
 
 // The 57 lines of the cake form's HELP text.
 std::span<const std::string> kyt_cake_form_help();

@@ -179,14 +179,25 @@ void transform(const Menu& m, int& return_flag, int& status) {
   const DataExtent& e = m.roi();
   DataExtent& me = m.memory.extent;
   KytCakeRegion& r = KYT_CAKE_REGION;
-  KYT_CAL_CAKE(m.current.TITLE, m.xmaxdat, m.ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
-               a.DATA, a.MASK, a.XAXIS, a.YAXIS, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
-               m.distance, m.wavelength, m.polarisation, m.polarisation_factor,
-               m.correction_type, m.xc, m.yc, r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT,
-               r.OUTER_LIMIT, m.tilt_rotation, m.tilt_angle, m.memory.DEFINED, me.XNUMDAT,
-               me.YNUMDAT, a.MXAXIS, a.MYAXIS, a.MDATA, me.XSTRELM, me.YSTRELM, me.XENDELM,
-               me.YENDELM, m.memory.X_PIXEL_SIZE, m.memory.Y_PIXEL_SIZE, m.memory.TITLE,
-               m.memory.XLABEL, m.memory.YLABEL, return_flag, status);
+  KytCakeArgs cake{.title = m.current.TITLE, .xmaxdat = m.xmaxdat, .ymaxdat = m.ymaxdat,
+                   .xstrelm = e.XSTRELM, .ystrelm = e.YSTRELM, .xendelm = e.XENDELM,
+                   .yendelm = e.YENDELM, .data = a.DATA, .mask = a.MASK, .x_axis = a.XAXIS,
+                   .y_axis = a.YAXIS, .x_pixel_size = m.current.X_PIXEL_SIZE,
+                   .y_pixel_size = m.current.Y_PIXEL_SIZE, .sample_distance = m.distance,
+                   .wavelength = m.wavelength, .correct_polarisation = m.polarisation,
+                   .polarisation = m.polarisation_factor, .correction_type = m.correction_type,
+                   .x_beam = m.xc, .y_beam = m.yc, .start_azimuth = r.START_AZIMUTH,
+                   .end_azimuth = r.END_AZIMUTH, .inner_limit = r.INNER_LIMIT,
+                   .outer_limit = r.OUTER_LIMIT, .tilt_rotation = m.tilt_rotation,
+                   .tilt_angle = m.tilt_angle, .memory_defined = m.memory.DEFINED,
+                   .memory_xnum = me.XNUMDAT, .memory_ynum = me.YNUMDAT, .memory_x_axis = a.MXAXIS,
+                   .memory_y_axis = a.MYAXIS, .memory_data = a.MDATA, .memory_xstrelm = me.XSTRELM,
+                   .memory_ystrelm = me.YSTRELM, .memory_xendelm = me.XENDELM,
+                   .memory_yendelm = me.YENDELM, .azimuth_width = m.memory.X_PIXEL_SIZE,
+                   .radial_width = m.memory.Y_PIXEL_SIZE, .memory_title = m.memory.TITLE,
+                   .memory_x_label = m.memory.XLABEL, .memory_y_label = m.memory.YLABEL,
+                   .retflag = return_flag};
+  KYT_CAL_CAKE(cake, status);
 }
 
 void help(const Menu& m, int& status) { KYT_CAKEHELP(m.gui, status); }

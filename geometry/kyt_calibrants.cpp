@@ -217,12 +217,7 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                        std::string& item, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CALIBRANT V0.2 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);

@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "internal/kyt_geometry_keys.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
 #include "kyt_geometry.h"
@@ -163,12 +164,7 @@ void KYT_GEOMETRY(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, 
                   int& status) {
   constexpr const char* kPos = "Subroutine KYT_GEOMETRY V0.5 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   // Own defaults, overlaid by the stored geometry.
   float x_beam_centre = static_cast<float>(xstrelm + xendelm) * 0.5f;

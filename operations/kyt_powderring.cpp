@@ -1,6 +1,7 @@
 // The "RING (ADD POWDER RING)" command (see kyt_powderring.h).
 #include "kyt_powderring.h"
 
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_powder_rings.h"
@@ -24,12 +25,7 @@ void KYT_POWDERRING(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     int yendelm, float& x_pixsize, float& y_pixsize, float* data, int& status) {
   constexpr const char* kPos = "Subroutine KYT_POWDERRING V0.7";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
 
   RingCommandValues& v = kept;
   bool defined = true;

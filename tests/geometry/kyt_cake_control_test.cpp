@@ -106,13 +106,36 @@ struct Memory {
   std::string title, x_label, y_label;
 };
 
+// The geometry, corrections and region handed to the cake calculation.
+struct Setting {
+  float x_pixel = 1e-4f, y_pixel = 1e-4f, distance = 0.05f, wavelength = 1e-10f;
+  bool polarise = false;
+  float factor = 0.0f;
+  int correction_type = 0;
+  float x_beam = 100.0f + 50.0f * 22.3f, y_beam = 100.0f + 50.0f * 19.6f;
+  float start = 0.0f, end = 0.0f, inner = 0.0002f, outer = 0.002f;
+  float tilt_rotation = 0.0f, tilt = 0.0f;
+  int retflag = 0;
+};
+
+// The image's region 1..XENDELM x 1..ny under TITLE into the memory.
+KytCakeArgs cake_args(const std::string& title, const CakeImage& im, int xendelm, Setting& s,
+                      Memory& m) {
+  return {title, im.nx, im.ny, 1, 1, xendelm, im.ny, im.data.data(), im.mask.data(),
+          im.x_axis.data(), im.y_axis.data(), s.x_pixel, s.y_pixel, s.distance, s.wavelength,
+          s.polarise, s.factor, s.correction_type, s.x_beam, s.y_beam, s.start, s.end, s.inner,
+          s.outer, s.tilt_rotation, s.tilt, m.defined, m.xnum, m.ynum, m.x_axis.data(),
+          m.y_axis.data(), m.data.data(), m.xs, m.ys, m.xe, m.ye, m.azimuth_width,
+          m.radial_width, m.title, m.x_label, m.y_label, s.retflag};
+}
+
 void calculate(const CakeImage& im, Memory& m, int scan, float start, float end, int& status) {
-  kyt_cake_calculate("Sample frame   ", im.nx, im.ny, 1, 1, im.nx, im.ny, im.data.data(), im.mask.data(),
-                     im.x_axis.data(), im.y_axis.data(), 1e-4f, 1e-4f, 0.05f, 1e-10f, false, 0.0f, 0,
-                     100.0f + 50.0f * 22.3f, 100.0f + 50.0f * 19.6f, start, end, 0.0002f, 0.002f, 0.0f,
-                     0.0f, scan, 20.0f, false, 18, 12, m.defined, m.xnum, m.ynum, m.x_axis.data(),
-                     m.y_axis.data(), m.data.data(), m.xs, m.ys, m.xe, m.ye, m.azimuth_width,
-                     m.radial_width, m.title, m.x_label, m.y_label, status);
+  const std::string title = "Sample frame   ";
+  Setting s;
+  s.start = start;
+  s.end = end;
+  KytCakeArgs cake = cake_args(title, im, im.nx, s, m);
+  kyt_cake_calculate(cake, {scan, 20.0f, false, 18, 12}, status);
 }
 
 TEST(KytCakeControl, CakeIntoTheMemoryWithAxesTitleAndLabels) {
@@ -191,11 +214,13 @@ TEST(KytCakeControl, EqualLimitsGiveACakeOfZeros) {
     for (int k = 1; k <= 18; ++k) EXPECT_EQ(m.data[ma_index(k, j, 48)], 0.0f);
 
   status = ST_GOOD();
-  kyt_cake_calculate("T", 48, 40, 1, 1, 49, 40, im.data.data(), im.mask.data(), im.x_axis.data(),
-                     im.y_axis.data(), 1e-4f, 1e-4f, 0.05f, 1e-10f, false, 0.0f, 0, 1.0f, 1.0f, 0.0f, 1.0f,
-                     0.0f, 0.002f, 0.0f, 0.0f, 1, 20.0f, false, 18, 12, m.defined, m.xnum, m.ynum,
-                     m.x_axis.data(), m.y_axis.data(), m.data.data(), m.xs, m.ys, m.xe, m.ye,
-                     m.azimuth_width, m.radial_width, m.title, m.x_label, m.y_label, status);
+  const std::string title = "T";
+  Setting s;
+  s.x_beam = s.y_beam = 1.0f;
+  s.end = 1.0f;
+  s.inner = 0.0f;
+  KytCakeArgs cake = cake_args(title, im, 49, s, m);
+  kyt_cake_calculate(cake, {1, 20.0f, false, 18, 12}, status);
   EXPECT_EQ(status, kKytBase + 5);
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_CAL_CAKE V0.16");
 }

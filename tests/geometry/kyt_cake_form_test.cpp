@@ -36,17 +36,23 @@ struct Cake {
   float azimuth_width = 0.0f, radial_width = 0.0f;
   std::string title, x_label, y_label;
   int retflag = 99;
+  std::string image_title = "Cake image";
 
   Cake() {
     for (int i = 0; i < kNx; ++i) x_axis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
     for (int i = 0; i < kNy; ++i) y_axis[static_cast<std::size_t>(i)] = static_cast<float>(i) + 0.5f;
   }
+  // The arguments of the cake command on this image and memory.
+  KytCakeArgs args() {
+    return {image_title, kNx, kNy, 1, 1, kNx, kNy, data.data(), mask.data(), x_axis.data(),
+            y_axis.data(), x_pixel, y_pixel, distance, wavelength, polarise, factor,
+            correction_type, x_beam, y_beam, start, end, inner, outer, tilt_rotation, tilt,
+            defined, xnum, ynum, mx_axis.data(), my_axis.data(), mdata.data(), xs, ys, xe,
+            ye, azimuth_width, radial_width, title, x_label, y_label, retflag};
+  }
   void form(int& status) {
-    kyt_cake_form("Cake image", kNx, kNy, 1, 1, kNx, kNy, data.data(), mask.data(), x_axis.data(),
-                  y_axis.data(), x_pixel, y_pixel, distance, wavelength, polarise, factor,
-                  correction_type, x_beam, y_beam, start, end, inner, outer, tilt_rotation, tilt,
-                  defined, xnum, ynum, mx_axis.data(), my_axis.data(), mdata.data(), xs, ys, xe,
-                  ye, azimuth_width, radial_width, title, x_label, y_label, retflag, status);
+    KytCakeArgs cake = args();
+    kyt_cake_form(cake, status);
   }
   void propose(int& status) {
     kyt_cake_proposals(start, end, inner, outer, x_pixel, y_pixel, status);
@@ -175,13 +181,14 @@ TEST_F(CakeForm, RegionFaultsShowNothing) {
                {48, 40, 1, 1, 48, 41, 6}};
   for (const Case& k : cases) {
     status = ST_GOOD();
-    kyt_cake_form("t", k.xmax, k.ymax, k.xs, k.ys, k.xe, k.ye, c.data.data(), c.mask.data(),
-                  c.x_axis.data(), c.y_axis.data(), c.x_pixel, c.y_pixel, c.distance,
-                  c.wavelength, c.polarise, c.factor, c.correction_type, c.x_beam, c.y_beam,
-                  c.start, c.end, c.inner, c.outer, c.tilt_rotation, c.tilt, c.defined, c.xnum,
-                  c.ynum, c.mx_axis.data(), c.my_axis.data(), c.mdata.data(), c.xs, c.ys, c.xe,
-                  c.ye, c.azimuth_width, c.radial_width, c.title, c.x_label, c.y_label,
-                  c.retflag, status);
+    KytCakeArgs cake = c.args();
+    cake.xmaxdat = k.xmax;
+    cake.ymaxdat = k.ymax;
+    cake.xstrelm = k.xs;
+    cake.ystrelm = k.ys;
+    cake.xendelm = k.xe;
+    cake.yendelm = k.ye;
+    kyt_cake_form(cake, status);
     EXPECT_EQ(status, kKytBase + k.code);
   }
   EXPECT_EQ(screen->count("text"), 0);

@@ -153,12 +153,14 @@ TEST_F(IntegrateCommand, CakeAfterTheGeometryForm) {
   float start = 0.0f, end = 90.0f * kRad, inner = 0.0f, outer = 10e-4f;
   float x_pixel = 1e-4f, y_pixel = 1e-4f;
   std::string title, x_label, y_label;
+  const std::string powder = "Powder";
   const auto cake = [&] {
-    KYT_CAL_CAKE("Powder", kNx, kNy, 1, 1, kNx, kNy, data.data(), mask.data(), x_axis.data(),
-                 y_axis.data(), x_pixel, y_pixel, distance, wavelength, polarise, factor,
-                 correction_type, x_beam, y_beam, start, end, inner, outer, tilt_rotation, tilt,
-                 defined, xnum, ynum, mx_axis.data(), my_axis.data(), mdata.data(), xs, ys, xe,
-                 ye, azimuth_width, radial_width, title, x_label, y_label, retflag, status);
+    KytCakeArgs args{powder, kNx, kNy, 1, 1, kNx, kNy, data.data(), mask.data(), x_axis.data(),
+                     y_axis.data(), x_pixel, y_pixel, distance, wavelength, polarise, factor,
+                     correction_type, x_beam, y_beam, start, end, inner, outer, tilt_rotation,
+                     tilt, defined, xnum, ynum, mx_axis.data(), my_axis.data(), mdata.data(), xs,
+                     ys, xe, ye, azimuth_width, radial_width, title, x_label, y_label, retflag};
+    KYT_CAL_CAKE(args, status);
   };
   // CANCEL in the geometry form: nothing computed, status good.
   play({"CANCEL"});
