@@ -15,6 +15,10 @@
 #include "detector_images.h"
 #include "kyt.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 // All the inputs of one re-binning.
@@ -73,22 +77,53 @@ Result run_reference(const Cake& c) {
   return r;
 }
 
-bool same_bits(const Result& a, const Result& b, const Cake& c) {
-  for (int j = 1; j <= c.na; ++j)
-    for (int k = 1; k <= c.nr; ++k) {
-      const std::size_t o = static_cast<std::size_t>(j - 1) * c.nx + (k - 1);
-      const std::size_t w = static_cast<std::size_t>(j - 1) * c.nr + (k - 1);
-      if (std::memcmp(&a.out[o], &b.out[o], sizeof(float)) != 0 ||
-          std::memcmp(&a.work[w], &b.work[w], sizeof(float)) != 0) {
-        ADD_FAILURE() << "bin " << k << ", " << j << ": " << a.out[o] << " / " << a.work[w]
-                      << " against " << b.out[o] << " / " << b.work[w];
+// Every bin of A within 1e-6 of B relative, or, for bins near zero, within
+// 1e-6 of B's largest bin; out and work arrays, and the same widths.
+bool agrees(const Result& a, const Result& b, const Cake& c) {
+  const auto check = [&](const std::vector<float>& x, const std::vector<float>& y, int first,
+                         const char* what) {
+    double largest = 0.0;
+    for (int j = 1; j <= c.na; ++j)
+      for (int k = 1; k <= c.nr; ++k)
+        largest = std::max(largest, std::fabs(static_cast<double>(y[static_cast<std::size_t>(j - 1) * first + (k - 1)])));
+    for (int j = 1; j <= c.na; ++j)
+      for (int k = 1; k <= c.nr; ++k) {
+        const std::size_t i = static_cast<std::size_t>(j - 1) * first + (k - 1);
+        const double expected = y[i], difference = std::fabs(x[i] - expected);
+        const bool near_zero = std::fabs(expected) <= 1e-3 * largest;
+        if (difference <= 1e-6 * std::fabs(expected) || (near_zero && difference <= 1e-6 * largest)) continue;
+        ADD_FAILURE() << what << " bin " << k << ", " << j << ": " << x[i] << " against " << expected;
         return false;
       }
-    }
-  return std::memcmp(&a.radial_width, &b.radial_width, 4) == 0 &&
+    return true;
+  };
+  return check(a.out, b.out, c.nx, "out") && check(a.work, b.work, c.nr, "work") &&
+         std::memcmp(&a.radial_width, &b.radial_width, 4) == 0 &&
          std::memcmp(&a.azimuth_width, &b.azimuth_width, 4) == 0 &&
          std::memcmp(&a.start_value, &b.start_value, 4) == 0;
 }
+
+// Runs later passes on THREADS threads (0: all); the count in force before
+// is restored on leaving.
+class Threads {
+ public:
+  explicit Threads(int threads) {
+#ifdef _OPENMP
+    saved_ = omp_get_max_threads();
+    omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+#else
+    (void)threads;
+#endif
+  }
+  ~Threads() {
+#ifdef _OPENMP
+    omp_set_num_threads(saved_);
+#endif
+  }
+
+ private:
+  int saved_ = 1;
+};
 
 struct BitCase {
   const char* name;
@@ -98,7 +133,9 @@ struct BitCase {
   int correction;
 };
 
-TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
+// The table's geometry on pixels of a quarter of the size: enough pixels
+// that the pass runs in parallel.
+TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
   const BitCase cases[] = {
       {"2-theta scan", 1, 30, 1, 0.0f, 360.0f, 0.0f, 0.003f, 0.0f, 0.0f, false, false, false, 0},
       {"radial cake", 0, 25, 12, -1.0f, 2.5f, 0.0005f, 0.0025f, 0.0f, 0.0f, false, false, false, 0},
@@ -116,6 +153,15 @@ TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
   for (const BitCase& bc : cases) {
     SCOPED_TRACE(bc.name);
     Cake c;
+    c.nx = c.xe = 160;
+    c.ny = c.ye = 144;
+    c.data.resize(static_cast<std::size_t>(c.nx) * c.ny);
+    for (std::size_t i = 0; i < c.data.size(); ++i)
+      c.data[i] = 50.0f + static_cast<float>((i * 7919u) % 97u) * 1.37f;
+    c.mask.assign(c.data.size(), 0);
+    c.xps = c.yps = 2.5e-5f;
+    c.xbeam = 73.2f;
+    c.ybeam = 70.4f;
     c.scan = bc.scan;
     c.nr = bc.nr;
     c.na = bc.na;
@@ -135,19 +181,31 @@ TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
     const Result fast = run_fast(c);
     EXPECT_EQ(fast.status, ST_GOOD());
     EXPECT_TRUE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(fast, reference, c));
+    EXPECT_TRUE(agrees(fast, reference, c));
 
-    // A further image with the same geometry reuses the map.
+    // A further image with the same geometry reuses the map, on any number
+    // of threads, and gives the same sums whatever that number.
     for (std::size_t i = 0; i < c.data.size(); ++i) c.data[i] = c.data[i] * 0.37f + static_cast<float>(i % 13);
-    const Result again = run_fast(c);
-    EXPECT_FALSE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(again, run_reference(c), c));
+    const Result further = run_reference(c);
+    std::vector<float> first_out;
+    for (int threads : {1, 2, 0}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      Threads use(threads);
+      const Result again = run_fast(c);
+      EXPECT_FALSE(kyt_cake_map_was_built());
+      EXPECT_TRUE(agrees(again, further, c));
+      if (first_out.empty()) first_out = again.out;
+      EXPECT_TRUE(again.out == first_out);
+    }
 
-    // One changed mask byte rebuilds it.
+    // One changed mask byte rebuilds the map; one built on 2 threads agrees too.
     c.mask[c.mask.size() / 2] ^= 0x01;
-    const Result remasked = run_fast(c);
+    const Result remasked = run_reference(c);
+    EXPECT_TRUE(agrees(run_fast(c), remasked, c));
     EXPECT_TRUE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(remasked, run_reference(c), c));
+    kyt_cake_map_clear();
+    Threads two(2);
+    EXPECT_TRUE(agrees(run_fast(c), remasked, c));
   }
 }
 
@@ -172,12 +230,12 @@ TEST(KytCal2Cake, WideArraysWithFarApartRows) {
   c.nr = 6;
   c.polarise = true;
   c.p = 0.5f;
-  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
   c.na = 3;
   c.start = -3.0f;
   c.end = 3.0f;
   c.polarise = false;
-  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
 }
 
 TEST(KytCal2Cake, AnyChangedInputRebuildsTheMap) {
@@ -576,7 +634,7 @@ TEST(KytCal2Cake, PixelsBeyondTheTiltHorizonAddNothing) {
   // Pixels in front keep (almost) all their fraction in range; none behind counts.
   EXPECT_LE(total, in_front + 1e-3);
   EXPECT_LT(in_front, c.nx * c.ny);
-  EXPECT_TRUE(same_bits(r, run_reference(c), c));
+  EXPECT_TRUE(agrees(r, run_reference(c), c));
 }
 
 }  // namespace
