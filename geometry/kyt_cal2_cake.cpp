@@ -2,16 +2,17 @@
 //
 // The map is in pixel order, cut into segments: segment (j, b) holds, in
 // pixel order, the pixels of row block b that reach azimuth bin j.  A
-// pixel's record is a header word followed by one weight per radial bin it
-// reaches, the bins being consecutive: the weight is the fraction fr x fa
-// of the bin divided by the pixel's polarisation factor, so that a further
+// pixel's record is a header word followed by the weights of F consecutive
+// radial bins, F fixed for the map (1 to 4, chosen from the pixels' usual
+// spread over radial bins; a pixel reaching more bins has several records,
+// the last padded with zero weights).  A weight is the fraction fr x fa of
+// the bin divided by the pixel's polarisation factor, so that a further
 // image reads each pixel value once per azimuth bin and multiplies.  The
-// header packs the number of weights (bits 0-7), the step from the
-// segment's previous source element (bits 8-19) and the step of the first
-// radial bin (bits 20-31, signed).  A header with no weights is followed by
-// the source element, the first radial bin (counted from 0) and the number
-// of weights in full words: the first record of every segment takes this
-// form, and so does any record whose steps or count do not fit.
+// header has bit 0 set, the step from the segment's previous source element
+// in bits 1-15 and the step of the first radial bin in bits 16-31 (signed).
+// A header of 0 is followed by the source element and the first radial bin
+// (counted from 0) in full words: the first record of every segment takes
+// this form, and so does any record whose steps do not fit.
 //
 // A pass over an image scatters value x weight into double-precision sums
 // of one azimuth row.  The tasks are the azimuth bins, each cut into groups
@@ -94,15 +95,18 @@ constexpr int kTasks = 64;
 constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
 // Fields of a record header.
-constexpr std::uint32_t kLargestCount = 0xFF;
-constexpr std::uint32_t kLargestStep = 0xFFF;
-constexpr std::int32_t kSmallestBinStep = -2048, kLargestBinStep = 2047;
+constexpr std::uint32_t kLargestStep = 0x7FFF;
+constexpr std::int32_t kSmallestBinStep = -32768, kLargestBinStep = 32767;
+// The most weights of a record.
+constexpr int kWidest = 4;
 
 // The kept map and the scratch of the per-image pass (sized when built).
 struct CakeMap {
   bool valid = false;
   MapKey key;
   int nr = 0, na = 0;
+  int width = 1;                     // weights per record
+  std::size_t stride = 0;            // sums per azimuth bin: NR and the padding of the last record
   int blocks = 1;                    // row blocks, each with its own segments
   int groups = 1;                    // groups of row blocks per azimuth bin in a pass
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
@@ -123,7 +127,8 @@ CakeMap g_cake_map;     // the kept map (the program is single-threaded)
 bool g_map_built = false;
 
 // Adds SOURCE's values times the weights of the records WORDS[BEGIN, END)
-// to the radial sums SUMS of one azimuth bin.
+// of F weights each to the radial sums SUMS of one azimuth bin.
+template <int F>
 void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
              const float* source, double* sums) {
   const std::uint32_t* p = words + begin;
@@ -132,20 +137,32 @@ void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
   std::int32_t bin = 0;
   while (p < stop) {
     const std::uint32_t header = *p++;
-    std::uint32_t count = header & kLargestCount;
-    if (count == 0) {
+    if (header == 0) {
       element = p[0];
       bin = static_cast<std::int32_t>(p[1]);
-      count = p[2];
-      p += 3;
+      p += 2;
     } else {
-      element += (header >> 8) & kLargestStep;
-      bin += static_cast<std::int32_t>(header) >> 20;
+      element += (header >> 1) & kLargestStep;
+      bin += static_cast<std::int32_t>(header) >> 16;
     }
     const double value = source[element];
     double* s = sums + bin;
-    for (std::uint32_t i = 0; i < count; ++i) s[i] += value * std::bit_cast<float>(p[i]);
-    p += count;
+    for (int i = 0; i < F; ++i) s[i] += value * std::bit_cast<float>(p[i]);
+    p += F;
+  }
+}
+
+void scatter(int width, const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
+             const float* source, double* sums) {
+  switch (width) {
+    case 1:
+      return scatter<1>(words, begin, end, source, sums);
+    case 2:
+      return scatter<2>(words, begin, end, source, sums);
+    case 3:
+      return scatter<3>(words, begin, end, source, sums);
+    default:
+      return scatter<kWidest>(words, begin, end, source, sums);
   }
 }
 
@@ -154,7 +171,8 @@ void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
 // with its NR sums.
 template <typename Finish>
 void pass(CakeMap& map, const float* source, Finish&& finish) {
-  const int nr = map.nr, na = map.na, blocks = map.blocks, groups = map.groups;
+  const int na = map.na, blocks = map.blocks, groups = map.groups, width = map.width;
+  const std::size_t row = map.stride;
   const std::uint32_t* words = map.words.data();
   const std::uint64_t* start = map.start.data();
   const auto segments = [&](int j, int group, std::uint64_t& begin, std::uint64_t& end) {
@@ -172,7 +190,7 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
     threads = omp_get_max_threads();
 #endif
     // The threads' rows of sums (allocated only when there are more threads).
-    const std::size_t rows = static_cast<std::size_t>(nr) * static_cast<std::size_t>(threads);
+    const std::size_t rows = row * static_cast<std::size_t>(threads);
     if (map.rows.size() < rows) map.rows.resize(rows);
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
     for (int j = 0; j < na; ++j) {
@@ -180,26 +198,25 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
 #ifdef _OPENMP
       thread = omp_get_thread_num();
 #endif
-      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * nr;
-      std::fill(sums, sums + nr, 0.0);
+      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * row;
+      std::fill(sums, sums + row, 0.0);
       std::uint64_t begin, end;
       segments(j, 0, begin, end);
-      scatter(words, begin, end, source, sums);
+      scatter(width, words, begin, end, source, sums);
       finish(j, static_cast<const double*>(sums));
     }
     return;
   }
-  const std::size_t row = static_cast<std::size_t>(nr);
   const std::size_t plane = row * static_cast<std::size_t>(na);
   const int tasks = na * groups;
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
   for (int task = 0; task < tasks; ++task) {
     const int j = task / groups, group = task % groups;
     double* sums = map.partials.data() + group * plane + j * row;
-    std::fill(sums, sums + nr, 0.0);
+    std::fill(sums, sums + row, 0.0);
     std::uint64_t begin, end;
     segments(j, group, begin, end);
-    scatter(words, begin, end, source, sums);
+    scatter(width, words, begin, end, source, sums);
   }
   double* total = map.partials.data();
   const auto bins = static_cast<std::int64_t>(plane);
@@ -283,31 +300,63 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
 }
 
 
-// Appends the record of one pixel to a segment whose previous record had
-// source element ELEMENT and first bin BIN (ELEMENT kNoSource: none).
 constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
 
+// The records of one segment being built, with the source element and first
+// bin of the last (ELEMENT kNoSource: none yet).
 struct Segment {
   std::vector<std::uint32_t> words;
   std::uint32_t element = kNoSource;
   std::int32_t bin = 0;
 
-  // Starts the record of SOURCE whose COUNT weights begin at radial bin BIN
+  // Starts the record of SOURCE whose weights begin at radial bin FIRST
   // (from 0); the weights are pushed after it.
-  void record(std::uint32_t source, std::int32_t first, std::uint32_t count) {
+  void record(std::uint32_t source, std::int32_t first) {
     const std::int64_t step = static_cast<std::int64_t>(source) - element;
     const std::int32_t bin_step = first - bin;
-    if (element != kNoSource && step >= 1 && step <= kLargestStep && count <= kLargestCount &&
-        bin_step >= kSmallestBinStep && bin_step <= kLargestBinStep) {
-      words.push_back(count | static_cast<std::uint32_t>(step) << 8 |
-                      static_cast<std::uint32_t>(bin_step) << 20);
+    if (element != kNoSource && step >= 0 && step <= kLargestStep && bin_step >= kSmallestBinStep &&
+        bin_step <= kLargestBinStep) {
+      words.push_back(1u | static_cast<std::uint32_t>(step) << 1 |
+                      static_cast<std::uint32_t>(bin_step) << 16);
     } else {
-      words.insert(words.end(), {0u, source, static_cast<std::uint32_t>(first), count});
+      words.insert(words.end(), {0u, source, static_cast<std::uint32_t>(first)});
     }
     element = source;
     bin = first;
   }
 };
+
+// The pixel's clipped radial bins KF..KL and azimuth bins JF..JL; false when
+// it adds nothing (the footprint FP computed and passed its limits).
+inline bool clipped_bins(const CakeGeometry& g, const Footprint& fp, int& kf, int& kl, int& jf, int& jl) {
+  if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) return false;
+  kf = std::max(bin_of(fp.lo), 1);
+  kl = std::min(bin_of(fp.hi), g.nr);
+  jf = std::max(bin_of(fp.alo), 1);
+  jl = std::min(bin_of(fp.ahi), g.na);
+  return kf <= kl && jf <= jl;
+}
+
+// The weights per record that make the map smallest, from a sample of the
+// region's pixels (every 7th of every 7th row): a record costs its header,
+// its weights and about a word's worth of work.
+int record_width(const CakeGeometry& g, int xstrelm, int ystrelm, int xendelm, int yendelm) {
+  std::uint64_t cost[kWidest + 1] = {};
+  Footprint fp;
+  for (int y = ystrelm; y <= yendelm; y += 7)
+    for (int x = xstrelm; x <= xendelm; x += 7) {
+      int kf, kl, jf, jl;
+      if (footprint(g, x, y, fp) == 0 || !clipped_bins(g, fp, kf, kl, jf, jl)) continue;
+      const int n = kl - kf + 1;
+      for (int f = 1; f <= kWidest; ++f)
+        cost[f] += static_cast<std::uint64_t>((n + f - 1) / f) * static_cast<std::uint64_t>(f + 2) *
+                   static_cast<std::uint64_t>(jl - jf + 1);
+    }
+  int best = 1;
+  for (int f = 2; f <= kWidest; ++f)
+    if (cost[f] < cost[best]) best = f;
+  return best;
+}
 
 // Builds MAP for GEOMETRY over the region: the rows are cut into blocks
 // handled in parallel, each writing its own segments, which are then laid
@@ -322,6 +371,9 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.nr = nr;
   map.na = na;
   map.blocks = blocks;
+  const int width = record_width(g, xstrelm, ystrelm, xendelm, yendelm);
+  map.width = width;
+  map.stride = static_cast<std::size_t>(nr) + static_cast<std::size_t>(width - 1);
   std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(blocks));
   std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
   std::vector<char> failed(static_cast<std::size_t>(blocks), 0);
@@ -340,22 +392,21 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
         if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
         if (footprint(g, x, y, fp) == 0) continue;
         if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
-        if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) continue;
+        int kf, kl, jf, jl;
+        if (!clipped_bins(g, fp, kf, kl, jf, jl)) continue;
         const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
         const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
-        const int kf = std::max(k1, 1), kl = std::min(k2, nr);
-        const int jf = std::max(j1, 1), jl = std::min(j2, na);
-        if (kf > kl || jf > jl) continue;
         const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
         factors[source] = fp.factor;
         for (int j = jf; j <= jl; ++j) {
           const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
           Segment& s = own[static_cast<std::size_t>(j - 1)];
-          s.record(source, kf - 1, static_cast<std::uint32_t>(kl - kf + 1));
           for (int k = kf; k <= kl; ++k) {
+            if ((k - kf) % width == 0) s.record(source, k - 1);
             const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
             s.words.push_back(std::bit_cast<std::uint32_t>(fr * fa / fp.factor));
           }
+          for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k) s.words.push_back(0);
         }
       }
     } catch (const std::bad_alloc&) {
@@ -382,7 +433,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);
 
   // Passes: enough tasks for the threads, the partial sums kept small.
-  const std::size_t plane = static_cast<std::size_t>(nr) * static_cast<std::size_t>(na);
+  const std::size_t plane = map.stride * static_cast<std::size_t>(na);
   int groups = std::clamp((kTasks + na - 1) / std::max(na, 1), 1, blocks);
   while (groups > 1 && plane * static_cast<std::size_t>(groups) > kLargestPartials) --groups;
   map.groups = groups;
@@ -390,7 +441,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.rows.clear();
 
   // The summed fractions: the weights times the factors they were divided by.
-  map.work.resize(plane);
+  map.work.resize(static_cast<std::size_t>(nr) * static_cast<std::size_t>(na));
   pass(map, factors.data(), [&map, nr](int j, const double* sums) {
     float* w = map.work.data() + static_cast<std::size_t>(j) * nr;
     for (int k = 0; k < nr; ++k) w[k] = static_cast<float>(sums[k]);

@@ -147,6 +147,8 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
       {"corrected Q scan", 2, 33, 1, 0.0f, 360.0f, 0.0002f, 0.0027f, 0.7f, 0.04f, false, false, true, 1},
       {"conserved radial cake, masked", 0, 31, 7, 0.5f, 2.0f, 0.0f, 0.002f, 0.0f, 0.2f, true, false,
        true, 0},
+      {"radial bins narrower than a pixel", 0, 60, 3, -2.0f, 2.0f, 0.0f, 0.0004f, 0.0f, 0.0f, false,
+       true, true, 0},
       {"zero-width azimuths", 1, 10, 4, 1.0f, 1.0f, 0.0f, 0.002f, 0.0f, 0.0f, false, false, false, 0},
   };
   ConsoleCapture console;
