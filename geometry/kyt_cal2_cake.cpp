@@ -5,7 +5,8 @@
 // pixel's record is a header word followed by the weights of F consecutive
 // radial bins, F fixed for the map (1 to 4, chosen from the pixels' usual
 // spread over radial bins; a pixel reaching more bins has several records,
-// the last padded with zero weights).  A weight is the fraction fr x fa of
+// the last padded with a mark that adds nothing, not even 0 x a value
+// that is not finite).  A weight is the fraction fr x fa of
 // the bin divided by the pixel's polarisation factor, so that a further
 // image reads each pixel value once per azimuth bin and multiplies.  The
 // header has bit 0 set, the step from the segment's previous source element
@@ -99,6 +100,10 @@ constexpr std::uint32_t kLargestStep = 0x7FFF;
 constexpr std::int32_t kSmallestBinStep = -32768, kLargestBinStep = 32767;
 // The most weights of a record.
 constexpr int kWidest = 4;
+// The padding of a record: -0.0, which no weight is (a weight of 0 is kept
+// as +0.0), so that a value that is not finite, whose product with 0 is a
+// NaN, can leave it out.
+constexpr std::uint32_t kPadding = 0x80000000u;
 
 // The kept map and the scratch of the per-image pass (sized when built).
 struct CakeMap {
@@ -127,8 +132,14 @@ CakeMap g_cake_map;     // the kept map (the program is single-threaded)
 bool g_map_built = false;
 
 // Adds SOURCE's values times the weights of the records WORDS[BEGIN, END)
-// of F weights each to the radial sums SUMS of one azimuth bin.
+// of F weights each to the radial sums SUMS of one azimuth bin.  The sums
+// are added one by one: a record's bins overlap the next record's at an
+// offset, and two sums stored as one vector would have to wait to be read
+// back singly, which costs more than the vector saves.
 template <int F>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
              const float* source, double* sums) {
   const std::uint32_t* p = words + begin;
@@ -147,7 +158,12 @@ void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
     }
     const double value = source[element];
     double* s = sums + bin;
-    for (int i = 0; i < F; ++i) s[i] += value * std::bit_cast<float>(p[i]);
+    if (std::isfinite(value)) [[likely]] {
+      for (int i = 0; i < F; ++i) s[i] += value * std::bit_cast<float>(p[i]);
+    } else {
+      for (int i = 0; i < F; ++i)
+        if (p[i] != kPadding) s[i] += value * std::bit_cast<float>(p[i]);
+    }
     p += F;
   }
 }
@@ -404,9 +420,10 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
           for (int k = kf; k <= kl; ++k) {
             if ((k - kf) % width == 0) s.record(source, k - 1);
             const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
-            s.words.push_back(std::bit_cast<std::uint32_t>(fr * fa / fp.factor));
+            const float weight = fr * fa / fp.factor;
+            s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
           }
-          for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k) s.words.push_back(0);
+          for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k) s.words.push_back(kPadding);
         }
       }
     } catch (const std::bad_alloc&) {
@@ -416,17 +433,18 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
 
   map.start.assign(static_cast<std::size_t>(na) * blocks + 1, 0);
+  const auto segment = [&](int t, int j) -> std::vector<std::uint32_t>& {
+    return segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)].words;
+  };
+  const auto place = [blocks](int j, int t) { return static_cast<std::size_t>(j) * blocks + t; };
   for (int j = 0; j < na; ++j)
-    for (int t = 0; t < blocks; ++t) {
-      const std::size_t s = static_cast<std::size_t>(j) * blocks + t;
-      map.start[s + 1] = map.start[s] + segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)].words.size();
-    }
+    for (int t = 0; t < blocks; ++t) map.start[place(j, t) + 1] = map.start[place(j, t)] + segment(t, j).size();
   map.words.resize(map.start.back());
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t)
     for (int j = 0; j < na; ++j) {
-      std::vector<std::uint32_t>& w = segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)].words;
-      std::copy(w.begin(), w.end(), map.words.begin() + static_cast<std::ptrdiff_t>(map.start[static_cast<std::size_t>(j) * blocks + t]));
+      std::vector<std::uint32_t>& w = segment(t, j);
+      std::copy(w.begin(), w.end(), map.words.begin() + static_cast<std::ptrdiff_t>(map.start[place(j, t)]));
       std::vector<std::uint32_t>().swap(w);
     }
   map.minimum_factor = 1.7e38f;

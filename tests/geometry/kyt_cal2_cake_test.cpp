@@ -82,14 +82,17 @@ Result run_reference(const Cake& c) {
 bool agrees(const Result& a, const Result& b, const Cake& c) {
   const auto check = [&](const std::vector<float>& x, const std::vector<float>& y, int first,
                          const char* what) {
-    double largest = 0.0;
+    double largest = 0.0;  // of the finite bins
     for (int j = 1; j <= c.na; ++j)
-      for (int k = 1; k <= c.nr; ++k)
-        largest = std::max(largest, std::fabs(static_cast<double>(y[static_cast<std::size_t>(j - 1) * first + (k - 1)])));
+      for (int k = 1; k <= c.nr; ++k) {
+        const double v = std::fabs(y[static_cast<std::size_t>(j - 1) * first + (k - 1)]);
+        if (std::isfinite(v)) largest = std::max(largest, v);
+      }
     for (int j = 1; j <= c.na; ++j)
       for (int k = 1; k <= c.nr; ++k) {
         const std::size_t i = static_cast<std::size_t>(j - 1) * first + (k - 1);
         const double expected = y[i], difference = std::fabs(x[i] - expected);
+        if (x[i] == expected || (std::isnan(expected) && std::isnan(x[i]))) continue;
         const bool near_zero = std::fabs(expected) <= 1e-3 * largest;
         if (difference <= 1e-6 * std::fabs(expected) || (near_zero && difference <= 1e-6 * largest)) continue;
         ADD_FAILURE() << what << " bin " << k << ", " << j << ": " << x[i] << " against " << expected;
@@ -209,6 +212,31 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
     Threads two(2);
     EXPECT_TRUE(agrees(run_fast(c), remasked, c));
   }
+}
+
+// A pixel that is not a number, or infinite, spoils only the bins its disc
+// reaches, as in the per-pixel loop: every other bin keeps its sum.
+TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
+  ConsoleCapture console;
+  for (int na : {1, 6})
+   for (int nr : {9, 17, 25}) {  // bins from 1.5 to 0.5 of a pixel's disc
+    SCOPED_TRACE("azimuth bins " + std::to_string(na) + ", radial " + std::to_string(nr));
+    Cake c;
+    c.na = na;
+    c.start = na == 1 ? 0.0f : -3.0f;
+    c.end = na == 1 ? 360.0f : 3.0f;
+    c.nr = nr;
+    c.outer = 0.0015f;
+    c.conserve = true;
+    c.data[ma_index(25, 20, c.nx)] = std::numeric_limits<float>::quiet_NaN();
+    c.data[ma_index(12, 10, c.nx)] = std::numeric_limits<float>::infinity();
+    const Result fast = run_fast(c), reference = run_reference(c);
+    EXPECT_TRUE(agrees(fast, reference, c));
+    int spoilt = 0;
+    for (float v : reference.out) spoilt += std::isfinite(v) ? 0 : 1;
+    EXPECT_GT(spoilt, 1);
+    EXPECT_LT(spoilt, 2 * 4 * 2);
+   }
 }
 
 // Rows far apart in a wide array: a bin's consecutive pixels lie more than
