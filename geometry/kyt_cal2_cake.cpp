@@ -588,9 +588,12 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   CakeMap& map = g_cake_map;
   bool same = map.valid && map.key == key;
   if (same && mask != nullptr) {
-    for (int row = 0; row < rows && same; ++row)
-      same = std::memcmp(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
-                         width) == 0;
+    int differs = 0;
+#pragma omp parallel for schedule(static) reduction(| : differs) if (width * rows > 65536)
+    for (int row = 0; row < rows; ++row)
+      differs |= std::memcmp(map.mask.data() + row * width,
+                             mask + ma_index(xstrelm, ystrelm + row, xmaxdat), width) != 0;
+    same = differs == 0;
   }
   g_map_built = !same;
   if (!same) {
