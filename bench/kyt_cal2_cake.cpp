@@ -62,16 +62,16 @@ void integrate(bool cake, bool reference, bool polarise, int& status) {
   const float end = cake ? 3.1415925f : 360.0f;
   float aw, rw, sv;
   if (reference) {
-    reference_cal2_cake(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1,
-                        20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f,
+    reference_cal2_cake(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false,
+                        1, 20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f,
                         0.145f, 0.5f, 0.035f, nr, na, polarise, 0.9f, 1, kDeclared, nr, aw, rw, sv,
                         f.work.data(), f.out.data());
     return;
   }
-  KYT_CAL2_CAKE(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1, 20.0f,
-                1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f, 0.145f, 0.5f, 0.035f,
-                nr, na, polarise, 0.9f, 1, kDeclared, kSize, nr, na, aw, rw, sv, f.work.data(),
-                f.out.data(), status);
+  KYT_CAL2_CAKE(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1,
+                20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f, 0.145f, 0.5f,
+                0.035f, nr, na, polarise, 0.9f, 1, kDeclared, kSize, nr, na, aw, rw, sv,
+                f.work.data(), f.out.data(), status);
 }
 
 // Messages go to a string stream, not the terminal.

@@ -128,7 +128,7 @@ struct CakeMap {
   }
 };
 
-CakeMap g_cake_map;     // the kept map (the program is single-threaded)
+CakeMap g_cake_map;  // the kept map (the program is single-threaded)
 bool g_map_built = false;
 
 // Adds SOURCE's values times the weights of the records WORDS[BEGIN, END)
@@ -192,8 +192,8 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
   const std::uint32_t* words = map.words.data();
   const std::uint64_t* start = map.start.data();
   const auto segments = [&](int j, int group, std::uint64_t& begin, std::uint64_t& end) {
-    const std::size_t first = static_cast<std::size_t>(j) * blocks +
-                              static_cast<std::size_t>(blocks) * group / groups;
+    const std::size_t first =
+        static_cast<std::size_t>(j) * blocks + static_cast<std::size_t>(blocks) * group / groups;
     const std::size_t last = static_cast<std::size_t>(j) * blocks +
                              static_cast<std::size_t>(blocks) * (group + 1) / groups;
     begin = start[first];
@@ -315,7 +315,6 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   return 1;
 }
 
-
 constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
 
 // The records of one segment being built, with the source element and first
@@ -344,7 +343,8 @@ struct Segment {
 
 // The pixel's clipped radial bins KF..KL and azimuth bins JF..JL; false when
 // it adds nothing (the footprint FP computed and passed its limits).
-inline bool clipped_bins(const CakeGeometry& g, const Footprint& fp, int& kf, int& kl, int& jf, int& jl) {
+inline bool clipped_bins(const CakeGeometry& g, const Footprint& fp, int& kf, int& kl, int& jf,
+                         int& jl) {
   if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) return false;
   kf = std::max(bin_of(fp.lo), 1);
   kl = std::min(bin_of(fp.hi), g.nr);
@@ -399,33 +399,35 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   for (int t = 0; t < blocks; ++t) {
     std::vector<Segment>& own = segments[static_cast<std::size_t>(t)];
     const int first = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * t / blocks);
-    const int last = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
+    const int last =
+        ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
     Footprint fp;
     try {
-    own.resize(static_cast<std::size_t>(na));
-    for (int y = first; y <= last; ++y)
-      for (int x = xstrelm; x <= xendelm; ++x) {
-        if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
-        if (footprint(g, x, y, fp) == 0) continue;
-        if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
-        int kf, kl, jf, jl;
-        if (!clipped_bins(g, fp, kf, kl, jf, jl)) continue;
-        const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
-        const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
-        const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
-        factors[source] = fp.factor;
-        for (int j = jf; j <= jl; ++j) {
-          const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
-          Segment& s = own[static_cast<std::size_t>(j - 1)];
-          for (int k = kf; k <= kl; ++k) {
-            if ((k - kf) % width == 0) s.record(source, k - 1);
-            const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
-            const float weight = fr * fa / fp.factor;
-            s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
+      own.resize(static_cast<std::size_t>(na));
+      for (int y = first; y <= last; ++y)
+        for (int x = xstrelm; x <= xendelm; ++x) {
+          if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
+          if (footprint(g, x, y, fp) == 0) continue;
+          if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
+          int kf, kl, jf, jl;
+          if (!clipped_bins(g, fp, kf, kl, jf, jl)) continue;
+          const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
+          const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
+          const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
+          factors[source] = fp.factor;
+          for (int j = jf; j <= jl; ++j) {
+            const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
+            Segment& s = own[static_cast<std::size_t>(j - 1)];
+            for (int k = kf; k <= kl; ++k) {
+              if ((k - kf) % width == 0) s.record(source, k - 1);
+              const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
+              const float weight = fr * fa / fp.factor;
+              s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
+            }
+            for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k)
+              s.words.push_back(kPadding);
           }
-          for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k) s.words.push_back(kPadding);
         }
-      }
     } catch (const std::bad_alloc&) {
       failed[static_cast<std::size_t>(t)] = 1;  // no exception may leave the parallel loop
     }
@@ -438,13 +440,15 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   };
   const auto place = [blocks](int j, int t) { return static_cast<std::size_t>(j) * blocks + t; };
   for (int j = 0; j < na; ++j)
-    for (int t = 0; t < blocks; ++t) map.start[place(j, t) + 1] = map.start[place(j, t)] + segment(t, j).size();
+    for (int t = 0; t < blocks; ++t)
+      map.start[place(j, t) + 1] = map.start[place(j, t)] + segment(t, j).size();
   map.words.resize(map.start.back());
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t)
     for (int j = 0; j < na; ++j) {
       std::vector<std::uint32_t>& w = segment(t, j);
-      std::copy(w.begin(), w.end(), map.words.begin() + static_cast<std::ptrdiff_t>(map.start[place(j, t)]));
+      std::copy(w.begin(), w.end(),
+                map.words.begin() + static_cast<std::ptrdiff_t>(map.start[place(j, t)]));
       std::vector<std::uint32_t>().swap(w);
     }
   map.minimum_factor = 1.7e38f;
@@ -480,10 +484,9 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    float distance, float wavelength, float x_beam, float y_beam,
                    float start_azimuth, float end_azimuth, float inner_limit, float outer_limit,
                    float tilt_rotation, float tilt_angle, int num_radial, int num_azimuthal,
-                   bool correct_polarisation, float polarisation, int correction_type,
-                   int xmaxout, int ymaxout, int xmaxwork, int ymaxwork, float& azimuth_width,
-                   float& radial_width, float& start_value, float* work, float* out,
-                   int& status) {
+                   bool correct_polarisation, float polarisation, int correction_type, int xmaxout,
+                   int ymaxout, int xmaxwork, int ymaxwork, float& azimuth_width,
+                   float& radial_width, float& start_value, float* work, float* out, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (xmaxwork < 1 || xmaxdat < 1 || xmaxout < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxwork < 1 || ymaxdat < 1 || ymaxout < 1) return st_set(status, kKytBase + 2, kPos);
@@ -577,10 +580,14 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   key.correction_type = correction_type;
   key.correct_polarisation = correct_polarisation;
   key.has_mask = mask != nullptr;
-  const float values[15] = {maximum_d,     x_pixel_size,  y_pixel_size,  distance,
-                            wavelength,    x_beam,        y_beam,        start_azimuth,
-                            end_azimuth,   inner_limit,   outer_limit,   tilt_rotation,
-                            tilt_angle,    correct_polarisation ? polarisation : 0.0f, 0.0f};
+  const float values[15] = {maximum_d,    x_pixel_size,
+                            y_pixel_size, distance,
+                            wavelength,   x_beam,
+                            y_beam,       start_azimuth,
+                            end_azimuth,  inner_limit,
+                            outer_limit,  tilt_rotation,
+                            tilt_angle,   correct_polarisation ? polarisation : 0.0f,
+                            0.0f};
   std::copy(std::begin(values), std::end(values), key.values);
 
   const std::size_t width = static_cast<std::size_t>(xendelm - xstrelm + 1);
@@ -606,8 +613,8 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
       if (mask != nullptr) {
         map.mask.resize(width * static_cast<std::size_t>(rows));
         for (int row = 0; row < rows; ++row)
-          std::memcpy(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
-                      width);
+          std::memcpy(map.mask.data() + row * width,
+                      mask + ma_index(xstrelm, ystrelm + row, xmaxdat), width);
       }
       // The flat-detector to 2-theta-arm correction of each radial bin, at
       // the 2-theta of the bin's lower edge.
@@ -636,8 +643,8 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   // The pass over this image.
   const float* source = data + ma_index(xstrelm, ystrelm, xmaxdat);
   const bool normalise = !conserve_intensity;
-  const bool geometric = normalise && correction_type == 1 &&
-                         (scan_type == kScanTwoTheta || scan_type == kScanQ);
+  const bool geometric =
+      normalise && correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ);
   const auto finish = [&](int j, const double* sums) {
     const float* fractions = map.work.data() + static_cast<std::size_t>(j) * nr;
     float* o = out + ma_index(1, j + 1, xmaxout);

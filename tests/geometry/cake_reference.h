@@ -14,12 +14,12 @@
 #include <vector>
 
 inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, int xe, int ye,
-                                const float* data, const std::uint8_t* mask, bool conserve, int scan,
-                                float max_d, float xps, float yps, float distance, float wavelength,
-                                float xbeam, float ybeam, float start, float end, float inner,
-                                float outer, float rotation, float tilt, int num_radial,
-                                int num_azimuthal, bool polarise, float p, int correction,
-                                int xmaxout, int xmaxwork, float& azimuth_width,
+                                const float* data, const std::uint8_t* mask, bool conserve,
+                                int scan, float max_d, float xps, float yps, float distance,
+                                float wavelength, float xbeam, float ybeam, float start, float end,
+                                float inner, float outer, float rotation, float tilt,
+                                int num_radial, int num_azimuthal, bool polarise, float p,
+                                int correction, int xmaxout, int xmaxwork, float& azimuth_width,
                                 float& radial_width, float& start_value, float* work_array,
                                 float* out_array) {
   std::vector<double> sums(static_cast<std::size_t>(num_radial) * num_azimuthal, 0.0);
@@ -64,8 +64,9 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
   const float ct = std::cos(tilt), c2t = ct * ct, st = std::sin(tilt);
   const auto bin = [](float v) { return v <= -1.0f ? 0 : static_cast<int>(v) + 1; };
   const auto share = [](int k, int first, int last, float lo, float hi, float width) {
-    const float f = k == first ? (static_cast<float>(k) - lo) / width
-                               : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
+    const float f = k == first
+                        ? (static_cast<float>(k) - lo) / width
+                        : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
     return std::min(f, 1.0f);
   };
   for (int y = ys; y <= ye; ++y)
@@ -119,9 +120,11 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
     }
   for (int j = 1; j <= num_azimuthal; ++j)
     for (int k = 1; k <= num_radial; ++k) {
-      work_array[static_cast<std::size_t>(j - 1) * xmaxwork + (k - 1)] = static_cast<float>(work(k, j));
+      work_array[static_cast<std::size_t>(j - 1) * xmaxwork + (k - 1)] =
+          static_cast<float>(work(k, j));
       if (conserve) {
-        out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] = static_cast<float>(out(k, j));
+        out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] =
+            static_cast<float>(out(k, j));
         continue;
       }
       out(k, j) = work(k, j) > 0.01 ? out(k, j) / work(k, j) : 0.0;
@@ -132,6 +135,7 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         const float cs = std::cos(tt);
         out(k, j) *= 1.0f / (cs * cs * cs);
       }
-      out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] = static_cast<float>(out(k, j));
+      out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] =
+          static_cast<float>(out(k, j));
     }
 }

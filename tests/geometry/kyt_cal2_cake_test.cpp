@@ -218,25 +218,26 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
 // reaches, as in the per-pixel loop: every other bin keeps its sum.
 TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
   ConsoleCapture console;
-  for (int na : {1, 6})
-   for (int nr : {9, 17, 25}) {  // bins from 1.5 to 0.5 of a pixel's disc
-    SCOPED_TRACE("azimuth bins " + std::to_string(na) + ", radial " + std::to_string(nr));
-    Cake c;
-    c.na = na;
-    c.start = na == 1 ? 0.0f : -3.0f;
-    c.end = na == 1 ? 360.0f : 3.0f;
-    c.nr = nr;
-    c.outer = 0.0015f;
-    c.conserve = true;
-    c.data[ma_index(25, 20, c.nx)] = std::numeric_limits<float>::quiet_NaN();
-    c.data[ma_index(12, 10, c.nx)] = std::numeric_limits<float>::infinity();
-    const Result fast = run_fast(c), reference = run_reference(c);
-    EXPECT_TRUE(agrees(fast, reference, c));
-    int spoilt = 0;
-    for (float v : reference.out) spoilt += std::isfinite(v) ? 0 : 1;
-    EXPECT_GT(spoilt, 1);
-    EXPECT_LT(spoilt, 2 * 4 * 2);
-   }
+  for (int na : {1, 6}) {
+    for (int nr : {9, 17, 25}) {  // bins from 1.5 to 0.5 of a pixel's disc
+      SCOPED_TRACE("azimuth bins " + std::to_string(na) + ", radial " + std::to_string(nr));
+      Cake c;
+      c.na = na;
+      c.start = na == 1 ? 0.0f : -3.0f;
+      c.end = na == 1 ? 360.0f : 3.0f;
+      c.nr = nr;
+      c.outer = 0.0015f;
+      c.conserve = true;
+      c.data[ma_index(25, 20, c.nx)] = std::numeric_limits<float>::quiet_NaN();
+      c.data[ma_index(12, 10, c.nx)] = std::numeric_limits<float>::infinity();
+      const Result fast = run_fast(c), reference = run_reference(c);
+      EXPECT_TRUE(agrees(fast, reference, c));
+      int spoilt = 0;
+      for (float v : reference.out) spoilt += std::isfinite(v) ? 0 : 1;
+      EXPECT_GT(spoilt, 1);
+      EXPECT_LT(spoilt, 2 * 4 * 2);
+    }
+  }
 }
 
 // Rows far apart in a wide array: a bin's consecutive pixels lie more than
