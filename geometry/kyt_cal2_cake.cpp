@@ -92,6 +92,8 @@ struct MapKey {
 constexpr int kBlocks = 64;
 // Tasks wanted in a pass (azimuth bins times groups of row blocks).
 constexpr int kTasks = 64;
+// Sums of the azimuth bins that a pass takes together (doubles).
+constexpr std::size_t kTogetherSums = 16384;
 // Largest partial sums of the groups (doubles).
 constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
@@ -201,25 +203,35 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
   };
   const bool parallel = map.words.size() > 16384;
   if (groups == 1) {
+    // Neighbouring azimuth bins go together, taking their segments row
+    // block by row block, so that the image rows they share are read while
+    // they are at hand (each bin's sums still take its segments in order).
+    const int together = static_cast<int>(
+        std::clamp<std::size_t>(kTogetherSums / std::max<std::size_t>(row, 1), 1, 8));
     int threads = 1;
 #ifdef _OPENMP
     threads = omp_get_max_threads();
 #endif
     // The threads' rows of sums (allocated only when there are more threads).
-    const std::size_t rows = row * static_cast<std::size_t>(threads);
+    const std::size_t rows =
+        row * static_cast<std::size_t>(together) * static_cast<std::size_t>(threads);
     if (map.rows.size() < rows) map.rows.resize(rows);
+    const int tasks = (na + together - 1) / together;
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (int j = 0; j < na; ++j) {
+    for (int task = 0; task < tasks; ++task) {
       int thread = 0;
 #ifdef _OPENMP
       thread = omp_get_thread_num();
 #endif
-      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * row;
-      std::fill(sums, sums + row, 0.0);
-      std::uint64_t begin, end;
-      segments(j, 0, begin, end);
-      scatter(width, words, begin, end, source, sums);
-      finish(j, static_cast<const double*>(sums));
+      const int first = task * together, count = std::min(together, na - first);
+      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * row * together;
+      std::fill(sums, sums + row * static_cast<std::size_t>(count), 0.0);
+      for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < count; ++i) {
+          const std::size_t segment = static_cast<std::size_t>(first + i) * blocks + b;
+          scatter(width, words, start[segment], start[segment + 1], source, sums + row * i);
+        }
+      for (int i = 0; i < count; ++i) finish(first + i, static_cast<const double*>(sums + row * i));
     }
     return;
   }
