@@ -6,6 +6,9 @@
 // the image and as many bytes as the map holds.  The argument is the number
 // of threads (0: all the machine's cores).  The counters give the map's
 // bytes per pixel of the image and the bytes a further image reads.
+// On a machine busy with other work, the threads of the OpenMP runtime that
+// wait by spinning take the cores from those that work: all-thread runs
+// are then slower than one thread unless run with OMP_WAIT_POLICY=passive.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
