@@ -2,18 +2,19 @@
 //
 // The map is in pixel order, cut into segments: segment (j, b) holds, in
 // pixel order, the pixels of row block b that reach azimuth bin j.  A
-// pixel's record is a header word followed by the weights of F consecutive
-// radial bins, F fixed for the map (1 to 4, chosen from the pixels' usual
+// pixel's record is a 16-bit header and the weights of F consecutive radial
+// bins, F fixed for the map (1 to 4, chosen from the pixels' usual
 // spread over radial bins; a pixel reaching more bins has several records,
 // the last padded with a mark that adds nothing, not even 0 x a value
 // that is not finite).  A weight is the fraction fr x fa of
 // the bin divided by the pixel's polarisation factor, so that a further
 // image reads each pixel value once per azimuth bin and multiplies.  The
+// headers and the weights are kept apart, each stream in segment order.  A
 // header has bit 0 set, the step from the segment's previous source element
-// in bits 1-15 and the step of the first radial bin in bits 16-31 (signed).
-// A header of 0 is followed by the source element and the first radial bin
-// (counted from 0) in full words: the first record of every segment takes
-// this form, and so does any record whose steps do not fit.
+// in bits 1-7 and the step of the first radial bin in bits 8-15 (signed).
+// A header of 0 has the source element and the first radial bin (counted
+// from 0) in two words before its weights: the first record of every
+// segment takes this form, and so does any record whose steps do not fit.
 //
 // A pass over an image scatters value x weight into double-precision sums
 // of one azimuth row.  The tasks are the azimuth bins, each cut into groups
@@ -98,14 +99,19 @@ constexpr std::size_t kTogetherSums = 16384;
 constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
 // Fields of a record header.
-constexpr std::uint32_t kLargestStep = 0x7FFF;
-constexpr std::int32_t kSmallestBinStep = -32768, kLargestBinStep = 32767;
+constexpr std::uint32_t kLargestStep = 0x7F;
+constexpr std::int32_t kSmallestBinStep = -128, kLargestBinStep = 127;
 // The most weights of a record.
 constexpr int kWidest = 4;
 // The padding of a record: -0.0, which no weight is (a weight of 0 is kept
 // as +0.0), so that a value that is not finite, whose product with 0 is a
 // NaN, can leave it out.
 constexpr std::uint32_t kPadding = 0x80000000u;
+
+// Where a segment starts in the two streams.
+struct Offsets {
+  std::uint64_t head = 0, word = 0;
+};
 
 // The kept map and the scratch of the per-image pass (sized when built).
 struct CakeMap {
@@ -117,8 +123,9 @@ struct CakeMap {
   int blocks = 1;                    // row blocks, each with its own segments
   int groups = 1;                    // groups of row blocks per azimuth bin in a pass
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
-  std::vector<std::uint64_t> start;  // segment (j, b) at start[j blocks + b]; one more at the end
-  std::vector<std::uint32_t> words;  // the records
+  std::vector<Offsets> start;        // segment (j, b) at start[j blocks + b]; one more at the end
+  std::vector<std::uint16_t> heads;  // the records' headers
+  std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
   std::vector<double> partials;      // the groups' sums (when more than one group)
@@ -126,7 +133,8 @@ struct CakeMap {
   float minimum_factor = 1.7e38f;
 
   std::size_t bytes() const {
-    return words.size() * sizeof(std::uint32_t) + start.size() * sizeof(std::uint64_t);
+    return heads.size() * sizeof(std::uint16_t) + words.size() * sizeof(std::uint32_t) +
+           start.size() * sizeof(Offsets);
   }
 };
 
@@ -142,21 +150,21 @@ template <int F>
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-slp-vectorize")))
 #endif
-void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
-             const float* source, double* sums) {
-  const std::uint32_t* p = words + begin;
-  const std::uint32_t* const stop = words + end;
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+  const std::uint16_t* h = map.heads.data() + begin.head;
+  const std::uint16_t* const stop = map.heads.data() + end.head;
+  const std::uint32_t* p = map.words.data() + begin.word;
   std::uint32_t element = 0;
   std::int32_t bin = 0;
-  while (p < stop) {
-    const std::uint32_t header = *p++;
+  while (h < stop) {
+    const std::uint32_t header = *h++;
     if (header == 0) {
       element = p[0];
       bin = static_cast<std::int32_t>(p[1]);
       p += 2;
     } else {
       element += (header >> 1) & kLargestStep;
-      bin += static_cast<std::int32_t>(header) >> 16;
+      bin += static_cast<std::int8_t>(header >> 8);
     }
     const double value = source[element];
     double* s = sums + bin;
@@ -170,17 +178,16 @@ void scatter(const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
   }
 }
 
-void scatter(int width, const std::uint32_t* words, std::uint64_t begin, std::uint64_t end,
-             const float* source, double* sums) {
-  switch (width) {
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+  switch (map.width) {
     case 1:
-      return scatter<1>(words, begin, end, source, sums);
+      return scatter<1>(map, begin, end, source, sums);
     case 2:
-      return scatter<2>(words, begin, end, source, sums);
+      return scatter<2>(map, begin, end, source, sums);
     case 3:
-      return scatter<3>(words, begin, end, source, sums);
+      return scatter<3>(map, begin, end, source, sums);
     default:
-      return scatter<kWidest>(words, begin, end, source, sums);
+      return scatter<kWidest>(map, begin, end, source, sums);
   }
 }
 
@@ -189,11 +196,10 @@ void scatter(int width, const std::uint32_t* words, std::uint64_t begin, std::ui
 // with its NR sums.
 template <typename Finish>
 void pass(CakeMap& map, const float* source, Finish&& finish) {
-  const int na = map.na, blocks = map.blocks, groups = map.groups, width = map.width;
+  const int na = map.na, blocks = map.blocks, groups = map.groups;
   const std::size_t row = map.stride;
-  const std::uint32_t* words = map.words.data();
-  const std::uint64_t* start = map.start.data();
-  const auto segments = [&](int j, int group, std::uint64_t& begin, std::uint64_t& end) {
+  const Offsets* start = map.start.data();
+  const auto segments = [&](int j, int group, Offsets& begin, Offsets& end) {
     const std::size_t first =
         static_cast<std::size_t>(j) * blocks + static_cast<std::size_t>(blocks) * group / groups;
     const std::size_t last = static_cast<std::size_t>(j) * blocks +
@@ -201,7 +207,7 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
     begin = start[first];
     end = start[last];
   };
-  const bool parallel = map.words.size() > 16384;
+  const bool parallel = map.heads.size() > 4096;
   if (groups == 1) {
     // Neighbouring azimuth bins go together, taking their segments row
     // block by row block, so that the image rows they share are read while
@@ -229,7 +235,7 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
       for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < count; ++i) {
           const std::size_t segment = static_cast<std::size_t>(first + i) * blocks + b;
-          scatter(width, words, start[segment], start[segment + 1], source, sums + row * i);
+          scatter(map, start[segment], start[segment + 1], source, sums + row * i);
         }
       for (int i = 0; i < count; ++i) finish(first + i, static_cast<const double*>(sums + row * i));
     }
@@ -242,9 +248,9 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
     const int j = task / groups, group = task % groups;
     double* sums = map.partials.data() + group * plane + j * row;
     std::fill(sums, sums + row, 0.0);
-    std::uint64_t begin, end;
+    Offsets begin, end;
     segments(j, group, begin, end);
-    scatter(width, words, begin, end, source, sums);
+    scatter(map, begin, end, source, sums);
   }
   double* total = map.partials.data();
   const auto bins = static_cast<std::int64_t>(plane);
@@ -332,6 +338,7 @@ constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
 // The records of one segment being built, with the source element and first
 // bin of the last (ELEMENT kNoSource: none yet).
 struct Segment {
+  std::vector<std::uint16_t> heads;
   std::vector<std::uint32_t> words;
   std::uint32_t element = kNoSource;
   std::int32_t bin = 0;
@@ -343,10 +350,12 @@ struct Segment {
     const std::int32_t bin_step = first - bin;
     if (element != kNoSource && step >= 0 && step <= kLargestStep && bin_step >= kSmallestBinStep &&
         bin_step <= kLargestBinStep) {
-      words.push_back(1u | static_cast<std::uint32_t>(step) << 1 |
-                      static_cast<std::uint32_t>(bin_step) << 16);
+      heads.push_back(
+          static_cast<std::uint16_t>(1u | static_cast<std::uint32_t>(step) << 1 |
+                                     (static_cast<std::uint32_t>(bin_step) & 0xFFu) << 8));
     } else {
-      words.insert(words.end(), {0u, source, static_cast<std::uint32_t>(first)});
+      heads.push_back(0);
+      words.insert(words.end(), {source, static_cast<std::uint32_t>(first)});
     }
     element = source;
     bin = first;
@@ -446,22 +455,29 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   }
   if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
 
-  map.start.assign(static_cast<std::size_t>(na) * blocks + 1, 0);
-  const auto segment = [&](int t, int j) -> std::vector<std::uint32_t>& {
-    return segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)].words;
+  map.start.assign(static_cast<std::size_t>(na) * blocks + 1, Offsets{});
+  const auto segment = [&](int t, int j) -> Segment& {
+    return segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)];
   };
   const auto place = [blocks](int j, int t) { return static_cast<std::size_t>(j) * blocks + t; };
   for (int j = 0; j < na; ++j)
-    for (int t = 0; t < blocks; ++t)
-      map.start[place(j, t) + 1] = map.start[place(j, t)] + segment(t, j).size();
-  map.words.resize(map.start.back());
+    for (int t = 0; t < blocks; ++t) {
+      const Offsets& here = map.start[place(j, t)];
+      map.start[place(j, t) + 1] = {here.head + segment(t, j).heads.size(),
+                                    here.word + segment(t, j).words.size()};
+    }
+  map.heads.resize(map.start.back().head);
+  map.words.resize(map.start.back().word);
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t)
     for (int j = 0; j < na; ++j) {
-      std::vector<std::uint32_t>& w = segment(t, j);
-      std::copy(w.begin(), w.end(),
-                map.words.begin() + static_cast<std::ptrdiff_t>(map.start[place(j, t)]));
-      std::vector<std::uint32_t>().swap(w);
+      Segment& from = segment(t, j);
+      const Offsets& to = map.start[place(j, t)];
+      std::copy(from.heads.begin(), from.heads.end(),
+                map.heads.begin() + static_cast<std::ptrdiff_t>(to.head));
+      std::copy(from.words.begin(), from.words.end(),
+                map.words.begin() + static_cast<std::ptrdiff_t>(to.word));
+      from = Segment{};
     }
   map.minimum_factor = 1.7e38f;
   for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);

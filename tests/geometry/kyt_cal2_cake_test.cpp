@@ -240,6 +240,29 @@ TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
   }
 }
 
+// A region narrower than the array with the beam at one side: from the end
+// of one row to the start of the next the first radial bin falls by far
+// more than a record's header can step, while the source steps by little.
+TEST(KytCal2Cake, LargeBinStepsBetweenRows) {
+  ConsoleCapture console;
+  Cake c;
+  c.nx = 160;
+  c.ny = 200;  // several rows to a row block
+  c.xs = 20;
+  c.xe = 119;
+  c.ye = 200;
+  c.data.resize(static_cast<std::size_t>(c.nx) * c.ny);
+  for (std::size_t i = 0; i < c.data.size(); ++i) c.data[i] = 10.0f + static_cast<float>(i % 89);
+  c.mask.assign(c.data.size(), 0);
+  c.xps = c.yps = 2.5e-5f;
+  c.xbeam = 20.5f;
+  c.ybeam = 100.3f;
+  c.scan = 0;
+  c.outer = 0.0026f;
+  c.nr = 150;  // 1.5 bins a pixel: some 150 bins between a row's ends
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
+}
+
 // Rows far apart in a wide array: a bin's consecutive pixels lie more than
 // 65535 elements apart, so the map jumps between them.
 TEST(KytCal2Cake, WideArraysWithFarApartRows) {
