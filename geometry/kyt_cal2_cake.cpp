@@ -17,9 +17,10 @@
 // segment takes this form, and so does any record whose steps do not fit.
 //
 // A pass over an image scatters value x weight into double-precision sums
-// of one azimuth row.  The tasks are the azimuth bins, each cut into groups
-// of row blocks when there are too few azimuth bins to keep the threads
-// busy; the groups' partial sums are then added in group order.  Neither
+// of the azimuth rows.  The tasks are groups of neighbouring azimuth bins;
+// when there are too few azimuth bins to keep the threads busy, each bin is
+// cut into groups of row blocks instead, whose partial sums are then added
+// in group order.  Neither
 // the segments nor the order of the additions depend on the number of
 // threads, so neither does the result.  The summed fractions of each bin
 // are kept with the map.
@@ -129,7 +130,7 @@ struct CakeMap {
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
   std::vector<double> partials;      // the groups' sums (when more than one group)
-  std::vector<double> rows;          // one row of sums per thread (one group)
+  std::vector<double> rows;          // the sums of a task's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
 
   std::size_t bytes() const {
@@ -141,8 +142,8 @@ struct CakeMap {
 CakeMap g_cake_map;  // the kept map (the program is single-threaded)
 bool g_map_built = false;
 
-// Adds SOURCE's values times the weights of the records WORDS[BEGIN, END)
-// of F weights each to the radial sums SUMS of one azimuth bin.  The sums
+// Adds SOURCE's values times the weights of the records from BEGIN to END,
+// of F weights each, to the radial sums SUMS of one azimuth bin.  The sums
 // are added one by one: a record's bins overlap the next record's at an
 // offset, and two sums stored as one vector would have to wait to be read
 // back singly, which costs more than the vector saves.
