@@ -1,11 +1,17 @@
-// Cake and scan re-binning of a 2048 x 2048 image: a 2-theta scan of 3000
-// bins and a cake of 360 azimuths by 1448 radial bins, for the first image
+// Cake and scan re-binning of a 2048 x 2048 image: a 2-theta scan of 2000
+// bins and a cake of 360 azimuths by 2000 radial bins, for the first image
 // of a geometry (map built) and for a further one (map reused), beside the
-// straightforward per-pixel loop and one plain single-threaded pass over
-// the image (summing its pixels), the yardstick of the further images.
-// The argument is the number of threads (0: all the machine's cores).
+// straightforward per-pixel loop and the yardsticks of a further image: one
+// plain vectorised pass over the image (summing its pixels), and one over
+// the image and as many bytes as the map holds.  The argument is the number
+// of threads (0: all the machine's cores).  The counters give the map's
+// bytes per pixel of the image and the bytes a further image reads.
+// On a machine busy with other work, the threads of the OpenMP runtime that
+// wait by spinning take the cores from those that work: all-thread runs
+// are then slower than one thread unless run with OMP_WAIT_POLICY=passive.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -22,8 +28,8 @@ constexpr int kSize = 2048;
 // more bins than the image has columns (bins are checked against the
 // declared first dimension).
 constexpr int kDeclared = 3072;
-constexpr int kScanBins = 3000;
-constexpr int kCakeRadial = 1448;
+constexpr int kScanBins = 2000;
+constexpr int kCakeRadial = 2000;
 constexpr int kCakeAzimuths = 360;
 
 struct Fixture {
@@ -59,16 +65,16 @@ void integrate(bool cake, bool reference, bool polarise, int& status) {
   const float end = cake ? 3.1415925f : 360.0f;
   float aw, rw, sv;
   if (reference) {
-    reference_cal2_cake(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1,
-                        20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f,
+    reference_cal2_cake(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false,
+                        1, 20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f,
                         0.145f, 0.5f, 0.035f, nr, na, polarise, 0.9f, 1, kDeclared, nr, aw, rw, sv,
                         f.work.data(), f.out.data());
     return;
   }
-  KYT_CAL2_CAKE(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1, 20.0f,
-                1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f, 0.145f, 0.5f, 0.035f,
-                nr, na, polarise, 0.9f, 1, kDeclared, kSize, nr, na, aw, rw, sv, f.work.data(),
-                f.out.data(), status);
+  KYT_CAL2_CAKE(kDeclared, kSize, 1, 1, kSize, kSize, f.image.data(), f.mask.data(), false, 1,
+                20.0f, 1e-4f, 1e-4f, 0.2f, 1e-10f, 1020.3f, 1031.7f, start, end, 0.0f, 0.145f, 0.5f,
+                0.035f, nr, na, polarise, 0.9f, 1, kDeclared, kSize, nr, na, aw, rw, sv,
+                f.work.data(), f.out.data(), status);
 }
 
 // Messages go to a string stream, not the terminal.
@@ -79,16 +85,60 @@ struct Quiet {
   ~Quiet() { IO_CONSOLE = saved; }
 };
 
+// The sum of N floats from P, vectorised, over the threads in force.
+float plain_sum(const float* p, std::size_t n) {
+  const auto blocks = static_cast<std::int64_t>((n + 4095) / 4096);
+  float sum = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+  for (std::int64_t b = 0; b < blocks; ++b) {
+    const std::size_t first = static_cast<std::size_t>(b) * 4096;
+    const std::size_t last = std::min(n, first + 4096);
+    float s = 0.0f;
+#pragma omp simd reduction(+ : s)
+    for (std::size_t i = first; i < last; ++i) s += p[i];
+    sum += s;
+  }
+  return sum;
+}
+
+// One pass over the image's rows.
+float image_sum(const Fixture& f) {
+  const auto rows = static_cast<std::int64_t>(kSize);
+  float sum = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+  for (std::int64_t y = 1; y <= rows; ++y) {
+    const float* row = f.image.data() + ma_index(1, static_cast<int>(y), kDeclared);
+    float s = 0.0f;
+#pragma omp simd reduction(+ : s)
+    for (int x = 0; x < kSize; ++x) s += row[x];
+    sum += s;
+  }
+  return sum;
+}
+
 void BM_PlainPass(benchmark::State& state) {
+  set_threads(static_cast<int>(state.range(0)));
+  const Fixture& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(image_sum(f));
+}
+
+// Argument 0: the map of the scan (0) or of the cake (1); 1: the threads.
+void BM_PlainPassWithMapBytes(benchmark::State& state) {
+  Quiet quiet;
+  set_threads(static_cast<int>(state.range(1)));
+  int status = ST_GOOD();
+  kyt_cake_map_clear();
+  integrate(state.range(0) == 1, false, true, status);
+  const std::vector<float> map_bytes(kyt_cake_map_bytes() / sizeof(float), 1.0f);
   const Fixture& f = fixture();
   for (auto _ : state) {
-    float sum = 0.0f;
-    for (int y = 1; y <= kSize; ++y) {
-      const float* row = f.image.data() + ma_index(1, y, kDeclared);
-      for (int x = 0; x < kSize; ++x) sum += row[x];
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(image_sum(f));
+    benchmark::DoNotOptimize(plain_sum(map_bytes.data(), map_bytes.size()));
   }
+  state.counters["map_bytes_per_pixel"] =
+      static_cast<double>(kyt_cake_map_bytes()) / (static_cast<double>(kSize) * kSize);
+  state.counters["MB_read"] =
+      static_cast<double>(kyt_cake_map_bytes() + sizeof(float) * kSize * kSize) / 1.0e6;
 }
 
 void run(benchmark::State& state, bool cake, bool first, bool polarise) {
@@ -105,8 +155,7 @@ void run(benchmark::State& state, bool cake, bool first, bool polarise) {
   if (status != ST_GOOD()) state.SkipWithError("re-binning failed");
 }
 
-// Without and with the polarisation correction (which adds one pass of
-// divisions over the image).
+// Without and with the polarisation correction (folded into the map).
 void BM_ScanFirstImage(benchmark::State& state) { run(state, false, true, false); }
 void BM_ScanFurtherImage(benchmark::State& state) { run(state, false, false, false); }
 void BM_CakeFirstImage(benchmark::State& state) { run(state, true, true, false); }
@@ -125,7 +174,14 @@ void BM_CakeReferenceLoop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPassWithMapBytes)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ScanFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CakeFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

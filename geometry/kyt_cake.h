@@ -14,13 +14,12 @@
 //
 // Speed: the per-pixel geometry (which pixel feeds which bin with what
 // fraction, and its polarisation factor) is built once into a pixel-to-bin
-// map and kept; a further image with the same geometry, region, mask
-// contents, scan type, limits, bin counts and corrections is re-binned by a
-// sparse pass over the map, in parallel over output bins, without
-// allocating.  Each bin sums its pixels in pixel order with the same
-// single-precision operations as the straightforward per-pixel loop, so the
-// result is the same to the bit.  Any change of those inputs, a changed mask
-// byte included, rebuilds the map.
+// map and kept, the polarisation factor folded into each pixel's weights; a
+// further image with the same geometry, region, mask contents, scan type,
+// limits, bin counts and corrections is re-binned by one pixel-ordered pass
+// over the map, in parallel, summing in double precision in an order that
+// does not depend on the number of threads.  Any change of those inputs, a
+// changed mask byte included, rebuilds the map.
 //
 //   int status = ST_GOOD();
 //   float azimuth_width, radial_width, start;
@@ -31,6 +30,7 @@
 //                 work, scan, status);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Scan types of the radial coordinate.
@@ -90,3 +90,7 @@ bool kyt_cake_map_was_built();
 // next call builds a new one in the memory of the old).  For benchmarks
 // that time the first image of a geometry.
 void kyt_cake_map_clear();
+
+// The bytes of the kept pixel-to-bin map that a further image reads (0 when
+// none is kept).  For benchmarks.
+std::size_t kyt_cake_map_bytes();

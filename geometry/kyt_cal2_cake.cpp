@@ -1,14 +1,29 @@
 // Cake and scan re-binning through a kept pixel-to-bin map.
 //
-// The map is in compressed-row form over the output bins: bin b (radial bin
-// k, azimuth bin j, b = (j - 1) NR + k - 1) owns the slots start[b] ..
-// start[b + 1] - 1, in pixel order.  A slot is six bytes: the step from the
-// bin's previous source element (16 bits) and the bits of the pixel's
-// fraction fr x fa of the bin.  A step of 0 marks a jump: its second field
-// holds the new source element minus 1, and the next slot steps on by 1.  Every bin's run
-// from one row block starts with a jump, so that the blocks are encoded
-// independently.  A pass over an image is then one gather per bin, which
-// parallelises over bins without changing any bin's order of summation.
+// The map is in pixel order, cut into segments: segment (j, b) holds, in
+// pixel order, the pixels of row block b that reach azimuth bin j.  A
+// pixel's record is a 16-bit header and the weights of F consecutive radial
+// bins, F fixed for the map (1 to 4, chosen from the pixels' usual
+// spread over radial bins; a pixel reaching more bins has several records,
+// the last padded with a mark that adds nothing, not even 0 x a value
+// that is not finite).  A weight is the fraction fr x fa of
+// the bin divided by the pixel's polarisation factor, so that a further
+// image reads each pixel value once per azimuth bin and multiplies.  The
+// headers and the weights are kept apart, each stream in segment order.  A
+// header has bit 0 set, the step from the segment's previous source element
+// in bits 1-7 and the step of the first radial bin in bits 8-15 (signed).
+// A header of 0 has the source element and the first radial bin (counted
+// from 0) in two words before its weights: the first record of every
+// segment takes this form, and so does any record whose steps do not fit.
+//
+// A pass over an image scatters value x weight into double-precision sums
+// of the azimuth rows.  The tasks are groups of neighbouring azimuth bins;
+// when there are too few azimuth bins to keep the threads busy, each bin is
+// cut into groups of row blocks instead, whose partial sums are then added
+// in group order.  Neither
+// the segments nor the order of the additions depend on the number of
+// threads, so neither does the result.  The summed fractions of each bin
+// are kept with the map.
 #include "kyt_cake.h"
 
 #include <algorithm>
@@ -75,60 +90,176 @@ struct MapKey {
   }
 };
 
-// Sources are elements counted from the region's first element with the
-// data's row length.  The largest step a slot holds:
-constexpr std::uint32_t kLargestStep = 65535;
-constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
+// Row blocks of the map: at most this many, whatever the number of threads.
+constexpr int kBlocks = 64;
+// Tasks wanted in a pass (azimuth bins times groups of row blocks).
+constexpr int kTasks = 64;
+// Sums of the azimuth bins that a pass takes together (doubles).
+constexpr std::size_t kTogetherSums = 16384;
+// Largest partial sums of the groups (doubles).
+constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
-// Slots of the entry SOURCE after the bin's previous source PREVIOUS.
-inline std::uint32_t slots(std::uint32_t previous, std::uint32_t source) {
-  return previous != kNoSource && source > previous && source - previous <= kLargestStep ? 1 : 2;
-}
+// Fields of a record header.
+constexpr std::uint32_t kLargestStep = 0x7F;
+constexpr std::int32_t kSmallestBinStep = -128, kLargestBinStep = 127;
+// The most weights of a record.
+constexpr int kWidest = 4;
+// The padding of a record: -0.0, which no weight is (a weight of 0 is kept
+// as +0.0), so that a value that is not finite, whose product with 0 is a
+// NaN, can leave it out.
+constexpr std::uint32_t kPadding = 0x80000000u;
+
+// Where a segment starts in the two streams.
+struct Offsets {
+  std::uint64_t head = 0, word = 0;
+};
 
 // The kept map and the scratch of the per-image pass (sized when built).
 struct CakeMap {
   bool valid = false;
   MapKey key;
+  int nr = 0, na = 0;
+  int width = 1;                     // weights per record
+  std::size_t stride = 0;            // sums per azimuth bin: NR and the padding of the last record
+  int blocks = 1;                    // row blocks, each with its own segments
+  int groups = 1;                    // groups of row blocks per azimuth bin in a pass
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
-  std::vector<std::uint64_t> start;  // NR x NA + 1 entry offsets
-  std::vector<std::uint16_t> steps;  // the slots: steps ...
-  std::vector<std::uint32_t> words;  // ... and the bits of the fractions (or of a jump's element)
+  std::vector<Offsets> start;        // segment (j, b) at start[j blocks + b]; one more at the end
+  std::vector<std::uint16_t> heads;  // the records' headers
+  std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
+  std::vector<float> work;           // the summed fractions of each bin, NR x NA
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
-  std::vector<float> factors;        // with polarisation: the factor of each element
-  std::vector<float> corrected;      // ... and the corrected values of one image
+  std::vector<double> partials;      // the groups' sums (when more than one group)
+  std::vector<double> rows;          // the sums of a task's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
-};
 
-CakeMap g_cake_map;     // the kept map (the program is single-threaded)
-bool g_map_built = false;
-
-// The running value and summed fraction of one bin in the per-image pass.
-struct BinSum {
-  std::uint64_t next = 0, end = 0;  // the next slot and the end of the bin's slots
-  std::uint32_t element = 0;        // the source element last added
-  float sum = 0.0f, fraction = 0.0f;
-};
-
-// Reads the slots of the map against one image's source elements.
-struct MapReader {
-  const std::uint16_t* steps;
-  const std::uint32_t* words;
-  const float* source;
-
-  // Takes the next slot of BIN: a jump, or a pixel added in single precision.
-  void add(BinSum& bin) const {
-    const std::uint64_t e = bin.next++;
-    const std::uint32_t step = steps[e];
-    if (step == 0) {
-      bin.element = words[e];
-      return;
-    }
-    bin.element += step;
-    const float f = std::bit_cast<float>(words[e]);
-    bin.sum += source[bin.element] * f;
-    bin.fraction += f;
+  std::size_t bytes() const {
+    return heads.size() * sizeof(std::uint16_t) + words.size() * sizeof(std::uint32_t) +
+           start.size() * sizeof(Offsets);
   }
 };
+
+CakeMap g_cake_map;  // the kept map (the program is single-threaded)
+bool g_map_built = false;
+
+// Adds SOURCE's values times the weights of the records from BEGIN to END,
+// of F weights each, to the radial sums SUMS of one azimuth bin.  The sums
+// are added one by one: a record's bins overlap the next record's at an
+// offset, and two sums stored as one vector would have to wait to be read
+// back singly, which costs more than the vector saves.
+template <int F>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+  const std::uint16_t* h = map.heads.data() + begin.head;
+  const std::uint16_t* const stop = map.heads.data() + end.head;
+  const std::uint32_t* p = map.words.data() + begin.word;
+  std::uint32_t element = 0;
+  std::int32_t bin = 0;
+  while (h < stop) {
+    const std::uint32_t header = *h++;
+    if (header == 0) {
+      element = p[0];
+      bin = static_cast<std::int32_t>(p[1]);
+      p += 2;
+    } else {
+      element += (header >> 1) & kLargestStep;
+      bin += static_cast<std::int8_t>(header >> 8);
+    }
+    const double value = source[element];
+    double* s = sums + bin;
+    if (std::isfinite(value)) [[likely]] {
+      for (int i = 0; i < F; ++i) s[i] += value * std::bit_cast<float>(p[i]);
+    } else {
+      for (int i = 0; i < F; ++i)
+        if (p[i] != kPadding) s[i] += value * std::bit_cast<float>(p[i]);
+    }
+    p += F;
+  }
+}
+
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+  switch (map.width) {
+    case 1:
+      return scatter<1>(map, begin, end, source, sums);
+    case 2:
+      return scatter<2>(map, begin, end, source, sums);
+    case 3:
+      return scatter<3>(map, begin, end, source, sums);
+    default:
+      return scatter<kWidest>(map, begin, end, source, sums);
+  }
+}
+
+// One pass over the map with SOURCE (elements counted from the region's
+// first): FINISH(j, sums) is called once for each azimuth bin j (from 0)
+// with its NR sums.
+template <typename Finish>
+void pass(CakeMap& map, const float* source, Finish&& finish) {
+  const int na = map.na, blocks = map.blocks, groups = map.groups;
+  const std::size_t row = map.stride;
+  const Offsets* start = map.start.data();
+  const auto segments = [&](int j, int group, Offsets& begin, Offsets& end) {
+    const std::size_t first =
+        static_cast<std::size_t>(j) * blocks + static_cast<std::size_t>(blocks) * group / groups;
+    const std::size_t last = static_cast<std::size_t>(j) * blocks +
+                             static_cast<std::size_t>(blocks) * (group + 1) / groups;
+    begin = start[first];
+    end = start[last];
+  };
+  const bool parallel = map.heads.size() > 4096;
+  if (groups == 1) {
+    // Neighbouring azimuth bins go together, taking their segments row
+    // block by row block, so that the image rows they share are read while
+    // they are at hand (each bin's sums still take its segments in order).
+    const int together = static_cast<int>(
+        std::clamp<std::size_t>(kTogetherSums / std::max<std::size_t>(row, 1), 1, 8));
+    int threads = 1;
+#ifdef _OPENMP
+    threads = omp_get_max_threads();
+#endif
+    // The threads' rows of sums (allocated only when there are more threads).
+    const std::size_t rows =
+        row * static_cast<std::size_t>(together) * static_cast<std::size_t>(threads);
+    if (map.rows.size() < rows) map.rows.resize(rows);
+    const int tasks = (na + together - 1) / together;
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+    for (int task = 0; task < tasks; ++task) {
+      int thread = 0;
+#ifdef _OPENMP
+      thread = omp_get_thread_num();
+#endif
+      const int first = task * together, count = std::min(together, na - first);
+      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * row * together;
+      std::fill(sums, sums + row * static_cast<std::size_t>(count), 0.0);
+      for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < count; ++i) {
+          const std::size_t segment = static_cast<std::size_t>(first + i) * blocks + b;
+          scatter(map, start[segment], start[segment + 1], source, sums + row * i);
+        }
+      for (int i = 0; i < count; ++i) finish(first + i, static_cast<const double*>(sums + row * i));
+    }
+    return;
+  }
+  const std::size_t plane = row * static_cast<std::size_t>(na);
+  const int tasks = na * groups;
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+  for (int task = 0; task < tasks; ++task) {
+    const int j = task / groups, group = task % groups;
+    double* sums = map.partials.data() + group * plane + j * row;
+    std::fill(sums, sums + row, 0.0);
+    Offsets begin, end;
+    segments(j, group, begin, end);
+    scatter(map, begin, end, source, sums);
+  }
+  double* total = map.partials.data();
+  const auto bins = static_cast<std::int64_t>(plane);
+#pragma omp parallel for schedule(static) if (parallel)
+  for (std::int64_t b = 0; b < bins; ++b)
+    for (int group = 1; group < groups; ++group) total[b] += total[group * plane + b];
+  for (int j = 0; j < na; ++j) finish(j, static_cast<const double*>(total + j * row));
+}
 
 // The per-pixel geometry of one call: constants computed once.
 struct CakeGeometry {
@@ -203,134 +334,174 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   return 1;
 }
 
-// Visits the entries of row Y in pixel order: ADD(bin, source, fraction)
-// for each, bins counted from 0 and sources from the region's first element.
-// The polarisation factors of the contributing pixels go to FACTORS (when
-// not null) and the smallest factor met to MINIMUM_FACTOR.
-template <typename Add>
-void row_entries(const CakeGeometry& g, int y, int xstrelm, int ystrelm, int xendelm, int xmaxdat,
-                 const std::uint8_t* mask, float* factors, float& minimum_factor, Add&& add) {
-  Footprint fp;
-  const std::size_t origin = ma_index(xstrelm, ystrelm, xmaxdat);
-  for (int x = xstrelm; x <= xendelm; ++x) {
-    if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
-    if (footprint(g, x, y, fp) == 0) continue;
-    if (g.polarise) minimum_factor = std::min(fp.factor, minimum_factor);
-    if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) continue;
-    const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
-    const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
-    const int kf = std::max(k1, 1), kl = std::min(k2, g.nr);
-    const int jf = std::max(j1, 1), jl = std::min(j2, g.na);
-    if (kf > kl || jf > jl) continue;
-    const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
-    if (factors != nullptr) factors[source] = fp.factor;
-    for (int j = jf; j <= jl; ++j) {
-      const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
-      const std::size_t row_start = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(g.nr);
-      for (int k = kf; k <= kl; ++k) {
-        const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
-        add(row_start + static_cast<std::size_t>(k - 1), source, fr * fa);
-      }
+constexpr std::uint32_t kNoSource = std::numeric_limits<std::uint32_t>::max();
+
+// The records of one segment being built, with the source element and first
+// bin of the last (ELEMENT kNoSource: none yet).
+struct Segment {
+  std::vector<std::uint16_t> heads;
+  std::vector<std::uint32_t> words;
+  std::uint32_t element = kNoSource;
+  std::int32_t bin = 0;
+
+  // Starts the record of SOURCE whose weights begin at radial bin FIRST
+  // (from 0); the weights are pushed after it.
+  void record(std::uint32_t source, std::int32_t first) {
+    const std::int64_t step = static_cast<std::int64_t>(source) - element;
+    const std::int32_t bin_step = first - bin;
+    if (element != kNoSource && step >= 0 && step <= kLargestStep && bin_step >= kSmallestBinStep &&
+        bin_step <= kLargestBinStep) {
+      heads.push_back(
+          static_cast<std::uint16_t>(1u | static_cast<std::uint32_t>(step) << 1 |
+                                     (static_cast<std::uint32_t>(bin_step) & 0xFFu) << 8));
+    } else {
+      heads.push_back(0);
+      words.insert(words.end(), {source, static_cast<std::uint32_t>(first)});
     }
+    element = source;
+    bin = first;
   }
+};
+
+// The pixel's clipped radial bins KF..KL and azimuth bins JF..JL; false when
+// it adds nothing (the footprint FP computed and passed its limits).
+inline bool clipped_bins(const CakeGeometry& g, const Footprint& fp, int& kf, int& kl, int& jf,
+                         int& jl) {
+  if (!(fp.hi < kEndLimit && fp.ahi < kEndLimit)) return false;
+  kf = std::max(bin_of(fp.lo), 1);
+  kl = std::min(bin_of(fp.hi), g.nr);
+  jf = std::max(bin_of(fp.alo), 1);
+  jl = std::min(bin_of(fp.ahi), g.na);
+  return kf <= kl && jf <= jl;
 }
 
-// Builds MAP for GEOMETRY over the region.  The rows are cut into blocks
-// handled in parallel: a first pass counts each block's entries per bin, a
-// second computes them again and writes each straight to its place, bin b
-// holding the entries of block 1, block 2, ... in turn, so in pixel order.
-// Returns false when the map cannot be held in memory.
-bool build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,
-               int yendelm, const std::uint8_t* mask, CakeMap& map) {
-  const int rows = yendelm - ystrelm + 1;
-  const std::size_t nbins = static_cast<std::size_t>(g.nr) * static_cast<std::size_t>(g.na);
-  int blocks = 1;
-#ifdef _OPENMP
-  blocks = std::min(omp_get_max_threads(), rows);
-#endif
-  // The per-block bin counts are limited to about 64 MB.
-  while (blocks > 1 && nbins * static_cast<std::size_t>(blocks) > (std::size_t{1} << 24)) --blocks;
-  const auto block_rows = [&](int t, int& first, int& last) {
-    first = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * t / blocks);
-    last = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
-  };
-
-  const std::size_t elements = static_cast<std::size_t>(rows - 1) * xmaxdat + (xendelm - xstrelm + 1);
-  map.factors.assign(g.polarise ? elements : 0, 1.0f);
-  map.corrected.resize(g.polarise ? elements : 0);
-  std::vector<std::uint32_t> counts(nbins * static_cast<std::size_t>(blocks), 0);
-  std::vector<std::uint32_t> previous(nbins * static_cast<std::size_t>(blocks), kNoSource);
-  std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
-
-#pragma omp parallel for schedule(dynamic, 1)
-  for (int t = 0; t < blocks; ++t) {
-    std::uint32_t* count = counts.data() + static_cast<std::size_t>(t) * nbins;
-    std::uint32_t* last_source = previous.data() + static_cast<std::size_t>(t) * nbins;
-    int first, last;
-    block_rows(t, first, last);
-    for (int y = first; y <= last; ++y)
-      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, g.polarise ? map.factors.data() : nullptr,
-                  block_minimum[t],
-                  [count, last_source](std::size_t bin, std::uint32_t source, float) {
-                    count[bin] += slots(last_source[bin], source);
-                    last_source[bin] = source;
-                  });
-    std::fill(last_source, last_source + nbins, kNoSource);
-  }
-
-  // Offsets: bin b starts after all earlier bins; within it, block t after
-  // blocks 0 .. t - 1.  The counts become each block's next place.
-  map.start.resize(nbins + 1);
-  map.start[0] = 0;
-  const auto nb = static_cast<std::int64_t>(nbins);
-#pragma omp parallel for schedule(static)
-  for (std::int64_t b = 0; b < nb; ++b) {
-    std::uint32_t offset = 0;
-    for (int t = 0; t < blocks; ++t) {
-      std::uint32_t& n = counts[static_cast<std::size_t>(t) * nbins + static_cast<std::size_t>(b)];
-      const std::uint32_t here = n;
-      n = offset;
-      offset += here;
+// The weights per record that make the map smallest, from a sample of the
+// region's pixels (every 7th of every 7th row): a record costs its header,
+// its weights and about a word's worth of work.
+int record_width(const CakeGeometry& g, int xstrelm, int ystrelm, int xendelm, int yendelm) {
+  std::uint64_t cost[kWidest + 1] = {};
+  Footprint fp;
+  for (int y = ystrelm; y <= yendelm; y += 7)
+    for (int x = xstrelm; x <= xendelm; x += 7) {
+      int kf, kl, jf, jl;
+      if (footprint(g, x, y, fp) == 0 || !clipped_bins(g, fp, kf, kl, jf, jl)) continue;
+      const int n = kl - kf + 1;
+      for (int f = 1; f <= kWidest; ++f)
+        cost[f] += static_cast<std::uint64_t>((n + f - 1) / f) * static_cast<std::uint64_t>(f + 2) *
+                   static_cast<std::uint64_t>(jl - jf + 1);
     }
-    map.start[b + 1] = offset;
-  }
-  for (std::size_t b = 0; b < nbins; ++b) map.start[b + 1] += map.start[b];
-  map.steps.resize(map.start[nbins]);
-  map.words.resize(map.start[nbins]);
+  int best = 1;
+  for (int f = 2; f <= kWidest; ++f)
+    if (cost[f] < cost[best]) best = f;
+  return best;
+}
+
+// Builds MAP for GEOMETRY over the region: the rows are cut into blocks
+// handled in parallel, each writing its own segments, which are then laid
+// out azimuth bin by azimuth bin, block by block.  The polarisation factor
+// of every contributing element goes to FACTORS (sized for the region), for
+// the summed fractions.
+void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,
+               int yendelm, const std::uint8_t* mask, std::vector<float>& factors, CakeMap& map) {
+  const int rows = yendelm - ystrelm + 1;
+  const int blocks = std::min(rows, kBlocks);
+  const int na = g.na, nr = g.nr;
+  map.nr = nr;
+  map.na = na;
+  map.blocks = blocks;
+  const int width = record_width(g, xstrelm, ystrelm, xendelm, yendelm);
+  map.width = width;
+  map.stride = static_cast<std::size_t>(nr) + static_cast<std::size_t>(width - 1);
+  std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(blocks));
+  std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
+  std::vector<char> failed(static_cast<std::size_t>(blocks), 0);
+  const std::size_t origin = ma_index(xstrelm, ystrelm, xmaxdat);
 
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t) {
-    std::uint32_t* next = counts.data() + static_cast<std::size_t>(t) * nbins;
-    std::uint32_t* last_source = previous.data() + static_cast<std::size_t>(t) * nbins;
-    std::uint16_t* steps = map.steps.data();
-    std::uint32_t* words = map.words.data();
-    const std::uint64_t* start = map.start.data();
-    float unused = 0.0f;
-    int first, last;
-    block_rows(t, first, last);
-    for (int y = first; y <= last; ++y)
-      row_entries(g, y, xstrelm, ystrelm, xendelm, xmaxdat, mask, nullptr, unused,
-                  [&](std::size_t bin, std::uint32_t source, float fraction) {
-                    std::uint64_t slot = start[bin] + next[bin];
-                    if (slots(last_source[bin], source) == 1) {
-                      steps[slot] = static_cast<std::uint16_t>(source - last_source[bin]);
-                    } else {
-                      steps[slot] = 0;
-                      words[slot++] = source - 1;
-                      steps[slot] = 1;
-                      ++next[bin];
-                    }
-                    words[slot] = std::bit_cast<std::uint32_t>(fraction);
-                    ++next[bin];
-                    last_source[bin] = source;
-                  });
+    std::vector<Segment>& own = segments[static_cast<std::size_t>(t)];
+    const int first = ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * t / blocks);
+    const int last =
+        ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
+    Footprint fp;
+    try {
+      own.resize(static_cast<std::size_t>(na));
+      for (int y = first; y <= last; ++y)
+        for (int x = xstrelm; x <= xendelm; ++x) {
+          if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
+          if (footprint(g, x, y, fp) == 0) continue;
+          if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
+          int kf, kl, jf, jl;
+          if (!clipped_bins(g, fp, kf, kl, jf, jl)) continue;
+          const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
+          const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
+          const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
+          factors[source] = fp.factor;
+          for (int j = jf; j <= jl; ++j) {
+            const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
+            Segment& s = own[static_cast<std::size_t>(j - 1)];
+            for (int k = kf; k <= kl; ++k) {
+              if ((k - kf) % width == 0) s.record(source, k - 1);
+              const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
+              const float weight = fr * fa / fp.factor;
+              s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
+            }
+            for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k)
+              s.words.push_back(kPadding);
+          }
+        }
+    } catch (const std::bad_alloc&) {
+      failed[static_cast<std::size_t>(t)] = 1;  // no exception may leave the parallel loop
+    }
   }
+  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
+
+  map.start.assign(static_cast<std::size_t>(na) * blocks + 1, Offsets{});
+  const auto segment = [&](int t, int j) -> Segment& {
+    return segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)];
+  };
+  const auto place = [blocks](int j, int t) { return static_cast<std::size_t>(j) * blocks + t; };
+  for (int j = 0; j < na; ++j)
+    for (int t = 0; t < blocks; ++t) {
+      const Offsets& here = map.start[place(j, t)];
+      map.start[place(j, t) + 1] = {here.head + segment(t, j).heads.size(),
+                                    here.word + segment(t, j).words.size()};
+    }
+  map.heads.resize(map.start.back().head);
+  map.words.resize(map.start.back().word);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int t = 0; t < blocks; ++t)
+    for (int j = 0; j < na; ++j) {
+      Segment& from = segment(t, j);
+      const Offsets& to = map.start[place(j, t)];
+      std::copy(from.heads.begin(), from.heads.end(),
+                map.heads.begin() + static_cast<std::ptrdiff_t>(to.head));
+      std::copy(from.words.begin(), from.words.end(),
+                map.words.begin() + static_cast<std::ptrdiff_t>(to.word));
+      from = Segment{};
+    }
   map.minimum_factor = 1.7e38f;
   for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);
-  return true;
+
+  // Passes: enough tasks for the threads, the partial sums kept small.
+  const std::size_t plane = map.stride * static_cast<std::size_t>(na);
+  int groups = std::clamp((kTasks + na - 1) / std::max(na, 1), 1, blocks);
+  while (groups > 1 && plane * static_cast<std::size_t>(groups) > kLargestPartials) --groups;
+  map.groups = groups;
+  map.partials.assign(groups > 1 ? plane * static_cast<std::size_t>(groups) : 0, 0.0);
+  map.rows.clear();
+
+  // The summed fractions: the weights times the factors they were divided by.
+  map.work.resize(static_cast<std::size_t>(nr) * static_cast<std::size_t>(na));
+  pass(map, factors.data(), [&map, nr](int j, const double* sums) {
+    float* w = map.work.data() + static_cast<std::size_t>(j) * nr;
+    for (int k = 0; k < nr; ++k) w[k] = static_cast<float>(sums[k]);
+  });
 }
 
 }  // namespace
+
+std::size_t kyt_cake_map_bytes() { return g_cake_map.valid ? g_cake_map.bytes() : 0; }
 
 bool kyt_cake_map_was_built() { return g_map_built; }
 
@@ -342,10 +513,9 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    float distance, float wavelength, float x_beam, float y_beam,
                    float start_azimuth, float end_azimuth, float inner_limit, float outer_limit,
                    float tilt_rotation, float tilt_angle, int num_radial, int num_azimuthal,
-                   bool correct_polarisation, float polarisation, int correction_type,
-                   int xmaxout, int ymaxout, int xmaxwork, int ymaxwork, float& azimuth_width,
-                   float& radial_width, float& start_value, float* work, float* out,
-                   int& status) {
+                   bool correct_polarisation, float polarisation, int correction_type, int xmaxout,
+                   int ymaxout, int xmaxwork, int ymaxwork, float& azimuth_width,
+                   float& radial_width, float& start_value, float* work, float* out, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (xmaxwork < 1 || xmaxdat < 1 || xmaxout < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxwork < 1 || ymaxdat < 1 || ymaxout < 1) return st_set(status, kKytBase + 2, kPos);
@@ -439,10 +609,14 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   key.correction_type = correction_type;
   key.correct_polarisation = correct_polarisation;
   key.has_mask = mask != nullptr;
-  const float values[15] = {maximum_d,     x_pixel_size,  y_pixel_size,  distance,
-                            wavelength,    x_beam,        y_beam,        start_azimuth,
-                            end_azimuth,   inner_limit,   outer_limit,   tilt_rotation,
-                            tilt_angle,    correct_polarisation ? polarisation : 0.0f, 0.0f};
+  const float values[15] = {maximum_d,    x_pixel_size,
+                            y_pixel_size, distance,
+                            wavelength,   x_beam,
+                            y_beam,       start_azimuth,
+                            end_azimuth,  inner_limit,
+                            outer_limit,  tilt_rotation,
+                            tilt_angle,   correct_polarisation ? polarisation : 0.0f,
+                            0.0f};
   std::copy(std::begin(values), std::end(values), key.values);
 
   const std::size_t width = static_cast<std::size_t>(xendelm - xstrelm + 1);
@@ -450,22 +624,26 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   CakeMap& map = g_cake_map;
   bool same = map.valid && map.key == key;
   if (same && mask != nullptr) {
-    for (int row = 0; row < rows && same; ++row)
-      same = std::memcmp(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
-                         width) == 0;
+    int differs = 0;
+#pragma omp parallel for schedule(static) reduction(| : differs) if (width * rows > 65536)
+    for (int row = 0; row < rows; ++row)
+      differs |= std::memcmp(map.mask.data() + row * width,
+                             mask + ma_index(xstrelm, ystrelm + row, xmaxdat), width) != 0;
+    same = differs == 0;
   }
   g_map_built = !same;
   if (!same) {
     map.valid = false;
     try {
-      if (!build_map(g, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, mask, map))
-        return st_set(status, kKytBase + kCodeNoMemory, kPos);
+      const std::size_t elements = static_cast<std::size_t>(rows - 1) * xmaxdat + width;
+      std::vector<float> factors(elements, 1.0f);
+      build_map(g, xmaxdat, xstrelm, ystrelm, xendelm, yendelm, mask, factors, map);
       map.mask.clear();
       if (mask != nullptr) {
         map.mask.resize(width * static_cast<std::size_t>(rows));
         for (int row = 0; row < rows; ++row)
-          std::memcpy(map.mask.data() + row * width, mask + ma_index(xstrelm, ystrelm + row, xmaxdat),
-                      width);
+          std::memcpy(map.mask.data() + row * width,
+                      mask + ma_index(xstrelm, ystrelm + row, xmaxdat), width);
       }
       // The flat-detector to 2-theta-arm correction of each radial bin, at
       // the 2-theta of the bin's lower edge.
@@ -493,57 +671,28 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 
   // The pass over this image.
   const float* source = data + ma_index(xstrelm, ystrelm, xmaxdat);
-  if (correct_polarisation) {
-    float* corrected = map.corrected.data();
-    const float* factors = map.factors.data();
-#pragma omp parallel for schedule(static) if (width * rows > 65536)
-    for (int row = 0; row < rows; ++row) {
-      const std::size_t o = static_cast<std::size_t>(row) * xmaxdat;
-      for (std::size_t i = 0; i < width; ++i) corrected[o + i] = source[o + i] / factors[o + i];
-    }
-    source = corrected;
-  }
-  const bool geometric = !conserve_intensity && correction_type == 1 &&
-                         (scan_type == kScanTwoTheta || scan_type == kScanQ);
-  const std::int64_t nbins = static_cast<std::int64_t>(nr) * na;
-  const MapReader reader{map.steps.data(), map.words.data(), source};
-  const std::uint64_t* start = map.start.data();
-  // Bins go in groups of four whose sums advance side by side: each bin
-  // still adds its own pixels in pixel order, but four chains of additions
-  // keep the processor busy where one would wait on each addition.
-  const std::int64_t groups = (nbins + 3) / 4;
-#pragma omp parallel for schedule(dynamic, 16) if (map.steps.size() > 65536)
-  for (std::int64_t group = 0; group < groups; ++group) {
-    const std::int64_t first = group * 4;
-    const int count = static_cast<int>(std::min<std::int64_t>(4, nbins - first));
-    BinSum bins[4];
-    for (int i = 0; i < 4; ++i) {
-      const std::int64_t b = std::min(first + i, nbins - 1);
-      bins[i].next = start[b];
-      bins[i].end = i < count ? start[b + 1] : start[b];
-    }
-    std::uint64_t common = bins[0].end - bins[0].next;
-    for (int i = 1; i < 4; ++i) common = std::min(common, bins[i].end - bins[i].next);
-    for (std::uint64_t n = 0; n < common; ++n) {
-      reader.add(bins[0]);
-      reader.add(bins[1]);
-      reader.add(bins[2]);
-      reader.add(bins[3]);
-    }
-    for (int i = 0; i < count; ++i) {
-      BinSum& bin = bins[i];
-      while (bin.next < bin.end) reader.add(bin);
-      const std::int64_t b = first + i;
-      const int k = static_cast<int>(b % nr) + 1;
-      const int j = static_cast<int>(b / nr) + 1;
-      float value = bin.sum;
-      if (!conserve_intensity) {
-        value = bin.fraction > 0.01f ? value / bin.fraction : 0.0f;
-        if (geometric) value *= map.geometric[k - 1];
+  const bool normalise = !conserve_intensity;
+  const bool geometric =
+      normalise && correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ);
+  const auto finish = [&](int j, const double* sums) {
+    const float* fractions = map.work.data() + static_cast<std::size_t>(j) * nr;
+    float* o = out + ma_index(1, j + 1, xmaxout);
+    float* w = work + ma_index(1, j + 1, xmaxwork);
+    for (int k = 0; k < nr; ++k) {
+      const float fraction = fractions[k];
+      double value = sums[k];
+      if (normalise) {
+        value = fraction > 0.01f ? value / fraction : 0.0;
+        if (geometric) value *= map.geometric[static_cast<std::size_t>(k)];
       }
-      out[ma_index(k, j, xmaxout)] = value;
-      work[ma_index(k, j, xmaxwork)] = bin.fraction;
+      o[k] = static_cast<float>(value);
+      w[k] = fraction;
     }
+  };
+  try {
+    pass(map, source, finish);
+  } catch (const std::bad_alloc&) {
+    return st_set(status, kKytBase + kCodeNoMemory, kPos);
   }
 
   kyt_internal::rows_progress(0, rows, rows, status);

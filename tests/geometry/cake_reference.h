@@ -1,30 +1,34 @@
 // The straightforward per-pixel loop of the cake and scan re-binning: every
-// pixel in turn adds its share to the bins it overlaps, in single precision,
-// then the bins are normalised and corrected.  The reference that the fast
-// pass of KYT_CAL2_CAKE must equal bit for bit (used by the tests and timed
-// beside it in the benchmark).  Arguments as KYT_CAL2_CAKE, unchecked; OUT
-// and WORK have first dimensions XMAXOUT and XMAXWORK.
+// pixel in turn adds its share to the bins it overlaps, the geometry in
+// single precision as the system computes it and the sums in double
+// precision, then the bins are normalised and corrected.  The reference
+// that KYT_CAL2_CAKE must agree with (used by the tests and timed beside it
+// in the benchmark).  Arguments as KYT_CAL2_CAKE, unchecked; OUT and WORK
+// have first dimensions XMAXOUT and XMAXWORK.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, int xe, int ye,
-                                const float* data, const std::uint8_t* mask, bool conserve, int scan,
-                                float max_d, float xps, float yps, float distance, float wavelength,
-                                float xbeam, float ybeam, float start, float end, float inner,
-                                float outer, float rotation, float tilt, int num_radial,
-                                int num_azimuthal, bool polarise, float p, int correction,
-                                int xmaxout, int xmaxwork, float& azimuth_width,
+                                const float* data, const std::uint8_t* mask, bool conserve,
+                                int scan, float max_d, float xps, float yps, float distance,
+                                float wavelength, float xbeam, float ybeam, float start, float end,
+                                float inner, float outer, float rotation, float tilt,
+                                int num_radial, int num_azimuthal, bool polarise, float p,
+                                int correction, int xmaxout, int xmaxwork, float& azimuth_width,
                                 float& radial_width, float& start_value, float* work_array,
                                 float* out_array) {
-  auto out = [&](int k, int j) -> float& {
-    return out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)];
+  std::vector<double> sums(static_cast<std::size_t>(num_radial) * num_azimuthal, 0.0);
+  std::vector<double> fractions(sums.size(), 0.0);
+  auto out = [&](int k, int j) -> double& {
+    return sums[static_cast<std::size_t>(j - 1) * num_radial + (k - 1)];
   };
-  auto work = [&](int k, int j) -> float& {
-    return work_array[static_cast<std::size_t>(j - 1) * xmaxwork + (k - 1)];
+  auto work = [&](int k, int j) -> double& {
+    return fractions[static_cast<std::size_t>(j - 1) * num_radial + (k - 1)];
   };
   const float nr = static_cast<float>(num_radial);
   const float tti = std::atan2(inner, distance), tto = std::atan2(outer, distance);
@@ -58,12 +62,11 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
   const float rad = std::sqrt(0.3183099f) * (xps + yps) / 2.0f;
   const float cm = std::cos(-rotation), sm = std::sin(-rotation);
   const float ct = std::cos(tilt), c2t = ct * ct, st = std::sin(tilt);
-  for (int j = 1; j <= num_azimuthal; ++j)
-    for (int k = 1; k <= num_radial; ++k) out(k, j) = work(k, j) = 0.0f;
   const auto bin = [](float v) { return v <= -1.0f ? 0 : static_cast<int>(v) + 1; };
   const auto share = [](int k, int first, int last, float lo, float hi, float width) {
-    const float f = k == first ? (static_cast<float>(k) - lo) / width
-                               : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
+    const float f = k == first
+                        ? (static_cast<float>(k) - lo) / width
+                        : (k == last ? (hi - static_cast<float>(k - 1)) / width : 1.0f / width);
     return std::min(f, 1.0f);
   };
   for (int y = ys; y <= ye; ++y)
@@ -99,10 +102,10 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
       }
       if (rel > end - start) continue;
       const float alo = (rel - rad / R) / a, ahi = (rel + rad / R) / a, awidth = ahi - alo;
-      float value = data[i];
+      double value = data[i];
       if (polarise) {
         const float cc = distance * distance / (R * R + distance * distance);
-        value = value / (0.5f * ((1.0f + cc) - p * std::cos(2.0f * az) * (1.0f - cc)));
+        value /= 0.5f * ((1.0f + cc) - p * std::cos(2.0f * az) * (1.0f - cc));
       }
       if (!(hi < 2147483648.0f && ahi < 2147483648.0f)) continue;
       const int k1 = bin(lo), k2 = bin(hi), j1 = bin(alo), j2 = bin(ahi);
@@ -115,10 +118,16 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         }
       }
     }
-  if (conserve) return;
   for (int j = 1; j <= num_azimuthal; ++j)
     for (int k = 1; k <= num_radial; ++k) {
-      out(k, j) = work(k, j) > 0.01f ? out(k, j) / work(k, j) : 0.0f;
+      work_array[static_cast<std::size_t>(j - 1) * xmaxwork + (k - 1)] =
+          static_cast<float>(work(k, j));
+      if (conserve) {
+        out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] =
+            static_cast<float>(out(k, j));
+        continue;
+      }
+      out(k, j) = work(k, j) > 0.01 ? out(k, j) / work(k, j) : 0.0;
       if (correction == 1 && (scan == 1 || scan == 2)) {
         const float tt = scan == 1 ? tti + static_cast<float>(k - 1) * d2t
                                    : 2.0f * std::asin((qs + static_cast<float>(k - 1) * w) *
@@ -126,5 +135,7 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         const float cs = std::cos(tt);
         out(k, j) *= 1.0f / (cs * cs * cs);
       }
+      out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] =
+          static_cast<float>(out(k, j));
     }
 }

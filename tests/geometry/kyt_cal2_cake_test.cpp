@@ -15,6 +15,10 @@
 #include "detector_images.h"
 #include "kyt.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 // All the inputs of one re-binning.
@@ -73,22 +77,56 @@ Result run_reference(const Cake& c) {
   return r;
 }
 
-bool same_bits(const Result& a, const Result& b, const Cake& c) {
-  for (int j = 1; j <= c.na; ++j)
-    for (int k = 1; k <= c.nr; ++k) {
-      const std::size_t o = static_cast<std::size_t>(j - 1) * c.nx + (k - 1);
-      const std::size_t w = static_cast<std::size_t>(j - 1) * c.nr + (k - 1);
-      if (std::memcmp(&a.out[o], &b.out[o], sizeof(float)) != 0 ||
-          std::memcmp(&a.work[w], &b.work[w], sizeof(float)) != 0) {
-        ADD_FAILURE() << "bin " << k << ", " << j << ": " << a.out[o] << " / " << a.work[w]
-                      << " against " << b.out[o] << " / " << b.work[w];
+// Every bin of A within 1e-6 of B relative, or, for bins near zero, within
+// 1e-6 of B's largest bin; out and work arrays, and the same widths.
+bool agrees(const Result& a, const Result& b, const Cake& c) {
+  const auto check = [&](const std::vector<float>& x, const std::vector<float>& y, int first,
+                         const char* what) {
+    double largest = 0.0;  // of the finite bins
+    for (int j = 1; j <= c.na; ++j)
+      for (int k = 1; k <= c.nr; ++k) {
+        const double v = std::fabs(y[static_cast<std::size_t>(j - 1) * first + (k - 1)]);
+        if (std::isfinite(v)) largest = std::max(largest, v);
+      }
+    for (int j = 1; j <= c.na; ++j)
+      for (int k = 1; k <= c.nr; ++k) {
+        const std::size_t i = static_cast<std::size_t>(j - 1) * first + (k - 1);
+        const double expected = y[i], difference = std::fabs(x[i] - expected);
+        if (x[i] == expected || (std::isnan(expected) && std::isnan(x[i]))) continue;
+        const bool near_zero = std::fabs(expected) <= 1e-3 * largest;
+        if (difference <= 1e-6 * std::fabs(expected) || (near_zero && difference <= 1e-6 * largest)) continue;
+        ADD_FAILURE() << what << " bin " << k << ", " << j << ": " << x[i] << " against " << expected;
         return false;
       }
-    }
-  return std::memcmp(&a.radial_width, &b.radial_width, 4) == 0 &&
+    return true;
+  };
+  return check(a.out, b.out, c.nx, "out") && check(a.work, b.work, c.nr, "work") &&
+         std::memcmp(&a.radial_width, &b.radial_width, 4) == 0 &&
          std::memcmp(&a.azimuth_width, &b.azimuth_width, 4) == 0 &&
          std::memcmp(&a.start_value, &b.start_value, 4) == 0;
 }
+
+// Runs later passes on THREADS threads (0: all); the count in force before
+// is restored on leaving.
+class Threads {
+ public:
+  explicit Threads(int threads) {
+#ifdef _OPENMP
+    saved_ = omp_get_max_threads();
+    omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+#else
+    (void)threads;
+#endif
+  }
+  ~Threads() {
+#ifdef _OPENMP
+    omp_set_num_threads(saved_);
+#endif
+  }
+
+ private:
+  int saved_ = 1;
+};
 
 struct BitCase {
   const char* name;
@@ -98,7 +136,9 @@ struct BitCase {
   int correction;
 };
 
-TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
+// The table's geometry on pixels of a quarter of the size: enough pixels
+// that the pass runs in parallel.
+TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
   const BitCase cases[] = {
       {"2-theta scan", 1, 30, 1, 0.0f, 360.0f, 0.0f, 0.003f, 0.0f, 0.0f, false, false, false, 0},
       {"radial cake", 0, 25, 12, -1.0f, 2.5f, 0.0005f, 0.0025f, 0.0f, 0.0f, false, false, false, 0},
@@ -110,12 +150,23 @@ TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
       {"corrected Q scan", 2, 33, 1, 0.0f, 360.0f, 0.0002f, 0.0027f, 0.7f, 0.04f, false, false, true, 1},
       {"conserved radial cake, masked", 0, 31, 7, 0.5f, 2.0f, 0.0f, 0.002f, 0.0f, 0.2f, true, false,
        true, 0},
+      {"radial bins narrower than a pixel", 0, 60, 3, -2.0f, 2.0f, 0.0f, 0.0004f, 0.0f, 0.0f, false,
+       true, true, 0},
       {"zero-width azimuths", 1, 10, 4, 1.0f, 1.0f, 0.0f, 0.002f, 0.0f, 0.0f, false, false, false, 0},
   };
   ConsoleCapture console;
   for (const BitCase& bc : cases) {
     SCOPED_TRACE(bc.name);
     Cake c;
+    c.nx = c.xe = 160;
+    c.ny = c.ye = 144;
+    c.data.resize(static_cast<std::size_t>(c.nx) * c.ny);
+    for (std::size_t i = 0; i < c.data.size(); ++i)
+      c.data[i] = 50.0f + static_cast<float>((i * 7919u) % 97u) * 1.37f;
+    c.mask.assign(c.data.size(), 0);
+    c.xps = c.yps = 2.5e-5f;
+    c.xbeam = 73.2f;
+    c.ybeam = 70.4f;
     c.scan = bc.scan;
     c.nr = bc.nr;
     c.na = bc.na;
@@ -135,20 +186,81 @@ TEST(KytCal2Cake, FastPassEqualsThePerPixelLoopBitForBit) {
     const Result fast = run_fast(c);
     EXPECT_EQ(fast.status, ST_GOOD());
     EXPECT_TRUE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(fast, reference, c));
+    EXPECT_TRUE(agrees(fast, reference, c));
 
-    // A further image with the same geometry reuses the map.
+    // A further image with the same geometry reuses the map, on any number
+    // of threads, and gives the same sums whatever that number.
     for (std::size_t i = 0; i < c.data.size(); ++i) c.data[i] = c.data[i] * 0.37f + static_cast<float>(i % 13);
-    const Result again = run_fast(c);
-    EXPECT_FALSE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(again, run_reference(c), c));
+    const Result further = run_reference(c);
+    std::vector<float> first_out;
+    for (int threads : {1, 2, 0}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      Threads use(threads);
+      const Result again = run_fast(c);
+      EXPECT_FALSE(kyt_cake_map_was_built());
+      EXPECT_TRUE(agrees(again, further, c));
+      if (first_out.empty()) first_out = again.out;
+      EXPECT_TRUE(again.out == first_out);
+    }
 
-    // One changed mask byte rebuilds it.
+    // One changed mask byte rebuilds the map; one built on 2 threads agrees too.
     c.mask[c.mask.size() / 2] ^= 0x01;
-    const Result remasked = run_fast(c);
+    const Result remasked = run_reference(c);
+    EXPECT_TRUE(agrees(run_fast(c), remasked, c));
     EXPECT_TRUE(kyt_cake_map_was_built());
-    EXPECT_TRUE(same_bits(remasked, run_reference(c), c));
+    kyt_cake_map_clear();
+    Threads two(2);
+    EXPECT_TRUE(agrees(run_fast(c), remasked, c));
   }
+}
+
+// A pixel that is not a number, or infinite, spoils only the bins its disc
+// reaches, as in the per-pixel loop: every other bin keeps its sum.
+TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
+  ConsoleCapture console;
+  for (int na : {1, 6}) {
+    for (int nr : {9, 17, 25}) {  // bins from 1.5 to 0.5 of a pixel's disc
+      SCOPED_TRACE("azimuth bins " + std::to_string(na) + ", radial " + std::to_string(nr));
+      Cake c;
+      c.na = na;
+      c.start = na == 1 ? 0.0f : -3.0f;
+      c.end = na == 1 ? 360.0f : 3.0f;
+      c.nr = nr;
+      c.outer = 0.0015f;
+      c.conserve = true;
+      c.data[ma_index(25, 20, c.nx)] = std::numeric_limits<float>::quiet_NaN();
+      c.data[ma_index(12, 10, c.nx)] = std::numeric_limits<float>::infinity();
+      const Result fast = run_fast(c), reference = run_reference(c);
+      EXPECT_TRUE(agrees(fast, reference, c));
+      int spoilt = 0;
+      for (float v : reference.out) spoilt += std::isfinite(v) ? 0 : 1;
+      EXPECT_GT(spoilt, 1);
+      EXPECT_LT(spoilt, 2 * 4 * 2);
+    }
+  }
+}
+
+// A region narrower than the array with the beam at one side: from the end
+// of one row to the start of the next the first radial bin falls by far
+// more than a record's header can step, while the source steps by little.
+TEST(KytCal2Cake, LargeBinStepsBetweenRows) {
+  ConsoleCapture console;
+  Cake c;
+  c.nx = 160;
+  c.ny = 200;  // several rows to a row block
+  c.xs = 20;
+  c.xe = 119;
+  c.ye = 200;
+  c.data.resize(static_cast<std::size_t>(c.nx) * c.ny);
+  for (std::size_t i = 0; i < c.data.size(); ++i) c.data[i] = 10.0f + static_cast<float>(i % 89);
+  c.mask.assign(c.data.size(), 0);
+  c.xps = c.yps = 2.5e-5f;
+  c.xbeam = 20.5f;
+  c.ybeam = 100.3f;
+  c.scan = 0;
+  c.outer = 0.0026f;
+  c.nr = 150;  // 1.5 bins a pixel: some 150 bins between a row's ends
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
 }
 
 // Rows far apart in a wide array: a bin's consecutive pixels lie more than
@@ -172,12 +284,12 @@ TEST(KytCal2Cake, WideArraysWithFarApartRows) {
   c.nr = 6;
   c.polarise = true;
   c.p = 0.5f;
-  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
   c.na = 3;
   c.start = -3.0f;
   c.end = 3.0f;
   c.polarise = false;
-  EXPECT_TRUE(same_bits(run_fast(c), run_reference(c), c));
+  EXPECT_TRUE(agrees(run_fast(c), run_reference(c), c));
 }
 
 TEST(KytCal2Cake, AnyChangedInputRebuildsTheMap) {
@@ -576,7 +688,7 @@ TEST(KytCal2Cake, PixelsBeyondTheTiltHorizonAddNothing) {
   // Pixels in front keep (almost) all their fraction in range; none behind counts.
   EXPECT_LE(total, in_front + 1e-3);
   EXPECT_LT(in_front, c.nx * c.ny);
-  EXPECT_TRUE(same_bits(r, run_reference(c), c));
+  EXPECT_TRUE(agrees(r, run_reference(c), c));
 }
 
 }  // namespace
