@@ -55,3 +55,5 @@
 #include "kyt_rings.h"
 #include "kyt_tilt.h"
 #include "kyt_zoom.h"
+#include "kyt_click.h"
+#include "kyt_zscale.h"

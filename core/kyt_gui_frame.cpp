@@ -9,7 +9,9 @@
 #include "io.h"
 #include "kyt_integrate.h"
 #include "kyt_image.h"
+#include "kyt_click.h"
 #include "kyt_zoom.h"
+#include "kyt_zscale.h"
 #include "ma.h"
 
 namespace {
@@ -126,8 +128,13 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
   } else if (item == "MOVEMENT") {
     KYT_IMAGE(true, s, state.PRINT_TYPE, status);
     state.UPDATE_IMAGE = false;
-  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "PRINT" || item == "MASK" ||
-             item == "Z-SCALING") {
+  } else if (item == "Z-SCALING") {
+    KYT_GUI_ZSCALE(state.DISPLAY_MASK && frame.picture != KytGuiPicture::kPlain, a.XMAXDAT,
+                   a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.MASK,
+                   s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
+                   e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+                   false, 0.0f, 0.0f, status);
+  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "PRINT" || item == "MASK") {
     kyt_gui_not_available(item, status);
   } else {
     return false;
@@ -210,8 +217,15 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     } else if (input_type == -2) {
       state.UPDATE_IMAGE = state.UPDATE_MENU = false;
     } else if (input_type == kGsMenuBeside) {
-      // With data the click read-out leaves the picture as it is.
-      if (s.data.DEFINED) state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+      // With data the click read-out (or the intensity scaling of a click
+      // on the colour bar) says what to draw again.
+      if (s.data.DEFINED) {
+        const DataExtent& e = s.data.extent;
+        KYT_CLICK(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+                  a.YAXIS, a.DATA, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                  state.X, state.Y, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, state.UPDATE_IMAGE,
+                  state.UPDATE_MENU, status);
+      }
     } else {
       if (command.empty()) command = "null";
       if (command == "null") {

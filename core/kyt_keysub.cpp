@@ -17,6 +17,7 @@
 #include "kyt_powderring.h"
 #include "kyt_sequence.h"
 #include "kyt_variable_commands.h"
+#include "kyt_zscale.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
 
@@ -318,6 +319,10 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     k.DisplayCommand = "IMAGE";
   } else if (body == "GUI") {
     KYT_GUI(false, s, status);
+  } else if (body == "Z-SCALE") {
+    KYT_ZSCALE(status);
+  } else if (body == "DISPLAY LIMITS") {
+    KYT_DISPLAYLIMITS(status);
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

@@ -6,6 +6,7 @@
 
 #include "io.h"
 #include "kyt_banner.h"
+#include "kyt_click.h"
 #include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
@@ -13,6 +14,7 @@
 #include "kyt_projection_input.h"
 #include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
+#include "kyt_zscale.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -52,7 +54,11 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
   IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", y_pixel_size, retstat, status);
 }
 
-void kyt_set_services() { KYT_SERVICES.inp_projection = KYT_INP_PROJECTION; }
+void kyt_set_services() {
+  KYT_SERVICES.inp_projection = KYT_INP_PROJECTION;
+  KYT_SERVICES.click = KYT_CLICK;
+  KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
+}
 
 int KYTRO() {
   kyt_set_services();
