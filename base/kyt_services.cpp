@@ -31,3 +31,10 @@ void kyt_service_gui_zscale(bool mask_display, int xmaxdat, int ymaxdat, int xnu
                           mask, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
                           yendelm, x_pixel_size, y_pixel_size, bar_click, x_pc, y_pc, status);
 }
+
+void kyt_service_draw_banner(std::string_view version, bool gui, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_DRAW_BANNER (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.draw_banner == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.draw_banner(version, gui, status);
+}

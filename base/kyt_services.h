@@ -44,10 +44,14 @@ using KytGuiZscale = void(bool mask_display, int xmaxdat, int ymaxdat, int xnumd
                           int yendelm, float x_pixel_size, float y_pixel_size, bool bar_click,
                           float x_pc, float y_pc, int& status);
 
+// KYT_DRAW_BANNER (core/kyt_banner.h).
+using KytDrawBanner = void(std::string_view version, bool gui, int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
   KytClick* click = nullptr;
   KytGuiZscale* gui_zscale = nullptr;
+  KytDrawBanner* draw_banner = nullptr;
 };
 extern KytServices KYT_SERVICES;
 
@@ -55,7 +59,9 @@ extern KytServices KYT_SERVICES;
 // caller checks for it and never calls through a null routine.
 inline constexpr int kKytServiceMissing = kKytBase + 90;
 
-// The click read-out and the intensity scaling of the menus below core/,
+// The click read-out and the intensity scaling of the menus of geometry/,
 // each status kKytServiceMissing when its service is not set.
 KytClick kyt_service_click;
 KytGuiZscale kyt_service_gui_zscale;
+// The banner page, drawn by the printing of operations/.
+KytDrawBanner kyt_service_draw_banner;

@@ -57,3 +57,4 @@
 #include "kyt_zoom.h"
 #include "kyt_click.h"
 #include "kyt_zscale.h"
+#include "kyt_print.h"

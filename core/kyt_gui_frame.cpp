@@ -8,6 +8,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_integrate.h"
+#include "kyt_print.h"
 #include "kyt_image.h"
 #include "kyt_click.h"
 #include "kyt_zoom.h"
@@ -134,7 +135,12 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
                    s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
                    e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
                    false, 0.0f, 0.0f, status);
-  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "PRINT" || item == "MASK") {
+  } else if (item == "PRINT") {
+    KYT_PRINT(true, state.PRINT_TYPE, state.DISPLAY_MASK, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
+              a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+              s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+              status);
+  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "MASK") {
     kyt_gui_not_available(item, status);
   } else {
     return false;

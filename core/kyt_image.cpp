@@ -8,6 +8,7 @@
 #include "io.h"
 #include "kyt_click.h"
 #include "kyt_gui_frame.h"
+#include "kyt_print.h"
 #include "kyt_zoom.h"
 
 namespace {
@@ -165,7 +166,12 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
         KYT_ZOOMIN(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
                    s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
                    e.YSTRELM, e.XENDELM, e.YENDELM, status);
-      } else if (command == "OPTIONS" || command == "DISPLAY" || command == "PRINT") {
+      } else if (command == "PRINT") {
+        KYT_PRINT(true, print_type, false, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA,
+                  a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                  s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+        update_image = false;
+      } else if (command == "OPTIONS" || command == "DISPLAY") {
         kyt_gui_not_available(command, status);
       }
     }

@@ -15,6 +15,7 @@
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_powderring.h"
+#include "kyt_print.h"
 #include "kyt_sequence.h"
 #include "kyt_variable_commands.h"
 #include "kyt_zscale.h"
@@ -323,6 +324,19 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     KYT_ZSCALE(status);
   } else if (body == "DISPLAY LIMITS") {
     KYT_DISPLAYLIMITS(status);
+  } else if (body == "POSTSCRIPT OPTIONS") {
+    KYT_POSTSCRIPT(status);
+  } else if (body == "PRINT GRAPHICS") {
+    // Without graphics there is no picture to draw again.
+    if (kyt_graphics_window_open()) {
+      const DataExtent& e = s.data.extent;
+      KYT_PRINT(false, k.PrintGraphicsType, false, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
+                a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+                s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                e.YENDELM, status);
+    } else {
+      IO_WRITE("WARNING: Graphics are not available: nothing to print", status);
+    }
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

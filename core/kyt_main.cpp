@@ -58,6 +58,7 @@ void kyt_set_services() {
   KYT_SERVICES.inp_projection = KYT_INP_PROJECTION;
   KYT_SERVICES.click = KYT_CLICK;
   KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
+  KYT_SERVICES.draw_banner = KYT_DRAW_BANNER;
 }
 
 int KYTRO() {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "console_capture.h"
 #include "gui_session.h"
 #include "keyboard_session.h"
+#include "ov_device_memory.h"
+#include "ps_render.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -82,6 +87,22 @@ TEST_F(DisplayTools, ImageMenuClickReadOut) {
   EXPECT_EQ(drawn(" X = 20"), 1);
   EXPECT_EQ(drawn(" Y = 3"), 1);
   EXPECT_EQ(drawn("  I = " + IO_RTOC(23.0f)), 1);
+}
+
+TEST_F(DisplayTools, FramePrintWritesAWholeFileEachTime) {
+  const std::filesystem::path file = scratch("frame_print.ps");
+  play({"PRINT", file.string(), "EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("FINISHED WRITING FILE"), 1);
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("% End of PostScript file"), std::string::npos);
+  // A file that cannot be opened: the menu goes on after the warning box.
+  play({"PRINT", (file / "no" / "such.ps").string(), "EXIT"});
+  KYT_GUI_PD(session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"), 1);
 }
 
 class ScalingCommands : public KeyboardSession {
@@ -160,6 +181,110 @@ TEST_F(ScalingCommands, DisplayLimitsAsksAgainOutsideTheRangeAndRefusesTooLarge)
   EXPECT_EQ(i, 800);
   EXPECT_EQ(s, 300);
   GS_SET_PIXELLIMITS(image, surface, status);
+}
+
+}  // namespace
+
+namespace {
+
+class PrintCommands : public KeyboardSession {
+ protected:
+  void SetUp() override {
+    start(false);
+    ov_select_device(OvDeviceKind::kMemory);
+    gs_open_graphics({"kytro"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    flags_.GRAPHICS = true;
+    define_data(20, 20);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    GS_CLOSE_PS(s);
+    GS_CLOSE_GRAPHICS(s);
+    ov_select_device(OvDeviceKind::kAuto);
+    std::filesystem::remove(file);
+    KeyboardSession::TearDown();
+  }
+  std::string run_command(const std::string& name) {
+    std::string command;
+    run(name, command, status);
+    return command;
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  ConsoleCapture console;
+  OvMemoryDevice* screen = nullptr;
+  int status = ST_GOOD();
+  std::filesystem::path file = test_temp_path("print").concat(".ps");
+};
+
+TEST_F(PrintCommands, PrintGraphicsTwiceAsksTheNameOnceAndPrintsThePictureShown) {
+  run_command("PLOT DATA");
+  ASSERT_EQ(KYT_KEYSTATE.PrintGraphicsType, "image");
+  float vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+  GS_INQ_DGPP(vx1, vy1, vx2, vy2, status);
+  console.feed(file.string() + "\n");
+  run_command("PRINT GRAPHICS");
+  run_command("PRINT GRAPHICS");
+  run_command("END GRAPHICS FILE");
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string out = console.output();
+  EXPECT_EQ(count(out, "Enter name of PostScript output file"), 1) << out;
+  EXPECT_EQ(count(out, "INFO: Finished writing graphics file"), 2);
+  const PsRender r = ps_render(file, 72);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.errors, "");
+  ASSERT_EQ(r.pages.size(), 2u);
+  // Points a third and two thirds across the picture: the colours of
+  // the window are those of the printed page (page units to tenths of a
+  // point on A4 portrait: 18 points from the left, 23 from the bottom).
+  const float side = float(std::max(screen->width(), screen->height()));
+  for (const float f : {0.33f, 0.68f}) {  // inside pixels, away from their edges
+    const float px = vx1 + f * (vx2 - vx1), py = vy1 + f * (vy2 - vy1);
+    const std::uint32_t rgb = screen->at(int(px * side), int(screen->height() - py * side));
+    const auto paper = r.pages[1].at(180.0 + 7871.0 * px, 230.0 + 7871.0 * py);
+    EXPECT_NEAR(paper[0], int((rgb >> 16) & 0xff), 4) << f;
+    EXPECT_NEAR(paper[1], int((rgb >> 8) & 0xff), 4) << f;
+    EXPECT_NEAR(paper[2], int(rgb & 0xff), 4) << f;
+  }
+}
+
+TEST_F(PrintCommands, RowGraphsAskToContinueBetweenRows) {
+  KYT_KEYSTATE.PrintGraphicsType = "x/y graph";
+  KYT_COM_ARRAYS.current.YENDELM = 3;
+  bool x_bars = true, y_bars = true;
+  GS_SET_ERRORBARS(true, false, status);
+  console.feed(file.string() + "\nYES\nYES\n");
+  run_command("PRINT GRAPHICS");
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count(console.output(), "CONTINUE"), 2);
+  GS_INQ_ERRORBARS(x_bars, y_bars, status);
+  EXPECT_TRUE(x_bars);
+  EXPECT_FALSE(y_bars);
+  // NO after the first row: one graph.
+  console.clear();
+  console.feed("NO\n");
+  run_command("PRINT GRAPHICS");
+  EXPECT_EQ(count(console.output(), "CONTINUE"), 1);
+  GS_SET_ERRORBARS(false, false, status);
+}
+
+TEST_F(PrintCommands, PostScriptOptionsTwiceReturnsToColour) {
+  bool colour = false;
+  int r1 = 0, r2 = 0;
+  for (const char* line : {"INFO: Black and white PostScript output will be produced",
+                           "INFO: Colour PostScript output will be produced"}) {
+    console.clear();
+    run_command("POSTSCRIPT OPTIONS");
+    EXPECT_NE(console.output().find(line), std::string::npos) << line;
+  }
+  GS_INQ_POSTSCRIPT(colour, r1, r2, status);
+  EXPECT_TRUE(colour);
 }
 
 }  // namespace
