@@ -58,3 +58,4 @@
 #include "kyt_click.h"
 #include "kyt_zscale.h"
 #include "kyt_print.h"
+#include "kyt_peep.h"

@@ -14,6 +14,7 @@
 #include "kyt_image.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_peep.h"
 #include "kyt_powderring.h"
 #include "kyt_print.h"
 #include "kyt_sequence.h"
@@ -25,6 +26,14 @@
 namespace {
 
 void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
+
+// Commands that draw or take clicks: false, with a warning, while no
+// graphics window is open.
+bool window_needed(int& status) {
+  if (kyt_graphics_window_open()) return true;
+  IO_WRITE("WARNING: No graphics window", status);
+  return false;
+}
 
 // EXIT and QUIT: true when the exit is confirmed.
 bool confirm_exit(bool gui, int& status) {
@@ -324,18 +333,24 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     KYT_ZSCALE(status);
   } else if (body == "DISPLAY LIMITS") {
     KYT_DISPLAYLIMITS(status);
+  } else if (body == "PEEP") {
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      KYT_PEEP(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+               a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+               s.data.ZLABEL, s.flags.VARIANCES_EXIST, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+               status);
+    }
   } else if (body == "POSTSCRIPT OPTIONS") {
     KYT_POSTSCRIPT(status);
   } else if (body == "PRINT GRAPHICS") {
     // Without graphics there is no picture to draw again.
-    if (kyt_graphics_window_open()) {
+    if (window_needed(status)) {
       const DataExtent& e = s.data.extent;
       KYT_PRINT(false, k.PrintGraphicsType, false, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
                 a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
                 s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM,
                 e.YENDELM, status);
-    } else {
-      IO_WRITE("WARNING: Graphics are not available: nothing to print", status);
     }
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);

@@ -12,6 +12,7 @@
 #include "gui_session.h"
 #include "keyboard_session.h"
 #include "ov_device_memory.h"
+#include "played_macro.h"
 #include "ps_render.h"
 #include "temp_file.h"
 
@@ -187,7 +188,7 @@ TEST_F(ScalingCommands, DisplayLimitsAsksAgainOutsideTheRangeAndRefusesTooLarge)
 
 namespace {
 
-class PrintCommands : public KeyboardSession {
+class GraphicsCommands : public KeyboardSession {
  protected:
   void SetUp() override {
     start(false);
@@ -223,7 +224,7 @@ class PrintCommands : public KeyboardSession {
   std::filesystem::path file = test_temp_path("print").concat(".ps");
 };
 
-TEST_F(PrintCommands, PrintGraphicsTwiceAsksTheNameOnceAndPrintsThePictureShown) {
+TEST_F(GraphicsCommands, PrintGraphicsTwiceAsksTheNameOnceAndPrintsThePictureShown) {
   run_command("PLOT DATA");
   ASSERT_EQ(KYT_KEYSTATE.PrintGraphicsType, "image");
   float vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
@@ -254,7 +255,7 @@ TEST_F(PrintCommands, PrintGraphicsTwiceAsksTheNameOnceAndPrintsThePictureShown)
   }
 }
 
-TEST_F(PrintCommands, RowGraphsAskToContinueBetweenRows) {
+TEST_F(GraphicsCommands, RowGraphsAskToContinueBetweenRows) {
   KYT_KEYSTATE.PrintGraphicsType = "x/y graph";
   KYT_COM_ARRAYS.current.YENDELM = 3;
   bool x_bars = true, y_bars = true;
@@ -274,7 +275,26 @@ TEST_F(PrintCommands, RowGraphsAskToContinueBetweenRows) {
   GS_SET_ERRORBARS(false, false, status);
 }
 
-TEST_F(PrintCommands, PostScriptOptionsTwiceReturnsToColour) {
+TEST_F(GraphicsCommands, PeepTakesClicksAndNeedsTheWindow) {
+  const auto macro = test_temp_path("peep_command");
+  open_played_macro(macro, {"1", "4.5", "2.5", "0"}, status);
+  run_command("PEEP");
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  std::filesystem::remove(macro);
+  ASSERT_EQ(status, ST_GOOD());
+  // Pixel (5, 3) of 100 y + x.
+  EXPECT_NE(console.output().find("Pixel = (    5,    3)\nPixel intensity =   305.00"),
+            std::string::npos)
+      << console.output();
+  GS_CLOSE_GRAPHICS(status);
+  console.clear();
+  run_command("PEEP");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "WARNING: No graphics window\n");
+}
+
+TEST_F(GraphicsCommands, PostScriptOptionsTwiceReturnsToColour) {
   bool colour = false;
   int r1 = 0, r2 = 0;
   for (const char* line : {"INFO: Black and white PostScript output will be produced",
