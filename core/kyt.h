@@ -59,3 +59,6 @@
 #include "kyt_zscale.h"
 #include "kyt_print.h"
 #include "kyt_peep.h"
+#include "kyt_display.h"
+#include "kyt_gstatistics.h"
+#include "kyt_pixel_tools.h"

@@ -9,6 +9,7 @@
 #include "io.h"
 #include "kyt_integrate.h"
 #include "kyt_print.h"
+#include "kyt_display.h"
 #include "kyt_image.h"
 #include "kyt_click.h"
 #include "kyt_zoom.h"
@@ -140,7 +141,15 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
               a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
               s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
               status);
-  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "MASK") {
+  } else if (item == "DISPLAY") {
+    // Menus that offer DISPLAY without data warn here instead.
+    if (!s.data.DEFINED) {
+      state.DATA_NEEDED = true;
+      return true;
+    }
+    KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, state.PRINT_TYPE,
+                status);
+  } else if (item == "OPTIONS" || item == "MASK") {
     kyt_gui_not_available(item, status);
   } else {
     return false;

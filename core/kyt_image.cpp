@@ -7,6 +7,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_click.h"
+#include "kyt_display.h"
 #include "kyt_gui_frame.h"
 #include "kyt_print.h"
 #include "kyt_zoom.h"
@@ -171,7 +172,10 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
                   a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
                   s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
         update_image = false;
-      } else if (command == "OPTIONS" || command == "DISPLAY") {
+      } else if (command == "DISPLAY") {
+        KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, print_type,
+                    status);
+      } else if (command == "OPTIONS") {
         kyt_gui_not_available(command, status);
       }
     }

@@ -106,6 +106,20 @@ TEST_F(DisplayTools, FramePrintWritesAWholeFileEachTime) {
   EXPECT_EQ(drawn("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"), 1);
 }
 
+TEST_F(DisplayTools, DisplayFromTheFrameAndTheImageMenu) {
+  play({"DISPLAY", "EXIT", "EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("DISPLAY MENU"), 1);
+  screen->wipe();
+  std::string print_type;
+  play({"DISPLAY", "3-D LINES", "EXIT", "EXIT"});
+  KYT_IMAGE(true, session_, print_type, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("DISPLAY MENU"), 2);  // and again under the 3-D lines
+  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 0);
+}
+
 class ScalingCommands : public KeyboardSession {
  protected:
   void SetUp() override {
