@@ -62,3 +62,4 @@
 #include "kyt_display.h"
 #include "kyt_gstatistics.h"
 #include "kyt_pixel_tools.h"
+#include "kyt_slice.h"

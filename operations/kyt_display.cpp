@@ -10,6 +10,7 @@
 #include "kyt_gstatistics.h"
 #include "kyt_pixel_tools.h"
 #include "kyt_print.h"
+#include "kyt_slice.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -170,7 +171,6 @@ void KYT_DISPLAY(int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor&
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   if (e.XENDELM > xmaxdat || e.XENDELM < e.XSTRELM) return st_set(status, kKytBase + 5, kPos);
   if (e.YENDELM > ymaxdat || e.YENDELM < e.YSTRELM) return st_set(status, kKytBase + 6, kPos);
-  (void)memory;
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
@@ -265,8 +265,14 @@ void KYT_DISPLAY(int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor&
                 nullptr, d.TITLE, d.XLABEL, d.YLABEL, d.ZLABEL, variances_exist, e.XSTRELM,
                 e.YSTRELM, e.XENDELM, e.YENDELM, status);
       update_image = false;
+    } else if (command == "SLICE") {
+      KYT_SLICE(xmaxdat, ymaxdat, variances_exist, d, memory, status);
+    } else if (command == "ARC SLICE") {
+      KYT_ARCSLICE(xmaxdat, ymaxdat, variances_exist, d, memory, status);
+    } else if (command == "PROJECTION") {
+      KYT_PROJECTION(xmaxdat, ymaxdat, variances_exist, d, memory, status);
     } else {
-      // SLICE, ARC SLICE, PROJECTION and 3-D SURFACE.
+      // 3-D SURFACE.
       const std::vector<std::string> lines = {"\"" + command + "\"", "IS NOT AVAILABLE YET"};
       IO_WRITE("WARNING: \"" + command + "\" is not available yet", status);
       GS_FWARNING(2, 2, lines, status);

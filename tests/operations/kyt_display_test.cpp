@@ -27,7 +27,6 @@ class DisplayMenu : public OffscreenGraphicsTest {
     KytComArrays& a = KYT_COM_ARRAYS;
     a = KytComArrays{};
     a.XMAXDAT = a.YMAXDAT = kN;
-    bool mask_exists = false;
     KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
     ASSERT_EQ(status, ST_GOOD());
     for (int i = 0; i < kN; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
@@ -39,7 +38,7 @@ class DisplayMenu : public OffscreenGraphicsTest {
   void TearDown() override {
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
-    KYT_FREEARRAYS(true, false, false, false, 0, s);
+    KYT_FREEARRAYS(true, false, mask_exists, false, 0, s);
     KYT_COM_ARRAYS = KytComArrays{};
     for (const auto& p : files) std::filesystem::remove(p);
     OffscreenGraphicsTest::TearDown();
@@ -78,6 +77,7 @@ class DisplayMenu : public OffscreenGraphicsTest {
     return rvalue;
   }
 
+  bool mask_exists = false;
   DataExtent memory_extent;
   DataDescriptor data{KYT_COM_ARRAYS.current};
   DataDescriptor memory{memory_extent};
@@ -191,6 +191,74 @@ TEST_F(DisplayMenu, PolygonStatisticsAndThePreviousAverage) {
   EXPECT_TRUE(wrote("      Number of pixels inside polygon =        0\n"));
   EXPECT_FLOAT_EQ(variable("##MINIMUM"), 0.0f);
   EXPECT_FLOAT_EQ(variable("##SIGMA"), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayMenu, SliceOfRowOneWithAndWithoutVariances) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  run({"SLICE", "2", "0.0", "0.5", "10.0", "0.5", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_TRUE(memory.DEFINED);
+  EXPECT_EQ(memory.extent.XNUMDAT, 10);
+  EXPECT_EQ(memory.extent.YNUMDAT, 1);
+  EXPECT_EQ(memory.extent.XENDELM, 10);
+  EXPECT_EQ(memory.TITLE, "1-D Slice: Display test");
+  EXPECT_EQ(memory.XLABEL, "Pixels");
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_FLOAT_EQ(a.MDATA[k], float(101 + k)) << k;
+    EXPECT_FLOAT_EQ(a.MXAXIS[k], k + 0.5f) << k;
+  }
+  EXPECT_TRUE(wrote("INFO: The \"Slice\" is stored in the memory"));
+
+  // With variances the memory holds variances, not standard deviations.
+  std::vector<float> variances(kN * kN, 9.0f), mvariances(kN * kN, -1.0f);
+  KYT_COM_ARRAYS.VARIANCES = variances.data();
+  KYT_COM_ARRAYS.MVARIANCES = mvariances.data();
+  files.push_back(test_temp_path("display"));
+  open_played_macro(files.back(), {"SLICE", "2", "0.0", "2.5", "4.0", "2.5", "EXIT", "EXIT"},
+                    status);
+  KYT_DISPLAY(kN, kN, true, data, memory, print_type, status);
+  KYT_COM_ARRAYS.VARIANCES = KYT_COM_ARRAYS.MVARIANCES = nullptr;
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(memory.extent.XNUMDAT, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(mvariances[static_cast<std::size_t>(k)], 9.0f) << k;
+  EXPECT_FLOAT_EQ(mvariances[4], -1.0f);
+}
+
+TEST_F(DisplayMenu, SlicesWithoutPointsOrCentreLeaveTheMemory) {
+  // 0.9 pixel apart: no point; three points on a line: no arc centre.
+  run({"SLICE", "2", "5.0", "5.5", "5.9", "5.5", "ARC SLICE", "3", "1.0", "1.0", "2.0", "2.0",
+       "3.0", "3.0", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("WARNING: The slice contains no points"));
+  EXPECT_TRUE(wrote("WARNING: Arc centre cannot be calculated"));
+  EXPECT_FALSE(memory.DEFINED);
+  // An arc from (10.5, 20.5) over (20.5, 30.5) to (30.5, 20.5): a half
+  // circle of radius 10 about (20.5, 20.5), NINT(10 pi) + 1 = 32 points.
+  run({"ARC SLICE", "3", "10.5", "20.5", "20.5", "30.5", "30.5", "20.5", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(memory.extent.XNUMDAT, 32);
+  EXPECT_EQ(memory.TITLE, "Arc Slice: Display test");
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MDATA[0], 2111.0f);  // pixel (11, 21)
+}
+
+TEST_F(DisplayMenu, ProjectionAskedAgainAfterNoAndAfterALineOfNoLength) {
+  run({"PROJECTION",
+       "2", "5.0", "5.0", "5.0", "5.0",                  // no length: asked again
+       "2", "5.0", "10.0", "25.0", "10.0",               // along X at Y 10
+       "2", "15.0", "8.0", "15.0", "12.0", "NO",         // 4 pixels wide: not this one
+       "2", "5.0", "10.0", "25.0", "10.0",
+       "2", "15.0", "8.0", "15.0", "12.0", "YES", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("WARNING: The two ends of the projection line are the same point"));
+  EXPECT_TRUE(memory.DEFINED);
+  EXPECT_EQ(memory.TITLE, "1-D Projection: Display test");
+  // 20 pixels of 0.1 mm at bins of 0.1 mm: INT(20) + 1 bins.
+  EXPECT_EQ(memory.extent.XNUMDAT, 21);
+  EXPECT_TRUE(wrote("INFO: The \"Projection\" is stored in the memory"));
 }
 
 }  // namespace
