@@ -63,3 +63,4 @@
 #include "kyt_gstatistics.h"
 #include "kyt_pixel_tools.h"
 #include "kyt_slice.h"
+#include "kyt_3dsurface.h"

@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_3dsurface.h"
 #include "kyt_banner.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
@@ -340,6 +341,21 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
                a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
                s.data.ZLABEL, s.flags.VARIANCES_EXIST, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
                status);
+    }
+  } else if (body == "3-D SURFACE PLOT") {
+    // A surface needs more than two rows; narrower regions are row graphs.
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      if (e.YENDELM - e.YSTRELM > 1) {
+        KYT_3DSURFACE(k.PrintGraphicsType, a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS,
+                      e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL,
+                      s.data.YLABEL, s.data.ZLABEL, status);
+      } else {
+        KYT_XYGRAPH(true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                    s.flags.VARIANCES_EXIST, a.DATA, a.VARIANCES, a.XAXIS, a.YAXIS, s.data.TITLE,
+                    s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+        k.PrintGraphicsType = "x/y graph";
+      }
     }
   } else if (body == "POSTSCRIPT OPTIONS") {
     KYT_POSTSCRIPT(status);

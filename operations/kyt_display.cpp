@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "kyt_3dsurface.h"
 #include "io.h"
 #include "kyt_click.h"
 #include "kyt_gstatistics.h"
@@ -271,11 +272,13 @@ void KYT_DISPLAY(int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor&
       KYT_ARCSLICE(xmaxdat, ymaxdat, variances_exist, d, memory, status);
     } else if (command == "PROJECTION") {
       KYT_PROJECTION(xmaxdat, ymaxdat, variances_exist, d, memory, status);
-    } else {
-      // 3-D SURFACE.
-      const std::vector<std::string> lines = {"\"" + command + "\"", "IS NOT AVAILABLE YET"};
-      IO_WRITE("WARNING: \"" + command + "\" is not available yet", status);
-      GS_FWARNING(2, 2, lines, status);
+    } else if (command == "3-D SURFACE") {
+      if (e.YENDELM - e.YSTRELM > 1)
+        KYT_3DSURFACE(print_type, xmaxdat, ymaxdat, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM,
+                      e.YSTRELM, e.XENDELM, e.YENDELM, d.TITLE, d.XLABEL, d.YLABEL, d.ZLABEL,
+                      status);
+      else
+        row_graph();
     }
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
   }

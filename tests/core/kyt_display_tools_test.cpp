@@ -213,6 +213,11 @@ class GraphicsCommands : public KeyboardSession {
     ASSERT_NE(screen, nullptr);
     flags_.GRAPHICS = true;
     define_data(20, 20);
+    // Linear automatic scaling and graph ranges, whatever ran before.
+    GS_SET_IMAGESCALE(0, 0.0f, 1.0f, status);
+    OV_SET_LOGZSCALING(false, status);
+    GS_SET_DATALOGLIN(true, true, status);
+    GS_SET_AUTODDR(true, true, true, true, status);
   }
   void TearDown() override {
     int s = ST_GOOD();
@@ -306,6 +311,24 @@ TEST_F(GraphicsCommands, PeepTakesClicksAndNeedsTheWindow) {
   run_command("PEEP");
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(console.output(), "WARNING: No graphics window\n");
+}
+
+TEST_F(GraphicsCommands, SurfacePlotOrRowGraphsByTheRowsOfTheRoi) {
+  const auto macro = test_temp_path("surface_command");
+  open_played_macro(macro, {"EXIT"}, status);
+  run_command("3-D SURFACE PLOT");
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(KYT_KEYSTATE.PrintGraphicsType, "3-d surface");
+  // Two rows: each an interactive graph, CONTINUE asked between them.
+  KYT_COM_ARRAYS.current.YENDELM = 2;
+  open_played_macro(macro, {"EXIT", "YES", "EXIT"}, status);
+  run_command("3-D SURFACE PLOT");
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  std::filesystem::remove(macro);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(KYT_KEYSTATE.PrintGraphicsType, "x/y graph");
+  EXPECT_EQ(count(console.output(), "CONTINUE"), 1);
 }
 
 TEST_F(GraphicsCommands, PostScriptOptionsTwiceReturnsToColour) {

@@ -145,6 +145,12 @@ TEST_F(DisplayMenu, ContourOnTwoRowsIsTheRowGraphAndThreeDLinesStaysForThePrint)
   EXPECT_TRUE(drew("DISPLAY WAIT MENU"));
   EXPECT_TRUE(wrote("CONTINUE"));
   EXPECT_EQ(print_type, "3-d lines");
+  // 3-D SURFACE on three rows is the viewer; it leaves "3-d surface".
+  KYT_COM_ARRAYS.current.YENDELM = 3;
+  run({"3-D SURFACE", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(print_type, "image");  // the display menu has drawn the image again
+  EXPECT_FALSE(drew("IS NOT AVAILABLE YET"));
 }
 
 TEST_F(DisplayMenu, PixelDistanceAndSaturated) {
