@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_3dsurface.h"
 #include "ov.h"
@@ -21,10 +22,7 @@ void KYT_3DSTYLE(bool normal_mode, int xmaxdat, int ymaxdat, const float* data,
                  std::string_view ylabel, std::string_view zlabel, int& status) {
   constexpr const char* kPos = "Subroutine KYT_3DSTYLE V0.3";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);

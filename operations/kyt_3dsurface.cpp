@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_print.h"
 #include "ov.h"
@@ -80,10 +81,7 @@ void KYT_3DSURFACE(std::string& print_type, int xmaxdat, int ymaxdat, const floa
                    std::string_view ylabel, std::string_view zlabel, int& status) {
   constexpr const char* kPos = "Subroutine KYT_3DSURFACE V0.9";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   ViewAngles& v = view_angles;
   int format = 0;

@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "internal/kyt_display_input.h"
 #include "kyt_integrate.h"
 #include "kyt_slice.h"
 #include "ma.h"
@@ -13,9 +14,7 @@ void KYT_ARCSLICE(int xmaxdat, int ymaxdat, bool variances_exist, const DataDesc
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_ARCSLICE V0.5 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_memory_missing(status)) return;
+  if (kyt_profile_refused(xmaxdat, ymaxdat, kPos, status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = data.extent;
   const std::vector<std::string> info = {"In order to define an arc, three coordinates must",
@@ -24,21 +23,11 @@ void KYT_ARCSLICE(int xmaxdat, int ymaxdat, bool variances_exist, const DataDesc
                                          "changing the order of the first and third point",
                                          "will result in the 1-D slice being the opposite",
                                          "way round."};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
-  int num = 3;
   float x[3] = {0.0f, 0.0f, 0.0f}, y[3] = {0.0f, 0.0f, 0.0f};
-  GS_INPS_FCOORDINATES(false, true, xmaxdat, ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
-                       a.DATA, no_mask.data(), a.XAXIS, a.YAXIS, data.TITLE, data.XLABEL,
-                       data.YLABEL, data.ZLABEL,
-                       "ENTER ARC THREE COORDINATES (START, MIDDLE, END)",
-                       static_cast<int>(info.size()), info, false, 3, num, x, y, status);
-  if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+  if (kyt_click_points(kyt_profile_picture(xmaxdat, ymaxdat, data),
+                       "ENTER ARC THREE COORDINATES (START, MIDDLE, END)", info, false, 3, 3, x, y,
+                       status) != 3)
     return;
-  }
-  if (status != kStatusGood || num != 3) return;
   float px[3] = {0.0f, 0.0f, 0.0f}, py[3] = {0.0f, 0.0f, 0.0f};
   for (int k = 0; k < 3; ++k) {
     MA_DC2PIXC(xmaxdat, e.XNUMDAT, a.XAXIS, x[k], px[k], status);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_zscale.h"
@@ -68,10 +69,7 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
                bool& update_image, bool& update_menu, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CLICK V0.7 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
   update_image = update_menu = false;
 
   float mx = 0.0f, my = 0.0f, mx2 = 0.0f, top = 0.0f;

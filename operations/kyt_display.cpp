@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "kyt_3dsurface.h"
 #include "io.h"
 #include "kyt_click.h"
@@ -168,10 +169,8 @@ void KYT_DISPLAY(int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor&
   constexpr const char* kPos = "Subroutine KYT_DISPLAY V0.14 ";
   if (st_bad_entry(status, kPos)) return;
   DataExtent& e = d.extent;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (e.XENDELM > xmaxdat || e.XENDELM < e.XSTRELM) return st_set(status, kKytBase + 5, kPos);
-  if (e.YENDELM > ymaxdat || e.YENDELM < e.YSTRELM) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, kPos, status))
+    return;
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_pixel_tools.h"
 #include "ma.h"
@@ -20,20 +21,12 @@ void KYT_DISTANCE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
 
   IO_WRITE("", status);
   const std::vector<std::string> info = {"Click on 2 X/Y coordinates"};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
-  int num = 2;
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
   float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
-  GS_INPS_FCOORDINATES(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                       no_mask.data(), x_axis, y_axis, title, xlabel, ylabel, zlabel,
-                       "ENTER POINTS FOR DISTANCE CALCULATION", 1, info, true, 2, num, x, y,
-                       status);
-  if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+  if (kyt_click_points(picture, "ENTER POINTS FOR DISTANCE CALCULATION", info, true, 2, 2, x, y,
+                       status) != 2)
     return;
-  }
-  if (status != kStatusGood || num != 2) return;
   float px[2] = {0.0f, 0.0f}, py[2] = {0.0f, 0.0f};
   for (int k = 0; k < 2; ++k) {
     MA_DC2PIXC(xmaxdat, xnumdat, x_axis, x[k], px[k], status);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "ma.h"
 #include "ov.h"
@@ -55,21 +56,12 @@ void KYT_GSTATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
   const std::vector<std::string> info = {"Click on points to define an arbitrary polygon",
                                          "region, in which various statistics will be",
                                          "calculated."};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
   std::vector<float> x(kMaxVertices + 1 + 4, 0.0f), y(kMaxVertices + 1 + 4, 0.0f);
-  int n = 0;
-  GS_INPS_FCOORDINATES(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                       no_mask.data(), x_axis, y_axis, title, xlabel, ylabel, zlabel,
-                       "ENTER COORDINATES TO DEFINE POLYGON REGION",
-                       static_cast<int>(info.size()), info, true, kMaxVertices, n, x.data(),
-                       y.data(), status);
-  if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
-    return;
-  }
-  if (status != kStatusGood || n < 2) return;
+  int n = kyt_click_points(picture, "ENTER COORDINATES TO DEFINE POLYGON REGION", info, true, 0,
+                           kMaxVertices, x.data(), y.data(), status);
+  if (n < 2) return;
   if (n == 2) {
     const float x1 = std::min(x[0], x[1]), x2 = std::max(x[0], x[1]);
     const float y1 = std::min(y[0], y[1]), y2 = std::max(y[0], y[1]);

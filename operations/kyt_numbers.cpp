@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_click.h"
 #include "kyt_pixel_tools.h"
@@ -85,31 +86,19 @@ void KYT_NUMBERS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                  std::string_view zlabel, int& status) {
   constexpr const char* kPos = "Subroutine KYT_NUMBERS V0.6 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   const std::vector<std::string> info = {"Click on centre of region, for which intensity",
                                          "values are to be output. The intensity information",
                                          "of the 11 * 11 region centred on the clicked",
                                          "pixel will be output in the terminal window.",
                                          "When finished click in the text prompt box."};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
   while (status == kStatusGood) {
-    int num = 0;
     float x[1] = {0.0f}, y[1] = {0.0f};
-    GS_INPS_FCOORDINATES(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         no_mask.data(), x_axis, y_axis, title, xlabel, ylabel, zlabel,
-                         "CLICK ON IMAGE PIXEL", static_cast<int>(info.size()), info, false, 1,
-                         num, x, y, status);
-    if (status == kStatusUserEscape) {
-      ST_DEF_SYSTEM(status);
+    if (kyt_click_points(picture, "CLICK ON IMAGE PIXEL", info, false, 0, 1, x, y, status) != 1)
       return;
-    }
-    if (status != kStatusGood || num != 1) return;
     IO_WRITE("INFO: Data coordinate = (" + ma_format_g(x[0], 12, 5) + "," +
                  ma_format_g(y[0], 12, 5) + ")",
              status);

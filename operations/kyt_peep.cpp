@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_click.h"
 #include "kyt_geometry.h"
@@ -68,10 +69,7 @@ void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
               float x_pixel_size, float y_pixel_size, int& status) {
   constexpr const char* kPos = "Subroutine KYT_PEEP V0.5 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   GS_PLOT(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
           xlabel, ylabel, zlabel, status);

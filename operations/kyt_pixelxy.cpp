@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_peep.h"
@@ -22,10 +23,7 @@ void KYT_PIXELXY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                  float x_pixel_size, float y_pixel_size, int& status) {
   constexpr const char* kPos = "Subroutine KYT_PIXELXY V0.4 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   float mx1 = 0.0f, my1 = 0.0f, mx2 = 0.0f, my2 = 0.0f;
   GS_INQ_MESSAGE(mx1, my1, mx2, my2, status);
@@ -40,21 +38,12 @@ void KYT_PIXELXY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                                          "on position and intensity. If the experimental",
                                          "geometry has been defined, d-spacing information",
                                          "will also be output."};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
   while (status == kStatusGood) {
-    int num = 0;
     float x[1] = {0.0f}, y[1] = {0.0f};
-    GS_INPS_FCOORDINATES(false, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         no_mask.data(), x_axis, y_axis, title, xlabel, ylabel, zlabel,
-                         "CLICK ON IMAGE PIXEL", static_cast<int>(info.size()), info, false, 1,
-                         num, x, y, status);
-    if (status == kStatusUserEscape) {
-      ST_DEF_SYSTEM(status);
+    if (kyt_click_points(picture, "CLICK ON IMAGE PIXEL", info, false, 0, 1, x, y, status) != 1)
       break;
-    }
-    if (status != kStatusGood || num != 1) break;
     const std::vector<std::string> lines =
         kyt_peep_lines(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
                        data, x[0], y[0], x_pixel_size, y_pixel_size, g, status);

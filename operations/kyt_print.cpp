@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_services.h"
 #include "ma.h"
@@ -48,10 +49,7 @@ void KYT_PRINT(bool gui, std::string_view print_type, bool mask_display, int xma
                int& status) {
   constexpr const char* kPos = "Subroutine KYT_PRINT V0.8 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   std::string type(print_type);
   while (!type.empty() && type.back() == ' ') type.pop_back();

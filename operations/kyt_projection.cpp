@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "internal/kyt_display_input.h"
 #include "kyt_integrate.h"
 #include "kyt_projection_input.h"
 #include "kyt_slice.h"
@@ -14,9 +15,7 @@ void KYT_PROJECTION(int xmaxdat, int ymaxdat, bool variances_exist, const DataDe
                     DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_PROJECTION V0.6 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_memory_missing(status)) return;
+  if (kyt_profile_refused(xmaxdat, ymaxdat, kPos, status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = data.extent;
   float x_region[5] = {}, y_region[5] = {};

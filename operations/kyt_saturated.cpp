@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gs.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_pixel_tools.h"
 #include "ma.h"
@@ -18,10 +19,7 @@ void KYT_SATURATED(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    const float* data, int& status) {
   constexpr const char* kPos = "Subroutine KYT_SATURATED V0.2 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xendelm < xstrelm) return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || yendelm < ystrelm) return st_set(status, kKytBase + 6, kPos);
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
 
   const std::vector<std::string> prompt = {"Enter threshold value for counting pixels"};
   const std::vector<std::string> help = {"Enter valid real"};

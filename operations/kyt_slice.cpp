@@ -8,8 +8,24 @@
 
 #include "gs.h"
 #include "io.h"
+#include "internal/kyt_display_input.h"
 #include "kyt_integrate.h"
 #include "ma.h"
+
+bool kyt_profile_refused(int xmaxdat, int ymaxdat, const char* position, int& status) {
+  if (xmaxdat < 1 || ymaxdat < 1) {
+    st_set(status, kKytBase + (xmaxdat < 1 ? 1 : 2), position);
+    return true;
+  }
+  return kyt_memory_missing(status);
+}
+
+KytClickPicture kyt_profile_picture(int xmaxdat, int ymaxdat, const DataDescriptor& data) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = data.extent;
+  return {xmaxdat, ymaxdat,  e.XSTRELM,  e.YSTRELM,   e.XENDELM,  e.YENDELM, a.XAXIS,
+          a.YAXIS, a.DATA,   data.TITLE, data.XLABEL, data.YLABEL, data.ZLABEL};
+}
 
 void kyt_profile_to_memory(int xmaxdat, int num_points, const float* values,
                            const float* variances, bool variances_exist,
@@ -54,29 +70,15 @@ void KYT_SLICE(int xmaxdat, int ymaxdat, bool variances_exist, const DataDescrip
                DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_SLICE V0.7 ";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (kyt_memory_missing(status)) return;
+  if (kyt_profile_refused(xmaxdat, ymaxdat, kPos, status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = data.extent;
-  float gx1 = 0.0f, gy1 = 0.0f, gx2 = 0.0f, gy2 = 0.0f;
-  GS_INQ_GUIREGION(gx1, gy1, gx2, gy2, status);
   const std::vector<std::string> info = {"Click on 2 X/Y coordinates, to define slice"};
-  std::vector<std::uint8_t> no_mask(static_cast<std::size_t>(xmaxdat) *
-                                        static_cast<std::size_t>(ymaxdat),
-                                    0);
-  int num = 2;
   float x[2] = {0.0f, 0.0f}, y[2] = {0.0f, 0.0f};
-  GS_INPS_COORDINATES(false, true, xmaxdat, ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
-                      a.DATA, no_mask.data(), a.XAXIS, a.YAXIS, data.TITLE, data.XLABEL,
-                      data.YLABEL, data.ZLABEL, gx1, gy1, gx2, gy2,
-                      "ENTER ENDS OF SLICE (TWO COORDINATES)", 1, info, true, 2, num, x, y,
-                      status);
-  if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+  if (kyt_click_points(kyt_profile_picture(xmaxdat, ymaxdat, data),
+                       "ENTER ENDS OF SLICE (TWO COORDINATES)", info, true, 2, 2, x, y,
+                       status) != 2)
     return;
-  }
-  if (status != kStatusGood || num != 2) return;
   float px[2] = {0.0f, 0.0f}, py[2] = {0.0f, 0.0f};
   for (int k = 0; k < 2; ++k) {
     MA_DC2PIXC(xmaxdat, e.XNUMDAT, a.XAXIS, x[k], px[k], status);

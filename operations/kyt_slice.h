@@ -28,6 +28,11 @@ void KYT_PROJECTION(int xmaxdat, int ymaxdat, bool variances_exist, const DataDe
 // "INFO: The "<WHAT>" is stored in the memory" and shows it in the X/Y
 // graph.  A profile without points writes "WARNING: The slice contains no
 // points" and leaves the memory as it was.
+// True, with 110001 / 110002 recorded at POSITION for a dimension below 1
+// or the warning box when the memory arrays are missing, when no profile
+// can be made.
+bool kyt_profile_refused(int xmaxdat, int ymaxdat, const char* position, int& status);
+
 void kyt_profile_to_memory(int xmaxdat, int num_points, const float* values,
                            const float* variances, bool variances_exist,
                            const DataDescriptor& data, std::string_view prefix,

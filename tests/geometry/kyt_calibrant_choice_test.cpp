@@ -42,6 +42,13 @@ class KytCalibrantChoice : public OffscreenGraphicsTest {
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
     return false;
   }
+  // The user clicks the page point X, Y.
+  void push(float x, float y) {
+    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * long_side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
+                                                    y * long_side)));
+  }
   std::string choose(int xend = 4, int yend = 3) {
     std::string item;
     KYT_INP_CALIBRANT(4, 3, 1, 1, xend, yend, false, axis, axis, data, mask, "image", "x", "y",
@@ -86,12 +93,6 @@ TEST_F(KytCalibrantChoice, AClickBesideTheButtonsReturnsToTheSameMenu) {
   IO_CLOSE_INMACRO(s);
   const auto& m = GS_DRAWN_MENU;
   ASSERT_EQ(m.NUM_ITEMS, 10);
-  const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-  auto push = [&](float x, float y) {
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
-  };
   // A click well away from the menu panel, then the ninth button.
   const float bx = m.XMIN > 0.3f ? 0.05f : 0.95f * m.XMAX + 0.05f;
   push(bx, 0.5f * (m.YMIN + m.YMAX));
@@ -108,12 +109,6 @@ TEST_F(KytCalibrantChoice, AClickOnTheImageShowsThePixel) {
   IO_CLOSE_INMACRO(s);
   const auto& m = GS_DRAWN_MENU;
   GS_PLOT(4, 3, data, axis, axis, 1, 1, 4, 3, "image", "x", "y", "z", status);
-  const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-  auto push = [&](float x, float y) {
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
-  };
   // Pixel (3, 2) holds 7; then the ninth button.
   push(OV_WC2PC(true, 2.2f, status), OV_WC2PC(false, 1.3f, status));
   push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
