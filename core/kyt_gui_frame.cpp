@@ -28,6 +28,15 @@ bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
   return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
 }
 
+// Whether the menu's picture shows the mask.
+bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
+  switch (frame.picture) {
+    case KytGuiPicture::kMaskedPair: return state.DISPLAY_MASK;
+    case KytGuiPicture::kMaskedAlways: return true;
+    default: return false;
+  }
+}
+
 // The picture of the ROI, or the welcome prompt while no data are defined.
 void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,
                   const float message[4], int& status) {
@@ -50,12 +59,7 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = "image";
     return;
   }
-  bool show_mask = false;
-  switch (frame.picture) {
-    case KytGuiPicture::kMaskedPair: show_mask = state.DISPLAY_MASK; break;
-    case KytGuiPicture::kMaskedAlways: show_mask = true; break;
-    default: break;
-  }
+  const bool show_mask = mask_shown(frame, state);
   GS_MPLOT(show_mask, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
            e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
            s.data.ZLABEL, status);
@@ -131,14 +135,14 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     KYT_IMAGE(true, s, state.PRINT_TYPE, status);
     state.UPDATE_IMAGE = false;
   } else if (item == "Z-SCALING") {
-    KYT_GUI_ZSCALE(state.DISPLAY_MASK && frame.picture != KytGuiPicture::kPlain, a.XMAXDAT,
+    KYT_GUI_ZSCALE(mask_shown(frame, state), a.XMAXDAT,
                    a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.MASK,
                    s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
                    e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
                    false, 0.0f, 0.0f, status);
   } else if (item == "PRINT") {
-    KYT_PRINT(true, state.PRINT_TYPE, state.DISPLAY_MASK, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
-              a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+    KYT_PRINT(true, state.PRINT_TYPE, mask_shown(frame, state), a.XMAXDAT, a.YMAXDAT, a.XAXIS,
+              a.YAXIS, a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
               s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
               status);
   } else if (item == "DISPLAY") {
