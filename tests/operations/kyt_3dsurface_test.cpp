@@ -141,3 +141,24 @@ TEST(Kyt3dSurface, RebinFactorAndHeightFactors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Surface3d, TheViewerDrawsWithThirtyColoursOrTenWhenFast) {
+  int choice = 0, levels = 0, l1 = 0, l2 = 0;
+  GS_INQ_LUTCHOICE(choice, levels, status);
+  GS_INQ_PIXELLIMITS(l1, l2, status);
+  GS_SET_LUTCHOICE(choice, 256, status);
+  // The style menu offers as many colour levels as the viewer's colour range.
+  view({"STYLE", "LIMITS", "100", "30", "EXIT", "EXIT"});
+  EXPECT_NE(console.output().find("COLOUR LEVELS (Range: 1 to 30)"), std::string::npos);
+  view({"FAST", "STYLE", "LIMITS", "100", "10", "EXIT", "NORMAL", "EXIT"});
+  EXPECT_NE(console.output().find("COLOUR LEVELS (Range: 1 to 10)"), std::string::npos);
+  int c = 0, n = 0;
+  GS_INQ_LUTCHOICE(c, n, status);
+  EXPECT_EQ(n, 256);
+  GS_SET_LUTCHOICE(choice, levels, status);
+  GS_SET_PIXELLIMITS(l1, l2, status);
+}
+
+}  // namespace
