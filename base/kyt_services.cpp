@@ -3,3 +3,38 @@
 #include "kyt_services.h"
 
 KytServices KYT_SERVICES;
+
+void kyt_service_click(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                       int yendelm, const float* x_axis, const float* y_axis, const float* data,
+                       std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                       std::string_view zlabel, float x, float y, float x_pixel_size,
+                       float y_pixel_size, bool& update_image, bool& update_menu, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CLICK (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.click == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.click(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data,
+                     title, xlabel, ylabel, zlabel, x, y, x_pixel_size, y_pixel_size,
+                     update_image, update_menu, status);
+}
+
+void kyt_service_gui_zscale(bool mask_display, int xmaxdat, int ymaxdat, int xnumdat,
+                            int ynumdat, const float* x_axis, const float* y_axis,
+                            const float* data, const std::uint8_t* mask, std::string_view title,
+                            std::string_view xlabel, std::string_view ylabel,
+                            std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                            int yendelm, float x_pixel_size, float y_pixel_size, bool bar_click,
+                            float x_pc, float y_pc, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_GUI_ZSCALE (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.gui_zscale == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.gui_zscale(mask_display, xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis, data,
+                          mask, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
+                          yendelm, x_pixel_size, y_pixel_size, bar_click, x_pc, y_pc, status);
+}
+
+void kyt_service_draw_banner(std::string_view version, bool gui, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_DRAW_BANNER (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.draw_banner == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.draw_banner(version, gui, status);
+}

@@ -34,12 +34,41 @@ using KytZoomIn = void(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const
                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, int& status);
 
+// KYT_CLICK (operations/kyt_click.h).
+using KytClick = void(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                      int yendelm, const float* x_axis, const float* y_axis, const float* data,
+                      std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                      std::string_view zlabel, float x, float y, float x_pixel_size,
+                      float y_pixel_size, bool& update_image, bool& update_menu, int& status);
+
+// KYT_GUI_ZSCALE (operations/kyt_zscale.h).
+using KytGuiZscale = void(bool mask_display, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                          const float* x_axis, const float* y_axis, const float* data,
+                          const std::uint8_t* mask, std::string_view title,
+                          std::string_view xlabel, std::string_view ylabel,
+                          std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                          int yendelm, float x_pixel_size, float y_pixel_size, bool bar_click,
+                          float x_pc, float y_pc, int& status);
+
+// KYT_DRAW_BANNER (core/kyt_banner.h).
+using KytDrawBanner = void(std::string_view version, bool gui, int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
   KytZoomIn* zoom_in = nullptr;
+  KytClick* click = nullptr;
+  KytGuiZscale* gui_zscale = nullptr;
+  KytDrawBanner* draw_banner = nullptr;
 };
 extern KytServices KYT_SERVICES;
 
 // Status of a call whose service was never set (a start-up fault): the
 // caller checks for it and never calls through a null routine.
 inline constexpr int kKytServiceMissing = kKytBase + 90;
+
+// The click read-out and the intensity scaling of the menus of geometry/,
+// each status kKytServiceMissing when its service is not set.
+KytClick kyt_service_click;
+KytGuiZscale kyt_service_gui_zscale;
+// The banner page, drawn by the printing of operations/.
+KytDrawBanner kyt_service_draw_banner;

@@ -8,9 +8,13 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_integrate.h"
+#include "kyt_print.h"
+#include "kyt_display.h"
 #include "kyt_image.h"
+#include "kyt_click.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_zoom.h"
+#include "kyt_zscale.h"
 #include "ma.h"
 
 namespace {
@@ -23,6 +27,15 @@ bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
                                                      "Z-SCALING", "MOVEMENT"};
   if (item == "DISPLAY") return frame.display_needs_data;
   return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
+}
+
+// Whether the menu's picture shows the mask.
+bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
+  switch (frame.picture) {
+    case KytGuiPicture::kMaskedPair: return state.DISPLAY_MASK;
+    case KytGuiPicture::kMaskedAlways: return true;
+    default: return false;
+  }
 }
 
 // The picture of the ROI, or the welcome prompt while no data are defined.
@@ -47,12 +60,7 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = "image";
     return;
   }
-  bool show_mask = false;
-  switch (frame.picture) {
-    case KytGuiPicture::kMaskedPair: show_mask = state.DISPLAY_MASK; break;
-    case KytGuiPicture::kMaskedAlways: show_mask = true; break;
-    default: break;
-  }
+  const bool show_mask = mask_shown(frame, state);
   GS_MPLOT(show_mask, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
            e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
            s.data.ZLABEL, status);
@@ -119,8 +127,26 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
   } else if (item == "MOVEMENT") {
     KYT_IMAGE(true, s, state.PRINT_TYPE, status);
     state.UPDATE_IMAGE = false;
-  } else if (item == "DISPLAY" || item == "OPTIONS" || item == "PRINT" || item == "MASK" ||
-             item == "Z-SCALING") {
+  } else if (item == "Z-SCALING") {
+    KYT_GUI_ZSCALE(mask_shown(frame, state), a.XMAXDAT,
+                   a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.MASK,
+                   s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
+                   e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+                   false, 0.0f, 0.0f, status);
+  } else if (item == "PRINT") {
+    KYT_PRINT(true, state.PRINT_TYPE, mask_shown(frame, state), a.XMAXDAT, a.YMAXDAT, a.XAXIS,
+              a.YAXIS, a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+              s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+              status);
+  } else if (item == "DISPLAY") {
+    // Menus that offer DISPLAY without data warn here instead.
+    if (!s.data.DEFINED) {
+      state.DATA_NEEDED = true;
+      return true;
+    }
+    KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, state.PRINT_TYPE,
+                status);
+  } else if (item == "OPTIONS" || item == "MASK") {
     kyt_gui_not_available(item, status);
   } else {
     return false;
@@ -204,8 +230,15 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     } else if (input_type == -2) {
       state.UPDATE_IMAGE = state.UPDATE_MENU = false;
     } else if (input_type == kGsMenuBeside) {
-      // With data the click read-out leaves the picture as it is.
-      if (s.data.DEFINED) state.UPDATE_IMAGE = state.UPDATE_MENU = false;
+      // With data the click read-out (or the intensity scaling of a click
+      // on the colour bar) says what to draw again.
+      if (s.data.DEFINED) {
+        const DataExtent& e = s.data.extent;
+        KYT_CLICK(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+                  a.YAXIS, a.DATA, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                  state.X, state.Y, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, state.UPDATE_IMAGE,
+                  state.UPDATE_MENU, status);
+      }
     } else {
       if (command.empty()) command = "null";
       if (command == "null") {

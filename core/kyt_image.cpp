@@ -6,7 +6,10 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_click.h"
+#include "kyt_display.h"
 #include "kyt_gui_frame.h"
+#include "kyt_print.h"
 #include "kyt_zoom.h"
 
 namespace {
@@ -126,20 +129,30 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
   const bool landscape = format == 1 || format == 3;
   const std::vector<std::string>& items = kyt_image_menu();
   const int n = static_cast<int>(items.size());
-  bool go_on = true;
+  bool go_on = true, update_image = true, update_menu = true;
   while (go_on && status == kStatusGood) {
-    // Every pass shows the region reached.
-    GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
-            e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
-    print_type = "image";
-    GS_SET_MENULAYOUT(1, landscape ? 1 : 5, 12, 9, status);
-    GS_FMENU(1, 0, {}, n, n, items, status);
-    GS_UPDATE(status);
+    // Every pass shows the region reached, unless a click read-out is on it.
+    if (update_image) {
+      GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
+              e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+      print_type = "image";
+      update_menu = true;
+    }
+    if (update_menu) {
+      GS_SET_MENULAYOUT(1, landscape ? 1 : 5, 12, 9, status);
+      GS_FMENU(1, 0, {}, n, n, items, status);
+      GS_UPDATE(status);
+    }
+    update_image = update_menu = true;
     int input_type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
     GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
-    if (status == kStatusGood && input_type != kGsMenuRedraw && input_type != kGsMenuBeside) {
+    if (status == kStatusGood && input_type == kGsMenuBeside) {
+      KYT_CLICK(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+                a.YAXIS, a.DATA, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, x, y,
+                s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, update_image, update_menu, status);
+    } else if (status == kStatusGood && input_type != kGsMenuRedraw) {
       if (command == "EXIT") {
         go_on = false;
       } else if (command == "?") {
@@ -154,7 +167,15 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
         KYT_ZOOMIN(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
                    s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
                    e.YSTRELM, e.XENDELM, e.YENDELM, status);
-      } else if (command == "OPTIONS" || command == "DISPLAY" || command == "PRINT") {
+      } else if (command == "PRINT") {
+        KYT_PRINT(true, print_type, false, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA,
+                  a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                  s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+        update_image = false;
+      } else if (command == "DISPLAY") {
+        KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, print_type,
+                    status);
+      } else if (command == "OPTIONS") {
         kyt_gui_not_available(command, status);
       }
     }

@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_3dsurface.h"
 #include "kyt_banner.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
@@ -14,15 +15,26 @@
 #include "kyt_image.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_peep.h"
 #include "kyt_powderring.h"
+#include "kyt_print.h"
 #include "kyt_sequence.h"
 #include "kyt_variable_commands.h"
+#include "kyt_zscale.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
 
 namespace {
 
 void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
+
+// Commands that draw or take clicks: false, with a warning, while no
+// graphics window is open.
+bool window_needed(int& status) {
+  if (kyt_graphics_window_open()) return true;
+  IO_WRITE("WARNING: No graphics window", status);
+  return false;
+}
 
 // EXIT and QUIT: true when the exit is confirmed.
 bool confirm_exit(bool gui, int& status) {
@@ -328,6 +340,44 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     k.DisplayCommand = "IMAGE";
   } else if (body == "GUI") {
     KYT_GUI(false, s, status);
+  } else if (body == "Z-SCALE") {
+    KYT_ZSCALE(status);
+  } else if (body == "DISPLAY LIMITS") {
+    KYT_DISPLAYLIMITS(status);
+  } else if (body == "PEEP") {
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      KYT_PEEP(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+               a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+               s.data.ZLABEL, s.flags.VARIANCES_EXIST, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+               status);
+    }
+  } else if (body == "3-D SURFACE PLOT") {
+    // A surface needs more than two rows; narrower regions are row graphs.
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      if (e.YENDELM - e.YSTRELM > 1) {
+        KYT_3DSURFACE(k.PrintGraphicsType, a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS,
+                      e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL,
+                      s.data.YLABEL, s.data.ZLABEL, status);
+      } else {
+        KYT_XYGRAPH(true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                    s.flags.VARIANCES_EXIST, a.DATA, a.VARIANCES, a.XAXIS, a.YAXIS, s.data.TITLE,
+                    s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+        k.PrintGraphicsType = "x/y graph";
+      }
+    }
+  } else if (body == "POSTSCRIPT OPTIONS") {
+    KYT_POSTSCRIPT(status);
+  } else if (body == "PRINT GRAPHICS") {
+    // Without graphics there is no picture to draw again.
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      KYT_PRINT(false, k.PrintGraphicsType, false, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
+                a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+                s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                e.YENDELM, status);
+    }
   } else if (body == "END GRAPHICS FILE") {
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {

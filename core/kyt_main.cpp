@@ -9,6 +9,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_banner.h"
+#include "kyt_click.h"
 #include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
@@ -17,6 +18,7 @@
 #include "kyt_zoom.h"
 #include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
+#include "kyt_zscale.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -59,6 +61,9 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
 void kyt_set_services() {
   KYT_SERVICES.inp_projection = KYT_INP_PROJECTION;
   KYT_SERVICES.zoom_in = KYT_ZOOMIN;
+  KYT_SERVICES.click = KYT_CLICK;
+  KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
+  KYT_SERVICES.draw_banner = KYT_DRAW_BANNER;
 }
 
 namespace {

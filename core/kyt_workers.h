@@ -55,11 +55,7 @@ void KYT_LOGARITHM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                    int& status);
 void KYT_NORMALISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    bool variances_exist, float* data, float* variances, int& status);
-void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              const float* xaxis, const float* yaxis, const float* data,
-              const float* variances, const std::string& title, const std::string& xlabel,
-              const std::string& ylabel, const std::string& zlabel, bool variances_exist,
-              float x_pixel_size, float y_pixel_size, int& status);
+// KYT_PEEP: operations/kyt_peep.h.
 void KYT_PIXELREGION(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xstrelm,
                      int& ystrelm, int& xendelm, int& yendelm, int& status);
 void KYT_POLARISATION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,

@@ -12,6 +12,7 @@
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_geometry.h"
+#include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 
 namespace {
@@ -179,8 +180,17 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       if (input_type == kGsMenuRedraw) {
         redraw = true;
         choice.clear();
+      } else if (input_type == kGsMenuBeside) {
+        // The click read-out; the menu asks again.
+        choice.clear();
+        bool update_image = false, update_menu = false;
+        kyt_service_click(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis,
+                          data, title, xlabel, ylabel, zlabel, x, y, x_pixel_size, y_pixel_size,
+                          update_image, update_menu, status);
+        redraw = update_image || update_menu;
+        if (status != kStatusGood) break;
       } else if (input_type != kGsMenuChosen || choice == "null") {
-        // A click beside the buttons or nothing chosen: ask again.
+        // Nothing chosen: ask again.
         choice.clear();
       }
     } else {

@@ -415,8 +415,15 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
       // Nothing happened.
       replot = redraw_menu = false;
     } else if (input_type == kGsMenuBeside) {
-      not_built("The display of a clicked pixel", status);
-      replot = false;
+      replot = redraw_menu = false;
+      if (m.current.DEFINED) {
+        const KytComArrays& a = KYT_COM_ARRAYS;
+        const DataExtent& e = m.roi();
+        kyt_service_click(m.xmaxdat, m.ymaxdat, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                          a.XAXIS, a.YAXIS, a.DATA, m.current.TITLE, m.current.XLABEL,
+                          m.current.YLABEL, m.current.ZLABEL, x, y, m.current.X_PIXEL_SIZE,
+                          m.current.Y_PIXEL_SIZE, replot, redraw_menu, status);
+      }
     } else if (!m.current.DEFINED &&
                (item == "BEAM CENTRE" || item == "INTEGRATE" || item == "UN-ZOOM")) {
       // These work on the current data: without any, a warning and the
@@ -463,8 +470,13 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (item == "ZOOM IN") {
       zoom_in(m, status);
     } else if (item == "Z-SCALING") {
-      not_built("Z-SCALING", status);
-      replot = false;
+      const KytComArrays& a = KYT_COM_ARRAYS;
+      const DataExtent& e = m.roi();
+      kyt_service_gui_zscale(m.display_mask, m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS,
+                             a.YAXIS, a.DATA, a.MASK, m.current.TITLE, m.current.XLABEL,
+                             m.current.YLABEL, m.current.ZLABEL, e.XSTRELM, e.YSTRELM,
+                             e.XENDELM, e.YENDELM, m.current.X_PIXEL_SIZE,
+                             m.current.Y_PIXEL_SIZE, false, 0.0f, 0.0f, status);
     } else if (item == "MASK") {
       not_built("MASK", status);
       replot = false;

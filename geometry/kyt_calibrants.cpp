@@ -8,6 +8,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "internal/kyt_support.h"
+#include "kyt_services.h"
 #include "ov.h"
 #include "io.h"
 
@@ -213,7 +214,7 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                        int yendelm, bool mask_data, const float xaxis[], const float yaxis[],
                        const float data[], const std::uint8_t mask[], std::string_view title,
                        std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
-                       float /*x_pixel_size*/, float /*y_pixel_size*/, int item_length,
+                       float x_pixel_size, float y_pixel_size, int item_length,
                        std::string& item, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CALIBRANT V0.2 ";
   if (st_bad_entry(status, kPos)) return;
@@ -244,8 +245,12 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     if (status != kStatusGood) return;
     if (input_type == kGsMenuRedraw) {
       redraw_image = redraw_menu = true;
+    } else if (input_type == kGsMenuBeside) {
+      kyt_service_click(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, data,
+                        title, xlabel, ylabel, zlabel, x, y, x_pixel_size, y_pixel_size,
+                        redraw_image, redraw_menu, status);
     } else if (input_type != kGsMenuChosen || command == "null") {
-      // A click beside the buttons, nothing chosen or "null": wait again.
+      // Nothing chosen or "null": wait again.
     } else if (command == "HELP") {
       kyt_show_help(true, calibrant_long_help(), status);
       redraw_image = redraw_menu = true;

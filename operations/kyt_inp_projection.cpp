@@ -75,6 +75,14 @@ void KYT_INP_PROJECTION(bool mask_data, bool centre_given, float x_centre, float
     MA_DC2PIXC(xmaxdat, xendelm, xaxis, x_line[1], p2x, status);
     MA_DC2PIXC(ymaxdat, yendelm, yaxis, y_line[1], p2y, status);
     if (status != kStatusGood) return;
+    // A line of two equal ends has no direction to project onto.
+    if (p1x == p2x && p1y == p2y) {
+      IO_WRITE("WARNING: The two ends of the projection line are the same point", status);
+      const std::vector<std::string> lines = {"PROJECTION LINE OF NO LENGTH: DEFINE IT AGAIN"};
+      GS_FWARNING(1, 1, lines, status);
+      if (status != kStatusGood) return;
+      continue;
+    }
 
     float x_limits[2] = {}, y_limits[2] = {};
     const bool got = ask("ENTER LIMITS OF PROJECTION REGION",
@@ -90,9 +98,8 @@ void KYT_INP_PROJECTION(bool mask_data, bool centre_given, float x_centre, float
       float qx = 0, qy = 0;
       MA_DC2PIXC(xmaxdat, xendelm, xaxis, x_limits[k], qx, status);
       MA_DC2PIXC(ymaxdat, yendelm, yaxis, y_limits[k], qy, status);
-      // A line of two equal ends has no perpendicular: the offsets stay 0.
       float fx = qx, fy = qy;
-      if (p1x != p2x || p1y != p2y) MA_PERINTERSECT(p1x, p1y, p2x, p2y, qx, qy, fx, fy, status);
+      MA_PERINTERSECT(p1x, p1y, p2x, p2y, qx, qy, fx, fy, status);
       d_x[k] = qx - fx;
       d_y[k] = qy - fy;
     }

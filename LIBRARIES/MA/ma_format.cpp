@@ -1,10 +1,12 @@
 // Number fields of the numerical library's progress lines.
 #include "ma_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 std::string ma_format_i6(int value) {
   char buf[24];
@@ -12,37 +14,7 @@ std::string ma_format_i6(int value) {
   return buf;
 }
 
-std::string ma_format_g14_7(float value) {
-  char buf[48];
-  const double v = value;
-  if (!std::isfinite(v)) {
-    std::snprintf(buf, sizeof buf, "%14s", std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
-    return buf;
-  }
-  if (v == 0.0) return "  0.000000    ";
-  // Seven significant digits decide the form: d.dddddde+XX.
-  std::snprintf(buf, sizeof buf, "%.6e", v);
-  const char* e = std::strchr(buf, 'e');
-  const int exp10 = std::atoi(e + 1);  // value = d.dddddd x 10^exp10
-  if (exp10 >= -1 && exp10 <= 6) {
-    // Fixed form F10.d with d = 7 - (digits before the point), then 4 blanks;
-    // the point stays when d is 0 ("  1234567.    ").
-    std::snprintf(buf, sizeof buf, "%#10.*f    ", 6 - exp10, v);
-    return buf;
-  }
-  // Exponent form: 0.ddddddd E+ee, the mantissa's digits shifted one place.
-  char digits[8];
-  int k = 0;
-  for (const char* p = buf; *p && p != e && k < 7; ++p)
-    if (*p >= '0' && *p <= '9') digits[k++] = *p;
-  digits[k] = '\0';
-  const int exponent = exp10 + 1;
-  char out[48];
-  std::snprintf(out, sizeof out, "%s0.%sE%c%02d", v < 0 ? "-" : "", digits,
-                exponent < 0 ? '-' : '+', std::abs(exponent));
-  std::snprintf(buf, sizeof buf, "%14s", out);
-  return buf;
-}
+std::string ma_format_g14_7(float value) { return ma_format_g(value, 14, 7); }
 
 std::string ma_format_1pe14_7(float value) {
   char buf[48];
@@ -54,4 +26,40 @@ std::string ma_format_1pe14_7(float value) {
   // A float's decimal exponent always fits in two digits.
   std::snprintf(buf, sizeof buf, "%14.7E", v == 0.0 ? 0.0 : v);
   return buf;
+}
+
+std::string ma_format_g(float value, int width, int digits, bool one_digit) {
+  const double v = value;
+  const auto fit = [width](std::string text) {
+    if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  };
+  char buf[64];
+  if (!std::isfinite(v)) return fit(std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
+  const int fixed_width = std::max(width - 4, 1);
+  if (v == 0.0) {
+    std::snprintf(buf, sizeof buf, "%*.*f", fixed_width, std::max(digits - 1, 0), 0.0);
+    return fit(std::string(buf) + "    ");
+  }
+  // D significant digits decide the form: d.dddde+XX.
+  std::snprintf(buf, sizeof buf, "%.*e", std::max(digits - 1, 0), v);
+  const char* e = std::strchr(buf, 'e');
+  const int exp10 = std::atoi(e + 1);
+  const int before_point = exp10 + 1;
+  if (before_point >= 0 && before_point <= digits) {
+    std::snprintf(buf, sizeof buf, "%#*.*f", fixed_width, digits - before_point, v);
+    return fit(std::string(buf) + "    ");
+  }
+  if (one_digit) {
+    std::snprintf(buf, sizeof buf, "%.*E", digits, v);
+    return fit(buf);
+  }
+  // 0.ddddd E+ee: the mantissa's digits shifted one place.
+  std::string mantissa;
+  for (const char* p = buf; *p && p != e; ++p)
+    if (*p >= '0' && *p <= '9') mantissa.push_back(*p);
+  const int exponent = exp10 + 1;
+  std::snprintf(buf, sizeof buf, "%s0.%sE%c%02d", v < 0 ? "-" : "", mantissa.c_str(),
+                exponent < 0 ? '-' : '+', std::abs(exponent));
+  return fit(buf);
 }

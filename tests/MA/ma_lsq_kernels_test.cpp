@@ -263,4 +263,25 @@ TEST(MaFormat, ProgressNumberFields) {
   EXPECT_EQ(ma_format_i6(12), "    12");
 }
 
+TEST(MaFormat, GeneralFieldsOfOtherWidths) {
+  struct Case {
+    float v;
+    int width, digits;
+    bool one_digit;
+    const char* text;
+  } cases[] = {
+      {12.5f, 12, 5, false, "  12.500    "},    {0.1f, 12, 5, false, " 0.10000    "},
+      {-2.5f, 12, 5, false, " -2.5000    "},    {0.0f, 12, 5, false, "  0.0000    "},
+      {99999.4f, 12, 5, false, "  99999.    "},  // 5 digits: still fixed
+      {99999.6f, 12, 5, false, " 0.10000E+06"},  // rounds up to 10 to the 5th
+      {0.0123f, 12, 5, false, " 0.12300E-01"},
+      {10.03728f, 10, 5, true, "10.037    "},    {30.11184f, 10, 5, true, "30.112    "},
+      // One digit before the point and five after need 11 characters.
+      {123456.0f, 10, 5, true, "**********"},   {-1234567.0f, 12, 5, false, "-0.12346E+07"},
+      {-12345678.0f, 11, 5, false, "***********"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ma_format_g(c.v, c.width, c.digits, c.one_digit), c.text) << c.v;
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // test ends.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -42,6 +44,24 @@ class GeometryMenuTest : public OffscreenGraphicsTest {
     for (const auto& c : screen->calls())
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
     return false;
+  }
+
+  // The user clicks the world point X, Y of the picture drawn last.
+  void push_world_click(float x, float y) {
+    const float px = OV_WC2PC(true, x, status), py = OV_WC2PC(false, y, status);
+    push_page_click(px, py);
+  }
+  // The user clicks the page point X, Y.
+  void push_page_click(float x, float y) {
+    const float side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * side)));
+  }
+  // The user clicks button ITEM (0-based) of the menu drawn last.
+  void push_button_click(int item) {
+    const auto& m = GS_DRAWN_MENU;
+    push_page_click(0.5f * (m.BUTTON_XMIN[item] + m.BUTTON_XMAX[item]),
+                    0.5f * (m.BUTTON_YMIN[item] + m.BUTTON_YMAX[item]));
   }
 
   std::vector<std::filesystem::path> files;

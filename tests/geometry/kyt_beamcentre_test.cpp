@@ -253,6 +253,29 @@ TEST_F(BeamCentre, ConsoleMenuTakesClicksInTheWindowAndHandsControlBack) {
   EXPECT_TRUE(drew("Image"));  // the data drawn before the clicks
 }
 
+TEST_F(BeamCentre, AClickOnTheImageShowsThePixelAndTheMenuGoesOn) {
+  image.data[ma_index(6, 9, kSize)] = 42.0f;
+  // A first run records where the buttons are.
+  play({"NO CHANGE"});
+  run(true, 32.0f, 32.0f);
+  ASSERT_EQ(status, ST_GOOD());
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  const int no_change = 9;  // the last of the ten buttons
+  ASSERT_EQ(GS_DRAWN_MENU.NUM_ITEMS, 10);
+  GS_PLOT(kSize, kSize, image.data.data(), image.axis.data(), image.axis.data(), 1, 1, kSize,
+          kSize, "Image", "X", "Y", "Z", status);
+  push_world_click(5.5f, 8.5f);
+  push_button_click(no_change);
+  screen->wipe();
+  const Outcome o = run(true, 32.0f, 32.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(o.method, kKytBeamNoChange);
+  EXPECT_TRUE(drew(" X = 6"));
+  EXPECT_TRUE(drew(" Y = 9"));
+  EXPECT_TRUE(drew("  I = " + IO_RTOC(42.0f)));
+}
+
 TEST_F(BeamCentre, ArgumentFaults) {
   const struct {
     int xmax, ymax, xs, ys, xe, ye, code;

@@ -29,6 +29,7 @@ class KytCakeMenu : public OffscreenGraphicsTest {
     fs::create_directories(dir);
     IO_DATABASE = IoDatabase{};
     KYT_CAKE_REGION = KytCakeRegion{};
+    kyt_set_services();
     KYT_COM_ARRAYS.XMAXDAT = KYT_COM_ARRAYS.YMAXDAT = kSize;
     bool mask_exists = false;
     KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
@@ -194,6 +195,38 @@ TEST_F(KytCakeMenu, ItemsNeedingDataWarnWithoutDataAndTheMenuGoesOn) {
     EXPECT_NE(key("CAKE_OUTER_LIMIT"), -999.0f);
     EXPECT_EQ(xc, 20.0f);
   }
+}
+
+TEST_F(KytCakeMenu, ZScalingAndAClickOnTheImage) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  int s = ST_GOOD();
+  GS_SET_IMAGESCALE(0, 0.0f, 1.0f, s);
+  play({"Z-SCALING", "WEAK PEAKS", "EXIT", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  int mode = -1;
+  float lo = 0.0f, hi = 0.0f;
+  GS_INQ_IMAGESCALE(mode, lo, hi, s);
+  EXPECT_EQ(mode, 4);
+  EXPECT_TRUE(drew("INTENSITY SCALING"));
+  GS_SET_IMAGESCALE(0, 0.0f, 1.0f, s);
+  // The played macro has ended: a click on pixel (4, 2), then EXIT.
+  IO_CLOSE_INMACRO(s);
+  const auto& m = GS_DRAWN_MENU;
+  const float side = static_cast<float>(std::max(screen->width(), screen->height()));
+  auto push = [&](float x, float y) {
+    screen->push_click(static_cast<int>(std::lround(x * side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * side)));
+  };
+  push(OV_WC2PC(true, 3.5f, s), OV_WC2PC(false, 1.5f, s));
+  push(0.5f * (m.BUTTON_XMIN[0] + m.BUTTON_XMAX[0]), 0.5f * (m.BUTTON_YMIN[0] + m.BUTTON_YMAX[0]));
+  screen->wipe();
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(drew(" X = 4"));
+  EXPECT_TRUE(drew(" Y = 2"));
+  // Pixel (4, 2) is element 43 of the 40-wide array: 43 % 7.
+  EXPECT_TRUE(drew("  I = " + IO_RTOC(1.0f)));
 }
 
 TEST_F(KytCakeMenu, AspectAnswerEqualToTheSettingRedrawsNothing) {

@@ -24,6 +24,7 @@ class KytCalibrantChoice : public OffscreenGraphicsTest {
   void SetUp() override {
     OffscreenGraphicsTest::SetUp();
     fs::create_directories(dir);
+    kyt_set_services();
   }
   void TearDown() override {
     int s = ST_GOOD();
@@ -40,6 +41,13 @@ class KytCalibrantChoice : public OffscreenGraphicsTest {
     for (const auto& c : screen->calls())
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
     return false;
+  }
+  // The user clicks the page point X, Y.
+  void push(float x, float y) {
+    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * long_side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
+                                                    y * long_side)));
   }
   std::string choose(int xend = 4, int yend = 3) {
     std::string item;
@@ -85,18 +93,31 @@ TEST_F(KytCalibrantChoice, AClickBesideTheButtonsReturnsToTheSameMenu) {
   IO_CLOSE_INMACRO(s);
   const auto& m = GS_DRAWN_MENU;
   ASSERT_EQ(m.NUM_ITEMS, 10);
-  const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-  auto push = [&](float x, float y) {
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
-  };
   // A click well away from the menu panel, then the ninth button.
   const float bx = m.XMIN > 0.3f ? 0.05f : 0.95f * m.XMAX + 0.05f;
   push(bx, 0.5f * (m.YMIN + m.YMAX));
   push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
   EXPECT_EQ(choose(), "SILICON             ");
   EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(KytCalibrantChoice, AClickOnTheImageShowsThePixel) {
+  play({"CANCEL"});
+  choose();
+  ASSERT_EQ(status, ST_GOOD());
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  const auto& m = GS_DRAWN_MENU;
+  GS_PLOT(4, 3, data, axis, axis, 1, 1, 4, 3, "image", "x", "y", "z", status);
+  // Pixel (3, 2) holds 7; then the ninth button.
+  push(OV_WC2PC(true, 2.2f, status), OV_WC2PC(false, 1.3f, status));
+  push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
+  screen->wipe();
+  EXPECT_EQ(choose(), "SILICON             ");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew(" X = 3"));
+  EXPECT_TRUE(drew(" Y = 2"));
+  EXPECT_TRUE(drew("  I = " + IO_RTOC(7.0f)));
 }
 
 TEST_F(KytCalibrantChoice, BadRegionDrawsNothing) {

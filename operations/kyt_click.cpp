@@ -1,0 +1,138 @@
+// The click read-out of the graphical menus.
+
+#include "kyt_click.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gs.h"
+#include "internal/kyt_display_input.h"
+#include "io.h"
+#include "kyt_geometry.h"
+#include "kyt_zscale.h"
+#include "ma.h"
+#include "ov.h"
+
+namespace {
+
+// The geometry copies, refreshed from the internal database at each click.
+struct ClickGeometry {
+  float x_beam_centre = 0.0f, y_beam_centre = 0.0f;
+  float sample_distance = 0.0f, wavelength = 0.0f;
+  float tilt_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f;
+};
+ClickGeometry click_geometry;
+
+constexpr char kTwoTheta[] = "2-Theta Angle (Degrees)";
+constexpr float kPiClick = 3.1415925f;
+
+bool same_blank_padded(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  return trim(a) == trim(b);
+}
+
+std::string d_text(bool formed, float d_metres) {
+  return formed ? "  d = " + IO_RTOC(d_metres * kKytMetresToAngstroms) : "  d = N.A.";
+}
+
+}  // namespace
+
+int kyt_click_pixel(int maxdat, int start, int end, const float* axis, float value, int& status) {
+  float pixel = 0.0f;
+  MA_DC2PIXC(maxdat, end, axis, value, pixel, status);
+  return std::clamp(static_cast<int>(pixel) + 1, std::max(1, start), end);
+}
+
+bool kyt_d_spacing(float x, float y, float x_beam_centre, float y_beam_centre,
+                   float x_pixel_size, float y_pixel_size, float sample_distance,
+                   float wavelength, float& d_spacing) {
+  d_spacing = 0.0f;
+  if (!(sample_distance > 0.0f) || !(wavelength > 0.0f)) return false;
+  const float dx = (x - x_beam_centre) * x_pixel_size;
+  const float dy = (y - y_beam_centre) * y_pixel_size;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const float two_theta = std::atan(r / sample_distance);
+  const float s = std::sin(two_theta * 0.5f);
+  if (!(s > 0.0f)) return false;
+  d_spacing = wavelength / (2.0f * s);
+  return std::isfinite(d_spacing);
+}
+
+void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+               const float* x_axis, const float* y_axis, const float* data,
+               std::string_view title, std::string_view xlabel, std::string_view ylabel,
+               std::string_view zlabel, float x, float y, float x_pixel_size, float y_pixel_size,
+               bool& update_image, bool& update_menu, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CLICK V0.7 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
+  update_image = update_menu = false;
+
+  float mx = 0.0f, my = 0.0f, mx2 = 0.0f, top = 0.0f;
+  GS_INQ_MESSAGE(mx, my, mx2, top, status);
+  float wx1 = 0.0f, wy1 = 0.0f, wx2 = 0.0f, wy2 = 0.0f;
+  GS_INQ_DDDR(wx1, wy1, wx2, wy2, status);
+  float vx1 = 0.0f, vy1 = 0.0f, vx2 = 0.0f, vy2 = 0.0f;
+  GS_INQ_DGPP(vx1, vy1, vx2, vy2, status);
+  bool bar = false;
+  float bx1 = 0.0f, by1 = 0.0f, bx2 = 0.0f, by2 = 0.0f;
+  GS_INQ_DLUTPC(bar, bx1, by1, bx2, by2, status);
+  const float x_pc = OV_WC2PC(true, x, status);
+  const float y_pc = OV_WC2PC(false, y, status);
+  if (status != kStatusGood) return;
+
+  if (bar && x_pc >= bx1 && x_pc <= bx2 && y_pc >= by1 && y_pc <= by2) {
+    KYT_GUI_ZSCALE(false, xmaxdat, ymaxdat, xendelm, yendelm, x_axis, y_axis, data, nullptr,
+                   title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,
+                   x_pixel_size, y_pixel_size, true, x_pc, y_pc, status);
+    update_menu = true;
+    return;
+  }
+  if (x < wx1 || x > wx2 || y < wy1 || y > wy2) return;
+
+  OV_DATAWINDOW(0.0f, 0.0f, 1.0f, 1.0f, status);
+  OV_VIEWPORT(0.0f, 0.0f, 1.0f, 1.0f, status);
+  ClickGeometry& g = click_geometry;
+  bool defined = false;
+  KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
+                   g.tilt_rotation, g.tilt_angle, g.detector_rotation, status);
+
+  const auto box = [&](float width, float height) {
+    GS_FILLSTYLE(1, kGsWhite, status);
+    GS_RECTANGLE(0.0f, top - height, width, top, false, true, status);
+    GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+  };
+  if (xendelm > xstrelm && yendelm > ystrelm) {
+    const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);
+    const int iy = kyt_click_pixel(ymaxdat, ystrelm, yendelm, y_axis, y, status);
+    float d = 0.0f;
+    const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
+                                      y_pixel_size, g.sample_distance, g.wavelength, d);
+    box(0.16f, 0.09f);
+    OV_TEXT(0.0f, top - 0.02f, " X = " + IO_ITOC(ix), status);
+    OV_TEXT(0.0f, top - 0.04f, " Y = " + IO_ITOC(iy), status);
+    OV_TEXT(0.0f, top - 0.06f, "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)]), status);
+    OV_TEXT(0.0f, top - 0.08f, d_text(formed, d), status);
+  } else {
+    bool x_linear = true, y_linear = true;
+    GS_INQ_DATALOGLIN(x_linear, y_linear, status);
+    const float xv = x_linear ? x : std::pow(10.0f, x);
+    const float yv = y_linear ? y : std::pow(10.0f, y);
+    box(0.14f, 0.07f);
+    OV_TEXT(0.0f, top - 0.02f, " X = " + IO_RTOC(xv), status);
+    OV_TEXT(0.0f, top - 0.04f, " Y = " + IO_RTOC(yv), status);
+    if (same_blank_padded(xlabel, kTwoTheta)) {
+      const float s = std::sin(xv * 0.5f * kPiClick / 180.0f);
+      const float d = s != 0.0f ? g.wavelength / (2.0f * s) : 0.0f;
+      const bool formed = s != 0.0f && g.wavelength > 0.0f && std::isfinite(d);
+      OV_TEXT(0.0f, top - 0.06f, d_text(formed, d), status);
+    }
+  }
+  GS_UPDATE(status);
+  OV_DATAWINDOW(wx1, wy1, wx2, wy2, status);
+  OV_VIEWPORT(vx1, vy1, vx2, vy2, status);
+}

@@ -1,0 +1,38 @@
+// The click read-out of the graphical menus.
+//
+// A click off the buttons of a menu that shows the current data goes to
+// KYT_CLICK: on the image it writes the clicked pixel, its value and its
+// d-spacing in a small box at the top left of the page; on a one-row or
+// one-column graph the clicked X and Y (and a d-spacing on a 2-theta scan);
+// on the colour-scale bar it opens the intensity scaling.
+//
+//   bool update_image = false, update_menu = false;
+//   KYT_CLICK(xmax, ymax, xs, ys, xe, ye, xaxis, yaxis, data, title, xl, yl, zl, x, y,
+//             xpix, ypix, update_image, update_menu, status);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Status 110001 / 110002 a dimension below 1; 110005 / 110006 an X / Y end
+// above its dimension or below its start.  The reported pixel always lies
+// in the ROI (a click on the right or upper edge is the last pixel).
+void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+               const float* x_axis, const float* y_axis, const float* data,
+               std::string_view title, std::string_view xlabel, std::string_view ylabel,
+               std::string_view zlabel, float x, float y, float x_pixel_size, float y_pixel_size,
+               bool& update_image, bool& update_menu, int& status);
+
+// The pixel number holding the data coordinate VALUE on AXIS(1..END), kept
+// within START..END: a coordinate on the far edge of the region is its last
+// pixel, never the one beyond.
+int kyt_click_pixel(int maxdat, int start, int end, const float* axis, float value, int& status);
+
+// The d-spacing (metres) at the data position X, Y with the beam centre in
+// pixels and the pixel sizes, sample distance and wavelength in metres, the
+// detector tilt ignored.  False when none can be formed: no distance or
+// wavelength, a position on the beam centre (2-theta 0), or an infinite
+// result.
+bool kyt_d_spacing(float x, float y, float x_beam_centre, float y_beam_centre,
+                   float x_pixel_size, float y_pixel_size, float sample_distance,
+                   float wavelength, float& d_spacing);

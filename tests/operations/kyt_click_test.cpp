@@ -1,0 +1,289 @@
+// The click read-out and the intensity scaling: what a click on the image,
+// on a graph and on the colour-scale bar shows and sets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "offscreen_graphics_test.h"
+#include "played_macro.h"
+#include "temp_file.h"
+
+namespace {
+
+constexpr int kNx = 120, kNy = 10;
+
+// d (Angstroms) for a position R metres from the beam centre, worked out in
+// double precision.
+double d_angstroms(double r, double distance, double wavelength) {
+  return wavelength / (2.0 * std::sin(std::atan(r / distance) / 2.0)) * 1.0e10;
+}
+
+class ClickReadOut : public OffscreenGraphicsTest {
+ protected:
+  void SetUp() override {
+    OffscreenGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
+    io_clear_database(status);
+    for (int i = 0; i < kNx; ++i) xaxis[i] = i + 0.5f;
+    for (int i = 0; i < kNy; ++i) yaxis[i] = i + 0.5f;
+    data.resize(kNx * kNy);
+    for (int y = 1; y <= kNy; ++y)
+      for (int x = 1; x <= kNx; ++x) data[ma_index(x, y, kNx)] = float(10 * y + x);
+    GS_SET_IMAGESCALE(0, 0.0f, 1.0f, status);
+    OV_SET_LOGZSCALING(false, status);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    std::filesystem::remove(macro);
+    OffscreenGraphicsTest::TearDown();
+  }
+  void geometry(float xbc, float ybc, float distance, float wavelength) {
+    int retstat = 0;
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", xbc, retstat, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", ybc, retstat, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", wavelength, retstat, status);
+  }
+  void plot(int ys = 1, int ye = kNy, const char* xlabel = "X") {
+    roi_ys = ys;
+    roi_ye = ye;
+    label = xlabel;
+    GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, ys, kNx, ye, "T", label, "Y", "Z", status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen->wipe();
+  }
+  void click(float x, float y) {
+    KYT_CLICK(kNx, kNy, 1, roi_ys, kNx, roi_ye, xaxis, yaxis, data.data(), "T", label, "Y", "Z",
+              x, y, 1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+  }
+  // The text drawn last that begins with PREFIX ("" when none).
+  std::string line(const std::string& prefix) const {
+    std::string found;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.rfind(prefix, 0) == 0) found = c.text;
+    return found;
+  }
+  // The window pixel of a page position.
+  void push_page_click(float x, float y) {
+    const float side = float(std::max(screen->width(), screen->height()));
+    screen->push_click(int(std::lround(x * side)), int(std::lround(screen->height() - y * side)));
+  }
+  void play(const std::vector<std::string>& lines) {
+    macro = test_temp_path("click");
+    open_played_macro(macro, lines, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  void zscale_menu() {
+    KYT_GUI_ZSCALE(false, kNx, kNy, kNx, kNy, xaxis, yaxis, data.data(), nullptr, "T", "X", "Y",
+                   "Z", 1, 1, kNx, kNy, 1.0e-4f, 1.0e-4f, false, 0.0f, 0.0f, status);
+  }
+
+  float xaxis[kNx] = {}, yaxis[kNy] = {};
+  std::vector<float> data;
+  int roi_ys = 1, roi_ye = kNy;
+  std::string label = "X";
+  bool update_image = true, update_menu = true;
+  std::filesystem::path macro;
+};
+
+TEST_F(ClickReadOut, ImagePixelValueAndDSpacing) {
+  geometry(10.0f, 5.0f, 0.1f, 1.0e-10f);
+  plot();
+  struct Case {
+    float x, y;
+    int ix, iy;
+  };
+  // Pixel i covers i-1 to i; the right and upper edges are the last pixel.
+  for (const Case c : {Case{5.2f, 3.7f, 6, 4}, Case{0.0f, 0.0f, 1, 1},
+                       Case{120.0f, 10.0f, 120, 10}, Case{119.99f, 9.5f, 120, 10}}) {
+    screen->wipe();
+    click(c.x, c.y);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(update_image);
+    EXPECT_FALSE(update_menu);
+    EXPECT_EQ(line(" X = "), " X = " + IO_ITOC(c.ix)) << c.x;
+    EXPECT_EQ(line(" Y = "), " Y = " + IO_ITOC(c.iy)) << c.y;
+    EXPECT_EQ(line("  I = "), "  I = " + IO_RTOC(float(10 * c.iy + c.ix))) << c.x;
+  }
+  // 100 pixels of 0.1 mm right of the beam centre at 0.1 m, 1 Angstrom.
+  screen->wipe();
+  click(110.0f, 5.0f);
+  const std::string d = line("  d = ");
+  ASSERT_FALSE(d.empty());
+  EXPECT_NEAR(std::stod(d.substr(6)), d_angstroms(0.01, 0.1, 1.0e-10), 2.0e-4);
+  // On the beam centre no d-spacing can be formed.
+  screen->wipe();
+  click(10.0f, 5.0f);
+  EXPECT_EQ(line("  d = "), "  d = N.A.");
+  // Off the drawn data window nothing is written.
+  screen->wipe();
+  click(130.0f, 5.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(screen->count("text"), 0);
+}
+
+TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
+  geometry(10.0f, 5.0f, 0.1f, 1.5e-10f);
+  for (const char* xlabel : {"2-Theta Angle (Degrees)", "2-Theta Angle"}) {
+    plot(3, 3, xlabel);
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    click(20.0f, 0.5f * (y1 + y2));
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(line(" X = "), " X = " + IO_RTOC(20.0f));
+    EXPECT_EQ(line(" Y = "), " Y = " + IO_RTOC(0.5f * (y1 + y2)));
+    const std::string d = line("  d = ");
+    if (std::string(xlabel) == "2-Theta Angle") {
+      EXPECT_TRUE(d.empty());
+    } else {
+      ASSERT_FALSE(d.empty());
+      const double expected = 1.5 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
+      EXPECT_NEAR(std::stod(d.substr(6)), expected, 1.0e-4);
+    }
+  }
+}
+
+TEST(KytDSpacing, NotFormedWithoutGeometryOrOnTheBeamCentre) {
+  struct Case {
+    float x, distance, wavelength;
+    bool formed;
+  };
+  for (const Case c : {Case{110.0f, 0.1f, 1.0e-10f, true}, Case{110.0f, 0.0f, 1.0e-10f, false},
+                       Case{110.0f, 0.1f, 0.0f, false}, Case{10.0f, 0.1f, 1.0e-10f, false}}) {
+    float d = -1.0f;
+    EXPECT_EQ(kyt_d_spacing(c.x, 5.0f, 10.0f, 5.0f, 1.0e-4f, 1.0e-4f, c.distance, c.wavelength, d),
+              c.formed)
+        << c.x << " " << c.distance << " " << c.wavelength;
+    EXPECT_TRUE(std::isfinite(d));
+  }
+}
+
+TEST(KytZscaleBarRange, LinearAndLogarithmicSelections) {
+  struct Case {
+    bool log;
+    float min, max, low, high;  // the clicks as fractions of the bar 0.2 .. 0.7
+    double new_min, new_max;
+  };
+  const Case cases[] = {
+      {false, 0.0f, 100.0f, 0.25f, 0.75f, 25.0, 75.0},
+      {false, 0.0f, 100.0f, 0.75f, 0.25f, 25.0, 75.0},  // either order
+      // MIN 0 below MAX 50 uses 1.0E-4 before the logarithms.
+      {true, 0.0f, 50.0f, 0.0f, 1.0f, 1.0e-4, 50.0},
+      {true, 0.0f, 50.0f, 0.5f, 1.0f, std::sqrt(1.0e-4 * 50.0), 50.0},
+      // MAX not above 0: 1.0E-10 to 1.0E-9.
+      {true, -5.0f, 0.0f, 0.0f, 1.0f, 1.0e-10, 1.0e-9},
+      {true, -5.0f, -1.0f, 0.5f, 1.0f, std::sqrt(1.0e-19), 1.0e-9},
+      // An empty range is widened by 2 each way.
+      {true, 4.0f, 4.0f, 0.0f, 1.0f, 2.0, 8.0},
+  };
+  for (const Case& c : cases) {
+    float lo = 0.0f, hi = 0.0f;
+    kyt_zscale_bar_range(c.log, c.min, c.max, 0.2f + 0.5f * c.low, 0.2f + 0.5f * c.high, 0.2f,
+                         0.7f, lo, hi);
+    EXPECT_NEAR(lo, c.new_min, 1.0e-4 * std::fabs(c.new_min)) << c.log << " " << c.min;
+    EXPECT_NEAR(hi, c.new_max, 1.0e-4 * std::fabs(c.new_max)) << c.log << " " << c.min;
+  }
+}
+
+TEST_F(ClickReadOut, TwoClicksOnTheColourBarSetTheRange) {
+  bool draw_bar = false;
+  int value = 0;
+  GS_INQ_LUT(draw_bar, value, status);
+  GS_SET_LUT(true, value, status);
+  struct Pick {
+    float first, second;  // fractions along the bar
+  };
+  std::vector<std::pair<float, float>> ranges;
+  for (const Pick p : {Pick{0.2f, 0.6f}, Pick{0.6f, 0.2f}}) {
+    GS_SET_IMAGESCALE(0, 0.0f, 1.0f, status);
+    plot();
+    bool drawn = false;
+    float bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+    GS_INQ_DLUTPC(drawn, bx1, by1, bx2, by2, status);
+    ASSERT_TRUE(drawn);
+    const float side = float(std::max(screen->width(), screen->height()));
+    // Positions on whole window pixels, so that both orders click the same.
+    const auto on_bar = [&](float f) { return std::round((bx1 + f * (bx2 - bx1)) * side) / side; };
+    const float yb = std::round(0.5f * (by1 + by2) * side) / side;
+    push_page_click(on_bar(p.second), yb);
+    const float wx = OV_PC2WC(true, on_bar(p.first), status);
+    const float wy = OV_PC2WC(false, yb, status);
+    click(wx, wy);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(update_menu);
+    int mode = -1;
+    float lo = 0, hi = 0;
+    GS_INQ_IMAGESCALE(mode, lo, hi, status);
+    EXPECT_EQ(mode, 1);
+    ranges.emplace_back(lo, hi);
+    // The data run from 11 to 220: linear steps along the bar.
+    const float f1 = (on_bar(0.2f) - bx1) / (bx2 - bx1), f2 = (on_bar(0.6f) - bx1) / (bx2 - bx1);
+    EXPECT_NEAR(lo, 11.0f + 209.0f * f1, 0.01f);
+    EXPECT_NEAR(hi, 11.0f + 209.0f * f2, 0.01f);
+    // The keys hold the scaling the menu left.
+    int retstat = 0, stored = -1;
+    IO_INQ_IKEYVALUE("Z_SCALING_MODE", stored, retstat, status);
+    EXPECT_EQ(stored, 1);
+  }
+  EXPECT_EQ(ranges[0], ranges[1]);
+  GS_SET_LUT(draw_bar, value, status);
+}
+
+TEST_F(ClickReadOut, MaximumStepsUndoEachOtherAndTheKeysAreStored) {
+  plot();
+  play({"+ MAXIMUM", "- MAXIMUM", "LOG SCALE", "EXIT"});
+  zscale_menu();
+  ASSERT_EQ(status, ST_GOOD());
+  int mode = -1;
+  float lo = 0, hi = 0;
+  GS_INQ_IMAGESCALE(mode, lo, hi, status);
+  EXPECT_EQ(mode, 1);
+  EXPECT_NEAR(lo, 11.0f, 1.0e-3f);
+  EXPECT_NEAR(hi, 220.0f, 1.0e-3f);
+  int retstat = 0;
+  float key = 0.0f;
+  IO_INQ_RKEYVALUE("Z_SCALING_MAXIMUM", key, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_NEAR(key, 220.0f, 1.0e-3f);
+  bool log = false;
+  IO_INQ_LKEYVALUE("Z_SCALING_LOG", log, retstat, status);
+  EXPECT_TRUE(log);
+  // One-row graphs follow: Y logarithmic, and the user range 11 to 220.
+  bool x_linear = false, y_linear = true;
+  GS_INQ_DATALOGLIN(x_linear, y_linear, status);
+  EXPECT_TRUE(x_linear);
+  EXPECT_FALSE(y_linear);
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GS_INQ_DDR(x1, y1, x2, y2, status);
+  EXPECT_NEAR(y1, 11.0f, 1.0e-3f);
+  EXPECT_NEAR(y2, 220.0f, 1.0e-3f);
+  OV_SET_LOGZSCALING(false, status);
+  GS_SET_DATALOGLIN(true, true, status);
+  GS_SET_AUTODDR(true, true, true, true, status);
+}
+
+TEST_F(ClickReadOut, UserMinMaxRefusesAnInvertedRange) {
+  plot();
+  // 50 / 10 is refused (its message box closed with O.K.) and asked again;
+  // USER MINIMUM asks the minimum only.
+  play({"USER MIN/MAX", "50", "10", "O.K.", "20", "80", "USER MINIMUM", "30", "EXIT"});
+  zscale_menu();
+  ASSERT_EQ(status, ST_GOOD());
+  int mode = -1;
+  float lo = 0, hi = 0;
+  GS_INQ_IMAGESCALE(mode, lo, hi, status);
+  EXPECT_EQ(mode, 2);
+  EXPECT_FLOAT_EQ(lo, 30.0f);
+  int warnings = 0;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && c.text.rfind("WARNING: The minimum of the range", 0) == 0) ++warnings;
+  EXPECT_EQ(warnings, 1);
+  GS_SET_AUTODDR(true, true, true, true, status);
+}
+
+}  // namespace
