@@ -18,18 +18,14 @@
 #include <cstdint>
 #include <string>
 
+#include "kyt_arithmetic.h"
+
 // ---------------------------------------------- on the current data only
 
 void KYT_ASPECTRATIO(int& status);
 void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,
                     int ystrelm, int xendelm, int yendelm, float* xaxis, float* yaxis,
                     int& status);
-void KYT_CADD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              float* data, int& status);
-void KYT_CDIV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float* data, float* variances, int& status);
-void KYT_CMULT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-               bool variances_exist, float* data, float* variances, int& status);
 void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, float* data, const float* xaxis, const float* yaxis,
                     const std::string& title, const std::string& xlabel,
@@ -50,11 +46,6 @@ void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances
                      int mystrelm, int mxendelm, int myendelm, int& status);
 void KYT_LINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    bool variances_exist, float* data, float* variances, int& status);
-void KYT_LOGARITHM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, bool variances_exist, float* data, float* variances,
-                   int& status);
-void KYT_NORMALISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   bool variances_exist, float* data, float* variances, int& status);
 void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
               const float* xaxis, const float* yaxis, const float* data,
               const float* variances, const std::string& title, const std::string& xlabel,
@@ -65,8 +56,6 @@ void KYT_PIXELREGION(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xs
 void KYT_POLARISATION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                       int yendelm, float x_pixel_size, float y_pixel_size,
                       bool variances_exist, float* data, float* variances, int& status);
-void KYT_POWER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-               int yendelm, bool variances_exist, float* data, float* variances, int& status);
 // REGION: GS_INP_2DREGION(XMAXDAT, XNUMDAT, XAXIS, YMAXDAT, YNUMDAT, YAXIS,
 // ROI in/out, STATUS) of the graphics system.
 // RING (ADD POWDER RING): KYT_POWDERRING of kyt_powderring.h.
@@ -82,8 +71,6 @@ void KYT_PIXEL_VALUE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* 
 void KYT_STATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, const float* xaxis, const float* yaxis, const float* data,
                     int& status);
-void KYT_THRESHOLD(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, float* data, int& status);
 void KYT_VARIANCES(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* data, float* variances, int& status);
 void KYT_ZSCALE(int& status);
@@ -114,9 +101,6 @@ void KYT_AUTOCORRELATION(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ys
 void KYT_BLUR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
               int yendelm, bool variances_exist, const float* data, const float* variances,
               float* mdata, float* mvariances, int& status);
-void KYT_DIVIDE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                bool variances_exist, const float* mdata, const float* mvariances, float* data,
-                float* variances, int& status);
 void KYT_HISTOGRAM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* data, const std::string& title, int& mxstrelm,
                    int& mystrelm, int& mxendelm, int& myendelm, float* mdata, float* mxaxis,
