@@ -31,6 +31,32 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
               a.VARIANCES, status);
   } else if (body == "THRESHOLD") {
     KYT_THRESHOLD(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, status);
+  } else if (body == "CREATE DATA") {
+    KYT_CREATEDATA(var, xm, ym, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                   e.YENDELM, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE,
+                   s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
+    if (status == kStatusGood) s.data.DEFINED = true;
+  } else if (body == "EXTEND") {
+    KYT_EXTEND(false, xm, ym, var, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
+               e.YENDELM, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, status);
+  } else if (body == "GAUSSIAN") {
+    KYT_GAUSSIAN(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS, a.DATA,
+                 status);
+  } else if (body == "SYMMETRIC FUNCTION") {
+    KYT_SYMFUN(s.memory.X_PIXEL_SIZE, xm, s.memory.extent.XNUMDAT, a.MDATA, s.data.X_PIXEL_SIZE,
+               s.data.Y_PIXEL_SIZE, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+               status);
+  } else if (body == "SELECT PIXEL OPERATION") {
+    KYT_SELECTPIXEL(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, status);
+  } else if (body == "SET PIXEL VALUE") {
+    KYT_PIXEL_VALUE(xm, ym, e.XNUMDAT, e.YNUMDAT, a.DATA, status);
+  } else if (body == "PIXEL REGION") {
+    KYT_PIXELREGION(xm, ym, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                    status);
+  } else if (body == "1-D INTERPOLATION") {
+    kyt_1dinterpolate_warning(status);
+    KYT_1DINTERPOLATE(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS,
+                      a.DATA, status);
   } else {
     return false;
   }

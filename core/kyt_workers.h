@@ -19,6 +19,7 @@
 #include <string>
 
 #include "kyt_arithmetic.h"
+#include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
 
@@ -31,15 +32,10 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     const std::string& title, const std::string& xlabel,
                     const std::string& ylabel, const std::string& zlabel, float x_pixel_size,
                     float y_pixel_size, int& status);
-void KYT_EXTEND(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat,
-                int& ynumdat, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                float* xaxis, float* yaxis, float* data, float* variances, int& status);
 void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
               int xendelm, int yendelm, float* data, float* variances, int& status);
 void KYT_FUJI(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
               bool variances_exist, float* data, float* variances, int& status);
-void KYT_GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* xaxis, const float* yaxis, float* data, int& status);
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
@@ -51,8 +47,6 @@ void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
               const float* variances, const std::string& title, const std::string& xlabel,
               const std::string& ylabel, const std::string& zlabel, bool variances_exist,
               float x_pixel_size, float y_pixel_size, int& status);
-void KYT_PIXELREGION(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xstrelm,
-                     int& ystrelm, int& xendelm, int& yendelm, int& status);
 void KYT_POLARISATION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                       int yendelm, float x_pixel_size, float y_pixel_size,
                       bool variances_exist, float* data, float* variances, int& status);
@@ -64,29 +58,15 @@ void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
                    const std::string& title, const std::string& xlabel,
                    const std::string& ylabel, const std::string& zlabel, bool variances_exist,
                    int xstrelm, int ystrelm, int xendelm, int yendelm, int& status);
-void KYT_SELECTPIXEL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                     int yendelm, float* data, int& status);
-void KYT_PIXEL_VALUE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* data,
-                     int& status);
 void KYT_STATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, const float* xaxis, const float* yaxis, const float* data,
                     int& status);
 void KYT_VARIANCES(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* data, float* variances, int& status);
 void KYT_ZSCALE(int& status);
-// After the three warning lines of the quick fix.
-void KYT_1DINTERPOLATE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* xaxis, const float* yaxis, float* data,
-                       int& status);
 // WORK: a block of 524288 bytes the interpreter reserves and releases.
 void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* data, std::uint8_t* work, int& status);
-// CREATE DATA: size, ROI, axes, zero data and variances, labels.
-void KYT_CREATEDATA(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
-                    int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, float* xaxis,
-                    float* yaxis, float* data, float* variances, std::string& title,
-                    std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                    int& status);
 
 // -------------------------------- with the memory, or into the memory
 
@@ -151,10 +131,6 @@ void KYT_SURFACE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                  const std::string& title, const std::string& xlabel,
                  const std::string& ylabel, const std::string& zlabel, bool& memory_defined,
                  float* mdata, int& status);
-// MDATA's first row is the radial profile.
-void KYT_SYMFUN(float mx_pixel_size, int profile_maxdat, int mxnumdat, const float* mdata,
-                float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-                int xstrelm, int ystrelm, int xendelm, int yendelm, float* data, int& status);
 // COMPLETION 0 done, 1 the transposed ROI does not fit the arrays.
 void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                    const float* data, const float* variances, int xnumdat, int ynumdat,
