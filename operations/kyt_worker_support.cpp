@@ -118,7 +118,7 @@ std::string kyt_fmt_g(double value, int w, int d, bool one_p) {
   }
   if (value == 0.0 || (exp10 >= -1 && exp10 <= d - 1)) {
     const int decimals = value == 0.0 ? d - 1 : d - 1 - exp10;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
     return fit_field(buf, w - 4) + "    ";
   }
   return exponent_form(value, w, d, one_p ? 1 : 0);
