@@ -57,6 +57,27 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
     kyt_1dinterpolate_warning(status);
     KYT_1DINTERPOLATE(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS,
                       a.DATA, status);
+  } else if (body == "STATISTICS") {
+    KYT_STATISTICS(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS, a.DATA,
+                   status);
+  } else if (body == "OFFSET/SCALE") {
+    KYT_OFFSET(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA, a.VARIANCES,
+               a.MDATA, a.MVARIANCES, status);
+  } else if (body == "HISTOGRAM" || body == "AUTOCORRELATION" || body == "POWER SPECTRUM") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    const bool defined_before = m.DEFINED;
+    if (body == "HISTOGRAM") {
+      KYT_HISTOGRAM(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                    s.data.TITLE, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM, a.MDATA,
+                    a.MXAXIS, a.MYAXIS, m.TITLE, m.XLABEL, m.YLABEL, m.ZLABEL, status);
+    } else {
+      auto* worker = body == "POWER SPECTRUM" ? &KYT_POWERSPEC : &KYT_AUTOCORRELATION;
+      worker(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS, a.DATA,
+             m.DEFINED, me.XNUMDAT, me.YNUMDAT, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM,
+             a.MXAXIS, a.MYAXIS, a.MDATA, m.TITLE, m.XLABEL, m.YLABEL, m.ZLABEL, status);
+    }
+    kyt_memory_bookkeeping(body, 0, status, defined_before, s, next);
   } else {
     return false;
   }

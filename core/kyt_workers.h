@@ -19,6 +19,8 @@
 #include <string>
 
 #include "kyt_arithmetic.h"
+#include "kyt_fourier.h"
+#include "kyt_measures.h"
 #include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
@@ -58,9 +60,6 @@ void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
                    const std::string& title, const std::string& xlabel,
                    const std::string& ylabel, const std::string& zlabel, bool variances_exist,
                    int xstrelm, int ystrelm, int xendelm, int yendelm, int& status);
-void KYT_STATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                    int& status);
 void KYT_VARIANCES(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* data, float* variances, int& status);
 void KYT_ZSCALE(int& status);
@@ -70,22 +69,10 @@ void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
 // -------------------------------- with the memory, or into the memory
 
-void KYT_AUTOCORRELATION(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                         int xendelm, int yendelm, const float* xaxis, const float* yaxis,
-                         const float* data, bool& memory_defined, int& mxnumdat, int& mynumdat,
-                         int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                         float* mxaxis, float* myaxis, float* mdata, std::string& mtitle,
-                         std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
-                         int& status);
 // BLUR and SMOOTH.
 void KYT_BLUR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
               int yendelm, bool variances_exist, const float* data, const float* variances,
               float* mdata, float* mvariances, int& status);
-void KYT_HISTOGRAM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* data, const std::string& title, int& mxstrelm,
-                   int& mystrelm, int& mxendelm, int& myendelm, float* mdata, float* mxaxis,
-                   float* myaxis, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, int& status);
 void KYT_MEDIANFILTER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                       int xendelm, int yendelm, const float* data, float* mdata, int& status);
 void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
@@ -93,15 +80,6 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
               int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
               int& mystrelm, int& mxendelm, int& myendelm, int& status);
-void KYT_OFFSET(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                bool variances_exist, const float* data, const float* variances,
-                const float* mdata, const float* mvariances, int& status);
-void KYT_POWERSPEC(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                   bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm,
-                   int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis, float* myaxis,
-                   float* mdata, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, int& status);
 void KYT_PREDICTOR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
                    int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis,
