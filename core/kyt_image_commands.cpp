@@ -57,6 +57,18 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
     kyt_1dinterpolate_warning(status);
     KYT_1DINTERPOLATE(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS,
                       a.DATA, status);
+  } else if (body == "VARIANCES DEFINITION") {
+    KYT_VARIANCES(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.VARIANCES,
+                  status);
+  } else if (body == "LINEARISE FILM") {
+    KYT_LINEARISE(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA, a.VARIANCES,
+                  status);
+  } else if (body == "FUJI LINEARISATION") {
+    KYT_FUJI(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA, a.VARIANCES,
+             status);
+  } else if (body == "POLARISATION EFFECT") {
+    KYT_POLARISATION(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE,
+                     s.data.Y_PIXEL_SIZE, var, a.DATA, a.VARIANCES, status);
   } else if (body == "STATISTICS") {
     KYT_STATISTICS(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS, a.YAXIS, a.DATA,
                    status);

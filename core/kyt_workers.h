@@ -19,6 +19,7 @@
 #include <string>
 
 #include "kyt_arithmetic.h"
+#include "kyt_detector_response.h"
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
 #include "kyt_data_creation.h"
@@ -36,22 +37,15 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     float y_pixel_size, int& status);
 void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
               int xendelm, int yendelm, float* data, float* variances, int& status);
-void KYT_FUJI(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float* data, float* variances, int& status);
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
                      int mystrelm, int mxendelm, int myendelm, int& status);
-void KYT_LINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   bool variances_exist, float* data, float* variances, int& status);
 void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
               const float* xaxis, const float* yaxis, const float* data,
               const float* variances, const std::string& title, const std::string& xlabel,
               const std::string& ylabel, const std::string& zlabel, bool variances_exist,
               float x_pixel_size, float y_pixel_size, int& status);
-void KYT_POLARISATION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                      int yendelm, float x_pixel_size, float y_pixel_size,
-                      bool variances_exist, float* data, float* variances, int& status);
 // REGION: GS_INP_2DREGION(XMAXDAT, XNUMDAT, XAXIS, YMAXDAT, YNUMDAT, YAXIS,
 // ROI in/out, STATUS) of the graphics system.
 // RING (ADD POWDER RING): KYT_POWDERRING of kyt_powderring.h.
@@ -60,8 +54,6 @@ void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
                    const std::string& title, const std::string& xlabel,
                    const std::string& ylabel, const std::string& zlabel, bool variances_exist,
                    int xstrelm, int ystrelm, int xendelm, int yendelm, int& status);
-void KYT_VARIANCES(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* data, float* variances, int& status);
 void KYT_ZSCALE(int& status);
 // WORK: a block of 524288 bytes the interpreter reserves and releases.
 void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -186,8 +186,7 @@ void KYT_POWER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
         out = 1.0f / x;
       } else {
         const double v = std::pow(static_cast<double>(x), pd);
-        out = std::isfinite(v) && std::fabs(v) <= 1.7e38 ? static_cast<float>(v)
-                                                         : (v < 0 ? -1.7e38f : 1.7e38f);
+        out = kyt_to_float(v);
       }
       if (variances_exist) {
         const double slope = pd * std::pow(static_cast<double>(x), pd - 1.0);

@@ -43,6 +43,11 @@ void kyt_for_roi(const KytRoi& roi, int xmaxdat, F&& f) {
   }
 }
 
+// V as a float, held to +-1.7e38 where it lies beyond (a NaN stays NaN).
+inline float kyt_to_float(double v) {
+  return v > 1.7e38 ? 1.7e38f : v < -1.7e38 ? -1.7e38f : static_cast<float>(v);
+}
+
 // Questions: a box in the window when GUI, else a console prompt.  HELP
 // are the help lines, ERROR the rejection text.  (kyt_ask_real is the
 // geometry commands' own.)
