@@ -75,11 +75,26 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
   } else if (body == "OFFSET/SCALE") {
     KYT_OFFSET(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA, a.VARIANCES,
                a.MDATA, a.MVARIANCES, status);
-  } else if (body == "HISTOGRAM" || body == "AUTOCORRELATION" || body == "POWER SPECTRUM") {
+  } else if (body == "HISTOGRAM" || body == "AUTOCORRELATION" || body == "POWER SPECTRUM" ||
+             body == "MEDIAN FILTER" || body == "BLUR" || body == "SPATIAL FILTERING" ||
+             body == "SURFACE INTERPOLATION") {
     DataDescriptor& m = s.memory;
     DataExtent& me = m.extent;
     const bool defined_before = m.DEFINED;
-    if (body == "HISTOGRAM") {
+    if (body == "MEDIAN FILTER") {
+      KYT_MEDIANFILTER(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA,
+                       a.VARIANCES, a.MDATA, a.MVARIANCES, status);
+    } else if (body == "BLUR") {
+      KYT_BLUR(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA,
+               a.VARIANCES, a.MDATA, a.MVARIANCES, status);
+    } else if (body == "SPATIAL FILTERING") {
+      KYT_SPATIALFILTER(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA,
+                        a.VARIANCES, a.MDATA, a.MVARIANCES, status);
+    } else if (body == "SURFACE INTERPOLATION") {
+      KYT_SURFACE(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.XAXIS, a.YAXIS,
+                  s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, var, m.DEFINED,
+                  a.MDATA, a.MVARIANCES, status);
+    } else if (body == "HISTOGRAM") {
       KYT_HISTOGRAM(false, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
                     s.data.TITLE, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM, a.MDATA,
                     a.MXAXIS, a.MYAXIS, m.TITLE, m.XLABEL, m.YLABEL, m.ZLABEL, status);

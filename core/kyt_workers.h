@@ -19,6 +19,7 @@
 #include <string>
 
 #include "kyt_arithmetic.h"
+#include "kyt_filters.h"
 #include "kyt_detector_response.h"
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
@@ -61,12 +62,6 @@ void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
 // -------------------------------- with the memory, or into the memory
 
-// BLUR and SMOOTH.
-void KYT_BLUR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-              int yendelm, bool variances_exist, const float* data, const float* variances,
-              float* mdata, float* mvariances, int& status);
-void KYT_MEDIANFILTER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, const float* data, float* mdata, int& status);
 void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
               const float* data, const float* variances, int xstrelm, int ystrelm, int xendelm,
               int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
@@ -94,13 +89,6 @@ void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const f
                  int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
                  std::string& mtitle, std::string& mxlabel, std::string& mylabel,
                  std::string& mzlabel, int& status);
-void KYT_SPATIALFILTER(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* data, float* mdata, int& status);
-void KYT_SURFACE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 const float* data, const float* xaxis, const float* yaxis,
-                 const std::string& title, const std::string& xlabel,
-                 const std::string& ylabel, const std::string& zlabel, bool& memory_defined,
-                 float* mdata, int& status);
 // COMPLETION 0 done, 1 the transposed ROI does not fit the arrays.
 void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                    const float* data, const float* variances, int xnumdat, int ynumdat,
