@@ -104,10 +104,14 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
              m.DEFINED, me.XNUMDAT, me.YNUMDAT, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM,
              a.MXAXIS, a.MYAXIS, a.MDATA, m.TITLE, m.XLABEL, m.YLABEL, m.ZLABEL, status);
     }
-    kyt_memory_bookkeeping(body, 0, status, defined_before, s, next);
+    // A worker that failed or was escaped leaves the memory's description
+    // (and its defined flag) as they were.
+    if (status == kStatusGood)
+      kyt_memory_bookkeeping(body, 0, status, defined_before, s, next);
+    else
+      m.DEFINED = defined_before;
   } else {
     return false;
   }
-  (void)next;
   return true;
 }
