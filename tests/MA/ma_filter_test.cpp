@@ -81,6 +81,31 @@ TEST(MaMedfilter, AgreesWithFullSortsOnRandomData) {
   }
 }
 
+TEST(MaMedfilter, ThreeByThreeEveryElementOfEveryShape) {
+  ConsoleCapture console;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> u(-50.0f, 50.0f);
+  const int xmax = 260, ymax = 120;
+  std::vector<float> in(xmax * ymax);
+  for (float& v : in) v = u(gen);
+  for (int i = 0; i < xmax * ymax; i += 5) in[i] = 1.0f;  // and some ties
+  struct Region {
+    int xs, ys, xe, ye;
+  } regions[] = {{1, 1, 3, 3}, {5, 7, 7, 30}, {2, 3, 40, 5}, {4, 2, 5, 9}, {1, 1, 260, 120},
+                 {10, 11, 250, 100}};
+  for (const Region& r : regions) {
+    int status = ST_GOOD();
+    auto out = median(in, xmax, ymax, r.xs, r.ys, r.xe, r.ye, 3, 3, status);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int y = r.ys; y <= r.ye; ++y)
+      for (int x = r.xs; x <= r.xe; ++x)
+        ASSERT_EQ(out[ma_index(x, y, xmax)],
+                  direct_median(in, xmax, r.xs, r.ys, r.xe, r.ye, 3, 3, x, y))
+            << r.xs << ".." << r.xe << " x " << r.ys << ".." << r.ye << " at " << x << "," << y;
+    if (r.xs > 1) EXPECT_EQ(out[ma_index(r.xs - 1, r.ys, xmax)], -99.0f);
+  }
+}
+
 TEST(MaMedfilter, ArgumentFaults) {
   ConsoleCapture console;
   std::vector<float> in(25, 1.0f);
