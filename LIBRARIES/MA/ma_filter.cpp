@@ -110,32 +110,45 @@ float median_at(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
   return (n % 2 == 0) ? (work[h - 1] + work[h]) * 0.5f : work[h];
 }
 
-// The 3 x 3 median of a region at least 3 by 3: the interior by the column
-// kernel, the edge rows and columns from their clipped windows.
-void median3x3(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
-               int yendelm, int xmaxout, float* out, bool parallel) {
+// The 3 x 3 or 5 x 5 (SIZE) median of a region at least SIZE by SIZE: the
+// interior by the column kernels, the edge rows and columns from their
+// clipped windows.
+void median_small(int size, int xmaxdat, const float* data, int xstrelm, int ystrelm,
+                  int xendelm, int yendelm, int xmaxout, float* out, bool parallel) {
   const int n = xendelm - xstrelm + 1;
+  const int h = size / 2;
 #pragma omp parallel if (parallel)
   {
     // Work rows of this thread's own, made once (not per pixel or row).
-    std::vector<float> lo(static_cast<std::size_t>(n)), mid(lo), hi(lo);
-    float window[9];
+    std::vector<float> work(static_cast<std::size_t>(size) * static_cast<std::size_t>(n));
+    float* s[5];
+    for (int r = 0; r < size; ++r) s[r] = work.data() + static_cast<std::size_t>(r) * n;
+    float window[25];
 #pragma omp for schedule(static)
     for (int y = ystrelm; y <= yendelm; ++y) {
       float* out_row = out + ma_index(1, y, xmaxout);
-      if (y == ystrelm || y == yendelm) {
-        for (int x = xstrelm; x <= xendelm; ++x)
-          out_row[x - 1] = median_at(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, 3, 3, x,
-                                     y, window);
+      auto clipped = [&](int x) {
+        out_row[x - 1] = median_at(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, size, size,
+                                   x, y, window);
+      };
+      if (y - h < ystrelm || y + h > yendelm) {
+        for (int x = xstrelm; x <= xendelm; ++x) clipped(x);
         continue;
       }
-      ma_median::median3x3_row(data + ma_index(xstrelm, y - 1, xmaxdat),
-                               data + ma_index(xstrelm, y, xmaxdat),
-                               data + ma_index(xstrelm, y + 1, xmaxdat), n, lo.data(),
-                               mid.data(), hi.data(), out_row + (xstrelm - 1));
-      for (int x : {xstrelm, xendelm})
-        out_row[x - 1] =
-            median_at(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, 3, 3, x, y, window);
+      const float* rows[5];
+      for (int r = 0; r < size; ++r) rows[r] = data + ma_index(xstrelm, y - h + r, xmaxdat);
+      if (size == 3) {
+        ma_median::median3x3_row(rows[0], rows[1], rows[2], n, s[0], s[1], s[2],
+                                 out_row + (xstrelm - 1));
+      } else if (n >= ma_median::kLanes + 4) {
+        ma_median::sort_columns5(rows, n, s);
+        ma_median::median5x5_row(s, n, out_row + (xstrelm - 1));
+      } else {
+        // A run too short for the lanes.
+        for (int x = xstrelm + h; x <= xendelm - h; ++x) clipped(x);
+      }
+      for (int x = xstrelm; x < xstrelm + h; ++x) clipped(x);
+      for (int x = xendelm - h + 1; x <= xendelm; ++x) clipped(x);
     }
   }
 }
@@ -178,9 +191,10 @@ void MA_MEDFILTER(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
   // windows they are only a few dozen bytes, and shared lines would make the
   // threads stall each other.
   const int threads = max_threads();
-  if (xsize == 3 && ysize == 3 && xendelm - xstrelm >= 2 && yendelm - ystrelm >= 2) {
-    median3x3(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxout, out,
-              threads > 1 && region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements);
+  if ((xsize == 3 || xsize == 5) && ysize == xsize && xendelm - xstrelm + 1 >= xsize &&
+      yendelm - ystrelm + 1 >= ysize) {
+    median_small(xsize, xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxout, out,
+                 threads > 1 && region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements);
     return;
   }
   constexpr std::size_t kLine = 64 / sizeof(float);
