@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
-#include "played_macro.h"
-#include "temp_file.h"
+#include "macro_graphics_test.h"
 
 namespace {
 
@@ -179,16 +176,12 @@ TEST(PolarisationEffect, ConsoleQuestionsWithoutAWindow) {
   }
 }
 
-class PolarisationForm : public OffscreenGraphicsTest {
+class PolarisationForm : public MacroGraphicsTest {
  protected:
   void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    std::filesystem::remove(macro);
     IO_DATABASE = IoDatabase{};
-    OffscreenGraphicsTest::TearDown();
+    MacroGraphicsTest::TearDown();
   }
-  std::filesystem::path macro = test_temp_path("polarisation_form");
 };
 
 TEST_F(PolarisationForm, AnsweredFromAPlayedMacro) {
@@ -199,7 +192,7 @@ TEST_F(PolarisationForm, AnsweredFromAPlayedMacro) {
     IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 20.5f, ret, status);
     Image im(40, 40, 2.0f, 3.0f);
     float xp = 1e-4f, yp = 1e-4f;
-    open_played_macro(macro, {"POLARISATION", c.p, "DISTANCE", "1.0", "O.K."}, status);
+    play({"POLARISATION", c.p, "DISTANCE", "1.0", "O.K."});
     ASSERT_EQ(status, ST_GOOD());
     KYT_POLARISATION(40, 40, 1, 1, 39, 39, xp, yp, true, im.data.data(), im.var.data(), status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
@@ -208,7 +201,7 @@ TEST_F(PolarisationForm, AnsweredFromAPlayedMacro) {
   // CANCEL changes nothing.
   Image im(40, 40, 2.0f, 3.0f);
   float xp = 1e-4f, yp = 1e-4f;
-  open_played_macro(macro, {"X PIXEL SIZE", "50", "CANCEL"}, status);
+  play({"X PIXEL SIZE", "50", "CANCEL"});
   KYT_POLARISATION(40, 40, 1, 1, 39, 39, xp, yp, true, im.data.data(), im.var.data(), status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(xp, 1e-4f);

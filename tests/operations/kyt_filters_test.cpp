@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
 #include "kyt.h"
-#include "offscreen_graphics_test.h"
-#include "played_macro.h"
-#include "temp_file.h"
+#include "macro_graphics_test.h"
 
 namespace {
 
@@ -151,16 +148,7 @@ TEST(SpatialFilter, KernelsWithoutRenormalisingTheBorders) {
       << console.output();
 }
 
-class SurfaceInterpolation : public OffscreenGraphicsTest {
- protected:
-  void TearDown() override {
-    int s = ST_GOOD();
-    IO_CLOSE_INMACRO(s);
-    std::filesystem::remove(macro);
-    OffscreenGraphicsTest::TearDown();
-  }
-  std::filesystem::path macro = test_temp_path("surface_points");
-};
+class SurfaceInterpolation : public MacroGraphicsTest {};
 
 TEST_F(SurfaceInterpolation, APlaneThroughClickedPointsIsReturned) {
   constexpr int n = 40;
@@ -179,7 +167,7 @@ TEST_F(SurfaceInterpolation, APlaneThroughClickedPointsIsReturned) {
       lines.push_back(std::to_string(3.5 + 6.0 * i));
       lines.push_back(std::to_string(3.5 + 6.0 * j));
     }
-  open_played_macro(macro, lines, status);
+  play(lines);
   console.feed("0.01\n");
   bool defined = false;
   KYT_SURFACE(n, n, 1, 1, n, n, data.data(), axis.data(), axis.data(), "Plane", "X", "Y", "Z",
