@@ -39,10 +39,29 @@ void BM_MedianFilter(benchmark::State& state) {
 BENCHMARK(BM_MedianFilter)
     ->Args({3, 1})
     ->Args({3, 0})
+    ->Args({5, 1})
+    ->Args({5, 0})
     ->Args({9, 1})
     ->Args({9, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One plain pass over the same image (read, scale, write), on one thread and
+// on all: the yardstick of the filters' times.
+void BM_OnePass(benchmark::State& state) {
+  set_threads(static_cast<int>(state.range(0)));
+  const auto in = noisy_image();
+  std::vector<float> out(in.size());
+  for (auto _ : state) {
+    int status = ST_GOOD();
+    MA_RCOPY(kSide, kSide, in.data(), 1, 1, kSide, kSide, kSide, kSide, out.data(), status);
+    MA_RCMULT(kSide, kSide, 1, 1, kSide, kSide, 0.5f, out.data(), status);
+    benchmark::DoNotOptimize(out.data());
+  }
+  set_threads(0);
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_OnePass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 3 x 3 convolution of the same image.
 void BM_Convolution3x3(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "kyt_geometry.h"
 #include "kyt_gui.h"
 #include "kyt_image.h"
+#include "kyt_image_commands.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_peep.h"
@@ -382,6 +383,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     kyt_gs_close_ps(status);
   } else if (body == "PUBLICATION QUALITY") {
     GS_MSET_PUBLICATION(status);
+  } else if (kyt_image_command(body, s, next, status)) {
   } else if (body == "FAST IMAGE") {
     IO_WRITE("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript", status);
     IO_WRITE("         printing is now much faster.  You should not  use this command and", status);

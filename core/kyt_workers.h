@@ -18,51 +18,31 @@
 #include <cstdint>
 #include <string>
 
+#include "kyt_arithmetic.h"
+#include "kyt_filters.h"
+#include "kyt_detector_response.h"
+#include "kyt_fourier.h"
+#include "kyt_measures.h"
+#include "kyt_data_creation.h"
+
 // ---------------------------------------------- on the current data only
 
 void KYT_ASPECTRATIO(int& status);
 void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,
                     int ystrelm, int xendelm, int yendelm, float* xaxis, float* yaxis,
                     int& status);
-void KYT_CADD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              float* data, int& status);
-void KYT_CDIV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float* data, float* variances, int& status);
-void KYT_CMULT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-               bool variances_exist, float* data, float* variances, int& status);
 void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, float* data, const float* xaxis, const float* yaxis,
                     const std::string& title, const std::string& xlabel,
                     const std::string& ylabel, const std::string& zlabel, float x_pixel_size,
                     float y_pixel_size, int& status);
-void KYT_EXTEND(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat,
-                int& ynumdat, int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
-                float* xaxis, float* yaxis, float* data, float* variances, int& status);
 void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
               int xendelm, int yendelm, float* data, float* variances, int& status);
-void KYT_FUJI(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-              bool variances_exist, float* data, float* variances, int& status);
-void KYT_GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                  const float* xaxis, const float* yaxis, float* data, int& status);
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
                      int mystrelm, int mxendelm, int myendelm, int& status);
-void KYT_LINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   bool variances_exist, float* data, float* variances, int& status);
-void KYT_LOGARITHM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, bool variances_exist, float* data, float* variances,
-                   int& status);
-void KYT_NORMALISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   bool variances_exist, float* data, float* variances, int& status);
 // KYT_PEEP: operations/kyt_peep.h.
-void KYT_PIXELREGION(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int& xstrelm,
-                     int& ystrelm, int& xendelm, int& yendelm, int& status);
-void KYT_POLARISATION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                      int yendelm, float x_pixel_size, float y_pixel_size,
-                      bool variances_exist, float* data, float* variances, int& status);
-void KYT_POWER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-               int yendelm, bool variances_exist, float* data, float* variances, int& status);
 // REGION: GS_INP_2DREGION(XMAXDAT, XNUMDAT, XAXIS, YMAXDAT, YNUMDAT, YAXIS,
 // ROI in/out, STATUS) of the graphics system.
 // RING (ADD POWDER RING): KYT_POWDERRING of kyt_powderring.h.
@@ -71,69 +51,18 @@ void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const flo
                    const std::string& title, const std::string& xlabel,
                    const std::string& ylabel, const std::string& zlabel, bool variances_exist,
                    int xstrelm, int ystrelm, int xendelm, int yendelm, int& status);
-void KYT_SELECTPIXEL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                     int yendelm, float* data, int& status);
-void KYT_PIXEL_VALUE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* data,
-                     int& status);
-void KYT_STATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                    int& status);
-void KYT_THRESHOLD(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, float* data, int& status);
-void KYT_VARIANCES(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* data, float* variances, int& status);
 void KYT_ZSCALE(int& status);
-// After the three warning lines of the quick fix.
-void KYT_1DINTERPOLATE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* xaxis, const float* yaxis, float* data,
-                       int& status);
 // WORK: a block of 524288 bytes the interpreter reserves and releases.
 void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* data, std::uint8_t* work, int& status);
-// CREATE DATA: size, ROI, axes, zero data and variances, labels.
-void KYT_CREATEDATA(bool variances_exist, int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
-                    int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, float* xaxis,
-                    float* yaxis, float* data, float* variances, std::string& title,
-                    std::string& xlabel, std::string& ylabel, std::string& zlabel,
-                    int& status);
 
 // -------------------------------- with the memory, or into the memory
 
-void KYT_AUTOCORRELATION(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                         int xendelm, int yendelm, const float* xaxis, const float* yaxis,
-                         const float* data, bool& memory_defined, int& mxnumdat, int& mynumdat,
-                         int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                         float* mxaxis, float* myaxis, float* mdata, std::string& mtitle,
-                         std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
-                         int& status);
-// BLUR and SMOOTH.
-void KYT_BLUR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-              int yendelm, bool variances_exist, const float* data, const float* variances,
-              float* mdata, float* mvariances, int& status);
-void KYT_DIVIDE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                bool variances_exist, const float* mdata, const float* mvariances, float* data,
-                float* variances, int& status);
-void KYT_HISTOGRAM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* data, const std::string& title, int& mxstrelm,
-                   int& mystrelm, int& mxendelm, int& myendelm, float* mdata, float* mxaxis,
-                   float* myaxis, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, int& status);
-void KYT_MEDIANFILTER(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                      int xendelm, int yendelm, const float* data, float* mdata, int& status);
 void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
               const float* data, const float* variances, int xstrelm, int ystrelm, int xendelm,
               int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
               int& mystrelm, int& mxendelm, int& myendelm, int& status);
-void KYT_OFFSET(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                bool variances_exist, const float* data, const float* variances,
-                const float* mdata, const float* mvariances, int& status);
-void KYT_POWERSPEC(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const float* xaxis, const float* yaxis, const float* data,
-                   bool& memory_defined, int& mxnumdat, int& mynumdat, int& mxstrelm,
-                   int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis, float* myaxis,
-                   float* mdata, std::string& mtitle, std::string& mxlabel,
-                   std::string& mylabel, std::string& mzlabel, int& status);
 void KYT_PREDICTOR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
                    int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis,
@@ -156,17 +85,6 @@ void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const f
                  int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
                  std::string& mtitle, std::string& mxlabel, std::string& mylabel,
                  std::string& mzlabel, int& status);
-void KYT_SPATIALFILTER(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* data, float* mdata, int& status);
-void KYT_SURFACE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 const float* data, const float* xaxis, const float* yaxis,
-                 const std::string& title, const std::string& xlabel,
-                 const std::string& ylabel, const std::string& zlabel, bool& memory_defined,
-                 float* mdata, int& status);
-// MDATA's first row is the radial profile.
-void KYT_SYMFUN(float mx_pixel_size, int profile_maxdat, int mxnumdat, const float* mdata,
-                float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-                int xstrelm, int ystrelm, int xendelm, int yendelm, float* data, int& status);
 // COMPLETION 0 done, 1 the transposed ROI does not fit the arrays.
 void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                    const float* data, const float* variances, int xnumdat, int ynumdat,

@@ -11,6 +11,7 @@
 #include <omp.h>
 #endif
 
+#include "internal/ma_median_kernels.h"
 #include "io.h"
 #include "ma_region.h"
 
@@ -92,6 +93,66 @@ void median_row(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xe
   }
 }
 
+// The median at (X, Y) of the window clipped to the region, from the
+// window's values sorted: what median_row gives there.
+float median_at(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
+                int yendelm, int xsize, int ysize, int x, int y, float* work) {
+  int n = 0;
+  for (int yy = std::max(ystrelm, y - (ysize - 1) / 2); yy <= std::min(yendelm, y + ysize / 2); ++yy)
+    for (int xx = std::max(xstrelm, x - (xsize - 1) / 2); xx <= std::min(xendelm, x + xsize / 2);
+         ++xx) {
+      const float v = data[ma_index(xx, yy, xmaxdat)];
+      int k = n++;
+      for (; k > 0 && v < work[k - 1]; --k) work[k] = work[k - 1];
+      work[k] = v;
+    }
+  const int h = n / 2;
+  return (n % 2 == 0) ? (work[h - 1] + work[h]) * 0.5f : work[h];
+}
+
+// The 3 x 3 or 5 x 5 (SIZE) median of a region at least SIZE by SIZE: the
+// interior by the column kernels, the edge rows and columns from their
+// clipped windows.
+void median_small(int size, int xmaxdat, const float* data, int xstrelm, int ystrelm,
+                  int xendelm, int yendelm, int xmaxout, float* out, bool parallel) {
+  const int n = xendelm - xstrelm + 1;
+  const int h = size / 2;
+#pragma omp parallel if (parallel)
+  {
+    // Work rows of this thread's own, made once (not per pixel or row).
+    std::vector<float> work(static_cast<std::size_t>(size) * static_cast<std::size_t>(n));
+    float* s[5];
+    for (int r = 0; r < size; ++r) s[r] = work.data() + static_cast<std::size_t>(r) * n;
+    float window[25];
+#pragma omp for schedule(static)
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      float* out_row = out + ma_index(1, y, xmaxout);
+      auto clipped = [&](int x) {
+        out_row[x - 1] = median_at(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, size, size,
+                                   x, y, window);
+      };
+      if (y - h < ystrelm || y + h > yendelm) {
+        for (int x = xstrelm; x <= xendelm; ++x) clipped(x);
+        continue;
+      }
+      const float* rows[5];
+      for (int r = 0; r < size; ++r) rows[r] = data + ma_index(xstrelm, y - h + r, xmaxdat);
+      if (size == 3) {
+        ma_median::median3x3_row(rows[0], rows[1], rows[2], n, s[0], s[1], s[2],
+                                 out_row + (xstrelm - 1));
+      } else if (n >= ma_median::kLanes + 4) {
+        ma_median::sort_columns5(rows, n, s);
+        ma_median::median5x5_row(s, n, out_row + (xstrelm - 1));
+      } else {
+        // A run too short for the lanes.
+        for (int x = xstrelm + h; x <= xendelm - h; ++x) clipped(x);
+      }
+      for (int x = xstrelm; x < xstrelm + h; ++x) clipped(x);
+      for (int x = xendelm - h + 1; x <= xendelm; ++x) clipped(x);
+    }
+  }
+}
+
 // The checks of the top-hat filters (codes 1, 2, 5, 6, 17, 18).
 bool bad_tophat_arguments(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                           int yendelm, int xbox, int ybox, int xmaxout, int ymaxout, int& status,
@@ -130,6 +191,12 @@ void MA_MEDFILTER(int xmaxdat, int ymaxdat, const float* data, int xstrelm, int 
   // windows they are only a few dozen bytes, and shared lines would make the
   // threads stall each other.
   const int threads = max_threads();
+  if ((xsize == 3 || xsize == 5) && ysize == xsize && xendelm - xstrelm + 1 >= xsize &&
+      yendelm - ystrelm + 1 >= ysize) {
+    median_small(xsize, xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxout, out,
+                 threads > 1 && region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements);
+    return;
+  }
   constexpr std::size_t kLine = 64 / sizeof(float);
   const std::size_t float_stride = (static_cast<std::size_t>(window + ysize) + kLine - 1) / kLine * kLine;
   const std::size_t int_stride = (static_cast<std::size_t>(window) + kLine - 1) / kLine * kLine;

@@ -15,7 +15,8 @@
 
 // Median over an XSIZE by YSIZE window clipped to the region (the mean of the
 // two middle values for an even count), kept as a sorted list updated column
-// by column.  COLUMN (MAXCOLUMN reals), SORTED (MAXSORT reals) and XPOS
+// by column; square 3 x 3 and 5 x 5 windows take column-sorting kernels on
+// the interior (the same values).  COLUMN (MAXCOLUMN reals), SORTED (MAXSORT reals) and XPOS
 // (MAXSORT integers) are work arrays; rows may also be handled in parallel
 // with work arrays of the filter's own.  Codes: 1 MAXCOLUMN, MAXSORT, XMAXDAT
 // or XMAXOUT below 1; 2 YMAXDAT or YMAXOUT below 1; 5 / 6 the region; 17 / 18

@@ -65,7 +65,7 @@ TEST(MaMedfilter, AgreesWithFullSortsOnRandomData) {
   ConsoleCapture console;
   std::mt19937 gen(1);
   std::uniform_int_distribution<int> u(0, 20);  // many ties
-  for (auto [w, h] : {std::pair{3, 3}, {4, 2}, {9, 9}, {1, 5}, {6, 7}}) {
+  for (auto [w, h] : {std::pair{3, 3}, {5, 5}, {4, 2}, {9, 9}, {1, 5}, {6, 7}}) {
     const int xmax = 300, ymax = 90;  // large enough for the threaded path
     std::vector<float> in(xmax * ymax);
     for (float& v : in) v = static_cast<float>(u(gen));
@@ -78,6 +78,34 @@ TEST(MaMedfilter, AgreesWithFullSortsOnRandomData) {
         ASSERT_EQ(out[ma_index(x, y, xmax)], direct_median(in, xmax, xs, ys, xe, ye, w, h, x, y))
             << w << "x" << h << " at " << x << "," << y;
     EXPECT_EQ(out[ma_index(2, 5, xmax)], -99.0f);
+  }
+}
+
+TEST(MaMedfilter, SmallSquareWindowsEveryElementOfEveryShape) {
+  ConsoleCapture console;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> u(-50.0f, 50.0f);
+  const int xmax = 260, ymax = 120;
+  std::vector<float> in(xmax * ymax);
+  for (float& v : in) v = u(gen);
+  for (int i = 0; i < xmax * ymax; i += 5) in[i] = 1.0f;  // and some ties
+  struct Region {
+    int xs, ys, xe, ye;
+  } regions[] = {{1, 1, 3, 3},     {5, 7, 7, 30},     {2, 3, 40, 5},      {4, 2, 5, 9},
+                 {1, 1, 260, 120}, {10, 11, 250, 100}, {3, 3, 7, 7},      {1, 1, 13, 6},
+                 {6, 2, 9, 40},     {2, 2, 9, 12},     {1, 1, 9, 9}};
+  for (int w : {3, 5})
+  for (const Region& r : regions) {
+    int status = ST_GOOD();
+    auto out = median(in, xmax, ymax, r.xs, r.ys, r.xe, r.ye, w, w, status);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int y = r.ys; y <= r.ye; ++y)
+      for (int x = r.xs; x <= r.xe; ++x)
+        ASSERT_EQ(out[ma_index(x, y, xmax)],
+                  direct_median(in, xmax, r.xs, r.ys, r.xe, r.ye, w, w, x, y))
+            << w << ": " << r.xs << ".." << r.xe << " x " << r.ys << ".." << r.ye << " at " << x
+            << "," << y;
+    if (r.xs > 1) EXPECT_EQ(out[ma_index(r.xs - 1, r.ys, xmax)], -99.0f);
   }
 }
 
