@@ -70,6 +70,12 @@ class ItemData {
     offset_ += static_cast<std::int64_t>(got);
     return {buffer_.data(), got};
   }
+  // The next BYTES bytes straight into DEST; false when the file ends early.
+  bool next_into(void* dest, std::size_t bytes) {
+    const std::size_t got = unit_.read_record(base_ + offset_ + 1, 1, dest, bytes);
+    offset_ += static_cast<std::int64_t>(got);
+    return got == bytes;
+  }
 
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
@@ -144,8 +150,20 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
     retstat = -1;
     size_line(h.nx, h.ny, status);
   }
-  // Rows 1..ny_kept are read whole; columns beyond nx_kept passed over.
   auto* out = static_cast<char*>(array);
+  if (h.nx == xdim) {
+    // Rows as long as the array's lie one after another in both: one read.
+    const std::size_t bytes = static_cast<std::size_t>(h.nx) * static_cast<std::size_t>(ny_kept) * 4u;
+    if (!data.next_into(out, bytes)) {
+      xnum = ynum = 0;
+      return damaged(name, retstat, status);
+    }
+    if (swap) fio_swap_units(out, bytes, kFioSwapFour);
+    xnum = nx_kept;
+    ynum = ny_kept;
+    return;
+  }
+  // Rows 1..ny_kept are read whole; columns beyond nx_kept passed over.
   std::uint64_t left = static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(ny_kept) * 4u;
   std::uint64_t element = 0;  // index of the next value in the file
   std::string carry;          // bytes of a value split between pieces

@@ -265,12 +265,20 @@ bool IoDirectFile::close() {
 }
 
 bool IoDirectFile::write_record(std::int64_t record, std::size_t length, const void* bytes) {
-  if (fd_ < 0 || record < 1) {
+  if (record < 1) {
+    error_ = EBADF;
+    return false;
+  }
+  return write_at((record - 1) * static_cast<std::int64_t>(length), length, bytes);
+}
+
+bool IoDirectFile::write_at(std::int64_t at, std::size_t length, const void* bytes) {
+  if (fd_ < 0 || at < 0) {
     error_ = EBADF;
     return false;
   }
   const auto* p = static_cast<const char*>(bytes);
-  off_t offset = static_cast<off_t>(record - 1) * static_cast<off_t>(length);
+  off_t offset = static_cast<off_t>(at);
   std::size_t left = length;
   while (left > 0) {
     const ssize_t n = ::pwrite(fd_, p, left, offset);

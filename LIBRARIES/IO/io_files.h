@@ -98,6 +98,9 @@ class IoDirectFile {
 
   // Writes LENGTH bytes as record RECORD (of records LENGTH bytes long).
   bool write_record(std::int64_t record, std::size_t length, const void* bytes);
+  // Writes LENGTH bytes from the 0-based byte OFFSET on (several records in
+  // one call).
+  bool write_at(std::int64_t offset, std::size_t length, const void* bytes);
   // Reads up to WANT bytes from the start of record RECORD (of records
   // LENGTH bytes long); the number of bytes read (fewer at the end of the
   // file, 0 on an error).
