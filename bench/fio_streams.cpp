@@ -115,18 +115,22 @@ void BM_ReadOwnFile(benchmark::State& state) {
   OwnImage im;
   write_own(path, im);
   std::string name = path;
+  // Arrays as wide as the image, or (as the program's may be) wider.
+  const int width = static_cast<int>(state.range(0));
+  std::vector<float> x(static_cast<std::size_t>(width));
+  std::vector<float> data(static_cast<std::size_t>(width) * kSide);
   for (auto _ : state) {
     int status = ST_GOOD(), ret = 0, xn = 0, yn = 0;
     bool variances = false;
     float xp = 0, yp = 0, overload = 0;
-    FIO_IN_KYTRO(true, kSide, kSide, variances, name, ret, xn, yn, im.x.data(), im.y.data(),
-                 im.data.data(), nullptr, im.title, im.xl, im.yl, im.zl, xp, yp, overload, status);
+    FIO_IN_KYTRO(true, width, kSide, variances, name, ret, xn, yn, x.data(), im.y.data(),
+                 data.data(), nullptr, im.title, im.xl, im.yl, im.zl, xp, yp, overload, status);
     if (ret != 0 || xn != kSide || yn != kSide) state.SkipWithError("own file not read");
-    benchmark::DoNotOptimize(im.data.data());
+    benchmark::DoNotOptimize(data.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kOwnFileBytes));
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReadOwnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOwnFile)->Arg(kSide)->Arg(2 * kSide)->Unit(benchmark::kMillisecond);
 
 }  // namespace

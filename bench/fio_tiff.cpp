@@ -71,7 +71,8 @@ void BM_ReadTiff16(benchmark::State& state) {
     if (ret != 0 || xn != kSide) state.SkipWithError("TIFF not read");
     sink.str("");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kHeadBytes + 2 * fio_bench::kPixels));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(kHeadBytes + 2 * fio_bench::kPixels));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadTiff16)->Unit(benchmark::kMillisecond);

@@ -153,7 +153,8 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
   auto* out = static_cast<char*>(array);
   if (h.nx == xdim) {
     // Rows as long as the array's lie one after another in both: one read.
-    const std::size_t bytes = static_cast<std::size_t>(h.nx) * static_cast<std::size_t>(ny_kept) * 4u;
+    const std::size_t bytes =
+        static_cast<std::size_t>(h.nx) * static_cast<std::size_t>(ny_kept) * 4u;
     if (!data.next_into(out, bytes)) {
       xnum = ynum = 0;
       return damaged(name, retstat, status);

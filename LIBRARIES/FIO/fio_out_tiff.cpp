@@ -29,9 +29,9 @@ void entry_head(bool big, std::uint8_t* p, int tag, int type, std::uint32_t coun
 }
 
 // The nearest whole number (halves away from zero) to (V - LO) * TOP /
-// RANGE, held to 0..TOP; NaN gives 0.  Found without a library call or a
-// branch, so that rows vectorise: below TOP (at most 65535) the fraction of
-// the quotient is exact.
+// RANGE, held to 0..TOP; NaN gives 0.  Found without a library call, in the
+// form scale_row repeats two values at a time: below TOP (at most 65535)
+// the quotient's fraction is exact.
 inline std::uint32_t scaled(float v, double lo, double top, double range) {
   const double q = (static_cast<double>(v) - lo) * top / range;
   const double held = q >= 0.5 ? (q < top ? q : top) : 0.0;
@@ -252,7 +252,8 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   const bool flat = !(hi != lo);
   std::size_t written = 0;
   for (int y = yendelm; ok && y >= ystrelm;) {
-    const int rows = static_cast<int>(std::min<std::size_t>(block_rows, static_cast<std::size_t>(y - ystrelm + 1)));
+    const int rows = static_cast<int>(
+        std::min<std::size_t>(block_rows, static_cast<std::size_t>(y - ystrelm + 1)));
     for (int k = 0; k < rows; ++k) {
       const float* in = data + static_cast<std::size_t>(y - 1 - k) * xmaxdat + (xstrelm - 1);
       std::uint8_t* out = block.data() + static_cast<std::size_t>(k) * row_bytes;

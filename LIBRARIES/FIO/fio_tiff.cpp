@@ -117,13 +117,17 @@ void convert_run(const std::uint8_t* p, std::int64_t n, int size, bool is_signed
   if (size == 1) {
     run([&](std::int64_t i) { return static_cast<float>(p[i]); });
   } else if (size == 2 && is_signed) {
-    run([&](std::int64_t i) { return static_cast<float>(static_cast<std::int16_t>(fio_load_u16(p + 2 * i, big))); });
+    run([&](std::int64_t i) {
+      return static_cast<float>(static_cast<std::int16_t>(fio_load_u16(p + 2 * i, big)));
+    });
   } else if (size == 2) {
     run([&](std::int64_t i) { return static_cast<float>(fio_load_u16(p + 2 * i, big)); });
   } else if (is_float) {
     run([&](std::int64_t i) { return fio_load_f32(p + 4 * i, big); });
   } else if (is_signed) {
-    run([&](std::int64_t i) { return static_cast<float>(static_cast<std::int32_t>(fio_load_u32(p + 4 * i, big))); });
+    run([&](std::int64_t i) {
+      return static_cast<float>(static_cast<std::int32_t>(fio_load_u32(p + 4 * i, big)));
+    });
   } else {
     run([&](std::int64_t i) { return static_cast<float>(fio_load_u32(p + 4 * i, big)); });
   }

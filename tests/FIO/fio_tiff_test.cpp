@@ -412,7 +412,8 @@ TEST_F(FioTiffTest, RegionsWithoutRebinningReadPixelForPixel) {
   const Case cases[] = {
       {"16-bit signed, big-endian, mirrored", true, true, 16, 2, 2, shorts},
       {"16-bit unsigned", false, false, 16, 1, 1, shorts},
-      {"8-bit mirrored", false, true, 8, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 255}},
+      {"8-bit mirrored", false, true, 8, 0, 1,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 255}},
       {"32-bit reals", false, false, 32, 2, 3, reals},
   };
   const int width = 5, height = 3, xs = 2, xe = 4, ys = 1, ye = 2;
@@ -594,7 +595,8 @@ TEST_F(FioTiffTest, WriterPixelsAreTheScaledRegion) {
     for (int y = c.ye; y >= c.ys; --y)
       for (int x = c.xs; x <= c.xe; ++x) {
         const float v = im.at(x, y);
-        double n = std::round((static_cast<double>(v) - c.lo) * top / (static_cast<double>(c.hi) - c.lo));
+        const double range = static_cast<double>(c.hi) - c.lo;
+        double n = std::round((static_cast<double>(v) - c.lo) * top / range);
         if (std::isnan(n) || n < 0.0) n = 0.0;
         if (n > top) n = top;
         const auto u = static_cast<std::uint32_t>(n);
