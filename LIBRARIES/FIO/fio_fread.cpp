@@ -70,9 +70,13 @@ class ItemData {
     offset_ += static_cast<std::int64_t>(got);
     return {buffer_.data(), got};
   }
-  // The next BYTES bytes straight into DEST; false when the file ends early.
-  bool next_into(void* dest, std::size_t bytes) {
-    const std::size_t got = unit_.read_record(base_ + offset_ + 1, 1, dest, bytes);
+  // The next COUNT runs of LENGTH bytes straight into DEST, run k at byte
+  // k x STRIDE; false when the file ends early.
+  bool next_into(void* dest, std::size_t length, std::size_t stride, std::size_t count) {
+    const std::size_t bytes = length * count;
+    const std::size_t got =
+        stride == length ? unit_.read_record(base_ + offset_ + 1, 1, dest, bytes)
+                         : unit_.read_strided(base_ + offset_, dest, length, stride, count);
     offset_ += static_cast<std::int64_t>(got);
     return got == bytes;
   }
@@ -151,15 +155,17 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
     size_line(h.nx, h.ny, status);
   }
   auto* out = static_cast<char*>(array);
-  if (h.nx == xdim) {
-    // Rows as long as the array's lie one after another in both: one read.
-    const std::size_t bytes =
-        static_cast<std::size_t>(h.nx) * static_cast<std::size_t>(ny_kept) * 4u;
-    if (!data.next_into(out, bytes)) {
+  if (h.nx <= xdim) {
+    // Every row fits: read straight into its place in the array.
+    const std::size_t row = static_cast<std::size_t>(h.nx) * 4u;
+    const std::size_t stride = static_cast<std::size_t>(xdim) * 4u;
+    const auto rows = static_cast<std::size_t>(ny_kept);
+    if (row > 0 && !data.next_into(out, row, stride, rows)) {
       xnum = ynum = 0;
       return damaged(name, retstat, status);
     }
-    if (swap) fio_swap_units(out, bytes, kFioSwapFour);
+    if (swap)
+      for (std::size_t y = 0; y < rows; ++y) fio_swap_units(out + y * stride, row, kFioSwapFour);
     xnum = nx_kept;
     ynum = ny_kept;
     return;

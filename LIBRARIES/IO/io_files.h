@@ -106,6 +106,12 @@ class IoDirectFile {
   // file, 0 on an error).
   std::size_t read_record(std::int64_t record, std::size_t length, void* bytes,
                           std::size_t want);
+  // Reads COUNT pieces of LENGTH bytes lying one after another in the file
+  // from the 0-based byte OFFSET into DEST, piece k at byte k x STRIDE
+  // (STRIDE at least LENGTH), in few calls; the number of bytes read
+  // (fewer at the end of the file or on an error).
+  std::size_t read_strided(std::int64_t offset, void* dest, std::size_t length,
+                           std::size_t stride, std::size_t count);
   // The file size in bytes, -1 when unknown.
   std::int64_t size() const;
   // The operating system's error code of the last failed operation.
