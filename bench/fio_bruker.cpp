@@ -1,6 +1,7 @@
 // Bruker frame input of a 2048 x 2048 2-byte frame, beside a plain read of
 // the same file's bytes (the disk-speed reference: the file sits in the page
-// cache after the first pass).
+// cache after the first pass), with and without the conversion of its
+// pixels to reals.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fio_bench_support.h"
 #include "kyt.h"
 
 namespace {
@@ -19,9 +21,7 @@ constexpr int kSide = 2048;
 constexpr int kHeaderBlocks = 5;
 
 std::string frame_file() {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("kytro_bench_" + std::to_string(::getpid()) + "_frame.001"))
-                               .string();
+  const std::string path = fio_bench::scratch("frame.001");
   std::string header;
   auto line = [&](std::string key, const std::string& value) {
     key.resize(7, ' ');
@@ -37,12 +37,8 @@ std::string frame_file() {
   line("NCOLS", std::to_string(kSide));
   header += std::string(1, '\x1A') + std::string(79, '.');
   header.resize(512 * kHeaderBlocks, '\0');
-  std::vector<std::uint16_t> pixels(std::size_t{kSide} * kSide);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 7);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(header.data(), 1, header.size(), f);
-  std::fwrite(pixels.data(), 2, pixels.size(), f);
-  std::fclose(f);
+  const std::vector<std::uint16_t> pixels = fio_bench::frame_values();
+  fio_bench::write_bytes(path, header.data(), header.size(), pixels.data(), pixels.size() * 2);
   return path;
 }
 
@@ -85,5 +81,13 @@ void BM_PlainReadOfTheFrame(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_PlainReadOfTheFrame)->Unit(benchmark::kMillisecond);
+
+// The reader's reference: the plain read and the pixels' conversion.
+void BM_PlainReadAndConversion(benchmark::State& state) {
+  const std::string path = frame_file();
+  fio_bench::plain_read(state, path, 512 * kHeaderBlocks, fio_bench::Pixels::kTwoByte);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_PlainReadAndConversion)->Unit(benchmark::kMillisecond);
 
 }  // namespace

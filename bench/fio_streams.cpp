@@ -1,5 +1,6 @@
-// Image input through the byte streams and the own image file, beside a
-// plain copy of the same bytes: 2048 x 2048 images.
+// Image input through the byte streams and the own image file (input and
+// output), beside a plain read and a plain write of the same bytes: 2048 x
+// 2048 images.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,25 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "fio_bench_support.h"
 #include "kyt.h"
 
 namespace {
 
 constexpr int kSide = 2048;
 
-std::string scratch(const char* name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kytro_bench_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
+using fio_bench::scratch;
 
 std::string two_byte_raster() {
   const std::string path = scratch("raster.i2");
-  std::vector<std::uint16_t> values(std::size_t{kSide} * kSide);
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint16_t>(i * 7);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(values.data(), 2, values.size(), f);
-  std::fclose(f);
+  const std::vector<std::uint16_t> values = fio_bench::frame_values();
+  fio_bench::write_bytes(path, nullptr, 0, values.data(), values.size() * 2);
   return path;
 }
 
@@ -75,21 +70,6 @@ struct OwnImage {
   std::string title = "bench", xl, yl, zl;
 };
 
-// The writer asks for its file name at the keyboard: empty answers keep
-// the name set beforehand.
-struct QuietConsole {
-  QuietConsole() : in(std::string(1 << 16, '\n')) {
-    saved = IO_CONSOLE;
-    IO_CONSOLE.in = &in;
-    IO_CONSOLE.out = &out;
-    IO_CONSOLE.terminal = 0;
-  }
-  ~QuietConsole() { IO_CONSOLE = saved; }
-  std::istringstream in;
-  std::ostream out{nullptr};
-  IoConsole saved{};
-};
-
 void write_own(const std::string& path, OwnImage& im) {
   FIO_KYTRO_STATE.output_name = path;
   int status = ST_GOOD(), ret = 0;
@@ -98,34 +78,59 @@ void write_own(const std::string& path, OwnImage& im) {
                 status);
 }
 
+// The own file of a 2048 x 2048 image: 3 header records and 8 text or
+// real items before the data, the two axes (16 records each) and the end.
+constexpr std::size_t kOwnFileBytes = 512 * (10 + 1 + 32768 + 2 * (1 + 16) + 1);
+
+void BM_PlainWriteOfTheOwnFile(benchmark::State& state) {
+  fio_bench::plain_write(state, scratch("plain_own.kyt"), kOwnFileBytes);
+}
+BENCHMARK(BM_PlainWriteOfTheOwnFile)->Unit(benchmark::kMillisecond);
+
 void BM_WriteOwnFile(benchmark::State& state) {
-  QuietConsole console;
+  fio_bench::QuietConsole console;
   const std::string path = scratch("own.kyt");
   OwnImage im;
   for (std::size_t i = 0; i < im.data.size(); ++i) im.data[i] = static_cast<float>(i % 977);
   for (auto _ : state) write_own(path, im);
-  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kOwnFileBytes));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteOwnFile)->Unit(benchmark::kMillisecond);
 
+void BM_PlainReadOfTheOwnFile(benchmark::State& state) {
+  fio_bench::QuietConsole console;
+  const std::string path = scratch("own_plain.kyt");
+  OwnImage im;
+  write_own(path, im);
+  if (std::filesystem::file_size(path) != kOwnFileBytes) state.SkipWithError("unexpected size");
+  fio_bench::plain_read(state, path, 0, fio_bench::Pixels::kReal);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_PlainReadOfTheOwnFile)->Unit(benchmark::kMillisecond);
+
 void BM_ReadOwnFile(benchmark::State& state) {
-  QuietConsole console;
+  fio_bench::QuietConsole console;
   const std::string path = scratch("own_in.kyt");
   OwnImage im;
   write_own(path, im);
   std::string name = path;
+  // Arrays as wide as the image, or (as the program's may be) wider.
+  const int width = static_cast<int>(state.range(0));
+  std::vector<float> x(static_cast<std::size_t>(width));
+  std::vector<float> data(static_cast<std::size_t>(width) * kSide);
   for (auto _ : state) {
     int status = ST_GOOD(), ret = 0, xn = 0, yn = 0;
     bool variances = false;
     float xp = 0, yp = 0, overload = 0;
-    FIO_IN_KYTRO(true, kSide, kSide, variances, name, ret, xn, yn, im.x.data(), im.y.data(),
-                 im.data.data(), nullptr, im.title, im.xl, im.yl, im.zl, xp, yp, overload, status);
-    benchmark::DoNotOptimize(im.data.data());
+    FIO_IN_KYTRO(true, width, kSide, variances, name, ret, xn, yn, x.data(), im.y.data(),
+                 data.data(), nullptr, im.title, im.xl, im.yl, im.zl, xp, yp, overload, status);
+    if (ret != 0 || xn != kSide || yn != kSide) state.SkipWithError("own file not read");
+    benchmark::DoNotOptimize(data.data());
   }
-  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kOwnFileBytes));
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReadOwnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOwnFile)->Arg(kSide)->Arg(2 * kSide)->Unit(benchmark::kMillisecond);
 
 }  // namespace

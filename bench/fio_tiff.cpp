@@ -1,26 +1,27 @@
-// TIFF input of a 2048 x 2048 16-bit image in 64-row strips.
+// TIFF input of a 2048 x 2048 16-bit image in 64-row strips, and output of
+// such an image, beside a plain read of the same file's bytes plus the
+// conversion of its pixels to reals, and a plain write of the same bytes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fio_bench_support.h"
 #include "kyt.h"
 
 namespace {
 
-constexpr int kSide = 2048;
+using fio_bench::kSide;
+
+constexpr std::size_t kHeadBytes = 8 + 2 + 6 * 12 + 4 + 4 * (kSide / 64);
 
 std::string tiff_file() {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("kytro_bench_" + std::to_string(::getpid()) + "_image.tif"))
-                               .string();
+  const std::string path = fio_bench::scratch("image.tif");
   constexpr int kRows = 64, kStrips = kSide / kRows;
-  std::vector<std::uint8_t> head(8 + 2 + 6 * 12 + 4 + 4 * kStrips, 0);
+  std::vector<std::uint8_t> head(kHeadBytes, 0);
   auto put = [&](std::size_t at, std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) head[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
@@ -41,18 +42,21 @@ std::string tiff_file() {
     put(18 + 12 * i, entries[i][3], entries[i][1] == 3 ? 2 : 4);
   }
   for (int s = 0; s < kStrips; ++s) put(table + 4 * s, first + s * kRows * kSide * 2, 4);
-  std::vector<std::uint16_t> pixels(std::size_t{kSide} * kSide);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 7);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(head.data(), 1, head.size(), f);
-  std::fwrite(pixels.data(), 2, pixels.size(), f);
-  std::fclose(f);
+  const std::vector<std::uint16_t> pixels = fio_bench::frame_values();
+  fio_bench::write_bytes(path, head.data(), head.size(), pixels.data(), pixels.size() * 2);
   return path;
 }
 
+void BM_PlainReadOfTheTiff(benchmark::State& state) {
+  const std::string path = tiff_file();
+  fio_bench::plain_read(state, path, kHeadBytes, fio_bench::Pixels::kTwoByte);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_PlainReadOfTheTiff)->Unit(benchmark::kMillisecond);
+
 void BM_ReadTiff16(benchmark::State& state) {
   const std::string path = tiff_file();
-  std::vector<float> x(kSide), y(kSide), data(std::size_t{kSide} * kSide);
+  std::vector<float> x(kSide), y(kSide), data(fio_bench::kPixels);
   std::ostringstream sink;
   std::istringstream none;
   IO_CONSOLE.out = &sink;
@@ -67,9 +71,35 @@ void BM_ReadTiff16(benchmark::State& state) {
     if (ret != 0 || xn != kSide) state.SkipWithError("TIFF not read");
     sink.str("");
   }
-  state.SetBytesProcessed(state.iterations() * std::int64_t{kSide} * kSide * 2);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(kHeadBytes + 2 * fio_bench::kPixels));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadTiff16)->Unit(benchmark::kMillisecond);
+
+// The writer's 512-byte header and the 16-bit pixels.
+constexpr std::size_t kWrittenBytes = 512 + 2 * fio_bench::kPixels;
+
+void BM_PlainWriteOfTheTiff(benchmark::State& state) {
+  fio_bench::plain_write(state, fio_bench::scratch("plain_out.tif"), kWrittenBytes);
+}
+BENCHMARK(BM_PlainWriteOfTheTiff)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTiff16(benchmark::State& state) {
+  fio_bench::QuietConsole console;
+  const std::string path = fio_bench::scratch("out.tif");
+  std::vector<float> data(fio_bench::kPixels);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>((i * 7) % 65536);
+  for (auto _ : state) {
+    FIO_TIFF_OUT_STATE.output_name = path;
+    int status = kStatusGood, bits = 16;
+    FIO_OUT_TIFF(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "bench", "", "", "",
+                 1e-4f, 1e-4f, bits, status);
+    if (status != kStatusGood) state.SkipWithError("TIFF not written");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kWrittenBytes));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteTiff16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,6 +70,16 @@ class ItemData {
     offset_ += static_cast<std::int64_t>(got);
     return {buffer_.data(), got};
   }
+  // The next COUNT runs of LENGTH bytes straight into DEST, run k at byte
+  // k x STRIDE; false when the file ends early.
+  bool next_into(void* dest, std::size_t length, std::size_t stride, std::size_t count) {
+    const std::size_t bytes = length * count;
+    const std::size_t got =
+        stride == length ? unit_.read_record(base_ + offset_ + 1, 1, dest, bytes)
+                         : unit_.read_strided(base_ + offset_, dest, length, stride, count);
+    offset_ += static_cast<std::int64_t>(got);
+    return got == bytes;
+  }
 
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
@@ -144,8 +154,23 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
     retstat = -1;
     size_line(h.nx, h.ny, status);
   }
-  // Rows 1..ny_kept are read whole; columns beyond nx_kept passed over.
   auto* out = static_cast<char*>(array);
+  if (h.nx <= xdim) {
+    // Every row fits: read straight into its place in the array.
+    const std::size_t row = static_cast<std::size_t>(h.nx) * 4u;
+    const std::size_t stride = static_cast<std::size_t>(xdim) * 4u;
+    const auto rows = static_cast<std::size_t>(ny_kept);
+    if (row > 0 && !data.next_into(out, row, stride, rows)) {
+      xnum = ynum = 0;
+      return damaged(name, retstat, status);
+    }
+    if (swap)
+      for (std::size_t y = 0; y < rows; ++y) fio_swap_units(out + y * stride, row, kFioSwapFour);
+    xnum = nx_kept;
+    ynum = ny_kept;
+    return;
+  }
+  // Rows 1..ny_kept are read whole; columns beyond nx_kept passed over.
   std::uint64_t left = static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(ny_kept) * 4u;
   std::uint64_t element = 0;  // index of the next value in the file
   std::string carry;          // bytes of a value split between pieces

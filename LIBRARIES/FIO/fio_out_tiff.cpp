@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "fio_byteorder.h"
@@ -25,6 +26,44 @@ void entry_head(bool big, std::uint8_t* p, int tag, int type, std::uint32_t coun
   put16(p, static_cast<std::uint32_t>(tag), big);
   put16(p + 2, static_cast<std::uint32_t>(type), big);
   fio_store_u32(p + 4, count, big);
+}
+
+// The nearest whole number (halves away from zero) to (V - LO) * TOP /
+// RANGE, held to 0..TOP; NaN gives 0.  Found without a library call, in the
+// form scale_row repeats two values at a time: below TOP (at most 65535)
+// the quotient's fraction is exact.
+inline std::uint32_t scaled(float v, double lo, double top, double range) {
+  const double q = (static_cast<double>(v) - lo) * top / range;
+  const double held = q >= 0.5 ? (q < top ? q : top) : 0.0;
+  const auto t = static_cast<std::int32_t>(held);
+  return static_cast<std::uint32_t>(t + (held - t >= 0.5 ? 1 : 0));
+}
+
+// SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
+// in the machine's order, two at a time.
+template <typename Out>
+void scale_row(const float* in, std::uint32_t n, double lo, double top, double range,
+               std::uint8_t* out) {
+  const auto store = [&](std::uint32_t i, std::uint32_t value) {
+    const auto v = static_cast<Out>(value);
+    std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
+  };
+  using Reals = float __attribute__((vector_size(8)));
+  using Doubles = double __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(8)));
+  const Doubles zero{}, half = zero + 0.5, one = zero + 1.0, high = zero + top;
+  std::uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Reals v;
+    std::memcpy(&v, in + i, sizeof v);
+    const Doubles q = (__builtin_convertvector(v, Doubles) - lo) * top / range;
+    const Doubles held = q >= half ? (q < high ? q : high) : zero;
+    const Doubles whole = __builtin_convertvector(__builtin_convertvector(held, Ints), Doubles);
+    const Ints r = __builtin_convertvector(whole + (held - whole >= half ? one : zero), Ints);
+    store(i, static_cast<std::uint32_t>(r[0]));
+    store(i + 1, static_cast<std::uint32_t>(r[1]));
+  }
+  for (; i < n; ++i) store(i, scaled(in[i], lo, top, range));
 }
 
 }  // namespace
@@ -80,12 +119,8 @@ void FIO_OUT_TIFFCHAR(bool big_endian, int max_bytes, int position, int tag,
 }
 
 std::uint32_t fio_tiff_scale(float v, float lo, float hi, int bits) {
-  const double top = bits == 8 ? 255.0 : 65535.0;
-  if (!(hi != lo) || std::isnan(v)) return 0;
-  const double n = std::round((static_cast<double>(v) - lo) * top / (static_cast<double>(hi) - lo));
-  if (!(n > 0.0)) return 0;
-  if (n >= top) return static_cast<std::uint32_t>(top);
-  return static_cast<std::uint32_t>(n);
+  if (!(hi != lo)) return 0;
+  return scaled(v, lo, bits == 8 ? 255.0 : 65535.0, static_cast<double>(hi) - lo);
 }
 
 void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
@@ -207,23 +242,38 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   fio_store_u32(header + 154, 0, big);
 
   bool ok = std::fwrite(header, 1, kRecord, file) == kRecord;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * bytes_per_pixel);
+  // Rows from the top of the region down, scaled a block of rows at a time
+  // and written with one call per block; the last block is zero-filled to
+  // a whole record.
+  const std::size_t row_bytes = static_cast<std::size_t>(w) * bytes_per_pixel;
+  const std::size_t block_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / row_bytes);
+  std::vector<std::uint8_t> block(std::min<std::size_t>(block_rows, h) * row_bytes + kRecord);
+  const double top = bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(hi) - lo;
+  const bool flat = !(hi != lo);
   std::size_t written = 0;
-  for (int y = yendelm; ok && y >= ystrelm; --y) {
-    const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat;
-    for (std::uint32_t i = 0; i < w; ++i) {
-      const std::uint32_t n = fio_tiff_scale(in[xstrelm - 1 + i], lo, hi, bits);
-      if (bits == 8)
-        row[i] = static_cast<std::uint8_t>(n);
-      else
-        put16(row.data() + 2 * i, n, big);
+  for (int y = yendelm; ok && y >= ystrelm;) {
+    const int rows = static_cast<int>(
+        std::min<std::size_t>(block_rows, static_cast<std::size_t>(y - ystrelm + 1)));
+    for (int k = 0; k < rows; ++k) {
+      const float* in = data + static_cast<std::size_t>(y - 1 - k) * xmaxdat + (xstrelm - 1);
+      std::uint8_t* out = block.data() + static_cast<std::size_t>(k) * row_bytes;
+      if (flat) {
+        std::fill_n(out, row_bytes, std::uint8_t{0});
+      } else if (bits == 8) {
+        scale_row<std::uint8_t>(in, w, lo, top, range, out);
+      } else {
+        scale_row<std::uint16_t>(in, w, lo, top, range, out);  // the file is in machine order
+      }
     }
-    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-    written += row.size();
-  }
-  if (ok && written % kRecord != 0) {
-    const std::vector<std::uint8_t> zeros(kRecord - written % kRecord, 0);
-    ok = std::fwrite(zeros.data(), 1, zeros.size(), file) == zeros.size();
+    y -= rows;
+    std::size_t used = static_cast<std::size_t>(rows) * row_bytes;
+    written += used;
+    if (y < ystrelm && written % kRecord != 0) {
+      const std::size_t pad = kRecord - written % kRecord;
+      std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(used), pad, std::uint8_t{0});
+      used += pad;
+    }
+    ok = std::fwrite(block.data(), 1, used, file) == used;
   }
   if (std::fclose(file) != 0) ok = false;
   if (!ok || !out.commit()) IO_WRITE("WARNING: Error in writing file", status);

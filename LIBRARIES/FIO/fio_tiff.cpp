@@ -106,6 +106,33 @@ void not_tiff_explanation(const std::uint8_t* header, int& status) {
   IO_WRITE("         (Warning comes from FIO_TIFF_IMAGESIZE.)", status);
 }
 
+// N pixels of SIZE bytes from P into OUT, OUT[STEP] the next (STEP 1 or
+// -1): the conversion of a region read without re-binning.  Each value is
+// what adding it to a zeroed pixel gives (a negative zero becomes zero).
+void convert_run(const std::uint8_t* p, std::int64_t n, int size, bool is_signed, bool is_float,
+                 bool big, float* out, std::ptrdiff_t step) {
+  const auto run = [&](auto value) {
+    for (std::int64_t i = 0; i < n; ++i) out[i * step] = 0.0f + value(i);
+  };
+  if (size == 1) {
+    run([&](std::int64_t i) { return static_cast<float>(p[i]); });
+  } else if (size == 2 && is_signed) {
+    run([&](std::int64_t i) {
+      return static_cast<float>(static_cast<std::int16_t>(fio_load_u16(p + 2 * i, big)));
+    });
+  } else if (size == 2) {
+    run([&](std::int64_t i) { return static_cast<float>(fio_load_u16(p + 2 * i, big)); });
+  } else if (is_float) {
+    run([&](std::int64_t i) { return fio_load_f32(p + 4 * i, big); });
+  } else if (is_signed) {
+    run([&](std::int64_t i) {
+      return static_cast<float>(static_cast<std::int32_t>(fio_load_u32(p + 4 * i, big)));
+    });
+  } else {
+    run([&](std::int64_t i) { return static_cast<float>(fio_load_u32(p + 4 * i, big)); });
+  }
+}
+
 const std::vector<std::string> kRegionTitle = {"INPUT REGION AND RE-BIN FACTOR FORM"};
 const std::vector<std::string> kRegionInfo = {
     "This form allows you to specify the size and position of",
@@ -465,8 +492,12 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     }
   }
 
-  for (int y = 0; y < ynum; ++y)
-    std::fill_n(data + static_cast<std::size_t>(y) * xmaxdat, xnum, 0.0f);
+  // Without re-binning or coding every pixel of the region is set from one
+  // file pixel: no zeroing, no sums.
+  const bool direct = xbin == 1 && ybin == 1 && !sqrt_coded && bits != 12;
+  if (!direct)
+    for (int y = 0; y < ynum; ++y)
+      std::fill_n(data + static_cast<std::size_t>(y) * xmaxdat, xnum, 0.0f);
 
   // Pieces of a long row hold whole pixel groups (a pixel, or two 12-bit
   // pixels in three bytes).
@@ -486,6 +517,14 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     float* out = data + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(xmaxdat);
     const std::int64_t first_col = bits == 12 ? from / 3 * 2 + 1 : from / group + 1;
     const std::int64_t last_col = bits == 12 ? 2 * to / 3 : to / group;
+    if (direct) {
+      const std::int64_t lo = std::max(c1, first_col), hi = std::min(c2, last_col);
+      if (lo > hi) return;
+      float* start = xreverse ? out + (xnum - 1 - (lo - c1)) : out + (lo - c1);
+      convert_run(p + (lo - first_col) * group, hi - lo + 1, static_cast<int>(group), is_signed,
+                  sample_format == 3, big, start, xreverse ? -1 : 1);
+      return;
+    }
     for (std::int64_t c = std::max(c1, first_col); c <= std::min(c2, last_col); ++c) {
       const std::int64_t bin = (c - c1) / xbin;
       if (bin >= xnum) continue;

@@ -79,19 +79,61 @@ void IO_RSET(float value, float& target, int& status) {
 
 // ------------------------------------------------------------ region range
 
+namespace {
+
+// The first zero of the region in storage order, with its sign (a region
+// without one gives 0).
+float first_zero(int xdim, const float* array, int xstrt, int ystrt, int xend, int yend) {
+  for (int y = ystrt; y <= yend; ++y) {
+    const float* row = array + io_index(1, y, xdim);
+    for (int x = xstrt; x <= xend; ++x)
+      if (row[x - 1] == 0.0f) return row[x - 1];
+  }
+  return 0.0f;
+}
+
+}  // namespace
+
 void IO_RMINMAX(int xdim, int ydim, const float* array, int xstrt, int ystrt, int xend, int yend,
                 float& minimum, float& maximum, int& status) {
   constexpr const char* kPos = "Subroutine IO_RMINMAX V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (io_bad_region(xdim, ydim, xstrt, ystrt, xend, yend, kIoBase, status, kPos)) return;
-  minimum = 1.7e38f;
-  maximum = -1.7e38f;
+  // A value replaces the extreme only when strictly beyond it (NaN never
+  // does), so the first of equal extremes stands.  Eight running extremes
+  // side by side give the same values; only the sign of a zero extreme
+  // depends on the order, and is taken from the region's first zero.
+  using Lanes = float __attribute__((vector_size(16)));
+  constexpr int kLanes = 8;
+  Lanes low[2] = {Lanes{} + 1.7e38f, Lanes{} + 1.7e38f};
+  Lanes high[2] = {Lanes{} - 1.7e38f, Lanes{} - 1.7e38f};
   for (int y = ystrt; y <= yend; ++y) {
-    const float* row = array + io_index(1, y, xdim);
-    for (int x = xstrt; x <= xend; ++x) {
-      minimum = std::min(minimum, row[x - 1]);
-      maximum = std::max(maximum, row[x - 1]);
+    const float* row = array + io_index(xstrt, y, xdim);
+    const int n = xend - xstrt + 1;
+    int x = 0;
+    for (; x + kLanes <= n; x += kLanes) {
+      for (int h = 0; h < 2; ++h) {
+        Lanes v;
+        std::memcpy(&v, row + x + 4 * h, sizeof v);
+        low[h] = v < low[h] ? v : low[h];
+        high[h] = v > high[h] ? v : high[h];
+      }
     }
+    for (; x < n; ++x) {
+      if (row[x] < low[0][0]) low[0][0] = row[x];
+      if (row[x] > high[0][0]) high[0][0] = row[x];
+    }
+  }
+  minimum = low[0][0];
+  maximum = high[0][0];
+  for (int k = 1; k < kLanes; ++k) {
+    if (low[k / 4][k % 4] < minimum) minimum = low[k / 4][k % 4];
+    if (high[k / 4][k % 4] > maximum) maximum = high[k / 4][k % 4];
+  }
+  if (minimum == 0.0f || maximum == 0.0f) {
+    const float zero = first_zero(xdim, array, xstrt, ystrt, xend, yend);
+    if (minimum == 0.0f) minimum = zero;
+    if (maximum == 0.0f) maximum = zero;
   }
 }
 

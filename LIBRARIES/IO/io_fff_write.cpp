@@ -1,9 +1,11 @@
 // Flexible File Format item writers, hex fields and bit packing.
 #include "io_fff_write.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "internal/io_region.h"
 #include "io_dialogue.h"
@@ -81,42 +83,78 @@ void write_scalar(IoDirectFile& unit, int& record, int& status, const char* posi
 }
 
 // The data records of an item, filled in turn after its header at RECORD:
-// bytes are gathered into a record and each full record is written as the
-// one after RECORD (RECORD then names it); finish() writes the last one
-// zero-filled and leaves RECORD at the first record after the item.  A
-// failed write is status 11010 and ends the item.
+// bytes gather in a block of records, written with one call whenever it is
+// full (RECORD then names the last record written); finish() writes the rest
+// with the last record zero-filled and leaves RECORD at the first record
+// after the item.  Long runs go to the file straight from the caller's
+// memory.  A failed write is status 11010 and ends the item.
 class DataRecords {
  public:
-  DataRecords(IoDirectFile& unit, int& record, int& status, std::string_view position)
-      : unit_(unit), record_(record), status_(status), position_(position) {}
+  // BYTES: the item's data size, which bounds the block taken.
+  DataRecords(IoDirectFile& unit, int& record, int& status, std::string_view position,
+              std::size_t bytes)
+      : unit_(unit),
+        record_(record),
+        status_(status),
+        position_(position),
+        buffer_(std::clamp((bytes + kRecord - 1) / kRecord * kRecord, kRecord, kBlock)) {}
 
-  // Adds SIZE bytes; SIZE divides the record length, so they never straddle
-  // two records.
+  // Adds SIZE bytes.
   bool put(const void* bytes, std::size_t size) {
-    std::memcpy(buffer_.data() + used_, bytes, size);
-    used_ += size;
-    return used_ < kRecord || flush();
+    const auto* p = static_cast<const char*>(bytes);
+    if (used_ == 0 && size >= buffer_.size()) {
+      const std::size_t whole = size / kRecord * kRecord;
+      if (!write(p, whole)) return false;
+      p += whole;
+      size -= whole;
+    }
+    while (size > 0) {
+      const std::size_t n = std::min(size, buffer_.size() - used_);
+      std::memcpy(buffer_.data() + used_, p, n);
+      used_ += n;
+      p += n;
+      size -= n;
+      if (used_ == buffer_.size() && !flush()) return false;
+    }
+    return true;
   }
 
   void finish() {
     if (used_ > 0) {
-      std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.end(), '\0');
+      const std::size_t end = (used_ + kRecord - 1) / kRecord * kRecord;
+      std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(used_),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(end), '\0');
+      used_ = end;
       if (!flush()) return;
     }
     ++record_;
   }
 
  private:
+  static constexpr std::size_t kBlock = 2048 * kRecord;
+
   bool flush() {
+    const std::size_t n = used_;
     used_ = 0;
-    return write_record(unit_, ++record_, buffer_.data(), status_, position_);
+    return write(buffer_.data(), n);
+  }
+
+  // Writes BYTES (whole records) as the records after RECORD.
+  bool write(const char* bytes, std::size_t size) {
+    if (!unit_.write_at(static_cast<std::int64_t>(record_) * static_cast<std::int64_t>(kRecord),
+                        size, bytes)) {
+      st_set(status_, kIoBase + kCodeWriteFailed, position_);
+      return false;
+    }
+    record_ += static_cast<int>(size / kRecord);
+    return true;
   }
 
   IoDirectFile& unit_;
   int& record_;
   int& status_;
   std::string_view position_;
-  Record buffer_;
+  std::vector<char> buffer_;
   std::size_t used_ = 0;
 };
 
@@ -239,11 +277,15 @@ void write_word_array(IoDirectFile& unit, std::string_view name, std::string_vie
   Record header;
   array_header(name, records_for(4 * std::int64_t{nx} * ny), type, 32, nx, ny, header);
   if (!write_record(unit, record, header.data(), status, position)) return;
-  DataRecords data(unit, record, status, position);
-  for (int y = ystrt; y <= yend; ++y) {
-    const Word* row = array + io_index(1, y, xdim);
-    for (int x = xstrt; x <= xend; ++x)
-      if (!data.put(&row[x - 1], sizeof(Word))) return;
+  const std::size_t row_bytes = static_cast<std::size_t>(nx) * sizeof(Word);
+  DataRecords data(unit, record, status, position, row_bytes * static_cast<std::size_t>(ny));
+  if (xstrt == 1 && xend == xdim) {
+    // Whole rows lie one after another: the region is one run.
+    if (!data.put(array + io_index(1, ystrt, xdim), row_bytes * static_cast<std::size_t>(ny)))
+      return;
+  } else {
+    for (int y = ystrt; y <= yend; ++y)
+      if (!data.put(array + io_index(xstrt, y, xdim), row_bytes)) return;
   }
   data.finish();
 }
@@ -278,7 +320,7 @@ void IO_FWRITE_L1ARRAY(IoDirectFile& unit, std::string_view name, int xdim, int 
   array_header(name, records_for(4 * words), "al", 1, nx, ny, header);
   if (!write_record(unit, record, header.data(), status, kPos)) return;
 
-  DataRecords data(unit, record, status, kPos);
+  DataRecords data(unit, record, status, kPos, static_cast<std::size_t>(4 * words));
   std::int32_t word = 0;
   int bit = 0;
   for (int y = ystrt; y <= yend; ++y) {
@@ -310,7 +352,8 @@ void IO_FWRITE_CARRAY(IoDirectFile& unit, std::string_view name, int maxstr, int
   array_header(name, records_for(std::int64_t{c} * n), "as", 8, c, n, buffer);
   if (!write_record(unit, record, buffer.data(), status, kPos)) return;
 
-  DataRecords data(unit, record, status, kPos);
+  DataRecords data(unit, record, status, kPos,
+                   static_cast<std::size_t>(c) * static_cast<std::size_t>(n));
   for (int i = strt; i <= end; ++i) {
     const std::string& element = array[i - 1];
     for (int k = 0; k < c; ++k) {

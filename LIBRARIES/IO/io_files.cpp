@@ -4,17 +4,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "io_dialogue.h"
 #include "io_filenames.h"
@@ -265,12 +268,20 @@ bool IoDirectFile::close() {
 }
 
 bool IoDirectFile::write_record(std::int64_t record, std::size_t length, const void* bytes) {
-  if (fd_ < 0 || record < 1) {
+  if (record < 1) {
+    error_ = EBADF;
+    return false;
+  }
+  return write_at((record - 1) * static_cast<std::int64_t>(length), length, bytes);
+}
+
+bool IoDirectFile::write_at(std::int64_t at, std::size_t length, const void* bytes) {
+  if (fd_ < 0 || at < 0) {
     error_ = EBADF;
     return false;
   }
   const auto* p = static_cast<const char*>(bytes);
-  off_t offset = static_cast<off_t>(record - 1) * static_cast<off_t>(length);
+  off_t offset = static_cast<off_t>(at);
   std::size_t left = length;
   while (left > 0) {
     const ssize_t n = ::pwrite(fd_, p, left, offset);
@@ -305,6 +316,42 @@ std::size_t IoDirectFile::read_record(std::int64_t record, std::size_t length, v
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
     offset += n;
+  }
+  return done;
+}
+
+std::size_t IoDirectFile::read_strided(std::int64_t offset, void* dest, std::size_t length,
+                                       std::size_t stride, std::size_t count) {
+  if (fd_ < 0 || offset < 0) {
+    error_ = EBADF;
+    return 0;
+  }
+#ifdef IOV_MAX
+  constexpr std::size_t kMaxPieces = IOV_MAX;
+#else
+  constexpr std::size_t kMaxPieces = 16;
+#endif
+  auto* base = static_cast<char*>(dest);
+  const std::size_t total = length * count;
+  std::vector<iovec> pieces;
+  std::size_t done = 0;
+  while (done < total) {
+    // The pieces from byte DONE on, the first perhaps begun already.
+    pieces.clear();
+    std::size_t within = done % length;
+    for (std::size_t k = done / length; k < count && pieces.size() < kMaxPieces; ++k) {
+      pieces.push_back({base + k * stride + within, length - within});
+      within = 0;
+    }
+    const ssize_t n = ::preadv(fd_, pieces.data(), static_cast<int>(pieces.size()),
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
   return done;
 }

@@ -98,11 +98,20 @@ class IoDirectFile {
 
   // Writes LENGTH bytes as record RECORD (of records LENGTH bytes long).
   bool write_record(std::int64_t record, std::size_t length, const void* bytes);
+  // Writes LENGTH bytes from the 0-based byte OFFSET on (several records in
+  // one call).
+  bool write_at(std::int64_t offset, std::size_t length, const void* bytes);
   // Reads up to WANT bytes from the start of record RECORD (of records
   // LENGTH bytes long); the number of bytes read (fewer at the end of the
   // file, 0 on an error).
   std::size_t read_record(std::int64_t record, std::size_t length, void* bytes,
                           std::size_t want);
+  // Reads COUNT pieces of LENGTH bytes lying one after another in the file
+  // from the 0-based byte OFFSET into DEST, piece k at byte k x STRIDE
+  // (STRIDE at least LENGTH), in few calls; the number of bytes read
+  // (fewer at the end of the file or on an error).
+  std::size_t read_strided(std::int64_t offset, void* dest, std::size_t length,
+                           std::size_t stride, std::size_t count);
   // The file size in bytes, -1 when unknown.
   std::int64_t size() const;
   // The operating system's error code of the last failed operation.

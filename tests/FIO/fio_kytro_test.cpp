@@ -159,11 +159,17 @@ TEST_F(FioKytroTest, FilesLaidOutByHand) {
       {"no pixel sizes, no over-load", false, "FALSE", false, nullptr, 1.0e-4f, 65532.5f},
       {"an over-load text that does not convert", false, "FALSE", true, "lots", 5.0e-5f, -3.0f},
   };
-  for (const auto& c : cases) {
+  // Arrays wider than the data, and as wide (rows then lie one after
+  // another in the file and the array).
+  for (const auto& [c, width] : {std::pair{cases[0], 8}, std::pair{cases[1], 8},
+                                 std::pair{cases[2], 8}, std::pair{cases[3], 8},
+                                 std::pair{cases[4], 8}, std::pair{cases[0], 3},
+                                 std::pair{cases[1], 3}}) {
+    SCOPED_TRACE(width);
     ConsoleCapture console;
     FffBytes b = hand_file(c.big, c.endian, c.pixels, c.overload);
     b.save(dir_ / "hand.kyt");
-    Arrays in(8, 8);
+    Arrays in(width, 8);
     int status = ST_GOOD();
     in.read(path("hand.kyt"), status);
     ASSERT_EQ(status, ST_GOOD()) << c.what;
@@ -220,10 +226,12 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
       {"empty3.kyt", "WARNING: The file " + path("empty3.kyt") +
                          " holds no data: its data array is 3 * 0 pixels\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+  for (const auto& [c, width] : {std::pair{cases[0], 8}, std::pair{cases[1], 8},
+                                 std::pair{cases[2], 8}, std::pair{cases[3], 8},
+                                 std::pair{cases[4], 8}, std::pair{cases[2], 3}}) {
+    SCOPED_TRACE(c.file + " into width " + std::to_string(width));
     ConsoleCapture console;
-    Arrays in(8, 8);
+    Arrays in(width, 8);
     in.read(path(c.file), status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(in.retstat, 1);
@@ -232,7 +240,7 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
     EXPECT_EQ(in.title, "old title");
     EXPECT_EQ(in.xp, 5.0f);
     EXPECT_EQ(in.overload, -3.0f);
-    EXPECT_EQ(in.data, std::vector<float>(64, -9.0f));
+    EXPECT_EQ(in.data, std::vector<float>(in.data.size(), -9.0f));
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
   }
   EXPECT_EQ(status, ST_GOOD());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -386,6 +387,85 @@ TEST_F(FioTiffTest, BothPhotometricInterpretationsReadAlike) {
   }
 }
 
+// A region read without re-binning sets each pixel from one file pixel:
+// mirrored or not, from strips, in either byte order; a negative zero reads
+// as zero, as when pixels are summed.
+TEST_F(FioTiffTest, RegionsWithoutRebinningReadPixelForPixel) {
+  struct Case {
+    const char* name;
+    bool big, xreverse;
+    int bits, rows, sample_format;
+    std::vector<std::int64_t> v;  // 5 x 3, top row first
+  };
+  const auto bits_of = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return static_cast<std::int64_t>(u);
+  };
+  // The region (columns 2..4 of the lower two rows) holds the telling values.
+  const std::vector<std::int64_t> shorts = {1,  2,  3,  4,  5,  6,  0xFFFF, 8,
+                                            0x8000, 10, 11, 12, 13, 14, 15};
+  std::vector<std::int64_t> reals;
+  for (float f : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, -0.0f, std::nanf(""), 1e30f, 10.0f, 11.0f,
+                  0.0f, -7.25f, 1.5f, 15.0f})
+    reals.push_back(bits_of(f));
+  const Case cases[] = {
+      {"16-bit signed, big-endian, mirrored", true, true, 16, 2, 2, shorts},
+      {"16-bit unsigned", false, false, 16, 1, 1, shorts},
+      {"8-bit mirrored", false, true, 8, 0, 1,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 255}},
+      {"32-bit reals", false, false, 32, 2, 3, reals},
+  };
+  const int width = 5, height = 3, xs = 2, xe = 4, ys = 1, ye = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("direct.tif");
+    write_bytes(file, tiff_image(c.big, width, height, c.bits, c.v, c.rows,
+                                 [&](std::map<int, TiffEntry>& e) {
+                                   e[339] = {3, 1, static_cast<std::uint32_t>(c.sample_format)};
+                                 }));
+    // The file pixel (top row first) of data column I, row J.
+    const auto expected = [&](int i, int j) {
+      const int r = height - ys - j + 2;
+      const int col = c.xreverse ? (width - xe + 1) + (xe - xs + 1) - i : xs + i - 1;
+      const std::int64_t raw = c.v[static_cast<std::size_t>((r - 1) * width + col - 1)];
+      if (c.bits == 32) {
+        float f;
+        const auto u = static_cast<std::uint32_t>(raw);
+        std::memcpy(&f, &u, 4);
+        return f;
+      }
+      if (c.sample_format == 2 && raw >= 0x8000) return static_cast<float>(raw - 0x10000);
+      return static_cast<float>(raw);
+    };
+    ConsoleCapture console;
+    int status = ST_GOOD(), ret = 0, stream = 0, retstat = -9, xn = -9, yn = -9;
+    FIO_FILEOPEN(file, "READ", ret, stream, status);
+    ASSERT_EQ(ret, 0);
+    std::vector<float> data(6 * 4, -9.0f);
+    int xend = xe, yend = ye;
+    FIO_IN_IQRIMAGE(stream, 1, c.xreverse, false, 6, 4, xs, ys, xend, yend, 1, 1, retstat, xn, yn,
+                    data.data(), status);
+    FIO_FILECLOSEC(stream, ret);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(retstat, 0);
+    ASSERT_EQ(xn, 3);
+    ASSERT_EQ(yn, 2);
+    for (int j = 1; j <= 2; ++j)
+      for (int i = 1; i <= 3; ++i) {
+        const float got = data[static_cast<std::size_t>((j - 1) * 6 + i - 1)];
+        const float want = expected(i, j);
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(got)) << i << "," << j;
+        } else {
+          EXPECT_EQ(got, want) << i << "," << j;
+          EXPECT_FALSE(std::signbit(got) && want == 0.0f) << "negative zero at " << i << "," << j;
+        }
+      }
+    EXPECT_EQ(data[3], -9.0f);  // beyond the region's columns
+  }
+}
+
 TEST_F(FioTiffTest, SampleFormatsHonoured) {
   const std::string file = path("fmt.tif");
   const float f = -2.5f;
@@ -481,6 +561,53 @@ TEST_F(FioTiffTest, WriterLaysOutTheHeaderAndPixels) {
   ASSERT_EQ(back.retstat, 0);
   EXPECT_FLOAT_EQ(back.at(1, 1), 0.0f);
   EXPECT_FLOAT_EQ(back.at(3, 2), 255.0f);
+}
+
+// Pixels are the region's values scaled to the range given, rounded half
+// away from zero and held to the type's range (NaN 0), top row first, then
+// zeros to a whole 512-byte record: checked on a region larger than a
+// megabyte of 8-bit pixels and on halves and non-finite values in 16 bits.
+TEST_F(FioTiffTest, WriterPixelsAreTheScaledRegion) {
+  struct Case {
+    const char* name;
+    int bits, xmax, ymax, xs, ys, xe, ye;
+    float lo, hi;
+  };
+  const Case cases[] = {{"8 bits, over a megabyte", 8, 1003, 1102, 2, 2, 1002, 1101, 0.0f, 10.0f},
+                        {"16 bits", 16, 9, 5, 1, 1, 9, 5, -3.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image im(c.xmax, c.ymax);
+    const float special[] = {std::nanf(""), INFINITY, -INFINITY, -0.0f, 1.0f, 3.0f, -1.0f, -2.5f};
+    for (std::size_t i = 0; i < im.data.size(); ++i)
+      im.data[i] = i % 37 < 8 ? special[i % 37] : static_cast<float>(i % 1013) * 0.01f - 1.5f;
+    const std::string file = path("scaled.tif");
+    ConsoleCapture console(file + "\n" + (c.bits == 8 ? "1" : "2") +
+                           " BYTE UNSIGNED INTEGERS\n" + std::to_string(c.lo) + "\n" +
+                           std::to_string(c.hi) + "\n");
+    int status = ST_GOOD(), bits = 16;
+    FIO_OUT_TIFF(false, "", c.xmax, c.ymax, c.xs, c.ys, c.xe, c.ye, im.data.data(), "t", "", "",
+                 "", 1.0e-4f, 1.0e-4f, bits, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(bits, c.bits);
+    std::string want;
+    const double top = c.bits == 8 ? 255.0 : 65535.0;
+    for (int y = c.ye; y >= c.ys; --y)
+      for (int x = c.xs; x <= c.xe; ++x) {
+        const float v = im.at(x, y);
+        const double range = static_cast<double>(c.hi) - c.lo;
+        double n = std::round((static_cast<double>(v) - c.lo) * top / range);
+        if (std::isnan(n) || n < 0.0) n = 0.0;
+        if (n > top) n = top;
+        const auto u = static_cast<std::uint32_t>(n);
+        want += static_cast<char>(u & 0xFF);
+        if (c.bits == 16) want += static_cast<char>(u >> 8);
+      }
+    want.resize((want.size() + 511) / 512 * 512, '\0');
+    const std::string b = read_file(file);
+    ASSERT_EQ(b.size(), 512 + want.size());
+    EXPECT_TRUE(b.substr(512) == want);
+  }
 }
 
 TEST_F(FioTiffTest, ScaleClampsAndHandlesDegenerateRanges) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,45 @@ TEST(RegionRange, MinimumMaximumAndArgumentFaults) {
     status = ST_GOOD();
     IO_RMINMAX(c.xdim, c.ydim, a, c.xs, c.ys, c.xe, c.ye, lo, hi, status);
     EXPECT_EQ(status, kIoBase + c.code);
+  }
+}
+
+// The extremes are those of a value-by-value pass that takes a value only
+// when strictly beyond: NaN never counts, the first of equal zeros gives
+// the sign, and values anywhere in a row (its tail included) count.
+TEST(RegionRange, ExtremesAsOfAPassInStorageOrder) {
+  const float nan = std::nanf("");
+  const std::vector<std::vector<float>> rows = {
+      {5, 1, 9, 2, 8, 3, 7, 4, 6, 0.5f, 11, -2, 4},
+      {nan, 3, nan, nan, nan, nan, nan, nan, nan, nan, -4},
+      {nan, nan, nan},
+      {3, 4, 2, 0.0f, 5, 6, 7, 8, 9, -0.0f},
+      {3, 4, 2, -0.0f, 5, 6, 7, 8, 9, 0.0f},
+      {-3, -4, -2, -0.0f, -5, -6, -7, -8, -9, 0.0f, -1},
+      {-3, -4, -2, 0.0f, -5, -6, -7, -8, -9, -0.0f, -1},
+      {INFINITY, 2, 1, 1, 1, 1, 1, 1, 1, -INFINITY},
+      {2e38f, 2e38f, 2e38f, 2e38f, 2e38f, 2e38f, 2e38f, 2e38f, 2e38f},
+  };
+  for (const auto& values : rows) {
+    // A 2-row array of which the second row, offset by one column, is the
+    // region; the first row and the extra column hold values beyond all.
+    const int n = static_cast<int>(values.size());
+    std::vector<float> a(static_cast<std::size_t>(2 * (n + 1)), -1e30f);
+    a[static_cast<std::size_t>(n + 1)] = 1e30f;
+    std::copy(values.begin(), values.end(), a.begin() + n + 2);
+    float want_lo = 1.7e38f, want_hi = -1.7e38f;
+    for (float v : values) {
+      if (v < want_lo) want_lo = v;
+      if (v > want_hi) want_hi = v;
+    }
+    int status = ST_GOOD();
+    float lo = 0, hi = 0;
+    IO_RMINMAX(n + 1, 2, a.data(), 2, 2, n + 1, 2, lo, hi, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(lo, want_lo);
+    EXPECT_EQ(hi, want_hi);
+    EXPECT_EQ(std::signbit(lo), std::signbit(want_lo)) << lo;
+    EXPECT_EQ(std::signbit(hi), std::signbit(want_hi)) << hi;
   }
 }
 

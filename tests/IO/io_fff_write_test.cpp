@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -160,6 +162,47 @@ TEST_F(FffFile, LargeArrayRecordCountIsExact) {
   const std::string b = bytes();
   EXPECT_EQ(b.size(), std::size_t{512} * (1 + 32768));
   EXPECT_EQ(b.substr(0, 13), "\\BIG:00008000");
+}
+
+// Data records of more than a megabyte, as whole rows (one run) and as
+// part rows: the values in order, zero fill to the record's end, and the
+// next item right after.
+TEST_F(FffFile, LargeRegionsRecordByRecord) {
+  struct Case {
+    int xdim, ydim, xs, ys, xe, ye;
+  };
+  for (const Case c : {Case{641, 1001, 1, 2, 641, 1001}, Case{641, 1001, 2, 1, 640, 999}}) {
+    SCOPED_TRACE(c.xs);
+    std::vector<float> a(static_cast<std::size_t>(c.xdim) * c.ydim);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<float>(i) * 0.25f - 7.0f;
+    int status = ST_GOOD();
+    int record = 3;
+    IO_FWRITE_RARRAY(file_, "BIG", c.xdim, c.ydim, c.xs, c.ys, c.xe, c.ye, a.data(), record,
+                     status);
+    IO_FWRITE_INTEGER(file_, "NEXT", 1, record, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::size_t values = static_cast<std::size_t>(c.xe - c.xs + 1) * (c.ye - c.ys + 1);
+    const std::size_t records = (4 * values + 511) / 512;
+    EXPECT_EQ(record, static_cast<int>(3 + 1 + records + 1));
+    char count[24];
+    std::snprintf(count, sizeof count, "%08zx", records);
+    char sizes[17];
+    std::snprintf(sizes, sizeof sizes, "%08x%08x", c.xe - c.xs + 1, c.ye - c.ys + 1);
+    std::string want = header(std::string("\\BIG:") + count + "ar0000002000000002" + sizes);
+    for (int y = c.ys; y <= c.ye; ++y)
+      for (int x = c.xs; x <= c.xe; ++x) {
+        std::uint32_t bits;
+        const float v = a[static_cast<std::size_t>(y - 1) * c.xdim + (x - 1)];
+        std::memcpy(&bits, &v, 4);
+        want += le(bits);
+      }
+    want.resize(512 + records * 512, '\0');
+    want += header("\\NEXT:00000000i00000001");
+    const std::string b = bytes();
+    ASSERT_EQ(b.size(), 2 * 512 + want.size());
+    EXPECT_TRUE(b.substr(2 * 512) == want);
+    ASSERT_TRUE(file_.open(path_, IoDirectFile::Access::kWrite));
+  }
 }
 
 TEST_F(FffFile, LogicalArraysPack31ToAWord) {

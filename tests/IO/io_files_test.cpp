@@ -273,6 +273,31 @@ TEST(DirectFiles, RecordsByNumberAndShortReads) {
   EXPECT_FALSE(file.open(dir.file("none.bin"), IoDirectFile::Access::kRead));
 }
 
+// Bytes written at an offset, and runs read into places apart: more runs
+// than one call takes, a file that ends inside a run, gaps left alone.
+TEST(DirectFiles, WritesAtOffsetsAndScatteredReads) {
+  TempDir dir;
+  IoDirectFile file;
+  ASSERT_TRUE(file.open(dir.file("s.bin"), IoDirectFile::Access::kWrite));
+  std::string bytes(3 * 3000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  ASSERT_TRUE(file.write_at(5, bytes.size() - 2, bytes.data()));
+  ASSERT_TRUE(file.write_at(0, 5, "head:"));
+  EXPECT_EQ(file.size(), static_cast<std::int64_t>(5 + bytes.size() - 2));
+  std::string runs(5 * 3000, '.');
+  // 3000 runs of 3 bytes, 5 apart; the file holds all but the last 2 bytes.
+  EXPECT_EQ(file.read_strided(5, runs.data(), 3, 5, 3000), bytes.size() - 2);
+  for (std::size_t k = 0; k < 3000; ++k) {
+    const std::string want = k < 2999 ? bytes.substr(3 * k, 3) : bytes.substr(3 * k, 1) + "..";
+    ASSERT_EQ(runs.substr(5 * k, 5), want + "..") << k;
+  }
+  EXPECT_EQ(file.read_strided(0, runs.data(), 2, 5, 1), 2u);
+  EXPECT_EQ(runs.substr(0, 2), "he");
+  EXPECT_TRUE(file.close());
+  EXPECT_FALSE(file.write_at(0, 1, "x"));
+  EXPECT_EQ(file.read_strided(0, runs.data(), 1, 1, 1), 0u);
+}
+
 }  // namespace
 
 namespace {
