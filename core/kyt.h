@@ -34,6 +34,7 @@
 #include "kyt_workers.h"
 // fitting/
 #include "kyt_fit.h"
+#include "kyt_model.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
