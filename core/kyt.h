@@ -35,6 +35,8 @@
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
+#include "kyt_chebyshev.h"
+#include "kyt_fit_setup.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"

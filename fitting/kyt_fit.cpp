@@ -3,10 +3,14 @@
 
 #include "kyt_fit.h"
 
+#include <algorithm>
+
 #include "io.h"
 #include "kyt_arrays.h"
 #include "kyt_cake_menu.h"
+#include "kyt_chebyshev.h"
 #include "kyt_calibrant.h"
+#include "kyt_fit_setup.h"
 #include "kyt_geometry.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
@@ -262,6 +266,54 @@ void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
                  status);
 }
 
+// True, after a warning, when there is no memory array to write.
+bool no_memory(int& status) {
+  if (KYT_COM_ARRAYS.MDATA != nullptr) return false;
+  IO_WRITE("WARNING: The memory does not exist", status);
+  return true;
+}
+
+// The memory takes the current data's defined size, region, labels and
+// axes, and is marked defined.
+void memory_like_data(FitVisit& v, const std::string& ylabel) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  v.mxnumdat = v.xnumdat;
+  v.mynumdat = v.ynumdat;
+  v.mxstrelm = v.xstrelm;
+  v.mystrelm = v.ystrelm;
+  v.mxendelm = v.xendelm;
+  v.myendelm = v.yendelm;
+  v.mxlabel = v.xlabel;
+  v.mylabel = ylabel;
+  v.mzlabel = v.zlabel;
+  if (a.MXAXIS != nullptr) std::copy(a.XAXIS, a.XAXIS + v.xmaxdat, a.MXAXIS);
+  if (a.MYAXIS != nullptr) std::copy(a.YAXIS, a.YAXIS + v.ymaxdat, a.MYAXIS);
+  v.memory_defined = true;
+}
+
+void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (!KYT_CHEBYSHEV(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
+                     a.XAXIS, a.YAXIS, a.MASK, a.MDATA, status))
+    return;
+  memory_like_data(v, ylabel);
+  v.mtitle = "2-D Chebyshev Polynomial Fit model";
+}
+
+void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const int length = std::max(v.xendelm, v.yendelm);
+  std::vector<int> counts(length);
+  std::vector<float> profile(length);
+  if (!KYT_UNINORMALISE(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                        v.variances_exist, a.DATA, a.MASK, a.VARIANCES, length, counts.data(),
+                        profile.data(), a.MDATA, a.MVARIANCES, status))
+    return;
+  memory_like_data(v, ylabel);
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -278,7 +330,10 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
                status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_SCALE
+      KytFitModel& m = f.model;
+      KYT_SCALE(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(), m.values.data(),
+                m.scales.data(), status);
+      next = "OPTIMISE";
     }
   } else if (command == "CLEAR MASK") {
     MA_L1VALUE(v.xmaxdat, v.ymaxdat, 1, 1, v.xnumdat, v.ynumdat, false, KYT_COM_ARRAYS.MASK,
@@ -290,7 +345,10 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
                status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_CONSTRAIN
+      KytFitModel& m = f.model;
+      KYT_CONSTRAIN(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(),
+                    m.constrained.data(), m.values.data(), status);
+      next = "OPTIMISE";
     }
   } else if (command == "COVARIANCE") {
     IO_WRITE("WARNING: Not yet (re-)implemented", status);
@@ -319,7 +377,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       not_built(status);  // KYT_FEATURE
     }
   } else if (command == "NORMALISATION") {
-    not_built(status);  // KYT_UNINORMALISE
+    normalisation(v, ylabel, status);
   } else if (command == "OUTPUT PARAMETERS") {
     if (!f.model_defined) {
       IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
@@ -349,9 +407,13 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "SET MASK COLOUR") {
     not_built(status);  // KYT_MASKCOLOUR
   } else if (command == "SET UP") {
-    not_built(status);  // KYT_SETUP
+    KytFitSetup& u = f.setup;
+    KYT_SETUP(u.poisson, u.maximum_likelihood, u.weighted, u.accuracy,
+              u.iterations_per_parameter, u.model_evolution, u.display_frequency,
+              u.continuation_interval, u.reverse_order, u.fast_display, u.halt_criterion,
+              u.halt_value, status);
   } else if (command == "SURFACE POLYNOMIAL") {
-    not_built(status);  // KYT_CHEBYSHEV
+    surface_polynomial(v, ylabel, status);
   } else if (command == "THRESHOLD MASKING") {
     not_built(status);  // KYT_MASKTHRESHOLD
   } else if (command == "TILT/BEAM CENTRE") {

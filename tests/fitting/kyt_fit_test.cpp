@@ -255,4 +255,98 @@ TEST_F(FitMenu, AMissingMaskIsReservedAndClearedOnce) {
   EXPECT_EQ(a.MASK, first);
 }
 
+
+// SET UP's VIEW: eleven lines, twelve once a halt criterion gives a halt
+// value to show.
+TEST_F(FitMenu, SetUpViewListsTheControlValues) {
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out =
+      fit("SET UP\n\nHALT CRITERION\n1\n0.25\nVIEW\nEXIT\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  auto view_lines = [&](std::size_t from) {
+    const std::size_t start = out.find("ACCURACY : ", from);
+    const std::size_t end = out.find("User CONTINUATION prompts every    1 frames", start);
+    EXPECT_NE(end, std::string::npos);
+    return std::make_pair(count(out.substr(start, end - start), "\n") + 1, start);
+  };
+  const auto [first, at] = view_lines(0);
+  EXPECT_EQ(first, 11) << out;
+  const auto [second, at2] = view_lines(at + 1);
+  EXPECT_EQ(second, 12) << out;
+  EXPECT_NE(out.find("ACCURACY :   1.1000     (Average standard deviations per data point)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("HALT CRITERION : 0 (No halt criterion)"), std::string::npos);
+  EXPECT_NE(out.find("HALT VALUE :  0.25000     (Meaning defined by HALT CRITERION)"),
+            std::string::npos);
+  EXPECT_EQ(KYT_FIT_STATE.setup.halt_criterion, 1);
+  EXPECT_FLOAT_EQ(KYT_FIT_STATE.setup.halt_value, 0.25f);
+}
+
+// Horizontal normalisation: each column divided by its unmasked mean over the
+// largest; the largest-mean column unchanged, a fully masked one divided by
+// 1.0; the memory takes the data's size and region.
+TEST_F(FitMenu, NormalisationEvensOutTheColumns) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  for (int y = 1; y <= 20; ++y)
+    for (int x = 1; x <= 30; ++x) {
+      a.DATA[(y - 1) * 40 + x - 1] = x * (1.0f + 0.01f * y);
+      a.MASK[(y - 1) * 40 + x - 1] = x == 5 ? 0xFF : 0;
+    }
+  a.MASK[(3 - 1) * 40 + 7 - 1] = 0xFF;  // one masked element changes column 7's mean
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("NORMALISATION\nYES\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.extent.XNUMDAT, 30);
+  EXPECT_EQ(memory_.extent.YENDELM, 20);
+  double mean_y = 0.0;
+  for (int y = 1; y <= 20; ++y) mean_y += 1.0 + 0.01 * y;
+  mean_y /= 20;
+  double mean_y7 = 0.0;
+  for (int y = 1; y <= 20; ++y)
+    if (y != 3) mean_y7 += 1.0 + 0.01 * y;
+  mean_y7 /= 19;
+  const double largest = 30 * mean_y;
+  for (int y = 1; y <= 20; ++y) {
+    const double row = 1.0 + 0.01 * y;
+    EXPECT_NEAR(at(a.MDATA, 30, y), 30 * row, 1e-4);  // the largest mean
+    EXPECT_NEAR(at(a.MDATA, 5, y), 5 * row, 1e-5);     // masked: divided by 1.0
+    EXPECT_NEAR(at(a.MDATA, 12, y), 12 * row / (12 * mean_y / largest), 1e-4);
+    EXPECT_NEAR(at(a.MDATA, 7, y), 7 * row / (7 * mean_y7 / largest), 1e-4);
+  }
+}
+
+// Every line mean zero: refused, the memory as it was.
+TEST_F(FitMenu, NormalisationOfAZeroImageIsRefused) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::fill(a.DATA, a.DATA + 40 * 40, 0.0f);
+  std::fill(a.MDATA, a.MDATA + 40 * 40, 3.0f);
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("NORMALISATION\nNO\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(count(out, "WARNING: "), 1) << out;
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_EQ(a.MDATA[0], 3.0f);
+}
+
+// SURFACE POLYNOMIAL from the keyboard: the surface in the memory with its
+// title.
+TEST_F(FitMenu, SurfacePolynomialFillsTheMemory) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("SURFACE POLYNOMIAL\n1\n1\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_NE(out.find("INFO: RMS residual = "), std::string::npos) << out;
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "2-D Chebyshev Polynomial Fit model");
+  EXPECT_NEAR(at(a.MDATA, 17, 9), 100 * 9 + 17, 1e-3);  // the data are a plane
+}
+
 }  // namespace
