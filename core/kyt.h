@@ -37,6 +37,7 @@
 #include "kyt_model.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
+#include "kyt_fit_parameters.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"

@@ -10,6 +10,7 @@
 #include "kyt_cake_menu.h"
 #include "kyt_chebyshev.h"
 #include "kyt_calibrant.h"
+#include "kyt_fit_parameters.h"
 #include "kyt_fit_setup.h"
 #include "kyt_geometry.h"
 #include "kyt_powder_commands.h"
@@ -314,6 +315,25 @@ void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
   memory_like_data(v, ylabel);
 }
 
+// The model from the parameter file (a smaller stored mask makes the data's
+// defined size smaller, and the region with it); a weighted fit needs
+// variances.
+void input_parameters(FitVisit& v, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  int xnumdat = v.xnumdat, ynumdat = v.ynumdat;
+  KYT_PARAMETERS(v.xmaxdat, v.ymaxdat, xnumdat, ynumdat, v.xstrelm, v.ystrelm, v.xendelm,
+                 v.yendelm, a.MASK, f.model, f.setup, f.model_defined, status);
+  if (!v.variances_exist) f.setup.weighted = false;
+  if (xnumdat == v.xnumdat && ynumdat == v.ynumdat) return;
+  v.xnumdat = a.current.XNUMDAT = xnumdat;
+  v.ynumdat = a.current.YNUMDAT = ynumdat;
+  v.xendelm = a.current.XENDELM = std::min(a.current.XENDELM, xnumdat);
+  v.yendelm = a.current.YENDELM = std::min(a.current.YENDELM, ynumdat);
+  v.xstrelm = a.current.XSTRELM = std::min(a.current.XSTRELM, v.xendelm);
+  v.ystrelm = a.current.YSTRELM = std::min(a.current.YSTRELM, v.yendelm);
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -358,7 +378,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     not_built(status);  // GS_2DMIMAGE
   } else if (command == "EXIT" || command == "QUIT") {
   } else if (command == "INPUT PARAMETERS") {
-    not_built(status);  // KYT_PARAMETERS
+    input_parameters(v, status);
   } else if (command == "MASK STATISTICS") {
     not_built(status);  // KYT_MASKSTATS
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
@@ -383,7 +403,9 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_OUT_PARAMETERS
+      KYT_OUT_PARAMETERS(v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, KYT_COM_ARRAYS.MASK,
+                         f.model, f.setup, status);
+      next = "OPTIMISE";
     }
   } else if (command == "POWDER DIFFRACTION") {
     powder_diffraction(v, status);

@@ -78,11 +78,12 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   std::string command;
   int status = ST_GOOD();
   const std::string out =
-      fit("\n?\nCOVARIANCE\nCHANGE SCALE\nCONSTRAIN\nOPTIMISE\nMODEL\nOUTPUT PARAMETERS\nRESULTS"
+      fit("\n\n?\nCOVARIANCE\nCHANGE SCALE\nCONSTRAIN\nOPTIMISE\nMODEL\nOUTPUT PARAMETERS\nRESULTS"
           "\nCAKE\nCLEAR MASK\nQUIT\n",
           command, status);
   EXPECT_EQ(status, ST_GOOD()) << out;
-  // An empty first answer runs INPUT PARAMETERS, not built yet.
+  // An empty first answer runs INPUT PARAMETERS; its graphical input (the
+  // default) is not built yet.
   EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
   EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 1);  // INPUT PARAMETERS
   // "?" lists the 28 help lines in the menu's order.
