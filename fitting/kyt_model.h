@@ -89,6 +89,24 @@ void kyt_rowline_at(float distance, float xpixsize, float ypixsize, int xmaxdat,
                     float azimuthal_sigma, const float* intensities, const float* x_axis,
                     const float* y_axis, float* model, int& status);
 
+// Asks the row-line's values on the console (LOWEST ORDER, HIGHEST ORDER at
+// most 86 above it, the row-line centre, rotation and angular spacing and
+// shift entered in degrees and pixels, ratio and widths), with the symmetry
+// centre (X_CENTRE, Y_CENTRE) taken from the experiment geometry's beam
+// centre where set; estimates each order's start intensity from WORK (data
+// minus model; asked for an order whose peak lies outside the region) and
+// removes the row-line from WORK.  INTENSITIES holds orders
+// -MAX_ORDER..MAX_ORDER.  DATA is not read.  Status 110001, 110002, 110005,
+// 110006 (dimensions, region), 110021 (no sample distance); a prompt's bad
+// status (the user escape) ends the definition.
+void KYT_INPUTROWLINE(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, int xstrelm,
+                      int ystrelm, int xendelm, int yendelm, const float* x_axis,
+                      const float* y_axis, const float* data, int max_order, float* work,
+                      int& low, int& high, float& x_centre, float& y_centre, float& row_x,
+                      float& row_y, float& rotation, float& spacing, float& shift, float& ratio,
+                      float& radial_sigma, float& azimuthal_sigma, float* intensities,
+                      int& status);
+
 // Adds feature FEATURE to the region of MODEL (XMAXDAT x YMAXDAT).  A
 // parameter no position carries counts as 0.0.  Status 110009 / 110010 (a
 // polynomial X / Y order of 40 or more), 110005 (row-line orders outside

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "console_capture.h"
 #include "kyt.h"
 
 namespace {
@@ -234,6 +236,71 @@ TEST(FeatureModel, PolarIntegralIsThePixelSum) {
   EXPECT_EQ(status, kKytBase + 5);
 }
 
+// The whole model, evaluated in row blocks, equals feature-by-feature
+// evaluation over the whole region bit for bit.
+TEST(FeatureModel, BlockEvaluationEqualsTheSequentialSum) {
+  Image image(100);
+  Model m;
+  m.add(20, 1, {4.0f, 1.0f, -0.5f, 0.3f, 0.2f, 0.1f});
+  m.add(6, 2, {40.2f, 55.7f, 90.0f, 7.0f, 4.0f, 0.7f});
+  m.add(10, 3, {50.0f, 50.0f, 70.0f, 30.0f, 60.0f, 2.0f, 0.15f, 30.0f});
+  m.add(8, 4, {20.0f, 60.0f, 45.0f, 1.5f, 0.2f});
+  KytModelShape shape{4, 2, 1, 0.0f, 0.0f, 100.0f, 100.0f};
+  int status = ST_GOOD();
+  evaluate(m, shape, image, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::vector<float> sequential(100 * 100, 0.0f);
+  KytFeatureContext context;
+  for (int feature = 1; feature <= 4; ++feature)
+    KYT_FEATURE(context, 0.0f, 0.0f, feature, 200, m.values.data(), m.descriptors.data(),
+                static_cast<int>(m.values.size()), 100, 100, 1, 1, 100, 100, 2, 1, 0.0f, 0.0f,
+                100.0f, 100.0f, image.x_axis.data(), image.y_axis.data(), sequential.data(),
+                status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(std::memcmp(sequential.data(), image.model.data(), sequential.size() * 4), 0);
+}
+
+// The model as the fitter's model function: a Gaussian on a flat
+// background, generated here with exp, is recovered from offset starts.
+TEST(FeatureModel, FitterRecoversAGaussianOnABackground) {
+  constexpr int n = 48;
+  std::vector<float> axis(n), data(n * n);
+  for (int i = 0; i < n; ++i) axis[i] = i + 0.5f;
+  const double xc = 22.3, yc = 26.8, h = 120.0, s1 = 4.2, s2 = 2.6, ang = 0.5, back = 7.0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double dx = x + 0.5 - xc, dy = y + 0.5 - yc;
+      const double u = (dx * std::cos(ang) + dy * std::sin(ang)) / s1;
+      const double w = (-dx * std::sin(ang) + dy * std::cos(ang)) / s2;
+      data[y * n + x] = static_cast<float>(back + h * std::exp(-(u * u + w * w) / 2));
+    }
+  const std::vector<int> descriptors = {descriptor(1, 20, 1), descriptor(1, 6, 2),
+                                        descriptor(2, 6, 2),  descriptor(3, 6, 2),
+                                        descriptor(4, 6, 2),  descriptor(5, 6, 2),
+                                        descriptor(6, 6, 2)};
+  // A constant surface c00 counts a quarter.
+  std::vector<float> p = {20.0f, 21.0f, 28.0f, 100.0f, 3.5f, 3.0f, 0.3f};
+  const std::vector<float> scales = {1.0f, 0.5f, 0.5f, 5.0f, 0.2f, 0.2f, 0.05f};
+  bool fixed[7] = {};
+  KytModelShape shape{2, 0, 0, 0.0f, 0.0f, float(n), float(n)};
+  std::vector<float> model(n * n);
+  int result = 0, calls = 0, status = ST_GOOD();
+  float ssq = 0.0f;
+  MA_MODELFIT(0, kyt_funkytro_model(shape, 200, descriptors.data(), axis.data(), axis.data()),
+              false, false, true, n, n, data.data(), nullptr, nullptr, 1, 1, n, n, 1, 2000, 1e-6f,
+              100.0f, 5e-7f, nullptr, nullptr, nullptr, nullptr, 7, fixed, scales.data(), n, n,
+              true, p.data(), model.data(), result, calls, ssq, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_LE(result, 0);
+  EXPECT_NEAR(p[0] / 4, back, 0.05);
+  EXPECT_NEAR(p[1], xc, 0.01);
+  EXPECT_NEAR(p[2], yc, 0.01);
+  EXPECT_NEAR(p[3], h, 0.5);
+  EXPECT_NEAR(p[4], s1, 0.02);
+  EXPECT_NEAR(p[5], s2, 0.02);
+  EXPECT_NEAR(p[6], ang, 0.01);
+}
+
 // Row-line: the detector 0.1 m from the sample, 100-micron pixels.  The
 // expected peak is where the ray of elevation ANGLE2 along the reference
 // direction, turned by ANGLE1 about that direction's normal, meets the
@@ -305,6 +372,63 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"PrimaryOnly", -2, 3, 0.0f, 0.002f, 0.0f},
                       RowCase{"Rotated", -3, 3, 0.3f, 0.001f, 0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The row-line's console definition: symmetry centre from the geometry,
+// the highest order held to 86 above the lowest, start intensities from the
+// work array at the predicted peaks (order 0 mirrored through the centre),
+// one asked for where its peak lies outside, the row-line removed.
+TEST(RowLineInput, AnswersStartIntensitiesAndRemoval) {
+  IO_DATABASE = IoDatabase{};
+  int ret = 0, status = ST_GOOD();
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 50.0f, ret, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 50.0f, ret, status);
+  Image image(100);
+  std::vector<float> work(100 * 100, 5.0f);
+  work[(31 - 1) * 100 + 51 - 1] += 90.0f;  // at (50, 30): order 0 predicted there
+  std::vector<float> intensities(2 * 121 + 1, 0.0f);
+  const std::vector<float> before = work;
+  // LOW -100 allows HIGH up to -14 only: 50 is refused; the escape then ends
+  // the definition with nothing stored.
+  ConsoleCapture console("-100\n50\n\\\\\n-3\n0\n50\n70\n0\n30\n0\n0.5\n2\n5\n33\n34\n");
+  int low = 0, high = 0;
+  float xc = 0, yc = 0, rx = 0, ry = 0, rot = 0, spacing = 0, shift = 0, ratio = 0, sr = 0,
+        sa = 0;
+  KYT_INPUTROWLINE(1e-4f, 1e-4f, 100, 100, 1, 1, 100, 100, image.x_axis.data(),
+                   image.y_axis.data(), nullptr, 121, work.data(), low, high, xc, yc, rx, ry, rot,
+                   spacing, shift, ratio, sr, sa, intensities.data(), status);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(work, before);
+  status = ST_GOOD();
+  KYT_INPUTROWLINE(1e-4f, 1e-4f, 100, 100, 1, 1, 100, 100, image.x_axis.data(),
+                   image.y_axis.data(), nullptr, 121, work.data(), low, high, xc, yc, rx, ry, rot,
+                   spacing, shift, ratio, sr, sa, intensities.data(), status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string out = console.output();
+  EXPECT_NE(out.find("HIGHEST ORDER (Range: -100 to -14)"), std::string::npos) << out;
+  EXPECT_EQ(low, -3);
+  EXPECT_EQ(high, 0);
+  EXPECT_EQ(xc, 50.0f);
+  EXPECT_EQ(yc, 50.0f);
+  EXPECT_EQ(rx, 50.0f);
+  EXPECT_EQ(ry, 70.0f);
+  EXPECT_EQ(rot, 0.0f);
+  const double h = std::hypot(0.1, 20 * 1e-4);
+  EXPECT_NEAR(spacing, 30 * 1e-4 / h, 1e-7);
+  EXPECT_EQ(shift, 0.0f);
+  EXPECT_NEAR(sa, 5 * kPi / 180, 1e-6);
+  EXPECT_NEAR(intensities[121 + 0], 95.0f - (45.0f + 90.0f) / 9.0f, 1e-4);  // 80
+  EXPECT_NEAR(intensities[121 - 1], 0.0f, 1e-4);  // flat work array there
+  // Orders -3 and -2 lie 90 and 60 pixels across: outside, asked.
+  EXPECT_NE(out.find("INTENSITY ORDER  -3"), std::string::npos) << out;
+  EXPECT_EQ(intensities[121 - 3], 33.0f);
+  EXPECT_EQ(intensities[121 - 2], 34.0f);
+  // Removed: order 0 of the primary row sits on the row-line centre.
+  EXPECT_LT(work[(70 - 1) * 100 + 50 - 1], 5.0f - 40.0f);
+  EXPECT_NE(work, before);
+  IO_DATABASE = IoDatabase{};
+}
 
 TEST(RowLineFaults, RefusedBeforeAnythingIsAdded) {
   IO_DATABASE = IoDatabase{};
