@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fio.h"
@@ -136,6 +137,19 @@ bool optional_item(Reader reader, T& value) {
   return ret != 3;
 }
 
+// Asks the file name (default "kytro.par" on every call) and expands a
+// leading "~" into PATH; RET non-zero when the expansion failed.  False
+// after a bad status (the user escape).
+bool ask_path(std::string_view prompt, const char* help, std::string& path, int& ret,
+              int& status) {
+  std::string name = kDefaultName;
+  IO_INPC(true, prompt, 1, {help}, 1, {"Unacceptable input"}, 1, name, status);
+  if (status != kStatusGood) return false;
+  ret = 0;
+  IO_TRANS_PATH(name, ret, path, status);
+  return status == kStatusGood;
+}
+
 }  // namespace
 
 void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
@@ -152,14 +166,10 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     if (model.constrained[k] && digit == 0) d += kHeldFixed;
     if (!model.constrained[k] && digit == 1) d -= kHeldFixed;
   }
-  std::string name = kDefaultName;
-  IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
-          {"Unacceptable input"}, 1, name, status);
-  if (status != kStatusGood) return;
   int ret = 0;
   std::string path;
-  IO_TRANS_PATH(name, ret, path, status);
-  if (status != kStatusGood) return;
+  if (!ask_path("OUTPUT FILE NAME", "Name of file to contain output data", path, ret, status))
+    return;
   if (ret != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     return;
@@ -222,14 +232,11 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  std::string name = kDefaultName;
-  IO_INPC(true, "PARAMETER FILE NAME", 1, {"Name of input file containing fit parameters"}, 1,
-          {"Unacceptable input"}, 1, name, status);
-  if (status != kStatusGood) return;
   int ret = 0;
   std::string path;
-  IO_TRANS_PATH(name, ret, path, status);
-  if (status != kStatusGood) return;
+  if (!ask_path("PARAMETER FILE NAME", "Name of input file containing fit parameters", path, ret,
+                status))
+    return;
   IoDirectFile unit;
   if (ret != 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
     IO_WRITE("WARNING: Error in opening file", status);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,56 @@ TEST_F(FitMenu, SurfacePolynomialFillsTheMemory) {
   EXPECT_TRUE(memory_.DEFINED);
   EXPECT_EQ(memory_.TITLE, "2-D Chebyshev Polynomial Fit model");
   EXPECT_NEAR(at(a.MDATA, 17, 9), 100 * 9 + 17, 1e-3);  // the data are a plane
+}
+
+
+// OUTPUT PARAMETERS, then INPUT PARAMETERS from the file: the model comes
+// back, CHANGE SCALE lists it, and a mask stored for a smaller image makes
+// that the data's defined size and region.
+TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
+  KytFitModel& m = KYT_FIT_STATE.model;
+  m.num_parameters = 6;
+  m.shape.number_features = 1;
+  const float values[6] = {20.0f, 21.0f, 50.0f, 3.0f, 2.0f, 0.0f};
+  for (int k = 0; k < 6; ++k) {
+    m.values[k] = values[k];
+    m.descriptors[k] = (k + 1) * 10000 + 600 + 1;
+    m.scales[k] = 0.5f;
+    m.names[k] = "GAU 1 P" + std::to_string(k + 1);
+  }
+  m.constrained[2] = true;
+  KYT_FIT_STATE.model_defined = true;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  a.MASK[2 * 40 + 3] = 0xFF;
+  const std::string path = ::testing::TempDir() + "fit_menu_test.par";
+  std::string command;
+  int status = ST_GOOD();
+  std::string out = fit("OUTPUT PARAMETERS\n" + path + "\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(m.descriptors[2], 30000 + 600 + 1 + 1000000);
+
+  KYT_FIT_STATE = KytFitState{};
+  std::fill(a.MASK, a.MASK + 40 * 40, std::uint8_t{0});
+  a.current = DataExtent{40, 40, 5, 5, 40, 40};
+  out = fit("INPUT PARAMETERS\nFILE\n" + path + "\nCHANGE SCALE\nVIEW\nEXIT\nEXIT\n", command,
+            status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(KYT_FIT_STATE.model_defined);
+  EXPECT_EQ(KYT_FIT_STATE.model.num_parameters, 6);
+  EXPECT_TRUE(KYT_FIT_STATE.model.constrained[2]);
+  EXPECT_EQ(count(out, "PARAMETER NUMBER "), 6) << out;
+  EXPECT_NE(out.find("PARAMETER NUMBER   3 GAU 1 P3 Value =   50.000    Scale =  0.50000"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(a.MASK[2 * 40 + 3], 0xFF);
+  const DataExtent& e = a.current;
+  EXPECT_EQ(e.XNUMDAT, 30);
+  EXPECT_EQ(e.YNUMDAT, 20);
+  EXPECT_EQ(e.XENDELM, 30);
+  EXPECT_EQ(e.YENDELM, 20);
+  EXPECT_EQ(e.XSTRELM, 5);
+  std::remove(path.c_str());
 }
 
 }  // namespace
