@@ -111,10 +111,11 @@ std::string check(const FileModel& f) {
         if (kyt_descriptor_feature(m.descriptors[i]) == feature &&
             kyt_descriptor_parameter(m.descriptors[i]) == 2)
           high = m.values[i];
-      const long l = std::lround(low), h = std::lround(high);
-      if (std::fabs(low) > kKytModelMaxOrder || std::fabs(high) > kKytModelMaxOrder || l > h)
+      constexpr float kLimit = kKytModelMaxOrder + 0.5f;
+      if (!(std::fabs(low) < kLimit) || !(std::fabs(high) < kLimit) ||
+          std::lround(low) > std::lround(high))
         return "the row-line orders are out of range";
-      want = static_cast<int>(12 + h - l + 1);
+      want = static_cast<int>(12 + std::lround(high) - std::lround(low) + 1);
       if (want > kKytMaxFeatureParameters) return "the row-line has too many orders";
     } else if ((type == 8 || type == 11) && !centre) {
       return which + " shares a symmetry centre no earlier feature sets";

@@ -123,9 +123,12 @@ void KYT_FEATURE(KytFeatureContext& context, float xpixsize, float ypixsize, int
                      ystrelm, xendelm, yendelm, x_axis, y_axis, model, status);
       break;
     case 50: {
-      const long low = std::lround(v[1]), high = std::lround(v[2]);
-      if (std::abs(low) > kKytModelMaxOrder || std::abs(high) > kKytModelMaxOrder)
+      // Orders are taken to the nearest integer: beyond 100 (or no number)
+      // is refused.
+      constexpr float kLimit = kKytModelMaxOrder + 0.5f;
+      if (!(std::fabs(v[1]) < kLimit) || !(std::fabs(v[2]) < kLimit))
         return st_set(status, kKytBase + 5, kPos);
+      const long low = std::lround(v[1]), high = std::lround(v[2]);
       context.x_centre = v[3];
       context.y_centre = v[4];
       std::array<float, 2 * kKytModelMaxOrder + 1> intensities{};

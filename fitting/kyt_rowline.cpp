@@ -39,8 +39,8 @@ void kyt_rowline_at(float distance, float xpixsize, float ypixsize, int xmaxdat,
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1 || max_order < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm || std::abs(low) > max_order ||
-      std::abs(high) > max_order)
+  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm || low < -max_order ||
+      low > max_order || high < -max_order || high > max_order)
     return st_set(status, kKytBase + 5, kPos);
   if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
     return st_set(status, kKytBase + 6, kPos);
@@ -218,8 +218,9 @@ void KYT_INPUTROWLINE(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, 
     if (status != kStatusGood) return;
     const float pixel_x = pixel_coordinate(x_axis, xendelm, px, status);
     const float pixel_y = pixel_coordinate(y_axis, yendelm, py, status);
-    const long cx = static_cast<long>(std::floor(pixel_x)) + 1;
-    const long cy = static_cast<long>(std::floor(pixel_y)) + 1;
+    // Far outside is as good as just outside.
+    const long cx = static_cast<long>(std::floor(std::clamp(pixel_x, -10.0f, xendelm + 10.0f))) + 1;
+    const long cy = static_cast<long>(std::floor(std::clamp(pixel_y, -10.0f, yendelm + 10.0f))) + 1;
     const long x0 = std::max(cx - 1, 1L), x1 = std::min(cx + 1, static_cast<long>(xendelm));
     const long y0 = std::max(cy - 1, 1L), y1 = std::min(cy + 1, static_cast<long>(yendelm));
     if (x0 <= x1 && y0 <= y1) {

@@ -453,15 +453,18 @@ TEST(RowLineFaults, RefusedBeforeAnythingIsAdded) {
 
 // The row-line as feature 50 of the model: orders beyond 100 are refused.
 TEST(RowLineFaults, ModelRefusesOrdersBeyondOneHundred) {
-  Image image(20);
-  Model m;
-  m.add(50, 1, {-101, 0, 10, 10, 10, 15, 0, 0.01f, 0, 1, 1, 0.05f, 5});
-  KytModelShape shape;
-  shape.number_features = 1;
-  shape.x_pixel_size = shape.y_pixel_size = 1e-4f;
-  int status = ST_GOOD();
-  evaluate(m, shape, image, status);
-  EXPECT_EQ(status, kKytBase + 5);
+  for (const auto& [low, high] : {std::pair{-101.0f, 0.0f}, std::pair{0.0f, 100.6f},
+                                  std::pair{std::nanf(""), 0.0f}}) {
+    Image image(20);
+    Model m;
+    m.add(50, 1, {low, high, 10, 10, 10, 15, 0, 0.01f, 0, 1, 1, 0.05f, 5});
+    KytModelShape shape;
+    shape.number_features = 1;
+    shape.x_pixel_size = shape.y_pixel_size = 1e-4f;
+    int status = ST_GOOD();
+    evaluate(m, shape, image, status);
+    EXPECT_EQ(status, kKytBase + 5) << low << " " << high;
+  }
 }
 
 }  // namespace
