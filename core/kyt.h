@@ -34,6 +34,10 @@
 #include "kyt_workers.h"
 // fitting/
 #include "kyt_fit.h"
+#include "kyt_model.h"
+#include "kyt_chebyshev.h"
+#include "kyt_fit_setup.h"
+#include "kyt_fit_parameters.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"

@@ -3,10 +3,15 @@
 
 #include "kyt_fit.h"
 
+#include <algorithm>
+
 #include "io.h"
 #include "kyt_arrays.h"
 #include "kyt_cake_menu.h"
+#include "kyt_chebyshev.h"
 #include "kyt_calibrant.h"
+#include "kyt_fit_parameters.h"
+#include "kyt_fit_setup.h"
 #include "kyt_geometry.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
@@ -262,6 +267,73 @@ void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
                  status);
 }
 
+// True, after a warning, when there is no memory array to write.
+bool no_memory(int& status) {
+  if (KYT_COM_ARRAYS.MDATA != nullptr) return false;
+  IO_WRITE("WARNING: The memory does not exist", status);
+  return true;
+}
+
+// The memory takes the current data's defined size, region, labels and
+// axes, and is marked defined.
+void memory_like_data(FitVisit& v, const std::string& ylabel) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  v.mxnumdat = v.xnumdat;
+  v.mynumdat = v.ynumdat;
+  v.mxstrelm = v.xstrelm;
+  v.mystrelm = v.ystrelm;
+  v.mxendelm = v.xendelm;
+  v.myendelm = v.yendelm;
+  v.mxlabel = v.xlabel;
+  v.mylabel = ylabel;
+  v.mzlabel = v.zlabel;
+  if (a.MXAXIS != nullptr) std::copy(a.XAXIS, a.XAXIS + v.xmaxdat, a.MXAXIS);
+  if (a.MYAXIS != nullptr) std::copy(a.YAXIS, a.YAXIS + v.ymaxdat, a.MYAXIS);
+  v.memory_defined = true;
+}
+
+void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (!KYT_CHEBYSHEV(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
+                     a.XAXIS, a.YAXIS, a.MASK, a.MDATA, status))
+    return;
+  memory_like_data(v, ylabel);
+  v.mtitle = "2-D Chebyshev Polynomial Fit model";
+}
+
+void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const int length = std::max(v.xendelm, v.yendelm);
+  std::vector<int> counts(length);
+  std::vector<float> profile(length);
+  if (!KYT_UNINORMALISE(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                        v.variances_exist, a.DATA, a.MASK, a.VARIANCES, length, counts.data(),
+                        profile.data(), a.MDATA, a.MVARIANCES, status))
+    return;
+  memory_like_data(v, ylabel);
+}
+
+// The model from the parameter file (a smaller stored mask makes the data's
+// defined size smaller, and the region with it); a weighted fit needs
+// variances.
+void input_parameters(FitVisit& v, int& status) {
+  KytFitState& f = KYT_FIT_STATE;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  int xnumdat = v.xnumdat, ynumdat = v.ynumdat;
+  KYT_PARAMETERS(v.xmaxdat, v.ymaxdat, xnumdat, ynumdat, v.xstrelm, v.ystrelm, v.xendelm,
+                 v.yendelm, a.MASK, f.model, f.setup, f.model_defined, status);
+  if (!v.variances_exist) f.setup.weighted = false;
+  if (xnumdat == v.xnumdat && ynumdat == v.ynumdat) return;
+  v.xnumdat = a.current.XNUMDAT = xnumdat;
+  v.ynumdat = a.current.YNUMDAT = ynumdat;
+  v.xendelm = a.current.XENDELM = std::min(a.current.XENDELM, xnumdat);
+  v.yendelm = a.current.YENDELM = std::min(a.current.YENDELM, ynumdat);
+  v.xstrelm = a.current.XSTRELM = std::min(a.current.XSTRELM, v.xendelm);
+  v.ystrelm = a.current.YSTRELM = std::min(a.current.YSTRELM, v.yendelm);
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -278,7 +350,10 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
                status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_SCALE
+      KytFitModel& m = f.model;
+      KYT_SCALE(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(), m.values.data(),
+                m.scales.data(), status);
+      next = "OPTIMISE";
     }
   } else if (command == "CLEAR MASK") {
     MA_L1VALUE(v.xmaxdat, v.ymaxdat, 1, 1, v.xnumdat, v.ynumdat, false, KYT_COM_ARRAYS.MASK,
@@ -290,7 +365,10 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
                status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_CONSTRAIN
+      KytFitModel& m = f.model;
+      KYT_CONSTRAIN(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(),
+                    m.constrained.data(), m.values.data(), status);
+      next = "OPTIMISE";
     }
   } else if (command == "COVARIANCE") {
     IO_WRITE("WARNING: Not yet (re-)implemented", status);
@@ -300,7 +378,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     not_built(status);  // GS_2DMIMAGE
   } else if (command == "EXIT" || command == "QUIT") {
   } else if (command == "INPUT PARAMETERS") {
-    not_built(status);  // KYT_PARAMETERS
+    input_parameters(v, status);
   } else if (command == "MASK STATISTICS") {
     not_built(status);  // KYT_MASKSTATS
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
@@ -319,13 +397,15 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       not_built(status);  // KYT_FEATURE
     }
   } else if (command == "NORMALISATION") {
-    not_built(status);  // KYT_UNINORMALISE
+    normalisation(v, ylabel, status);
   } else if (command == "OUTPUT PARAMETERS") {
     if (!f.model_defined) {
       IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_OUT_PARAMETERS
+      KYT_OUT_PARAMETERS(v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, KYT_COM_ARRAYS.MASK,
+                         f.model, f.setup, status);
+      next = "OPTIMISE";
     }
   } else if (command == "POWDER DIFFRACTION") {
     powder_diffraction(v, status);
@@ -349,9 +429,13 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "SET MASK COLOUR") {
     not_built(status);  // KYT_MASKCOLOUR
   } else if (command == "SET UP") {
-    not_built(status);  // KYT_SETUP
+    KytFitSetup& u = f.setup;
+    KYT_SETUP(u.poisson, u.maximum_likelihood, u.weighted, u.accuracy,
+              u.iterations_per_parameter, u.model_evolution, u.display_frequency,
+              u.continuation_interval, u.reverse_order, u.fast_display, u.halt_criterion,
+              u.halt_value, status);
   } else if (command == "SURFACE POLYNOMIAL") {
-    not_built(status);  // KYT_CHEBYSHEV
+    surface_polynomial(v, ylabel, status);
   } else if (command == "THRESHOLD MASKING") {
     not_built(status);  // KYT_MASKTHRESHOLD
   } else if (command == "TILT/BEAM CENTRE") {

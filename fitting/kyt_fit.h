@@ -15,9 +15,12 @@
 //           ..., memory_defined, mxp, myp, status);
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kyt_model.h"
 
 // The fit set-up values of the menu (kept for the run).
 struct KytFitSetup {
@@ -35,9 +38,27 @@ struct KytFitSetup {
   float halt_value = 0.0f;
 };
 
+// The two-dimensional model's parameter arrays (values, descriptors,
+// held-fixed flags, change sizes, 10-character names), its result names and
+// its shape.
+struct KytFitModel {
+  static constexpr int kMaxParameters = 200;
+  static constexpr int kMaxResults = 100;
+  std::array<float, kMaxParameters> values{};
+  std::array<int, kMaxParameters> descriptors{};
+  std::array<bool, kMaxParameters> constrained{};
+  std::array<float, kMaxParameters> scales{};
+  std::array<std::string, kMaxParameters> names{};
+  std::array<std::string, kMaxResults> result_names{};
+  int num_parameters = 0;
+  int num_results = 0;
+  KytModelShape shape;
+};
+
 // What the menu keeps for the run.
 struct KytFitState {
   bool model_defined = false;
+  KytFitModel model;
   bool results_defined = false;
   KytFitSetup setup;
   float x_beam_centre = 1000.0f;  // pixels

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,12 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   std::string command;
   int status = ST_GOOD();
   const std::string out =
-      fit("\n?\nCOVARIANCE\nCHANGE SCALE\nCONSTRAIN\nOPTIMISE\nMODEL\nOUTPUT PARAMETERS\nRESULTS"
+      fit("\n\n?\nCOVARIANCE\nCHANGE SCALE\nCONSTRAIN\nOPTIMISE\nMODEL\nOUTPUT PARAMETERS\nRESULTS"
           "\nCAKE\nCLEAR MASK\nQUIT\n",
           command, status);
   EXPECT_EQ(status, ST_GOOD()) << out;
-  // An empty first answer runs INPUT PARAMETERS, not built yet.
+  // An empty first answer runs INPUT PARAMETERS; its graphical input (the
+  // default) is not built yet.
   EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
   EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 1);  // INPUT PARAMETERS
   // "?" lists the 28 help lines in the menu's order.
@@ -253,6 +255,150 @@ TEST_F(FitMenu, AMissingMaskIsReservedAndClearedOnce) {
   std::uint8_t* const first = a.MASK;
   fit("EXIT\n", command, status);
   EXPECT_EQ(a.MASK, first);
+}
+
+
+// SET UP's VIEW: eleven lines, twelve once a halt criterion gives a halt
+// value to show.
+TEST_F(FitMenu, SetUpViewListsTheControlValues) {
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out =
+      fit("SET UP\n\nHALT CRITERION\n1\n0.25\nVIEW\nEXIT\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  auto view_lines = [&](std::size_t from) {
+    const std::size_t start = out.find("ACCURACY : ", from);
+    const std::size_t end = out.find("User CONTINUATION prompts every    1 frames", start);
+    EXPECT_NE(end, std::string::npos);
+    return std::make_pair(count(out.substr(start, end - start), "\n") + 1, start);
+  };
+  const auto [first, at] = view_lines(0);
+  EXPECT_EQ(first, 11) << out;
+  const auto [second, at2] = view_lines(at + 1);
+  EXPECT_EQ(second, 12) << out;
+  EXPECT_NE(out.find("ACCURACY :   1.1000     (Average standard deviations per data point)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("HALT CRITERION : 0 (No halt criterion)"), std::string::npos);
+  EXPECT_NE(out.find("HALT VALUE :  0.25000     (Meaning defined by HALT CRITERION)"),
+            std::string::npos);
+  EXPECT_EQ(KYT_FIT_STATE.setup.halt_criterion, 1);
+  EXPECT_FLOAT_EQ(KYT_FIT_STATE.setup.halt_value, 0.25f);
+}
+
+// Horizontal normalisation: each column divided by its unmasked mean over the
+// largest; the largest-mean column unchanged, a fully masked one divided by
+// 1.0; the memory takes the data's size and region.
+TEST_F(FitMenu, NormalisationEvensOutTheColumns) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  for (int y = 1; y <= 20; ++y)
+    for (int x = 1; x <= 30; ++x) {
+      a.DATA[(y - 1) * 40 + x - 1] = x * (1.0f + 0.01f * y);
+      a.MASK[(y - 1) * 40 + x - 1] = x == 5 ? 0xFF : 0;
+    }
+  a.MASK[(3 - 1) * 40 + 7 - 1] = 0xFF;  // one masked element changes column 7's mean
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("NORMALISATION\nYES\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.extent.XNUMDAT, 30);
+  EXPECT_EQ(memory_.extent.YENDELM, 20);
+  double mean_y = 0.0;
+  for (int y = 1; y <= 20; ++y) mean_y += 1.0 + 0.01 * y;
+  mean_y /= 20;
+  double mean_y7 = 0.0;
+  for (int y = 1; y <= 20; ++y)
+    if (y != 3) mean_y7 += 1.0 + 0.01 * y;
+  mean_y7 /= 19;
+  const double largest = 30 * mean_y;
+  for (int y = 1; y <= 20; ++y) {
+    const double row = 1.0 + 0.01 * y;
+    EXPECT_NEAR(at(a.MDATA, 30, y), 30 * row, 1e-4);  // the largest mean
+    EXPECT_NEAR(at(a.MDATA, 5, y), 5 * row, 1e-5);     // masked: divided by 1.0
+    EXPECT_NEAR(at(a.MDATA, 12, y), 12 * row / (12 * mean_y / largest), 1e-4);
+    EXPECT_NEAR(at(a.MDATA, 7, y), 7 * row / (7 * mean_y7 / largest), 1e-4);
+  }
+}
+
+// Every line mean zero: refused, the memory as it was.
+TEST_F(FitMenu, NormalisationOfAZeroImageIsRefused) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::fill(a.DATA, a.DATA + 40 * 40, 0.0f);
+  std::fill(a.MDATA, a.MDATA + 40 * 40, 3.0f);
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("NORMALISATION\nNO\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(count(out, "WARNING: "), 1) << out;
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_EQ(a.MDATA[0], 3.0f);
+}
+
+// SURFACE POLYNOMIAL from the keyboard: the surface in the memory with its
+// title.
+TEST_F(FitMenu, SurfacePolynomialFillsTheMemory) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("SURFACE POLYNOMIAL\n1\n1\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_NE(out.find("INFO: RMS residual = "), std::string::npos) << out;
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "2-D Chebyshev Polynomial Fit model");
+  EXPECT_NEAR(at(a.MDATA, 17, 9), 100 * 9 + 17, 1e-3);  // the data are a plane
+}
+
+
+// OUTPUT PARAMETERS, then INPUT PARAMETERS from the file: the model comes
+// back, CHANGE SCALE lists it, and a mask stored for a smaller image makes
+// that the data's defined size and region.
+TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
+  KytFitModel& m = KYT_FIT_STATE.model;
+  m.num_parameters = 6;
+  m.shape.number_features = 1;
+  const float values[6] = {20.0f, 21.0f, 50.0f, 3.0f, 2.0f, 0.0f};
+  for (int k = 0; k < 6; ++k) {
+    m.values[k] = values[k];
+    m.descriptors[k] = (k + 1) * 10000 + 600 + 1;
+    m.scales[k] = 0.5f;
+    m.names[k] = "GAU 1 P" + std::to_string(k + 1);
+  }
+  m.constrained[2] = true;
+  KYT_FIT_STATE.model_defined = true;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{30, 20, 1, 1, 30, 20};
+  a.MASK[2 * 40 + 3] = 0xFF;
+  const std::string path = ::testing::TempDir() + "fit_menu_test.par";
+  std::string command;
+  int status = ST_GOOD();
+  std::string out = fit("OUTPUT PARAMETERS\n" + path + "\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(m.descriptors[2], 30000 + 600 + 1 + 1000000);
+
+  KYT_FIT_STATE = KytFitState{};
+  std::fill(a.MASK, a.MASK + 40 * 40, std::uint8_t{0});
+  a.current = DataExtent{40, 40, 5, 5, 40, 40};
+  out = fit("INPUT PARAMETERS\nFILE\n" + path + "\nCHANGE SCALE\nVIEW\nEXIT\nEXIT\n", command,
+            status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(KYT_FIT_STATE.model_defined);
+  EXPECT_EQ(KYT_FIT_STATE.model.num_parameters, 6);
+  EXPECT_TRUE(KYT_FIT_STATE.model.constrained[2]);
+  EXPECT_EQ(count(out, "PARAMETER NUMBER "), 6) << out;
+  EXPECT_NE(out.find("PARAMETER NUMBER   3 GAU 1 P3 Value =   50.000    Scale =  0.50000"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(a.MASK[2 * 40 + 3], 0xFF);
+  const DataExtent& e = a.current;
+  EXPECT_EQ(e.XNUMDAT, 30);
+  EXPECT_EQ(e.YNUMDAT, 20);
+  EXPECT_EQ(e.XENDELM, 30);
+  EXPECT_EQ(e.YENDELM, 20);
+  EXPECT_EQ(e.XSTRELM, 5);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// CHANGE SCALE and CONSTRAIN over a small parameter set.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "console_capture.h"
+#include "kyt.h"
+
+namespace {
+
+struct Parameters {
+  std::array<std::string, 4> names{"GAU 1 XCe", "GAU 1 YCe", "GAU 1 MAX", "GAU 1 1SD"};
+  std::array<float, 4> values{10.0f, 20.0f, 300.0f, 2.5f};
+  std::array<float, 4> scales{1.0f, 1.0f, 10.0f, 0.1f};
+  std::array<bool, 4> constrained{true, false, true, false};
+};
+
+TEST(ChangeScale, ModifySetsOneScaleAndZeroChangesNothing) {
+  Parameters p;
+  ConsoleCapture console("MODIFY\n0\nMODIFY\n3\n25\nVIEW\nEXIT\n");
+  int status = ST_GOOD();
+  KYT_SCALE(4, 4, p.names.data(), p.values.data(), p.scales.data(), status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(p.scales, (std::array<float, 4>{1.0f, 1.0f, 25.0f, 0.1f}));
+  const std::string out = console.output();
+  EXPECT_NE(out.find("PARAMETER NUMBER   3 GAU 1 MAX Value =   300.00    Scale =   25.000\n"),
+            std::string::npos)
+      << out;
+}
+
+// The proposed change is the opposite of the lowest parameter's state and
+// applies to the whole range; SET changes values, not the flags.
+TEST(Constrain, RangesTakeTheChosenChange) {
+  Parameters p;
+  ConsoleCapture console("MODIFY\n1\n3\n\nMODIFY\n2\n4\n\nMODIFY\n2\n3\nSET\n7.5\nMODIFY\n0\nEXIT\n");
+  int status = ST_GOOD();
+  KYT_CONSTRAIN(4, 4, p.names.data(), p.constrained.data(), p.values.data(), status);
+  ASSERT_EQ(status, ST_GOOD());
+  // 1..3 freed (1 was fixed), then 2..4 fixed (2 was free).
+  EXPECT_EQ(p.constrained, (std::array<bool, 4>{false, true, true, true}));
+  EXPECT_EQ(p.values, (std::array<float, 4>{10.0f, 7.5f, 7.5f, 2.5f}));
+  const std::string out = console.output();
+  EXPECT_NE(out.find("ENTER MODIFICATION [UNCONSTRAIN]"), std::string::npos) << out;
+  EXPECT_NE(out.find("ENTER MODIFICATION [CONSTRAIN]"), std::string::npos);
+  EXPECT_NE(out.find("PARAMETER NUMBER   1 GAU 1 XCe CONSTRAINED   Value =     10.000\n"),
+            std::string::npos);
+}
+
+}  // namespace
