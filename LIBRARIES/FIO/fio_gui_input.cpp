@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_ccd.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -33,6 +34,9 @@ enum class Reader {
   kMarPacked,
   kRaxis,
   kFuji,
+  kPrinceton,
+  kHamamatsu,
+  kPhotometrics,
   kNotYetBuilt
 };
 
@@ -54,12 +58,12 @@ const Format kFormats[] = {
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
-    {"HAMAMATSU PHOTONICS", Reader::kNotYetBuilt, 65534.5f},
+    {"HAMAMATSU PHOTONICS", Reader::kHamamatsu, 65534.5f},
     {"TAVRO", Reader::kNotYetBuilt, kReader},
     {"MAR FORMAT", Reader::kMar, 131071.5f},
     {"MAR-PCK", Reader::kMarPacked, 131071.5f},
-    {"PHOTOMETRICS CCD FORMAT", Reader::kNotYetBuilt, 16383.5f},
-    {"PRINCETON CCD FORMAT", Reader::kNotYetBuilt, 65534.5f},
+    {"PHOTOMETRICS CCD FORMAT", Reader::kPhotometrics, 16383.5f},
+    {"PRINCETON CCD FORMAT", Reader::kPrinceton, 65534.5f},
     {"RIGAKU R-AXIS", Reader::kRaxis, kNoOverload},
     {"TIFF", Reader::kTiff, 65534.5f},
 };
@@ -353,6 +357,21 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                        y_axis, data, variances, read.title, read.xlabel, read.ylabel,
                        read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kPrinceton:
+        FIO_IN_PRINCETON(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                         read.zlabel, status);
+        break;
+      case Reader::kHamamatsu:
+        FIO_IN_HAMAMATSU(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                         read.zlabel, status);
+        break;
+      case Reader::kPhotometrics:
+        FIO_IN_PHOTOMETRICS(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                            x_axis, y_axis, data, variances, read.title, read.xlabel,
+                            read.ylabel, read.zlabel, status);
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

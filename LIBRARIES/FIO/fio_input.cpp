@@ -5,6 +5,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_ccd.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -37,6 +38,9 @@ enum class Action {
   kRaxis,        // Rigaku R-AXIS
   kDip2000,      // MAC Science DIP-2000
   kFuji,         // Fuji BAS-2000 header and pixels
+  kPrinceton,    // Princeton Instruments CCD
+  kHamamatsu,    // Hamamatsu Photonics CCD
+  kPhotometrics, // Photometrics CCD
 };
 
 struct Item {
@@ -81,7 +85,7 @@ const Item kItems[] = {
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
      Action::kNotYetBuilt, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kHamamatsu, 65534.5f},
     {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
      65534.5f},
@@ -97,11 +101,11 @@ const Item kItems[] = {
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
      Action::kNotYetBuilt, kNoOverload},
     {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system",
-     Action::kNotYetBuilt, 16382.5f},
+     Action::kPhotometrics, 16382.5f},
     {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", Action::kRemoved,
      kReader},
     {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kPrinceton, 65534.5f},
     {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kRaxis,
      kNoOverload},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
@@ -281,6 +285,19 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
                        x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
                        ypixsize, status);
+        break;
+      case Action::kPrinceton:
+        FIO_IN_PRINCETON(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kHamamatsu:
+        FIO_IN_HAMAMATSU(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kPhotometrics:
+        FIO_IN_PHOTOMETRICS(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
+                            ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                            status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
