@@ -12,6 +12,7 @@
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "gs.h"
 #include "gs_file_selection.h"
@@ -34,6 +35,8 @@ enum class Reader {
   kMarPacked,
   kRaxis,
   kFuji,
+  kTavro,
+  kAdsc,
   kPrinceton,
   kHamamatsu,
   kPhotometrics,
@@ -52,14 +55,14 @@ const Format kFormats[] = {
     {"GAS 2-D DETECTOR (TOLM)", Reader::kNotYetBuilt, kNoOverload},
     {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
     {"BINARY", Reader::kBinary, kReader},
-    {"ADSC", Reader::kNotYetBuilt, kReader},
+    {"ADSC", Reader::kAdsc, kReader},
     {"BRUKER", Reader::kBruker, kReader},
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
     {"HAMAMATSU PHOTONICS", Reader::kHamamatsu, 65534.5f},
-    {"TAVRO", Reader::kNotYetBuilt, kReader},
+    {"TAVRO", Reader::kTavro, kReader},
     {"MAR FORMAT", Reader::kMar, 131071.5f},
     {"MAR-PCK", Reader::kMarPacked, 131071.5f},
     {"PHOTOMETRICS CCD FORMAT", Reader::kPhotometrics, 16383.5f},
@@ -357,6 +360,16 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                        y_axis, data, variances, read.title, read.xlabel, read.ylabel,
                        read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kTavro:
+        FIO_IN_TAVRO(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     read.xpixsize, read.ypixsize, overload, status);
+        break;
+      case Reader::kAdsc:
+        FIO_IN_ADSC(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                    y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                    read.xpixsize, read.ypixsize, overload, status);
         break;
       case Reader::kPrinceton:
         FIO_IN_PRINCETON(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,

@@ -9,6 +9,7 @@
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -25,7 +26,8 @@ enum class Action {
   kHelp,         // the help text; the input counts as failed
   kRemoved,      // a format whose support was removed
   kKytro,        // the program's own file
-  kTdfNotice,    // the TDF notice, then a reader still to come
+  kTdfNotice,    // the TDF notice, then the TAVRO reader
+  kAdsc,         // ADSC detector
   kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
@@ -61,7 +63,7 @@ const Item kItems[] = {
     {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data",
      Action::kNotYetBuilt, kNoOverload},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
-     Action::kNotYetBuilt, kReader},
+     Action::kAdsc, kReader},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
      Action::kBinary, kReader},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
@@ -317,7 +319,15 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
           state.tdf_notice_shown = true;
         }
         IO_WRITE(" ", status);
-        [[fallthrough]];
+        FIO_IN_TAVRO(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize, ypixsize,
+                     overload, status);
+        break;
+      case Action::kAdsc:
+        FIO_IN_ADSC(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                    y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize, ypixsize,
+                    overload, status);
+        break;
       case Action::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);
         retstat = 1;

@@ -198,7 +198,10 @@ TEST_F(FioInputTest, FailedInputEndsAMacroAndASequence) {
 }
 
 TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
-  ConsoleCapture console("ZOLV FORMAT\nTAVRO\nTOLM\n");
+  // TAVRO and TOLM read a file now: one that is not TAVRO fails cleanly.
+  const std::string empty = (dir_ / "empty.tdf").string();
+  std::ofstream(empty).put('x');
+  ConsoleCapture console("ZOLV FORMAT\nTAVRO\n" + empty + "\n\nTOLM\n" + empty + "\n\n");
   Program p(100, 100);
   int status = ST_GOOD();
   for (int i = 0; i < 3; ++i) {
@@ -209,6 +212,8 @@ TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
   EXPECT_NE(out.find("WARNING: Input format not yet available"), std::string::npos);
+  EXPECT_NE(out.find("WARNING: Error in reading start of header: image not input"),
+            std::string::npos);
   // The TDF notice once, a blank line before every such input.
   const auto first = out.find("INFO: Problems caused by");
   ASSERT_NE(first, std::string::npos);
