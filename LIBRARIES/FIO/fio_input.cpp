@@ -6,6 +6,7 @@
 #include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_ccd.h"
+#include "fio_cdd.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -28,6 +29,7 @@ enum class Action {
   kKytro,        // the program's own file
   kTdfNotice,    // the TDF notice, then the TAVRO reader
   kAdsc,         // ADSC detector
+  kCdd,          // Compressed Diffraction Data
   kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
@@ -73,7 +75,7 @@ const Item kItems[] = {
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
      Action::kNotYetBuilt, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kCdd, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
      Action::kDip2000, 131071.5f},
     {"TOLM DATA FORMAT", "TOLM DATA FORMAT: TOLM binary, self describing format",
@@ -327,6 +329,11 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_ADSC(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
                     y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize, ypixsize,
                     overload, status);
+        break;
+      case Action::kCdd:
+        FIO_IN_CDD(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                   title, xlabel, ylabel, zlabel, status);
+        retstat = nx > 0 && ny > 0 ? 0 : 1;
         break;
       case Action::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_cdd.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -27,6 +28,7 @@ enum class Action {
   kBinary4,
   kDenzo,
   kTavro,
+  kCdd,
   kNotYetBuilt
 };
 
@@ -47,7 +49,7 @@ const Item kItems[] = {
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
     {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
-     Action::kNotYetBuilt},
+     Action::kCdd},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
      Action::kDenzo},
     {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)",
@@ -140,6 +142,9 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kTavro:
       FIO_OUT_TAVRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                     state.retstat, status);
+      break;
+    case Action::kCdd:
+      FIO_OUT_CDD(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, title, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);

@@ -279,6 +279,40 @@ TEST_F(FioInputTest, OutputMenu) {
   EXPECT_EQ(fio_output_menu().size(), 19u);
 }
 
+// The keyword-header and compressed formats through both menus: written,
+// read back, the over-load value and format stored.
+TEST_F(FioInputTest, TavroAndCompressedDataThroughTheMenus) {
+  struct Case {
+    const char* output;
+    const char* input;
+    const char* file;
+    const char* extra;  // answers after the input file name
+    float overload;
+  } cases[] = {{"\"TAVRO\" FORMAT", "TAVRO", "menu.tdf", "\n", 1.7e38f},
+               {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA", "menu.cdd", "",
+                65534.5f}};
+  for (const Case& c : cases) {
+    const std::string name = (dir_ / c.file).string();
+    ConsoleCapture console(std::string(c.output) + "\n" + name + "\n" + c.input + "\n" + name +
+                           "\n" + c.extra);
+    Program p(3, 2);
+    for (std::size_t k = 0; k < p.data.size(); ++k) p.data[k] = static_cast<float>(k * k);
+    int status = ST_GOOD();
+    p.output(status);
+    ASSERT_TRUE(std::filesystem::exists(name)) << c.file << console.output();
+    const std::vector<float> written = p.data;
+    std::fill(p.data.begin(), p.data.end(), 0.0f);
+    p.input(status);
+    EXPECT_EQ(status, ST_GOOD());
+    ASSERT_TRUE(p.defined) << c.file << console.output();
+    EXPECT_EQ(p.xn, 3);
+    EXPECT_EQ(p.yn, 2);
+    EXPECT_EQ(p.data, written) << c.file;
+    EXPECT_EQ(real_key("#OVERLOAD_VALUE"), c.overload) << c.file;
+    EXPECT_EQ(text_key("#INPUT_FORMAT"), c.input);
+  }
+}
+
 TEST(FioFields, WrittenAndRead) {
   struct Case {
     std::string got, want;
