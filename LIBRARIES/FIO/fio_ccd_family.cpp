@@ -22,36 +22,13 @@ constexpr int kBufferValues = 1 << 16;
 bool fio_ccd_open(bool gui, bool photometrics, std::string& file_name, int& retstat,
                   FioCcdOpen& file, int& status) {
   int ret = 0;
-  if (gui) {
-    file.path = io_trim(file_name);
-    FIO_FILEOPEN(file.path, "READ", ret, file.stream, status);
-    if (status != kStatusGood) return false;
-    if (ret != 0) {
-      retstat = photometrics ? ret + 10 : 1;
-      return false;
-    }
-  } else {
-    const char* again = photometrics ? "Error in opening file, Please retype name"
-                                     : "WARNING: Error in opening file, Please retype name";
-    for (;;) {
-      IO_INPC(true, "DATA FILE NAME", 1, {"Name of file containing data set"}, 1,
-              {"Unacceptable input"}, 11, file_name, status);
-      if (status != kStatusGood) return false;
-      int trans = 0;
-      IO_TRANS_PATH(file_name, trans, file.path, status);
-      if (status != kStatusGood) return false;
-      if (trans == 0) {
-        FIO_FILEOPEN(file.path, "READ", ret, file.stream, status);
-        if (status != kStatusGood) return false;
-        if (ret == 0) break;
-        if (photometrics && ret != 3) {
-          retstat = ret + 10;
-          return false;
-        }
-      }
-      IO_WRITE(again, status);
-    }
-    file_name = file.path;
+  const char* again = photometrics ? "Error in opening file, Please retype name"
+                                   : "WARNING: Error in opening file, Please retype name";
+  if (!fio_open_input(!gui, "DATA FILE NAME", "Name of file containing data set", again,
+                      photometrics, file_name, file.path, file.stream, ret, status)) {
+    // A failed open: 1, or for Photometrics the open's code + 10.
+    if (status == kStatusGood && ret != 0) retstat = photometrics ? ret + 10 : 1;
+    return false;
   }
   IO_FILESIZE(file.path, file.file_size, status);
   if (status != kStatusGood) {

@@ -12,6 +12,7 @@
 #include "fio_mar.h"
 #include "fio_tavro.h"
 #include "fio_tiff.h"
+#include "fio_streams.h"
 #include "fio_unknown.h"
 #include "io.h"
 
@@ -187,6 +188,39 @@ void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std:
   xlabel = "Columns";
   ylabel = "Rows";
   zlabel = "Intensity";
+}
+
+bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
+                    std::string_view again, bool retry_only_absent, std::string& file_name,
+                    std::string& path, int& stream_id, int& retstat, int& status) {
+  int ret = 0;
+  if (!ask) {
+    path = io_trim(file_name);
+    FIO_FILEOPEN(path, "READ", ret, stream_id, status);
+    if (status != kStatusGood) return false;
+    if (ret != 0) retstat = ret;
+    return ret == 0;
+  }
+  for (;;) {
+    IO_INPC(true, prompt, 1, {std::string(help)}, 1, {"Unacceptable input"}, 11, file_name,
+            status);
+    if (status != kStatusGood) return false;
+    int trans = 0;
+    IO_TRANS_PATH(file_name, trans, path, status);
+    if (status != kStatusGood) return false;
+    if (trans == 0) {
+      FIO_FILEOPEN(path, "READ", ret, stream_id, status);
+      if (status != kStatusGood) return false;
+      if (ret == 0) break;
+      if (retry_only_absent && ret != 3) {
+        retstat = ret;
+        return false;
+      }
+    }
+    IO_WRITE(again, status);
+  }
+  file_name = path;
+  return true;
 }
 
 const std::vector<std::string>& fio_input_menu() {
