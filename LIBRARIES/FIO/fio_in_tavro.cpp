@@ -145,7 +145,8 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     }
     state.image = wanted;
   } else {
-    wanted = 1;
+    // The first section that carries an Image keyword is taken.
+    wanted = state.image = 1;
   }
   std::int64_t file_size = 0;
   IO_FILESIZE(path, file_size, status);
@@ -172,7 +173,7 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       close();
       return;
     }
-    if (gui && first_header && s.image != -1) wanted = s.image;
+    if (gui && first_header && s.image != -1) wanted = state.image = s.image;
     first_header = false;
     const std::int64_t data_start = header.closing() + 2;
     if (s.image == wanted) {

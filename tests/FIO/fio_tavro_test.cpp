@@ -267,6 +267,22 @@ TEST_F(FioTavroTest, SectionsChosenByImageNumber) {
             std::string::npos);
 }
 
+TEST_F(FioTavroTest, GraphicalInputTakesTheFirstNumberedSection) {
+  std::string b = header("Image = 7;\nDim_1 = 1;\nDim_2 = 1;\nDataType = SignedShort;\n", 1024);
+  put(b, 0xFFFF, 2);
+  const std::string path = write("seven.tdf", b);
+  ConsoleCapture console(path + "\n\n");
+  Arrays a(2, 2);
+  a.tavro(true, path);
+  ASSERT_EQ(a.ret, 0) << console.output();
+  EXPECT_EQ(a.at(1, 1), -1.0f);
+  // The number found is proposed at the next keyboard reading.
+  Arrays k(2, 2);
+  k.tavro(false, "");
+  EXPECT_EQ(k.ret, 0);
+  EXPECT_NE(console.output().find("IMAGE NUMBER (Range: 1 to 99999) [7]"), std::string::npos);
+}
+
 TEST_F(FioTavroTest, KeywordSyntax) {
   // Keywords in any case, a tab making a keyword unknown, a long title
   // cut to 80 characters, "}" inside a value, bytes above 0x7F skipped
