@@ -26,5 +26,8 @@
 #include "fio_bruker.h"     // Bruker area-detector frames
 #include "fio_mar.h"        // MAR image plates, the packed-image decoder, DENZO output
 #include "fio_imageplate.h" // R-AXIS, DIP-2000 and Fuji BAS-2000 image plates
+#include "fio_ccd.h"        // Princeton, Hamamatsu and Photometrics CCD images
+#include "fio_tavro.h"      // TAVRO input and output, ADSC input
+#include "fio_cdd.h"        // Compressed Diffraction Data
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation

@@ -7,10 +7,12 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_ccd.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "gs.h"
 #include "gs_file_selection.h"
@@ -33,6 +35,11 @@ enum class Reader {
   kMarPacked,
   kRaxis,
   kFuji,
+  kTavro,
+  kAdsc,
+  kPrinceton,
+  kHamamatsu,
+  kPhotometrics,
   kNotYetBuilt
 };
 
@@ -48,18 +55,18 @@ const Format kFormats[] = {
     {"GAS 2-D DETECTOR (TOLM)", Reader::kNotYetBuilt, kNoOverload},
     {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
     {"BINARY", Reader::kBinary, kReader},
-    {"ADSC", Reader::kNotYetBuilt, kReader},
+    {"ADSC", Reader::kAdsc, kReader},
     {"BRUKER", Reader::kBruker, kReader},
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
-    {"HAMAMATSU PHOTONICS", Reader::kNotYetBuilt, 65534.5f},
-    {"TAVRO", Reader::kNotYetBuilt, kReader},
+    {"HAMAMATSU PHOTONICS", Reader::kHamamatsu, 65534.5f},
+    {"TAVRO", Reader::kTavro, kReader},
     {"MAR FORMAT", Reader::kMar, 131071.5f},
     {"MAR-PCK", Reader::kMarPacked, 131071.5f},
-    {"PHOTOMETRICS CCD FORMAT", Reader::kNotYetBuilt, 16383.5f},
-    {"PRINCETON CCD FORMAT", Reader::kNotYetBuilt, 65534.5f},
+    {"PHOTOMETRICS CCD FORMAT", Reader::kPhotometrics, 16383.5f},
+    {"PRINCETON CCD FORMAT", Reader::kPrinceton, 65534.5f},
     {"RIGAKU R-AXIS", Reader::kRaxis, kNoOverload},
     {"TIFF", Reader::kTiff, 65534.5f},
 };
@@ -353,6 +360,31 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                        y_axis, data, variances, read.title, read.xlabel, read.ylabel,
                        read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kTavro:
+        FIO_IN_TAVRO(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     read.xpixsize, read.ypixsize, overload, status);
+        break;
+      case Reader::kAdsc:
+        FIO_IN_ADSC(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                    y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                    read.xpixsize, read.ypixsize, overload, status);
+        break;
+      case Reader::kPrinceton:
+        FIO_IN_PRINCETON(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                         read.zlabel, status);
+        break;
+      case Reader::kHamamatsu:
+        FIO_IN_HAMAMATSU(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, read.title, read.xlabel, read.ylabel,
+                         read.zlabel, status);
+        break;
+      case Reader::kPhotometrics:
+        FIO_IN_PHOTOMETRICS(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
+                            x_axis, y_axis, data, variances, read.title, read.xlabel,
+                            read.ylabel, read.zlabel, status);
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -7,6 +7,7 @@
 #include "fio_binary.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "gs.h"
 #include "io.h"
@@ -204,9 +205,11 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool /*cho
   } else if (chosen_format == "DENZO MAR") {
     FIO_OUT_MAR(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                 retstat, status);
+  } else if (chosen_format == "TAVRO") {
+    FIO_OUT_TAVRO(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                  retstat, status);
   } else if (chosen_format == "BSL/OTOKO" || chosen_format == "CURVINO" ||
-             chosen_format == "GSAS" ||
-             chosen_format == "TAVRO" || chosen_format == "PowderCIF" ||
+             chosen_format == "GSAS" || chosen_format == "PowderCIF" ||
              chosen_format == "SPREAD SHEET") {
     // Writers still to come: said, and nothing written.
     IO_WRITE("WARNING: Output format not yet available", status);

@@ -64,34 +64,13 @@ void FIO_IN_RAXIS(bool file_given, int xmaxdat, int ymaxdat, bool& variances_exi
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   retstat = 1;
 
-  int stream = 0, ret = 0;
+  int stream = 0;
   std::string path;
-  if (!file_given) {
-    for (;;) {
-      IO_INPC(true, "RAXIS DETECTOR DATA FILE NAME", 1,
-              {"Name of file containing RAXIS detector format data"}, 1, {"Unacceptable input"},
-              11, file_name, status);
-      if (status != kStatusGood) return;
-      int trans = 0;
-      IO_TRANS_PATH(file_name, trans, path, status);
-      if (status != kStatusGood) return;
-      if (trans == 0) {
-        FIO_FILEOPEN(path, "READ", ret, stream, status);
-        if (status != kStatusGood) return;
-        if (ret == 0) break;
-      }
-      IO_WRITE("Error in opening file, Please retype name", status);
-    }
-    file_name = path;
-  } else {
-    path = io_trim(file_name);
-    FIO_FILEOPEN(path, "READ", ret, stream, status);
-    if (status != kStatusGood) return;
-    if (ret != 0) {
-      retstat = ret;
-      return;
-    }
-  }
+  if (!fio_open_input(!file_given, "RAXIS DETECTOR DATA FILE NAME",
+                      "Name of file containing RAXIS detector format data",
+                      "Error in opening file, Please retype name", false, file_name, path, stream,
+                      retstat, status))
+    return;
   auto close = [&]() {
     int r = 0;
     FIO_FILECLOSEC(stream, r);

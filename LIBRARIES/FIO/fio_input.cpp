@@ -5,10 +5,14 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_ccd.h"
+#include "fio_cdd.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
+#include "fio_streams.h"
 #include "fio_unknown.h"
 #include "io.h"
 
@@ -24,7 +28,9 @@ enum class Action {
   kHelp,         // the help text; the input counts as failed
   kRemoved,      // a format whose support was removed
   kKytro,        // the program's own file
-  kTdfNotice,    // the TDF notice, then a reader still to come
+  kTdfNotice,    // the TDF notice, then the TAVRO reader
+  kAdsc,         // ADSC detector
+  kCdd,          // Compressed Diffraction Data
   kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
@@ -37,6 +43,9 @@ enum class Action {
   kRaxis,        // Rigaku R-AXIS
   kDip2000,      // MAC Science DIP-2000
   kFuji,         // Fuji BAS-2000 header and pixels
+  kPrinceton,    // Princeton Instruments CCD
+  kHamamatsu,    // Hamamatsu Photonics CCD
+  kPhotometrics, // Photometrics CCD
 };
 
 struct Item {
@@ -57,7 +66,7 @@ const Item kItems[] = {
     {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data",
      Action::kNotYetBuilt, kNoOverload},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
-     Action::kNotYetBuilt, kReader},
+     Action::kAdsc, kReader},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
      Action::kBinary, kReader},
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
@@ -67,7 +76,7 @@ const Item kItems[] = {
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
      Action::kNotYetBuilt, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kCdd, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
      Action::kDip2000, 131071.5f},
     {"TOLM DATA FORMAT", "TOLM DATA FORMAT: TOLM binary, self describing format",
@@ -81,7 +90,7 @@ const Item kItems[] = {
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
      Action::kNotYetBuilt, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kHamamatsu, 65534.5f},
     {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
      65534.5f},
@@ -97,11 +106,11 @@ const Item kItems[] = {
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
      Action::kNotYetBuilt, kNoOverload},
     {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system",
-     Action::kNotYetBuilt, 16382.5f},
+     Action::kPhotometrics, 16382.5f},
     {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", Action::kRemoved,
      kReader},
     {"PRINCETON CCD FORMAT", "PRINCETON CCD FORMAT: X-ray Image intensifier system",
-     Action::kNotYetBuilt, 65534.5f},
+     Action::kPrinceton, 65534.5f},
     {"RIGAKU R-AXIS", "RIGAKU R-AXIS: Riguka image plate scanner format", Action::kRaxis,
      kNoOverload},
     {"TIFF", "TIFF: Limited TIFF input (compressed data not supported)", Action::kTiff,
@@ -179,6 +188,39 @@ void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std:
   xlabel = "Columns";
   ylabel = "Rows";
   zlabel = "Intensity";
+}
+
+bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
+                    std::string_view again, bool retry_only_absent, std::string& file_name,
+                    std::string& path, int& stream_id, int& retstat, int& status) {
+  int ret = 0;
+  if (!ask) {
+    path = io_trim(file_name);
+    FIO_FILEOPEN(path, "READ", ret, stream_id, status);
+    if (status != kStatusGood) return false;
+    if (ret != 0) retstat = ret;
+    return ret == 0;
+  }
+  for (;;) {
+    IO_INPC(true, prompt, 1, {std::string(help)}, 1, {"Unacceptable input"}, 11, file_name,
+            status);
+    if (status != kStatusGood) return false;
+    int trans = 0;
+    IO_TRANS_PATH(file_name, trans, path, status);
+    if (status != kStatusGood) return false;
+    if (trans == 0) {
+      FIO_FILEOPEN(path, "READ", ret, stream_id, status);
+      if (status != kStatusGood) return false;
+      if (ret == 0) break;
+      if (retry_only_absent && ret != 3) {
+        retstat = ret;
+        return false;
+      }
+    }
+    IO_WRITE(again, status);
+  }
+  file_name = path;
+  return true;
 }
 
 const std::vector<std::string>& fio_input_menu() {
@@ -282,6 +324,19 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                        x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
                        ypixsize, status);
         break;
+      case Action::kPrinceton:
+        FIO_IN_PRINCETON(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kHamamatsu:
+        FIO_IN_HAMAMATSU(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                         x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kPhotometrics:
+        FIO_IN_PHOTOMETRICS(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
+                            ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                            status);
+        break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
                        variances, title, xlabel, ylabel, zlabel, status);
@@ -300,7 +355,20 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
           state.tdf_notice_shown = true;
         }
         IO_WRITE(" ", status);
-        [[fallthrough]];
+        FIO_IN_TAVRO(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize, ypixsize,
+                     overload, status);
+        break;
+      case Action::kAdsc:
+        FIO_IN_ADSC(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                    y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize, ypixsize,
+                    overload, status);
+        break;
+      case Action::kCdd:
+        FIO_IN_CDD(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                   title, xlabel, ylabel, zlabel, status);
+        retstat = nx > 0 && ny > 0 ? 0 : 1;
+        break;
       case Action::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);
         retstat = 1;

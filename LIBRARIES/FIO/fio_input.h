@@ -74,6 +74,17 @@ extern FioOverrideState FIO_OVERRIDE_STATE;
 void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std::string& xlabel,
                     std::string& ylabel, std::string& zlabel);
 
+// Opens a reader's input file for reading.  ASK: asks PROMPT (help line
+// HELP, FILE_NAME offered) until a file opens, writing AGAIN after each
+// failure, and FILE_NAME becomes the path opened; with RETRY_ONLY_ABSENT a
+// failure other than a file that cannot be opened (code 3) gives up with
+// its code in RETSTAT.  Else FILE_NAME is opened as given and a failure's
+// code goes to RETSTAT.  PATH receives the name opened.  False when no file
+// is open (a user escape or bad status too).
+bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
+                    std::string_view again, bool retry_only_absent, std::string& file_name,
+                    std::string& path, int& stream_id, int& retstat, int& status);
+
 // The 31 items of the input "FILE FORMAT" menu and their help lines.
 const std::vector<std::string>& fio_input_menu();
 const std::vector<std::string>& fio_input_menu_help();

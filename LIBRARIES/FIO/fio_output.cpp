@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_cdd.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
+#include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "io.h"
 
@@ -25,6 +27,8 @@ enum class Action {
   kBinary2,
   kBinary4,
   kDenzo,
+  kTavro,
+  kCdd,
   kNotYetBuilt
 };
 
@@ -45,7 +49,7 @@ const Item kItems[] = {
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
     {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
-     Action::kNotYetBuilt},
+     Action::kCdd},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
      Action::kDenzo},
     {"DUMP", "DUMP: (Same as \"BINARY (UNFORMATTED)\"; backwards compatibility)",
@@ -56,7 +60,7 @@ const Item kItems[] = {
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file",
      Action::kHeaderOn},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
-    {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kNotYetBuilt},
+    {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kTavro},
     {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kNotYetBuilt},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
      Action::kHeaderOff},
@@ -134,6 +138,13 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kDenzo:
       FIO_OUT_MAR(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                   state.retstat, status);
+      break;
+    case Action::kTavro:
+      FIO_OUT_TAVRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                    state.retstat, status);
+      break;
+    case Action::kCdd:
+      FIO_OUT_CDD(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, title, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);

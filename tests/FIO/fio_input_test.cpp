@@ -198,7 +198,10 @@ TEST_F(FioInputTest, FailedInputEndsAMacroAndASequence) {
 }
 
 TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
-  ConsoleCapture console("ZOLV FORMAT\nTAVRO\nTOLM\n");
+  // TAVRO and TOLM read a file now: one that is not TAVRO fails cleanly.
+  const std::string empty = (dir_ / "empty.tdf").string();
+  std::ofstream(empty).put('x');
+  ConsoleCapture console("ZOLV FORMAT\nTAVRO\n" + empty + "\n\nTOLM\n" + empty + "\n\n");
   Program p(100, 100);
   int status = ST_GOOD();
   for (int i = 0; i < 3; ++i) {
@@ -209,6 +212,8 @@ TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
   EXPECT_NE(out.find("WARNING: Input format not yet available"), std::string::npos);
+  EXPECT_NE(out.find("WARNING: Error in reading start of header: image not input"),
+            std::string::npos);
   // The TDF notice once, a blank line before every such input.
   const auto first = out.find("INFO: Problems caused by");
   ASSERT_NE(first, std::string::npos);
@@ -272,6 +277,40 @@ TEST_F(FioInputTest, OutputMenu) {
   EXPECT_NE(console.output().find("WARNING: Output format not yet available"), std::string::npos);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(fio_output_menu().size(), 19u);
+}
+
+// The keyword-header and compressed formats through both menus: written,
+// read back, the over-load value and format stored.
+TEST_F(FioInputTest, TavroAndCompressedDataThroughTheMenus) {
+  struct Case {
+    const char* output;
+    const char* input;
+    const char* file;
+    const char* extra;  // answers after the input file name
+    float overload;
+  } cases[] = {{"\"TAVRO\" FORMAT", "TAVRO", "menu.tdf", "\n", 1.7e38f},
+               {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA", "menu.cdd", "",
+                65534.5f}};
+  for (const Case& c : cases) {
+    const std::string name = (dir_ / c.file).string();
+    ConsoleCapture console(std::string(c.output) + "\n" + name + "\n" + c.input + "\n" + name +
+                           "\n" + c.extra);
+    Program p(3, 2);
+    for (std::size_t k = 0; k < p.data.size(); ++k) p.data[k] = static_cast<float>(k * k);
+    int status = ST_GOOD();
+    p.output(status);
+    ASSERT_TRUE(std::filesystem::exists(name)) << c.file << console.output();
+    const std::vector<float> written = p.data;
+    std::fill(p.data.begin(), p.data.end(), 0.0f);
+    p.input(status);
+    EXPECT_EQ(status, ST_GOOD());
+    ASSERT_TRUE(p.defined) << c.file << console.output();
+    EXPECT_EQ(p.xn, 3);
+    EXPECT_EQ(p.yn, 2);
+    EXPECT_EQ(p.data, written) << c.file;
+    EXPECT_EQ(real_key("#OVERLOAD_VALUE"), c.overload) << c.file;
+    EXPECT_EQ(text_key("#INPUT_FORMAT"), c.input);
+  }
 }
 
 TEST(FioFields, WrittenAndRead) {

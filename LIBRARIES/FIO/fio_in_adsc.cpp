@@ -1,0 +1,135 @@
+// ADSC detector input: one keyword header, 2-byte unsigned pixels from
+// byte HEADER_BYTES.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fio_byteorder.h"
+#include "fio_input.h"
+#include "fio_streams.h"
+#include "fio_tavro.h"
+#include "internal/fio_keyword_header.h"
+#include "io.h"
+#include "ma.h"
+
+namespace {
+
+constexpr int kBlock = 4096;
+constexpr int kBufferValues = 2048;
+
+}  // namespace
+
+void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
+                 std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis,
+                 float* y_axis, float* data, float* variances, std::string& title,
+                 std::string& xlabel, std::string& ylabel, std::string& zlabel, float& xpixsize,
+                 float& ypixsize, float& overload_value, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_ADSC V0.1";
+  (void)xpixsize;
+  (void)ypixsize;
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  retstat = 5;
+
+  int stream = 0;
+  std::string path;
+  if (!fio_open_input(!gui, "ADSC DETECTOR DATA FILE NAME",
+                      "Name of file containing ADSC detector format data",
+                      "Error in opening file, Please retype name", false, file_name, path, stream,
+                      retstat, status))
+    return;
+  auto close = [&]() {
+    int r = 0;
+    FIO_FILECLOSEC(stream, r);
+    return r;
+  };
+  std::int64_t file_size = 0;
+  IO_FILESIZE(path, file_size, status);
+  if (status != kStatusGood) {
+    close();
+    return;
+  }
+
+  // Every file starts from the same defaults.
+  int header_bytes = -1, size1 = -1, size2 = -1;
+  bool big_endian = false, typed = false;
+  FioKeywordHeader header(stream, kBlock);
+  const auto end = header.scan([&](const std::string& keyword, const std::string& value) {
+    if (keyword == "HEADER_BYTES") {
+      fio_keyword_integer(keyword, value, header_bytes, status);
+    } else if (keyword == "SIZE1") {
+      fio_keyword_integer(keyword, value, size1, status);
+    } else if (keyword == "SIZE2") {
+      fio_keyword_integer(keyword, value, size2, status);
+    } else if (keyword == "DIM") {
+      int dim = 2;
+      if (fio_keyword_integer(keyword, value, dim, status) && dim != 2) {
+        IO_WRITE("ERROR: Only 2-dimensional data supported at present", status);
+        retstat = 8;
+        return false;
+      }
+    } else if (keyword == "BYTE_ORDER") {
+      const std::string order = io_trim(IO_LOWER(value.substr(0, 64)));
+      if (order == "big_endian")
+        big_endian = true;
+      else if (order == "little_endian")
+        big_endian = false;
+      else
+        fio_keyword_conversion_warning(keyword, value, status);
+    } else if (keyword == "TYPE") {
+      if (io_trim(IO_LOWER(value.substr(0, 64))) != "unsigned_short") {
+        fio_keyword_data_type_lines(status);
+        retstat = 5;
+        return false;
+      }
+      typed = true;
+    }
+    return true;
+  });
+  if (end == FioKeywordHeader::End::kStopped) {
+    close();
+    return;
+  }
+  if (end != FioKeywordHeader::End::kClosed) {
+    fio_keyword_read_failure(end, status);
+    close();
+    return;
+  }
+  if (header_bytes < 0) {
+    IO_WRITE("ERROR: The size of header was not found", status);
+    retstat = 6;
+    close();
+    return;
+  }
+  if (size1 < 1 || size2 < 1) {
+    IO_WRITE("ERROR: The size of the image was not found", status);
+    retstat = 7;
+    close();
+    return;
+  }
+  const int nx = std::min(size1, xmaxdat), ny = std::min(size2, ymaxdat);
+  // The rows read lie in the file.
+  if (header_bytes + 2 * static_cast<std::int64_t>(size1) * ny > file_size) {
+    IO_WRITE("WARNING: The file is shorter than the image its header describes", status);
+    retstat = 9;
+    close();
+    return;
+  }
+  std::vector<std::int16_t> buffer(kBufferValues);
+  int xs = 0, ys = 0;
+  FIO_INP_2DI2(stream, fio_host_big_endian() != big_endian, false, false, false, false, size1,
+               size2, 1, 1, nx, ny, 1, 1, static_cast<std::int64_t>(header_bytes) + 1,
+               kBufferValues, buffer.data(), xmaxdat, ymaxdat, xs, ys, data, status);
+  const int closed = close();
+  if (status != kStatusGood || xs < 1 || ys < 1) return;
+  fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
+  if (variances_exist && variances != nullptr)
+    MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
+  title = io_cut(io_trim(file_name), 80);
+  if (typed) overload_value = 65535.0f;
+  xnumdat = xs;
+  ynumdat = ys;
+  retstat = closed;
+}

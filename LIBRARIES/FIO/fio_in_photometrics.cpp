@@ -1,0 +1,63 @@
+// Photometrics CCD input (".pmi").
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fio_byteorder.h"
+#include "fio_ccd.h"
+#include "fio_streams.h"
+#include "internal/fio_ccd_family.h"
+#include "io.h"
+
+void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
+                         std::string& file_name, int& retstat, int& xnumdat, int& ynumdat,
+                         float* x_axis, float* y_axis, float* data, float* variances,
+                         std::string& title, std::string& xlabel, std::string& ylabel,
+                         std::string& zlabel, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_PHOTOMETRICS V0.11";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  retstat = 1;
+  FioCcdOpen file;
+  if (!fio_ccd_open(gui, true, file_name, retstat, file, status)) return;
+  auto close = [&]() {
+    int r = 0;
+    FIO_FILECLOSEC(file.stream, r);
+  };
+
+  constexpr int kHeader = 172;
+  std::array<unsigned char, kHeader> header{};
+  int ret = 0, done = 0;
+  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
+  if (ret != 0 || done != kHeader) {
+    IO_WRITE("WARNING: Problem reading in file header", status);
+    retstat = ret != 0 ? ret : 1;
+    return close();
+  }
+  const FioBytes view(header.data(), header.size(), false);
+  std::int16_t length = 0, width = 0, height = 0, frames = 0;
+  view.get_i16(4, length);
+  view.get_i16(12, width);
+  view.get_i16(14, height);
+  view.get_i16(170, frames);
+  fio_ccd_size_lines(width, height, xmaxdat, ymaxdat, status);
+  if (length < 0) {
+    IO_WRITE("WARNING: The header gives a negative header length (" + IO_ITOC(length) + ")",
+             status);
+    return close();
+  }
+  if (!fio_ccd_fits(length, width, height, 2, file.file_size, status)) return close();
+  // Frames that lie in the file only.
+  const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * height * 2;
+  const std::int64_t in_file = (file.file_size - length) / frame_bytes;
+  const int count = static_cast<int>(std::min<std::int64_t>(std::max<int>(frames, 1), in_file));
+  int& saved = FIO_CCD_STATE.photometrics_image;
+  if (!fio_ccd_frame(gui, count, saved, status)) return close();
+  const std::int64_t first = length + static_cast<std::int64_t>(saved - 1) * frame_bytes;
+  fio_ccd_read(file.stream, FioCcdPixels::kU16, false, true, width, height, first, xmaxdat,
+               ymaxdat, variances_exist, file_name, retstat, xnumdat, ynumdat, x_axis, y_axis,
+               data, variances, title, xlabel, ylabel, zlabel, status);
+  close();
+}

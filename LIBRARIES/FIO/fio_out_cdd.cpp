@@ -1,0 +1,137 @@
+// "Compressed Diffraction Data" output.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio_byteorder.h"
+#include "fio_cdd.h"
+#include "fio_replace.h"
+#include "io.h"
+#include "ma.h"
+
+FioCddState FIO_CDD_STATE;
+
+namespace {
+
+constexpr std::size_t kRecord = 512;
+constexpr std::int64_t kLargest = 32915;
+// Differences up to this magnitude would fit the wider form no side
+// implements.
+constexpr std::int64_t kWider = 65685;
+
+// NINT: half away from zero.
+std::int64_t nint(double v) { return static_cast<std::int64_t>(std::llround(v)); }
+
+}  // namespace
+
+void fio_cdd_code(std::int32_t d, std::vector<std::uint8_t>& nibbles) {
+  const std::uint32_t m = static_cast<std::uint32_t>(d < 0 ? -static_cast<std::int64_t>(d) : d);
+  const std::uint8_t s = d < 0 ? 8 : 0;
+  if (m <= 7) {
+    nibbles.push_back(static_cast<std::uint8_t>(s + m));
+  } else if (m <= 14) {
+    nibbles.insert(nibbles.end(), {8, static_cast<std::uint8_t>(s + m - 7)});
+  } else if (m <= 21) {
+    nibbles.insert(nibbles.end(), {8, 8, static_cast<std::uint8_t>(s + m - 14)});
+  } else if (m <= 148) {
+    const std::uint32_t v = m - 21;
+    nibbles.insert(nibbles.end(), {8, 8, 8, static_cast<std::uint8_t>(v % 16),
+                                   static_cast<std::uint8_t>(s + v / 16)});
+  } else {
+    const std::uint32_t v = m - 148;
+    nibbles.insert(nibbles.end(),
+                   {8, 8, 8, 0, 8, static_cast<std::uint8_t>(v % 16),
+                    static_cast<std::uint8_t>((v / 16) % 16),
+                    static_cast<std::uint8_t>((v / 256) % 16),
+                    static_cast<std::uint8_t>(s + v / 4096)});
+  }
+}
+
+void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                 const float* data, std::string_view title, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_CDD V0.4 ";
+  (void)title;
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  std::string& name = FIO_CDD_STATE.output_name;
+  IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
+          {"Unacceptable input"}, 11, name, status);
+  if (status != kStatusGood) return;
+  std::string path;
+  int trans = 0;
+  IO_TRANS_PATH(name, trans, path, status);
+  if (status != kStatusGood) return;
+  if (trans != 0) {
+    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    return;
+  }
+
+  // The codes of the whole region, every difference checked before a
+  // byte is written.
+  const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
+  std::vector<std::uint8_t> nibbles;
+  auto refuse = [&](std::int64_t magnitude, int x, int y) {
+    IO_WRITE(magnitude <= kWider ? "ERROR: NOT IMPLEMENTED"
+                                 : "ERROR: This value is too large to be stored",
+             status);
+    IO_WRITE("WARNING: The value at pixel (" + IO_ITOC(x) + ", " + IO_ITOC(y) +
+                 ") differs too much from its neighbour; no file written",
+             status);
+  };
+  const float first = data[ma_index(xstrelm, ystrelm, xmaxdat)];
+  if (!std::isfinite(first) || std::fabs(first) > 2147483647.0f) {
+    refuse(kWider + 1, xstrelm, ystrelm);
+    return;
+  }
+  const std::int64_t start = nint(first);
+  float row_first = first;
+  for (int y = ystrelm; y <= yendelm; ++y) {
+    const float* row = data + ma_index(1, y, xmaxdat);
+    float previous = row_first;
+    for (int x = xstrelm; x <= xendelm; ++x) {
+      const float value = row[x - 1];
+      const float difference = value - previous;
+      if (!std::isfinite(difference) || std::fabs(difference) > 2.0f * kWider) {
+        refuse(kWider + 1, x, y);
+        return;
+      }
+      const std::int64_t d = nint(difference);
+      if (d > kLargest || d < -kLargest) {
+        refuse(d < 0 ? -d : d, x, y);
+        return;
+      }
+      fio_cdd_code(static_cast<std::int32_t>(d), nibbles);
+      previous = value;
+    }
+    row_first = row[xstrelm - 1];
+  }
+
+  char text[81];
+  std::snprintf(text, sizeof text, "CDD V01.00A X NUMBER =%8d; Y NUMBER =%8d; DATA (C1) =", nx,
+                ny);
+  std::vector<std::uint8_t> bytes(text, text + 63);
+  bytes.resize(67);
+  fio_store_u32(bytes.data() + 63, static_cast<std::uint32_t>(static_cast<std::int32_t>(start)),
+                false);
+  for (std::size_t k = 0; k < nibbles.size(); k += 2)
+    bytes.push_back(static_cast<std::uint8_t>(
+        nibbles[k] | (k + 1 < nibbles.size() ? nibbles[k + 1] << 4 : 0)));
+  bytes.resize((bytes.size() + kRecord - 1) / kRecord * kRecord, 0);
+
+  // The new file replaces the old whole.
+  FioReplacement out(path);
+  IoDirectFile unit;
+  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+    IO_WRITE("WARNING: Error in opening file", status);
+    return;
+  }
+  bool written = true;
+  for (std::size_t r = 0; written && r * kRecord < bytes.size(); ++r)
+    written = unit.write_record(static_cast<std::int64_t>(r) + 1, kRecord,
+                                bytes.data() + r * kRecord);
+  written = unit.close() && written && out.commit();
+  if (!written) IO_WRITE("WARNING: Error in writing file", status);
+}
