@@ -2,6 +2,7 @@
 #include "kyt_utility_commands.h"
 
 #include "kyt.h"
+#include "kyt_calculator.h"
 #include "kyt_crystal.h"
 #include "kyt_help.h"
 #include "kyt_information.h"
@@ -10,6 +11,8 @@
 bool kyt_utility_command(std::string_view body, const KytSession& s, int& status) {
   if (body == "BRAGGS' EQUATION") {
     KYT_BRAGG(status);
+  } else if (body == "CALCULATOR") {
+    KYT_CALCULATOR(status);
   } else if (body == "UNIT CELL PARAMETERS") {
     KYT_RECIPROCAL(status);
   } else if (body == "CONCATENATION") {

@@ -11,6 +11,8 @@ CASES=(
   cell "UNIT CELL PARAMETERS\nYES\n10\n10\n10\n90\n90\n90\nUNIT CELL PARAMETERS\nNO\n\n\n\n\n\n\nUNIT CELL PARAMETERS\nYES\n0\n\n\n\n\n\nUNIT CELL PARAMETERS\nYES\n\n\n\n\n\n\n$BYE"
   concat "CONCATENATION\n\n\n\n${LV}$BYE"
   sequence "DEDUCE FILE SEQUENCE\n\n\n${LV}DEDUCE FILE SEQUENCE\nimg_5.tif\nimg_5.tif\n${LV}$BYE"
+  calc "CALCULATOR\n3 4\nSTACK\n5\n3\nSUBTRACTION\n2\n3\nPOWER\n7\n-2\nMODULUS\nA\n0\n9\nMODULUS\nCLEAR\n1 5\n2 0\nMAXIMUM\n\\\\\\\\\nSTACK\nEXIT\nCALCULATOR\nSTACK\n2.000001\nVARIABLE\n#I\n2.5\nVARIABLE\n#R\nQUIT\n${LV}$BYE"
+  full "CALCULATOR\n$(seq -s '\n' 1 51)\nSTACK\nQUIT\n$BYE"
   info "INFORMATION\n$BYE"
   help "HELP\nCHANGES\n$BYE"
   i2c "I2C\n7\nNO\n3\n\n${LV}I2C\n1234\n\n\n#A\nI2C\n7\nYES\n\n#B\nI2C\n-5\nNO\n21\n4\n#C\n${LV}$BYE"
@@ -57,6 +59,23 @@ for line in "#CVALUE s(3) = 007" "#A s(4) = 1234" "#B s(1) = 7" "#C s(4) = 00-5"
 done
 # 21 output characters are refused and asked again.
 expect_count i2c.out "ENTER NUMBER OF OUTPUT CHARACTERS (Range: 0 to 20)" 5
+
+expect_line calc.out "Element  1 =   3.000000      4.000000"
+expect_line calc.out "RESULT:  -2.000000      0.000000"
+expect_line calc.out "RESULT:   8.000000      0.000000"
+expect_count calc.out "RESULT:  -2.000000      0.000000" 2
+expect_line calc.out "WARNING: Entered command is ambiguous. Please enter more letters."
+expect_line calc.out "WARNING: Not possible to divide by zero"
+expect_line calc.out "RESULT:   2.000000      0.000000"
+# The stack survives the escape, EXIT and a new CALCULATOR: (2, 0) and the
+# zero divisor kept under it.
+expect_count calc.out "Element  2 =   2.000000      0.000000" 0
+expect_count calc.out "Element  1 =   2.000000      0.000000" 2
+expect_line calc.out "      #I i = 2"
+expect_line calc.out "      #R r = 2.500000"
+expect_line full.out "Element 50 =   51.00000      0.000000"
+expect_line full.out "Element  1 =   2.000000      0.000000"
+expect_no_text full.out "Element 51"
 
 expect_line info.out "INFO: Program arrays have       1000 elements in the X-direction"
 sed -n '/:INFORMATION$/,/^Main menu/p' info.out | grep -c '^INFO: ' | grep -qx 5 || fail "INFORMATION not five lines"
