@@ -12,6 +12,7 @@
 
 #include "io.h"
 #include "kyt_subsystem_calls.h"
+#include "internal/kyt_worker_support.h"
 
 namespace {
 
@@ -427,14 +428,6 @@ void KYT_CALCULATOR(int& status) {
       continue;
     }
     ST_OUT(status);
-    int local = kStatusGood;
-    bool reset = true;
-    IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-            {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
-            local);
-    if (reset && local == kStatusGood)
-      ST_DEF_SYSTEM(status);
-    else
-      continue_loop = false;
+    if (!kyt_reset_status(status)) continue_loop = false;
   }
 }

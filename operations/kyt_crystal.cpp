@@ -1,6 +1,7 @@
 // Bragg's law and unit-cell conversions for the console (see kyt_crystal.h).
 #include "kyt_crystal.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -138,6 +139,25 @@ bool other_angles(double alpha, double beta, double gamma, double& alpha2, doubl
 
 bool positive_finite(double v) { return v > 0.0 && std::isfinite(v); }
 
+// The other cell of a cell (a, b, c, alpha, beta, gamma) of volume V: either
+// direction has the same form.  False (outputs untouched) when the values
+// form no cell.
+struct CellRefs {
+  double &a, &b, &c, &alpha, &beta, &gamma;
+};
+bool other_cell(const std::array<double, 6>& in, double v, double& volume, CellRefs out) {
+  double al = 0.0, be = 0.0, ga = 0.0;
+  if (!positive_finite(v) || !other_angles(in[3], in[4], in[5], al, be, ga)) return false;
+  volume = v;
+  out.a = in[1] * in[2] * std::sin(in[3]) / v;
+  out.b = in[2] * in[0] * std::sin(in[4]) / v;
+  out.c = in[0] * in[1] * std::sin(in[5]) / v;
+  out.alpha = al;
+  out.beta = be;
+  out.gamma = ga;
+  return true;
+}
+
 }  // namespace
 
 std::string kyt_bragg_line(std::string_view label, double value) {
@@ -158,16 +178,9 @@ void KYT_UNIT2RECIPROCAL(double a, double b, double c, double alpha, double beta
   const double v = 2.0 * a * b * c *
                    std::sqrt(std::sin(s) * std::sin(s - alpha) * std::sin(s - beta) *
                              std::sin(s - gamma));
-  double al = 0.0, be = 0.0, ga = 0.0;
-  if (!positive_finite(v) || !other_angles(alpha, beta, gamma, al, be, ga))
-    return st_set(status, kKytBase + 21, kPos);
-  volume = v;
-  a_star = b * c * std::sin(alpha) / v;
-  b_star = c * a * std::sin(beta) / v;
-  c_star = a * b * std::sin(gamma) / v;
-  alpha_star = al;
-  beta_star = be;
-  gamma_star = ga;
+  if (!other_cell({a, b, c, alpha, beta, gamma}, v, volume,
+                  {a_star, b_star, c_star, alpha_star, beta_star, gamma_star}))
+    st_set(status, kKytBase + 21, kPos);
 }
 
 void KYT_RECIP2UNIT(double a_star, double b_star, double c_star, double alpha_star,
@@ -179,16 +192,9 @@ void KYT_RECIP2UNIT(double a_star, double b_star, double c_star, double alpha_st
   const double ca = std::cos(alpha_star), cb = std::cos(beta_star), cg = std::cos(gamma_star);
   const double v =
       a_star * b_star * c_star * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
-  double al = 0.0, be = 0.0, ga = 0.0;
-  if (!positive_finite(v) || !other_angles(alpha_star, beta_star, gamma_star, al, be, ga))
-    return st_set(status, kKytBase + 21, kPos);
-  volume_star = v;
-  a = b_star * c_star * std::sin(alpha_star) / v;
-  b = c_star * a_star * std::sin(beta_star) / v;
-  c = a_star * b_star * std::sin(gamma_star) / v;
-  alpha = al;
-  beta = be;
-  gamma = ga;
+  if (!other_cell({a_star, b_star, c_star, alpha_star, beta_star, gamma_star}, v, volume_star,
+                  {a, b, c, alpha, beta, gamma}))
+    st_set(status, kKytBase + 21, kPos);
 }
 
 void KYT_BRAGG(int& status) {
@@ -218,17 +224,7 @@ void KYT_BRAGG(int& status) {
     if (status == kStatusGood) bragg_pass(chosen, proposal, status);
     if (chosen == "EXIT" || chosen == "QUIT") continue_loop = false;
     ST_OUT(status);
-    if (status != kStatusGood) {
-      int local = kStatusGood;
-      bool reset = true;
-      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"},
-              reset, local);
-      if (reset && local == kStatusGood)
-        ST_DEF_SYSTEM(status);
-      else
-        continue_loop = false;
-    }
+    if (status != kStatusGood && !kyt_reset_status(status)) continue_loop = false;
     command = proposal;
   }
 }

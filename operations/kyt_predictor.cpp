@@ -40,6 +40,14 @@ std::string fixed(double v, int w, int d) {
   return !std::isfinite(v) || static_cast<int>(s.size()) > w ? std::string(w, '*') : s;
 }
 
+// After a prompt: true with an answer; the user's escape ends the command
+// quietly (status good again).
+bool answered(int& status) {
+  if (status == kStatusUserEscape) status = kStatusGood;
+  else if (status == kStatusGood) return true;
+  return false;
+}
+
 void console_line(const std::string& text) {
   if (IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << text << '\n';
 }
@@ -138,11 +146,7 @@ bool kyt_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                "        11: predictor  = x - Int ( (a + b + c + d + 1) / 4)", "",
                "(All in integer arithmetic)"},
               "Enter integer value within given range", predictor, status);
-  if (status == kStatusUserEscape) {
-    status = kStatusGood;
-    return false;
-  }
-  if (status != kStatusGood) return false;
+  if (!answered(status)) return false;
   st.predictor = predictor;
   if (predictor == 8) {
     int passes = st.passes;
@@ -150,11 +154,7 @@ bool kyt_predictor(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                 {"Enter number of times pairs of pixels should be replace with rounded",
                  "mean and differences"},
                 "Enter integer value within given range", passes, status);
-    if (status == kStatusUserEscape) {
-      status = kStatusGood;
-      return false;
-    }
-    if (status != kStatusGood) return false;
+    if (!answered(status)) return false;
     st.passes = passes;
     for (int j = ystrelm; j <= yendelm; ++j)
       for (int i = xstrelm; i <= xendelm; ++i)
