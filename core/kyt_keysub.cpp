@@ -20,6 +20,7 @@
 #include "kyt_powderring.h"
 #include "kyt_print.h"
 #include "kyt_sequence.h"
+#include "kyt_utility_commands.h"
 #include "kyt_variable_commands.h"
 #include "kyt_zscale.h"
 #include "kyt_subsystem_calls.h"
@@ -384,6 +385,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "PUBLICATION QUALITY") {
     GS_MSET_PUBLICATION(status);
   } else if (kyt_image_command(body, s, next, status)) {
+  } else if (kyt_utility_command(body, s, next, status)) {
   } else if (body == "FAST IMAGE") {
     IO_WRITE("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript", status);
     IO_WRITE("         printing is now much faster.  You should not  use this command and", status);

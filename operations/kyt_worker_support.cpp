@@ -128,3 +128,14 @@ std::string kyt_fmt_1pe(double value, int w, int d) {
   if (!std::isfinite(value)) return fit_field(std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity"), w);
   return exponent_form(value, w, d, 1);
 }
+
+bool kyt_reset_status(int& status) {
+  int local = kStatusGood;
+  bool reset = true;
+  IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
+          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
+          local);
+  if (!reset || local != kStatusGood) return false;
+  ST_DEF_SYSTEM(status);
+  return true;
+}
