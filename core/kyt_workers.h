@@ -23,6 +23,7 @@
 #include "kyt_detector_response.h"
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
+#include "kyt_mirror.h"
 #include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
@@ -36,8 +37,6 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     const std::string& title, const std::string& xlabel,
                     const std::string& ylabel, const std::string& zlabel, float x_pixel_size,
                     float y_pixel_size, int& status);
-void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-              int xendelm, int yendelm, float* data, float* variances, int& status);
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
@@ -75,27 +74,7 @@ void KYT_REBIN(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, in
                float* mdata, float* mvariances, int& mxstrelm, int& mystrelm, int& mxendelm,
                int& myendelm, int& mxnumdat, int& mynumdat, float& mx_pixel_size,
                float& my_pixel_size, int& status);
-void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, int xnumdat, int ynumdat,
-                 int xstrelm, int ystrelm, int xendelm, int yendelm, const std::string& title,
-                 const std::string& xlabel, const std::string& ylabel,
-                 const std::string& zlabel, bool variances_exist, float x_pixel_size,
-                 float y_pixel_size, int& completion, bool& memory_defined, float* mxaxis,
-                 float* myaxis, float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
-                 int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                 std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                 std::string& mzlabel, int& status);
-// COMPLETION 0 done, 1 the transposed ROI does not fit the arrays.
-void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                   const float* data, const float* variances, int xnumdat, int ynumdat,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const std::string& title, const std::string& xlabel,
-                   const std::string& ylabel, const std::string& zlabel, bool variances_exist,
-                   int& completion, bool& memory_defined, float* mxaxis, float* myaxis,
-                   float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
-                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                   std::string& mzlabel, int& status);
+// FLIP, TRANSPOSE, REFLECT: kyt_mirror.h.
 
 // ---------------------------------------- dialogue routines (status only)
 
