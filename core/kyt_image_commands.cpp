@@ -78,6 +78,16 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
   } else if (body == "FLIP") {
     KYT_FLIP(var, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.VARIANCES,
              status);
+  } else if (body == "REBIN" || body == "RE-BIN") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    const bool defined_before = m.DEFINED;
+    int completion = 1;
+    KYT_REBIN(false, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, xm, ym, a.XAXIS, a.YAXIS, a.DATA,
+              a.VARIANCES, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, completion,
+              a.MXAXIS, a.MYAXIS, a.MDATA, a.MVARIANCES, me.XSTRELM, me.YSTRELM, me.XENDELM,
+              me.YENDELM, me.XNUMDAT, me.YNUMDAT, m.X_PIXEL_SIZE, m.Y_PIXEL_SIZE, status);
+    kyt_memory_bookkeeping(body, completion, status, defined_before, s, next);
   } else if (body == "TRANSPOSE" || body == "REFLECT") {
     DataDescriptor& m = s.memory;
     DataExtent& me = m.extent;

@@ -24,6 +24,7 @@
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
 #include "kyt_mirror.h"
+#include "kyt_rebin.h"
 #include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
@@ -66,14 +67,7 @@ void KYT_PREDICTOR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
                    int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis,
                    float* myaxis, float* mdata, int& status);
-// REBIN and RE-BIN; COMPLETION -1 on entry, 0 when the re-binning completed.
-void KYT_REBIN(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, const float* data,
-               const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
-               bool variances_exist, int& completion, float* mxaxis, float* myaxis,
-               float* mdata, float* mvariances, int& mxstrelm, int& mystrelm, int& mxendelm,
-               int& myendelm, int& mxnumdat, int& mynumdat, float& mx_pixel_size,
-               float& my_pixel_size, int& status);
+// REBIN and RE-BIN: kyt_rebin.h.
 // FLIP, TRANSPOSE, REFLECT: kyt_mirror.h.
 
 // ---------------------------------------- dialogue routines (status only)
