@@ -78,6 +78,20 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
   } else if (body == "FLIP") {
     KYT_FLIP(var, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.VARIANCES,
              status);
+  } else if (body == "AXES SCALES") {
+    KYT_AXESSCALES(false, xm, ym, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                   e.YENDELM, a.XAXIS, a.YAXIS, status);
+  } else if (body == "MOVE/ROTATE") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    int completion = 1;
+    KYT_MOVE(xm, ym, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, e.XSTRELM, e.YSTRELM, e.XENDELM,
+             e.YENDELM, var, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, completion, a.MXAXIS,
+             a.MYAXIS, a.MDATA, a.MVARIANCES, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM,
+             status);
+    // Only a completed move describes the memory anew.
+    if (status == kStatusGood && completion == 0)
+      kyt_memory_bookkeeping(body, completion, status, m.DEFINED, s, next);
   } else if (body == "REBIN" || body == "RE-BIN") {
     DataDescriptor& m = s.memory;
     DataExtent& me = m.extent;

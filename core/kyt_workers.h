@@ -24,15 +24,14 @@
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
 #include "kyt_mirror.h"
+#include "kyt_move.h"
 #include "kyt_rebin.h"
 #include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
 
 void KYT_ASPECTRATIO(int& status);
-void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, float* xaxis, float* yaxis,
-                    int& status);
+// AXES SCALES, MOVE/ROTATE: kyt_move.h.
 void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, float* data, const float* xaxis, const float* yaxis,
                     const std::string& title, const std::string& xlabel,
@@ -58,11 +57,6 @@ void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
 // -------------------------------- with the memory, or into the memory
 
-void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-              const float* data, const float* variances, int xstrelm, int ystrelm, int xendelm,
-              int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
-              float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
-              int& mystrelm, int& mxendelm, int& myendelm, int& status);
 void KYT_PREDICTOR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
                    int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis,

@@ -31,6 +31,43 @@ std::string seconds_line(const char* text, float seconds) {
   return std::string(text) + field;
 }
 
+// What the memory takes from the data with a mirrored result: its texts and
+// the axes that become its X and Y axes (the first COUNT values of an array
+// of SIZE).
+struct MemoryResult {
+  const std::string& title;
+  const std::string& xlabel;
+  const std::string& ylabel;
+  const std::string& zlabel;
+  const float* x_from;
+  int x_size, x_count;
+  const float* y_from;
+  int y_size, y_count;
+};
+
+// Gives the memory the texts and axes of RESULT and its defined size (the end
+// of its ROI); with the status still good it holds a result.
+void describe_result(const MemoryResult& result, int xmaxdat, int ymaxdat, int mxendelm,
+                     int myendelm, int& completion, bool& memory_defined, float* mxaxis,
+                     float* myaxis, int& mxnumdat, int& mynumdat, std::string& mtitle,
+                     std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
+                     int& status) {
+  mtitle = label_copy(result.title);
+  mxlabel = label_copy(result.xlabel);
+  mylabel = label_copy(result.ylabel);
+  mzlabel = label_copy(result.zlabel);
+  MA_RCOPY(result.x_size, 1, result.x_from, 1, 1, result.x_count, 1, xmaxdat, 1, mxaxis,
+           status);
+  MA_RCOPY(result.y_size, 1, result.y_from, 1, 1, result.y_count, 1, ymaxdat, 1, myaxis,
+           status);
+  mxnumdat = mxendelm;
+  mynumdat = myendelm;
+  if (status == kStatusGood) {
+    memory_defined = true;
+    completion = 0;
+  }
+}
+
 }  // namespace
 
 void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
@@ -84,18 +121,11 @@ void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const
                   mvariances, xs, ys, xe, ye, status);
   }
   if (status != kStatusGood) return;
-  mtitle = label_copy(title);
-  mxlabel = label_copy(ylabel);
-  mylabel = label_copy(xlabel);
-  mzlabel = label_copy(zlabel);
-  MA_RCOPY(xmaxdat, 1, xaxis, 1, 1, xendelm, 1, ymaxdat, 1, myaxis, status);
-  MA_RCOPY(ymaxdat, 1, yaxis, 1, 1, yendelm, 1, xmaxdat, 1, mxaxis, status);
-  mxnumdat = mxendelm;
-  mynumdat = myendelm;
-  if (status == kStatusGood) {
-    memory_defined = true;
-    completion = 0;
-  }
+  // The memory's X runs along the data's Y.
+  const MemoryResult result{title, ylabel, xlabel, zlabel, yaxis, ymaxdat, yendelm,
+                            xaxis, xmaxdat, xendelm};
+  describe_result(result, xmaxdat, ymaxdat, mxendelm, myendelm, completion, memory_defined,
+                  mxaxis, myaxis, mxnumdat, mynumdat, mtitle, mxlabel, mylabel, mzlabel, status);
 }
 
 void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
@@ -206,16 +236,8 @@ void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const f
   IO_TIMES(day1, cpu1, status);
   IO_WRITE(seconds_line("INFO: CPU time (seconds) for transformation = ", cpu1 - cpu0), status);
   IO_WRITE(seconds_line("      Elapse time (seconds) for transformation = ", day1 - day0), status);
-  mtitle = label_copy(title);
-  mxlabel = label_copy(xlabel);
-  mylabel = label_copy(ylabel);
-  mzlabel = label_copy(zlabel);
-  MA_RCOPY(xmaxdat, 1, xaxis, 1, 1, xendelm, 1, xmaxdat, 1, mxaxis, status);
-  MA_RCOPY(ymaxdat, 1, yaxis, 1, 1, yendelm, 1, ymaxdat, 1, myaxis, status);
-  mxnumdat = mxendelm;
-  mynumdat = myendelm;
-  if (status == kStatusGood) {
-    memory_defined = true;
-    completion = 0;
-  }
+  const MemoryResult result{title, xlabel, ylabel, zlabel, xaxis, xmaxdat, xendelm,
+                            yaxis, ymaxdat, yendelm};
+  describe_result(result, xmaxdat, ymaxdat, mxendelm, myendelm, completion, memory_defined,
+                  mxaxis, myaxis, mxnumdat, mynumdat, mtitle, mxlabel, mylabel, mzlabel, status);
 }
