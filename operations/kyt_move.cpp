@@ -30,17 +30,6 @@ MoveAnswers& answers() {
   return kept;
 }
 
-void ask_real(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
-              const std::vector<std::string>& help, const std::string& error, float& value,
-              int& status) {
-  const std::vector<std::string> errors{error};
-  const int n = static_cast<int>(help.size());
-  if (gui)
-    GS_INPR(range, minimum, maximum, true, prompt, n, help, 1, errors, value, status);
-  else
-    IO_INPR(range, minimum, maximum, true, prompt, n, help, 1, errors, value, status);
-}
-
 // The axis spacing at element START: to the next element, or from the one
 // before when START is the last of the array.
 float spacing_at(const float* axis, int maxdat, int start) {
@@ -51,11 +40,11 @@ float spacing_at(const float* axis, int maxdat, int start) {
 
 }  // namespace
 
-void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-              const float* data, const float* variances, int xstrelm, int ystrelm, int xendelm,
-              int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
-              int& completion, float* mxaxis, float* myaxis, float* mdata, float* mvariances,
-              int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, int& status) {
+void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
+              const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
+              bool variances_exist, float x_pixel_size, float y_pixel_size, int& completion,
+              float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
+              int& mystrelm, int& mxendelm, int& myendelm, int& status) {
   constexpr const char* kPos = "Subroutine KYT_MOVE V0.11";
   if (!kyt_worker_entry(status, kPos, xmaxdat, ymaxdat, {xstrelm, ystrelm, xendelm, yendelm}))
     return;
@@ -80,25 +69,25 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
     IO_WRITE("INFO: First the data is rotated about a fixed coordinate, THEN a", status);
     IO_WRITE("INFO: translation is applied. (Output in the memory)", status);
     float degrees = kept.angle * kDegrees;
-    ask_real(false, true, -360.0f, 360.0f, "ROTATION ANGLE (DEGREES)",
-             {"Angle of rotation in degrees (positive angle is anti-clockwise rotation)"},
-             "Enter angle within given range", degrees, status);
+    kyt_ask_float(false, true, -360.0f, 360.0f, "ROTATION ANGLE (DEGREES)",
+                  {"Angle of rotation in degrees (positive angle is anti-clockwise rotation)"},
+                  "Enter angle within given range", degrees, status);
     if (status != kStatusGood) return;
     kept.angle = degrees / kDegrees;
     if (degrees != 0.0f) {
       kept.x_centre = (xaxis[xstrelm - 1] + xaxis[xendelm - 1]) / 2.0f;
       kept.y_centre = (yaxis[ystrelm - 1] + yaxis[yendelm - 1]) / 2.0f;
-      ask_real(false, false, 0.0f, 0.0f, "X CENTRE ROTATION",
-               {"X-coordinate of centre of rotation"}, real_error, kept.x_centre, status);
-      ask_real(false, false, 0.0f, 0.0f, "Y CENTRE ROTATION",
-               {"Y-coordinate of centre of rotation"}, real_error, kept.y_centre, status);
+      kyt_ask_float(false, false, 0.0f, 0.0f, "X CENTRE ROTATION",
+                    {"X-coordinate of centre of rotation"}, real_error, kept.x_centre, status);
+      kyt_ask_float(false, false, 0.0f, 0.0f, "Y CENTRE ROTATION",
+                    {"Y-coordinate of centre of rotation"}, real_error, kept.y_centre, status);
     }
-    ask_real(false, false, 0.0f, 0.0f, "X TRANSLATION",
-             {"X-component of translation vector (data coordinates)"}, real_error,
-             kept.x_translation, status);
-    ask_real(false, false, 0.0f, 0.0f, "Y TRANSLATION",
-             {"Y-component of translation vector (data coordinates)"}, real_error,
-             kept.y_translation, status);
+    kyt_ask_float(false, false, 0.0f, 0.0f, "X TRANSLATION",
+                  {"X-component of translation vector (data coordinates)"}, real_error,
+                  kept.x_translation, status);
+    kyt_ask_float(false, false, 0.0f, 0.0f, "Y TRANSLATION",
+                  {"Y-component of translation vector (data coordinates)"}, real_error,
+                  kept.y_translation, status);
   } else {
     for (const char* line : {"INFO: Enter two input coordinates followed by their corresponding",
                              "INFO: output coordinates from which a rotation and/or ",
@@ -114,10 +103,10 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
     std::array<float, 8> points = kept.points;
     for (int k = 0; k < 8; ++k) {
       const char axis = k % 2 == 0 ? 'X' : 'Y';
-      ask_real(false, false, 0.0f, 0.0f,
-               std::string(kWhich[k / 2]) + " " + axis + "-COORDINATE",
-               {std::string("Enter ") + axis + "-component of " + kWords[k / 2] + " coordinate"},
-               real_error, points[k], status);
+      kyt_ask_float(
+          false, false, 0.0f, 0.0f, std::string(kWhich[k / 2]) + " " + axis + "-COORDINATE",
+          {std::string("Enter ") + axis + "-component of " + kWords[k / 2] + " coordinate"},
+          real_error, points[k], status);
     }
     if (status != kStatusGood) return;
     kept.points = points;
@@ -127,8 +116,7 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                             kept.x_translation, kept.y_translation, misfit, status);
     char field[32];
     std::snprintf(field, sizeof field, "%8.4f", static_cast<double>(misfit));
-    IO_WRITE(std::string("INFO: Estimated distance error at transformation coordinates = ") +
-                 field,
+    IO_WRITE(std::string("INFO: Estimated distance error at transformation coordinates = ") + field,
              status);
   }
   if (status != kStatusGood) return;
@@ -190,13 +178,13 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
                  kept.angle, x_shift, y_shift, 1, 1, xmaxdat, ymaxdat, out.xs, out.ys, out.xe,
                  out.ye, result, status);
     else if (variance)
-      MA_RTRANSFORM(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, x_centre,
-                    y_centre, kept.angle, x_shift, y_shift, x_pixel_size, y_pixel_size,
-                    xmaxdat, ymaxdat, out.xs, out.ys, out.xe, out.ye, result, status);
+      MA_RTRANSFORM(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, x_centre, y_centre,
+                    kept.angle, x_shift, y_shift, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat,
+                    out.xs, out.ys, out.xe, out.ye, result, status);
     else
-      MA_2DTRANSFORM(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, x_centre,
-                     y_centre, kept.angle, x_shift, y_shift, x_pixel_size, y_pixel_size,
-                     xmaxdat, ymaxdat, out.xs, out.ys, out.xe, out.ye, result, status);
+      MA_2DTRANSFORM(xmaxdat, ymaxdat, in, xstrelm, ystrelm, xendelm, yendelm, x_centre, y_centre,
+                     kept.angle, x_shift, y_shift, x_pixel_size, y_pixel_size, xmaxdat, ymaxdat,
+                     out.xs, out.ys, out.xe, out.ye, result, status);
   };
   transform(data, mdata, false);
   IO_TIMES(day1, cpu1, status);
@@ -219,8 +207,7 @@ void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat
   const std::string error = "Enter valid real value";
   auto first_help = [](const char* axis) {
     return std::vector<std::string>{
-        std::string("Enter the axis value for the first element of the ") + axis +
-            ". This value",
+        std::string("Enter the axis value for the first element of the ") + axis + ". This value",
         "corresponds to the axis value for the MIDDLE of the first pixel. All",
         "axis element values refer to the middle of the pixels. The normal",
         "default value is 0.5 for axes which are number 1, 2, 3, etc."};
@@ -233,14 +220,14 @@ void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat
         "with negative axes in mind ! A value of 1.0 corresponds",
         "to a normal 1, 2, 3, scaling per pixel."};
   };
-  ask_real(gui, false, 0.0f, 0.0f, "1ST X-AXIS ELEMENT VALUE", first_help("X-axis"), error,
-           x_first, status);
-  ask_real(gui, false, 0.0f, 0.0f, "X-AXIS ELEMENT INCREMENT", step_help("X-axis"), error,
-           x_step, status);
-  ask_real(gui, false, 0.0f, 0.0f, "1ST Y-AXIS ELEMENT VALUE", first_help("Y-axis"), error,
-           y_first, status);
-  ask_real(gui, false, 0.0f, 0.0f, "Y-AXIS ELEMENT INCREMENT", step_help("Y-axis"), error,
-           y_step, status);
+  kyt_ask_float(gui, false, 0.0f, 0.0f, "1ST X-AXIS ELEMENT VALUE", first_help("X-axis"), error,
+                x_first, status);
+  kyt_ask_float(gui, false, 0.0f, 0.0f, "X-AXIS ELEMENT INCREMENT", step_help("X-axis"), error,
+                x_step, status);
+  kyt_ask_float(gui, false, 0.0f, 0.0f, "1ST Y-AXIS ELEMENT VALUE", first_help("Y-axis"), error,
+                y_first, status);
+  kyt_ask_float(gui, false, 0.0f, 0.0f, "Y-AXIS ELEMENT INCREMENT", step_help("Y-axis"), error,
+                y_step, status);
   if (status != kStatusGood) return;
   KYT_AXES(xmaxdat, xnumdat, x_first, x_step, xaxis, status);
   KYT_AXES(ymaxdat, ynumdat, y_first, y_step, yaxis, status);
