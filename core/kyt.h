@@ -35,6 +35,7 @@
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
+#include "kyt_row_model.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
 #include "kyt_fit_parameters.h"

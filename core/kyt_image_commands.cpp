@@ -75,6 +75,56 @@ bool kyt_image_command(std::string_view body, KytSession& s, std::string& next, 
   } else if (body == "OFFSET/SCALE") {
     KYT_OFFSET(xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, a.DATA, a.VARIANCES,
                a.MDATA, a.MVARIANCES, status);
+  } else if (body == "FLIP") {
+    KYT_FLIP(var, xm, ym, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.VARIANCES,
+             status);
+  } else if (body == "AXES SCALES") {
+    KYT_AXESSCALES(false, xm, ym, e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
+                   e.YENDELM, a.XAXIS, a.YAXIS, status);
+  } else if (body == "MOVE/ROTATE") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    int completion = 1;
+    KYT_MOVE(xm, ym, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, e.XSTRELM, e.YSTRELM, e.XENDELM,
+             e.YENDELM, var, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, completion, a.MXAXIS,
+             a.MYAXIS, a.MDATA, a.MVARIANCES, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM,
+             status);
+    // Only a completed move describes the memory anew.
+    if (status == kStatusGood && completion == 0)
+      kyt_memory_bookkeeping(body, completion, status, m.DEFINED, s, next);
+  } else if (body == "REBIN" || body == "RE-BIN") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    const bool defined_before = m.DEFINED;
+    int completion = 1;
+    KYT_REBIN(false, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, xm, ym, a.XAXIS, a.YAXIS, a.DATA,
+              a.VARIANCES, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, var, completion,
+              a.MXAXIS, a.MYAXIS, a.MDATA, a.MVARIANCES, me.XSTRELM, me.YSTRELM, me.XENDELM,
+              me.YENDELM, me.XNUMDAT, me.YNUMDAT, m.X_PIXEL_SIZE, m.Y_PIXEL_SIZE, status);
+    kyt_memory_bookkeeping(body, completion, status, defined_before, s, next);
+  } else if (body == "TRANSPOSE" || body == "REFLECT") {
+    DataDescriptor& m = s.memory;
+    DataExtent& me = m.extent;
+    const bool defined_before = m.DEFINED;
+    int completion = 1;
+    if (body == "TRANSPOSE")
+      KYT_TRANSPOSE(false, xm, ym, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, e.XNUMDAT,
+                    e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE,
+                    s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, var, completion, m.DEFINED,
+                    a.MXAXIS, a.MYAXIS, a.MDATA, a.MVARIANCES, me.XNUMDAT, me.YNUMDAT,
+                    me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM, m.TITLE, m.XLABEL,
+                    m.YLABEL, m.ZLABEL, status);
+    else
+      KYT_REFLECT(false, xm, ym, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, e.XNUMDAT, e.YNUMDAT,
+                  e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL,
+                  s.data.YLABEL, s.data.ZLABEL, var, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
+                  completion, m.DEFINED, a.MXAXIS, a.MYAXIS, a.MDATA, a.MVARIANCES, me.XNUMDAT,
+                  me.YNUMDAT, me.XSTRELM, me.YSTRELM, me.XENDELM, me.YENDELM, m.TITLE,
+                  m.XLABEL, m.YLABEL, m.ZLABEL, status);
+    if (status == kStatusGood)
+      kyt_memory_bookkeeping(body, completion, status, defined_before, s, next);
+    else
+      m.DEFINED = defined_before;
   } else if (body == "HISTOGRAM" || body == "AUTOCORRELATION" || body == "POWER SPECTRUM" ||
              body == "MEDIAN FILTER" || body == "BLUR" || body == "SPATIAL FILTERING" ||
              body == "SURFACE INTERPOLATION") {

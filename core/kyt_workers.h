@@ -23,21 +23,20 @@
 #include "kyt_detector_response.h"
 #include "kyt_fourier.h"
 #include "kyt_measures.h"
+#include "kyt_mirror.h"
+#include "kyt_move.h"
+#include "kyt_rebin.h"
 #include "kyt_data_creation.h"
 
 // ---------------------------------------------- on the current data only
 
 void KYT_ASPECTRATIO(int& status);
-void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, float* xaxis, float* yaxis,
-                    int& status);
+// AXES SCALES, MOVE/ROTATE: kyt_move.h.
 void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, float* data, const float* xaxis, const float* yaxis,
                     const std::string& title, const std::string& xlabel,
                     const std::string& ylabel, const std::string& zlabel, float x_pixel_size,
                     float y_pixel_size, int& status);
-void KYT_FLIP(bool variances_exist, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-              int xendelm, int yendelm, float* data, float* variances, int& status);
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
@@ -58,44 +57,12 @@ void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
 // -------------------------------- with the memory, or into the memory
 
-void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-              const float* data, const float* variances, int xstrelm, int ystrelm, int xendelm,
-              int yendelm, bool variances_exist, float x_pixel_size, float y_pixel_size,
-              float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
-              int& mystrelm, int& mxendelm, int& myendelm, int& status);
 void KYT_PREDICTOR(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                    int yendelm, const float* xaxis, const float* yaxis, const float* data,
                    int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, float* mxaxis,
                    float* myaxis, float* mdata, int& status);
-// REBIN and RE-BIN; COMPLETION -1 on entry, 0 when the re-binning completed.
-void KYT_REBIN(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, int ymaxdat,
-               const float* xaxis, const float* yaxis, const float* data,
-               const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
-               bool variances_exist, int& completion, float* mxaxis, float* myaxis,
-               float* mdata, float* mvariances, int& mxstrelm, int& mystrelm, int& mxendelm,
-               int& myendelm, int& mxnumdat, int& mynumdat, float& mx_pixel_size,
-               float& my_pixel_size, int& status);
-void KYT_REFLECT(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                 const float* data, const float* variances, int xnumdat, int ynumdat,
-                 int xstrelm, int ystrelm, int xendelm, int yendelm, const std::string& title,
-                 const std::string& xlabel, const std::string& ylabel,
-                 const std::string& zlabel, bool variances_exist, float x_pixel_size,
-                 float y_pixel_size, int& completion, bool& memory_defined, float* mxaxis,
-                 float* myaxis, float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
-                 int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                 std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                 std::string& mzlabel, int& status);
-// COMPLETION 0 done, 1 the transposed ROI does not fit the arrays.
-void KYT_TRANSPOSE(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
-                   const float* data, const float* variances, int xnumdat, int ynumdat,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm,
-                   const std::string& title, const std::string& xlabel,
-                   const std::string& ylabel, const std::string& zlabel, bool variances_exist,
-                   int& completion, bool& memory_defined, float* mxaxis, float* myaxis,
-                   float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
-                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
-                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
-                   std::string& mzlabel, int& status);
+// REBIN and RE-BIN: kyt_rebin.h.
+// FLIP, TRANSPOSE, REFLECT: kyt_mirror.h.
 
 // ---------------------------------------- dialogue routines (status only)
 

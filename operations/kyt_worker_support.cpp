@@ -49,6 +49,17 @@ void kyt_ask_int(bool gui, bool range, int minimum, int maximum, std::string_vie
             errors, value, status);
 }
 
+void kyt_ask_float(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
+                   const std::vector<std::string>& help, const std::string& error, float& value,
+                   int& status) {
+  const std::vector<std::string> errors{error};
+  const int n = static_cast<int>(help.size());
+  if (gui)
+    GS_INPR(range, minimum, maximum, true, prompt, n, help, 1, errors, value, status);
+  else
+    IO_INPR(range, minimum, maximum, true, prompt, n, help, 1, errors, value, status);
+}
+
 void kyt_ask_yes_no(bool gui, std::string_view prompt, const std::vector<std::string>& help,
                     const std::string& error, bool& value, int& status) {
   const std::vector<std::string> errors{error};

@@ -54,6 +54,10 @@ inline float kyt_to_float(double v) {
 void kyt_ask_int(bool gui, bool range, int minimum, int maximum, std::string_view prompt,
                  const std::vector<std::string>& help, const std::string& error, int& value,
                  int& status);
+// A real value with its default shown.
+void kyt_ask_float(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
+                   const std::vector<std::string>& help, const std::string& error, float& value,
+                   int& status);
 void kyt_ask_yes_no(bool gui, std::string_view prompt, const std::vector<std::string>& help,
                     const std::string& error, bool& value, int& status);
 // The question "RESET "status"" after a bad STATUS (asked with a good
