@@ -14,10 +14,7 @@
 
 namespace {
 
-inline std::size_t at(int x, int y, int xdim) {
-  return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xdim) +
-         static_cast<std::size_t>(x - 1);
-}
+inline std::size_t at(int x, int y, int xdim) { return ma_index(x, y, xdim); }
 
 // The output pixel (1-based) holding coordinate V: trunc(V) + 1, saturated
 // so that an extreme or non-finite distortion gives a far-away index (a
@@ -53,11 +50,28 @@ class Rebinning {
  public:
   Rebinning(const char* position, int xstrelm, int ystrelm, int xendelm, int yendelm, int c0,
             int r0, int c1, int r1, int xmaxdat, int ymaxdat, int xmax_work, int ymax_work)
-      : pos_(position), c0_(c0), r0_(r0), c1_(c1), r1_(r1), xmaxdat_(xmaxdat),
-        ymaxdat_(ymaxdat), wx_(xmax_work), wy_(ymax_work) {
-    (void)xstrelm, (void)ystrelm, (void)xendelm, (void)yendelm;
+      : pos_(position), xstrelm_(xstrelm), ystrelm_(ystrelm), xendelm_(xendelm),
+        yendelm_(yendelm), c0_(c0), r0_(r0), c1_(c1), r1_(r1), xmaxdat_(xmaxdat),
+        ymaxdat_(ymaxdat), wx_(xmax_work), wy_(ymax_work) {}
+
+  float hx() const { return hx_; }
+  float hy() const { return hy_; }
+
+  // Checks the arguments, takes the half pixel widths, sets the X edges and
+  // the evaluation's scratch space and notes the starting time; false after
+  // a fault.  SHOW_HALF writes the half widths to the standard output.
+  bool open(const float* x_axis, const float* y_axis, float* x_edges, bool show_half,
+            int& status) {
+    if (!check(xstrelm_, ystrelm_, xendelm_, yendelm_, status)) return false;
+    hx_ = half_width(x_axis, xstrelm_, xendelm_);
+    hy_ = half_width(y_axis, ystrelm_, yendelm_);
+    if (show_half) std::cout << "x_half, y_half = " << fixed(hx_, 12, 6) << fixed(hy_, 12, 6) << '\n';
+    prepare(x_axis, hx_, x_edges);
+    start(status);
+    return true;
   }
 
+ private:
   bool check(int xstrelm, int ystrelm, int xendelm, int yendelm, int& status) const {
     if (xmaxdat_ < 1) return st_set(status, kKytBase + 1, pos_), false;
     if (ymaxdat_ < 1) return st_set(status, kKytBase + 2, pos_), false;
@@ -80,6 +94,7 @@ class Rebinning {
   }
 
   // Evaluates both surfaces for the block starting at row S: N edge rows.
+ public:
   void block(int s, const float* y_axis, float hy, const KytSplineSurface& xs,
              const KytSplineSurface& ys, float* y_edges, const float* x_edges, float* dx,
              float* dy, int& n, int& status) {
@@ -134,6 +149,8 @@ class Rebinning {
 
  private:
   const char* pos_;
+  int xstrelm_, ystrelm_, xendelm_, yendelm_;
+  float hx_ = 0.5f, hy_ = 0.5f;
   int c0_, r0_, c1_, r1_, xmaxdat_, ymaxdat_, wx_, wy_;
   std::vector<float> x_work_, y_work_;
   std::vector<int> x_intervals_, y_intervals_;
@@ -217,12 +234,8 @@ void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float
   if (st_bad_entry(status, kPos)) return;
   Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
                  xmax_work, ymax_work);
-  if (!work.check(xstrelm, ystrelm, xendelm, yendelm, status)) return;
-  const float hx = half_width(x_axis, xstrelm, xendelm);
-  const float hy = half_width(y_axis, ystrelm, yendelm);
-  std::cout << "x_half, y_half = " << fixed(hx, 12, 6) << fixed(hy, 12, 6) << '\n';
-  work.prepare(x_axis, hx, x_edges);
-  work.start(status);
+  if (!work.open(x_axis, y_axis, x_edges, true, status)) return;
+  const float hx = work.hx(), hy = work.hy();
   const float* dx = x_distortion_values;
   const float* dy = y_distortion_values;
   const int w = xmax_work;
@@ -277,11 +290,8 @@ void KYT_CORR6_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float
   if (st_bad_entry(status, kPos)) return;
   Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
                  xmax_work, ymax_work);
-  if (!work.check(xstrelm, ystrelm, xendelm, yendelm, status)) return;
-  const float hx = half_width(x_axis, xstrelm, xendelm);
-  const float hy = half_width(y_axis, ystrelm, yendelm);
-  work.prepare(x_axis, hx, x_edges);
-  work.start(status);
+  if (!work.open(x_axis, y_axis, x_edges, false, status)) return;
+  const float hy = work.hy();
   float* px = x_distortion_values;
   float* py = y_distortion_values;
   const int w = xmax_work;
