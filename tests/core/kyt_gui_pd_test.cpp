@@ -96,7 +96,8 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     define_data(40, 30);
     data_.X_PIXEL_SIZE = 1.745329e-2f;
     data_.Y_PIXEL_SIZE = 2.793e-4f;
-    run({"INPUT", good.string(), "INPUT", bad.string(), "O.K.", "EXIT"});
+    // The good image passes through the correction form (all switches off).
+    run({"INPUT", good.string(), "O.K.", "INPUT", bad.string(), "O.K.", "EXIT"});
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_TRUE(data_.DEFINED);
     EXPECT_EQ(roi().XNUMDAT, 4);
@@ -413,6 +414,49 @@ TEST(PowderMenuTexts, ItemsHelpAndHelpText) {
   const auto& text = kyt_gui_pd_help_text();
   EXPECT_LE(text.size(), 130u);
   for (const auto& line : text) EXPECT_LE(line.size(), 50u) << line;
+}
+
+// CORRECTION with every switch off saves the eight keys and changes nothing.
+TEST_F(PowderMenu, CorrectionWithEverySwitchOffSavesTheKeys) {
+  define_data(40, 30);
+  const float before = KYT_COM_ARRAYS.DATA[5];
+  run({"CORRECTION", "FF MULTIPLIER", "250.0", "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[5], before);
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_EQ(key("FF_SCALER"), 250.0f);
+  int retstat = 0, length = 0;
+  bool flag = true;
+  std::string text;
+  IO_INQ_LKEYVALUE("SD_CORRECTION", flag, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_FALSE(flag);
+  IO_INQ_KEYVALUE("SD_FILE", length, text, retstat, status);
+  EXPECT_EQ(text.substr(0, length), "spatial.spline");
+  IO_INQ_KEYVALUE("DARK_CURRENT_FILE", length, text, retstat, status);
+  EXPECT_EQ(text.substr(0, length), "dark_current.bin");
+}
+
+// A spline file the correction cannot take: its warning, the data as it was.
+TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
+  define_data(40, 30);
+  const auto dir = scratch("pd_spline");
+  std::filesystem::create_directories(dir);
+  const auto spline = dir / "big.spline";
+  std::ofstream(spline) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
+                           "  VALID REGION\n"
+                           " 0.0000000E+00 0.0000000E+00 0.4000000E+02 0.3000000E+02\n\n"
+                           "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+                           " 0.1000000E+04 0.1000000E+03 0.1000000E+03\n\n"
+                           "  X-DISTORTION\n   101     8\n";
+  const float before = KYT_COM_ARRAYS.DATA[5];
+  run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "O.K.",
+       "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_GE(drawn("TOO MANY COEFFICIENTS"), 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[5], before);
+  EXPECT_TRUE(data_.DEFINED);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
