@@ -40,6 +40,29 @@ void save_text(const char* key, const std::string& value, int& status) {
   IO_SET_KEYVALUE(key, static_cast<int>(value.size()), value, retstat, status);
 }
 
+// The eight keys in their order: SAVE writes them, else they are read (a
+// missing key keeps the value).
+void keys(bool save, CorrectionAnswers& v, int& status) {
+  int retstat = 0;
+  auto logical = [&](const char* key, bool& value) {
+    if (save) IO_SET_LKEYVALUE(key, value, retstat, status);
+    else IO_INQ_LKEYVALUE(key, value, retstat, status);
+  };
+  auto text = [&](const char* key, std::string& value) {
+    if (save) save_text(key, value, status);
+    else inquire_text(key, value, status);
+  };
+  logical("DARK_CURRENT_CORRECTION", v.dark_current);
+  text("DARK_CURRENT_FILE", v.dark_current_file);
+  logical("FF_CORRECTION", v.flat_field);
+  text("FF_FILE", v.flat_field_file);
+  logical("FF_SCALE", v.scale);
+  if (save) IO_SET_RKEYVALUE("FF_SCALER", v.scaler, retstat, status);
+  else IO_INQ_RKEYVALUE("FF_SCALER", v.scaler, retstat, status);
+  logical("SD_CORRECTION", v.spatial);
+  text("SD_FILE", v.spline_file);
+}
+
 void warning_box(const char* line, int& status) {
   const std::vector<std::string> lines = {line};
   GS_FWARNING(1, 1, lines, status);
@@ -191,14 +214,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   float overload = 100000.0f;
   IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", overload, retstat, status);
   CorrectionAnswers& v = saved;
-  IO_INQ_LKEYVALUE("DARK_CURRENT_CORRECTION", v.dark_current, retstat, status);
-  inquire_text("DARK_CURRENT_FILE", v.dark_current_file, status);
-  IO_INQ_LKEYVALUE("FF_CORRECTION", v.flat_field, retstat, status);
-  inquire_text("FF_FILE", v.flat_field_file, status);
-  IO_INQ_LKEYVALUE("FF_SCALE", v.scale, retstat, status);
-  IO_INQ_RKEYVALUE("FF_SCALER", v.scaler, retstat, status);
-  IO_INQ_LKEYVALUE("SD_CORRECTION", v.spatial, retstat, status);
-  inquire_text("SD_FILE", v.spline_file, status);
+  keys(false, v, status);
 
   KYT_INP_CORRECTION(v.dark_current, v.dark_current_file, v.flat_field, v.flat_field_file,
                      v.scale, v.scaler, v.spatial, v.spline_file, status);
@@ -207,14 +223,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
     return;
   }
   if (status != kStatusGood) return;
-  IO_SET_LKEYVALUE("DARK_CURRENT_CORRECTION", v.dark_current, retstat, status);
-  save_text("DARK_CURRENT_FILE", v.dark_current_file, status);
-  IO_SET_LKEYVALUE("FF_CORRECTION", v.flat_field, retstat, status);
-  save_text("FF_FILE", v.flat_field_file, status);
-  IO_SET_LKEYVALUE("FF_SCALE", v.scale, retstat, status);
-  IO_SET_RKEYVALUE("FF_SCALER", v.scaler, retstat, status);
-  IO_SET_LKEYVALUE("SD_CORRECTION", v.spatial, retstat, status);
-  save_text("SD_FILE", v.spline_file, status);
+  keys(true, v, status);
 
   const DataExtent& e = data.extent;
   if (v.dark_current) {
