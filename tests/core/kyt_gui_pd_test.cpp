@@ -459,4 +459,48 @@ TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
   std::filesystem::remove_all(dir);
 }
 
+// The spatial step with a spline of no distortion over the whole image: the
+// corrected image is the current data (the spline's pixel sizes, the whole
+// array as region), the uncorrected one the memory.
+TEST_F(PowderMenu, CorrectionSpatialStepLeavesTheUncorrectedImageInTheMemory) {
+  define_data(40, 30);
+  KYT_COM_ARRAYS.current = DataExtent{40, 30, 3, 2, 20, 10};
+  const auto dir = scratch("pd_spline");
+  std::filesystem::create_directories(dir);
+  const auto spline = dir / "zero.spline";
+  {
+    const std::string knots = " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00"
+                              " 0.5000000E+02\n 0.5000000E+02 0.5000000E+02 0.5000000E+02\n";
+    std::string zeros;
+    for (int k = 0; k < 16; ++k) zeros += std::string(" 0.0000000E+00") + (k % 5 == 4 || k == 15 ? "\n" : "");
+    std::string surface = "    8     8\n" + knots + knots + zeros;
+    surface.insert(0, " ");
+    std::ofstream(spline) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
+                             "  VALID REGION\n"
+                             " 0.0000000E+00 0.0000000E+00 0.4000000E+02 0.3000000E+02\n\n"
+                             "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+                             " 0.1000000E+04 0.5000000E+02 0.7500000E+02\n\n"
+                             "  X-DISTORTION\n"
+                          << surface << "\n  Y-DISTORTION\n" << surface;
+  }
+  run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_GE(drawn("CORRECTION COMPLETE"), 1);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().YSTRELM, 1);
+  EXPECT_EQ(roi().XENDELM, 40);
+  EXPECT_EQ(roi().YENDELM, 30);
+  EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 50e-6f);
+  EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 75e-6f);
+  EXPECT_TRUE(memory_.DEFINED);
+  // Corrected: the old region copied, nothing elsewhere.
+  EXPECT_NEAR(a.DATA[(5 - 1) * a.XMAXDAT + (7 - 1)], 7.0f + 5.0f, 1e-4f);
+  EXPECT_EQ(a.DATA[(15 - 1) * a.XMAXDAT + (7 - 1)], 0.0f);
+  // Uncorrected in the memory, with its own region.
+  EXPECT_EQ(a.MDATA[(15 - 1) * a.XMAXDAT + (7 - 1)], 7.0f + 15.0f);
+  EXPECT_EQ(memory_extent_.XENDELM, 20);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
