@@ -32,6 +32,10 @@
 #include "kyt_sequence.h"
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
+// correction/
+#include "kyt_corr_spatial.h"
+#include "kyt_gui_correction.h"
+#include "kyt_spline_file.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"

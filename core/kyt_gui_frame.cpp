@@ -79,6 +79,7 @@ void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
   e.XSTRELM = e.YSTRELM = 1;
   e.XENDELM = e.XNUMDAT;
   e.YENDELM = e.YNUMDAT;
+  if (frame.after_input != nullptr) frame.after_input(s, status);
 }
 
 // The common items; false for an item the frame does not know.

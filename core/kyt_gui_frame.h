@@ -58,6 +58,8 @@ struct KytGuiMenuFrame {
   bool display_needs_data = true;
   std::array<std::string, 2> input_prompt;  // the two prompt lines of INPUT
   void (*help_text)(bool gui, int& status) = nullptr;  // HELP
+  // Run after every successful INPUT (the powder menu's detector correction).
+  void (*after_input)(KytSession& s, int& status) = nullptr;
 };
 
 // The loop state a menu's own items may read and set.

@@ -9,6 +9,7 @@
 #include "kyt_cake_menu.h"
 #include "kyt_calibrant.h"
 #include "kyt_geometry.h"
+#include "kyt_gui_correction.h"
 #include "kyt_integrate.h"
 #include "kyt_tilt.h"
 #include "ov.h"
@@ -53,7 +54,7 @@ class PowderItems {
       integrate(status);
     } else if (item == "CORRECTION") {
       if (data_needed() || memory_missing(status)) return true;
-      kyt_gui_not_available(item, status);
+      KYT_GUI_CORRECTION(s_.flags.VARIANCES_EXIST, s_.data, s_.memory, status);
     } else {
       return false;
     }
@@ -195,6 +196,11 @@ const KytGuiMenuFrame& kyt_gui_pd_frame() {
     f.input_prompt = {"SELECT FILE TO INPUT OF IMAGE DATA",
                       "(click on \"HELP\" for list of formats)"};
     f.help_text = &KYT_GUI_PDHELP;
+    // Each image read passes through the detector correction form.
+    f.after_input = [](KytSession& s, int& status) {
+      if (s.flags.MEMORY_EXISTS)
+        KYT_GUI_CORRECTION(s.flags.VARIANCES_EXIST, s.data, s.memory, status);
+    };
     return f;
   }();
   return kFrame;

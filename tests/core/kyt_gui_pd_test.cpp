@@ -96,7 +96,8 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     define_data(40, 30);
     data_.X_PIXEL_SIZE = 1.745329e-2f;
     data_.Y_PIXEL_SIZE = 2.793e-4f;
-    run({"INPUT", good.string(), "INPUT", bad.string(), "O.K.", "EXIT"});
+    // The good image passes through the correction form (all switches off).
+    run({"INPUT", good.string(), "O.K.", "INPUT", bad.string(), "O.K.", "EXIT"});
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_TRUE(data_.DEFINED);
     EXPECT_EQ(roi().XNUMDAT, 4);
@@ -413,6 +414,93 @@ TEST(PowderMenuTexts, ItemsHelpAndHelpText) {
   const auto& text = kyt_gui_pd_help_text();
   EXPECT_LE(text.size(), 130u);
   for (const auto& line : text) EXPECT_LE(line.size(), 50u) << line;
+}
+
+// CORRECTION with every switch off saves the eight keys and changes nothing.
+TEST_F(PowderMenu, CorrectionWithEverySwitchOffSavesTheKeys) {
+  define_data(40, 30);
+  const float before = KYT_COM_ARRAYS.DATA[5];
+  run({"CORRECTION", "FF MULTIPLIER", "250.0", "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[5], before);
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_EQ(key("FF_SCALER"), 250.0f);
+  int retstat = 0, length = 0;
+  bool flag = true;
+  std::string text;
+  IO_INQ_LKEYVALUE("SD_CORRECTION", flag, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_FALSE(flag);
+  IO_INQ_KEYVALUE("SD_FILE", length, text, retstat, status);
+  EXPECT_EQ(text.substr(0, length), "spatial.spline");
+  IO_INQ_KEYVALUE("DARK_CURRENT_FILE", length, text, retstat, status);
+  EXPECT_EQ(text.substr(0, length), "dark_current.bin");
+}
+
+// A spline file the correction cannot take: its warning, the data as it was.
+TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
+  define_data(40, 30);
+  const auto dir = scratch("pd_spline");
+  std::filesystem::create_directories(dir);
+  const auto spline = dir / "big.spline";
+  std::ofstream(spline) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
+                           "  VALID REGION\n"
+                           " 0.0000000E+00 0.0000000E+00 0.4000000E+02 0.3000000E+02\n\n"
+                           "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+                           " 0.1000000E+04 0.1000000E+03 0.1000000E+03\n\n"
+                           "  X-DISTORTION\n   101     8\n";
+  const float before = KYT_COM_ARRAYS.DATA[5];
+  run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "O.K.",
+       "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_GE(drawn("TOO MANY COEFFICIENTS"), 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[5], before);
+  EXPECT_TRUE(data_.DEFINED);
+  std::filesystem::remove_all(dir);
+}
+
+// The spatial step with a spline of no distortion over the whole image: the
+// corrected image is the current data (the spline's pixel sizes, the whole
+// array as region), the uncorrected one the memory.
+TEST_F(PowderMenu, CorrectionSpatialStepLeavesTheUncorrectedImageInTheMemory) {
+  define_data(40, 30);
+  KYT_COM_ARRAYS.current = DataExtent{40, 30, 3, 2, 20, 10};
+  const auto dir = scratch("pd_spline");
+  std::filesystem::create_directories(dir);
+  const auto spline = dir / "zero.spline";
+  {
+    const std::string knots = " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00"
+                              " 0.5000000E+02\n 0.5000000E+02 0.5000000E+02 0.5000000E+02\n";
+    std::string zeros;
+    for (int k = 0; k < 16; ++k) zeros += std::string(" 0.0000000E+00") + (k % 5 == 4 || k == 15 ? "\n" : "");
+    std::string surface = "    8     8\n" + knots + knots + zeros;
+    surface.insert(0, " ");
+    std::ofstream(spline) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
+                             "  VALID REGION\n"
+                             " 0.0000000E+00 0.0000000E+00 0.4000000E+02 0.3000000E+02\n\n"
+                             "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+                             " 0.1000000E+04 0.5000000E+02 0.7500000E+02\n\n"
+                             "  X-DISTORTION\n"
+                          << surface << "\n  Y-DISTORTION\n" << surface;
+  }
+  run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_GE(drawn("CORRECTION COMPLETE"), 1);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().YSTRELM, 1);
+  EXPECT_EQ(roi().XENDELM, 40);
+  EXPECT_EQ(roi().YENDELM, 30);
+  EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 50e-6f);
+  EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 75e-6f);
+  EXPECT_TRUE(memory_.DEFINED);
+  // Corrected: the old region copied, nothing elsewhere.
+  EXPECT_NEAR(a.DATA[(5 - 1) * a.XMAXDAT + (7 - 1)], 7.0f + 5.0f, 1e-4f);
+  EXPECT_EQ(a.DATA[(15 - 1) * a.XMAXDAT + (7 - 1)], 0.0f);
+  // Uncorrected in the memory, with its own region.
+  EXPECT_EQ(a.MDATA[(15 - 1) * a.XMAXDAT + (7 - 1)], 7.0f + 15.0f);
+  EXPECT_EQ(memory_extent_.XENDELM, 20);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

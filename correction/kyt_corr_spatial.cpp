@@ -1,0 +1,489 @@
+// Spline spatial correction: preparation and the two re-binnings.
+#include "kyt_corr_spatial.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "io.h"
+#include "ma.h"
+
+namespace {
+
+inline std::size_t at(int x, int y, int xdim) { return ma_index(x, y, xdim); }
+
+// The output pixel (1-based) holding coordinate V: trunc(V) + 1, saturated
+// so that an extreme or non-finite distortion gives a far-away index (a
+// left-out pixel), never an overflow.
+inline int cell(float v) {
+  constexpr float kFar = 1.0e9f;
+  if (!(v > -kFar)) return -1000000000;
+  if (!(v < kFar)) return 1000000000;
+  return static_cast<int>(v) + 1;
+}
+
+std::string fixed(double v, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
+  return text;
+}
+std::string int_text(long long v, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*lld", width, v);
+  return text;
+}
+
+// Half the spacing of an axis over START..END; 0.5 for a region one element
+// wide.
+float half_width(const float* axis, int start, int end) {
+  if (end == start) return 0.5f;
+  return (axis[end - 1] - axis[start - 1]) / (2.0f * static_cast<float>(end - start));
+}
+
+// The state shared by the two re-binnings: checks, edges, block evaluation,
+// progress and timing.
+class Rebinning {
+ public:
+  Rebinning(const char* position, int xstrelm, int ystrelm, int xendelm, int yendelm, int c0,
+            int r0, int c1, int r1, int xmaxdat, int ymaxdat, int xmax_work, int ymax_work)
+      : pos_(position), xstrelm_(xstrelm), ystrelm_(ystrelm), xendelm_(xendelm),
+        yendelm_(yendelm), c0_(c0), r0_(r0), c1_(c1), r1_(r1), xmaxdat_(xmaxdat),
+        ymaxdat_(ymaxdat), wx_(xmax_work), wy_(ymax_work) {}
+
+  float hx() const { return hx_; }
+  float hy() const { return hy_; }
+
+  // Checks the arguments, takes the half pixel widths, sets the X edges and
+  // the evaluation's scratch space and notes the starting time; false after
+  // a fault.  SHOW_HALF writes the half widths to the standard output.
+  bool open(const float* x_axis, const float* y_axis, float* x_edges, bool show_half,
+            int& status) {
+    if (!check(xstrelm_, ystrelm_, xendelm_, yendelm_, status)) return false;
+    hx_ = half_width(x_axis, xstrelm_, xendelm_);
+    hy_ = half_width(y_axis, ystrelm_, yendelm_);
+    if (show_half) std::cout << "x_half, y_half = " << fixed(hx_, 12, 6) << fixed(hy_, 12, 6) << '\n';
+    prepare(x_axis, hx_, x_edges);
+    start(status);
+    return true;
+  }
+
+ private:
+  bool check(int xstrelm, int ystrelm, int xendelm, int yendelm, int& status) const {
+    if (xmaxdat_ < 1) return st_set(status, kKytBase + 1, pos_), false;
+    if (ymaxdat_ < 1) return st_set(status, kKytBase + 2, pos_), false;
+    if (xendelm > xmaxdat_ || xstrelm < 1 || xstrelm > xendelm || c0_ < xstrelm ||
+        c1_ > xendelm || c0_ > c1_ || wx_ < c1_ - c0_ + 2)
+      return st_set(status, kKytBase + 5, pos_), false;
+    if (yendelm > ymaxdat_ || ystrelm < 1 || ystrelm > yendelm || r0_ < ystrelm ||
+        r1_ > yendelm || r0_ > r1_ || wy_ < 2)
+      return st_set(status, kKytBase + 6, pos_), false;
+    return true;
+  }
+
+  void prepare(const float* x_axis, float hx, float* x_edges) {
+    for (int k = 1; k <= c1_ - c0_ + 1; ++k) x_edges[k - 1] = x_axis[c0_ + k - 2] - hx;
+    x_edges[c1_ - c0_ + 1] = x_axis[c1_ - 1] + hx;
+    x_work_.assign(static_cast<std::size_t>(4 * wx_), 0.0f);
+    y_work_.assign(static_cast<std::size_t>(4 * wy_), 0.0f);
+    x_intervals_.assign(static_cast<std::size_t>(wx_), 0);
+    y_intervals_.assign(static_cast<std::size_t>(wy_), 0);
+  }
+
+  // Evaluates both surfaces for the block starting at row S: N edge rows.
+ public:
+  void block(int s, const float* y_axis, float hy, const KytSplineSurface& xs,
+             const KytSplineSurface& ys, float* y_edges, const float* x_edges, float* dx,
+             float* dy, int& n, int& status) {
+    n = std::min(r1_ - s + 2, wy_);
+    for (int k = 1; k <= n - 1; ++k) y_edges[k - 1] = y_axis[s + k - 2] - hy;
+    y_edges[n - 1] = y_axis[s + n - 3] + hy;
+    const int w = c1_ - c0_ + 2;
+    for (int which = 0; which < 2 && status == kStatusGood; ++which) {
+      const KytSplineSurface& f = which == 0 ? xs : ys;
+      const int coefficients = std::max(1, (f.num_x_knots - 4) * (f.num_y_knots - 4));
+      MA_CAL_2DNCUBSPLINE(0, f.num_x_knots, f.num_x_knots, f.x_knots, f.num_y_knots,
+                          f.num_y_knots, f.y_knots, coefficients, f.coefficients, wx_, x_edges,
+                          wy_, y_edges, 1, 1, w, n, 4 * wx_, 4 * wy_, which == 0 ? dx : dy,
+                          x_work_.data(), y_work_.data(), x_intervals_.data(),
+                          y_intervals_.data(), status);
+    }
+  }
+
+  void start(int& status) {
+    IO_WRITE("INFO: Starting to correct data for spatial distortion", status);
+    IO_TIMES(time0_, cpu0_, status);
+  }
+
+  void progress(int rows_done, int every, int& status) const {
+    if (rows_done % every != 0) return;
+    const int percent = static_cast<int>(100.0 * rows_done / (r1_ - r0_ + 1));
+    IO_WRITE("INFO: Number of rows re-binned = " + int_text(rows_done, 6) + " (" +
+                 int_text(percent, 3) + "%)",
+             status);
+  }
+
+  void finish(long long x_ignored, long long y_ignored, const char* what, const char* limit,
+              int& status) {
+    int local = kStatusGood;
+    float time1 = 0.0f, cpu1 = 0.0f;
+    IO_TIMES(time1, cpu1, local);
+    IO_WRITE("INFO: Time for correction = " + fixed(time1 - time0_, 12, 2) + " seconds", local);
+    IO_WRITE("INFO: CPU Time for correction = " + fixed(cpu1 - cpu0_, 12, 2) + " seconds",
+             local);
+    const long long counts[2] = {x_ignored, y_ignored};
+    for (int k = 0; k < 2; ++k) {
+      if (counts[k] <= 0) continue;
+      IO_WRITE("WARNING: " + int_text(counts[k], 10) + " " + what +
+                   " have been ignored, because they require",
+               local);
+      IO_WRITE(std::string("         re-binning into more than ") + limit +
+                   " output pixels (" + (k == 0 ? "X" : "Y") + "-direction).",
+               local);
+    }
+    (void)status;
+  }
+
+ private:
+  const char* pos_;
+  int xstrelm_, ystrelm_, xendelm_, yendelm_;
+  float hx_ = 0.5f, hy_ = 0.5f;
+  int c0_, r0_, c1_, r1_, xmaxdat_, ymaxdat_, wx_, wy_;
+  std::vector<float> x_work_, y_work_;
+  std::vector<int> x_intervals_, y_intervals_;
+  float time0_ = 0.0f, cpu0_ = 0.0f;
+};
+
+// The fractions of [LOW, HIGH] in output cells LOW_CELL.. (at most four);
+// false when the span needs more cells, or its sides cross.
+bool fractions(float low, float high, int low_cell, int high_cell, float f[4]) {
+  const float width = high - low;
+  const long long d = static_cast<long long>(high_cell) - low_cell;
+  switch (d) {
+    case 0:
+      f[0] = 1.0f;
+      return true;
+    case 1:
+      f[0] = (static_cast<float>(low_cell) - low) / width;
+      f[1] = 1.0f - f[0];
+      return true;
+    case 2:
+      f[0] = (static_cast<float>(low_cell) - low) / width;
+      f[1] = 1.0f / width;
+      f[2] = 1.0f - f[0] - f[1];
+      return true;
+    case 3:
+      f[0] = (static_cast<float>(low_cell) - low) / width;
+      f[1] = f[2] = 1.0f / width;
+      f[3] = 1.0f - f[0] - f[1] - f[2];
+      return true;
+    default:
+      f[0] = 0.0f;
+      return false;
+  }
+}
+
+// Two coordinates equal to the relative tolerance of the area special cases.
+inline bool same(float a, float b) {
+  if (a == 0.0f && b == 0.0f) return true;
+  return std::fabs(a - b) < 1.0e-5f * std::fabs(b);
+}
+
+struct Point {
+  float x, y;
+};
+
+// The area of the triangle P, BR, TL, axis-parallel sides first.
+float triangle_area(Point p, Point br, Point tl) {
+  float a;
+  if (same(br.x, p.x)) a = 0.5f * (tl.x - p.x) * (br.y - p.y);
+  else if (same(tl.x, p.x)) a = 0.5f * (br.x - p.x) * (tl.y - p.y);
+  else if (same(tl.x, br.x)) a = 0.5f * (p.x - tl.x) * (tl.y - br.y);
+  else if (same(br.y, p.y)) a = 0.5f * (br.x - p.x) * (tl.y - p.y);
+  else if (same(tl.y, p.y)) a = 0.5f * (tl.x - p.x) * (br.y - p.y);
+  else if (same(tl.y, br.y)) a = 0.5f * (tl.x - br.x) * (tl.y - p.y);
+  else {
+    Point v[3] = {p, br, tl};
+    std::sort(v, v + 3, [](Point l, Point r) { return l.x < r.x; });
+    const float line_y = v[0].y + (v[2].y - v[0].y) * (v[1].x - v[0].x) / (v[2].x - v[0].x);
+    a = 0.5f * (v[2].x - v[0].x) * (v[1].y - line_y);
+  }
+  return std::fabs(a);
+}
+
+// Adds V to every output pixel of columns XL..XR, rows YB..YT clipped to the
+// array.
+void add_box(int xl, int xr, int yb, int yt, float v, int xmaxdat, int ymaxdat, float* out) {
+  for (int j = std::max(yb, 1); j <= std::min(yt, ymaxdat); ++j)
+    for (int i = std::max(xl, 1); i <= std::min(xr, xmaxdat); ++i) out[at(i, j, xmaxdat)] += v;
+}
+
+}  // namespace
+
+void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
+                       int c0, int r0, int c1, int r1, const KytSplineSurface& x_distortion,
+                       const KytSplineSurface& y_distortion, int xmaxdat, int ymaxdat,
+                       const float* x_axis, const float* y_axis, const float* data,
+                       int xmax_work, int ymax_work, float* x_edges, float* y_edges,
+                       float* x_distortion_values, float* y_distortion_values, float* data_out,
+                       int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CORR5_SPATIAL V0.4";
+  if (st_bad_entry(status, kPos)) return;
+  Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
+                 xmax_work, ymax_work);
+  if (!work.open(x_axis, y_axis, x_edges, true, status)) return;
+  const float hx = work.hx(), hy = work.hy();
+  const float* dx = x_distortion_values;
+  const float* dy = y_distortion_values;
+  const int w = xmax_work;
+  long long x_ignored = 0, y_ignored = 0;
+  int s = r0, n = 0;
+  for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
+    if (y == s) {
+      work.block(s, y_axis, hy, x_distortion, y_distortion, y_edges, x_edges,
+                 x_distortion_values, y_distortion_values, n, status);
+      if (status != kStatusGood) break;
+      s += ymax_work - 1;
+    }
+    const int r = y - (s - (ymax_work - 1)) + 1;
+    const float yb0 = y_axis[y - 1] - y_axis[0];
+    float xl = 0.0f;
+    for (int x = c0; x <= c1; ++x) {
+      const int k = x - c0 + 1;
+      const float v = data[at(x, y, xmaxdat)];
+      const float x0 = x_axis[x - 1] - x_axis[0];
+      if (x == c0) xl = x0 + (dx[at(k, r, w)] + dx[at(k, r + 1, w)]) / 2.0f;
+      const float xr = x0 + 2.0f * hx + (dx[at(k + 1, r, w)] + dx[at(k + 1, r + 1, w)]) / 2.0f;
+      const float yb = yb0 + (dy[at(k, r, w)] + dy[at(k + 1, r, w)]) / 2.0f;
+      const float yt = yb0 + 2.0f * hy + (dy[at(k, r + 1, w)] + dy[at(k + 1, r + 1, w)]) / 2.0f;
+      int ixl = cell(xl), ixr = cell(xr), iyb = cell(yb), iyt = cell(yt);
+      float f[4], g[4];
+      const bool x_ok = fractions(xl, xr, ixl, ixr, f);
+      const bool y_ok = fractions(yb, yt, iyb, iyt, g);
+      xl = xr;
+      if (!x_ok) ++x_ignored, ixr = ixl;
+      if (!y_ok) ++y_ignored, iyt = iyb;
+      if (v >= overload_value) {
+        add_box(ixl, ixr, iyb, iyt, v, xmaxdat, ymaxdat, data_out);
+      } else if (x_ok && y_ok) {
+        for (int j = std::max(iyb, 1); j <= std::min(iyt, ymaxdat); ++j)
+          for (int i = std::max(ixl, 1); i <= std::min(ixr, xmaxdat); ++i)
+            data_out[at(i, j, xmaxdat)] += v * f[i - ixl] * g[j - iyb];
+      }
+    }
+    work.progress(y - r0 + 1, 500, status);
+  }
+  work.finish(x_ignored, y_ignored, "input pixels", "four", status);
+}
+
+void KYT_CORR6_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
+                       int c0, int r0, int c1, int r1, const KytSplineSurface& x_distortion,
+                       const KytSplineSurface& y_distortion, int xmaxdat, int ymaxdat,
+                       const float* x_axis, const float* y_axis, const float* data,
+                       int xmax_work, int ymax_work, float* x_edges, float* y_edges,
+                       float* x_distortion_values, float* y_distortion_values, float* data_out,
+                       int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CORR6_SPATIAL V0.7";
+  if (st_bad_entry(status, kPos)) return;
+  Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
+                 xmax_work, ymax_work);
+  if (!work.open(x_axis, y_axis, x_edges, false, status)) return;
+  const float hy = work.hy();
+  float* px = x_distortion_values;
+  float* py = y_distortion_values;
+  const int w = xmax_work;
+  int x_ignored = 0, y_ignored = 0;
+  int s = r0, n = 0;
+  for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
+    if (y == s) {
+      work.block(s, y_axis, hy, x_distortion, y_distortion, y_edges, x_edges, px, py, n,
+                 status);
+      if (status != kStatusGood) break;
+      for (int m = 1; m <= n; ++m)
+        for (int k = 1; k <= c1 - c0 + 2; ++k) {
+          px[at(k, m, w)] += x_edges[k - 1] - x_axis[0] + 0.5f;
+          py[at(k, m, w)] += y_edges[m - 1] - y_axis[0] + 0.5f;
+        }
+      s += ymax_work - 1;
+    }
+    const int r = y - (s - (ymax_work - 1)) + 1;
+    for (int x = c0; x <= c1 && status == kStatusGood; ++x) {
+      const int k = x - c0 + 1;
+      const float v = data[at(x, y, xmaxdat)];
+      const Point bl{px[at(k, r, w)], py[at(k, r, w)]};
+      const Point br{px[at(k + 1, r, w)], py[at(k + 1, r, w)]};
+      const Point tl{px[at(k, r + 1, w)], py[at(k, r + 1, w)]};
+      const Point tr{px[at(k + 1, r + 1, w)], py[at(k + 1, r + 1, w)]};
+      if (v < overload_value) {
+        const float a1 = triangle_area(bl, br, tl);
+        const float a2 = triangle_area(tr, br, tl);
+        if (a1 + a2 > 1.0e-6f) {
+          const float value = v / (a1 + a2);
+          MA_TRIREBIN(bl.x, bl.y, br.x, br.y, tl.x, tl.y, value, a1, xmaxdat, ymaxdat, 1, 1,
+                      xmaxdat, ymaxdat, x_ignored, y_ignored, data_out, status);
+          MA_TRIREBIN(tr.x, tr.y, br.x, br.y, tl.x, tl.y, value, a2, xmaxdat, ymaxdat, 1, 1,
+                      xmaxdat, ymaxdat, x_ignored, y_ignored, data_out, status);
+        }
+      } else {
+        const float xs[4] = {bl.x, br.x, tl.x, tr.x}, ys[4] = {bl.y, br.y, tl.y, tr.y};
+        add_box(cell(*std::min_element(xs, xs + 4)), cell(*std::max_element(xs, xs + 4)),
+                cell(*std::min_element(ys, ys + 4)), cell(*std::max_element(ys, ys + 4)), v,
+                xmaxdat, ymaxdat, data_out);
+      }
+    }
+    if (status != kStatusGood) break;
+    work.progress(y - r0 + 1, 200, status);
+  }
+  work.finish(x_ignored, y_ignored, "triangles", "three", status);
+}
+
+namespace {
+
+// The output axis: the input axis up to element END, then on with its last
+// step (1.0 when END is the first element) up to MAXDAT.
+void extend_axis(const float* axis, int end, int maxdat, float* out) {
+  std::copy(axis, axis + end, out);
+  const float step = end > 1 ? axis[end - 1] - axis[end - 2] : 1.0f;
+  for (int i = end + 1; i <= maxdat; ++i)
+    out[i - 1] = axis[end - 1] + static_cast<float>(i - end) * step;
+}
+
+const std::vector<std::string> kOverloadHelp = {
+    "In order to avoid over-loaded pixels being re-binned and their intensity",
+    "spread out to an undetermined value, you can enter a \"over-loaded\" pixel",
+    "value. All input pixels which have this value or more, will cause one or",
+    "more output pixels to be incremented by the value regardless of the normal",
+    "proportional are re-binning algorithm. Thus over-loaded pixels in the",
+    "output image can be easily identified and ignored.",
+    "(This can be turned-off by entering a very large value.)"};
+
+const std::vector<std::string> kBlockHelp = {
+    "For efficiencies sake many rows of the distortion functions can be calculated",
+    "in one call to the NAG subroutine which performs the task. However, to store",
+    "the results extra memory is required. (The memory is allocated automatically",
+    "from the machines virtual memory and is de-allocated after the spatial",
+    "distortion correction is finished and the storage is no longer necessary.)",
+    "Thus, the value entered here choses a compromise between using more memory",
+    "and taking longer to calculate all the necessary distortion values. If the",
+    "machine has plenty of available memory (virtual) a larger number such as 100",
+    "may be more efficient. However, if the machine is short of virtual memory",
+    "e.g. you have already received an error message that memory allocated has",
+    "failed, then a smaller value will be appropriate.",
+    "   NOTE: Too big a number may be counter-productive as it may cause",
+    "excessive page faulting.",
+    "   The  sign determines  the  type  of re-binning algorithm which  is",
+    "applied:  positive means the centre of  the edges  of  each distorted",
+    "pixel  are  calculated  and  over-lapped areas  are  approximated  by",
+    "orthogonally aligned edges.",
+    "   Negative  means  the  corner  positions  will  be  calculated  and",
+    "straight lines  are \"drawn\" between the corners to provide continuous",
+    "quadrilaterals. The intensity is re-binned according to the over-lapped",
+    "areas of these polygons.",
+    "This takes about three times longer !"};
+
+}  // namespace
+
+void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float y_start,
+                      float x_end, float y_end, float x_pixel_size, float y_pixel_size,
+                      const KytSplineSurface& x_distortion, const KytSplineSurface& y_distortion,
+                      int xmaxdat, int ymaxdat, const float* x_axis, const float* y_axis,
+                      const float* data, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      int& block_size, float& overload_value, float* x_axis_out,
+                      float* y_axis_out, float* data_out, int& xstrout, int& ystrout,
+                      int& xendout, int& yendout, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CORR_SPATIAL V0.12";
+  (void)reserved;
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
+  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm)
+    return st_set(status, kKytBase + 5, kPos);
+  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm)
+    return st_set(status, kKytBase + 6, kPos);
+  // A caller without questions must give a usable block size.
+  if (non_interactive && std::abs(block_size) < 2) return st_set(status, kKytBase + 5, kPos);
+
+  IO_WRITE("INFO: The corrected pixel dimension in X is " +
+               fixed(x_pixel_size * 1.0e6, 12, 4) + " microns",
+           status);
+  IO_WRITE("INFO: The corrected pixel dimension in Y is " +
+               fixed(y_pixel_size * 1.0e6, 12, 4) + " microns",
+           status);
+  IO_WRITE(" ", status);
+
+  // The valid region in input pixels.
+  float px = 0.0f;
+  MA_DC2PIXC(xmaxdat, xendelm, x_axis, x_start, px, status);
+  const int first_column = cell(px);
+  MA_DC2PIXC(xmaxdat, xendelm, x_axis, x_end, px, status);
+  const int last_column = cell(px) - 1;
+  MA_DC2PIXC(ymaxdat, yendelm, y_axis, y_start, px, status);
+  const int first_row = cell(px);
+  MA_DC2PIXC(ymaxdat, yendelm, y_axis, y_end, px, status);
+  const int last_row = cell(px) - 1;
+  if (yendelm > last_row || xendelm > last_column || xstrelm < first_column ||
+      ystrelm < first_row) {
+    IO_WRITE("WARNING: Active Data Region (ADR) extends outside valid region of", status);
+    IO_WRITE("spline. Pixels outside the valid region will be ignored.", status);
+    IO_WRITE("INFO: The valid region of the spline correction function is:", status);
+    IO_WRITE("      (" + fixed(x_start, 8, 2) + ", " + fixed(y_start, 8, 2) + ") to (" +
+                 fixed(x_end, 8, 2) + ", " + fixed(y_end, 8, 2) + ")",
+             status);
+  }
+  const int c0 = std::max(first_column, xstrelm), c1 = std::min(last_column, xendelm);
+  const int r0 = std::max(first_row, ystrelm), r1 = std::min(last_row, yendelm);
+
+  int retstat = 0;
+  float key_value = overload_value;
+  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", key_value, retstat, status);
+  if (retstat == 0) overload_value = key_value;
+  if (!non_interactive) {
+    IO_INPR(true, 0.0f, 1.7e38f, true, "OVER-LOADED PIXEL VALUE",
+            static_cast<int>(kOverloadHelp.size()), kOverloadHelp, 1,
+            {"Enter a real value within given range"}, overload_value, status);
+    if (status != kStatusGood) return;
+    IO_SET_RKEYVALUE("#OVERLOAD_VALUE", overload_value, retstat, status);
+    const int limit = yendelm - ystrelm + 2;
+    for (;;) {
+      IO_INPI(true, -limit, limit, true,
+              "NUMBER OF ROWS OF DISTORTION FUNCTIONS TO CALCULATED IN A BLOCK",
+              static_cast<int>(kBlockHelp.size()), kBlockHelp, 1,
+              {"Enter an integer within given range"}, block_size, status);
+      if (status != kStatusGood) return;
+      if (std::abs(block_size) >= 2) break;
+      IO_WRITE("WARNING: At least 2 rows must be calculated together i.e. >= -+2", status);
+    }
+  }
+
+  xstrout = 1;
+  ystrout = 1;
+  xendout = xmaxdat;
+  yendout = ymaxdat;
+  std::fill(data_out, data_out + static_cast<std::size_t>(xmaxdat) * ymaxdat, 0.0f);
+  if (c0 <= c1 && r0 <= r1) {
+    const int wx = xendelm - xstrelm + 2;
+    const int b = std::abs(block_size);
+    std::vector<float> x_edges, y_edges, dx, dy;
+    try {
+      x_edges.resize(static_cast<std::size_t>(wx));
+      y_edges.resize(static_cast<std::size_t>(b));
+      dx.resize(static_cast<std::size_t>(wx) * b);
+      dy.resize(static_cast<std::size_t>(wx) * b);
+    } catch (const std::bad_alloc&) {
+      return st_set(status, kIoBase + kCodeNoMemory, kPos);
+    }
+    auto* rebin = block_size > 0 ? KYT_CORR5_SPATIAL : KYT_CORR6_SPATIAL;
+    rebin(xstrelm, ystrelm, xendelm, yendelm, overload_value, c0, r0, c1, r1, x_distortion,
+          y_distortion, xmaxdat, ymaxdat, x_axis, y_axis, data, wx, b, x_edges.data(),
+          y_edges.data(), dx.data(), dy.data(), data_out, status);
+  }
+  extend_axis(x_axis, xendelm, xmaxdat, x_axis_out);
+  extend_axis(y_axis, yendelm, ymaxdat, y_axis_out);
+  if (!non_interactive && status == kStatusGood) {
+    IO_WRITE("NOTE: Corrected data is in the \"memory\" array. Use \"EXCHANGE\" in the", status);
+    IO_WRITE("      main menu to transfer to the working current data array.", status);
+  }
+}

@@ -1,0 +1,204 @@
+// The spline spatial correction by rectangles and by triangles: images
+// distorted here by a formula, corrected back; the prompts and warnings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "kyt.h"
+
+namespace {
+
+constexpr int kSize = 48;
+
+// A bicubic surface on [0, kSize] x [0, kSize] with one interval each way
+// (8 knots, 4 x 4 coefficients).  Coefficient (i, j) at the Greville points
+// xi = (0, L/3, 2L/3, L) of a linear function a + b x + c y makes the
+// surface that linear function exactly.
+struct Surface {
+  std::vector<float> knots{0, 0, 0, 0, kSize, kSize, kSize, kSize};
+  std::vector<float> coefficients = std::vector<float>(16, 0.0f);
+  KytSplineSurface view() const {
+    return {8, 8, knots.data(), knots.data(), coefficients.data()};
+  }
+  static Surface linear(float a, float b, float c) {
+    Surface s;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        s.coefficients[i * 4 + j] = a + b * (kSize * i / 3.0f) + c * (kSize * j / 3.0f);
+    return s;
+  }
+};
+
+struct Images {
+  std::vector<float> x_axis, y_axis, data, x_out, y_out, out;
+  int xs = 0, ys = 0, xe = 0, ye = 0;
+  Images() : x_axis(kSize), y_axis(kSize), data(kSize * kSize, 0.0f), x_out(kSize),
+             y_out(kSize), out(kSize * kSize, -7.0f) {
+    for (int i = 0; i < kSize; ++i) x_axis[i] = y_axis[i] = i + 0.5f;
+  }
+  float& in(int x, int y) { return data[(y - 1) * kSize + (x - 1)]; }
+  float result(int x, int y) const { return out[(y - 1) * kSize + (x - 1)]; }
+};
+
+// Corrects IMAGES without questions over the region of interest given,
+// the spline valid over VALID (pixel coordinates).
+void correct(Images& im, const Surface& dx, const Surface& dy, int block, int xs, int ys,
+             int xe, int ye, int& status, float valid_end = kSize) {
+  float overload = 1.0e30f;
+  KYT_CORR_SPATIAL(false, true, 0.0f, 0.0f, valid_end, valid_end, 100e-6f, 100e-6f, dx.view(),
+                   dy.view(), kSize, kSize, im.x_axis.data(), im.y_axis.data(),
+                   im.data.data(), xs, ys, xe, ye, block, overload, im.x_out.data(),
+                   im.y_out.data(), im.out.data(), im.xs, im.ys, im.xe, im.ye, status);
+}
+
+const int kBlocks[] = {5, -5, 160, -160};  // rectangles and triangles, several blocks or one
+
+TEST(SpatialCorrectionTest, ZeroSplineCopiesTheCorrectedRegionAndClearsTheRest) {
+  for (int block : kBlocks) {
+    ConsoleCapture console;
+    Images im;
+    for (int y = 1; y <= kSize; ++y)
+      for (int x = 1; x <= kSize; ++x) im.in(x, y) = static_cast<float>(x * 100 + y);
+    int status = kStatusGood;
+    correct(im, Surface(), Surface(), block, 3, 4, 40, 30, status);
+    ASSERT_EQ(status, kStatusGood) << block;
+    EXPECT_EQ(im.xs, 1);
+    EXPECT_EQ(im.ys, 1);
+    EXPECT_EQ(im.xe, kSize);
+    EXPECT_EQ(im.ye, kSize);
+    for (int y = 1; y <= kSize; ++y)
+      for (int x = 1; x <= kSize; ++x) {
+        const bool inside = x >= 3 && x <= 40 && y >= 4 && y <= 30;
+        ASSERT_NEAR(im.result(x, y), inside ? im.in(x, y) : 0.0f, 1e-3f)
+            << block << " at " << x << "," << y;
+      }
+    EXPECT_EQ(im.x_out[kSize - 1], kSize - 0.5f);
+    EXPECT_EQ(im.y_out[kSize - 1], kSize - 0.5f);
+    EXPECT_EQ(console.output().find("WARNING"), std::string::npos);
+  }
+}
+
+TEST(SpatialCorrectionTest, HalfPixelShiftSplitsEachValueBetweenTwoColumns) {
+  for (int block : kBlocks) {
+    ConsoleCapture console;
+    Images im;
+    im.in(10, 12) = 8.0f;
+    int status = kStatusGood;
+    correct(im, Surface::linear(0.5f, 0, 0), Surface(), block, 1, 1, kSize, kSize, status);
+    ASSERT_EQ(status, kStatusGood);
+    EXPECT_NEAR(im.result(10, 12), 4.0f, 1e-5f) << block;
+    EXPECT_NEAR(im.result(11, 12), 4.0f, 1e-5f) << block;
+    EXPECT_NEAR(std::accumulate(im.out.begin(), im.out.end(), 0.0), 8.0, 1e-5) << block;
+  }
+}
+
+// The ideal image: a smooth peak.
+double ideal(double u, double v) {
+  const double du = u - 24.0, dv = v - 22.0;
+  return 1000.0 * std::exp(-(du * du + dv * dv) / (2.0 * 5.0 * 5.0));
+}
+
+TEST(SpatialCorrectionTest, SmoothDistortionIsCorrectedBack) {
+  // Distortion (ideal minus distorted position) 1 to 3 pixels in X, 0.5 to 2
+  // in Y, varying over the image.
+  const double ax = 1.0, bx = 1.5 / kSize, cx = 0.5 / kSize;
+  const double ay = 0.5, by = 0.5 / kSize, cy = 1.0 / kSize;
+  const Surface dx = Surface::linear(ax, bx, cx), dy = Surface::linear(ay, by, cy);
+  const double jacobian = (1 + bx) * (1 + cy) - cx * by;
+  for (int block : kBlocks) {
+    ConsoleCapture console;
+    Images im;
+    for (int y = 1; y <= kSize; ++y)
+      for (int x = 1; x <= kSize; ++x) {
+        const double px = x - 0.5, py = y - 0.5;
+        im.in(x, y) = static_cast<float>(ideal(px + ax + bx * px + cx * py,
+                                               py + ay + by * px + cy * py) * jacobian);
+      }
+    int status = kStatusGood;
+    correct(im, dx, dy, block, 1, 1, kSize, kSize, status);
+    ASSERT_EQ(status, kStatusGood);
+    double worst = 0.0;
+    for (int y = 4; y <= kSize - 4; ++y)
+      for (int x = 4; x <= kSize - 4; ++x)
+        worst = std::max(worst, std::fabs(im.result(x, y) - ideal(x - 0.5, y - 0.5)));
+    EXPECT_LT(worst, 0.02 * 1000.0) << block;
+    // Nothing of the peak leaves the array: the total is kept.
+    const double in = std::accumulate(im.data.begin(), im.data.end(), 0.0);
+    const double out = std::accumulate(im.out.begin(), im.out.end(), 0.0);
+    EXPECT_NEAR(out, in, 1e-5 * in) << block;
+  }
+}
+
+TEST(SpatialCorrectionTest, OverloadedPixelAddsItsFullValueToEveryPixelItTouches) {
+  for (int block : {5, -5}) {
+    ConsoleCapture console;
+    Images im;
+    im.in(10, 10) = 70000.0f;
+    float overload = 65535.0f;
+    int b = block, status = kStatusGood;
+    const Surface dx = Surface::linear(0.5f, 0, 0), dy = Surface::linear(0.5f, 0, 0);
+    KYT_CORR_SPATIAL(false, true, 0, 0, kSize, kSize, 1e-4f, 1e-4f, dx.view(), dy.view(), kSize,
+                     kSize, im.x_axis.data(), im.y_axis.data(), im.data.data(), 1, 1, kSize,
+                     kSize, b, overload, im.x_out.data(), im.y_out.data(), im.out.data(), im.xs,
+                     im.ys, im.xe, im.ye, status);
+    ASSERT_EQ(status, kStatusGood);
+    for (int y = 10; y <= 11; ++y)
+      for (int x = 10; x <= 11; ++x) EXPECT_EQ(im.result(x, y), 70000.0f) << block;
+  }
+}
+
+TEST(SpatialCorrectionTest, RegionPastTheValidRegionWarnsAndCorrectsTheIntersection) {
+  for (int block : {5, -5}) {
+    ConsoleCapture console;
+    Images im;
+    for (float& v : im.data) v = 1.0f;
+    int status = kStatusGood;
+    correct(im, Surface(), Surface(), block, 1, 1, kSize, kSize, status, 40.0f);
+    ASSERT_EQ(status, kStatusGood);
+    EXPECT_NE(console.output().find(
+                  "WARNING: Active Data Region (ADR) extends outside valid region of\n"
+                  "spline. Pixels outside the valid region will be ignored.\n"
+                  "INFO: The valid region of the spline correction function is:\n"
+                  "      (    0.00,     0.00) to (   40.00,    40.00)\n"),
+              std::string::npos)
+        << console.output();
+    EXPECT_EQ(im.result(40, 40), 1.0f);
+    EXPECT_EQ(im.result(41, 40), 0.0f);
+    EXPECT_EQ(im.result(40, 41), 0.0f);
+  }
+}
+
+TEST(SpatialCorrectionTest, TypedBlockSizesBelowTwoAreAskedAgain) {
+  ConsoleCapture console("1000\n1\n0\n-1\n-2\n");
+  Images im;
+  im.in(5, 5) = 3.0f;
+  float overload = 10.0f;
+  int block = 100, status = kStatusGood;
+  const Surface zero;
+  KYT_CORR_SPATIAL(false, false, 0, 0, kSize, kSize, 1e-4f, 1e-4f, zero.view(), zero.view(),
+                   kSize, kSize, im.x_axis.data(), im.y_axis.data(), im.data.data(), 1, 1,
+                   kSize, kSize, block, overload, im.x_out.data(), im.y_out.data(),
+                   im.out.data(), im.xs, im.ys, im.xe, im.ye, status);
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_EQ(block, -2);
+  EXPECT_EQ(overload, 1000.0f);
+  const std::string out = console.output();
+  int warnings = 0;
+  for (std::size_t at = 0;
+       (at = out.find("WARNING: At least 2 rows must be calculated together i.e. >= -+2", at)) !=
+       std::string::npos;
+       ++at)
+    ++warnings;
+  EXPECT_EQ(warnings, 3);
+  EXPECT_NEAR(im.result(5, 5), 3.0f, 1e-6f);
+  float key = 0.0f;
+  int ret = 0;
+  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", key, ret, status);
+  EXPECT_EQ(key, 1000.0f);
+}
+
+}  // namespace
