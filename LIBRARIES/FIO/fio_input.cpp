@@ -5,9 +5,11 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_columns.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_pds.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -37,6 +39,9 @@ enum class Action {
   kRaxis,        // Rigaku R-AXIS
   kDip2000,      // MAC Science DIP-2000
   kFuji,         // Fuji BAS-2000 header and pixels
+  kColumns,      // X/Y columns of a text file, as one row
+  kTextImage,    // an image of numbers in a text file
+  kPds,          // PDS powder scan, as one row
 };
 
 struct Item {
@@ -53,9 +58,9 @@ constexpr float kReader = -1.0f;
 const Item kItems[] = {
     {"?", "?: List of available formats and commands", Action::kList, kReader},
     {"1-D ASCII FREE FORMAT", "1-D ASCII FREE FORMAT: Flexible input of 1-D text data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kColumns, kNoOverload},
     {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kTextImage, kNoOverload},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
      Action::kNotYetBuilt, kReader},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
@@ -95,7 +100,7 @@ const Item kItems[] = {
     {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kMar,
      131071.5f},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kPds, kNoOverload},
     {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system",
      Action::kNotYetBuilt, 16382.5f},
     {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", Action::kRemoved,
@@ -281,6 +286,38 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
                        x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
                        ypixsize, status);
+        break;
+      case Action::kColumns: {
+        // The file read becomes the title; an empty one: nothing was read.
+        std::string read_name;
+        int n = xnumdat;
+        FIO_IN_FREEFORMAT("Enter name of file containing 1-D data", xmaxdat, n, x_axis, data,
+                          read_name, status);
+        if (status != kStatusGood || read_name.empty()) {
+          retstat = 1;
+          break;
+        }
+        nx = n;
+        ny = 1;
+        y_axis[0] = 0.5f;
+        title = read_name;
+        xlabel = "X-axis";
+        ylabel.clear();
+        zlabel = "Intensity";
+        break;
+      }
+      case Action::kTextImage:
+        FIO_IN_2DASCII(xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                       y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kPds:
+        FIO_IN_PDS(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
+                   variances, title, xlabel, zlabel, xpixsize, status);
+        if (retstat == 0 && status == kStatusGood) {
+          ny = 1;
+          y_axis[0] = 0.5f;
+          ylabel.clear();
+        }
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,
