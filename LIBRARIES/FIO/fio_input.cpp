@@ -6,6 +6,7 @@
 #include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_columns.h"
+#include "fio_curvino.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -42,6 +43,7 @@ enum class Action {
   kColumns,      // X/Y columns of a text file, as one row
   kTextImage,    // an image of numbers in a text file
   kPds,          // PDS powder scan, as one row
+  kCurvino,      // CURVINO X/Y curve, as one row
 };
 
 struct Item {
@@ -70,7 +72,7 @@ const Item kItems[] = {
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kCurvino, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kNotYetBuilt, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
@@ -311,8 +313,13 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                        y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kPds:
-        FIO_IN_PDS(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
-                   variances, title, xlabel, zlabel, xpixsize, status);
+      case Action::kCurvino:
+        if (item->action == Action::kPds)
+          FIO_IN_PDS(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
+                     variances, title, xlabel, zlabel, xpixsize, status);
+        else
+          FIO_IN_CURVINO(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
+                         variances, title, xlabel, zlabel, xpixsize, status);
         if (retstat == 0 && status == kStatusGood) {
           ny = 1;
           y_axis[0] = 0.5f;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_curvino.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -25,6 +26,7 @@ enum class Action {
   kBinary2,
   kBinary4,
   kDenzo,
+  kCurvino,
   kNotYetBuilt
 };
 
@@ -43,7 +45,7 @@ const Item kItems[] = {
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt},
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
-    {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
+    {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kCurvino},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kNotYetBuilt},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
@@ -135,6 +137,13 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       FIO_OUT_MAR(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                   state.retstat, status);
       break;
+    case Action::kCurvino: {
+      std::string output_file;
+      FIO_OUT_CURVINO(false, file_name, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                      yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      variances_exist, output_file, state.retstat, status);
+      break;
+    }
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;
