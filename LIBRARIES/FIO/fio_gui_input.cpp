@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_curvino.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -33,6 +34,7 @@ enum class Reader {
   kMarPacked,
   kRaxis,
   kFuji,
+  kCurvino,
   kNotYetBuilt
 };
 
@@ -51,7 +53,7 @@ const Format kFormats[] = {
     {"ADSC", Reader::kNotYetBuilt, kReader},
     {"BRUKER", Reader::kBruker, kReader},
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
-    {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
+    {"CURVINO", Reader::kCurvino, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
     {"HAMAMATSU PHOTONICS", Reader::kNotYetBuilt, 65534.5f},
@@ -353,6 +355,15 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                        y_axis, data, variances, read.title, read.xlabel, read.ylabel,
                        read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kCurvino:
+        FIO_IN_CURVINO(true, xmaxdat, new_variances, file_name, retstat, nx, x_axis, data,
+                       variances, read.title, read.xlabel, read.zlabel, read.xpixsize, status);
+        if (retstat == 0 && status == kStatusGood) {
+          ny = 1;
+          y_axis[0] = 0.5f;
+          read.ylabel.clear();
+        }
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -181,3 +181,25 @@ TEST_F(Curvino, AFailedWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file-series output: the name and the remembered row taken as they
+// stand, no form.
+TEST_F(Curvino, GraphicalOutputAlreadyChosenWritesTheRememberedRow) {
+  Image image;
+  ConsoleCapture console;
+  FIO_CURVINO_STATE.row = 2;
+  std::string output = path_;
+  int retstat = -1, status = kStatusGood;
+  FIO_GUI_OUT("in.kyt", "CURVINO", true, Image::kX, Image::kY, 1, 1, 2, 5, image.x.data(),
+              image.y.data(), image.data.data(), nullptr, "T", "X", "Y", "Z", false, 1e-10f, 0.1f,
+              1e-4f, 1e-4f, output, retstat, status);
+  EXPECT_EQ(status, kStatusGood);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(contents(path_),
+            "T\nX\nZ\n          2\n 1.5000000E+00  2.1000000E+01\n 2.5000000E+00  2.2000000E+01\n");
+  EXPECT_EQ(FIO_CURVINO_STATE.row, 3);
+}
+
+}  // namespace
