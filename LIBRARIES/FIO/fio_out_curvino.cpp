@@ -4,6 +4,7 @@
 
 #include "fio_curvino.h"
 #include "fio_fields.h"
+#include "fio_rounded_field.h"
 #include "gs.h"
 #include "io.h"
 
@@ -67,24 +68,15 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
     IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
-    IO_WRITE("Enter name of output file", status);
-    IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, output_file, retstat, status);
-    if (retstat == 0 && status == kStatusGood) {
-      static const std::vector<std::string> kError = {"Enter an integer within given range"};
-      IO_INPL(true, 0, 1, true, "OUTPUT ROWS", 1,
-              {"\"YES\" to output a row of data, \"NO\" for a column"}, 1,
-              {"Enter \"YES\" or \"NO\""}, state.output_rows, status);
-      if (state.output_rows)
-        IO_INPI(true, ystrelm, yendelm, true, "NUMBER OF ROW TO OUTPUT", 1,
-                {"Enter number of row to be output to file"}, 1, kError, state.row, status);
-      else
-        IO_INPI(true, xstrelm, xendelm, true, "NUMBER OF COLUMN TO OUTPUT", 1,
-                {"Enter number of column to be output to file"}, 1, kError, state.column, status);
-      if (status != kStatusGood) {
-        int close_status = kStatusGood;
-        io_close_unit(kUnit, close_status);
-        return;
-      }
+    if (fio_open_text_output(output_file, status))
+      fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
+                            state.column, status);
+    else
+      retstat = 1;
+    if (status != kStatusGood) {
+      int close_status = kStatusGood;
+      io_close_unit(kUnit, close_status);
+      return;
     }
   }
   if (retstat != 0 || status != kStatusGood) return;

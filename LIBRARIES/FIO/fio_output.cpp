@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_curvino.h"
+#include "fio_powder_text.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -27,6 +28,8 @@ enum class Action {
   kBinary4,
   kDenzo,
   kCurvino,
+  k3Cam,
+  kMca,
   kNotYetBuilt
 };
 
@@ -37,7 +40,7 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::kNotYetBuilt},
+    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::k3Cam},
     {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region",
      Action::kBinary4},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
@@ -59,7 +62,7 @@ const Item kItems[] = {
      Action::kHeaderOn},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
     {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kNotYetBuilt},
-    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kNotYetBuilt},
+    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kMca},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
      Action::kHeaderOff},
     {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary",
@@ -144,6 +147,13 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
                       variances_exist, output_file, state.retstat, status);
       break;
     }
+    case Action::k3Cam:
+      FIO_OUT_3CAM(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data,
+                   variances, title, xlabel, ylabel, zlabel, variances_exist, status);
+      break;
+    case Action::kMca:
+      FIO_OUT_MCA(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, status);
+      break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;

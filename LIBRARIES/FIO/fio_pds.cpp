@@ -18,10 +18,7 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   if (n < 1 || n > dimension) return st_set(status, kFioBase + 5, kPos);
 
   constexpr int kUnit = 17;
-  IO_WRITE("Enter name of output file", status);
-  int retstat = 0;
-  IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, FIO_PDS_STATE.file_name, retstat, status);
-  if (retstat != 0 || status != ST_GOOD()) return;
+  if (!fio_open_text_output(FIO_PDS_STATE.file_name, status)) return;
 
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;
   const double start_deg = start * kDegrees, step_deg = step * kDegrees;

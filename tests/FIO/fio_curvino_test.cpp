@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A 12 x 5 image: X axis(i) i + 0.5, Y axis(j) j - 0.5, data 10 x row + column,
 // variances 4.
 struct Image {
@@ -58,13 +51,13 @@ TEST_F(Curvino, RowWithAndWithoutErrors) {
   image.write(path_, 10, 1, 12, 5, false, "YES\n3\n", retstat, status);
   ASSERT_EQ(status, kStatusGood);
   ASSERT_EQ(retstat, 0);
-  EXPECT_EQ(contents(path_),
+  EXPECT_EQ(read_file(path_),
             "My title\nX-label\nCounts\n          3\n"
             " 1.0500000E+01  4.0000000E+01\n"
             " 1.1500000E+01  4.1000000E+01\n"
             " 1.2500000E+01  4.2000000E+01\n");
   image.write(path_, 10, 1, 12, 5, true, "YES\n2\n", retstat, status);
-  EXPECT_EQ(contents(path_),
+  EXPECT_EQ(read_file(path_),
             "My title\nX-label\nCounts\n          3 Errors\n"
             " 1.0500000E+01  3.0000000E+01  0.0000000E+00  2.0000000E+00\n"
             " 1.1500000E+01  3.1000000E+01  0.0000000E+00  2.0000000E+00\n"
@@ -77,7 +70,7 @@ TEST_F(Curvino, RegionShapeForcesTheDirectionAndTheNumberWrapsAround) {
   // A region one column wide writes a column, whatever was remembered.
   image.write(path_, 4, 2, 4, 3, false, "\n\n", retstat, status);
   EXPECT_FALSE(FIO_CURVINO_STATE.output_rows);
-  EXPECT_EQ(contents(path_),
+  EXPECT_EQ(read_file(path_),
             "My title\nY-label\nCounts\n          2\n"
             " 1.5000000E+00  2.4000000E+01\n"
             " 2.5000000E+00  3.4000000E+01\n");
@@ -197,7 +190,7 @@ TEST_F(Curvino, GraphicalOutputAlreadyChosenWritesTheRememberedRow) {
               1e-4f, 1e-4f, output, retstat, status);
   EXPECT_EQ(status, kStatusGood);
   EXPECT_EQ(retstat, 0);
-  EXPECT_EQ(contents(path_),
+  EXPECT_EQ(read_file(path_),
             "T\nX\nZ\n          2\n 1.5000000E+00  2.1000000E+01\n 2.5000000E+00  2.2000000E+01\n");
   EXPECT_EQ(FIO_CURVINO_STATE.row, 3);
 }
