@@ -22,6 +22,7 @@
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_curvino.h"    // the CURVINO X/Y curve file, the 1-D output form
 #include "fio_powder_text.h" // the 3CAM powder pattern and the MCA spectrum
+#include "fio_spread.h"      // the spread-sheet table, data typed at the keyboard
 #include "fio_binary.h"     // raw binary images and their ".info" header files
 #include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
 #include "fio_gui_output.h" // graphical image output

@@ -6,6 +6,7 @@
 
 #include "fio_binary.h"
 #include "fio_curvino.h"
+#include "fio_spread.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
 #include "fio_tiff.h"
@@ -211,9 +212,11 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
                     variances_exist, output_file, retstat, status);
     // Return code 1 is the cancelled form here: no error.
     if (retstat == 1) retstat = 0;
+  } else if (chosen_format == "SPREAD SHEET") {
+    FIO_OUT_SPREAD(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                   data, output_file, retstat, status);
   } else if (chosen_format == "BSL/OTOKO" || chosen_format == "GSAS" ||
-             chosen_format == "TAVRO" || chosen_format == "PowderCIF" ||
-             chosen_format == "SPREAD SHEET") {
+             chosen_format == "TAVRO" || chosen_format == "PowderCIF") {
     // Writers still to come: said, and nothing written.
     IO_WRITE("WARNING: Output format not yet available", status);
     box({"OUTPUT FORMAT NOT YET AVAILABLE"}, status);

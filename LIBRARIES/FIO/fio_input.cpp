@@ -11,6 +11,7 @@
 #include "fio_kytro.h"
 #include "fio_mar.h"
 #include "fio_pds.h"
+#include "fio_spread.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -44,6 +45,7 @@ enum class Action {
   kTextImage,    // an image of numbers in a text file
   kPds,          // PDS powder scan, as one row
   kCurvino,      // CURVINO X/Y curve, as one row
+  kUser,         // values typed at the keyboard
 };
 
 struct Item {
@@ -115,7 +117,7 @@ const Item kItems[] = {
      kNoOverload},
     {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)",
      Action::kUnknown, kNoOverload},
-    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kNotYetBuilt,
+    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kUser,
      kNoOverload},
     {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
 };
@@ -325,6 +327,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
           y_axis[0] = 0.5f;
           ylabel.clear();
         }
+        break;
+      case Action::kUser:
+        FIO_IN_USER(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                    title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,

@@ -8,6 +8,7 @@
 #include "fio_binary.h"
 #include "fio_curvino.h"
 #include "fio_powder_text.h"
+#include "fio_spread.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -30,6 +31,7 @@ enum class Action {
   kCurvino,
   k3Cam,
   kMca,
+  kSpread,
   kNotYetBuilt
 };
 
@@ -67,7 +69,7 @@ const Item kItems[] = {
      Action::kHeaderOff},
     {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary",
      Action::kNotYetBuilt},
-    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kNotYetBuilt},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kSpread},
     {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)",
      Action::kTiff},
 };
@@ -154,6 +156,13 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kMca:
       FIO_OUT_MCA(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, status);
       break;
+    case Action::kSpread: {
+      std::string output_file;
+      IO_OUTFILE(0, file_name, ".spr", "spread.spr", output_file, status);
+      FIO_OUT_SPREAD(false, file_name, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                     yendelm, data, output_file, state.retstat, status);
+      break;
+    }
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;
