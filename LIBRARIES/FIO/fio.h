@@ -18,8 +18,11 @@
 #include "fio_input.h"      // keyboard image input, its help, geometry override
 #include "fio_output.h"     // keyboard image output
 #include "fio_tiff.h"       // TIFF structure, TIFF / ImageQuant input, TIFF output
-#include "fio_columns.h"    // numbers written as text, one a line
+#include "fio_columns.h"    // numbers written as text: values, X/Y columns, 2-D images
 #include "fio_pds.h"        // the PDS powder-scan file
+#include "fio_curvino.h"    // the CURVINO X/Y curve file, the 1-D output form
+#include "fio_powder_text.h" // the 3CAM powder pattern and the MCA spectrum
+#include "fio_spread.h"      // the spread-sheet table, data typed at the keyboard
 #include "fio_binary.h"     // raw binary images and their ".info" header files
 #include "fio_gui_input.h"  // graphical image input, format recognition, the sniffers
 #include "fio_gui_output.h" // graphical image output

@@ -5,6 +5,7 @@
 //   FIO_IN_1DASCII("sample.Ds", 15, retstat, n, values, status);
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Reads the first number of each line of the text file FILE_NAME, without
@@ -19,3 +20,54 @@
 // below 1.
 void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
                     float* values, int& status);
+
+// What the "VERTICAL COLUMNS" dialogue remembers for the rest of the run.
+struct FioFreeformatState {
+  std::string file_name = "source.scan";
+  int lines_ignore = 0;
+  int chars_ignore = 0;
+};
+extern FioFreeformatState FIO_FREEFORMAT_STATE;
+
+// Reads one data set of X/Y coordinates from a text file laid out in
+// vertical columns, through the dialogue: the file (unit 8, proposing the
+// remembered name) and a sample of its first lines, the lines and the
+// characters at the start of each line to ignore, the number of coordinates
+// (NUMBER on entry proposed; 0 reads to MAX_VALUES or the end) and the X
+// column (0: X(n) = n) and Y column.  Missing or unconvertible columns are
+// reported line by line and read as 0.  On success NUMBER pairs are in
+// X_VALUES and Y_VALUES and FILE_NAME is the file read.  A file that cannot
+// be opened writes "WARNING: File could not be opened successfully" and
+// changes nothing; so does a user escape at a prompt (with its status).
+// Status 180001 for MAX_VALUES below 1.
+//   int n = 0;
+//   std::vector<float> x(100), y(100);
+//   std::string name;
+//   FIO_IN_FREEFORMAT("Enter name of file containing 1-D data", 100, n, x.data(), y.data(),
+//                     name, status);
+void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float* x_values,
+                       float* y_values, std::string& file_name, int& status);
+
+// What the 2-D text image input remembers for the rest of the run.
+struct Fio2DAsciiState {
+  int width = 30;
+  int height = 30;
+  int lines_ignore = 0;
+};
+extern Fio2DAsciiState FIO_2DASCII_STATE;
+
+// Reads an image from a text file of numbers, row by row with X fastest,
+// any number of values on a line (blank, comma or tab between them): asks
+// for the file (unit 9, FILE_NAME proposed), "X NUMBER PIXELS", "Y NUMBER
+// PIXELS" and the header lines to ignore.  Columns beyond XMAXDAT are read
+// and dropped, rows beyond YMAXDAT not read; a token that is no number is
+// reported with its line and skipped.  On success (RETSTAT 0) the data,
+// the sizes, pixel-centre axes, title (the file name) and labels are set,
+// and with VARIANCES_EXIST each variance equals its value.  A file that
+// cannot be opened gives the opening's RETSTAT; one that ends too early
+// RETSTAT 1 with a good status; either leaves the caller's arrays and texts
+// alone.  Status 180001 / 180002 for XMAXDAT / YMAXDAT below 1.
+void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string& file_name,
+                    int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
+                    float* data, float* variances, std::string& title, std::string& xlabel,
+                    std::string& ylabel, std::string& zlabel, int& status);

@@ -8,6 +8,7 @@
 #include "fio_binary.h"
 #include "fio_bruker.h"
 #include "fio_ccd.h"
+#include "fio_curvino.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -40,6 +41,7 @@ enum class Reader {
   kPrinceton,
   kHamamatsu,
   kPhotometrics,
+  kCurvino,
   kNotYetBuilt
 };
 
@@ -58,7 +60,7 @@ const Format kFormats[] = {
     {"ADSC", Reader::kAdsc, kReader},
     {"BRUKER", Reader::kBruker, kReader},
     {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
-    {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
+    {"CURVINO", Reader::kCurvino, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
     {"HAMAMATSU PHOTONICS", Reader::kHamamatsu, 65534.5f},
@@ -385,6 +387,15 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_PHOTOMETRICS(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny,
                             x_axis, y_axis, data, variances, read.title, read.xlabel,
                             read.ylabel, read.zlabel, status);
+        break;
+      case Reader::kCurvino:
+        FIO_IN_CURVINO(true, xmaxdat, new_variances, file_name, retstat, nx, x_axis, data,
+                       variances, read.title, read.xlabel, read.zlabel, read.xpixsize, status);
+        if (retstat == 0 && status == kStatusGood) {
+          ny = 1;
+          y_axis[0] = 0.5f;
+          read.ylabel.clear();
+        }
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

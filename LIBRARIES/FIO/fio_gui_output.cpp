@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_curvino.h"
+#include "fio_spread.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
 #include "fio_tavro.h"
@@ -178,13 +180,13 @@ void FIO_INP_OUTPUT(std::string& format, int& status) {
   }
 }
 
-void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool /*chosen*/,
+void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen,
                  int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* x_axis, const float* y_axis, const float* data,
                  const float* variances, std::string_view title, std::string_view xlabel,
                  std::string_view ylabel, std::string_view zlabel, bool variances_exist,
                  float /*wavelength*/, float /*sample_distance*/, float xpixsize,
-                 float ypixsize, std::string& /*output_file*/, int& retstat, int& status) {
+                 float ypixsize, std::string& output_file, int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_GUI_OUT V0.7 ";
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
@@ -208,9 +210,17 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool /*cho
   } else if (chosen_format == "TAVRO") {
     FIO_OUT_TAVRO(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                   retstat, status);
-  } else if (chosen_format == "BSL/OTOKO" || chosen_format == "CURVINO" ||
-             chosen_format == "GSAS" || chosen_format == "PowderCIF" ||
-             chosen_format == "SPREAD SHEET") {
+  } else if (chosen_format == "CURVINO") {
+    FIO_OUT_CURVINO(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                    yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                    variances_exist, output_file, retstat, status);
+    // Return code 1 is the cancelled form here: no error.
+    if (retstat == 1) retstat = 0;
+  } else if (chosen_format == "SPREAD SHEET") {
+    FIO_OUT_SPREAD(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                   data, output_file, retstat, status);
+  } else if (chosen_format == "BSL/OTOKO" || chosen_format == "GSAS" ||
+             chosen_format == "PowderCIF") {
     // Writers still to come: said, and nothing written.
     IO_WRITE("WARNING: Output format not yet available", status);
     box({"OUTPUT FORMAT NOT YET AVAILABLE"}, status);

@@ -7,9 +7,13 @@
 #include "fio_bruker.h"
 #include "fio_ccd.h"
 #include "fio_cdd.h"
+#include "fio_columns.h"
+#include "fio_curvino.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_pds.h"
+#include "fio_spread.h"
 #include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "fio_streams.h"
@@ -46,6 +50,11 @@ enum class Action {
   kPrinceton,    // Princeton Instruments CCD
   kHamamatsu,    // Hamamatsu Photonics CCD
   kPhotometrics, // Photometrics CCD
+  kColumns,      // X/Y columns of a text file, as one row
+  kTextImage,    // an image of numbers in a text file
+  kPds,          // PDS powder scan, as one row
+  kCurvino,      // CURVINO X/Y curve, as one row
+  kUser,         // values typed at the keyboard
 };
 
 struct Item {
@@ -62,9 +71,9 @@ constexpr float kReader = -1.0f;
 const Item kItems[] = {
     {"?", "?: List of available formats and commands", Action::kList, kReader},
     {"1-D ASCII FREE FORMAT", "1-D ASCII FREE FORMAT: Flexible input of 1-D text data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kColumns, kNoOverload},
     {"2-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT: Flexible input of 2-D text data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kTextImage, kNoOverload},
     {"ADSC DETECTOR FORMAT", "ADSC DETECTOR FORMAT: Keyword-value header and binary data",
      Action::kAdsc, kReader},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Flexible interactive input of data",
@@ -74,7 +83,7 @@ const Item kItems[] = {
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kCurvino, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kCdd, 65534.5f},
     {"DIP-2000 (MAC SCIENCE)", "DIP-2000 (MAC SCIENCE): 2500*2500 Integer*2 special format",
@@ -104,7 +113,7 @@ const Item kItems[] = {
     {"NEW MAR CODE", "NEW MAR CODE: Same as \"MAR RESEARCH FORMAT\"", Action::kMar,
      131071.5f},
     {"PDS FORMAT", "PDS FORMAT: \"Powder Diffraction Standard\" format file",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kPds, kNoOverload},
     {"PHOTOMETRICS CCD FORMAT", "PHOTOMETRICS CCD FORMAT: X-ray Image intensifier system",
      Action::kPhotometrics, 16382.5f},
     {"PMC FORMAT", "PMC FORMAT: PhotoMetrics Compressed XRII/CCD data", Action::kRemoved,
@@ -117,7 +126,7 @@ const Item kItems[] = {
      kNoOverload},
     {"UNKNOWN", "UNKNOWN: Try to deduce format (not on compressed image data)",
      Action::kUnknown, kNoOverload},
-    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kNotYetBuilt,
+    {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kUser,
      kNoOverload},
     {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
 };
@@ -336,6 +345,47 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_PHOTOMETRICS(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx,
                             ny, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                             status);
+        break;
+      case Action::kColumns: {
+        // The file read becomes the title; an empty one: nothing was read.
+        std::string read_name;
+        int n = xnumdat;
+        FIO_IN_FREEFORMAT("Enter name of file containing 1-D data", xmaxdat, n, x_axis, data,
+                          read_name, status);
+        if (status != kStatusGood || read_name.empty()) {
+          retstat = 1;
+          break;
+        }
+        nx = n;
+        ny = 1;
+        y_axis[0] = 0.5f;
+        title = read_name;
+        xlabel = "X-axis";
+        ylabel.clear();
+        zlabel = "Intensity";
+        break;
+      }
+      case Action::kTextImage:
+        FIO_IN_2DASCII(xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                       y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kPds:
+      case Action::kCurvino:
+        if (item->action == Action::kPds)
+          FIO_IN_PDS(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
+                     variances, title, xlabel, zlabel, xpixsize, status);
+        else
+          FIO_IN_CURVINO(false, xmaxdat, variances_exist, file_name, retstat, nx, x_axis, data,
+                         variances, title, xlabel, zlabel, xpixsize, status);
+        if (retstat == 0 && status == kStatusGood) {
+          ny = 1;
+          y_axis[0] = 0.5f;
+          ylabel.clear();
+        }
+        break;
+      case Action::kUser:
+        FIO_IN_USER(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                    title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,

@@ -7,6 +7,9 @@
 
 #include "fio_binary.h"
 #include "fio_cdd.h"
+#include "fio_curvino.h"
+#include "fio_powder_text.h"
+#include "fio_spread.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -29,6 +32,10 @@ enum class Action {
   kDenzo,
   kTavro,
   kCdd,
+  kCurvino,
+  k3Cam,
+  kMca,
+  kSpread,
   kNotYetBuilt
 };
 
@@ -39,7 +46,7 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::kNotYetBuilt},
+    {"3CAM", "3CAM: 1-D powder diffraction format for input to CERIUS", Action::k3Cam},
     {"4-BYTE INTEGERS", "4-BYTE INTEGERS: Binary integer*4 output of active data region",
      Action::kBinary4},
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
@@ -47,7 +54,7 @@ const Item kItems[] = {
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
      Action::kNotYetBuilt},
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
-    {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
+    {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kCurvino},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
      Action::kCdd},
     {"DENZO MAR FORMAT", "DENZO MAR FORMAT: Experimental output format for DENZO",
@@ -61,12 +68,12 @@ const Item kItems[] = {
      Action::kHeaderOn},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
     {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kTavro},
-    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kNotYetBuilt},
+    {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kMca},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
      Action::kHeaderOff},
     {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary",
      Action::kNotYetBuilt},
-    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kNotYetBuilt},
+    {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kSpread},
     {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)",
      Action::kTiff},
 };
@@ -146,6 +153,27 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kCdd:
       FIO_OUT_CDD(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, title, status);
       break;
+    case Action::kCurvino: {
+      std::string output_file;
+      FIO_OUT_CURVINO(false, file_name, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                      yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                      variances_exist, output_file, state.retstat, status);
+      break;
+    }
+    case Action::k3Cam:
+      FIO_OUT_3CAM(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data,
+                   variances, title, xlabel, ylabel, zlabel, variances_exist, status);
+      break;
+    case Action::kMca:
+      FIO_OUT_MCA(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, status);
+      break;
+    case Action::kSpread: {
+      std::string output_file;
+      IO_OUTFILE(0, file_name, ".spr", "spread.spr", output_file, status);
+      FIO_OUT_SPREAD(false, file_name, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                     yendelm, data, output_file, state.retstat, status);
+      break;
+    }
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;

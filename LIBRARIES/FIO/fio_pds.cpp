@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fio_fields.h"
+#include "fio_rounded_field.h"
 #include "io.h"
 
 FioPdsState FIO_PDS_STATE;
@@ -17,20 +18,19 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   if (n < 1 || n > dimension) return st_set(status, kFioBase + 5, kPos);
 
   constexpr int kUnit = 17;
-  IO_WRITE("Enter name of output file", status);
-  int retstat = 0;
-  IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, FIO_PDS_STATE.file_name, retstat, status);
-  if (retstat != 0 || status != ST_GOOD()) return;
+  if (!fio_open_text_output(FIO_PDS_STATE.file_name, status)) return;
 
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;
   const double start_deg = start * kDegrees, step_deg = step * kDegrees;
   const double end_deg = (start + static_cast<double>(n - 1) * step) * kDegrees;
-  IO_WRITE_FILE(kUnit, title, status);
-  IO_WRITE_FILE(kUnit, "   Start     Step      End     Monitor", status);
+  // Every line's write is checked: a full disk shows at any line.
+  int write_status = kStatusGood;
+  IO_WRITE_FILE(kUnit, title, write_status);
+  IO_WRITE_FILE(kUnit, "   Start     Step      End     Monitor", write_status);
   IO_WRITE_FILE(kUnit,
                 fio_field_f(start_deg, 9, 3) + fio_field_f(step_deg, 9, 3) +
                     fio_field_f(end_deg, 9, 3) + "        1.0",
-                status);
+                write_status);
   const double divisor = 100.0 * static_cast<double>(scale);
   // Values too wide for their field come out as asterisks: the user is
   // told, with the largest value that was written.
@@ -42,17 +42,18 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
       // The last block is padded with zeros in both lines.
       const bool in = k < n;
       fixed += fio_field_f(in ? first[k] / divisor : 0.0, 8, 4);
-      whole += fio_field_i(in ? std::llround(100.0 * second[k]) : 0, 8);
+      whole += fio_field_rounded(in ? 100.0 * second[k] : 0.0, 8);
       if (in && !(second[k] <= largest)) largest = second[k];
     }
     if (fixed.find('*') != std::string::npos || whole.find('*') != std::string::npos)
       overflow = true;
-    IO_WRITE_FILE(kUnit, fixed, status);
-    IO_WRITE_FILE(kUnit, whole, status);
+    IO_WRITE_FILE(kUnit, fixed, write_status);
+    IO_WRITE_FILE(kUnit, whole, write_status);
   }
-  IO_WRITE_FILE(kUnit, "   -1000", status);
-  IO_WRITE_FILE(kUnit, "  -10000", status);
-  io_close_unit(kUnit, status);
+  IO_WRITE_FILE(kUnit, "   -1000", write_status);
+  IO_WRITE_FILE(kUnit, "  -10000", write_status);
+  io_close_unit(kUnit, write_status);
+  if (write_status != kStatusGood) return st_set(status, kFioBase + 1010, kPos);
   if (overflow) {
     IO_WRITE("WARNING: Values too large for the PDS format were written as asterisks", status);
     std::string value = io_trim(fio_field_g(largest, 14, 7));

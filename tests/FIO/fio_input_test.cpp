@@ -197,6 +197,34 @@ TEST_F(FioInputTest, FailedInputEndsAMacroAndASequence) {
   EXPECT_LT(m, s);
 }
 
+TEST_F(FioInputTest, ColumnTextBecomesOneRow) {
+  const std::string name = (dir_ / "scan.txt").string();
+  std::ofstream(name) << "1.0 5\n2.0 6\n3.0 7\n";
+  FIO_FREEFORMAT_STATE = {};
+  // format, file, layout, lines and characters to ignore, all coordinates,
+  // X column 1, Y column 2
+  ConsoleCapture console("1-D ASCII FREE FORMAT\n" + name + "\n\n0\n0\n0\n1\n2\n");
+  Program p(10, 4);
+  int status = ST_GOOD();
+  p.input(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(p.defined);
+  EXPECT_EQ(p.xn, 3);
+  EXPECT_EQ(p.yn, 1);
+  EXPECT_EQ(p.x[2], 3.0f);
+  EXPECT_EQ(p.data[2], 7.0f);
+  EXPECT_EQ(p.y[0], 0.5f);
+  EXPECT_EQ(p.title, name);
+  EXPECT_EQ(p.xl, "X-axis");
+  EXPECT_EQ(p.zl, "Intensity");
+  // An escape in the dialogue keeps the data and their size.
+  ConsoleCapture escape("1-D ASCII FREE FORMAT\n" + name + "\n\n\\\\\n");
+  p.input(status);
+  EXPECT_FALSE(p.defined);
+  EXPECT_EQ(p.xn, 3);
+  EXPECT_EQ(p.data[2], 7.0f);
+}
+
 TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   // TAVRO and TOLM read a file now: one that is not TAVRO fails cleanly.
   const std::string empty = (dir_ / "empty.tdf").string();

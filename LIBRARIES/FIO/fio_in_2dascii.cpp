@@ -1,0 +1,185 @@
+// An image from a text file of numbers.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio_columns.h"
+#include "fio_input.h"
+#include "fio_streams.h"
+#include "io.h"
+
+Fio2DAsciiState FIO_2DASCII_STATE;
+
+namespace {
+
+constexpr int kUnit = 9;
+
+// The tokens of the file one after another, line by line; every line is
+// read whole and every token on it used.
+class TokenReader {
+ public:
+  // The next token; false at the end of the file (or a read failure).
+  bool next(std::string& token, int& status) {
+    while (index_ >= tokens_.size()) {
+      std::string line;
+      int read_status = kStatusGood;
+      IO_READ_FILE(kUnit, line, read_status);
+      if (read_status != kStatusGood) return false;
+      ++line_number_;
+      tokens_.clear();
+      index_ = 0;
+      if (io_trim(line).empty()) continue;
+      bool all_fitted = false;
+      int num_tokens = 0;
+      // A token needs at least one character and a separator.
+      const int most = static_cast<int>(std::min<std::size_t>(line.size() / 2 + 1, 1u << 30));
+      IO_TOKENS(line, most, all_fitted, num_tokens, tokens_, status);
+      tokens_.resize(static_cast<std::size_t>(std::max(num_tokens, 0)));
+    }
+    token = tokens_[index_++];
+    return true;
+  }
+  // Reads and drops a line; false at the end of the file.
+  bool skip_line() {
+    std::string line;
+    int read_status = kStatusGood;
+    IO_READ_FILE(kUnit, line, read_status);
+    if (read_status != kStatusGood) return false;
+    ++line_number_;
+    return true;
+  }
+  int line_number() const { return line_number_; }
+
+ private:
+  std::vector<std::string> tokens_;
+  std::size_t index_ = 0;
+  int line_number_ = 0;
+};
+
+int ask(int minimum, int maximum, const char* prompt, const char* help, const char* error,
+        int value, int& status) {
+  IO_INPI(true, minimum, maximum, true, prompt, 1, {help}, 1, {error}, value, status);
+  return value;
+}
+
+}  // namespace
+
+void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string& file_name,
+                    int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
+                    float* data, float* variances, std::string& title, std::string& xlabel,
+                    std::string& ylabel, std::string& zlabel, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_2DASCII V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+
+  std::string name = file_name;
+  IO_OPEN_ASCIIFILE(true, "READ", kUnit, name, retstat, status);
+  if (retstat != 0) {
+    int write_status = kStatusGood;
+    IO_WRITE("WARNING: File could not be opened successfully", write_status);
+    return;
+  }
+  if (status != kStatusGood) return;
+  const auto close = [] {
+    int close_status = kStatusGood;
+    io_close_unit(kUnit, close_status);
+  };
+
+  Fio2DAsciiState& state = FIO_2DASCII_STATE;
+  const int width = ask(1, 10000000, "X NUMBER PIXELS",
+                        "Number of data elements horizontally in each line of data",
+                        "Enter integer in range", state.width, status);
+  if (status == kStatusGood) state.width = width;
+  const int height = ask(1, 10000000, "Y NUMBER PIXELS",
+                         "Number of data elements vertically (number of lines)",
+                         "Enter integer in range", state.height, status);
+  if (status == kStatusGood) state.height = height;
+  if (status == kStatusGood && (width > xmaxdat || height > ymaxdat))
+    IO_WRITE("WARNING: Internal dimensions are too small to input all of the data", status);
+
+  if (status == kStatusGood) {
+    IO_WRITE("Sample of start of the input file:", status);
+    std::string line;
+    for (int i = 0; i < 6; ++i) {
+      int read_status = kStatusGood;
+      IO_READ_FILE(kUnit, line, read_status);
+      if (read_status != kStatusGood) break;
+      IO_WRITE(line, status);
+    }
+    std::fstream& file = IO_TEXT_UNITS.file[kUnit];
+    file.clear();
+    file.seekg(0);
+  }
+  const int lines_ignore = ask(0, 1000, "NUMBER OF LINES TO IGNORE",
+                               "Number of lines at the start of the file to ignore",
+                               "Enter integer in given range", state.lines_ignore, status);
+  if (status != kStatusGood) {
+    retstat = 1;
+    return close();
+  }
+  state.lines_ignore = lines_ignore;
+
+  TokenReader reader;
+  for (int i = 0; i < lines_ignore; ++i) {
+    if (!reader.skip_line()) {
+      retstat = 1;
+      return close();
+    }
+  }
+
+  // The values go to an image of their own first: a file that ends early
+  // leaves the caller's data as they were.
+  const int columns = std::min(width, xmaxdat);
+  const int rows = std::min(height, ymaxdat);
+  std::vector<float> image(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  const std::int64_t total = static_cast<std::int64_t>(width) * height;
+  std::int64_t n = 0;
+  std::string token;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < width; ++x) {
+      float value = 0.0f;
+      for (;;) {
+        if (!reader.next(token, status)) {
+          retstat = 1;
+          return close();
+        }
+        bool converted = false;
+        IO_TOKTR(token, converted, value, status);
+        if (converted) break;
+        char text[64];
+        std::snprintf(text, sizeof text, "%-36s", "WARNING: Failed to convert:");
+        IO_WRITE(text + token, status);
+        std::snprintf(text, sizeof text, "         on line %5d of input file", reader.line_number());
+        IO_WRITE(text, status);
+      }
+      if (x < columns)
+        image[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+              static_cast<std::size_t>(x)] = value;
+      if (++n % 2000 == 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "INFO: Number of values input = %10lld (%3d%%)",
+                      static_cast<long long>(n), static_cast<int>(100 * n / total));
+        IO_WRITE(text, status);
+      }
+    }
+  }
+  close();
+
+  for (int y = 0; y < rows; ++y) {
+    const float* from = image.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);
+    float* to = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(xmaxdat);
+    std::copy(from, from + columns, to);
+    if (variances_exist)
+      std::copy(from, from + columns,
+                variances + static_cast<std::size_t>(y) * static_cast<std::size_t>(xmaxdat));
+  }
+  xnumdat = columns;
+  ynumdat = rows;
+  fio_pixel_axes(columns, rows, x_axis, y_axis, xlabel, ylabel, zlabel);
+  title = name;
+  file_name = name;
+  retstat = 0;
+}

@@ -1,0 +1,124 @@
+// The CURVINO reader (see fio_curvino.h).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio_curvino.h"
+#include "fio_streams.h"
+#include "io.h"
+
+namespace {
+
+// The next text line of the input stream without its end and padding;
+// false at the end of the file or on a read error.
+bool read_line(int stream, int max_chars, std::string& line) {
+  int read = 0;
+  FIO_ASCIIREADC(stream, max_chars + 1, read, line);
+  if (read != 0) return false;
+  line.resize(std::min(line.find('\0'), line.size()));
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return true;
+}
+
+std::vector<std::string> tokens_of(const std::string& line, int& status) {
+  std::vector<std::string> tokens;
+  bool all_fitted = false;
+  int num_tokens = 0;
+  IO_TOKENS(line.empty() ? " " : line, 20, all_fitted, num_tokens, tokens, status);
+  tokens.resize(static_cast<std::size_t>(std::max(num_tokens, 0)));
+  for (auto& token : tokens) token.resize(std::min<std::size_t>(token.size(), 30));
+  return tokens;
+}
+
+}  // namespace
+
+void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::string& file_name,
+                    int& retstat, int& number, float* x, float* values, float* variances,
+                    std::string& title, std::string& xlabel, std::string& zlabel,
+                    float& xpixsize, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_IN_CURVINO V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (max_points < 1) return st_set(status, kFioBase + 1, kPos);
+
+  std::string name = file_name;
+  int stream = 0;
+  FIO_OPENFILE(!graphical, "READ_ASCII", name, retstat, stream, status);
+  if (retstat != 0) {
+    int write_status = kStatusGood;
+    IO_WRITE("WARNING: Problem opening input file", write_status);
+    return;
+  }
+  if (status != kStatusGood) {
+    retstat = 1;
+    return;
+  }
+  const auto fail = [&](const char* message) {
+    IO_WRITE(message, status);
+    retstat = 1;
+    int closed = 0;
+    FIO_FILECLOSEC(stream, closed);
+  };
+
+  std::string new_title, new_xlabel, new_zlabel, line;
+  read_line(stream, 256, new_title);
+  read_line(stream, 256, new_xlabel);
+  read_line(stream, 256, new_zlabel);
+  if (!read_line(stream, 132, line)) return fail("WARNING: Problem reading from input file");
+  std::vector<std::string> tokens = tokens_of(line, status);
+  if (tokens.empty()) return fail("Error reading in the number of data points");
+  bool converted = false;
+  int declared = 0;
+  IO_TOKTI(tokens[0], converted, declared, status);
+  if (!converted) return fail("WARNING: Error converting number of data points in file");
+  int n = declared;
+  if (n > max_points) {
+    IO_WRITE("WARNING: Too many coordinates, the end ones will not be input", status);
+    n = max_points;
+  }
+
+  std::vector<float> xs, ys;
+  while (static_cast<int>(xs.size()) < n) {
+    if (!read_line(stream, 132, line)) break;
+    tokens = tokens_of(line, status);
+    float xv = 0.0f, yv = 0.0f;
+    if (tokens.size() < 2) {
+      IO_WRITE("WARNING: Data items missing from file", status);
+    } else {
+      IO_TOKTR(tokens[0], converted, xv, status);
+      if (!converted) {
+        xv = 0.0f;
+        IO_WRITE("WARNING: Problem inputting X-coordinate value", status);
+      }
+      IO_TOKTR(tokens[1], converted, yv, status);
+      if (!converted) {
+        yv = 0.0f;
+        IO_WRITE("WARNING: Problem inputting Y-coordinate value", status);
+      }
+    }
+    xs.push_back(xv);
+    ys.push_back(yv);
+  }
+  int closed = 0;
+  FIO_FILECLOSEC(stream, closed);
+  const int count = static_cast<int>(xs.size());
+  if (count < n) {
+    char text[80];
+    std::snprintf(text, sizeof text, "WARNING: Only %8d X/Y coordinates have been found", count);
+    IO_WRITE(text, status);
+  }
+  if (count == 0) {
+    retstat = 1;
+    return;
+  }
+  std::copy(xs.begin(), xs.end(), x);
+  std::copy(ys.begin(), ys.end(), values);
+  if (variances_exist) std::copy(ys.begin(), ys.end(), variances);
+  if (count >= 2) xpixsize = xs[1] - xs[0];
+  number = count;
+  title = new_title;
+  xlabel = new_xlabel;
+  zlabel = new_zlabel;
+  file_name = name;
+  retstat = 0;
+}

@@ -1,0 +1,107 @@
+// The CURVINO writer and the 1-D output form (see fio_curvino.h).
+#include <cmath>
+#include <string>
+
+#include "fio_curvino.h"
+#include "fio_fields.h"
+#include "fio_rounded_field.h"
+#include "gs.h"
+#include "io.h"
+
+FioCurvinoState FIO_CURVINO_STATE;
+
+namespace {
+
+constexpr int kUnit = 17;
+
+std::string number(double value) { return fio_field_1pe(value, 14, 7); }
+
+}  // namespace
+
+void FIO_INP_1DOUT(int xstrelm, int ystrelm, int xendelm, int yendelm, std::string& output_file,
+                   bool& output_rows, int& row, int& column, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_INP_1DOUT V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  GsFormBuilder f({"OUTPUT FILE NAME AND", "ROW OR COLUMN TO OUTPUT"},
+                  {"This size form allows you to specifythe output file name",
+                   "and whether to output a row or a column,", "and which row or column to output."});
+  f.text("FILE NAME", kGsFieldOutputFile, output_file, "Enter name of file to contain data",
+         "SELECT FILE TO CONTAIN DATA");
+  f.logical("OUTPUT ROWS", output_rows, "Enter \"YES\" to output a row, \"NO\" to output a column",
+            "OUTPUT ROWS (YES) OR COLUMNS (NO)");
+  f.integer("ROW NUMBER", ystrelm, yendelm, row, "Number of row to output",
+            "NUMBER OF ROW TO OUTPUT");
+  f.integer("COLUMN NUMBER", xstrelm, xendelm, column, "Number of column to output",
+            "NUMBER OF COLUMN TO OUTPUT");
+  f.show(status);
+}
+
+void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_chosen,
+                     int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                     const float* x_axis, const float* y_axis, const float* data,
+                     const float* variances, std::string_view title, std::string_view xlabel,
+                     std::string_view ylabel, std::string_view zlabel, bool variances_exist,
+                     std::string& output_file, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_CURVINO V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+
+  FioCurvinoState& state = FIO_CURVINO_STATE;
+  if (xstrelm == xendelm) state.output_rows = false;
+  else if (ystrelm == yendelm) state.output_rows = true;
+  if (state.row < ystrelm || state.row > yendelm) state.row = ystrelm;
+  if (state.column < xstrelm || state.column > xendelm) state.column = xstrelm;
+
+  retstat = 0;
+  if (graphical) {
+    if (!already_chosen) {
+      IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
+      FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows,
+                    state.row, state.column, status);
+      if (status != kStatusGood) {
+        status = kStatusGood;
+        retstat = 1;
+        return;
+      }
+    }
+    IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
+  } else {
+    IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
+    if (fio_open_text_output(output_file, status))
+      fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
+                            state.column, status);
+    else
+      retstat = 1;
+    if (status != kStatusGood) {
+      int close_status = kStatusGood;
+      io_close_unit(kUnit, close_status);
+      return;
+    }
+  }
+  if (retstat != 0 || status != kStatusGood) return;
+
+  const bool rows = state.output_rows;
+  const int first = rows ? xstrelm : ystrelm, last = rows ? xendelm : yendelm;
+  int write_status = kStatusGood;
+  IO_WRITE_FILE(kUnit, io_trim(title), write_status);
+  IO_WRITE_FILE(kUnit, io_trim(rows ? xlabel : ylabel), write_status);
+  IO_WRITE_FILE(kUnit, io_trim(zlabel), write_status);
+  IO_WRITE_FILE(kUnit, fio_field_i(last - first + 1, 11) + (variances_exist ? " Errors" : ""),
+                write_status);
+  for (int i = first; i <= last; ++i) {
+    const std::size_t at =
+        rows ? static_cast<std::size_t>(state.row - 1) * static_cast<std::size_t>(xmaxdat) +
+                   static_cast<std::size_t>(i - 1)
+             : static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(xmaxdat) +
+                   static_cast<std::size_t>(state.column - 1);
+    std::string line = number(rows ? x_axis[i - 1] : y_axis[i - 1]) + " " + number(data[at]);
+    if (variances_exist)
+      line += " " + number(0.0) + " " + number(std::sqrt(static_cast<double>(variances[at])));
+    IO_WRITE_FILE(kUnit, line, write_status);
+  }
+  if (rows) ++state.row;
+  else ++state.column;
+  io_close_unit(kUnit, write_status);
+  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+}

@@ -1,0 +1,63 @@
+// The spread-sheet writer (see fio_spread.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio_fields.h"
+#include "fio_spread.h"
+#include "gs.h"
+#include "io.h"
+
+FioSpreadState FIO_SPREAD_STATE;
+
+void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_chosen,
+                    int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    const float* data, std::string& output_file, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_SPREAD V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+
+  constexpr int kUnit = 17;
+  const long long nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
+  IO_WRITE("INFO: The ASCII file created will be of size " + fio_field_i(13 * nx * ny + 50, 12) +
+               " bytes",
+           status);
+  IO_WRITE("      (Much more size efficient output options are available.)", status);
+  bool& wanted = FIO_SPREAD_STATE.output;
+  const std::vector<std::string> help = {"\"YES\" to output data, \"NO\" to quit option"};
+  const std::vector<std::string> error = {"Enter \"YES\" or \"NO\""};
+  if (!graphical)
+    IO_INPL(true, 0, 1, true, "OUTPUT FILE", 1, help, 1, error, wanted, status);
+  else if (!already_chosen)
+    GS_INPL(true, 0, 1, true, "OUTPUT FILE", 1, help, 1, error, wanted, status);
+  if (status != kStatusGood || !wanted) return;
+
+  if (graphical && !already_chosen) {
+    IO_OUTFILE(0, input_file, ".spr", "spread.spr", output_file, status);
+    const std::vector<std::string> prompt = {"SELECT OUTPUT FILE FOR ASCII", "SPREAD SHEET FORMAT"};
+    GS_FILESELECTION(2, 2, prompt, 2, 2, prompt, 3, false, retstat, output_file, status);
+    if (retstat != 0 || status != kStatusGood) return;
+  }
+  if (!graphical) IO_WRITE("Enter name of output file", status);
+  IO_OPEN_ASCIIFILE(!graphical, "WRITE", kUnit, output_file, retstat, status);
+  if (retstat != 0 || status != kStatusGood) return;
+
+  int write_status = kStatusGood;
+  IO_WRITE_FILE(kUnit,
+                fio_field_i(nx, 8) + fio_field_i(ny, 8) + " Start pixel = (" +
+                    fio_field_i(xstrelm, 8) + fio_field_i(ystrelm, 8) + ")",
+                write_status);
+  for (int y = ystrelm; y <= yendelm; ++y) {
+    std::string line;
+    for (int x = xstrelm; x <= xendelm; ++x) {
+      if (x > xstrelm) line += ' ';
+      line += fio_field_1pe(data[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(xmaxdat) +
+                                 static_cast<std::size_t>(x - 1)],
+                            12, 5);
+    }
+    IO_WRITE_FILE(kUnit, line, write_status);
+  }
+  io_close_unit(kUnit, write_status);
+  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+}

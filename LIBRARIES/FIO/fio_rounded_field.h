@@ -1,0 +1,27 @@
+// What the keyboard writers of the text formats share: a real value
+// rounded into an integer field, the output file asked on unit 17, and the
+// choice of one row or column.
+//
+//   fio_field_rounded(1234.6, 6)    "  1235"
+//   fio_field_rounded(NAN, 4)       "****"
+#pragma once
+
+#include <string>
+
+// VALUE rounded to the nearest whole number (halves away from zero),
+// right-aligned in WIDTH characters; a value that is not finite or does not
+// fit fills the field with asterisks.  The one real-to-integer conversion of
+// the text writers.
+std::string fio_field_rounded(double value, int width);
+
+// Writes "Enter name of output file" and opens unit 17 for writing with the
+// "FILE NAME" prompt, NAME proposed and updated; false (nothing opened, a
+// user escape keeping its status) when that fails.
+bool fio_open_text_output(std::string& name, int& status);
+
+// Asks "OUTPUT ROWS" (ROWS proposed), then "NUMBER OF ROW TO OUTPUT" from
+// YSTRELM to YENDELM or "NUMBER OF COLUMN TO OUTPUT" from XSTRELM to
+// XENDELM, proposing ROW or COLUMN (brought to the region's start when
+// outside it).  A user escape keeps its status.
+void fio_ask_row_or_column(int xstrelm, int ystrelm, int xendelm, int yendelm, bool& rows,
+                           int& row, int& column, int& status);

@@ -1,0 +1,136 @@
+// An image from a text file of numbers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fio.h"
+#include "temp_file.h"
+
+namespace {
+
+class FioIn2DAscii : public ::testing::Test {
+ protected:
+  void SetUp() override { FIO_2DASCII_STATE = {}; }
+  void TearDown() override { std::filesystem::remove(path_); }
+  void file(const std::string& text) { std::ofstream(path_) << text; }
+  // Reads the file into arrays of XMAX by YMAX with the answers for width,
+  // height and lines to ignore.
+  void run(int xmax, int ymax, const std::string& answers) {
+    ConsoleCapture console(path_.string() + "\n" + answers);
+    data_.assign(static_cast<std::size_t>(xmax * ymax), -9.0f);
+    var_ = data_;
+    x_.assign(static_cast<std::size_t>(xmax), -9.0f);
+    y_.assign(static_cast<std::size_t>(ymax), -9.0f);
+    xn_ = yn_ = -1;
+    retstat_ = -1;
+    status_ = kStatusGood;
+    std::string name = "start.txt";
+    title_ = "<unset>";
+    FIO_IN_2DASCII(xmax, ymax, true, name, retstat_, xn_, yn_, x_.data(), y_.data(), data_.data(),
+                   var_.data(), title_, xl_, yl_, zl_, status_);
+    out_ = console.output();
+  }
+  std::filesystem::path path_ = test_temp_path("image.txt");
+  std::vector<float> data_, var_, x_, y_;
+  int xn_ = 0, yn_ = 0, retstat_ = 0, status_ = 0;
+  std::string title_, xl_, yl_, zl_, out_;
+};
+
+TEST_F(FioIn2DAscii, ValuesFollowRowByRowWhateverTheLineLayout) {
+  const char* layouts[] = {"1 2 3 4 5 6\n", "1\n2\n3\n4\n5\n6\n", "1,2\n\n3\t4 5\n6",
+                           "header\n1 2 3 4\n5 6\n"};
+  for (const char* layout : layouts) {
+    file(layout);
+    const bool header = std::string(layout).rfind("header", 0) == 0;
+    run(3, 2, header ? "3\n2\n1\n" : "3\n2\n0\n");
+    EXPECT_EQ(status_, kStatusGood) << layout;
+    ASSERT_EQ(retstat_, 0) << layout;
+    EXPECT_EQ(xn_, 3);
+    EXPECT_EQ(yn_, 2);
+    EXPECT_EQ(data_, (std::vector<float>{1, 2, 3, 4, 5, 6})) << layout;
+    EXPECT_EQ(var_, data_);
+    EXPECT_EQ(x_, (std::vector<float>{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(y_, (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(title_, path_.string());
+    EXPECT_EQ(xl_, "Columns");
+    EXPECT_EQ(zl_, "Intensity");
+  }
+}
+
+TEST_F(FioIn2DAscii, ColumnsBeyondTheArrayAreDroppedRowsBeyondNotRead) {
+  file("1 2 3 4 5\n6 7 8 9 10\n11 12 13 14 15\n");
+  run(4, 2, "5\n3\n0\n");
+  ASSERT_EQ(retstat_, 0);
+  EXPECT_NE(out_.find("WARNING: Internal dimensions are too small to input all of the data"),
+            std::string::npos);
+  EXPECT_EQ(xn_, 4);
+  EXPECT_EQ(yn_, 2);
+  EXPECT_EQ(data_, (std::vector<float>{1, 2, 3, 4, 6, 7, 8, 9}));
+}
+
+TEST_F(FioIn2DAscii, AWordIsReportedAndSkipped) {
+  file("1 2\n3\nabc 4 5\n6 7\n");
+  run(3, 2, "3\n2\n0\n");
+  ASSERT_EQ(retstat_, 0);
+  EXPECT_EQ(data_, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_NE(out_.find("WARNING: Failed to convert:         abc\n         on line     3 of input "
+                      "file\n"),
+            std::string::npos);
+}
+
+TEST_F(FioIn2DAscii, AShortFileReturnsOneAndLeavesTheCallersData) {
+  const char* files[] = {"1 2 3 4 5\n", "h1\nh2\n", ""};
+  for (const char* text : files) {
+    file(text);
+    run(3, 2, "3\n2\n3\n");
+    EXPECT_EQ(retstat_, 1) << text;
+    EXPECT_EQ(status_, kStatusGood);
+    EXPECT_EQ(xn_, -1);
+    EXPECT_EQ(data_[0], -9.0f);
+    EXPECT_EQ(title_, "<unset>");
+  }
+  file("1 2 3 4 5\n");  // no header: one number short
+  run(3, 2, "3\n2\n0\n");
+  EXPECT_EQ(retstat_, 1);
+}
+
+TEST_F(FioIn2DAscii, ALongLineIsReadWholeWithProgress) {
+  // 4000 values on one line of more than 20000 characters.
+  std::string line;
+  for (int i = 1; i <= 4000; ++i) line += std::to_string(i % 7) + ".0000 ";
+  ASSERT_GT(line.size(), 20000u);
+  file(line + "\n");
+  run(2000, 2, "2000\n2\n0\n");
+  ASSERT_EQ(retstat_, 0);
+  EXPECT_EQ(data_[3999], static_cast<float>(4000 % 7));
+  EXPECT_EQ(data_[2000], static_cast<float>(2001 % 7));
+  EXPECT_NE(out_.find("INFO: Number of values input =       2000 ( 50%)\n"), std::string::npos);
+  EXPECT_NE(out_.find("INFO: Number of values input =       4000 (100%)\n"), std::string::npos);
+}
+
+TEST_F(FioIn2DAscii, UnopenedFileAndBadDimensions) {
+  ConsoleCapture console;  // the end of input at the file prompt
+  std::vector<float> a(4);
+  std::string name = "missing.txt", t, xl, yl, zl;
+  int retstat = 0, xn = 5, yn = 5, status = kStatusGood;
+  FIO_IN_2DASCII(2, 2, false, name, retstat, xn, yn, a.data(), a.data(), a.data(), a.data(), t, xl,
+                 yl, zl, status);
+  EXPECT_NE(retstat, 0);
+  EXPECT_EQ(xn, 5);
+  EXPECT_NE(console.output().find("WARNING: File could not be opened successfully"),
+            std::string::npos);
+  status = kStatusGood;
+  FIO_IN_2DASCII(0, 2, false, name, retstat, xn, yn, a.data(), a.data(), a.data(), a.data(), t,
+                 xl, yl, zl, status);
+  EXPECT_EQ(status, kFioBase + 1);
+  status = kStatusGood;
+  FIO_IN_2DASCII(2, 0, false, name, retstat, xn, yn, a.data(), a.data(), a.data(), a.data(), t,
+                 xl, yl, zl, status);
+  EXPECT_EQ(status, kFioBase + 2);
+}
+
+}  // namespace
