@@ -28,3 +28,4 @@
 #include "fio_imageplate.h" // R-AXIS, DIP-2000 and Fuji BAS-2000 image plates
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation
+#include "fio_zolv.h"       // ZOLV one-byte images

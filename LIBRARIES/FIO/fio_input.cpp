@@ -10,6 +10,7 @@
 #include "fio_mar.h"
 #include "fio_tiff.h"
 #include "fio_unknown.h"
+#include "fio_zolv.h"
 #include "io.h"
 
 FioInputState FIO_INPUT_STATE;
@@ -37,6 +38,7 @@ enum class Action {
   kRaxis,        // Rigaku R-AXIS
   kDip2000,      // MAC Science DIP-2000
   kFuji,         // Fuji BAS-2000 header and pixels
+  kZolv,         // one-byte pixels, re-binned
 };
 
 struct Item {
@@ -110,7 +112,7 @@ const Item kItems[] = {
      Action::kUnknown, kNoOverload},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kNotYetBuilt,
      kNoOverload},
-    {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
+    {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kZolv, 254.5f},
 };
 constexpr int kNumItems = static_cast<int>(sizeof kItems / sizeof kItems[0]);
 static_assert(kNumItems == 31);
@@ -281,6 +283,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
                        x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
                        ypixsize, status);
+        break;
+      case Action::kZolv:
+        FIO_IN_ZOLV(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                    title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kUnknown:
         FIO_IN_UNKNOWN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data,

@@ -198,7 +198,7 @@ TEST_F(FioInputTest, FailedInputEndsAMacroAndASequence) {
 }
 
 TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
-  ConsoleCapture console("ZOLV FORMAT\nTAVRO\nTOLM\n");
+  ConsoleCapture console("COMPRESSED DIFFRACTION DATA\nTAVRO\nTOLM\n");
   Program p(100, 100);
   int status = ST_GOOD();
   for (int i = 0; i < 3; ++i) {

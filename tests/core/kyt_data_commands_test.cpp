@@ -323,7 +323,7 @@ TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
     bool failed;  // counts against the exit status
   };
   const Case cases[] = {
-      {"ZOLV FORMAT\n", "WARNING: Input format not yet available", true},  // offered, not built
+      {"COMPRESSED DIFFRACTION DATA\n", "WARNING: Input format not yet available", true},  // offered, not built
       {"\\\\\n", "", false},                                              // escape at FILE FORMAT
   };
   for (const Case& c : cases) {
