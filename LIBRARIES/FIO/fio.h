@@ -29,3 +29,4 @@
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation
 #include "fio_zolv.h"       // ZOLV one-byte images
+#include "fio_gas.h"        // gas 2-D detector images

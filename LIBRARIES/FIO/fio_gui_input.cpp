@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_gas.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -33,6 +34,7 @@ enum class Reader {
   kMarPacked,
   kRaxis,
   kFuji,
+  kGas,
   kNotYetBuilt
 };
 
@@ -45,7 +47,7 @@ struct Format {
 // No over-load value in the Fuji and R-AXIS files: a fixed one, as the
 // keyboard input stores, never the previous file's.
 const Format kFormats[] = {
-    {"GAS 2-D DETECTOR (TOLM)", Reader::kNotYetBuilt, kNoOverload},
+    {"GAS 2-D DETECTOR (TOLM)", Reader::kGas, kNoOverload},
     {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
     {"BINARY", Reader::kBinary, kReader},
     {"ADSC", Reader::kNotYetBuilt, kReader},
@@ -353,6 +355,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BAS2000(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                        y_axis, data, variances, read.title, read.xlabel, read.ylabel,
                        read.zlabel, read.xpixsize, read.ypixsize, status);
+        break;
+      case Reader::kGas:
+        FIO_IN_GAS2D(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     status);
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -5,6 +5,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_gas.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -39,6 +40,7 @@ enum class Action {
   kDip2000,      // MAC Science DIP-2000
   kFuji,         // Fuji BAS-2000 header and pixels
   kZolv,         // one-byte pixels, re-binned
+  kGas,          // gas detector header and histogram memory
 };
 
 struct Item {
@@ -81,7 +83,7 @@ const Item kItems[] = {
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)",
      Action::kFuji, kNoOverload},
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kGas, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
      Action::kNotYetBuilt, 65534.5f},
     {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
@@ -283,6 +285,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_BAS2000(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
                        x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, xpixsize,
                        ypixsize, status);
+        break;
+      case Action::kGas:
+        FIO_IN_GAS2D(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                     x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kZolv:
         FIO_IN_ZOLV(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
