@@ -30,3 +30,4 @@
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation
 #include "fio_zolv.h"       // ZOLV one-byte images
 #include "fio_gas.h"        // gas 2-D detector images
+#include "fio_bsl.h"        // BSL header and data-set files

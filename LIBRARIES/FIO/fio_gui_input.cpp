@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_bsl.h"
 #include "fio_gas.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
@@ -35,6 +36,7 @@ enum class Reader {
   kRaxis,
   kFuji,
   kGas,
+  kBsl,
   kNotYetBuilt
 };
 
@@ -52,7 +54,7 @@ const Format kFormats[] = {
     {"BINARY", Reader::kBinary, kReader},
     {"ADSC", Reader::kNotYetBuilt, kReader},
     {"BRUKER", Reader::kBruker, kReader},
-    {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
+    {"BSL/OTOKO", Reader::kBsl, kReader},
     {"CURVINO", Reader::kNotYetBuilt, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
@@ -360,6 +362,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_GAS2D(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                      y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
                      status);
+        break;
+      case Reader::kBsl:
+        FIO_IN_BSL(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                   y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                   overload, status);
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_bsl.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
 #include "fio_tiff.h"
@@ -204,7 +205,10 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool /*cho
   } else if (chosen_format == "DENZO MAR") {
     FIO_OUT_MAR(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                 retstat, status);
-  } else if (chosen_format == "BSL/OTOKO" || chosen_format == "CURVINO" ||
+  } else if (chosen_format == "BSL/OTOKO") {
+    FIO_OUT_BSL(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                title, retstat, status);
+  } else if (chosen_format == "CURVINO" ||
              chosen_format == "GSAS" ||
              chosen_format == "TAVRO" || chosen_format == "PowderCIF" ||
              chosen_format == "SPREAD SHEET") {

@@ -5,6 +5,7 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_bsl.h"
 #include "fio_gas.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -41,6 +42,7 @@ enum class Action {
   kFuji,         // Fuji BAS-2000 header and pixels
   kZolv,         // one-byte pixels, re-binned
   kGas,          // gas detector header and histogram memory
+  kBsl,          // BSL header and data-set file
 };
 
 struct Item {
@@ -67,7 +69,7 @@ const Item kItems[] = {
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
      Action::kBruker, kReader},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
-     Action::kNotYetBuilt, kReader},
+     Action::kBsl, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
      Action::kNotYetBuilt, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
@@ -289,6 +291,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
       case Action::kGas:
         FIO_IN_GAS2D(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
                      x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kBsl:
+        FIO_IN_BSL(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                   y_axis, data, variances, title, xlabel, ylabel, zlabel, overload, status);
         break;
       case Action::kZolv:
         FIO_IN_ZOLV(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_bsl.h"
 #include "fio_fields.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
@@ -25,6 +26,7 @@ enum class Action {
   kBinary2,
   kBinary4,
   kDenzo,
+  kBsl,
   kNotYetBuilt
 };
 
@@ -41,7 +43,7 @@ const Item kItems[] = {
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
      Action::kBinary2},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
-     Action::kNotYetBuilt},
+     Action::kBsl},
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
     {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kNotYetBuilt},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
@@ -134,6 +136,10 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kDenzo:
       FIO_OUT_MAR(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                   state.retstat, status);
+      break;
+    case Action::kBsl:
+      FIO_OUT_BSL(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                  title, state.retstat, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
