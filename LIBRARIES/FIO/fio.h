@@ -31,3 +31,4 @@
 #include "fio_zolv.h"       // ZOLV one-byte images
 #include "fio_gas.h"        // gas 2-D detector images
 #include "fio_bsl.h"        // BSL header and data-set files
+#include "fio_huffman.h"    // Huffman-coded 16-bit images

@@ -7,6 +7,7 @@
 #include "fio_bruker.h"
 #include "fio_bsl.h"
 #include "fio_gas.h"
+#include "fio_huffman.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -43,6 +44,7 @@ enum class Action {
   kZolv,         // one-byte pixels, re-binned
   kGas,          // gas detector header and histogram memory
   kBsl,          // BSL header and data-set file
+  kHuffman,      // Huffman-coded 16-bit image
 };
 
 struct Item {
@@ -89,7 +91,7 @@ const Item kItems[] = {
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
      Action::kNotYetBuilt, 65534.5f},
     {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kHuffman,
      65534.5f},
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)",
      Action::kImageQuant, 99999.5f},
@@ -295,6 +297,10 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
       case Action::kBsl:
         FIO_IN_BSL(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
                    y_axis, data, variances, title, xlabel, ylabel, zlabel, overload, status);
+        break;
+      case Action::kHuffman:
+        FIO_IN_HUFFMAN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                       title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kZolv:
         FIO_IN_ZOLV(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,

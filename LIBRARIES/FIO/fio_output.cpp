@@ -8,6 +8,7 @@
 #include "fio_binary.h"
 #include "fio_bsl.h"
 #include "fio_fields.h"
+#include "fio_huffman.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
 #include "fio_tiff.h"
@@ -27,6 +28,7 @@ enum class Action {
   kBinary4,
   kDenzo,
   kBsl,
+  kHuffman,
   kNotYetBuilt
 };
 
@@ -57,7 +59,7 @@ const Item kItems[] = {
     {"GSAS", "GSAS: GSAS powder diffraction format", Action::kNotYetBuilt},
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file",
      Action::kHeaderOn},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kHuffman},
     {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kNotYetBuilt},
     {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kNotYetBuilt},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
@@ -140,6 +142,10 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
     case Action::kBsl:
       FIO_OUT_BSL(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                   title, state.retstat, status);
+      break;
+    case Action::kHuffman:
+      FIO_OUT_HUFFMAN(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                      data, state.retstat, status);
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
