@@ -7,7 +7,9 @@
 
 #include "fio_bsl.h"
 #include "fio_byteorder.h"
+#include "fio_fields.h"
 #include "fio_input.h"
+#include "internal/fio_text_header.h"
 #include "gs.h"
 #include "io.h"
 #include "ma.h"
@@ -17,12 +19,6 @@ FioBslState FIO_BSL_STATE;
 namespace {
 
 constexpr int kMaxTokens = 20;
-
-std::string field(int value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*d", width, value);
-  return buffer;
-}
 
 // Blank, comma or tab separated pieces.
 std::vector<std::string> split(const std::string& line) {
@@ -132,21 +128,10 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     IO_OPEN_ASCIIFILE(false, "READ", kUnit, header, retstat, status);
     if (status != kStatusGood) return;
     if (retstat == 0) break;
-    IO_WRITE("WARNING: The entered file could not be opened (probably it doesn't exist)",
-             status);
-    IO_WRITE("         (You can enter user escape (\\\\) to exit this command.)", status);
+    fio_header_not_opened(status);
     if (gui) return;
   }
-  std::vector<std::string> lines;
-  for (;;) {
-    std::string line;
-    int read_status = kStatusGood;
-    IO_READ_FILE(kUnit, line, read_status);
-    if (read_status != kStatusGood) break;
-    lines.push_back(std::move(line));
-  }
-  int close_status = kStatusGood;
-  io_close_unit(kUnit, close_status);
+  const std::vector<std::string> lines = fio_unit_lines(kUnit);
 
   retstat = -1;
   std::vector<FioBslSet> sets;
@@ -159,9 +144,9 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
   for (std::size_t k = 0; k < sets.size(); ++k)
-    IO_WRITE("INFO: Data-set (\"memory\")" + field(static_cast<int>(k) + 1, 2) + " contains " +
-                 field(sets[k].frames, 2) + " image(s) of " + field(sets[k].x, 6) + " x " +
-                 field(sets[k].y, 6) + " pixels",
+    IO_WRITE("INFO: Data-set (\"memory\")" + fio_field_i(static_cast<int>(k) + 1, 2) + " contains " +
+                 fio_field_i(sets[k].frames, 2) + " image(s) of " + fio_field_i(sets[k].x, 6) + " x " +
+                 fio_field_i(sets[k].y, 6) + " pixels",
              status);
   const int num_sets = static_cast<int>(sets.size());
   int chosen = s.set + 1 > num_sets ? 1 : s.set + 1;

@@ -7,7 +7,9 @@
 
 #include "fio_byteorder.h"
 #include "fio_gas.h"
+#include "fio_fields.h"
 #include "fio_input.h"
+#include "internal/fio_text_header.h"
 #include "gs.h"
 #include "io.h"
 #include "ma.h"
@@ -45,12 +47,6 @@ void warn(bool gui, const std::string& line, const std::vector<std::string>& box
   if (gui && !box.empty()) GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
 }
 
-std::string field(int value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*d", width, value);
-  return buffer;
-}
-
 // Reads frame FRAME of X x Y values of BYTES bytes each into DATA; false
 // (with the message) when the file is shorter or a read fails.
 bool read_frame(IoDirectFile& unit, int bytes, int frame, bool swap, bool is_signed,
@@ -65,7 +61,7 @@ bool read_frame(IoDirectFile& unit, int bytes, int frame, bool swap, bool is_sig
   }
   if (got != pixels.size() || pixels.empty()) {
     IO_WRITE("ERROR: Problem reading file. Operating system error code = " +
-                 field(unit.last_error(), 8),
+                 fio_field_i(unit.last_error(), 8),
              status);
     return false;
   }
@@ -151,9 +147,7 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_OPEN_ASCIIFILE(false, "READ", kUnit, header_name, retstat, status);
       if (status != kStatusGood) return;
       if (retstat == 0) break;
-      IO_WRITE("WARNING: The entered file could not be opened (probably it doesn't exist)",
-               status);
-      IO_WRITE("         (You can enter user escape (\\\\) to exit this command.)", status);
+      fio_header_not_opened(status);
     }
     for (const char* line :
          {"INFO: This format used to be defined with the binary \"histogramming",
@@ -165,16 +159,7 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_WRITE(line, status);
   }
 
-  std::vector<std::string> lines;
-  for (;;) {
-    std::string line;
-    int read_status = kStatusGood;
-    IO_READ_FILE(kUnit, line, read_status);
-    if (read_status != kStatusGood) break;
-    lines.push_back(std::move(line));
-  }
-  int close_status = kStatusGood;
-  io_close_unit(kUnit, close_status);
+  const std::vector<std::string> lines = fio_unit_lines(kUnit);
   FioGasHeader h;
   const int found = fio_gas_header(lines, h);
   retstat = 1;
@@ -189,15 +174,15 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
   if (h.frames == 1) {
-    IO_WRITE("INFO: The file contains one image (frame) of " + field(h.x, 6) + " * " +
-                 field(h.y, 6) + " pixels.",
+    IO_WRITE("INFO: The file contains one image (frame) of " + fio_field_i(h.x, 6) + " * " +
+                 fio_field_i(h.y, 6) + " pixels.",
              status);
   } else {
-    IO_WRITE("INFO: The file contains " + field(h.frames, 4) + " images (frames) of " +
-                 field(h.x, 6) + " * " + field(h.y, 6) + " pixels.",
+    IO_WRITE("INFO: The file contains " + fio_field_i(h.frames, 4) + " images (frames) of " +
+                 fio_field_i(h.x, 6) + " * " + fio_field_i(h.y, 6) + " pixels.",
              status);
   }
-  IO_WRITE("      Each pixel is stored using " + field(h.bits, 2) + " bits.", status);
+  IO_WRITE("      Each pixel is stored using " + fio_field_i(h.bits, 2) + " bits.", status);
   if (h.x > xmaxdat || h.y > ymaxdat) {
     warn(gui, "WARNING: The program arrays are not big enough to input an image.",
          {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"}, status);
@@ -258,7 +243,7 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IoDirectFile unit;
   if (!unit.open(binary_name, IoDirectFile::Access::kRead)) {
     IO_WRITE("WARNING: Error in opening histogram memory file", status);
-    warn(gui, "WARNING: File open status = " + field(unit.last_error(), 6),
+    warn(gui, "WARNING: File open status = " + fio_field_i(unit.last_error(), 6),
          {"PROBLEM WITH HISTOGRAM MEMORY FILE:", "FILE NOT OPENED"}, status);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "fio_bsl.h"
 #include "fio_byteorder.h"
+#include "fio_fields.h"
 #include "fio_output.h"
 #include "fio_replace.h"
 #include "gs.h"
@@ -83,9 +84,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   IoDirectFile unit;
   if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
     IO_WRITE("WARNING: Error in opening image file", status);
-    char code[16];
-    std::snprintf(code, sizeof code, "%6d", unit.last_error());
-    IO_WRITE(std::string("WARNING: File open status = ") + code, status);
+    IO_WRITE("WARNING: File open status = " + fio_field_i(unit.last_error(), 6), status);
     retstat = 1;
     return;
   }
