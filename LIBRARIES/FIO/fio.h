@@ -34,3 +34,7 @@
 #include "fio_cdd.h"        // Compressed Diffraction Data
 #include "fio_mask.h"       // the mask file
 #include "fio_unknown.h"    // unknown-format deduction by autocorrelation
+#include "fio_zolv.h"       // ZOLV one-byte images
+#include "fio_gas.h"        // gas 2-D detector images
+#include "fio_bsl.h"        // BSL header and data-set files
+#include "fio_huffman.h"    // Huffman-coded 16-bit images

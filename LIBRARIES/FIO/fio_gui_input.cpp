@@ -7,8 +7,10 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_bsl.h"
 #include "fio_ccd.h"
 #include "fio_curvino.h"
+#include "fio_gas.h"
 #include "fio_input.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
@@ -42,6 +44,8 @@ enum class Reader {
   kHamamatsu,
   kPhotometrics,
   kCurvino,
+  kGas,
+  kBsl,
   kNotYetBuilt
 };
 
@@ -54,12 +58,12 @@ struct Format {
 // No over-load value in the Fuji and R-AXIS files: a fixed one, as the
 // keyboard input stores, never the previous file's.
 const Format kFormats[] = {
-    {"GAS 2-D DETECTOR (TOLM)", Reader::kNotYetBuilt, kNoOverload},
+    {"GAS 2-D DETECTOR (TOLM)", Reader::kGas, kNoOverload},
     {"IMAGEQUANT", Reader::kImageQuant, 99999.5f},
     {"BINARY", Reader::kBinary, kReader},
     {"ADSC", Reader::kAdsc, kReader},
     {"BRUKER", Reader::kBruker, kReader},
-    {"BSL/OTOKO", Reader::kNotYetBuilt, kReader},
+    {"BSL/OTOKO", Reader::kBsl, kReader},
     {"CURVINO", Reader::kCurvino, kNoOverload},
     {"KYTRO STANDARD FORMAT", Reader::kKytro, kReader},
     {"FUJI BAS-2000", Reader::kFuji, kNoOverload},
@@ -396,6 +400,16 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
           y_axis[0] = 0.5f;
           read.ylabel.clear();
         }
+        break;
+      case Reader::kGas:
+        FIO_IN_GAS2D(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                     y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                     status);
+        break;
+      case Reader::kBsl:
+        FIO_IN_BSL(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
+                   y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
+                   overload, status);
         break;
       case Reader::kNotYetBuilt:
         IO_WRITE("WARNING: Input format not yet available", status);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fio_binary.h"
+#include "fio_bsl.h"
 #include "fio_curvino.h"
 #include "fio_spread.h"
 #include "fio_kytro.h"
@@ -219,8 +220,10 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
   } else if (chosen_format == "SPREAD SHEET") {
     FIO_OUT_SPREAD(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
                    data, output_file, retstat, status);
-  } else if (chosen_format == "BSL/OTOKO" || chosen_format == "GSAS" ||
-             chosen_format == "PowderCIF") {
+  } else if (chosen_format == "BSL/OTOKO") {
+    FIO_OUT_BSL(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                title, retstat, status);
+  } else if (chosen_format == "GSAS" || chosen_format == "PowderCIF") {
     // Writers still to come: said, and nothing written.
     IO_WRITE("WARNING: Output format not yet available", status);
     box({"OUTPUT FORMAT NOT YET AVAILABLE"}, status);

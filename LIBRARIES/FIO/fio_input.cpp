@@ -5,10 +5,13 @@
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
+#include "fio_bsl.h"
 #include "fio_ccd.h"
 #include "fio_cdd.h"
 #include "fio_columns.h"
 #include "fio_curvino.h"
+#include "fio_gas.h"
+#include "fio_huffman.h"
 #include "fio_imageplate.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -18,6 +21,7 @@
 #include "fio_tiff.h"
 #include "fio_streams.h"
 #include "fio_unknown.h"
+#include "fio_zolv.h"
 #include "io.h"
 
 FioInputState FIO_INPUT_STATE;
@@ -55,6 +59,10 @@ enum class Action {
   kPds,          // PDS powder scan, as one row
   kCurvino,      // CURVINO X/Y curve, as one row
   kUser,         // values typed at the keyboard
+  kZolv,         // one-byte pixels, re-binned
+  kGas,          // gas detector header and histogram memory
+  kBsl,          // BSL header and data-set file
+  kHuffman,      // Huffman-coded 16-bit image
 };
 
 struct Item {
@@ -81,7 +89,7 @@ const Item kItems[] = {
     {"BRUKER FORMAT", "BRUKER FORMAT: Bruker Area Detector Frame Data format",
      Action::kBruker, kReader},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
-     Action::kNotYetBuilt, kReader},
+     Action::kBsl, kReader},
     {"CURVINO FORMAT", "CURVINO FORMAT: Simple ASCII X/Y column format data",
      Action::kCurvino, kNoOverload},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
@@ -97,11 +105,11 @@ const Item kItems[] = {
     {"FUJI BAS-2000", "FUJI BAS-2000: Fuji image plate scanners (also BAS-1500)",
      Action::kFuji, kNoOverload},
     {"GAS 2-D DETECTOR (TOLM)", "GAS 2-D DETECTOR (TOLM): Raw format used on the beam-lines",
-     Action::kNotYetBuilt, kNoOverload},
+     Action::kGas, kNoOverload},
     {"HAMAMATSU PHOTONICS", "HAMAMATSU PHOTONICS: C4880 CCD detector format",
      Action::kHamamatsu, 65534.5f},
     {"HELP", "HELP: Information on the usage of the various formats", Action::kHelp, kReader},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt,
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kHuffman,
      65534.5f},
     {"IMAGEQUANT", "IMAGEQUANT: IMAGEQUANT TIFF based format (Molecular Dynamics)",
      Action::kImageQuant, 99999.5f},
@@ -128,7 +136,7 @@ const Item kItems[] = {
      Action::kUnknown, kNoOverload},
     {"USER INTENSITIES", "USER INTENSITIES: Keyboard input of data values", Action::kUser,
      kNoOverload},
-    {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kNotYetBuilt, 254.5f},
+    {"ZOLV FORMAT", "ZOLV FORMAT: Simple byte format", Action::kZolv, 254.5f},
 };
 constexpr int kNumItems = static_cast<int>(sizeof kItems / sizeof kItems[0]);
 static_assert(kNumItems == 31);
@@ -385,6 +393,22 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         break;
       case Action::kUser:
         FIO_IN_USER(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                     title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kGas:
+        FIO_IN_GAS2D(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny,
+                     x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kBsl:
+        FIO_IN_BSL(false, xmaxdat, ymaxdat, variances_exist, file_name, retstat, nx, ny, x_axis,
+                   y_axis, data, variances, title, xlabel, ylabel, zlabel, overload, status);
+        break;
+      case Action::kHuffman:
+        FIO_IN_HUFFMAN(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
+                       title, xlabel, ylabel, zlabel, status);
+        break;
+      case Action::kZolv:
+        FIO_IN_ZOLV(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
                     title, xlabel, ylabel, zlabel, status);
         break;
       case Action::kUnknown:

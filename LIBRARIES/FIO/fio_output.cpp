@@ -6,11 +6,13 @@
 #include <limits>
 
 #include "fio_binary.h"
+#include "fio_bsl.h"
 #include "fio_cdd.h"
 #include "fio_curvino.h"
 #include "fio_powder_text.h"
 #include "fio_spread.h"
 #include "fio_fields.h"
+#include "fio_huffman.h"
 #include "fio_mar.h"
 #include "fio_kytro.h"
 #include "fio_tavro.h"
@@ -36,6 +38,8 @@ enum class Action {
   k3Cam,
   kMca,
   kSpread,
+  kBsl,
+  kHuffman,
   kNotYetBuilt
 };
 
@@ -52,7 +56,7 @@ const Item kItems[] = {
     {"BINARY (UNFORMATTED)", "BINARY (UNFORMATTED): Simple dump of active data region",
      Action::kBinary2},
     {"BSL FORMAT", "BSL FORMAT: Daresbury SAXS format, based on Hamburg format",
-     Action::kNotYetBuilt},
+     Action::kBsl},
     {"CBF", "CBF: Crystallographic Binary Format", Action::kCbf},
     {"CURVINO", "CURVINO: 1-D row or column output for X/Y graph plotting", Action::kCurvino},
     {"COMPRESSED DIFFRACTION DATA", "COMPRESSED DIFFRACTION DATA: Compacted diffraction data",
@@ -66,7 +70,7 @@ const Item kItems[] = {
     {"GSAS", "GSAS: GSAS powder diffraction format", Action::kNotYetBuilt},
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file",
      Action::kHeaderOn},
-    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kNotYetBuilt},
+    {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kHuffman},
     {"\"TAVRO\" FORMAT", "\"TAVRO\" FORMAT: TDF subset format file", Action::kTavro},
     {"MCA FORMAT", "MCA FORMAT: ASCII 8 columns per line g10.3 data only", Action::kMca},
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
@@ -174,6 +178,14 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
                      yendelm, data, output_file, state.retstat, status);
       break;
     }
+    case Action::kBsl:
+      FIO_OUT_BSL(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                  title, state.retstat, status);
+      break;
+    case Action::kHuffman:
+      FIO_OUT_HUFFMAN(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                      data, state.retstat, status);
+      break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
       break;

@@ -229,17 +229,16 @@ TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   // TAVRO and TOLM read a file now: one that is not TAVRO fails cleanly.
   const std::string empty = (dir_ / "empty.tdf").string();
   std::ofstream(empty).put('x');
-  ConsoleCapture console("ZOLV FORMAT\nTAVRO\n" + empty + "\n\nTOLM\n" + empty + "\n\n");
+  ConsoleCapture console("TAVRO\n" + empty + "\n\nTOLM\n" + empty + "\n\n");
   Program p(100, 100);
   int status = ST_GOOD();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     p.xn = 50;
     p.input(status);
     EXPECT_FALSE(p.defined);
   }
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
-  EXPECT_NE(out.find("WARNING: Input format not yet available"), std::string::npos);
   EXPECT_NE(out.find("WARNING: Error in reading start of header: image not input"),
             std::string::npos);
   // The TDF notice once, a blank line before every such input.

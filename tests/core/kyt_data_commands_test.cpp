@@ -3,6 +3,9 @@
 // DIMENSIONS, the title prompt, and the memory's description after workers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 
 #include "console_capture.h"
@@ -322,8 +325,12 @@ TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
     const char* said;
     bool failed;  // counts against the exit status
   };
+  // A file that is not what its format says.
+  const std::string junk = (std::filesystem::temp_directory_path() / "kyt_junk.tdf").string();
+  std::ofstream(junk).put('x');
+  const std::string not_tavro = "TAVRO\n" + junk + "\n\n";
   const Case cases[] = {
-      {"ZOLV FORMAT\n", "WARNING: Input format not yet available", true},  // offered, not built
+      {not_tavro.c_str(), "WARNING: Error in reading start of header: image not input", true},
       {"\\\\\n", "", false},                                              // escape at FILE FORMAT
   };
   for (const Case& c : cases) {

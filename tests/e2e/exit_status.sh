@@ -16,15 +16,16 @@ expect_no_text out "Main menu"
 # A failed input: the warning, the next commands still run and are echoed,
 # and the run reports the failure.
 printf 'no image\n' > junk.kyt
-printf 'INPUT DATA\nKYTRO STANDARD FORMAT\njunk.kyt\nINPUT DATA\nZOLV FORMAT\nTITLE\nAfter\nEXIT\nYES\n' |
+printf 'x' > junk.tdf
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\njunk.kyt\nINPUT DATA\nTAVRO\njunk.tdf\n\nTITLE\nAfter\nEXIT\nYES\n' |
   "$KYTRO" -nogr -com > out 2>&1
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed input, expected 1"
 expect_line out "WARNING: Data array not found"
-expect_line out "WARNING: Input format not yet available"
+expect_line out "WARNING: Error in reading start of header: image not input"
 expect_no_text out "Macro automatically terminated"
 expect_text out "Main menu: ENTER COMMAND [IMAGE]:INPUT DATA"
-expect_text out "FILE FORMAT [KYTRO STANDARD FORMAT]:ZOLV FORMAT"
+expect_text out "FILE FORMAT [KYTRO STANDARD FORMAT]:TAVRO"
 expect_text out "NEW TITLE [ ]:After"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 

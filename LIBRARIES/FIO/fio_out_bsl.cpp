@@ -1,0 +1,106 @@
+// BSL output: a header file naming one binary file of 4-byte reals.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio_bsl.h"
+#include "fio_byteorder.h"
+#include "fio_fields.h"
+#include "fio_output.h"
+#include "fio_replace.h"
+#include "gs.h"
+#include "io.h"
+#include "ma.h"
+
+void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
+                 int ystrelm, int xendelm, int yendelm, const float* data,
+                 std::string_view title, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_BSL V0.7 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  FioBslState& s = FIO_BSL_STATE;
+  constexpr int kUnit = 17;
+  const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
+
+  std::string header;
+  if (gui) {
+    const std::string base = file_name.empty() ? std::string() : std::string(1, file_name[0]) + "01000";
+    IO_OUTFILE(0, base, ".bsl", "G99000.bsl", header, status);
+    const std::vector<std::string> prompt = {"NAME OF BSL/OTOKO OUTPUT FILE"};
+    const std::vector<std::string> info = {"Click on, or enter name of output file"};
+    GS_FILESELECTION(1, 1, prompt, 1, 1, info, 3, false, retstat, header, status);
+    if (status != kStatusGood || retstat != 0) return;
+    IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, header, retstat, status);
+  } else {
+    IO_WRITE("NOTE: The header file name should be of the form Ann000.XXX, where", status);
+    IO_WRITE("      A is any capital letter, nn is a number with two digits, and", status);
+    IO_WRITE("      XXX is a three character file extension.", status);
+    IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, s.output_name, retstat, status);
+    header = s.output_name;
+  }
+  if (status != kStatusGood || retstat != 0) return;
+
+  std::string binary;
+  IO_NEWFILENAME(header, 1, 0, retstat, binary, status);
+  if (retstat != 0 || status != kStatusGood) {
+    IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
+    IO_WRITE("         for header file is not valid.", status);
+    int close_status = kStatusGood;
+    io_close_unit(kUnit, close_status);
+    if (retstat == 0) retstat = 1;
+    return;
+  }
+  // The header file was made empty by the open; its four lines are written
+  // whole (the name line keeps its padding to 80 characters).
+  int close_status = kStatusGood;
+  io_close_unit(kUnit, close_status);
+  std::string short_name, header_path;
+  IO_NODIRPATH(binary, short_name, status);
+  int trans = 0;
+  IO_TRANS_PATH(header, trans, header_path, status);
+  if (status != kStatusGood) return;
+  std::string trimmed(title);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  char numbers[96];
+  std::snprintf(numbers, sizeof numbers, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d", nx, ny, 1,
+                fio_host_big_endian() ? 0 : 1, 0, 0, 0, 0, 0, 0);
+  short_name.resize(std::max<std::size_t>(short_name.size(), 80), ' ');
+  const std::string text = trimmed + "\n \n" + numbers + "\n" + short_name + "\n";
+  {
+    FioReplacement out(trans == 0 ? header_path : header);
+    IoDirectFile unit;
+    if (!unit.open(out.name(), IoDirectFile::Access::kWrite) ||
+        !unit.write_at(0, text.size(), text.data()) || !unit.close() || !out.commit()) {
+      IO_WRITE("WARNING: Error writing header file " + header, status);
+      retstat = 1;
+      return;
+    }
+  }
+
+  // The values, one row a record, replaced whole.
+  FioReplacement out(binary);
+  IoDirectFile unit;
+  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+    IO_WRITE("WARNING: Error in opening image file", status);
+    IO_WRITE("WARNING: File open status = " + fio_field_i(unit.last_error(), 6), status);
+    retstat = 1;
+    return;
+  }
+  const bool big = fio_host_big_endian();
+  std::vector<unsigned char> record(static_cast<std::size_t>(nx) * 4);
+  bool written = true;
+  for (int y = ystrelm; y <= yendelm && written; ++y) {
+    const float* row = data + ma_index(xstrelm, y, xmaxdat);
+    for (int i = 0; i < nx; ++i) fio_store_f32(record.data() + 4 * i, row[i], big);
+    written = unit.write_record(y - ystrelm + 1, record.size(), record.data());
+  }
+  written = unit.close() && written && out.commit();
+  if (!written) {
+    IO_WRITE("WARNING: Error writing image file " + binary, status);
+    retstat = 1;
+    return;
+  }
+  retstat = 0;
+}

@@ -1,0 +1,225 @@
+// BSL input and output, against header and data-set files laid out in the
+// test.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fio.h"
+#include "temp_file.h"
+
+namespace {
+
+class FioBslTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_);
+    FIO_BSL_STATE = {};
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+    return path;
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::filesystem::path dir_ = test_temp_path("bsl");
+};
+
+void put(std::string& b, std::size_t at, std::uint32_t v, int size, bool big) {
+  if (b.size() < at + size) b.resize(at + size, '\0');
+  for (int k = 0; k < size; ++k)
+    b[at + k] = static_cast<char>((v >> (8 * (big ? size - 1 - k : k))) & 0xFF);
+}
+
+struct Arrays {
+  Arrays(int xmax, int ymax)
+      : xmax(xmax), ymax(ymax), x(xmax), y(ymax), data(static_cast<std::size_t>(xmax) * ymax, -7.0f),
+        var(data.size(), -3.0f) {}
+  int xmax, ymax;
+  std::vector<float> x, y, data, var;
+  std::string name, title = "old", xl = "old", yl = "old", zl = "old";
+  bool variances = true;
+  int xn = 2, yn = 3, ret = -5;
+  float overload = 5.0f;
+  float at(int i, int j) const { return data[static_cast<std::size_t>(j - 1) * xmax + (i - 1)]; }
+  void read(bool gui, int& status) {
+    FIO_IN_BSL(gui, xmax, ymax, variances, name, ret, xn, yn, x.data(), y.data(), data.data(),
+               var.data(), title, xl, yl, zl, overload, status);
+  }
+  bool untouched() const { return xn == 2 && yn == 3 && title == "old" && data[0] == -7.0f; }
+};
+
+TEST_F(FioBslTest, SurveyAndProposals) {
+  // Set 1: 2 x 2, one frame of type 4; set 2: 3 x 1, 10 frames of type 3.
+  std::string one, two;
+  for (int k = 0; k < 4; ++k) put(one, one.size(), 10 + k, 2, true);
+  for (int f = 1; f <= 10; ++f)
+    for (int k = 0; k < 3; ++k) put(two, two.size(), 100 * f + k, 2, false);
+  write("one.dat", one);
+  write("two.dat", two);
+  const std::string header =
+      write("x.bsl", "first\nsecond\n2 2 1 0 4\none.dat\n3,1\t10 1 3 9 9\ntwo.dat\n");
+  struct Case {
+    std::string answers;
+    int set, xn;
+    float first;
+  } cases[] = {
+      {"\n\n\n", 1, 2, 10.0f},    // set 1, big-endian (flag 0)
+      {"\n\n\n", 2, 3, 200.0f},   // set 2, frame 2: the last frame plus one
+      {"\n\n\n", 1, 2, 10.0f},    // set 1 again
+      {"\n2\n4\n", 2, 3, 400.0f}, // frame 4 of set 2, little-endian
+  };
+  for (const Case& c : cases) {
+    ConsoleCapture console(c.answers);
+    Arrays a(4, 4);
+    a.name = header;  // the caller's name is the default
+    int status = ST_GOOD();
+    a.read(false, status);
+    ASSERT_EQ(a.ret, 0) << console.output();
+    EXPECT_EQ(FIO_BSL_STATE.set, c.set);
+    EXPECT_EQ(a.xn, c.xn);
+    EXPECT_EQ(a.at(1, 1), c.first) << c.answers;
+    EXPECT_EQ(a.overload, 1.7e38f);
+    const std::string out = console.output();
+    EXPECT_NE(out.find("INFO: Data-set (\"memory\") 1 contains  1 image(s) of      2 x      2 pixels"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("INFO: Data-set (\"memory\") 2 contains 10 image(s) of      3 x      1 pixels"),
+              std::string::npos);
+  }
+}
+
+TEST_F(FioBslTest, TypesAndFrameOffsets) {
+  // 100 x 100, two frames; the first value of frame 2 is FF FF (types 3, 4)
+  // or the real 2.5 (type 0).
+  struct Case {
+    int type, bytes;
+    float expected;
+  } cases[] = {{3, 2, -1.0f}, {4, 2, 65535.0f}, {0, 4, 2.5f}};
+  for (const Case& c : cases) {
+    std::string b(static_cast<std::size_t>(2 * 10000 * c.bytes), '\0');
+    std::uint32_t r;
+    const float v = 2.5f;
+    std::memcpy(&r, &v, 4);
+    // Byte 20001 (2-byte types) or 40001 (reals), counted from 1.
+    put(b, static_cast<std::size_t>(10000 * c.bytes), c.bytes == 2 ? 0xFFFF : r, c.bytes, false);
+    write("d.dat", b);
+    const std::string header =
+        write("t.bsl", "t\n\n100 100 2 1 " + std::to_string(c.type) + "\nd.dat\n");
+    FIO_BSL_STATE = {};
+    ConsoleCapture console(header + "\n1\n2\n");
+    Arrays a(100, 100);
+    int status = ST_GOOD();
+    a.read(false, status);
+    ASSERT_EQ(a.ret, 0) << console.output();
+    EXPECT_EQ(a.at(1, 1), c.expected) << c.type;
+    EXPECT_EQ(a.at(2, 1), 0.0f);
+    EXPECT_EQ(a.var[0], c.expected);
+  }
+}
+
+TEST_F(FioBslTest, BadHeadersAreRefused) {
+  write("d.dat", std::string(64, '\0'));
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {"t\n\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\nd.dat\n",
+       "WARNING: Could not input header file information."},
+      {"t\n\n2 2 1 0\nd.dat\n", "WARNING: Could not input data type"},
+      {"t\n\n2 x 1 0 3\nd.dat\n", "WARNING: Could not input number of Y-pixels"},
+      {"t\n\n", "WARNING: Could not input header file information."},
+      {"t\n\n2 2 1 0 7\nd.dat\n", "WARNING: File data type not presently supported"},
+      {"t\n\n0 2 1 0 3\nd.dat\n", "WARNING: Could not input header file information."},
+      {"t\n\n2 2 1 0 3\n../x\n", "WARNING: Error in opening binary image file:"},
+      {"t\n\n2 2 1 0 3\n/etc/passwd\n", "WARNING: Error in opening binary image file:"},
+      {"t\n\n5 4 3 0 0\nd.dat\n", "WARNING: The binary file ends before image 1"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = write("bad.bsl", c.text);
+    FIO_BSL_STATE = {};
+    ConsoleCapture console(header + "\n\n\n");
+    Arrays a(4, 4);
+    int status = ST_GOOD();
+    a.read(false, status);
+    EXPECT_EQ(status, ST_GOOD()) << c.text;
+    EXPECT_EQ(a.ret, -1) << c.text;
+    EXPECT_TRUE(a.untouched()) << c.text;
+    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.text << console.output();
+  }
+  // An escape at the name: RETSTAT -1, status good.
+  ConsoleCapture console("\\\\\n");
+  Arrays a(4, 4);
+  int status = ST_GOOD();
+  a.read(false, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.ret, -1);
+}
+
+TEST_F(FioBslTest, WrittenFilesAndReadBack) {
+  const int xmax = 120, ymax = 80;
+  std::vector<float> data(static_cast<std::size_t>(xmax) * ymax);
+  for (int j = 1; j <= ymax; ++j)
+    for (int i = 1; i <= xmax; ++i) data[(j - 1) * xmax + (i - 1)] = i + 1000.0f * j + 0.25f;
+  // An older, longer binary file is replaced whole.
+  write("A01001.BSL", std::string(100000, 'z'));
+  const std::string header = (dir_ / "A01000.BSL").string();
+  {
+    ConsoleCapture console(header + "\n");
+    int ret = -5, status = ST_GOOD();
+    FIO_OUT_BSL(false, "", xmax, ymax, 11, 21, 110, 70, data.data(), "My title   ", ret, status);
+    ASSERT_EQ(ret, 0) << console.output();
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  std::string expected = "My title\n \n";
+  for (int v : {100, 50, 1, 1, 0, 0, 0, 0, 0, 0}) {
+    const std::string n = std::to_string(v);
+    expected += std::string(8 - n.size(), ' ') + n;
+  }
+  expected += "\nA01001.BSL" + std::string(70, ' ') + "\n";
+  EXPECT_EQ(slurp(header), expected);
+  const std::string binary = slurp((dir_ / "A01001.BSL").string());
+  ASSERT_EQ(binary.size(), 50u * 400u);
+  float first;
+  std::memcpy(&first, binary.data(), 4);
+  EXPECT_EQ(first, 11 + 21000.0f + 0.25f);  // record 1: row 21 from column 11
+
+  ConsoleCapture console(header + "\n\n\n");
+  Arrays a(100, 50);
+  int status = ST_GOOD();
+  a.read(false, status);
+  ASSERT_EQ(a.ret, 0) << console.output();
+  ASSERT_EQ(a.xn, 100);
+  ASSERT_EQ(a.yn, 50);
+  for (int j = 1; j <= 50; ++j)
+    for (int i = 1; i <= 100; ++i) ASSERT_EQ(a.at(i, j), data[(j + 19) * xmax + (i + 9)]);
+}
+
+TEST_F(FioBslTest, HeaderNameWithoutNumber) {
+  const std::string header = (dir_ / "mydata.bsl").string();
+  ConsoleCapture console(header + "\n");
+  std::vector<float> data(4, 1.0f);
+  int ret = 0, status = ST_GOOD();
+  FIO_OUT_BSL(false, "", 2, 2, 1, 1, 2, 2, data.data(), "t", ret, status);
+  EXPECT_NE(ret, 0);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("WARNING: Error creating name of output \"memory\" file, the file name"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("         for header file is not valid."), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(header));
+  EXPECT_EQ(std::filesystem::file_size(header), 0u);
+}
+
+}  // namespace
