@@ -315,6 +315,26 @@ void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
   memory_like_data(v, ylabel);
 }
 
+// MODEL: the memory's copy of the data region set to 0.0, then every
+// feature of the model added to it, with the data's pixel sizes and axes.
+void model(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const KytFitModel& m = KYT_FIT_STATE.model;
+  for (int y = v.ystrelm; y <= v.yendelm; ++y)
+    for (int x = v.xstrelm; x <= v.xendelm; ++x) a.MDATA[ma_index(x, y, v.xmaxdat)] = 0.0f;
+  KytFeatureContext context;
+  const KytModelShape& shape = m.shape;
+  for (int feature = 1; feature <= shape.number_features && status == kStatusGood; ++feature)
+    KYT_FEATURE(context, v.x_pixel_size, v.y_pixel_size, feature, KytFitModel::kMaxParameters,
+                m.values.data(), m.descriptors.data(), m.num_parameters, v.xmaxdat, v.ymaxdat,
+                v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, shape.x_order, shape.y_order,
+                shape.x_min_poly, shape.y_min_poly, shape.x_max_poly, shape.y_max_poly, a.XAXIS,
+                a.YAXIS, a.MDATA, status);
+  if (status != kStatusGood) return;
+  memory_like_data(v, ylabel);
+}
+
 // The model from the parameter file (a smaller stored mask makes the data's
 // defined size smaller, and the region with it); a weighted fit needs
 // variances.
@@ -394,7 +414,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
                status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_FEATURE
+      model(v, ylabel, status);
     }
   } else if (command == "NORMALISATION") {
     normalisation(v, ylabel, status);

@@ -402,3 +402,35 @@ TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
 }
 
 }  // namespace
+
+// MODEL with a defined model: the memory holds the model over the data's
+// region (one elliptical Gaussian here, worked out with exp) and takes the
+// data's region.
+TEST_F(FitMenu, ModelFillsTheMemoryWithTheFeatures) {
+  KytFitModel& m = KYT_FIT_STATE.model;
+  const float values[] = {20.5f, 20.5f, 1.0f, 3.0f, 2.0f, 0.0f};
+  for (int p = 0; p < 6; ++p) {
+    m.values[p] = values[p];
+    m.descriptors[p] = (p + 1) * 10000 + 6 * 100 + 1;  // parameter p + 1 of Gaussian 1
+  }
+  m.num_parameters = 6;
+  m.shape.number_features = 1;
+  KYT_FIT_STATE.model_defined = true;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{40, 40, 11, 11, 30, 30};
+  std::fill(a.MDATA, a.MDATA + 40 * 40, 7.0f);
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("MODEL\nQUIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(count(out, "Not yet implemented"), 0) << out;
+  const auto at = [&](int x, int y) { return a.MDATA[(y - 1) * 40 + (x - 1)]; };
+  EXPECT_NEAR(at(21, 21), 1.0f, 1e-6f);
+  EXPECT_NEAR(at(24, 21), std::exp(-0.5f), 1e-6f);  // 3 pixels = sigma1 along X
+  EXPECT_NEAR(at(21, 23), std::exp(-0.5f), 1e-6f);  // 2 pixels = sigma2 along Y
+  EXPECT_LT(std::fabs(at(11, 11)), 1e-6f);           // region corner, far from the peak
+  EXPECT_EQ(at(10, 10), 7.0f);                       // outside the region: left alone
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_extent_.XSTRELM, 11);
+  EXPECT_EQ(memory_extent_.YENDELM, 30);
+}
