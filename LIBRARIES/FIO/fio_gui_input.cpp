@@ -46,7 +46,6 @@ enum class Reader {
   kCurvino,
   kGas,
   kBsl,
-  kNotYetBuilt
 };
 
 struct Format {
@@ -410,10 +409,6 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
         FIO_IN_BSL(true, xmaxdat, ymaxdat, new_variances, file_name, retstat, nx, ny, x_axis,
                    y_axis, data, variances, read.title, read.xlabel, read.ylabel, read.zlabel,
                    overload, status);
-        break;
-      case Reader::kNotYetBuilt:
-        IO_WRITE("WARNING: Input format not yet available", status);
-        retstat = 1;
         break;
     }
   }

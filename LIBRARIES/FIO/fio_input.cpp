@@ -39,7 +39,6 @@ enum class Action {
   kTdfNotice,    // the TDF notice, then the TAVRO reader
   kAdsc,         // ADSC detector
   kCdd,          // Compressed Diffraction Data
-  kNotYetBuilt,  // a reader still to come
   kImageQuant,   // ImageQuant: TIFF mirrored in X, square-root coded
   kTiff,         // grey-scale TIFF
   kBinary,       // raw binary described by the user
@@ -442,10 +441,6 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         FIO_IN_CDD(xmaxdat, ymaxdat, variances_exist, nx, ny, x_axis, y_axis, data, variances,
                    title, xlabel, ylabel, zlabel, status);
         retstat = nx > 0 && ny > 0 ? 0 : 1;
-        break;
-      case Action::kNotYetBuilt:
-        IO_WRITE("WARNING: Input format not yet available", status);
-        retstat = 1;
         break;
       case Action::kList:
         retstat = 1;

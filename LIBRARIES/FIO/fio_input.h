@@ -94,9 +94,8 @@ const std::vector<std::string>& fio_input_menu_help();
 // "#INPUT_FORMAT" are stored (the detector's pixel sizes are stored only by
 // the over-ride, never from the data read); on failure DATA_DEFINED is
 // false and a played macro (not the command stream) or running sequence is
-// ended with a framed warning.  Formats whose readers are not built yet warn "WARNING: Input
-// format not yet available" and fail.  Status 180001 / 180002 for a
-// dimension that is not positive.
+// ended with a framed warning.  Status 180001 / 180002 for a dimension
+// that is not positive.
 void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
                bool& data_defined, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
                float* data, float* variances, std::string& title, std::string& xlabel,
