@@ -153,7 +153,10 @@ TEST(OffsetScale, RecoversTheCommonOffset) {
     KYT_OFFSET(20, 1, 1, 1, 20, 1, false, d.data(), nullptr, m.data(), nullptr, status);
     EXPECT_EQ(status, ST_GOOD());
     for (const char* line : c.lines)
-      if (*line) EXPECT_NE(console.output().find(line), std::string::npos) << line << "\n" << console.output();
+      if (*line) {
+        EXPECT_NE(console.output().find(line), std::string::npos) << line << "\n"
+                                                                  << console.output();
+      }
   }
   // The scale found is the next default.
   ConsoleCapture console("NO\n300\n0\n1e6\n0\n1000\nYES\n\\\\\n");

@@ -91,7 +91,9 @@ TEST(Huffman, DeepTreesKeepWholeCodes) {
     cost += f[s] * static_cast<std::int64_t>(codes[s].size());
     deepest = std::max(deepest, codes[s].size());
     for (std::size_t t = 0; t < f.size(); ++t)  // no code begins another
-      if (t != s) ASSERT_NE(codes[t].rfind(codes[s], 0), 0u) << s << " " << t;
+      if (t != s) {
+        ASSERT_NE(codes[t].rfind(codes[s], 0), 0u) << s << " " << t;
+      }
   }
   EXPECT_GT(deepest, 16u);
   EXPECT_EQ(cost, optimal_cost(f));
