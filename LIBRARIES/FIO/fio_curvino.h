@@ -19,6 +19,12 @@ struct FioCurvinoState {
 };
 extern FioCurvinoState FIO_CURVINO_STATE;
 
+// Fits a remembered choice to the region XSTRELM..XENDELM, YSTRELM..YENDELM:
+// a region one column wide gives a column, one row high a row, and a row or
+// column outside it the first.
+void fio_fit_1d_choice(int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       FioCurvinoState& state);
+
 // Reads a CURVINO file as one row: at most MAX_POINTS points (more declared
 // gives a warning), X the first and VALUES the second number of each data
 // line (0.0 where a line lacks them or they are no numbers), XPIXSIZE

@@ -18,6 +18,14 @@ std::string number(double value) { return fio_field_1pe(value, 14, 7); }
 
 }  // namespace
 
+void fio_fit_1d_choice(int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       FioCurvinoState& state) {
+  if (xstrelm == xendelm) state.output_rows = false;
+  else if (ystrelm == yendelm) state.output_rows = true;
+  if (state.row < ystrelm || state.row > yendelm) state.row = ystrelm;
+  if (state.column < xstrelm || state.column > xendelm) state.column = xstrelm;
+}
+
 void FIO_INP_1DOUT(int xstrelm, int ystrelm, int xendelm, int yendelm, std::string& output_file,
                    bool& output_rows, int& row, int& column, int& status) {
   constexpr const char* kPos = "Subroutine FIO_INP_1DOUT V0.1 ";
@@ -48,10 +56,7 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
 
   FioCurvinoState& state = FIO_CURVINO_STATE;
-  if (xstrelm == xendelm) state.output_rows = false;
-  else if (ystrelm == yendelm) state.output_rows = true;
-  if (state.row < ystrelm || state.row > yendelm) state.row = ystrelm;
-  if (state.column < xstrelm || state.column > xendelm) state.column = xstrelm;
+  fio_fit_1d_choice(xstrelm, ystrelm, xendelm, yendelm, state);
 
   retstat = 0;
   if (graphical) {
