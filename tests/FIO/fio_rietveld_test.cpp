@@ -1,7 +1,10 @@
 // GSAS raw data and powder CIF output of one row or column.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,7 @@ TEST_F(RietveldOutput, GsasRecordsOfEightyCharactersWithoutLineEnds) {
   values[1] = -3.4f;       // "   -3."
   values[2] = 99999.5f;    // needs seven characters
   values[3] = -9999.5f;    // so does its rounded form
+  values[10] = std::nanf("");
   const Scan s(25, 5.0, 0.02, values);
   int retstat = -1, status = kStatusGood;
   gsas(s, path("a.gsas"), retstat, status);
@@ -83,6 +87,7 @@ TEST_F(RietveldOutput, GsasRecordsOfEightyCharactersWithoutLineEnds) {
   for (int i = 6; i <= 10; ++i) record3 += " 1" + std::string(i * 10 >= 100 ? "  " : "   ") +
                                            std::to_string(i * 10) + ".";
   EXPECT_EQ(file.substr(160, 80), record3);
+  EXPECT_EQ(file.substr(240, 16), " 1****** 1  120.");
   EXPECT_EQ(file.substr(320, 80), pad(" 1  210. 1  220. 1  230. 1  240. 1  250."));
   EXPECT_EQ(file.find('\n'), std::string::npos);
   // The number moves on to the next row.
@@ -196,6 +201,35 @@ TEST_F(RietveldOutput, CifWithoutWavelengthWritesAQuestionMark) {
   const std::string file = read_file(path("p.cif"));
   EXPECT_NE(file.find("\ndata_scan\n"), std::string::npos);
   EXPECT_NE(file.find("\n_diffrn_radiation_wavelength  ?\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A CIF reader of its own reads the file back: the loop holds every value
+// and the declared number of points agrees.
+TEST_F(RietveldOutput, AnIndependentCifReaderReadsTheFile) {
+  std::vector<float> values;
+  for (int i = 0; i < 40; ++i) values.push_back(static_cast<float>(i * i) + 0.5f);
+  const Scan s(40, 5.0, 0.1, values);
+  int retstat = -1, status = kStatusGood;
+  cif(s, "/data/run7.tif", retstat, status);
+  ASSERT_EQ(retstat, 0);
+  const std::string script =
+      "import sys, gemmi\n"
+      "block = gemmi.cif.read(sys.argv[1]).sole_block()\n"
+      "assert block.name == 'run7', block.name\n"
+      "column = list(block.find_loop('_pd_meas_intensity_total'))\n"
+      "assert len(column) == 40, len(column)\n"
+      "assert abs(float(column[39]) - 1521.5) < 1e-3, column[39]\n"
+      "assert block.find_value('_pd_meas_number_of_points') == '40'\n"
+      "assert block.find_value('_diffrn_radiation_wavelength') == '?'\n";
+  const std::string script_file = path("check.py");
+  std::ofstream(script_file) << script;
+  const std::string command =
+      "/usr/bin/python3 " + script_file + " " + path("p.cif") + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
