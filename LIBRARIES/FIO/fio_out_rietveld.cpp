@@ -6,8 +6,8 @@
 
 #include "fio_curvino.h"
 #include "fio_fields.h"
-#include "fio_rietveld.h"
 #include "fio_replace.h"
+#include "fio_rietveld.h"
 #include "fio_rounded_field.h"
 #include "io.h"
 
@@ -43,25 +43,11 @@ Pattern take_pattern(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yen
     p.angle.push_back(rows ? x_axis[i - 1] : y_axis[i - 1]);
     p.value.push_back(data[y * static_cast<std::size_t>(xmaxdat) + x]);
   }
-  if (rows) ++state.row;
-  else ++state.column;
+  if (rows)
+    ++state.row;
+  else
+    ++state.column;
   return p;
-}
-
-// The graphical choice: the form unless ALREADY_CHOSEN.  False, with RETSTAT
-// 1 and a good status, when the form was cancelled.
-bool choose_graphically(std::string_view input_file, bool already_chosen,
-                        std::string_view extension, std::string_view default_name, int xstrelm,
-                        int ystrelm, int xendelm, int yendelm, FioCurvinoState& state,
-                        std::string& output_file, int& retstat, int& status) {
-  if (already_chosen) return true;
-  IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
-  FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
-                state.column, status);
-  if (status == kStatusGood) return true;
-  status = kStatusGood;
-  retstat = 1;
-  return false;
 }
 
 // The 80 characters of a record: TEXT cut or blank-padded.
@@ -71,8 +57,7 @@ std::string record(std::string text) {
 }
 
 void write_failure(int code, int& status) {
-  IO_WRITE("WARNING: Error during file output: System dependent status = " +
-               fio_field_i(code, 6),
+  IO_WRITE("WARNING: Error during file output: System dependent status = " + fio_field_i(code, 6),
            status);
   IO_WRITE("        (see local document for further details)", status);
 }
@@ -89,24 +74,20 @@ std::string block_name(std::string_view input_file) {
 
 }  // namespace
 
-void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chosen,
-                  int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chosen, int xmaxdat,
+                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                   const float* x_axis, const float* y_axis, const float* data,
-                  const float* /*variances*/, std::string_view title,
-                  std::string_view /*xlabel*/, std::string_view /*ylabel*/,
-                  std::string_view /*zlabel*/, bool /*variances_exist*/,
-                  std::string& output_file, int& retstat, int& status) {
+                  const float* /*variances*/, std::string_view title, std::string_view /*xlabel*/,
+                  std::string_view /*ylabel*/, std::string_view /*zlabel*/,
+                  bool /*variances_exist*/, std::string& output_file, int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_GSAS V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-
   FioCurvinoState& state = FIO_GSAS_STATE;
-  fio_fit_1d_choice(xstrelm, ystrelm, xendelm, yendelm, state);
-  retstat = 0;
+  if (!fio_start_1d_output(kPos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, state,
+                           retstat, status))
+    return;
   if (graphical) {
-    if (!choose_graphically(input_file, already_chosen, ".gsas", "scan.gsas", xstrelm, ystrelm,
-                            xendelm, yendelm, state, output_file, retstat, status))
+    if (!fio_choose_1d_graphically(input_file, already_chosen, ".gsas", "scan.gsas", xstrelm,
+                                   ystrelm, xendelm, yendelm, state, output_file, retstat, status))
       return;
   } else {
     IO_OUTFILE(0, input_file, ".gsas", "scan.gsas", output_file, status);
@@ -170,23 +151,20 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
 }
 
 void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already_chosen,
-                       int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* x_axis, const float* y_axis, const float* data,
+                       int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       const float* x_axis, const float* y_axis, const float* data,
                        const float* /*variances*/, std::string_view /*title*/,
                        std::string_view /*xlabel*/, std::string_view /*ylabel*/,
                        std::string_view /*zlabel*/, bool /*variances_exist*/,
                        std::string& output_file, int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_POWDERCIF V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-
   FioCurvinoState& state = FIO_POWDERCIF_STATE;
-  fio_fit_1d_choice(xstrelm, ystrelm, xendelm, yendelm, state);
-  retstat = 0;
+  if (!fio_start_1d_output(kPos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, state,
+                           retstat, status))
+    return;
   if (graphical) {
-    if (!choose_graphically(input_file, already_chosen, ".cif", "powder.cif", xstrelm, ystrelm,
-                            xendelm, yendelm, state, output_file, retstat, status))
+    if (!fio_choose_1d_graphically(input_file, already_chosen, ".cif", "powder.cif", xstrelm,
+                                   ystrelm, xendelm, yendelm, state, output_file, retstat, status))
       return;
     IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
     if (retstat != 0 || status != kStatusGood) return;

@@ -29,8 +29,8 @@ extern FioCurvinoState FIO_POWDERCIF_STATE;
 // RETSTAT 0 written, 1 form cancelled (status good) or file not opened, 2 a
 // write failed (the warning with the system's code; an old file of the name
 // is kept).  Status 180001 / 180002 for XMAXDAT / YMAXDAT below 1.
-void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chosen,
-                  int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chosen, int xmaxdat,
+                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                   const float* x_axis, const float* y_axis, const float* data,
                   const float* variances, std::string_view title, std::string_view xlabel,
                   std::string_view ylabel, std::string_view zlabel, bool variances_exist,
@@ -39,8 +39,8 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
 // RETSTAT 0 written, 1 form cancelled (status good) or file not opened.  A
 // failed write gives status 181010 (an old file of the name is kept).
 void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already_chosen,
-                       int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                       int yendelm, const float* x_axis, const float* y_axis, const float* data,
+                       int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       const float* x_axis, const float* y_axis, const float* data,
                        const float* variances, std::string_view title, std::string_view xlabel,
                        std::string_view ylabel, std::string_view zlabel, bool variances_exist,
                        std::string& output_file, int& retstat, int& status);

@@ -52,8 +52,8 @@ class RietveldOutput : public ::testing::Test {
     ConsoleCapture console(path("p.cif") + "\nYES\n1\n");
     std::string output;
     FIO_OUT_POWDERCIF(false, input, false, s.n(), 1, 1, 1, s.n(), 1, s.x.data(), s.y.data(),
-                      s.data.data(), s.var.data(), "Powder scan", "2-theta", "Row", "Counts",
-                      false, output, retstat, status);
+                      s.data.data(), s.var.data(), "Powder scan", "2-theta", "Row", "Counts", false,
+                      output, retstat, status);
     return console.output();
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -68,10 +68,10 @@ std::string pad(std::string s) {
 TEST_F(RietveldOutput, GsasRecordsOfEightyCharactersWithoutLineEnds) {
   std::vector<float> values;
   for (int i = 1; i <= 25; ++i) values.push_back(static_cast<float>(10 * i));
-  values[0] = 1234.6f;     // " 1235." in F6.0
-  values[1] = -3.4f;       // "   -3."
-  values[2] = 99999.5f;    // needs seven characters
-  values[3] = -9999.5f;    // so does its rounded form
+  values[0] = 1234.6f;   // " 1235." in F6.0
+  values[1] = -3.4f;     // "   -3."
+  values[2] = 99999.5f;  // needs seven characters
+  values[3] = -9999.5f;  // so does its rounded form
   values[10] = std::nanf("");
   const Scan s(25, 5.0, 0.02, values);
   int retstat = -1, status = kStatusGood;
@@ -84,8 +84,8 @@ TEST_F(RietveldOutput, GsasRecordsOfEightyCharactersWithoutLineEnds) {
   EXPECT_EQ(file.substr(80, 80),
             pad("BANK    1   25    3 CONST 500.00000   2.00000   0.00000   0.00000 STD"));
   std::string record3 = " 1 1235. 1   -3. 1****** 1****** 1   50.";
-  for (int i = 6; i <= 10; ++i) record3 += " 1" + std::string(i * 10 >= 100 ? "  " : "   ") +
-                                           std::to_string(i * 10) + ".";
+  for (int i = 6; i <= 10; ++i)
+    record3 += " 1" + std::string(i * 10 >= 100 ? "  " : "   ") + std::to_string(i * 10) + ".";
   EXPECT_EQ(file.substr(160, 80), record3);
   EXPECT_EQ(file.substr(240, 16), " 1****** 1  120.");
   EXPECT_EQ(file.substr(320, 80), pad(" 1  210. 1  220. 1  230. 1  240. 1  250."));
@@ -148,8 +148,8 @@ TEST_F(RietveldOutput, GsasAlreadyChosenColumnAndItsDimensionChecks) {
   EXPECT_EQ(FIO_GSAS_STATE.column, 3);
 
   status = kStatusGood;
-  FIO_OUT_GSAS(true, "in.kyt", true, 0, 3, 1, 1, 1, 1, x.data(), y.data(), data.data(), nullptr,
-               "", "", "", "", false, output, retstat, status);
+  FIO_OUT_GSAS(true, "in.kyt", true, 0, 3, 1, 1, 1, 1, x.data(), y.data(), data.data(), nullptr, "",
+               "", "", "", false, output, retstat, status);
   EXPECT_EQ(status, kFioBase + 1);
   status = kStatusGood;
   FIO_OUT_POWDERCIF(true, "in.kyt", true, 2, 0, 1, 1, 1, 1, x.data(), y.data(), data.data(),
@@ -227,8 +227,7 @@ TEST_F(RietveldOutput, AnIndependentCifReaderReadsTheFile) {
       "assert block.find_value('_diffrn_radiation_wavelength') == '?'\n";
   const std::string script_file = path("check.py");
   std::ofstream(script_file) << script;
-  const std::string command =
-      "/usr/bin/python3 " + script_file + " " + path("p.cif") + " 2>&1";
+  const std::string command = "/usr/bin/python3 " + script_file + " " + path("p.cif") + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
