@@ -1,6 +1,6 @@
 // Fuzz target: the text readers (the first number of each line, X/Y
-// columns, 2-D text images, PDS scans) over files of any bytes.  The
-// dialogue answers come from the first byte.  No input may crash a reader,
+// columns, 2-D text images, PDS scans, CURVINO curves) over files of any
+// bytes.  The dialogue answers come from the first byte.  No input may crash a reader,
 // make it hang or write past the arrays; a failed read leaves the size.
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     float xp = 0;
     FIO_IN_PDS(true, kX, variances, name, retstat, n, x.data(), values.data(), var.data(), t, xl,
                zl, xp, status);
+    if (n > kX || ((retstat != 0 || status != ST_GOOD()) && n != -1)) __builtin_trap();
+  }
+  {
+    ConsoleCapture dialogue(path + "\n");
+    std::vector<float> x(kX), values(kX), var(kX);
+    std::string name = path, t, xl, zl;
+    int retstat = 0, n = -1, status = ST_GOOD();
+    float xp = 0.25f;
+    FIO_IN_CURVINO(false, kX, pick % 2 == 0, name, retstat, n, x.data(), values.data(),
+                   var.data(), t, xl, zl, xp, status);
     if (n > kX || ((retstat != 0 || status != ST_GOOD()) && n != -1)) __builtin_trap();
   }
   return 0;

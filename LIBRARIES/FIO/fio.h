@@ -21,6 +21,7 @@
 #include "fio_columns.h"    // numbers written as text: values, X/Y columns, 2-D images
 #include "fio_pds.h"        // the PDS powder-scan file
 #include "fio_curvino.h"    // the CURVINO X/Y curve file, the 1-D output form
+#include "fio_rietveld.h"     // GSAS and powder CIF output
 #include "fio_powder_text.h" // the 3CAM powder pattern and the MCA spectrum
 #include "fio_spread.h"      // the spread-sheet table, data typed at the keyboard
 #include "fio_binary.h"     // raw binary images and their ".info" header files

@@ -19,6 +19,25 @@ struct FioCurvinoState {
 };
 extern FioCurvinoState FIO_CURVINO_STATE;
 
+// The common start of the one-row writers: false (STATUS set, POS recorded)
+// on a bad entry or XMAXDAT / YMAXDAT below 1 (180001 / 180002).  Otherwise
+// RETSTAT 0 and the remembered choice fitted to the region XSTRELM..XENDELM,
+// YSTRELM..YENDELM: a region one column wide gives a column, one row high a
+// row, and a row or column outside it the first.
+bool fio_start_1d_output(const char* pos, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                         int xendelm, int yendelm, FioCurvinoState& state, int& retstat,
+                         int& status);
+
+// The graphical choice: unless ALREADY_CHOSEN, the name proposed from
+// INPUT_FILE with EXTENSION (DEFAULT_NAME when nothing is left) and the form
+// FIO_INP_1DOUT.  False, RETSTAT 1 and a good status, when the form was
+// cancelled.
+bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
+                               std::string_view extension, std::string_view default_name,
+                               int xstrelm, int ystrelm, int xendelm, int yendelm,
+                               FioCurvinoState& state, std::string& output_file, int& retstat,
+                               int& status);
+
 // Reads a CURVINO file as one row: at most MAX_POINTS points (more declared
 // gives a warning), X the first and VALUES the second number of each data
 // line (0.0 where a line lacks them or they are no numbers), XPIXSIZE

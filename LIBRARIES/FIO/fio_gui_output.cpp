@@ -7,6 +7,7 @@
 #include "fio_binary.h"
 #include "fio_bsl.h"
 #include "fio_curvino.h"
+#include "fio_rietveld.h"
 #include "fio_spread.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
@@ -224,9 +225,10 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
     FIO_OUT_BSL(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                 title, retstat, status);
   } else if (chosen_format == "GSAS" || chosen_format == "PowderCIF") {
-    // Writers still to come: said, and nothing written.
-    IO_WRITE("WARNING: Output format not yet available", status);
-    box({"OUTPUT FORMAT NOT YET AVAILABLE"}, status);
+    auto writer = chosen_format == "GSAS" ? FIO_OUT_GSAS : FIO_OUT_POWDERCIF;
+    writer(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+           y_axis, data, variances, title, xlabel, ylabel, zlabel, variances_exist, output_file,
+           retstat, status);
   }
   if (status != kStatusGood) return;
   if (retstat == 1) box({"OUTPUT FILE COULD NOT BE OPENED"}, status);

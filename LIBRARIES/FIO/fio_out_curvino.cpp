@@ -18,6 +18,41 @@ std::string number(double value) { return fio_field_1pe(value, 14, 7); }
 
 }  // namespace
 
+bool fio_start_1d_output(const char* pos, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                         int xendelm, int yendelm, FioCurvinoState& state, int& retstat,
+                         int& status) {
+  if (st_bad_entry(status, pos)) return false;
+  if (xmaxdat < 1) {
+    st_set(status, kFioBase + 1, pos);
+    return false;
+  }
+  if (ymaxdat < 1) {
+    st_set(status, kFioBase + 2, pos);
+    return false;
+  }
+  if (xstrelm == xendelm) state.output_rows = false;
+  else if (ystrelm == yendelm) state.output_rows = true;
+  if (state.row < ystrelm || state.row > yendelm) state.row = ystrelm;
+  if (state.column < xstrelm || state.column > xendelm) state.column = xstrelm;
+  retstat = 0;
+  return true;
+}
+
+bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
+                               std::string_view extension, std::string_view default_name,
+                               int xstrelm, int ystrelm, int xendelm, int yendelm,
+                               FioCurvinoState& state, std::string& output_file, int& retstat,
+                               int& status) {
+  if (already_chosen) return true;
+  IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
+  FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
+                state.column, status);
+  if (status == kStatusGood) return true;
+  status = kStatusGood;
+  retstat = 1;
+  return false;
+}
+
 void FIO_INP_1DOUT(int xstrelm, int ystrelm, int xendelm, int yendelm, std::string& output_file,
                    bool& output_rows, int& row, int& column, int& status) {
   constexpr const char* kPos = "Subroutine FIO_INP_1DOUT V0.1 ";
@@ -43,28 +78,15 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
                      std::string_view ylabel, std::string_view zlabel, bool variances_exist,
                      std::string& output_file, int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_CURVINO V0.1 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-
   FioCurvinoState& state = FIO_CURVINO_STATE;
-  if (xstrelm == xendelm) state.output_rows = false;
-  else if (ystrelm == yendelm) state.output_rows = true;
-  if (state.row < ystrelm || state.row > yendelm) state.row = ystrelm;
-  if (state.column < xstrelm || state.column > xendelm) state.column = xstrelm;
-
-  retstat = 0;
+  if (!fio_start_1d_output(kPos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, state,
+                           retstat, status))
+    return;
   if (graphical) {
-    if (!already_chosen) {
-      IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
-      FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows,
-                    state.row, state.column, status);
-      if (status != kStatusGood) {
-        status = kStatusGood;
-        retstat = 1;
-        return;
-      }
-    }
+    if (!fio_choose_1d_graphically(input_file, already_chosen, ".cvn", "curvino.cvn", xstrelm,
+                                   ystrelm, xendelm, yendelm, state, output_file, retstat,
+                                   status))
+      return;
     IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);

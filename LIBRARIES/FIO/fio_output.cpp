@@ -9,6 +9,7 @@
 #include "fio_bsl.h"
 #include "fio_cdd.h"
 #include "fio_curvino.h"
+#include "fio_rietveld.h"
 #include "fio_powder_text.h"
 #include "fio_spread.h"
 #include "fio_fields.h"
@@ -35,12 +36,13 @@ enum class Action {
   kTavro,
   kCdd,
   kCurvino,
+  kGsas,
+  kPowderCif,
   k3Cam,
   kMca,
   kSpread,
   kBsl,
-  kHuffman,
-  kNotYetBuilt
+  kHuffman
 };
 
 struct Item {
@@ -67,7 +69,7 @@ const Item kItems[] = {
      Action::kBinary2},
     {"KYTRO STANDARD FORMAT", "KYTRO STANDARD FORMAT: Self describing readable binary",
      Action::kKytro},
-    {"GSAS", "GSAS: GSAS powder diffraction format", Action::kNotYetBuilt},
+    {"GSAS", "GSAS: GSAS powder diffraction format", Action::kGsas},
     {"HEADER FILES", "HEADER FILES: Output ASCII header file with \"BINARY\" file",
      Action::kHeaderOn},
     {"HUFFMAN", "HUFFMAN: TEST ROUTINE FOR TESTING HUFFMAN CODING", Action::kHuffman},
@@ -76,7 +78,7 @@ const Item kItems[] = {
     {"NO HEADER FILES", "NO HEADER FILES: No ASCII header files with \"BINARY\" files",
      Action::kHeaderOff},
     {"PowderCIF", "PowderCIF: ASCII CIF output using Powder CIF dictionary",
-     Action::kNotYetBuilt},
+     Action::kPowderCif},
     {"SPREAD SHEET", "SPREAD SHEET: ASCII, one line of ADR in one record", Action::kSpread},
     {"TIFF INTEGERS", "TIFF INTEGERS: Simple 1 or 2-byte output (no compression)",
      Action::kTiff},
@@ -164,6 +166,15 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
                       variances_exist, output_file, state.retstat, status);
       break;
     }
+    case Action::kGsas:
+    case Action::kPowderCif: {
+      std::string output_file;
+      auto writer = item->action == Action::kGsas ? FIO_OUT_GSAS : FIO_OUT_POWDERCIF;
+      writer(false, file_name, false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+             x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel, variances_exist,
+             output_file, state.retstat, status);
+      break;
+    }
     case Action::k3Cam:
       FIO_OUT_3CAM(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data,
                    variances, title, xlabel, ylabel, zlabel, variances_exist, status);
@@ -194,9 +205,6 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       break;
     case Action::kHeaderOff:
       state.header_file = false;
-      break;
-    case Action::kNotYetBuilt:
-      IO_WRITE("WARNING: Output format not yet available", status);
       break;
   }
 }

@@ -42,8 +42,7 @@ void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int
 void fio_range_lines(float minimum, float maximum, int& status);
 
 // Asks the output format and runs its writer.  "CBF" writes "WARNING: NOT
-// PRESENTLY AVAILABLE"; formats whose writers are not built yet warn
-// "WARNING: Output format not yet available".  Status 180001 / 180002 for a
+// PRESENTLY AVAILABLE".  Status 180001 / 180002 for a
 // dimension that is not positive (no menu).
 void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                 int xendelm, int yendelm, const float* x_axis, const float* y_axis,

@@ -283,7 +283,9 @@ TEST_F(FioInputTest, BadDimensionsAskNothing) {
 
 TEST_F(FioInputTest, OutputMenu) {
   const std::string name = (dir_ / "out.kyt").string();
-  ConsoleCapture console("CBF\n\nNO HEADER\n\nKYTRO\n" + name + "\nPowderCIF\n");
+  const std::string cif = (dir_ / "out.cif").string();
+  ConsoleCapture console("CBF\n\nNO HEADER\n\nKYTRO\n" + name + "\nPowderCIF\n" + cif +
+                         "\nYES\n2\n");
   Program p(4, 3);
   int status = ST_GOOD();
   p.output(status);  // CBF
@@ -301,7 +303,8 @@ TEST_F(FioInputTest, OutputMenu) {
   EXPECT_TRUE(std::filesystem::exists(name));
   p.output(status);
   EXPECT_EQ(FIO_OUTPUT_STATE.choice, "PowderCIF");
-  EXPECT_NE(console.output().find("WARNING: Output format not yet available"), std::string::npos);
+  EXPECT_EQ(FIO_OUTPUT_STATE.retstat, 0);
+  EXPECT_EQ(read_file(cif).rfind("# Powder CIF file created by KYTRO\n", 0), 0u);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(fio_output_menu().size(), 19u);
 }
