@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "io.h"
@@ -53,12 +54,22 @@ using KytGuiZscale = void(bool mask_display, int xmaxdat, int ymaxdat, int xnumd
 // KYT_DRAW_BANNER (core/kyt_banner.h).
 using KytDrawBanner = void(std::string_view version, bool gui, int& status);
 
+// KYT_IN_SPATIAL (correction/kyt_spline_file.h).
+using KytInSpatial = void(bool name_given, int xmax_knots, int ymax_knots, std::string& file_name,
+                          int& return_code, float& x_start, float& y_start, float& x_end,
+                          float& y_end, float& grid_spacing, float& x_pixel_size,
+                          float& y_pixel_size, int& x_xnum_knots, int& x_ynum_knots,
+                          float* x_xknots, float* x_yknots, float* x_coefficients,
+                          int& y_xnum_knots, int& y_ynum_knots, float* y_xknots, float* y_yknots,
+                          float* y_coefficients, int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
   KytZoomIn* zoom_in = nullptr;
   KytClick* click = nullptr;
   KytGuiZscale* gui_zscale = nullptr;
   KytDrawBanner* draw_banner = nullptr;
+  KytInSpatial* in_spatial = nullptr;
 };
 extern KytServices KYT_SERVICES;
 

@@ -61,6 +61,7 @@
 #include "kyt_powder_rings.h"
 #include "kyt_powderring.h"
 #include "kyt_radial.h"
+#include "kyt_sradial.h"
 #include "kyt_rings.h"
 #include "kyt_tilt.h"
 #include "kyt_zoom.h"

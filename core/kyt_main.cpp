@@ -17,6 +17,7 @@
 #include "kyt_projection_input.h"
 #include "kyt_zoom.h"
 #include "kyt_services.h"
+#include "kyt_spline_file.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_zscale.h"
 #include "ma.h"
@@ -64,6 +65,7 @@ void kyt_set_services() {
   KYT_SERVICES.click = KYT_CLICK;
   KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
   KYT_SERVICES.draw_banner = KYT_DRAW_BANNER;
+  KYT_SERVICES.in_spatial = KYT_IN_SPATIAL;
 }
 
 namespace {

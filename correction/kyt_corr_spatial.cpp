@@ -415,26 +415,11 @@ void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float 
   IO_WRITE(" ", status);
 
   // The valid region in input pixels.
-  float px = 0.0f;
-  MA_DC2PIXC(xmaxdat, xendelm, x_axis, x_start, px, status);
-  const int first_column = cell(px);
-  MA_DC2PIXC(xmaxdat, xendelm, x_axis, x_end, px, status);
-  const int last_column = cell(px) - 1;
-  MA_DC2PIXC(ymaxdat, yendelm, y_axis, y_start, px, status);
-  const int first_row = cell(px);
-  MA_DC2PIXC(ymaxdat, yendelm, y_axis, y_end, px, status);
-  const int last_row = cell(px) - 1;
-  if (yendelm > last_row || xendelm > last_column || xstrelm < first_column ||
-      ystrelm < first_row) {
-    IO_WRITE("WARNING: Active Data Region (ADR) extends outside valid region of", status);
-    IO_WRITE("spline. Pixels outside the valid region will be ignored.", status);
-    IO_WRITE("INFO: The valid region of the spline correction function is:", status);
-    IO_WRITE("      (" + fixed(x_start, 8, 2) + ", " + fixed(y_start, 8, 2) + ") to (" +
-                 fixed(x_end, 8, 2) + ", " + fixed(y_end, 8, 2) + ")",
-             status);
-  }
-  const int c0 = std::max(first_column, xstrelm), c1 = std::min(last_column, xendelm);
-  const int r0 = std::max(first_row, ystrelm), r1 = std::min(last_row, yendelm);
+  KytPixelRange valid;
+  kyt_spline_valid_pixels(x_start, y_start, x_end, y_end, xmaxdat, ymaxdat, x_axis, y_axis,
+                          xstrelm, ystrelm, xendelm, yendelm, valid, status);
+  if (status != kStatusGood) return;
+  const int c0 = valid.x0, c1 = valid.x1, r0 = valid.y0, r1 = valid.y1;
 
   int retstat = 0;
   float key_value = overload_value;

@@ -16,14 +16,7 @@
 
 #include <vector>
 
-// One spline surface as its caller holds it.
-struct KytSplineSurface {
-  int num_x_knots = 0;
-  int num_y_knots = 0;
-  const float* x_knots = nullptr;
-  const float* y_knots = nullptr;
-  const float* coefficients = nullptr;
-};
+#include "kyt_spline_surface.h"
 
 // Codes: 1 XMAXDAT below 1; 2 YMAXDAT below 1; 5 the X region of interest
 // outside 1..XMAXDAT or reversed; 6 the same in Y.  Interactive (NON_INTERACTIVE

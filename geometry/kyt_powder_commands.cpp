@@ -12,6 +12,7 @@
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_radial.h"
+#include "kyt_sradial.h"
 #include "ma.h"
 
 KytPowderCommandsState KYT_POWDER_COMMANDS;
@@ -126,7 +127,7 @@ void give_back(float*& block, int& status) {
 }  // namespace
 
 void KYT_POWDERDIFFRACTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                           int yendelm, const float* /*xaxis*/, const float* /*yaxis*/,
+                           int yendelm, const float* xaxis, const float* yaxis,
                            const float* data, const std::uint8_t* mask, bool variances_exist,
                            const std::string& title, int max_bins, float& x_pixel_size,
                            float& y_pixel_size, float& sample_distance, bool& polarisation,
@@ -183,21 +184,23 @@ void KYT_POWDERDIFFRACTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
            "input the name of a valid spatial distortion interpolation file."},
           1, {"Enter YES or NO"}, s.pd_spatial_distortion, status);
   if (status != kStatusGood) return;
-  if (s.pd_spatial_distortion) {
-    IO_WRITE("WARNING: The spatial distortion correction is not available yet: no scan has", status);
-    IO_WRITE("         been made (answer \"NO\" to \"TAKE ACCOUNT OF SPATIAL DISTORTION\")",
-             status);
-    return;
-  }
 
   float* counts = take_block(static_cast<std::size_t>(max_bins), status);
   if (counts == nullptr) return;
   int filled = 0;
-  KYT_TILTRADIAL(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
-                 variances_exist, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle,
-                 x_pixel_size, y_pixel_size, sample_distance, polarisation, polarisation_factor,
-                 correction_type, equal_angle, step, max_bins, filled, mxaxis, mdata, mvariances,
-                 counts, status);
+  if (s.pd_spatial_distortion) {
+    KYT_SRADIAL(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis, data, mask,
+                variances_exist, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle,
+                x_pixel_size, y_pixel_size, sample_distance, polarisation, polarisation_factor,
+                correction_type, equal_angle, step, max_bins, filled, mxaxis, mdata, mvariances,
+                counts, status);
+  } else {
+    KYT_TILTRADIAL(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
+                   variances_exist, x_beam_centre, y_beam_centre, tilt_rotation, tilt_angle,
+                   x_pixel_size, y_pixel_size, sample_distance, polarisation,
+                   polarisation_factor, correction_type, equal_angle, step, max_bins, filled,
+                   mxaxis, mdata, mvariances, counts, status);
+  }
   if (status == kStatusGood && filled < 1) {
     IO_WRITE("WARNING: No pixel of the region reached the scan: no scan has been made", status);
     give_back(counts, status);

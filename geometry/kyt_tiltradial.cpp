@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "internal/kyt_pixel_geometry.h"
+#include "internal/kyt_radial_profile.h"
 #include "internal/kyt_rebin_lines.h"
 #include "io.h"
 #include "kyt_radial.h"
 #include "ma.h"
 
-using kyt_internal::bin_of;
-using kyt_internal::kEndLimit;
 using kyt_internal::kPi;
 
 void KYT_TILTRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -31,89 +29,29 @@ void KYT_TILTRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) return st_set(status, kKytBase + 5, kPos);
   if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) return st_set(status, kKytBase + 6, kPos);
 
-  // The sums of fraction x I and fraction x I^2 are kept in double
-  // precision: the sample variance subtracts two nearly equal sums.
-  std::vector<double> sums, squares;
-  try {
-    sums.assign(static_cast<std::size_t>(nmax), 0.0);
-    squares.assign(estimate_variances ? static_cast<std::size_t>(nmax) : 0, 0.0);
-  } catch (const std::bad_alloc&) {
+  kyt_internal::RadialProfile accumulator;
+  const kyt_internal::RadialProfile::Settings settings{
+      nmax,        estimate_variances,   distance,     tilt_rotation, tilt_angle,
+      x_pixel_size, y_pixel_size, correct_polarisation, polarisation, equal_angle,
+      bin_width};
+  if (!accumulator.start(settings, profile, work, variances))
     return st_set(status, kKytBase + kCodeNoMemory, kPos);
-  }
   num_filled = 0;
-  std::fill(profile, profile + nmax, 0.0f);
-  std::fill(work, work + nmax, 0.0f);
-  if (estimate_variances) std::fill(variances, variances + nmax, 0.0f);
-
-  const kyt_internal::TiltFrame tilt(distance, tilt_rotation, tilt_angle);
-  const float r = kyt_internal::disc_radius(x_pixel_size, y_pixel_size);
-  const float disc_bins = 2.0f * r / bin_width;
 
   IO_WRITE("INFO: Starting to re-bin 2-D data to a 1-D profile, this can take some", status);
   IO_WRITE("      time for large arrays.", status);
-  float minimum_factor = 1.7e38f;
   const int num_rows = yendelm - ystrelm + 1;
-
   for (int y = ystrelm; y <= yendelm; ++y) {
     for (int x = xstrelm; x <= xendelm; ++x) {
       const std::size_t index = ma_index(x, y, xmaxdat);
       if (mask != nullptr && (mask[index] & 1u) != 0) continue;
-      const float dx = ((static_cast<float>(x) - 0.5f) - x_beam) * x_pixel_size;
-      const float dy = ((static_cast<float>(y) - 0.5f) - y_beam) * y_pixel_size;
-      float radius;
-      if (!tilt.radius(dx, dy, radius)) continue;
-      float lo, hi, width;
-      kyt_internal::disc_interval(equal_angle, radius, r, distance, bin_width, disc_bins, lo, hi, width);
-      float value = data[index];
-      if (correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
-        const float c = distance * distance / (radius * radius + distance * distance);
-        const float factor =
-            0.5f * ((1.0f + c) - polarisation * std::cos(2.0f * std::atan2(dy, dx)) * (1.0f - c));
-        minimum_factor = std::min(factor, minimum_factor);
-        value = value / factor;
-      }
-      if (!(hi < kEndLimit)) continue;
-      const int first = std::max(bin_of(lo), 1);
-      const int last_unclipped = bin_of(hi);
-      num_filled = std::max(num_filled, last_unclipped);
-      const int last = std::min(last_unclipped, nmax);
-      for (int k = first; k <= last; ++k) {
-        float fraction;
-        if (k == first) {
-          fraction = (static_cast<float>(k) - lo) / width;
-        } else if (k == last_unclipped) {
-          fraction = (hi - static_cast<float>(k - 1)) / width;
-        } else {
-          fraction = 1.0f / width;
-        }
-        fraction = std::min(fraction, 1.0f);
-        sums[k - 1] += static_cast<double>(fraction) * value;
-        work[k - 1] += fraction;
-        if (estimate_variances) squares[k - 1] += static_cast<double>(fraction) * value * value;
-      }
+      accumulator.add(((static_cast<float>(x) - 0.5f) - x_beam) * x_pixel_size,
+                      ((static_cast<float>(y) - 0.5f) - y_beam) * y_pixel_size, data[index]);
     }
     const int treated = y - ystrelm + 1;
     kyt_internal::rows_progress(treated - 1, treated, num_rows, status);
   }
-  if (correct_polarisation) kyt_internal::polarisation_lines(minimum_factor, status);
-
-  num_filled = std::min(num_filled, nmax);
-  for (int k = 1; k <= num_filled; ++k) {
-    const double w = work[k - 1];
-    double intensity = 0.0, variance = 0.0;
-    if (w > 1.0) {
-      intensity = sums[k - 1] / w;
-      if (estimate_variances)
-        variance = std::max((squares[k - 1] - intensity * intensity * w) / (w - 1.0), 0.0);
-    } else if (w > 0.01) {
-      intensity = sums[k - 1] / w;
-      variance = intensity;
-    }
-    profile[k - 1] = static_cast<float>(intensity);
-    if (estimate_variances) variances[k - 1] = static_cast<float>(variance);
-    const float centre = static_cast<float>(k) * bin_width - bin_width / 2.0f;
-    axis[k - 1] = equal_angle ? centre * 180.0f / kPi : centre * 1000.0f;
-  }
+  accumulator.finish(axis, num_filled, status);
 }
 
 void KYT_INP_POLARISATION(bool& correct_polarisation, float& polarisation, int& correction_type,
@@ -190,3 +128,86 @@ void KYT_LORENTZ(int correction_type, bool variances_present, int nmax, int num_
     if (variances_present) variances[k] *= factor * factor;
   }
 }
+
+namespace kyt_internal {
+
+bool RadialProfile::start(const Settings& s, float* profile, float* work, float* variances) {
+  // The sums of fraction x I and fraction x I^2 are kept in double
+  // precision: the sample variance subtracts two nearly equal sums.
+  try {
+    sums_.assign(static_cast<std::size_t>(s.nmax), 0.0);
+    squares_.assign(s.estimate_variances ? static_cast<std::size_t>(s.nmax) : 0, 0.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  s_ = s;
+  profile_ = profile;
+  work_ = work;
+  variances_ = variances;
+  std::fill(profile, profile + s.nmax, 0.0f);
+  std::fill(work, work + s.nmax, 0.0f);
+  if (s.estimate_variances) std::fill(variances, variances + s.nmax, 0.0f);
+  tilt_ = TiltFrame(s.distance, s.tilt_rotation, s.tilt_angle);
+  r_ = disc_radius(s.x_pixel_size, s.y_pixel_size);
+  disc_bins_ = 2.0f * r_ / s.bin_width;
+  minimum_factor_ = 1.7e38f;
+  last_reached_ = 0;
+  return true;
+}
+
+void RadialProfile::add(float dx, float dy, float value) {
+  float radius;
+  if (!tilt_.radius(dx, dy, radius)) return;
+  float lo, hi, width;
+  disc_interval(s_.equal_angle, radius, r_, s_.distance, s_.bin_width, disc_bins_, lo, hi, width);
+  if (s_.correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
+    const float d2 = s_.distance * s_.distance;
+    const float c = d2 / (radius * radius + d2);
+    const float factor =
+        0.5f * ((1.0f + c) - s_.polarisation * std::cos(2.0f * std::atan2(dy, dx)) * (1.0f - c));
+    minimum_factor_ = std::min(factor, minimum_factor_);
+    value = value / factor;
+  }
+  if (!(hi < kEndLimit)) return;
+  const int first = std::max(bin_of(lo), 1);
+  const int last_unclipped = bin_of(hi);
+  last_reached_ = std::max(last_reached_, last_unclipped);
+  const int last = std::min(last_unclipped, s_.nmax);
+  for (int k = first; k <= last; ++k) {
+    float fraction;
+    if (k == first) {
+      fraction = (static_cast<float>(k) - lo) / width;
+    } else if (k == last_unclipped) {
+      fraction = (hi - static_cast<float>(k - 1)) / width;
+    } else {
+      fraction = 1.0f / width;
+    }
+    fraction = std::min(fraction, 1.0f);
+    sums_[k - 1] += static_cast<double>(fraction) * value;
+    work_[k - 1] += fraction;
+    if (s_.estimate_variances) squares_[k - 1] += static_cast<double>(fraction) * value * value;
+  }
+}
+
+void RadialProfile::finish(float* axis, int& num_filled, int& status) {
+  if (s_.correct_polarisation) polarisation_lines(minimum_factor_, status);
+  num_filled = std::min(last_reached_, s_.nmax);
+  for (int k = 1; k <= num_filled; ++k) {
+    const double w = work_[k - 1];
+    double intensity = 0.0, variance = 0.0;
+    if (w > 1.0) {
+      intensity = sums_[k - 1] / w;
+      if (s_.estimate_variances)
+        variance = std::max((squares_[k - 1] - intensity * intensity * w) / (w - 1.0), 0.0);
+    } else if (w > 0.01) {
+      intensity = sums_[k - 1] / w;
+      variance = intensity;
+    }
+    profile_[k - 1] = static_cast<float>(intensity);
+    if (s_.estimate_variances) variances_[k - 1] = static_cast<float>(variance);
+    const float centre = static_cast<float>(k) * s_.bin_width - s_.bin_width / 2.0f;
+    axis[k - 1] = s_.equal_angle ? centre * 180.0f / kPi : centre * 1000.0f;
+  }
+}
+
+}  // namespace kyt_internal

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "fake_spline_reader.h"
 #include "kyt.h"
 #include "powder_image.h"
 #include "temp_file.h"
@@ -160,17 +161,43 @@ TEST_F(PowderCommands, RingsAppearInTheBinsOfTheirAnglesAndGoToThePdsFile) {
   std::filesystem::remove(pds);
 }
 
-TEST_F(PowderCommands, SpatialDistortionAnswerWarnsAndMakesNoScan) {
-  ConsoleCapture console(kNoChange + "YES\n\nYES\n");
+TEST_F(PowderCommands, SpatialDistortionAnswerIntegratesThroughTheSpline) {
+  // A spline of no distortion with the image's pixel sizes gives the plain
+  // scan; the spline's questions come after "TAKE ACCOUNT OF SPATIAL
+  // DISTORTION".
+  FAKE_SPLINE = FakeSpline{};
+  KYT_SERVICES.in_spatial = fake_in_spatial;
+  Powder plain;
+  {
+    ConsoleCapture console(kNoChange + "YES\n\nNO\nNO\n");
+    plain.powder();
+    ASSERT_EQ(plain.status, ST_GOOD()) << console.output();
+  }
+  ConsoleCapture console(kNoChange + "YES\n\nYES\n\n\nNO\n");
   Powder p;
   p.powder();
-  EXPECT_EQ(p.status, ST_GOOD());
-  EXPECT_EQ(p.bins, 0);
-  EXPECT_NE(console.output().find("WARNING: The spatial distortion correction is not available"),
+  ASSERT_EQ(p.status, ST_GOOD()) << console.output();
+  EXPECT_EQ(FAKE_SPLINE.calls, 1);
+  EXPECT_NE(console.output().find("NUMBER OF ROWS OF DISTORTION FUNCTIONS TO CALCULATED IN A BLOCK"),
             std::string::npos);
-  EXPECT_EQ(p.mdata[0], -7.0f);
-  EXPECT_EQ(p.mtitle, "old");
+  ASSERT_EQ(p.bins, plain.bins);
+  for (int k = 0; k < p.bins; ++k) EXPECT_EQ(p.mdata[k], plain.mdata[k]) << k;
+  EXPECT_EQ(p.mtitle, "Rings: Angular Profile");
   EXPECT_TRUE(KYT_POWDER_COMMANDS.pd_spatial_distortion);  // remembered as the next default
+
+  // A spline file that cannot be read makes no scan.
+  FAKE_SPLINE.return_code = 3;
+  console.clear();
+  console.feed(kNoChange + "YES\n\n\n");
+  Powder q;
+  q.powder();
+  EXPECT_EQ(q.status, ST_GOOD());
+  EXPECT_EQ(q.bins, 0);
+  EXPECT_NE(console.output().find("WARNING: No spatial distortion function was input"),
+            std::string::npos);
+  EXPECT_EQ(q.mdata[0], -7.0f);
+  EXPECT_EQ(q.mtitle, "old");
+  KYT_SERVICES.in_spatial = nullptr;
 }
 
 TEST_F(PowderCommands, AWhollyMaskedRegionMakesNoScan) {
