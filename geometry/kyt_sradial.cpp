@@ -84,8 +84,8 @@ void KYT_SRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                           s.yxk.data(), s.yyk.data(), s.yc.data(), status);
   if (status != kStatusGood) return;
   if (return_code != 0) {
-    IO_WRITE("WARNING: No spatial distortion function was input: no scan has been made", status);
-    return;
+    IO_WRITE("WARNING: Interpolation function coefficients have not been input", status);
+    return st_set(status, kKytBase + 1005, kPos);
   }
 
   IO_WRITE("INFO: The corrected pixel dimension in X is " +

@@ -31,7 +31,8 @@ extern KytSradialState KYT_SRADIAL_STATE;
 
 // Arguments as KYT_TILTRADIAL's, with the image's axes; the image's pixel
 // sizes are not used.  A spline that cannot be read (any return code of the
-// reader) writes a warning and makes no profile: NUM_FILLED 0, good status.
+// reader) is never used: the warning "WARNING: Interpolation function
+// coefficients have not been input", NUM_FILLED 0 and status 111005.
 // Status (110000 + code, nothing asked): 1 XMAXDAT or NMAX below 1,
 // 2 YMAXDAT below 1, 5 / 6 a bad X / Y region; kKytServiceMissing when no
 // spline reader is set.

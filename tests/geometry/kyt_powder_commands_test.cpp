@@ -191,9 +191,9 @@ TEST_F(PowderCommands, SpatialDistortionAnswerIntegratesThroughTheSpline) {
   console.feed(kNoChange + "YES\n\n\n");
   Powder q;
   q.powder();
-  EXPECT_EQ(q.status, ST_GOOD());
+  EXPECT_EQ(q.status, kKytBase + 1005);
   EXPECT_EQ(q.bins, 0);
-  EXPECT_NE(console.output().find("WARNING: No spatial distortion function was input"),
+  EXPECT_NE(console.output().find("WARNING: Interpolation function coefficients have not been input"),
             std::string::npos);
   EXPECT_EQ(q.mdata[0], -7.0f);
   EXPECT_EQ(q.mtitle, "old");

@@ -140,11 +140,16 @@ TEST_F(Sradial, BlocksOfTwoRowsGiveTheSameProfileAsOneBlock) {
 }
 
 TEST_F(Sradial, AnUnreadSplineOrBadArgumentsMakeNoProfile) {
-  FAKE_SPLINE.return_code = 3;
-  Profile p = sradial(40.0f, 40.0f, "");
-  EXPECT_EQ(p.filled, 0);
-  EXPECT_EQ(p.profile[0], -1.0f);
-  EXPECT_NE(output_.find("WARNING: No spatial distortion function was input"), std::string::npos);
+  for (int code : {1, 2, 3}) {
+    FAKE_SPLINE.return_code = code;
+    int status = ST_GOOD();
+    Profile p = sradial(40.0f, 40.0f, "", 1, 1, 80, 80, &status);
+    EXPECT_EQ(status, kKytBase + 1005);
+    EXPECT_EQ(p.filled, 0);
+    EXPECT_EQ(p.profile[0], -1.0f);
+    EXPECT_NE(output_.find("WARNING: Interpolation function coefficients have not been input"),
+              std::string::npos);
+  }
 
   struct Case {
     int xs, ys, xe, ye, code;
