@@ -34,6 +34,7 @@
 #include "kyt_workers.h"
 // correction/
 #include "kyt_corr_spatial.h"
+#include "kyt_distortion_images.h"
 #include "kyt_gui_correction.h"
 #include "kyt_spline_file.h"
 // fitting/
