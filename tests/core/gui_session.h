@@ -24,6 +24,11 @@ class GuiSession : public OffscreenGraphicsTest {
     kyt_integrate_new_run();
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
+    KYT_GUI_SAXS_VALUES = KytSaxsRunValues{};
+    KYT_MACROS_STATE = KytMacrosState{};
+    KYT_TRIANGLE_VALUES = KytTriangleValues{};
+    KYT_PROJECTION_VALUES = KytProjectionValues{};
+    KYT_1DTRANSFORM_VALUES = Kyt1DTransform{};
     KYT_KEYSTATE = KytKeyboardState{};
     kyt_set_services();
   }
