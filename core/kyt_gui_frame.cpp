@@ -211,6 +211,12 @@ void kyt_gui_not_built(std::string_view item, int& status) {
   item_warning(item, "is not built yet", status);
 }
 
+bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {
+  if (s.data.DEFINED) return false;
+  state.DATA_NEEDED = true;
+  return true;
+}
+
 void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,
                   const KytGuiOwnItems& own_items, int& status) {
   if (st_bad_entry(status, frame.position)) return;

@@ -81,6 +81,10 @@ struct KytGuiMenuState {
 // A menu's own items: returns false when ITEM is not one of them.
 using KytGuiOwnItems = std::function<bool(const std::string& item, int& status)>;
 
+// For a menu's own item that needs data: true, with the frame's warning
+// asked for (DATA_NEEDED), when no data are defined.
+bool kyt_gui_data_needed(const KytSession& session, KytGuiMenuState& state);
+
 // Runs the menu until EXIT or a bad status.  Status 110001 / 110002 for
 // array dimensions below 1 (nothing drawn); a failed reservation of the
 // mask returns its status at once.

@@ -64,11 +64,7 @@ void KYT_GUI_IP(KytSession& s, int& status) {
       kyt_gui_image_submenu(item, s, st);
     } else if (item == "FILTER" || item == "GEOMETRIC" || item == "MATHS") {
       // The sub-menu leaves its own picture: only the buttons again.
-      if (!s.data.DEFINED) {
-        state.DATA_NEEDED = true;
-      } else {
-        kyt_gui_image_submenu(item, s, st);
-      }
+      if (!kyt_gui_data_needed(s, state)) kyt_gui_image_submenu(item, s, st);
       state.UPDATE_IMAGE = false;
     } else {
       return false;

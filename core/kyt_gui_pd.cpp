@@ -52,11 +52,7 @@ class PowderItems {
 
  private:
   // Without data the frame's warning, nothing else.
-  bool data_needed() {
-    if (s_.data.DEFINED) return false;
-    state_.DATA_NEEDED = true;
-    return true;
-  }
+  bool data_needed() { return kyt_gui_data_needed(s_, state_); }
   // Without memory arrays the warning box, nothing else.
   bool memory_missing(int& status) { return kyt_memory_missing(status); }
 

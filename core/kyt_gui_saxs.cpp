@@ -19,9 +19,10 @@ constexpr std::size_t kSwitch = 22;  // button 23
 const char* const kRemember = "REMEMBER ROI";
 const char* const kForget = "FORGET ROI";
 
-// The frame of the menu, with button 23 as REMEMBER reads.
+// The frame of the menu, with button 23 as REMEMBER reads: the powder
+// menu's picture, mask and INPUT, with its own buttons, layouts and texts.
 KytGuiMenuFrame saxs_frame(bool remember) {
-  KytGuiMenuFrame f;
+  KytGuiMenuFrame f = kyt_gui_pd_frame();
   f.position = kPos;
   f.items = kyt_gui_saxs_items(remember);
   f.help = kyt_gui_saxs_help(remember);
@@ -29,15 +30,8 @@ KytGuiMenuFrame saxs_frame(bool remember) {
   f.landscape = {1, 1, 15, 14};
   f.welcome = {"WELCOME TO THE SAXS /", "    GISAXS GUI", "PRESS \"INPUT\" TO",
                "SELECT A DATA FILE"};
-  f.welcome_lines = 10;
-  f.welcome_on_page = false;
-  f.picture = KytGuiPicture::kMaskedPair;
-  f.reserve_mask = true;
-  f.full = KytGuiFull::kRoutine;
-  f.display_needs_data = false;
-  f.input_prompt = {"SELECT FILE TO INPUT OF IMAGE DATA",
-                    "(click on \"HELP\" for list of formats)"};
   f.help_text = &KYT_GUI_SAXSHELP;
+  f.after_input = nullptr;  // no correction form
   f.remember_roi = &KYT_GUI_SAXS_VALUES.REMEMBER_ROI;
   return f;
 }
@@ -87,11 +81,8 @@ class SaxsItems {
   }
 
  private:
-  bool data_needed() {
-    if (s_.data.DEFINED) return false;
-    state_.DATA_NEEDED = true;
-    return true;
-  }
+  // Without data the frame's warning, nothing else.
+  bool data_needed() { return kyt_gui_data_needed(s_, state_); }
 
   // The scan is made in the memory and exchanged with the image at once.
   void projection(int& status) {

@@ -49,10 +49,7 @@ void KYT_GUI_SETUP(KytSession& s, int& status) {
     KytComArrays& a = KYT_COM_ARRAYS;
     const DataExtent& e = s.data.extent;
     if (item == "GEOMETRY") {
-      if (!s.data.DEFINED) {
-        state.DATA_NEEDED = true;
-        return true;
-      }
+      if (kyt_gui_data_needed(s, state)) return true;
       KYT_GEOMETRY(true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
                    a.DATA, a.XAXIS, a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
                    s.data.ZLABEL, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, st);

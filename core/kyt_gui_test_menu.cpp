@@ -137,10 +137,7 @@ void KYT_GUI_TEST(KytSession& s, int& status) {
       MA_2DGAUSSIAN(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
                     a.YAXIS, 1000.0f, centre, centre, 75.0f, 50.0f, 0.0f, 5.0f, 1, a.DATA, st);
     } else if (item == "POISSON") {
-      if (!s.data.DEFINED) {
-        state.DATA_NEEDED = true;
-        return true;
-      }
+      if (kyt_gui_data_needed(s, state)) return true;
       MA_2DPOISSON(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, -1.0f,
                    a.DATA, st);
       if (s.flags.VARIANCES_EXIST)
