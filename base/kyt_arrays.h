@@ -96,7 +96,6 @@ struct ProgramFlags {
   bool MEMORY_EXISTS = true;
   bool VARIANCES_EXIST = false;
   bool MASK_EXISTS = false;
-  bool LOG_FILE_OPEN = false;
   // A command ended in a bad status (other than the user escape) and its
   // status report was written, or an input of data failed: the run's exit
   // status says so.

@@ -8,7 +8,12 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
+#include "kyt_gui_ip.h"
+#include "kyt_gui_macros.h"
 #include "kyt_gui_pd.h"
+#include "kyt_gui_saxs.h"
+#include "kyt_gui_setup.h"
+#include "kyt_gui_test_menu.h"
 #include "ov.h"
 
 KytGuiState KYT_GUI_STATE;
@@ -50,8 +55,7 @@ const std::vector<std::string> kHelp = {
 
 // The sub-menus that are not part of the program yet.
 const std::vector<std::string> kNotAvailable = {
-    "2-D FITTING",   "FILE SERIES", "IMAGE PROCESSING (GENERAL)", "MACROS / LOG FILE",
-    "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY", "SAXS / GISAXS", "SET-UP", "TEST"};
+    "2-D FITTING", "FILE SERIES", "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY"};
 
 struct Region {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
@@ -182,6 +186,21 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "POWDER DIFFRACTION (2-D)") {
       KYT_GUI_PD(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "IMAGE PROCESSING (GENERAL)") {
+      KYT_GUI_IP(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "MACROS / LOG FILE") {
+      KYT_GUI_MACROS(status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "SAXS / GISAXS") {
+      KYT_GUI_SAXS(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "SET-UP") {
+      KYT_GUI_SETUP(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "TEST") {
+      KYT_GUI_TEST(s, status);
       g.FIRST_INTERFACE = false;
     } else if (std::find(kNotAvailable.begin(), kNotAvailable.end(), command) !=
                kNotAvailable.end()) {

@@ -3,6 +3,7 @@
 #include "kyt_gui_frame.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "fio.h"
 #include "gs.h"
@@ -74,11 +75,23 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
 // new data; a cancelled or failed input leaves the data as they were.
 void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
   const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
+  const DataExtent old = s.data.extent;
   if (!kyt_fio_gui_input(prompt, s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status)) return;
   DataExtent& e = s.data.extent;
-  e.XSTRELM = e.YSTRELM = 1;
-  e.XENDELM = e.XNUMDAT;
-  e.YENDELM = e.YNUMDAT;
+  const bool keep = frame.remember_roi != nullptr && *frame.remember_roi &&
+                    old.XENDELM <= e.XNUMDAT && old.YENDELM <= e.YNUMDAT &&
+                    old.XSTRELM >= 1 && old.YSTRELM >= 1 && old.XSTRELM <= old.XENDELM &&
+                    old.YSTRELM <= old.YENDELM;
+  if (keep) {
+    e.XSTRELM = old.XSTRELM;
+    e.YSTRELM = old.YSTRELM;
+    e.XENDELM = old.XENDELM;
+    e.YENDELM = old.YENDELM;
+  } else {
+    e.XSTRELM = e.YSTRELM = 1;
+    e.XENDELM = e.XNUMDAT;
+    e.YENDELM = e.YNUMDAT;
+  }
   if (frame.after_input != nullptr) frame.after_input(s, status);
 }
 
@@ -173,13 +186,35 @@ void kyt_gui_warning(std::string_view line, int& status) {
   GS_FWARNING(1, 1, lines, status);
 }
 
-void kyt_gui_not_available(std::string_view item, int& status) {
+namespace {
+
+// The two-line warning box "<ITEM>" / WHAT in capitals, and on the terminal
+// "WARNING: "<ITEM>" what".
+void item_warning(std::string_view item, std::string_view what, int& status) {
   if (status != kStatusGood) return;
   std::string quoted(1, '"');
   quoted.append(item).push_back('"');
-  const std::vector<std::string> lines = {quoted, "IS NOT AVAILABLE YET"};
-  IO_WRITE("WARNING: " + quoted + " is not available yet", status);
+  std::string upper(what);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<std::string> lines = {quoted, upper};
+  IO_WRITE("WARNING: " + quoted + " " + std::string(what), status);
   GS_FWARNING(2, 2, lines, status);
+}
+
+}  // namespace
+
+void kyt_gui_not_available(std::string_view item, int& status) {
+  item_warning(item, "is not available yet", status);
+}
+
+void kyt_gui_not_built(std::string_view item, int& status) {
+  item_warning(item, "is not built yet", status);
+}
+
+bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {
+  if (s.data.DEFINED) return false;
+  state.DATA_NEEDED = true;
+  return true;
 }
 
 void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,

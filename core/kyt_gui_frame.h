@@ -60,6 +60,9 @@ struct KytGuiMenuFrame {
   void (*help_text)(bool gui, int& status) = nullptr;  // HELP
   // Run after every successful INPUT (the powder menu's detector correction).
   void (*after_input)(KytSession& s, int& status) = nullptr;
+  // While *REMEMBER_ROI is true a successful INPUT keeps the region of
+  // interest when it lies within the new data (the SAXS menu's switch).
+  const bool* remember_roi = nullptr;
 };
 
 // The loop state a menu's own items may read and set.
@@ -78,6 +81,10 @@ struct KytGuiMenuState {
 // A menu's own items: returns false when ITEM is not one of them.
 using KytGuiOwnItems = std::function<bool(const std::string& item, int& status)>;
 
+// For a menu's own item that needs data: true, with the frame's warning
+// asked for (DATA_NEEDED), when no data are defined.
+bool kyt_gui_data_needed(const KytSession& session, KytGuiMenuState& state);
+
 // Runs the menu until EXIT or a bad status.  Status 110001 / 110002 for
 // array dimensions below 1 (nothing drawn); a failed reservation of the
 // mask returns its status at once.
@@ -87,6 +94,11 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 // The warning box of an item whose routine is not part of the program yet:
 // "<ITEM>" and "IS NOT AVAILABLE YET" (also written to the terminal).
 void kyt_gui_not_available(std::string_view item, int& status);
+
+// The warning box of an item whose routine another part of the program
+// will provide: "<ITEM>" and "IS NOT BUILT YET" (also written to the
+// terminal).
+void kyt_gui_not_built(std::string_view item, int& status);
 
 // The one-line warning box LINE.
 void kyt_gui_warning(std::string_view line, int& status);

@@ -20,17 +20,6 @@ namespace {
 
 constexpr const char* kPos = "Subroutine KYT_GUI_PD V0.13 ";
 
-void read_geometry(KytPowderRunValues& v, int& status) {
-  bool defined = false;
-  KYT_INQ_GEOMETRY(defined, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE, v.SAMPLE_DISTANCE, v.WAVELENGTH,
-                   v.TILT_ROTATION, v.TILT_ANGLE, v.DETECTOR_ROTATION, status);
-}
-
-void store_geometry(const KytPowderRunValues& v, int& status) {
-  KYT_SET_GEOMETRY(true, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE, v.SAMPLE_DISTANCE, v.WAVELENGTH,
-                   v.TILT_ROTATION, v.TILT_ANGLE, v.DETECTOR_ROTATION, status);
-}
-
 // The menu's own items; each one's dispatch is one branch here.
 class PowderItems {
  public:
@@ -63,30 +52,12 @@ class PowderItems {
 
  private:
   // Without data the frame's warning, nothing else.
-  bool data_needed() {
-    if (s_.data.DEFINED) return false;
-    state_.DATA_NEEDED = true;
-    return true;
-  }
+  bool data_needed() { return kyt_gui_data_needed(s_, state_); }
   // Without memory arrays the warning box, nothing else.
   bool memory_missing(int& status) { return kyt_memory_missing(status); }
 
-  // The beam-centre menu works in metres.
   void beam_centre(int& status) {
-    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
-    const KytComArrays& a = KYT_COM_ARRAYS;
-    const DataExtent& e = s_.data.extent;
-    const float xpix = s_.data.X_PIXEL_SIZE, ypix = s_.data.Y_PIXEL_SIZE;
-    float x_metres = v.X_BEAM_CENTRE * xpix, y_metres = v.Y_BEAM_CENTRE * ypix;
-    int method = 0;
-    float radius_1 = 0.0f, radius_2 = 0.0f, angle = 0.0f, error = 0.0f;
-    KYT_BEAMCENTRE(true, true, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
-                   e.YSTRELM, e.XENDELM, e.YENDELM, s_.data.TITLE, s_.data.XLABEL, s_.data.YLABEL,
-                   s_.data.ZLABEL, xpix, ypix, true, method, x_metres, y_metres, radius_1,
-                   radius_2, angle, error, status);
-    v.X_BEAM_CENTRE = x_metres / xpix;
-    v.Y_BEAM_CENTRE = y_metres / ypix;
-    state_.UPDATE_IMAGE = false;
+    kyt_gui_pd_beam_centre(s_, KYT_GUI_PD_VALUES, state_, status);
   }
 
   // The calibrant refinement works in metres; its form may change the
@@ -123,30 +94,9 @@ class PowderItems {
     state_.UPDATE_IMAGE = false;
   }
 
-  // The cake menu's own exchanges keep the mask pair in step with the data;
-  // it leaves its last picture standing.
-  void cake(int& status) {
-    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
-    KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s_.flags.VARIANCES_EXIST,
-             s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
-             v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
-             v.TILT_ROTATION, v.TILT_ANGLE, state_.DISPLAY_MASK, state_.MEMORY_DISPLAY_MASK,
-             status);
-    state_.UPDATE_IMAGE = false;
-  }
-
+  void cake(int& status) { kyt_gui_pd_cake(s_, KYT_GUI_PD_VALUES, state_, status); }
   void integrate(int& status) {
-    KytPowderRunValues& v = KYT_GUI_PD_VALUES;
-    // A scan made is exchanged with the image.
-    const bool made_scan =
-        KYT_INTEGRATE(s_.data, s_.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
-                      v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
-                      v.TILT_ROTATION, v.TILT_ANGLE, status);
-    GS_SET_AUTODDR(true, true, true, true, status);
-    bool line = false, markers = false, errors = false;
-    GS_INQ_CURVESTYLE(1, line, markers, errors, status);
-    if (!line && !markers) GS_SET_CURVESTYLE(1, true, markers, errors, status);
-    if (made_scan) IO_LSWAP(state_.DISPLAY_MASK, state_.MEMORY_DISPLAY_MASK, status);
+    kyt_gui_pd_integrate(s_, KYT_GUI_PD_VALUES, state_, status);
   }
 
   KytSession& s_;
@@ -154,6 +104,65 @@ class PowderItems {
 };
 
 }  // namespace
+
+void kyt_gui_pd_read_geometry(KytPowderRunValues& v, int& status) {
+  bool defined = false;
+  KYT_INQ_GEOMETRY(defined, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE, v.SAMPLE_DISTANCE, v.WAVELENGTH,
+                   v.TILT_ROTATION, v.TILT_ANGLE, v.DETECTOR_ROTATION, status);
+}
+
+void kyt_gui_pd_store_geometry(const KytPowderRunValues& v, int& status) {
+  KYT_SET_GEOMETRY(true, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE, v.SAMPLE_DISTANCE, v.WAVELENGTH,
+                   v.TILT_ROTATION, v.TILT_ANGLE, v.DETECTOR_ROTATION, status);
+}
+
+// The beam-centre menu works in metres.
+void kyt_gui_pd_beam_centre(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& state,
+                            int& status) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = s.data.extent;
+  const float xpix = s.data.X_PIXEL_SIZE, ypix = s.data.Y_PIXEL_SIZE;
+  float x_metres = v.X_BEAM_CENTRE * xpix, y_metres = v.Y_BEAM_CENTRE * ypix;
+  int method = 0;
+  float radius_1 = 0.0f, radius_2 = 0.0f, angle = 0.0f, error = 0.0f;
+  KYT_BEAMCENTRE(true, true, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
+                 e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+                 s.data.ZLABEL, xpix, ypix, true, method, x_metres, y_metres, radius_1,
+                 radius_2, angle, error, status);
+  v.X_BEAM_CENTRE = x_metres / xpix;
+  v.Y_BEAM_CENTRE = y_metres / ypix;
+  state.UPDATE_IMAGE = false;
+}
+
+// The cake menu's own exchanges keep the mask pair in step with the data;
+// it leaves its last picture standing.
+void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& state,
+                     int& status) {
+  KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,
+           s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
+           v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
+           v.TILT_ROTATION, v.TILT_ANGLE, state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK,
+           status);
+  state.UPDATE_IMAGE = false;
+}
+
+void kyt_gui_show_scan(bool made_scan, KytGuiMenuState& state, int& status) {
+  GS_SET_AUTODDR(true, true, true, true, status);
+  bool line = false, markers = false, errors = false;
+  GS_INQ_CURVESTYLE(1, line, markers, errors, status);
+  if (!line && !markers) GS_SET_CURVESTYLE(1, true, markers, errors, status);
+  if (made_scan) IO_LSWAP(state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK, status);
+}
+
+void kyt_gui_pd_integrate(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& state,
+                          int& status) {
+  // A scan made is exchanged with the image.
+  const bool made_scan =
+      KYT_INTEGRATE(s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
+                    v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
+                    v.TILT_ROTATION, v.TILT_ANGLE, status);
+  kyt_gui_show_scan(made_scan, state, status);
+}
 
 const KytGuiMenuFrame& kyt_gui_pd_frame() {
   static const KytGuiMenuFrame kFrame = [] {
@@ -211,13 +220,13 @@ void KYT_GUI_PD(KytSession& s, int& status) {
   if (KYT_COM_ARRAYS.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
   if (KYT_COM_ARRAYS.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
   KytPowderRunValues& v = KYT_GUI_PD_VALUES;
-  read_geometry(v, status);
+  kyt_gui_pd_read_geometry(v, status);
   // Every geometry key exists from the first entry on.
-  store_geometry(v, status);
+  kyt_gui_pd_store_geometry(v, status);
   KytGuiMenuState state(v.PRINT_TYPE);
   PowderItems own(s, state);
   kyt_gui_menu(kyt_gui_pd_frame(), s, state, std::ref(own), status);
-  if (status == kStatusGood) store_geometry(v, status);
+  if (status == kStatusGood) kyt_gui_pd_store_geometry(v, status);
 }
 
 const std::vector<std::string>& kyt_gui_pd_help_text() {

@@ -37,6 +37,25 @@ extern KytPowderRunValues KYT_GUI_PD_VALUES;
 // The frame of the menu: its 20 buttons, help lines and constants.
 const KytGuiMenuFrame& kyt_gui_pd_frame();
 
+// The items the SAXS / GISAXS menu shares with this one, each on the run
+// values V (the beam centre in pixels; the beam-centre menu's metres are
+// converted there and back): BEAM CENTRE, CAKE and INTEGRATE.  Neither of
+// the first two redraws the picture.
+void kyt_gui_pd_beam_centre(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
+                            int& status);
+void kyt_gui_pd_cake(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
+                     int& status);
+void kyt_gui_pd_integrate(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
+                          int& status);
+// After a one-dimensional scan was made (MADE_SCAN) or tried: graph ranges
+// automatic, the line of curve 1 switched on when it draws neither line nor
+// markers, and with MADE_SCAN the mask pair exchanged with the data.
+void kyt_gui_show_scan(bool made_scan, KytGuiMenuState& state, int& status);
+// The geometry keys into V (a missing key keeps the value), and V into
+// the keys.
+void kyt_gui_pd_read_geometry(KytPowderRunValues& v, int& status);
+void kyt_gui_pd_store_geometry(const KytPowderRunValues& v, int& status);
+
 // The menu until EXIT or a bad status (with which nothing is stored).
 // Status 110001 / 110002 for array dimensions below 1.
 void KYT_GUI_PD(KytSession& session, int& status);

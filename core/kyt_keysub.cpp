@@ -300,17 +300,17 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "VARIABLE") {
     IO_VARIABLE(status);
   } else if (body == "OPEN LOG") {
-    if (s.flags.LOG_FILE_OPEN) {
+    // One log flag, the dialogue's: a log opened in the macros menu is
+    // the same log.
+    if (IO_DBDB.LOG_OPEN) {
       IO_WRITE("WARNING: Log file is already open", status);
     } else {
       std::string log_name = "kytro.log";
       IO_OPEN_LOGFILE(true, log_name, status);
-      s.flags.LOG_FILE_OPEN = true;
     }
   } else if (body == "CLOSE LOG") {
-    if (s.flags.LOG_FILE_OPEN) {
+    if (IO_DBDB.LOG_OPEN) {
       IO_CLOSE_LOGFILE(status);
-      s.flags.LOG_FILE_OPEN = false;
     } else {
       IO_WRITE("WARNING: Log file is not open", status);
       next = "OPEN LOG";

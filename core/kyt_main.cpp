@@ -173,7 +173,8 @@ int KYTRO() {
   else
     KYT_KEYBOARD(false, session, status);
 
-  if (flags.LOG_FILE_OPEN) IO_CLOSE_LOGFILE(status);
+  // The log, opened from either interface.
+  if (IO_DBDB.LOG_OPEN) IO_CLOSE_LOGFILE(status);
   if (flags.GRAPHICS) kyt_gs_close_graphics(status);
   KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, flags.SHARED,
                  flags.SHARED_ID, status);

@@ -108,16 +108,10 @@ void warn_recording(int& status) {
   IO_WRITE("         used to repeately run a defined macro.)", status);
 }
 
-// One file selection (mode 1); false when it was cancelled.
+// One file selection of an existing file; false when it was cancelled.
 bool select_file(const std::vector<std::string>& prompt, const std::vector<std::string>& info,
                  std::string& name, int& status) {
-  int retstat = 0;
-  std::string chosen = name;
-  GS_FILESELECTION(2, 2, prompt, static_cast<int>(info.size()), static_cast<int>(info.size()),
-                   info, 1, false, retstat, chosen, status);
-  if (status != kStatusGood || retstat != 0) return false;
-  name = chosen;
-  return true;
+  return kyt_gui_select_file(1, prompt, info, name, status);
 }
 
 void gui_pass(std::string& macro_name, int& status) {
@@ -342,6 +336,19 @@ int kyt_sequence_value(int count, float multiplier, float constant) {
   value = std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
                      static_cast<double>(std::numeric_limits<int>::max()));
   return static_cast<int>(std::llround(value));
+}
+
+bool kyt_gui_select_file(int mode, const std::vector<std::string>& prompt,
+                         const std::vector<std::string>& info, std::string& name, int& status) {
+  int retstat = 0;
+  std::string chosen = name;
+  const int num_prompt = static_cast<int>(prompt.size());
+  const int num_info = static_cast<int>(info.size());
+  GS_FILESELECTION(num_prompt, num_prompt, prompt, num_info, num_info, info, mode, false, retstat,
+                   chosen, status);
+  if (status != kStatusGood || retstat != 0) return false;
+  name = chosen;
+  return true;
 }
 
 void KYT_SEQUENCE(std::string& macro_name, int& status) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The keyboard command SEQUENCE (definition or next pass).
 void KYT_SEQUENCE(std::string& macro_name, int& status);
@@ -40,3 +41,10 @@ void KYT_INP_DATATYPE(bool use_current, char& type, int& status);
 // CONSTANT limited to the integer range, then rounded to the nearest
 // integer (halves away from zero).
 int kyt_sequence_value(int count, float multiplier, float constant);
+
+// One file selection panel (GS_FILESELECTION, MODE 1 an existing input
+// file, 3 an output file) with the title lines PROMPT and the help lines
+// INFO, offering NAME; the chosen name replaces NAME.  False, NAME
+// unchanged, when the panel was cancelled or failed (see the status).
+bool kyt_gui_select_file(int mode, const std::vector<std::string>& prompt,
+                         const std::vector<std::string>& info, std::string& name, int& status);

@@ -24,19 +24,27 @@ class GuiSession : public OffscreenGraphicsTest {
     kyt_integrate_new_run();
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
+    KYT_GUI_SAXS_VALUES = KytSaxsRunValues{};
+    KYT_MACROS_STATE = KytMacrosState{};
+    KYT_TRIANGLE_VALUES = KytTriangleValues{};
+    KYT_PROJECTION_VALUES = KytProjectionValues{};
+    KYT_1DTRANSFORM_VALUES = Kyt1DTransform{};
     KYT_KEYSTATE = KytKeyboardState{};
     kyt_set_services();
   }
-  // Program arrays of XMAX x YMAX (with memory arrays when MEMORY).
-  void arrays(int xmax, int ymax, bool memory = true) {
+  // Program arrays of XMAX x YMAX (with memory arrays when MEMORY, variance
+  // arrays when VARIANCES).
+  void arrays(int xmax, int ymax, bool memory = true, bool variances = false) {
     KYT_COM_ARRAYS = KytComArrays{};
     KYT_COM_ARRAYS.XMAXDAT = xmax;
     KYT_COM_ARRAYS.YMAXDAT = ymax;
     flags_.MEMORY_EXISTS = memory;
+    flags_.VARIANCES_EXIST = variances;
     // As at start-up: the defined size is the whole arrays.
     KYT_COM_ARRAYS.current.XNUMDAT = xmax;
     KYT_COM_ARRAYS.current.YNUMDAT = ymax;
-    KYT_ARRAYS(kMaxVecValues, kMaxVectors, memory, false, false, 0, flags_.MASK_EXISTS, status);
+    KYT_ARRAYS(kMaxVecValues, kMaxVectors, memory, variances, false, 0, flags_.MASK_EXISTS,
+               status);
     ASSERT_EQ(status, ST_GOOD());
     reserved_ = true;
   }
@@ -46,7 +54,8 @@ class GuiSession : public OffscreenGraphicsTest {
     for (const auto& p : files_) std::filesystem::remove(p);
     s = ST_GOOD();
     if (reserved_)
-      KYT_FREEARRAYS(flags_.MEMORY_EXISTS, false, flags_.MASK_EXISTS, false, 0, s);
+      KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0,
+                     s);
     OffscreenGraphicsTest::TearDown();
   }
   // Current data of NX x NY, value(x, y) = x + y, axes at the pixel

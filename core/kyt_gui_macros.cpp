@@ -1,0 +1,261 @@
+// The macros and log file menu.
+
+#include "kyt_gui_macros.h"
+
+#include "gs.h"
+#include "internal/kyt_support.h"
+#include "io.h"
+#include "kyt_gui_frame.h"
+#include "kyt_sequence.h"
+
+KytMacrosState KYT_MACROS_STATE;
+
+namespace {
+
+constexpr const char* kPos = "Subroutine KYT_GUI_MACROS V0.3 ";
+
+// The YES/NO question that offers NAME: TITLE followed by the first
+// TITLE_CHARS characters of the name.
+bool confirm_offer(const std::string& title, std::size_t title_chars, const std::string& name,
+                   const char* purpose, bool& answer, int& status) {
+  const std::string t = (title + name.substr(0, title_chars)).substr(0, 80);
+  const std::vector<std::string> prompt = {
+      name, purpose, "If this file is appropriate enter \"YES\". If you want ",
+      "to use a different file, enter \"NO\"."};
+  const std::vector<std::string> help = {"Enter \"YES\" or \"NO\""};
+  bool value = answer;
+  GS_INPL(true, 0, 1, true, t, 4, prompt, 1, help, value, status);
+  if (status != kStatusGood) return false;
+  answer = value;
+  return true;
+}
+
+// The warning box LINE after a file that would not open; the status is
+// good again.
+void open_failed(const char* line, int& status) {
+  ST_DEF_SYSTEM(status);
+  kyt_gui_warning(line, status);
+}
+
+}  // namespace
+
+const std::vector<std::string>& kyt_gui_macros_items() {
+  static const std::vector<std::string> kItems = {
+      "EXIT",         "?",          "HELP",          "CREATE MACRO",  "STOP MACRO",
+      "RUN MACRO",    "RUN SEQUENCE", "OPEN LOG FILE", "CLOSE LOG FILE"};
+  return kItems;
+}
+
+const std::vector<std::string>& kyt_gui_macros_help() {
+  static const std::vector<std::string> kHelp = {
+      "EXIT: Exit KYTRO",
+      "?: This help on the menu choices",
+      "HELP: Help text on the \"MACROS / LOG FILE\" menu",
+      "CREATE MACRO: Start recording a macro in a named file",
+      "STOP MACRO: Stop recording a macro",
+      "RUN MACRO: Run a macro once",
+      "RUN SEQUENCE: Run a macro repeatedly e.g. on a file sequence",
+      "OPEN LOG FILE: Open and starting recording a session log",
+      "CLOSE LOG FILE: Stop recording a session log"};
+  return kHelp;
+}
+
+void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
+  if (status != kStatusGood) return;
+  KytMacrosState& m = KYT_MACROS_STATE;
+  if (!confirm_offer("STORE MACRO IN: ", 64, file_name,
+                     "is the default file for storing the macro.", m.STORE_ANSWER, status))
+    return;
+  if (!m.STORE_ANSWER &&
+      !kyt_gui_select_file(3, {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
+                           {"Use the file selection tool to select a directory",
+                            "and an output file to contain the macro.",
+                            "Normally such a file ends with theextension \".mac\"."},
+                           file_name, status))
+    return;
+  IO_OPEN_OUTMACRO(true, false, file_name, status);
+  if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE MACRO", status);
+}
+
+void KYT_OPEN_LOG(int& status) {
+  if (status != kStatusGood) return;
+  KytMacrosState& m = KYT_MACROS_STATE;
+  if (!confirm_offer("SAVE LOG IN: ", 67, m.LOG_FILE, "is the default file for saving the log.",
+                     m.LOG_ANSWER, status))
+    return;
+  if (!m.LOG_ANSWER &&
+      !kyt_gui_select_file(3, {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
+                           {"Use the file selection tool to select a directory",
+                            "and an output file to contain the log record.",
+                            "Normally such a file ends with theextension \".log\"."},
+                           m.LOG_FILE, status))
+    return;
+  IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
+  if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
+}
+
+void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
+  if (status != kStatusGood) return;
+  if (!kyt_gui_select_file(1, {"SELECT MACRO FILE ", "TO RUN"},
+                           {"Use the file selection tool to select a directory",
+                            "and a macro file to run.",
+                            "Normally macro files end with theextension \".mac\"."},
+                           file_name, status))
+    return;
+  IO_OPEN_INMACRO(false, file_name, status);
+  if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
+}
+
+void KYT_GUI_MACROS(int& status) {
+  if (st_bad_entry(status, kPos)) return;
+  KytMacrosState& m = KYT_MACROS_STATE;
+  const std::vector<std::string>& items = kyt_gui_macros_items();
+  const std::vector<std::string>& help = kyt_gui_macros_help();
+  const int n = static_cast<int>(items.size());
+  int format = 0;
+  GS_INQ_WINDOWFORMAT(format, status);
+  const std::vector<std::string> welcome = kyt_gui_welcome_lines(
+      {"WELCOME TO THE MACRO /", "LOG FILE GUI", "Macros can be created",
+       "with \"CREATE MACRO\" and", "\"STOP MACRO\" and run", "with \"RUN SEQUENCE\".",
+       "A log of the session", "can be created with", "\"OPEN LOG\" and \"CLOSE LOG\""},
+      22);
+  const std::vector<std::string> title = {"MACROS/LOG FILE MENU"};
+
+  bool go_on = true, update = true;
+  while (go_on && status == kStatusGood) {
+    if (update) {
+      GS_PPROMPT(22, 22, welcome, status);
+      if (format == 1 || format == 3)
+        GS_SET_MENULAYOUT(1, 1, 20, 9, status);
+      else
+        GS_SET_MENULAYOUT(1, 3, 20, 9, status);
+      GS_FMENU(1, 1, title, n, n, items, status);
+      GS_UPDATE(status);
+    }
+    update = true;
+    std::string command = "null";
+    int input_type = 0;
+    float x = 0.0f, y = 0.0f;
+    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (command.empty()) command = "null";
+    // The end of a pass of a running sequence starts the next pass.
+    if (status == kStatusGood && IO_DBDB.SEQUENCE_RUNNING && input_type == kGsMenuNothing)
+      command = "RUN SEQUENCE";
+    if (status != kStatusGood || input_type == kGsMenuRedraw) {
+      // A failed input ends the loop below; a redraw request only redraws.
+    } else if (input_type == -2 || input_type == kGsMenuBeside) {
+      update = false;
+    } else if (command == "null") {
+      update = false;
+    } else if (command == "EXIT") {
+      go_on = false;
+    } else if (command == "?") {
+      GS_MESSAGE(n, n, help, status);
+    } else if (command == "HELP") {
+      KYT_GUI_MACROSHELP(true, status);
+    } else if (command == "CLOSE LOG FILE") {
+      IO_CLOSE_LOGFILE(status);
+    } else if (command == "CREATE MACRO") {
+      KYT_OPEN_OUTMACRO(m.OUTPUT_MACRO_FILE, status);
+    } else if (command == "OPEN LOG FILE") {
+      KYT_OPEN_LOG(status);
+    } else if (command == "RUN MACRO") {
+      KYT_OPEN_INMACRO(m.INPUT_MACRO_FILE, status);
+    } else if (command == "RUN SEQUENCE") {
+      KYT_GUI_SEQUENCE(m.INPUT_MACRO_FILE, status);
+    } else if (command == "STOP MACRO") {
+      IO_CLOSE_OUTMACRO(status);
+      // The macro just recorded is the next one offered to run.
+      m.INPUT_MACRO_FILE = m.OUTPUT_MACRO_FILE;
+    }
+    if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+  }
+}
+
+const std::vector<std::string>& kyt_gui_macros_help_text() {
+  static const std::vector<std::string> kText = {
+      "",
+      std::string(8, ' ') + std::string(28, '-'),
+      "        Welcome to the KYTRO Macros",
+      std::string(23, ' ') + "and Log File Menu",
+      std::string(8, ' ') + std::string(28, '-'),
+      "",
+      "",
+      "",
+      "!!!!!!!!!!!! NOTE: THIS INTERFACE AND HELP TEXT",
+      "!!!!!!!!!!!!       IS UNDER DEVELOPMENT",
+      "",
+      "The commands here allow you to create a macro",
+      "file (CREATE MACRO) and (STOP MACRO) and to",
+      "run a macro on a sequence of files",
+      "(RUN SEQUENCE).",
+      "",
+      "The easist manner in which to create a simple",
+      "macro is:",
+      "",
+      "1. Use the \"CREATE MACRO\" button to open a file",
+      "",
+      "2. Complete the series of analysis operations",
+      "   on one file (INPUT, INTEGRATE, OUTPUT, etc.)",
+      "   When prompted for text or values always",
+      "   enter the value or command, unless you",
+      "   are absolutely sure that the default value",
+      "   is the one you want. (Defaults can change.)",
+      "",
+      "3. Use the \"STOP MACRO\" button to close the",
+      "   macro.",
+      "",
+      "4. Use your favourite editor to replace the",
+      "   name of the input file by #IN, and the",
+      "   name of any output file by #OUT. (Other",
+      "   more complicated changes are also",
+      "   possible.)",
+      "",
+      "The macro is now ready to be used.",
+      "",
+      "",
+      std::string(38, ' ') + "COMMANDS",
+      std::string(38, ' ') + std::string(10, '-'),
+      "",
+      "\"EXIT\": exit \"MACROS / LOG FILE\" interface and",
+      "return to top Interface/Mode menu.",
+      "",
+      "\"?\": Brief explanation of available commands.",
+      "",
+      "\"HELP\": This help text.",
+      "",
+      "\"CREATE MACRO\": Create a named file to",
+      "contain a recording of a series of",
+      "operations: a macro.",
+      "",
+      "\"STOP MACRO\": Stop recording the macro",
+      "and close the file.",
+      "",
+      "\"RUN SEQUENCE\": Run a macro repeatedly",
+      "in a series e.g. on a file sequence",
+      "",
+      "\"OPEN LOG\": Start saving a log of program",
+      "output and user input to a named file.",
+      "",
+      "\"CLOSE LOG\": Close a previously openned",
+      "log file.",
+      "",
+      "",
+      "Further help is available within the KYTRO",
+      "Reference Manual. This manual is available",
+      "by the web from the KYTRO home page URL:",
+      "  http://kytro.invalid/",
+      "  manual/index.html",
+      "",
+      std::string(15, '-'),
+      "END OF HELP TEXT",
+      std::string(15, '-'),
+      "",
+      "",
+      ""};
+  return kText;
+}
+
+void KYT_GUI_MACROSHELP(bool gui, int& status) {
+  kyt_show_help(gui, kyt_gui_macros_help_text(), status);
+}

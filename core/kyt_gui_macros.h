@@ -1,0 +1,51 @@
+// The MACROS / LOG FILE menu of the graphical interface.
+//
+// From here the user records the choices and values entered in the
+// graphical interface into a macro file (CREATE MACRO ... STOP MACRO),
+// plays a macro back once (RUN MACRO) or once per file of a numbered
+// series (RUN SEQUENCE, KYT_GUI_SEQUENCE), and opens and closes the log
+// file.  The recording, playback and log themselves are the dialogue
+// services'; this menu chooses the files and starts and stops them.  Unlike
+// the scientific menus it shows no data, only a text prompt and its
+// buttons.  Recording and the log go on after EXIT until they are stopped;
+// the log is closed at the end of the run too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The file names and answers kept for the run.
+struct KytMacrosState {
+  std::string OUTPUT_MACRO_FILE = "kytro.mac";  // offered by CREATE MACRO
+  std::string INPUT_MACRO_FILE = "kytro.mac";   // offered by RUN MACRO and RUN SEQUENCE
+  std::string LOG_FILE = "kytro.log";           // offered by OPEN LOG FILE
+  bool STORE_ANSWER = false;  // last YES/NO to the offered macro file
+  bool LOG_ANSWER = false;    // last YES/NO to the offered log file
+};
+extern KytMacrosState KYT_MACROS_STATE;
+
+// The menu until EXIT or a bad status other than the user escape.
+void KYT_GUI_MACROS(int& status);
+
+// CREATE MACRO: the offered FILE_NAME confirmed or another chosen, then
+// recording into it (header of a graphical macro).  A file that cannot be
+// opened gives the warning box "PROBLEM OPENING FILE FOR THE MACRO" and
+// the status good again; a cancelled panel does nothing.
+void KYT_OPEN_OUTMACRO(std::string& file_name, int& status);
+
+// OPEN LOG FILE: the same with LOG_FILE ("PROBLEM OPENING FILE FOR THE
+// LOG").
+void KYT_OPEN_LOG(int& status);
+
+// RUN MACRO: an existing file chosen (offering FILE_NAME) and played back;
+// "PROBLEM OPENING MACRO FILE" when it cannot be opened.
+void KYT_OPEN_INMACRO(std::string& file_name, int& status);
+
+// The menu's help text: in a message box in the fixed-width font (GUI
+// true) or through the terminal pager.  Nothing with a bad status.
+void KYT_GUI_MACROSHELP(bool gui, int& status);
+const std::vector<std::string>& kyt_gui_macros_help_text();
+
+// The menu's 9 buttons and help lines.
+const std::vector<std::string>& kyt_gui_macros_items();
+const std::vector<std::string>& kyt_gui_macros_help();

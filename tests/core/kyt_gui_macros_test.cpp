@@ -1,0 +1,157 @@
+// The MACROS / LOG FILE menu, played from macros on the off-screen window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui_session.h"
+
+namespace {
+
+class MacrosMenu : public GuiSession {
+ protected:
+  void SetUp() override {
+    GuiSession::SetUp();
+    if (HasFatalFailure()) return;
+    arrays(20, 20);
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_OUTMACRO(s);
+    IO_CLOSE_LOGFILE(s);
+    GuiSession::TearDown();
+  }
+  void run(const std::vector<std::string>& lines) {
+    play(lines);
+    KYT_GUI_MACROS(status);
+  }
+  // The user clicks button ITEM (from 0) of the menu drawn last.
+  void click_item(int item) {
+    const GsDrawnMenu& m = GS_DRAWN_MENU;
+    const float x = 0.5f * (m.BUTTON_XMIN[item] + m.BUTTON_XMAX[item]);
+    const float y = 0.5f * (m.BUTTON_YMIN[item] + m.BUTTON_YMAX[item]);
+    const float side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * side)));
+  }
+  static std::string contents(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+const std::string kHeader =
+    "%!*\\ BEGINNING OF GUI MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n";
+
+// A macro recorded here begins with the choices after CREATE MACRO and ends
+// with the end line in place of STOP MACRO; RUN MACRO then offers it, and
+// the offered file accepted replays it.
+TEST_F(MacrosMenu, TheMacroJustRecordedIsOfferedAndReplayed) {
+  const auto recorded = scratch("recorded.mac");
+  run({"CREATE MACRO", "NO", recorded.string(), "?", "O.K.", "HELP", "O.K.", "STOP MACRO",
+       "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(contents(recorded), kHeader + "?\nO.K.\nHELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n");
+  EXPECT_EQ(KYT_MACROS_STATE.OUTPUT_MACRO_FILE, recorded.string());
+  EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, recorded.string());
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+
+  // Now the user: RUN MACRO, Enter on the offered file, and after the
+  // replay EXIT.
+  click_item(5);
+  screen->push_key(13);
+  click_item(0);
+  screen->wipe();
+  KYT_GUI_MACROS(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("TO RUN"), 1);  // the file panel offered the file
+  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);           // the replayed "?"
+  EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 1);  // and HELP
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+}
+
+TEST_F(MacrosMenu, YesRecordsIntoTheOfferedFileAndExitKeepsRecording) {
+  const auto offered = scratch("offered.mac");
+  KYT_MACROS_STATE.OUTPUT_MACRO_FILE = offered.string();
+  run({"CREATE MACRO", "YES", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("STORE MACRO IN: " + offered.string().substr(0, 64)), 1);
+  EXPECT_EQ(drawn("SELECT OUTPUT FILE FOR"), 0);  // no file panel
+  EXPECT_TRUE(KYT_MACROS_STATE.STORE_ANSWER);
+  EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);  // EXIT leaves it recording
+  // A second CREATE MACRO while recording: the service's warning, the
+  // recording goes on.
+  run({"CREATE MACRO", "YES", "STOP MACRO", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("WARNING: Output macro file is already open"));
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+  EXPECT_EQ(contents(offered).rfind(kHeader, 0), 0u);
+}
+
+// A log opened here is the one log: EXIT keeps it open, and the keyboard's
+// CLOSE LOG closes it.
+TEST_F(MacrosMenu, TheLogOpenedHereIsTheKeyboardsLog) {
+  const auto log = scratch("session.log");
+  run({"OPEN LOG FILE", "NO", log.string(), "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+  EXPECT_EQ(KYT_MACROS_STATE.LOG_FILE, log.string());
+  EXPECT_TRUE(std::filesystem::exists(log));
+  play({"CLOSE LOG", "EXIT"});
+  KYT_KEYBOARD(true, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+  EXPECT_FALSE(wrote("WARNING: Log file is not open"));
+
+  // Opened and closed in the menu; a second CLOSE does nothing.
+  run({"OPEN LOG FILE", "YES", "CLOSE LOG FILE", "CLOSE LOG FILE", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+  EXPECT_TRUE(KYT_MACROS_STATE.LOG_ANSWER);
+}
+
+TEST_F(MacrosMenu, FilesThatWillNotOpenWarnAndTheMenuGoesOn) {
+  const std::string nowhere = (scratch("missing_folder") / "x.log").string();
+  run({"OPEN LOG FILE", "NO", nowhere, "CREATE MACRO", "NO",
+       (scratch("missing_folder2") / "x.mac").string(), "?", "O.K.", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn("PROBLEM OPENING FILE FOR THE LOG"), 1);
+  EXPECT_EQ(drawn("PROBLEM OPENING FILE FOR THE MACRO"), 1);
+  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // "?" still runs
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+}
+
+// While a sequence runs, the end of a played macro starts its next pass
+// here (RUN SEQUENCE): the passes go on until the sequence ends.
+TEST_F(MacrosMenu, TheEndOfAPassStartsTheNextPass) {
+  const auto macro = scratch("pass.mac");
+  std::ofstream(macro) << kHeader << "?\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
+  KYT_MACROS_STATE.INPUT_MACRO_FILE = macro.string();
+  run({"EXIT"});  // the menu whose EXIT the user clicks at the end
+  IO_DBDB.SEQUENCE_RUNNING = true;
+  play({"?", "O.K."});
+  click_item(0);
+  KYT_GUI_MACROS(status);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("INFO: *** END OF SEQUENCE ***"));
+  EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+  EXPECT_GE(drawn("RUN MACRO: Run a macro once"), 1);
+}
+
+TEST(MacrosMenuTexts, ItemsAndHelp) {
+  EXPECT_EQ(kyt_gui_macros_items().size(), 9u);
+  EXPECT_EQ(kyt_gui_macros_help().size(), 9u);
+  const auto& text = kyt_gui_macros_help_text();
+  EXPECT_EQ(text.size(), 79u);
+  for (const auto& line : text) EXPECT_LE(line.size(), 48u) << line;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+# Under a virtual X server of its own, a macro plays into the scientific
+# menus of the graphical interface: TEST makes a Gaussian and a triangle,
+# MACROS / LOG FILE opens a log that the end of the run closes, SAXS /
+# GISAXS refuses to transform an image as a 1-D scan, and the run ends
+# through EXIT KYTRO.
+. "$(dirname "$0")/e2e_lib.sh"
+if ! command -v Xvfb > /dev/null; then
+  echo "Xvfb missing: skipped"
+  exit 77
+fi
+start_xvfb
+
+cat > menus.mac <<MAC
+%!*\\ BEGINNING OF IO MACRO FILE
+TEST
+GAUSSIAN
+TRIANGLE
+15
+2
+15
+19
+5
+10
+1.0
+EXIT
+MACROS / LOG FILE
+OPEN LOG FILE
+NO
+$WORK/session.log
+EXIT
+SAXS / GISAXS
+1-D TRANSFORMS
+NORMALISE
+EXIT
+SET-UP
+EXIT
+IMAGE PROCESSING (GENERAL)
+MATHS
+EXIT
+EXIT KYTRO
+YES
+MAC
+
+rc=0
+timeout 300 "$KYTRO" -dim64x64 -macmenus.mac < /dev/null > out 2>&1 || rc=$?
+if grep -Fq "problem opening the graphics output window" out; then
+  echo "The graphics system cannot open a window yet: skipped"
+  exit 77
+fi
+[ "$rc" -eq 0 ] || fail "kytro exited with $rc"
+expect_line out "y_min, y_max =      2    19"
+expect_line out "Transformation completed"
+expect_text out "WARNING: \"MATHS\" is not built yet"
+expect_no_text out "is not available yet"
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+# The log took what was written while it was open and was closed at the end
+# of the run.
+[ -s session.log ] || fail "no log"
+expect_text session.log "Transformation completed"
+expect_no_text session.log "y_min, y_max"
+finish
