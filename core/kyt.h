@@ -33,6 +33,8 @@
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
 // correction/
+#include "kyt_calibration.h"
+#include "kyt_grid.h"
 #include "kyt_corr_spatial.h"
 #include "kyt_gui_correction.h"
 #include "kyt_spline_file.h"
