@@ -46,6 +46,31 @@ struct GridPeakArrays {
   bool present(int column, int row) const { return kyt_grid_present(x[at(column, row)]); }
 };
 
+// The answers the grid routines keep for the run (first values before the
+// first call): the search parameters of FIND PEAKS (chosen from
+// `#INPUT_FORMAT` on its first call), the vignetting values, the viewing
+// choice, the peak list's file name, the hole profile's size and
+// over-sampling, and the residual direction.
+struct KytGridSettings {
+  bool search_first = true;
+  int search_distance = 6;
+  float detection_ratio = 0.3f;
+  float width = 2.63f;
+  int sub_pixels = 9;
+  int progress_frequency = 200;
+  bool vignetting = true;
+  bool vignetting_first = true;
+  float mask_thickness = 0.000255f;  // metres
+  float grid_distance = 0.14f;       // metres
+  float x_beam = 0.0f, y_beam = 0.0f;
+  bool row_of_peaks = false;
+  std::string peaks_file = "peaks.dat";
+  int profile_size = 11;
+  int profile_sub_pixels = 5;
+  bool x_residuals = false;
+};
+extern KytGridSettings KYT_GRID_SETTINGS;
+
 // The argument checks every routine given the arrays makes: code 1 maximum
 // columns below 1 (or arrays not reserved at the maxima), 2 maximum rows
 // below 1, 5 number of columns outside 1..maximum, 6 number of rows likewise

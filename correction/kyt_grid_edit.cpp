@@ -14,15 +14,6 @@
 
 namespace {
 
-// The answers kept for the run.
-struct GridEditSettings {
-  bool row_of_peaks = false;
-  std::string peaks_file = "peaks.dat";
-  int profile_size = 11;
-  int profile_sub_pixels = 5;
-};
-GridEditSettings edit_settings;
-
 void write_peak(const GridPeakArrays& g, int i, int j, int& status) {
   if (!g.present(i, j)) {
     IO_WRITE("INFO: Peak was not found", status);
@@ -82,7 +73,7 @@ void KYT_VIEW2DPEAKS(const GridPeakArrays& peaks, int& status) {
             {"YES for choice of row or column output"}, 1, {"Enter \"YES\" or \"NO\""}, more,
             status);
     if (status != kStatusGood || !more) return;
-    bool& by_row = edit_settings.row_of_peaks;
+    bool& by_row = KYT_GRID_SETTINGS.row_of_peaks;
     IO_INPL(true, 0, 1, true, "OUTPUT VALUES OF ROW OF PEAKS", 1,
             {"YES for output of a row of peaks, NO for a column of peaks"}, 1,
             {"Enter \"YES\" or \"NO\""}, by_row, status);
@@ -139,7 +130,7 @@ void KYT_SAVE2DPEAKS(const GridPeakArrays& peaks, int& status) {
   if (kyt_grid_bad(peaks, kPos, status)) return;
   IO_WRITE("Name of file for peak positions", status);
   int retstat = 0;
-  IO_OPEN_ASCIIFILE(true, "WRITE", 17, edit_settings.peaks_file, retstat, status);
+  IO_OPEN_ASCIIFILE(true, "WRITE", 17, KYT_GRID_SETTINGS.peaks_file, retstat, status);
   if (status != kStatusGood || retstat != 0) return;
   IO_WRITE_FILE(17,
                 kyt_grid_line("Peaks positions and estimated distortions for a %6d times %6d grid",
@@ -229,7 +220,7 @@ void KYT_LEARNPROFILE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
   if (st_bad_entry(status, kPos)) return;
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (kyt_grid_bad(peaks, kPos, status)) return;
-  GridEditSettings& e = edit_settings;
+  KytGridSettings& e = KYT_GRID_SETTINGS;
   IO_INPI(true, 1, 100, true, "SIZE OF PROFILE (INPUT PIXELS)", 2,
           {"Enter size of profile to calculate in terms of input pixels",
            "i.e. the number of input pixels whichwill be used to calculate the profile"},

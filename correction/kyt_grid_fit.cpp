@@ -198,7 +198,7 @@ void KYT_RESIDUALS(const GridPeakArrays& peaks, const KytSplineSurface& x_surfac
   // The image holds one element per hole: a grid larger than it is refused.
   if (peaks.num_columns > xmaxdat) return st_set(status, kKytBase + 5, kPos);
   if (peaks.num_rows > ymaxdat) return st_set(status, kKytBase + 6, kPos);
-  static bool x_residuals = false;
+  bool& x_residuals = KYT_GRID_SETTINGS.x_residuals;
   IO_INPL(true, 0, 1, true, "CALCULATE X-RESIDUALS", 1,
           {"Enter \"YES\" for X-distortion fit residuals, \"NO\" for Y-distortion"}, 1,
           {"Enter \"YES\" or \"NO\""}, x_residuals, status);

@@ -28,6 +28,8 @@ void GridPeakArrays::release() {
   y_distortion = {};
 }
 
+KytGridSettings KYT_GRID_SETTINGS;
+
 std::size_t GridPeakArrays::at(int column, int row) const {
   return ma_index(column, row, max_columns);
 }
@@ -56,27 +58,6 @@ bool kyt_grid_bad(const GridPeakArrays& peaks, const char* pos, int& status) {
 }
 
 namespace {
-
-// The search parameters kept for the run.
-struct GridSearchSettings {
-  bool first = true;
-  int search_distance = 6;
-  float detection_ratio = 0.3f;
-  float width = 2.63f;
-  int sub_pixels = 9;
-  int progress_frequency = 200;
-  bool vignetting = true;
-};
-GridSearchSettings search_settings;
-
-// The vignetting values kept for the run.
-struct VignettingSettings {
-  bool first = true;
-  float thickness = 0.000255f;  // metres
-  float distance = 0.14f;       // metres
-  float x_beam = 0.0f, y_beam = 0.0f;
-};
-VignettingSettings vignetting_settings;
 
 const std::vector<std::string>& range_error() { return kyt_grid_range_error(); }
 
@@ -191,7 +172,7 @@ namespace {
 bool starting_peaks(const int region[4], int xmaxdat, int ymaxdat, const float* data,
                     Templates& t, float& x1, float& y1, float& x2, float& y2, float& x3,
                     float& y3, float& reference, int& status) {
-  GridSearchSettings& g = search_settings;
+  KytGridSettings& g = KYT_GRID_SETTINGS;
   IO_INPI(true, 1, 100, true, "MAXIMUM PEAK SEARCH DISTANCE (PIXELS)", 4,
           {"Enter the maximum number of pixels a search for a new peak centre may",
            "continue from the original predicted centre (based on previously found",
@@ -279,14 +260,14 @@ void KYT_CALIBRATE2DGRID(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
   if (peaks.max_columns < 2 || !peaks.reserved()) return st_set(status, kKytBase + 1, kPos);
   if (peaks.max_rows < 2) return st_set(status, kKytBase + 2, kPos);
 
-  GridSearchSettings& g = search_settings;
-  if (g.first) {
+  KytGridSettings& g = KYT_GRID_SETTINGS;
+  if (g.search_first) {
     const bool image_quant = input_format() == "IMAGEQUANT";
     g.search_distance = image_quant ? 3 : 6;
     g.detection_ratio = image_quant ? 0.2f : 0.3f;
     g.width = image_quant ? 1.3f : 2.63f;
     g.vignetting = !image_quant;
-    g.first = false;
+    g.search_first = false;
   }
   // Until the search has run the arrays hold nothing usable.
   peaks.return_status = -1;
@@ -387,13 +368,13 @@ void KYT_VIGNETTING(int xstrelm, int ystrelm, int xendelm, int yendelm, GridPeak
   constexpr const char* kPos = "Subroutine KYT_VIGNETTING V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (kyt_grid_bad(peaks, kPos, status)) return;
-  VignettingSettings& v = vignetting_settings;
-  if (v.first) {
+  KytGridSettings& v = KYT_GRID_SETTINGS;
+  if (v.vignetting_first) {
     v.x_beam = static_cast<float>(xstrelm + xendelm) * 0.5f;
     v.y_beam = static_cast<float>(ystrelm + yendelm) * 0.5f;
-    v.first = false;
+    v.vignetting_first = false;
   }
-  float microns = v.thickness * 1.0e6f;
+  float microns = v.mask_thickness * 1.0e6f;
   IO_INPR(true, 1.0f, 100000.0f, true, "MASK THICKNESS (microns)", 10,
           {"Enter the thickness of the grid mask.  An off-axis hole is shadowed",
            "by the walls of the hole, which changes its apparent size and centre.",
@@ -407,13 +388,13 @@ void KYT_VIGNETTING(int xstrelm, int ystrelm, int xendelm, int yendelm, GridPeak
            "The value is in microns."},
           1, range_error(), microns, status);
   if (status != kStatusGood) return;
-  v.thickness = microns * 1.0e-6f;
-  float mm = v.distance * 1000.0f;
+  v.mask_thickness = microns * 1.0e-6f;
+  float mm = v.grid_distance * 1000.0f;
   IO_INPR(true, 0.1f, 100000.0f, true, "SAMPLE TO DETECTOR DISTANCE (MILLIMETRES)", 1,
           {"Enter the distance from the sample to the grid in millimetres"}, 1, range_error(), mm,
           status);
   if (status != kStatusGood) return;
-  v.distance = mm / 1000.0f;
+  v.grid_distance = mm / 1000.0f;
   IO_WRITE("INFO: The beam centre does not need to be specified accurately. An", status);
   IO_WRITE("      approximate centre is appropriate.", status);
   IO_INPR(false, 0.0f, 0.0f, true, "X-PIXEL COORDINATE OF BEAM CENTRE", 1,
@@ -425,7 +406,7 @@ void KYT_VIGNETTING(int xstrelm, int ystrelm, int xendelm, int yendelm, GridPeak
   if (status != kStatusGood) return;
   float c0 = 0.0f, r0 = 0.0f;
   KYT_GRIDBEAMCENTRE(v.x_beam, v.y_beam, peaks, c0, r0, status);
-  const float shift = v.thickness / (2.0f * v.distance);
+  const float shift = v.mask_thickness / (2.0f * v.grid_distance);
   for (int j = 1; j <= peaks.num_rows; ++j)
     for (int i = 1; i <= peaks.num_columns; ++i) {
       if (!peaks.present(i, j)) continue;
