@@ -225,6 +225,10 @@ struct GridSplineSurface {
   }
 };
 
+// The knot estimate of a fit over N columns (or rows): at least 8, at most
+// N / 2 + 8, N and MAX_KNOTS.
+int kyt_grid_knot_estimate(int n, int max_knots);
+
 // The smoothing fits of both distortions over the present holes with
 // average discrepancy D (pixels) on the valid region; SUCCESS true and the
 // surfaces copied only when both fits succeed.  MAX_X_KNOTS, MAX_Y_KNOTS

@@ -2,6 +2,7 @@
 // PEAK, SAVE PEAKS) and the averaged hole profile (LEARN HOLE PROFILE).
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,23 +131,32 @@ void KYT_SAVE2DPEAKS(const GridPeakArrays& peaks, int& status) {
   if (kyt_grid_bad(peaks, kPos, status)) return;
   IO_WRITE("Name of file for peak positions", status);
   int retstat = 0;
-  IO_OPEN_ASCIIFILE(true, "WRITE", 17, KYT_GRID_SETTINGS.peaks_file, retstat, status);
+  std::string& name = KYT_GRID_SETTINGS.peaks_file;
+  IO_OPEN_ASCIIFILE(true, "WRITE", 17, name, retstat, status);
   if (status != kStatusGood || retstat != 0) return;
-  IO_WRITE_FILE(17,
-                kyt_grid_line("Peaks positions and estimated distortions for a %6d times %6d grid",
-                              peaks.num_columns, peaks.num_rows),
-                status);
-  IO_WRITE_FILE(17, "  X-PEAK   Y_PEAK  X-POSITIONS    Y-POSITIONS   X-DISTORTIONS  Y-DISTORTIONS ",
-                status);
+  // The unit's writer trims lines, and every line of the list ends in a
+  // blank: the opened file is written whole through a stream of its own.
+  io_close_unit(17, status);
+  std::string path = name;
+  int trans = 0;
+  IO_TRANS_PATH(name, trans, path, status);
+  std::ofstream out(path);
+  out << kyt_grid_line("Peaks positions and estimated distortions for a %6d times %6d grid",
+                       peaks.num_columns, peaks.num_rows)
+      << "\n  X-PEAK   Y_PEAK  X-POSITIONS    Y-POSITIONS   X-DISTORTIONS  Y-DISTORTIONS \n";
   for (int j = 1; j <= peaks.num_rows; ++j)
     for (int i = 1; i <= peaks.num_columns; ++i) {
       const std::size_t k = peaks.at(i, j);
-      std::string line = kyt_grid_line("%8d%8d ", i, j);
+      out << kyt_grid_line("%8d%8d ", i, j);
       for (const float v : {peaks.x[k], peaks.y[k], peaks.x_distortion[k], peaks.y_distortion[k]})
-        line += ma_format_1pe14_7(v) + " ";
-      IO_WRITE_FILE(17, line, status);
+        out << ma_format_1pe14_7(v) << ' ';
+      out << '\n';
     }
-  io_close_unit(17, status);
+  out.flush();
+  if (!out) {
+    IO_WRITE("ERROR: Failed to output ASCII text to the peak positions file", status);
+    st_set(status, kIoBase + 1010, kPos);
+  }
 }
 
 void KYT_FALSEPEAK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -32,9 +32,6 @@ void KYT_KYTROGRID2(const GridPeakArrays& g, GridPoints& points) {
     }
 }
 
-// The knot estimate for N columns or rows: at least 8, at most N / 2 + 8,
-// N and the knot maximum.
-int knot_estimate(int n, int max_knots) { return std::max(8, std::min({n / 2 + 8, n, max_knots})); }
 
 // The outcome lines of one surface fit.
 void report(char axis, int ier, int nx, int ny, float fp, int n, int& status) {
@@ -78,6 +75,10 @@ float evaluate(const KytSplineSurface& s, float x, float y, int& status) {
 
 }  // namespace
 
+int kyt_grid_knot_estimate(int n, int max_knots) {
+  return std::max(8, std::min({n / 2 + 8, n, max_knots}));
+}
+
 void KYT_KYTROGRID(const GridPeakArrays& peaks, float discrepancy, float x_start, float y_start,
                    float x_end, float y_end, int max_x_knots, int max_y_knots, bool& success,
                    GridSplineSurface& x_surface, GridSplineSurface& y_surface, int& status) {
@@ -93,8 +94,8 @@ void KYT_KYTROGRID(const GridPeakArrays& peaks, float discrepancy, float x_start
         s->coefficients.size() < coefficients)
       return st_set(status, kKytBase + 1, kPos);
 
-  const int nxest = knot_estimate(peaks.num_columns, max_x_knots);
-  const int nyest = knot_estimate(peaks.num_rows, max_y_knots);
+  const int nxest = kyt_grid_knot_estimate(peaks.num_columns, max_x_knots);
+  const int nyest = kyt_grid_knot_estimate(peaks.num_rows, max_y_knots);
   const int nmax = std::max(nxest, nyest);
   const int m = std::max(16, peaks.num_columns * peaks.num_rows + 2);
   const int u = nxest - 4, v = nyest - 4;
