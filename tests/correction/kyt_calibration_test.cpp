@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +184,157 @@ TEST_F(CalibrationMenu, HoleMissingFromAnArmIsBridgedButLeavesTheCrossIncomplete
   EXPECT_NE(output().find("ERROR: Peaks are missing from central cross"), std::string::npos);
   // The positions were overwritten by the search: no longer usable.
   EXPECT_FALSE(KYT_CALIBRATION_STATE.peaks_found);
+}
+
+
+TEST_F(CalibrationMenu, FirstEntryDefaultsFollowTheInputFormat) {
+  for (const auto& [format, spacing, size] :
+       {std::tuple{"HAMAMATSU PHOTONICS", 4000.0f, 400}, std::tuple{"IMAGEQUANT", 4000.0f, 400},
+        std::tuple{"TIFF", 5000.0f, 600}, std::tuple{"", 5000.0f, 600}}) {
+    IO_DATABASE = IoDatabase{};
+    KYT_CALIBRATION_STATE = KytCalibrationState{};
+    int ret = 0;
+    if (*format != '\0')
+      IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(std::strlen(format)), format, ret, status);
+    if (!arrays_) arrays(40);
+    run({"EXIT", "NO"});
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(KYT_CALIBRATION_STATE.grid_spacing, spacing) << format;
+    EXPECT_EQ(KYT_CALIBRATION_STATE.display_size, size) << format;
+  }
+  // Later entries keep what the user set.
+  run({"SIZE (IMAGE DISPLAY)", "777", "EXIT", "NO"});
+  int ret = 0;
+  IO_SET_KEYVALUE("#INPUT_FORMAT", 10, "IMAGEQUANT", ret, status);
+  run({"EXIT", "NO"});
+  EXPECT_EQ(KYT_CALIBRATION_STATE.display_size, 777);
+}
+
+TEST_F(CalibrationMenu, MissingPreconditionsWarnAndProposeTheCommandThatIsNeeded) {
+  arrays(40);
+  struct Case {
+    const char* command;
+    bool memory;
+    std::vector<std::string> warnings;
+    const char* proposed;
+  };
+  const std::vector<Case> cases = {
+      {"SPATIAL CORRECTION", true,
+       {"WARNING: No spatial calibration function exists present, you must \"FIT GRID\"",
+        "WARNING: to create a function."},
+       "FIT GRID PEAKS"},
+      {"CALCULATE FITTED DISTORTION", true,
+       {"WARNING: No spatial calibration function exists present, you must \"FIT GRID PEAKS\""},
+       "FIT GRID PEAKS"},
+      {"OUTPUT SPATIAL FUNCTION", true, {"WARNING: to create a function."}, "FIT GRID PEAKS"},
+      {"VIEW PEAKS", true, {"WARNING: No peak centres have been found you must \"FIND PEAKS\""},
+       "FIND PEAKS"},
+      {"FAST CORRECTION", true,
+       {"WARNING: No spatial distortion look-up table is defined, you must use",
+        "         \"LOOK-UP TABLE (SPATIAL DISTORTION)\" or", "         \"LOAD LOOK-UP TABLE\""},
+       "LOOK-UP TABLE (SPATIAL DISTORTION)"},
+      {"STORE LOOK-UP TABLE", true, {"         \"LOOK-UP TABLE(SPATIAL DISTORTION)\""},
+       "LOOK-UP TABLE (SPATIAL DISTORTION)"},
+  };
+  for (const Case& c : cases) {
+    console.clear();
+    // The proposed command is taken by the empty answer; EXIT follows it.
+    run({c.command, "", "EXIT", "NO"}, c.memory);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string out = output();
+    for (const auto& w : c.warnings) EXPECT_NE(out.find(w), std::string::npos) << c.command << "\n" << out;
+    EXPECT_NE(out.find("[" + std::string(c.proposed) + "]"), std::string::npos) << c.command << "\n" << out;
+  }
+}
+
+TEST_F(CalibrationMenu, SplineWithoutMemoryArraysProposesExit) {
+  arrays(40);
+  KYT_CALIBRATION_STATE.spline_defined = true;
+  run({"SPATIAL CORRECTION", "EXIT", "NO"}, false);
+  const std::string out = output();
+  EXPECT_NE(out.find("WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\""),
+            std::string::npos);
+  EXPECT_NE(out.find("[EXIT]"), std::string::npos) << out;
+}
+
+TEST_F(CalibrationMenu, InverseTwiceRestoresTheDirectionAndThePeaks) {
+  arrays(40);
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  c.peaks.max_columns = c.peaks.max_rows = 400;
+  c.peaks.reserve();
+  c.spline.reserve();
+  c.arrays_reserved = true;
+  c.peaks_found = true;
+  c.peaks.num_columns = 2;
+  c.peaks.num_rows = 1;
+  c.peaks.x[0] = 10.0f;
+  c.peaks.x_distortion[0] = 0.5f;
+  run({"INVERSE DISTORTED/IDEAL", "EXIT", "NO"});
+  EXPECT_FALSE(c.distorted_to_ideal);
+  EXPECT_EQ(c.peaks.x[0], 10.5f);
+  run({"INVERSE DISTORTED/IDEAL", "EXIT", "NO"});
+  EXPECT_TRUE(c.distorted_to_ideal);
+  EXPECT_EQ(c.peaks.x[0], 10.0f);
+  const std::string out = output();
+  const std::size_t first = out.find("INFO: Distortion now defined from ideal grid to distorted grid");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(out.find("INFO: Distortion now defined from distorted grid to ideal grid", first),
+            std::string::npos);
+}
+
+TEST_F(CalibrationMenu, RefusedSplineFileKeepsTheSplineFlagAndClearsTheTable) {
+  arrays(40);
+  const auto file = test_temp_path("not_a_spline");
+  files_.push_back(file);
+  std::ofstream(file) << "just some text\nand more\n";
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  c.lut_defined = true;
+  run({"INPUT SPATIAL FUNCTION", file.string(), "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(output().find("WARNING: Interpolation function coefficients have not been input"),
+            std::string::npos)
+      << output();
+  EXPECT_FALSE(c.lut_defined);
+  EXPECT_FALSE(c.spline_defined);
+}
+
+TEST_F(CalibrationMenu, DestroyedArraysAreReservedAgainAndATableIsProposedFirst) {
+  arrays(40);
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  run({"EXIT", "NO"});
+  c.peaks_found = c.spline_defined = c.lut_defined = true;
+  run({"EXIT", "YES"});
+  EXPECT_FALSE(c.arrays_reserved);
+  EXPECT_FALSE(c.peaks.reserved());
+  EXPECT_FALSE(c.peaks_found);
+  EXPECT_FALSE(c.spline_defined);
+  EXPECT_TRUE(c.lut_defined);
+  console.clear();
+  run({"EXIT", "NO"});
+  EXPECT_TRUE(c.arrays_reserved);
+  EXPECT_TRUE(c.peaks.reserved());
+  EXPECT_NE(output().find("[FAST CORRECTION]"), std::string::npos) << output();
+}
+
+TEST_F(CalibrationMenu, ResidualsNeedFoundPeaks) {
+  arrays(40);
+  KYT_CALIBRATION_STATE.spline_defined = true;
+  run({"RESIDUALS OF FIT", "EXIT", "NO"});
+  EXPECT_NE(output().find("WARNING: No peak centres have been found you must \"FIND PEAKS\""),
+            std::string::npos);
+  EXPECT_FALSE(memory_.DEFINED);
+}
+
+TEST_F(CalibrationMenu, CommandsOfRoutinesNotBuiltSayOneLineAndLeaveTheMemory) {
+  arrays(40);
+  KYT_CALIBRATION_STATE.lut_defined = true;
+  for (const char* command : {"FAST CORRECTION", "DECAY CORRECTION", "XRII FLAT-FIELD"}) {
+    console.clear();
+    run({command, "EXIT", "NO"});
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(count(output(), "WARNING: Not yet implemented"), 1) << command;
+    EXPECT_FALSE(memory_.DEFINED) << command;
+  }
 }
 
 }  // namespace
