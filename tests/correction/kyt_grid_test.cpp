@@ -559,4 +559,39 @@ TEST(GridFit, ResidualsOfAGridLargerThanTheImageAreRefused) {
   EXPECT_EQ(title, "old");
 }
 
+// ------------------------------------------------------------ false peak
+
+class FalsePeak : public MacroGraphicsTest {};
+
+TEST_F(FalsePeak, CopiesTheNeighbourOneStepBackInsideTheRegionOnly) {
+  constexpr int n = 40;
+  // Axes of 2 units per pixel: the clicks are data coordinates.
+  std::vector<float> axis(n), data(n * n);
+  for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = 2.0f * (i + 0.5f);
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) {
+      const float dx = c - 0.5f - 20.5f, dy = r - 0.5f - 20.5f;
+      data[ma_index(c, r, n)] = 10.0f + 500.0f * std::exp(-(dx * dx + dy * dy) / 8.0f) + 0.01f * c;
+    }
+  const std::vector<float> before = data;
+  // Hole at pixel (20.5, 20.5), its neighbour 10 pixels right, background
+  // clicked outside the region (taken at the region's corner).
+  play({"1", "41", "41", "1", "61", "41", "1", "1", "1"});
+  KYT_FALSEPEAK(n, n, 9, 5, 35, 35, axis.data(), axis.data(), "Grid", "X", "Y", "Z", data.data(),
+                status);
+  ASSERT_EQ(status, ST_GOOD());
+  const float background = before[ma_index(9, 5, n)];
+  // The false hole is centred on pixel (11, 21), painted over 6..16 x 16..26
+  // cut to the region's columns 9 and up.
+  EXPECT_NEAR(data[ma_index(11, 21, n)], before[ma_index(11, 21, n)] + before[ma_index(21, 21, n)] - background,
+              1e-3f);
+  EXPECT_NEAR(data[ma_index(13, 19, n)], before[ma_index(13, 19, n)] + before[ma_index(23, 19, n)] - background,
+              1e-3f);
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) {
+      const bool painted = c >= 9 && c <= 16 && r >= 16 && r <= 26;
+      if (!painted) EXPECT_EQ(data[ma_index(c, r, n)], before[ma_index(c, r, n)]) << c << "," << r;
+    }
+}
+
 }  // namespace
