@@ -10,7 +10,6 @@
 #include "kyt_spline_file.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
-#include "ov.h"
 
 KytCalibrationState KYT_CALIBRATION_STATE;
 
@@ -475,20 +474,14 @@ void leave(int& status) {
 }  // namespace
 
 const std::vector<std::string>& kyt_calibration_command_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    for (const CalibrationCommand& c : kCommands) list.emplace_back(c.name);
-    return list;
-  }();
+  static const std::vector<std::string> names =
+      kyt_menu_column(kCommands, &CalibrationCommand::name);
   return names;
 }
 
 const std::vector<std::string>& kyt_calibration_command_help_lines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> list;
-    for (const CalibrationCommand& c : kCommands) list.emplace_back(c.help);
-    return list;
-  }();
+  static const std::vector<std::string> lines =
+      kyt_menu_column(kCommands, &CalibrationCommand::help);
   return lines;
 }
 
@@ -526,39 +519,17 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
       "Enter one of available commands (\"HELP\" for help)"};
   bool continue_loop = true;
   while (continue_loop) {
-    IO_MENU(true, "Calibration sub-menu: ENTER COMMAND", kNumCalibrationCommands,
-            kyt_calibration_command_help_lines(), 1, kInstruction, kNumCalibrationCommands,
-            kNumCalibrationCommands, kyt_calibration_command_names(), c.command, status);
-    if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-      // The escape proposes EXIT; once input has ended no answer can come,
-      // and the menu is left as by EXIT.
-      status = kStatusGood;
-      c.command = "EXIT";
-      if (kyt_input_ended()) break;
-      continue;
-    }
-    {
-      int poll_status = kStatusGood;
-      bool resized = false;
-      OV_INP_RESIZE(1, resized, poll_status);
-    }
+    const KytMenuRead read =
+        kyt_submenu_read("Calibration sub-menu: ENTER COMMAND",
+                         kyt_calibration_command_help_lines(), kInstruction,
+                         kyt_calibration_command_names(), c.command, status);
+    if (read == KytMenuRead::kLeave) break;
+    if (read == KytMenuRead::kAgain) continue;
     const std::string command = io_trim(c.command);
     std::string next = command;
     if (command == "EXIT" || command == "QUIT") continue_loop = false;
     else if (status == kStatusGood) carry_out(command, v, next, status);
-    ST_OUT(status);
-    if (status != kStatusGood) {
-      int local = kStatusGood;
-      bool reset = true;
-      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"},
-              reset, local);
-      if (local == kStatusGood && reset) {
-        ST_DEF_SYSTEM(status);
-      } else {
-        continue_loop = false;
-      }
-    }
+    if (!kyt_submenu_go_on(status)) continue_loop = false;
     c.command = next == "null" ? command : next;
   }
   leave(status);

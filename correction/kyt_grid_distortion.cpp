@@ -64,16 +64,24 @@ P position(const GridPeakArrays& g, bool columns, int j, int k) {
   return {g.x[a], g.y[a]};
 }
 
-// Average spacing of the rows (COLUMNS false) or columns.
-Pool spacings(const GridPeakArrays& g, bool columns) {
-  Pool pool;
+// Calls USE(first, last, steps) for every row (COLUMNS false) or column
+// with two measured ends.
+template <typename Use>
+void each_line(const GridPeakArrays& g, bool columns, Use use) {
   const int lines = columns ? g.num_columns : g.num_rows;
   for (int j = 1; j <= lines; ++j) {
     const Ends e = ends(g, columns, j);
-    if (!e.usable()) continue;
-    const P a = position(g, columns, j, e.first), b = position(g, columns, j, e.last);
-    pool.add(std::hypot(b.x - a.x, b.y - a.y) / (e.last - e.first));
+    if (e.usable())
+      use(position(g, columns, j, e.first), position(g, columns, j, e.last), e.last - e.first);
   }
+}
+
+// Average spacing of the rows (COLUMNS false) or columns.
+Pool spacings(const GridPeakArrays& g, bool columns) {
+  Pool pool;
+  each_line(g, columns, [&](P a, P b, int steps) {
+    pool.add(std::hypot(b.x - a.x, b.y - a.y) / steps);
+  });
   return pool;
 }
 
@@ -97,14 +105,10 @@ Pool adjacent(const GridPeakArrays& g, bool columns) {
 // Rotation angles of the rows or columns, lengths scaled by the pixel sizes.
 Pool angles(const GridPeakArrays& g, bool columns, double xp, double yp) {
   Pool pool;
-  const int lines = columns ? g.num_columns : g.num_rows;
-  for (int j = 1; j <= lines; ++j) {
-    const Ends e = ends(g, columns, j);
-    if (!e.usable()) continue;
-    const P a = position(g, columns, j, e.first), b = position(g, columns, j, e.last);
+  each_line(g, columns, [&](P a, P b, int) {
     pool.add(columns ? std::atan2((a.x - b.x) * xp, (b.y - a.y) * yp)
                      : std::atan2((b.y - a.y) * yp, (b.x - a.x) * xp));
-  }
+  });
   return pool;
 }
 

@@ -91,6 +91,15 @@ struct Templates {
   std::vector<float> pixel, sub;
 };
 
+// The correlation set-up of a search over REGION with the settings kept.
+GridSearchImage search_image(int xmaxdat, int ymaxdat, const int region[4], const float* data,
+                             const Templates& t) {
+  const KytGridSettings& g = KYT_GRID_SETTINGS;
+  return {xmaxdat, ymaxdat, region[0], region[1], region[2], region[3], data, t.p,
+          t.pixel.data(), t.q, g.sub_pixels, t.sub.data(), g.search_distance,
+          g.detection_ratio};
+}
+
 }  // namespace
 
 int kyt_template_side(float width, int sub_pixels) {
@@ -216,9 +225,7 @@ bool starting_peaks(const int region[4], int xmaxdat, int ymaxdat, const float* 
   KYT_CALTEMPLATE(t.q, t.q, t.q, t.q, g.width, g.sub_pixels, t.sub.data(), status);
   if (status != kStatusGood) return false;
 
-  const GridSearchImage image{xmaxdat, ymaxdat, region[0], region[1], region[2], region[3],
-                              data, t.p, t.pixel.data(), t.q, g.sub_pixels, t.sub.data(),
-                              g.search_distance, g.detection_ratio};
+  const GridSearchImage image = search_image(xmaxdat, ymaxdat, region, data, t);
   bool f1 = false, f2 = false, f3 = false;
   float v = 0.0f;
   KYT_FINDCENTRE(image, 5, x1, y1, f1, v, status);
@@ -305,9 +312,7 @@ void KYT_CALIBRATE2DGRID(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
   float start_time = 0.0f, cpu = 0.0f;
   IO_TIMES(start_time, cpu, status);
 
-  const GridSearchImage image{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
-                              data, t.p, t.pixel.data(), t.q, g.sub_pixels, t.sub.data(),
-                              g.search_distance, g.detection_ratio};
+  const GridSearchImage image = search_image(xmaxdat, ymaxdat, region, data, t);
   int left = 0, down = 0;
   KYT_FIND2DGRID(image, x1, y1, x2, y2, x3, y3, g.progress_frequency, reference, peaks, left,
                  down, status);

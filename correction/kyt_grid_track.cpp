@@ -63,6 +63,30 @@ struct Tracker {
   }
 };
 
+// The search state of one line (an arm or a quadrant row): the step per
+// grid place, the last accepted hole, the places from it to the target
+// and the predicted position of the target.
+struct LineState {
+  Point step;
+  int lc = 1, lr = 1;
+  int gap = 1;
+  Point prediction;
+  // After the target (C, R): an accepted CENTRE renews the step from the
+  // last accepted hole; a miss predicts one place further.
+  void next(const Tracker& t, bool accepted, int c, int r, Point centre) {
+    if (accepted) {
+      step = (1.0f / static_cast<float>(gap)) * (centre - t.p(lc, lr));
+      lc = c;
+      lr = r;
+      gap = 1;
+      prediction = centre + step;
+    } else {
+      ++gap;
+      prediction = t.p(lc, lr) + static_cast<float>(gap) * step;
+    }
+  }
+};
+
 // Wrapped index of offset K (0 the cross) along an array of MAX.
 int wrapped(int k, int max) { return k >= 0 ? k + 1 : max + k + 1; }
 
@@ -70,34 +94,26 @@ int wrapped(int k, int max) { return k >= 0 ? k + 1 : max + k + 1; }
 // found along the arm as the tracking defines it.
 int find_line(Tracker& t, int direction) {
   const int mc = t.peaks.max_columns, mr = t.peaks.max_rows;
-  Point step;
-  int lc = 1, lr = 1, tc = 1, tr = 1, dc = 0, dr = 0;
+  LineState line;
+  int tc = 1, tr = 1, dc = 0, dr = 0;
   switch (direction) {
-    case 0: step = t.p(2, 1) - t.p(1, 1); lc = 2; tc = 3; dc = 1; break;
-    case 1: step = t.p(1, 2) - t.p(1, 1); lr = 2; tr = 3; dr = 1; break;
-    case 2: step = t.p(1, 1) - t.p(2, 1); tc = mc; dc = -1; break;
-    default: step = t.p(1, 1) - t.p(1, 2); tr = mr; dr = -1; break;
+    case 0: line.step = t.p(2, 1) - t.p(1, 1); line.lc = 2; tc = 3; dc = 1; break;
+    case 1: line.step = t.p(1, 2) - t.p(1, 1); line.lr = 2; tr = 3; dr = 1; break;
+    case 2: line.step = t.p(1, 1) - t.p(2, 1); tc = mc; dc = -1; break;
+    default: line.step = t.p(1, 1) - t.p(1, 2); tr = mr; dr = -1; break;
   }
-  Point prediction = t.p(lc, lr) + step;
-  int gap = 1;
+  line.prediction = t.p(line.lc, line.lr) + line.step;
   bool direct = true;
   int outermost = 0;  // index of the outermost accepted hole, 0 none
-  while (t.inside(prediction) && tc >= 1 && tc <= mc && tr >= 1 && tr <= mr) {
-    Point centre = prediction;
+  while (t.inside(line.prediction) && tc >= 1 && tc <= mc && tr >= 1 && tr <= mr) {
+    Point centre = line.prediction;
     const bool accepted = t.refine(direct, centre);
     if (t.status != kStatusGood) return 0;
     if (accepted) {
       t.store(tc, tr, centre);
-      step = (1.0f / static_cast<float>(gap)) * (centre - t.p(lc, lr));
-      lc = tc;
-      lr = tr;
-      gap = 1;
-      prediction = centre + step;
       outermost = dc != 0 ? tc : tr;
-    } else {
-      ++gap;
-      prediction = t.p(lc, lr) + static_cast<float>(gap) * step;
     }
+    line.next(t, accepted, tc, tr, centre);
     direct = accepted;
     tc += dc;
     tr += dr;
@@ -132,16 +148,17 @@ void find_quadrant(Tracker& t, bool right, bool up, int side_columns, int side_r
     return true;
   };
 
-  Point v = right ? t.p(2, 1) - t.p(1, 1) : (up ? t.p(1, 1) - t.p(2, 1) : t.p(mc, 1) - t.p(1, 1));
+  LineState line;
+  line.step = right ? t.p(2, 1) - t.p(1, 1) : (up ? t.p(1, 1) - t.p(2, 1) : t.p(mc, 1) - t.p(1, 1));
   int kr = 1, kc = 1;
   int r = row(kr);
-  int lc = 1, lr = r, gap = 1;
-  Point prediction = t.p(1, r) + v;
-  if (!t.inside(prediction)) return;
+  line.lr = r;
+  line.prediction = t.p(1, r) + line.step;
+  if (!t.inside(line.prediction)) return;
   for (;;) {
     const int c = column(kc);
     const int ci = column_in(c), ri = row_in(r);
-    Point centre = prediction;
+    Point centre = line.prediction;
     bool direct = false;
     if (t.present(c, ri) && t.present(ci, r) && t.present(ci, ri)) {
       centre = t.p(c, ri) - t.p(ci, ri) + t.p(ci, r);
@@ -149,36 +166,27 @@ void find_quadrant(Tracker& t, bool right, bool up, int side_columns, int side_r
     }
     const bool accepted = t.refine(direct, centre);
     if (t.status != kStatusGood) return;
-    if (accepted) {
-      t.store(c, r, centre);
-      v = (1.0f / static_cast<float>(gap)) * (centre - t.p(lc, lr));
-      lc = c;
-      lr = r;
-      gap = 1;
-      prediction = centre + v;
-      if (t.found_count % t.progress_frequency == 0)
-        IO_WRITE(kyt_grid_line("INFO: Found %6d  peaks", t.found_count), t.status);
-    } else {
-      ++gap;
-      prediction = t.p(lc, lr) + static_cast<float>(gap) * v;
-    }
+    if (accepted) t.store(c, r, centre);
+    line.next(t, accepted, c, r, centre);
+    if (accepted && t.found_count % t.progress_frequency == 0)
+      IO_WRITE(kyt_grid_line("INFO: Found %6d  peaks", t.found_count), t.status);
     ++kc;
-    if (kc <= side_columns && t.inside(prediction)) continue;
+    if (kc <= side_columns && t.inside(line.prediction)) continue;
     // The next row.
     const int previous = r;
     ++kr;
     if (kr > side_rows) return;
     r = row(kr);
     kc = 1;
-    lc = 1;
-    lr = r;
-    gap = 1;
-    if (!new_row_vector(previous, r, v)) {
+    line.lc = 1;
+    line.lr = r;
+    line.gap = 1;
+    if (!new_row_vector(previous, r, line.step)) {
       IO_WRITE("WARNING: Peak search problem, starting cross contains missing peak", t.status);
       return;
     }
-    prediction = t.p(1, r) + v;
-    if (!t.inside(prediction)) return;
+    line.prediction = t.p(1, r) + line.step;
+    if (!t.inside(line.prediction)) return;
   }
 }
 
