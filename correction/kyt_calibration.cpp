@@ -73,6 +73,8 @@ struct Visit {
   const std::string& file_name;
   DataDescriptor& data;
   DataDescriptor& memory;
+  // A reservation failed: the menu ends at once with that status.
+  bool reservation_failed = false;
 };
 
 // ------------------------------------------------ routines not built yet
@@ -373,7 +375,10 @@ void carry_out(const std::string& command, Visit& v, std::string& next, int& sta
     call_clinearise(v, status);
     next = "EXIT";
   } else if (command == "LOAD LOOK-UP TABLE") {
-    if (!reserve_lut(a.XMAXDAT, a.YMAXDAT, status)) return;
+    if (!reserve_lut(a.XMAXDAT, a.YMAXDAT, status)) {
+      v.reservation_failed = true;
+      return;
+    }
     call_inp_dclut(v, status);
     next = "FAST CORRECTION";
   } else if (command == "LOOK-UP TABLE (SPATIAL DISTORTION)") {
@@ -386,7 +391,10 @@ void carry_out(const std::string& command, Visit& v, std::string& next, int& sta
           return std::min(max, whole + 1);
         };
         const int xmax = extent(s.x_end, a.XMAXDAT), ymax = extent(s.y_end, a.YMAXDAT);
-        if (!reserve_lut(xmax, ymax, status)) return;
+        if (!reserve_lut(xmax, ymax, status)) {
+          v.reservation_failed = true;
+          return;
+        }
         c.lut.xnum = xmax;
         c.lut.ynum = ymax;
       }
@@ -529,6 +537,7 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
     std::string next = command;
     if (command == "EXIT" || command == "QUIT") continue_loop = false;
     else if (status == kStatusGood) carry_out(command, v, next, status);
+    if (v.reservation_failed) return;
     if (!kyt_submenu_go_on(status)) continue_loop = false;
     c.command = next == "null" ? command : next;
   }
