@@ -337,4 +337,27 @@ TEST_F(CalibrationMenu, CommandsOfRoutinesNotBuiltSayOneLineAndLeaveTheMemory) {
   }
 }
 
+TEST_F(CalibrationMenu, SearchEndedAtAClickClearsTheFoundPeaks) {
+  arrays(40);
+  KYT_CALIBRATION_STATE.peaks_found = true;
+  run({"FIND PEAKS", "\\\\", "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  EXPECT_FALSE(KYT_CALIBRATION_STATE.peaks_found);
+}
+
+TEST_F(CalibrationMenu, ResidualsOfAGridLargerThanTheMemoryFailAndADeclinedResetKeepsTheArrays) {
+  arrays(40);
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  run({"EXIT", "NO"});
+  c.peaks_found = c.spline_defined = true;
+  c.peaks.num_columns = 50;
+  c.peaks.num_rows = 3;
+  run({"RESIDUALS OF FIT", "NO"});
+  EXPECT_EQ(status, kKytBase + 5);
+  EXPECT_TRUE(c.arrays_reserved);
+  EXPECT_TRUE(c.peaks_found);
+  EXPECT_FALSE(memory_.DEFINED);
+  status = ST_GOOD();
+}
+
 }  // namespace
