@@ -16,6 +16,37 @@
 
 bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
+KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
+                             const std::vector<std::string>& instruction,
+                             const std::vector<std::string>& names, std::string& command,
+                             int& status) {
+  const int n = static_cast<int>(names.size());
+  IO_MENU(true, prompt, static_cast<int>(help.size()), help, static_cast<int>(instruction.size()),
+          instruction, n, n, names, command, status);
+  if (status == kStatusUserEscape || status == kStatusSpecialInput) {
+    status = kStatusGood;
+    command = "EXIT";
+    return kyt_input_ended() ? KytMenuRead::kLeave : KytMenuRead::kAgain;
+  }
+  int poll_status = kStatusGood;
+  bool resized = false;
+  OV_INP_RESIZE(1, resized, poll_status);
+  return KytMenuRead::kCommand;
+}
+
+bool kyt_submenu_go_on(int& status) {
+  ST_OUT(status);
+  if (status == kStatusGood) return true;
+  int local = kStatusGood;
+  bool reset = true;
+  IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
+          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
+          local);
+  if (!reset) return false;
+  ST_DEF_SYSTEM(status);
+  return true;
+}
+
 // ------------------------------------------------------------ graphics system
 
 void kyt_gs_open_graphics(int& status) { GS_OPEN_GRAPHICS(status); }

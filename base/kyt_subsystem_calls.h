@@ -8,6 +8,8 @@
 // beside it.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "kyt_arrays.h"
@@ -16,6 +18,28 @@
 
 // True when standard input has ended.
 bool kyt_input_ended();
+
+// The keyboard sub-menus' loop (FIT, CALIBRATION).  KYT_SUBMENU_READ asks
+// the next command with IO_MENU (COMMAND proposed, and the answer) and
+// polls the window once; the user's escape proposes EXIT and asks again
+// (kAgain), or leaves the menu once input has ended (kLeave).
+enum class KytMenuRead { kCommand, kAgain, kLeave };
+KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
+                             const std::vector<std::string>& instruction,
+                             const std::vector<std::string>& names, std::string& command,
+                             int& status);
+// After a sub-menu command: the status report, and under a bad status the
+// question "RESET "status"".  True to go on (the status good again); false
+// when the user declines and the menu ends with the bad status.
+bool kyt_submenu_go_on(int& status);
+// One column (names or help lines) of a sub-menu's table of commands.
+template <typename Entry, std::size_t N>
+std::vector<std::string> kyt_menu_column(const Entry (&table)[N], const char* Entry::*field) {
+  std::vector<std::string> column;
+  column.reserve(N);
+  for (const Entry& e : table) column.emplace_back(e.*field);
+  return column;
+}
 
 // ------------------------------------------------------------ graphics system
 

@@ -38,6 +38,8 @@
 #include "kyt_variable_commands.h"
 #include "kyt_workers.h"
 // correction/
+#include "kyt_calibration.h"
+#include "kyt_grid.h"
 #include "kyt_corr_spatial.h"
 #include "kyt_distortion_images.h"
 #include "kyt_gui_correction.h"

@@ -7,6 +7,7 @@
 #include "io.h"
 #include "kyt_3dsurface.h"
 #include "kyt_banner.h"
+#include "kyt_calibration.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
 #include "kyt_fit.h"
@@ -216,6 +217,9 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     }
   } else if (body == "FIT") {
     kyt_fit_command(s, status);
+  } else if (body == "CALIBRATION") {
+    KYT_CALIBRATION(s.flags.MEMORY_EXISTS, s.flags.VARIANCES_EXIST, s.flags.FILE, s.data,
+                    s.memory, status);
   } else if (body == "INPUT DATA") {
     // A failed or cancelled input keeps the current data and their region;
     // a failed one (not the user's escape) counts against the run's exit

@@ -470,20 +470,12 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
 }  // namespace
 
 const std::vector<std::string>& kyt_fit_command_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    for (const FitCommand& c : kFitCommands) list.emplace_back(c.name);
-    return list;
-  }();
+  static const std::vector<std::string> names = kyt_menu_column(kFitCommands, &FitCommand::name);
   return names;
 }
 
 const std::vector<std::string>& kyt_fit_command_help_lines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> list;
-    for (const FitCommand& c : kFitCommands) list.emplace_back(c.help);
-    return list;
-  }();
+  static const std::vector<std::string> lines = kyt_menu_column(kFitCommands, &FitCommand::help);
   return lines;
 }
 
@@ -519,39 +511,16 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
   static const std::vector<std::string> kInstruction = {"Enter one of available commands"};
   bool continue_loop = true;
   while (continue_loop) {
-    IO_MENU(true, "Fit sub-menu: ENTER COMMAND", kNumFitCommands, kyt_fit_command_help_lines(),
-            1, kInstruction, kNumFitCommands, kNumFitCommands, kyt_fit_command_names(),
-            f.command, status);
-    if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-      // The escape proposes EXIT; once input has ended no answer can come,
-      // and the menu is left as by EXIT.
-      status = kStatusGood;
-      f.command = "EXIT";
-      if (kyt_input_ended()) break;
-      continue;
-    }
-    {
-      int poll_status = kStatusGood;
-      bool resized = false;
-      OV_INP_RESIZE(1, resized, poll_status);
-    }
+    const KytMenuRead read =
+        kyt_submenu_read("Fit sub-menu: ENTER COMMAND", kyt_fit_command_help_lines(),
+                         kInstruction, kyt_fit_command_names(), f.command, status);
+    if (read == KytMenuRead::kLeave) break;
+    if (read == KytMenuRead::kAgain) continue;
     const std::string command = io_trim(f.command);
     std::string next = command;
     if (status == kStatusGood) carry_out(command, v, ylabel, next, status);
     if (command == "EXIT" || command == "QUIT") continue_loop = false;
-    ST_OUT(status);
-    if (status != kStatusGood) {
-      int local = kStatusGood;
-      bool reset = true;
-      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"},
-              reset, local);
-      if (reset) {
-        ST_DEF_SYSTEM(status);
-      } else {
-        continue_loop = false;
-      }
-    }
+    if (!kyt_submenu_go_on(status)) continue_loop = false;
     f.command = next == "null" ? command : next;
   }
   if (status == kStatusGood)
