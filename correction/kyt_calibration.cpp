@@ -7,6 +7,7 @@
 
 #include "io.h"
 #include "kyt_corr_spatial.h"
+#include "kyt_distortion_images.h"
 #include "kyt_spline_file.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
@@ -87,9 +88,39 @@ bool not_built(int& status) {
   IO_WRITE("WARNING: Not yet implemented", status);
   return false;
 }
-bool call_cal_distortion(Visit&, int& status) { return not_built(status); }
-bool call_display_distortion(Visit&, int& status) { return not_built(status); }
-bool call_dist2mem(Visit&, int& status) { return not_built(status); }
+bool call_cal_distortion(Visit& v, int& status) {
+  const KytCalibrationSpline& s = KYT_CALIBRATION_STATE.spline;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  DataExtent& m = v.memory.extent;
+  KYT_CAL_DISTORTION(false, s.x_start, s.y_start, s.x_end, s.y_end, s.x_surface.view(),
+                     s.y_surface.view(), a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, e.XSTRELM,
+                     e.YSTRELM, e.XENDELM, e.YENDELM, a.MXAXIS, a.MYAXIS, a.MDATA, m.XSTRELM,
+                     m.YSTRELM, m.XENDELM, m.YENDELM, v.memory.TITLE, status);
+  return status == kStatusGood;
+}
+bool call_display_distortion(Visit&, int& status) {
+  const GridPeakArrays& p = KYT_CALIBRATION_STATE.peaks;
+  KYT_DISPLAY2DDISTORTION(p.max_columns, p.max_rows, p.num_columns, p.num_rows,
+                          p.x_distortion.data(), p.y_distortion.data(), status);
+  return status == kStatusGood;
+}
+bool call_dist2mem(Visit& v, int& status) {
+  const GridPeakArrays& p = KYT_CALIBRATION_STATE.peaks;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent& m = v.memory.extent;
+  // A grid larger than the memory arrays is refused with the memory as it
+  // was (and not marked defined).
+  if (p.num_columns > a.XMAXDAT || p.num_rows > a.YMAXDAT) {
+    IO_WRITE("WARNING: The grid does not fit the memory arrays: nothing is transferred", status);
+    return false;
+  }
+  KYT_DIST2MEM(p.max_columns, p.max_rows, p.num_columns, p.num_rows, p.x_distortion.data(),
+               p.y_distortion.data(), a.XMAXDAT, a.YMAXDAT, m.XNUMDAT, m.YNUMDAT, a.MXAXIS,
+               a.MYAXIS, a.MDATA, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, v.memory.TITLE,
+               v.memory.XLABEL, v.memory.YLABEL, v.memory.ZLABEL, status);
+  return status == kStatusGood;
+}
 bool call_corr_fast(Visit&, int& status) { return not_built(status); }
 bool call_sdlut(Visit&, int& status) { return not_built(status); }
 bool call_out_dclut(Visit&, int& status) { return not_built(status); }

@@ -337,6 +337,35 @@ TEST_F(CalibrationMenu, CommandsOfRoutinesNotBuiltSayOneLineAndLeaveTheMemory) {
   }
 }
 
+TEST_F(CalibrationMenu, TransferDistortionPutsTheGridInTheMemoryWhenItFits) {
+  arrays(40);
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  run({"EXIT", "NO"});  // reserves the grid arrays
+  c.peaks_found = true;
+  c.peaks.num_columns = 3;
+  c.peaks.num_rows = 2;
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) c.peaks.x_distortion[c.peaks.at(i, j)] = 0.1f * i + j;
+  console.clear();
+  run({"TRANSFER DISTORTION", "YES", "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "2-D X-Distortion");
+  EXPECT_EQ(memory_.XLABEL, "Horizontal Grid Holes");
+  EXPECT_EQ(memory_.extent.XENDELM, 3);
+  EXPECT_EQ(memory_.extent.YNUMDAT, 2);
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MDATA[1 * 40 + 2], 0.3f + 2.0f);
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MXAXIS[2], 2.5f);
+
+  // A grid wider than the memory arrays leaves the memory undefined.
+  memory_.DEFINED = false;
+  c.peaks.num_columns = 41;
+  console.clear();
+  run({"TRANSFER DISTORTION", "EXIT", "NO"});
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_NE(output().find("WARNING: The grid does not fit the memory arrays"), std::string::npos);
+}
+
 TEST_F(CalibrationMenu, SearchEndedAtAClickClearsTheFoundPeaks) {
   arrays(40);
   KYT_CALIBRATION_STATE.peaks_found = true;
