@@ -73,3 +73,4 @@
 #include "kyt_pixel_tools.h"
 #include "kyt_slice.h"
 #include "kyt_3dsurface.h"
+#include "kyt_mask.h"

@@ -3,6 +3,7 @@
 // displayed data.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,3 +38,23 @@ KytClickPicture kyt_profile_picture(int xmaxdat, int ymaxdat, const DataDescript
 int kyt_click_points(const KytClickPicture& picture, std::string_view prompt,
                      const std::vector<std::string>& info, bool join, int wanted, int max_points,
                      float* x, float* y, int& status);
+
+// The point-in-polygon test of the closed polygon X, Y of CLOSED points
+// (the last repeating the first; the arrays must outlive the test), with
+// work arrays sized for every polygon of that many points: a polygon with
+// many turning vertices cuts into many pieces, up to about CLOSED squared.
+class KytPolygonTest {
+ public:
+  KytPolygonTest(int closed, const float* x, const float* y);
+  // The signed distance of (XP, YP) from the boundary: positive inside,
+  // zero on the boundary, negative outside (even-odd rule).
+  float distance(float xp, float yp) const;
+
+ private:
+  int closed_;
+  const float* x_;
+  const float* y_;
+  int lw_, liw_;
+  std::vector<float> w_;
+  std::vector<std::int16_t> iw_;
+};

@@ -159,7 +159,7 @@ TEST_F(ProjectFit, CancelInTheRegionInputChangesNothing) {
 
 TEST_F(ProjectFit, SymmetricProfileGivesItsCentreOnTheStrip) {
   // The proposed centre is accepted unchanged at the keyboard prompt.
-  play(join({kLine, kLimits, {"YES", "", ""}}));
+  play(join({kLine, kLimits, {"YES", "EXIT", "", ""}}));
   screen->push_key(13);  // CLICK TO CONTINUE
   float x_beam = 0.0f, y_beam = 0.0f;
   fit(x_beam, y_beam);
@@ -194,7 +194,7 @@ TEST_F(ProjectFit, WithoutTheProjectionInputSetTheFitStopsAndKeepsTheCentre) {
 }
 
 TEST_F(ProjectFit, BeamCentreMenuItemReachesTheFit) {
-  play(join({{"FIT 1-D PROJECTION"}, kLine, kLimits, {"YES", "", ""}}));
+  play(join({{"FIT 1-D PROJECTION"}, kLine, kLimits, {"YES", "EXIT", "", ""}}));
   screen->push_key(13);
   int method = -99;
   float x_beam = 0, y_beam = 0, r1 = 0, r2 = 0, angle = 0, error = 0;
