@@ -304,8 +304,9 @@ void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
 }
 
 // DEFINE MASK: the mask menu in the graphics window; its zooms change the
-// region of interest of the current data.
-void define_mask(FitVisit& v, const std::string& ylabel, int& status) {
+// region of interest of the current data.  True when the menu ran.
+bool define_mask(FitVisit& v, const std::string& ylabel, int& status) {
+  if (graphics_off(status)) return false;
   KytComArrays& a = KYT_COM_ARRAYS;
   IO_WRITE("INFO: Control passed to graphics window", status);
   kyt_service_mask(false, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, a.DATA, a.XAXIS, a.YAXIS,
@@ -315,6 +316,7 @@ void define_mask(FitVisit& v, const std::string& ylabel, int& status) {
   a.current.YSTRELM = v.ystrelm;
   a.current.XENDELM = v.xendelm;
   a.current.YENDELM = v.yendelm;
+  return true;
 }
 
 // TRANSFER MASK TO MEMORY: the mask as an image of 1.0 and 0.0 in the
@@ -428,8 +430,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "COVARIANCE") {
     IO_WRITE("WARNING: Not yet (re-)implemented", status);
   } else if (command == "DEFINE MASK") {
-    define_mask(v, ylabel, status);
-    next = "OPTIMISE";
+    if (define_mask(v, ylabel, status)) next = "OPTIMISE";
   } else if (command == "DISPLAY MASK") {
     not_built(status);  // GS_2DMIMAGE
   } else if (command == "EXIT" || command == "QUIT") {

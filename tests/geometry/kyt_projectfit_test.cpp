@@ -168,6 +168,30 @@ TEST_F(ProjectFit, SymmetricProfileGivesItsCentreOnTheStrip) {
   EXPECT_NEAR(y_beam / kPixel, 32.0f, 0.05f);
 }
 
+TEST_F(ProjectFit, BinsMaskedInTheProfileMenuTakeNoPartInTheFit) {
+  // A bump on one side of the ridge, from X = 44 to 50, spoils the
+  // symmetry; the strip's bins start at X = 5.5, so the bump and its
+  // smoothing lie in the bins 36 to 47 of the profile.
+  for (int j = 0; j < kSize; ++j)
+    for (int i = 43; i < 50; ++i) image.data[static_cast<std::size_t>(j * kSize + i)] += 300.0f;
+  const auto centre = [&](const std::vector<std::string>& mask_menu) {
+    status = ST_GOOD();
+    play(join({kLine, kLimits, {"YES"}, mask_menu, {"EXIT", "", ""}}));
+    screen->push_key(13);
+    float x_beam = 0.0f, y_beam = 0.0f;
+    fit(x_beam, y_beam);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    return x_beam / kPixel;
+  };
+  const float spoiled = centre({});
+  const float masked =
+      centre(join({{"MASK REGION"}, points({{35.0f, -1.0e6f}, {48.0f, 1.0e6f}})}));
+  EXPECT_NEAR(masked, kTrueX, 0.1f);
+  EXPECT_GT(std::abs(spoiled - kTrueX), 0.3f) << spoiled;
+}
+
 TEST_F(ProjectFit, ArgumentFaults) {
   float x_beam = 1.0f, y_beam = 1.0f;
   KYT_PROJECTFIT(false, 0, kSize, image.data.data(), nullptr, image.axis.data(),
