@@ -74,3 +74,4 @@
 #include "kyt_slice.h"
 #include "kyt_3dsurface.h"
 #include "kyt_mask.h"
+#include "kyt_gui_image_processing.h"
