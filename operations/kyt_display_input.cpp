@@ -60,3 +60,22 @@ float KytPolygonTest::distance(float xp, float yp) const {
            nullptr, nullptr);
   return result;
 }
+
+void kyt_draw_sub_menu(int format, const KytMenuLayout& layout,
+                       const std::vector<std::string>& titles,
+                       const std::vector<std::string>& items, int& status) {
+  const std::array<int, 4>& l = gs_landscape(format) ? layout.landscape : layout.portrait;
+  GS_SET_MENULAYOUT(l[0], l[1], l[2], l[3], status);
+  const int num_titles = static_cast<int>(titles.size());
+  const int n = static_cast<int>(items.size());
+  GS_FMENU(std::max(1, num_titles), num_titles, titles, n, n, items, status);
+  GS_UPDATE(status);
+}
+
+KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status) {
+  KytMenuChoice choice;
+  const int n = static_cast<int>(items.size());
+  GS_INP_MENUCHOICE(n, n, items, 2, choice.input_type, choice.command, choice.x, choice.y,
+                    status);
+  return choice;
+}

@@ -9,6 +9,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "internal/kyt_worker_support.h"
+#include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_arrays.h"
 #include "kyt_click.h"
@@ -202,7 +203,7 @@ struct SubMenu {
   const std::vector<std::string>& items;
   const std::vector<std::string>& help;
   std::vector<std::string> welcome;  // HELP
-  std::array<int, 4> landscape, portrait;
+  KytMenuLayout layout;
   bool geometric;
 };
 
@@ -215,9 +216,6 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
-  const std::array<int, 4>& layout = gs_landscape(format) ? m.landscape : m.portrait;
-  const int n = static_cast<int>(m.items.size());
-  const std::vector<std::string> no_title;
   Pass pass{false, true, true, false};
   while (pass.go_on && status == kStatusGood) {
     const DataExtent& e = d.extent;
@@ -233,16 +231,9 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
       }
       pass.update_menu = true;
     }
-    if (pass.update_menu) {
-      GS_SET_MENULAYOUT(layout[0], layout[1], layout[2], layout[3], status);
-      GS_FMENU(1, 0, no_title, n, n, m.items, status);
-      GS_UPDATE(status);
-    }
+    if (pass.update_menu) kyt_draw_sub_menu(format, m.layout, {}, m.items, status);
     pass = Pass{};
-    std::string command = "null";
-    int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, m.items, 2, input_type, command, x, y, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(m.items, status);
     if (status != kStatusGood) {
       // Nothing chosen.
     } else if (input_type == -2) {
@@ -421,8 +412,7 @@ void KYT_GUI_FILTER(const ProgramFlags& flags, DataDescriptor& data, DataDescrip
                             kFilterHelp,
                             {"     Welcome to the KYTRO  Filteral operations menu.", "",
                              "The commands here allow you to perform filter operations."},
-                            {1, 1, 12, 9},
-                            {1, 3, 12, 9},
+                            {{1, 1, 12, 9}, {1, 3, 12, 9}},
                             false};
   run_sub_menu(menu, flags, data, memory, status);
 }
@@ -434,8 +424,7 @@ void KYT_GUI_GEOMETRIC(const ProgramFlags& flags, DataDescriptor& data, DataDesc
                             kGeometricHelp,
                             {"     Welcome to the KYTRO  Geometrical operations menu.", "",
                              "The commands here allow you to perform geometric operations."},
-                            {1, 1, 12, 9},
-                            {0, 4, 12, 9},
+                            {{1, 1, 12, 9}, {0, 4, 12, 9}},
                             true};
   run_sub_menu(menu, flags, data, memory, status);
 }

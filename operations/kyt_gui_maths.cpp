@@ -241,9 +241,8 @@ void KYT_GUI_MATHS(const ProgramFlags& flags, DataDescriptor& d, DataDescriptor&
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
-  const bool landscape = gs_landscape(format);
+  const KytMenuLayout layout{{1, 1, 12, 9}, {1, 4, 12, 9}};
   const int n = static_cast<int>(kMathsItems.size());
-  const std::vector<std::string> no_title;
   bool update_image = false, update_menu = true, go_on = true;
   while (go_on && status == kStatusGood) {
     const DataExtent& e = d.extent;
@@ -252,19 +251,9 @@ void KYT_GUI_MATHS(const ProgramFlags& flags, DataDescriptor& d, DataDescriptor&
               e.YENDELM, d.TITLE, d.XLABEL, d.YLABEL, d.ZLABEL, status);
       update_menu = true;
     }
-    if (update_menu) {
-      if (landscape)
-        GS_SET_MENULAYOUT(1, 1, 12, 9, status);
-      else
-        GS_SET_MENULAYOUT(1, 4, 12, 9, status);
-      GS_FMENU(1, 0, no_title, n, n, kMathsItems, status);
-      GS_UPDATE(status);
-    }
+    if (update_menu) kyt_draw_sub_menu(format, layout, {}, kMathsItems, status);
     update_image = update_menu = true;
-    std::string command = "null";
-    int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kMathsItems, 2, input_type, command, x, y, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(kMathsItems, status);
     if (status != kStatusGood) {
       // Nothing chosen.
     } else if (input_type == -2) {
@@ -308,7 +297,7 @@ void KYT_GUI_SCALEDSUB(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
-  const bool landscape = gs_landscape(format);
+  const KytMenuLayout layout{{1, 1, 24, 14}, {0, 4, 24, 14}};
   float factor = scale_factor;
   int retstat = 0;
   IO_INQ_RKEYVALUE("MATHS_SUB_SCALE_FACTOR", factor, retstat, status);
@@ -340,20 +329,11 @@ void KYT_GUI_SCALEDSUB(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
               zlabel, status);
       update_menu = true;
     }
-    if (update_menu) {
-      const std::vector<std::string> titles = {"SCALING = " + kyt_fmt_g(factor, 14, 7)};
-      if (landscape)
-        GS_SET_MENULAYOUT(1, 1, 24, 14, status);
-      else
-        GS_SET_MENULAYOUT(0, 4, 24, 14, status);
-      GS_FMENU(1, 1, titles, n, n, kSubItems, status);
-      GS_UPDATE(status);
-    }
+    if (update_menu)
+      kyt_draw_sub_menu(format, layout, {"SCALING = " + kyt_fmt_g(factor, 14, 7)}, kSubItems,
+                        status);
     update_image = update_menu = true;
-    std::string command = "null";
-    int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kSubItems, 2, input_type, command, x, y, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(kSubItems, status);
     if (status != kStatusGood) {
       // Nothing chosen.
     } else if (input_type == -2) {

@@ -136,9 +136,8 @@ void KYT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
-  const bool landscape = gs_landscape(format);
+  const KytMenuLayout layout{{1, 1, 12, 17}, {0, 4, 12, 17}};
   const int n = static_cast<int>(kItems.size());
-  const std::vector<std::string> no_title;
   bool update_image = !gui, update_menu = true, go_on = true;
   while (go_on && status == kStatusGood) {
     if (update_image) {
@@ -146,19 +145,9 @@ void KYT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
                yendelm, title, xlabel, ylabel, zlabel, status);
       update_menu = true;
     }
-    if (update_menu) {
-      if (landscape)
-        GS_SET_MENULAYOUT(1, 1, 12, 17, status);
-      else
-        GS_SET_MENULAYOUT(0, 4, 12, 17, status);
-      GS_FMENU(1, 0, no_title, n, n, kItems, status);
-      GS_UPDATE(status);
-    }
+    if (update_menu) kyt_draw_sub_menu(format, layout, {}, kItems, status);
     update_image = update_menu = true;
-    std::string command = "null";
-    int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kItems, 2, input_type, command, x, y, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(kItems, status);
     const auto peak = std::find_if(kPeakItems.begin(), kPeakItems.end(),
                                    [&](const PeakItem& p) { return command == p.item; });
     if (status != kStatusGood) {

@@ -3,6 +3,7 @@
 // displayed data.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,3 +59,25 @@ class KytPolygonTest {
   std::vector<float> w_;
   std::vector<std::int16_t> iw_;
 };
+
+// The layouts of a graphical sub-menu for a landscape and a portrait window
+// (the four numbers of GS_SET_MENULAYOUT).
+struct KytMenuLayout {
+  std::array<int, 4> landscape, portrait;
+};
+
+// Draws the sub-menu ITEMS under TITLES (none when empty) in the layout for
+// the window format FORMAT, and updates the window.
+void kyt_draw_sub_menu(int format, const KytMenuLayout& layout,
+                       const std::vector<std::string>& titles,
+                       const std::vector<std::string>& items, int& status);
+
+// One choice from the sub-menu ITEMS drawn last, a click beside them
+// included (mode 2): the input type, the command ("null" when none came)
+// and the click position.
+struct KytMenuChoice {
+  int input_type = 0;
+  std::string command = "null";
+  float x = 0.0f, y = 0.0f;
+};
+KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status);

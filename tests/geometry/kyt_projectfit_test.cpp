@@ -38,20 +38,8 @@ struct Image {
   }
 };
 
-std::vector<std::string> points(const std::vector<std::pair<float, float>>& p) {
-  std::vector<std::string> lines = {std::to_string(p.size())};
-  for (const auto& [x, y] : p) {
-    lines.push_back(std::to_string(x));
-    lines.push_back(std::to_string(y));
-  }
-  return lines;
-}
-
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+constexpr auto points = macro_points;
+constexpr auto join = macro_join;
 
 // A strip along X from 5.5 to 55.5 at Y = 32, 6 pixels either side.
 const std::vector<std::string> kLine = points({{5.5f, 32.0f}, {55.5f, 32.0f}});

@@ -12,27 +12,15 @@
 
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "played_macro.h"
 #include "temp_file.h"
 
 namespace {
 
 constexpr int kN = 40;
 
-// A coordinate input answer: the count, then X and Y of each point.
-std::vector<std::string> points(const std::vector<std::pair<float, float>>& p) {
-  std::vector<std::string> lines = {std::to_string(p.size())};
-  for (const auto& [x, y] : p) {
-    lines.push_back(std::to_string(x));
-    lines.push_back(std::to_string(y));
-  }
-  return lines;
-}
-
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+constexpr auto points = macro_points;
+constexpr auto join = macro_join;
 
 class MaskMenu : public MacroGraphicsTest {
  protected:
