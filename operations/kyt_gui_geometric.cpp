@@ -220,9 +220,12 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
   while (pass.go_on && status == kStatusGood) {
     const DataExtent& e = d.extent;
     if (pass.update_image) {
-      if (d.DEFINED || !m.geometric) {
+      if (d.DEFINED) {
         GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
                 e.YENDELM, d.TITLE, d.XLABEL, d.YLABEL, d.ZLABEL, status);
+      } else if (!m.geometric) {
+        // No picture of data no longer defined stays on the page.
+        GS_BACKGROUND(status);
       } else {
         const std::vector<std::string> lines = {"", "WELCOME TO THE GENERAL", "",
                                                 "IMAGE PROCESSING GUI", "", "GEOMETRIC SUB-MENU",
@@ -245,6 +248,12 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
                   d.Y_PIXEL_SIZE, pass.update_image, pass.update_menu, status);
     } else if (input_type != kGsMenuChosen) {
       // Exposed: both again.
+    } else if (!d.DEFINED && command != "EXIT" && command != "?" && command != "HELP" &&
+               command != "EXCHANGE" &&
+               std::find(m.items.begin(), m.items.end(), command) != m.items.end()) {
+      // An exchange with an undefined memory leaves no data to work on.
+      const std::vector<std::string> lines = {"DATA NEEDED, BUT NONE IS DEFINED"};
+      GS_FWARNING(1, 1, lines, status);
     } else if (common_item(command, m.help, m.welcome, d, pass, status)) {
       // Done.
     } else if (!m.geometric && (command == "MEDIAN" || command == "SMOOTH")) {

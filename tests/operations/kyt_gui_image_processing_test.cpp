@@ -41,7 +41,7 @@ class ImageMenus : public MacroGraphicsTest {
       if (memory_arrays) {
         a.MDATA[k] = float(k % 7) - 2.0f;
         a.MVARIANCES[k] = 0.25f * float(k % 3);
-        a.MXAXIS[k % kN] = a.MYAXIS[k % kN] = -1.0f;
+        a.MXAXIS[k % kN] = a.MYAXIS[k % kN] = float(k % kN) + 100.5f;
       }
     }
     a.current = DataExtent{kN, kN, 3, 4, 15, 16};
@@ -240,11 +240,21 @@ TEST_F(ImageMenus, FlipYesYesTurnsTheRoiAndNoNoChangesNothing) {
 
 TEST_F(ImageMenus, ExchangeWithAnUndefinedMemoryShowsTheWelcome) {
   memory.DEFINED = false;
-  geometric({"EXCHANGE", "EXIT"});
+  geometric({"EXCHANGE", "FLIP", "EXIT"});
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_FALSE(data.DEFINED);
-  EXPECT_EQ(drawn("WELCOME TO THE GENERAL"), 1);
-  EXPECT_EQ(drawn("GEOMETRIC SUB-MENU"), 1);
+  EXPECT_GE(drawn("WELCOME TO THE GENERAL"), 1);
+  EXPECT_GE(drawn("GEOMETRIC SUB-MENU"), 1);
+  // Items that need data warn instead of ending the menu.
+  EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 1);
+  // The same in the FILTER menu, whose picture is then a clear page.
+  data.DEFINED = true;
+  memory_extent = DataExtent{};
+  memory.DEFINED = false;
+  filter({"EXCHANGE", "MEDIAN", "EXCHANGE", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(data.DEFINED);
+  EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 2);
 }
 
 TEST_F(ImageMenus, CancelledOrRefusedMemoryResultsExchangeNothing) {
