@@ -143,8 +143,8 @@ TEST_F(FitMenu, MaskCommandsThresholdCountAndTransferTheMask) {
   // Values 100 y + x above 2010: row 20 from x = 11 (30) and rows 21 to 40
   // (800); 2010 itself stays unmasked.
   const std::string out = fit(
-      "THRESHOLD MASKING\nNO\n2010\nMASK STATISTICS\nDEFINE MASK\nTRANSFER MASK TO MEMORY\n"
-      "EXIT\n",
+      "THRESHOLD MASKING\nNO\n2010\nMASK STATISTICS\nDEFINE MASK\nSET MASK COLOUR\nBLUE\n"
+      "TRANSFER MASK TO MEMORY\nEXIT\n",
       command, status);
   ASSERT_EQ(status, ST_GOOD()) << out;
   EXPECT_NE(out.find("WARNING: This option used to also \"un-mask\" elements"), std::string::npos);
@@ -165,6 +165,10 @@ TEST_F(FitMenu, MaskCommandsThresholdCountAndTransferTheMask) {
   EXPECT_EQ(a.MDATA[0], 1.0f);
   EXPECT_EQ(a.MDATA[19 * 40 + 9], 0.0f);
   EXPECT_EQ(a.MDATA[39 * 40 + 39], 1.0f);
+  int colour = 0;
+  GS_INQ_MASKCOLOUR(colour, status);
+  EXPECT_EQ(colour, 5);  // blue
+  GS_DEF_MASKCOLOUR(status);
 }
 
 // The calibrant refinement works in the graphics window: with graphics off

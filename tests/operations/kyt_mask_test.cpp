@@ -299,6 +299,17 @@ TEST_F(MaskMenu, OneRowRoiOpensTheGraphMaskMenu) {
   EXPECT_FALSE(at(1, 5));
   EXPECT_TRUE(at(1, 6));
 
+  // On a logarithmic value axis the rectangle's limits are logarithms:
+  // 1.0 to 1.3 holds the values 10 to 19 (x = 5 .. 14).
+  std::fill(mask.begin(), mask.end(), std::uint8_t{0});
+  GS_SET_DATALOGLIN(true, false, status);
+  menu(join({{"MASK REGION"}, points({{0.0f, 1.0f}, {39.0f, 1.3f}}), {"EXIT"}}));
+  GS_SET_DATALOGLIN(true, true, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(masked(), 10);
+  EXPECT_TRUE(at(5, 5));
+  EXPECT_TRUE(at(14, 5));
+
   // A one-column ROI works down the column through the Y axis.
   std::fill(mask.begin(), mask.end(), std::uint8_t{0});
   xs = xe = 3;
