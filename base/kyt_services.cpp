@@ -38,3 +38,77 @@ void kyt_service_draw_banner(std::string_view version, bool gui, int& status) {
   if (KYT_SERVICES.draw_banner == nullptr) return st_set(status, kKytServiceMissing, kPos);
   KYT_SERVICES.draw_banner(version, gui, status);
 }
+
+namespace {
+
+// Whether SERVICE is set; otherwise STATUS becomes kKytServiceMissing at
+// POSITION.
+template <class Service>
+bool service_ready(Service* service, const char* position, int& status) {
+  if (st_bad_entry(status, position)) return false;
+  if (service != nullptr) return true;
+  st_set(status, kKytServiceMissing, position);
+  return false;
+}
+
+}  // namespace
+
+void kyt_service_mask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                      const float* data, const float* x_axis, const float* y_axis,
+                      std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                      std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+                      int& xstrelm, int& ystrelm, int& xendelm, int& yendelm, std::uint8_t* mask,
+                      int& status) {
+  if (!service_ready(KYT_SERVICES.mask, "Subroutine KYT_MASK (service) ", status)) return;
+  KYT_SERVICES.mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, data, x_axis, y_axis, title, xlabel,
+                    ylabel, zlabel, x_pixel_size, y_pixel_size, xstrelm, ystrelm, xendelm,
+                    yendelm, mask, status);
+}
+
+void kyt_service_1dmask(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                        const float* data, const float* x_axis, const float* y_axis,
+                        std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                        std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+                        int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
+                        std::uint8_t* mask, int& status) {
+  if (!service_ready(KYT_SERVICES.one_d_mask, "Subroutine KYT_1DMASK (service) ", status)) return;
+  KYT_SERVICES.one_d_mask(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, data, x_axis, y_axis, title,
+                          xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, xstrelm, ystrelm,
+                          xendelm, yendelm, mask, status);
+}
+
+void kyt_service_mask_threshold(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                                int xendelm, int yendelm, const float* data, std::uint8_t* mask,
+                                int& status) {
+  if (!service_ready(KYT_SERVICES.mask_threshold, "Subroutine KYT_MASKTHRESHOLD (service) ",
+                     status))
+    return;
+  KYT_SERVICES.mask_threshold(gui, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+                              mask, status);
+}
+
+void kyt_service_mask_stats(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                            int yendelm, const std::uint8_t* mask, int& status) {
+  if (!service_ready(KYT_SERVICES.mask_stats, "Subroutine KYT_MASKSTATS (service) ", status))
+    return;
+  KYT_SERVICES.mask_stats(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, mask, status);
+}
+
+void kyt_service_mask_colour(int& status) {
+  if (!service_ready(KYT_SERVICES.mask_colour, "Subroutine KYT_MASKCOLOUR (service) ", status))
+    return;
+  KYT_SERVICES.mask_colour(status);
+}
+
+void kyt_service_mask_memory(std::string_view xlabel, std::string_view ylabel, int xmaxdat,
+                             int ymaxdat, int xnumdat, int ynumdat, const float* x_axis,
+                             const float* y_axis, const std::uint8_t* mask, std::string& mtitle,
+                             std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
+                             DataExtent& memory, float* mx_axis, float* my_axis, float* mdata,
+                             int& status) {
+  if (!service_ready(KYT_SERVICES.mask_memory, "Subroutine KYT_MASKMEMORY (service) ", status))
+    return;
+  KYT_SERVICES.mask_memory(xlabel, ylabel, xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis,
+                           mask, mtitle, mxlabel, mylabel, mzlabel, memory, mx_axis, my_axis,
+                           mdata, status);
+}

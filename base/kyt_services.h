@@ -63,6 +63,32 @@ using KytInSpatial = void(bool name_given, int xmax_knots, int ymax_knots, std::
                           int& y_xnum_knots, int& y_ynum_knots, float* y_xknots, float* y_yknots,
                           float* y_coefficients, int& status);
 
+struct DataExtent;
+
+// KYT_MASK and KYT_1DMASK (operations/kyt_mask.h), which take the same
+// arguments.
+using KytMask = void(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                     const float* data, const float* x_axis, const float* y_axis,
+                     std::string_view title, std::string_view xlabel, std::string_view ylabel,
+                     std::string_view zlabel, float x_pixel_size, float y_pixel_size,
+                     int& xstrelm, int& ystrelm, int& xendelm, int& yendelm,
+                     std::uint8_t* mask, int& status);
+
+// KYT_MASKTHRESHOLD, KYT_MASKSTATS, KYT_MASKCOLOUR and KYT_MASKMEMORY
+// (operations/kyt_mask.h), the mask commands of the keyboard FIT menu.
+using KytMaskThreshold = void(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                              int xendelm, int yendelm, const float* data, std::uint8_t* mask,
+                              int& status);
+using KytMaskStats = void(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                          int yendelm, const std::uint8_t* mask, int& status);
+using KytMaskColour = void(int& status);
+using KytMaskMemory = void(std::string_view xlabel, std::string_view ylabel, int xmaxdat,
+                           int ymaxdat, int xnumdat, int ynumdat, const float* x_axis,
+                           const float* y_axis, const std::uint8_t* mask, std::string& mtitle,
+                           std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
+                           DataExtent& memory, float* mx_axis, float* my_axis, float* mdata,
+                           int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
   KytZoomIn* zoom_in = nullptr;
@@ -70,6 +96,12 @@ struct KytServices {
   KytGuiZscale* gui_zscale = nullptr;
   KytDrawBanner* draw_banner = nullptr;
   KytInSpatial* in_spatial = nullptr;
+  KytMask* mask = nullptr;
+  KytMask* one_d_mask = nullptr;
+  KytMaskThreshold* mask_threshold = nullptr;
+  KytMaskStats* mask_stats = nullptr;
+  KytMaskColour* mask_colour = nullptr;
+  KytMaskMemory* mask_memory = nullptr;
 };
 extern KytServices KYT_SERVICES;
 
@@ -83,3 +115,11 @@ KytClick kyt_service_click;
 KytGuiZscale kyt_service_gui_zscale;
 // The banner page, drawn by the printing of operations/.
 KytDrawBanner kyt_service_draw_banner;
+// The mask menus and the mask commands, for the cake menu and the
+// projection fit of geometry/ and the keyboard FIT menu of fitting/.
+KytMask kyt_service_mask;
+KytMask kyt_service_1dmask;
+KytMaskThreshold kyt_service_mask_threshold;
+KytMaskStats kyt_service_mask_stats;
+KytMaskColour kyt_service_mask_colour;
+KytMaskMemory kyt_service_mask_memory;

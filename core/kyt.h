@@ -83,3 +83,5 @@
 #include "kyt_pixel_tools.h"
 #include "kyt_slice.h"
 #include "kyt_3dsurface.h"
+#include "kyt_mask.h"
+#include "kyt_gui_image_processing.h"

@@ -12,6 +12,7 @@
 #include "kyt_print.h"
 #include "kyt_display.h"
 #include "kyt_image.h"
+#include "kyt_mask.h"
 #include "kyt_click.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_zoom.h"
@@ -160,7 +161,11 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     }
     KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, state.PRINT_TYPE,
                 status);
-  } else if (item == "OPTIONS" || item == "MASK") {
+  } else if (item == "MASK") {
+    KYT_MASK(true, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.DATA, a.XAXIS, a.YAXIS,
+             s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE,
+             s.data.Y_PIXEL_SIZE, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
+  } else if (item == "OPTIONS") {
     kyt_gui_not_available(item, status);
   } else {
     return false;

@@ -13,6 +13,7 @@
 #include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_mask.h"
 #include "kyt_options.h"
 #include "kyt_projection_input.h"
 #include "kyt_zoom.h"
@@ -66,6 +67,12 @@ void kyt_set_services() {
   KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
   KYT_SERVICES.draw_banner = KYT_DRAW_BANNER;
   KYT_SERVICES.in_spatial = KYT_IN_SPATIAL;
+  KYT_SERVICES.mask = KYT_MASK;
+  KYT_SERVICES.one_d_mask = KYT_1DMASK;
+  KYT_SERVICES.mask_threshold = KYT_MASKTHRESHOLD;
+  KYT_SERVICES.mask_stats = KYT_MASKSTATS;
+  KYT_SERVICES.mask_colour = KYT_MASKCOLOUR;
+  KYT_SERVICES.mask_memory = KYT_MASKMEMORY;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kyt_geometry.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
+#include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_tilt.h"
 #include "ma.h"
@@ -302,6 +303,42 @@ void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
   v.mtitle = "2-D Chebyshev Polynomial Fit model";
 }
 
+// DEFINE MASK: the mask menu in the graphics window; its zooms change the
+// region of interest of the current data.  True when the menu ran.
+bool define_mask(FitVisit& v, const std::string& ylabel, int& status) {
+  if (graphics_off(status)) return false;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  IO_WRITE("INFO: Control passed to graphics window", status);
+  kyt_service_mask(false, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, a.DATA, a.XAXIS, a.YAXIS,
+                   v.title, v.xlabel, ylabel, v.zlabel, v.x_pixel_size, v.y_pixel_size,
+                   v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.MASK, status);
+  a.current.XSTRELM = v.xstrelm;
+  a.current.YSTRELM = v.ystrelm;
+  a.current.XENDELM = v.xendelm;
+  a.current.YENDELM = v.yendelm;
+  return true;
+}
+
+// TRANSFER MASK TO MEMORY: the mask as an image of 1.0 and 0.0 in the
+// memory, which becomes defined.  True when done.
+bool mask_to_memory(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return false;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent memory{v.mxnumdat, v.mynumdat, v.mxstrelm, v.mystrelm, v.mxendelm, v.myendelm};
+  kyt_service_mask_memory(v.xlabel, ylabel, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, a.XAXIS,
+                          a.YAXIS, a.MASK, v.mtitle, v.mxlabel, v.mylabel, v.mzlabel, memory,
+                          a.MXAXIS, a.MYAXIS, a.MDATA, status);
+  if (status != kStatusGood) return false;
+  v.mxnumdat = memory.XNUMDAT;
+  v.mynumdat = memory.YNUMDAT;
+  v.mxstrelm = memory.XSTRELM;
+  v.mystrelm = memory.YSTRELM;
+  v.mxendelm = memory.XENDELM;
+  v.myendelm = memory.YENDELM;
+  v.memory_defined = true;
+  return true;
+}
+
 void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
   if (no_memory(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
@@ -393,14 +430,15 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "COVARIANCE") {
     IO_WRITE("WARNING: Not yet (re-)implemented", status);
   } else if (command == "DEFINE MASK") {
-    not_built(status);  // KYT_MASK
+    if (define_mask(v, ylabel, status)) next = "OPTIMISE";
   } else if (command == "DISPLAY MASK") {
     not_built(status);  // GS_2DMIMAGE
   } else if (command == "EXIT" || command == "QUIT") {
   } else if (command == "INPUT PARAMETERS") {
     input_parameters(v, status);
   } else if (command == "MASK STATISTICS") {
-    not_built(status);  // KYT_MASKSTATS
+    kyt_service_mask_stats(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                           KYT_COM_ARRAYS.MASK, status);
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
     if (!f.model_defined) {
       IO_WRITE("PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"", status);
@@ -447,7 +485,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     silicon_calibration(v, ylabel, status);
     next = "POWDER DIFFRACTION";
   } else if (command == "SET MASK COLOUR") {
-    not_built(status);  // KYT_MASKCOLOUR
+    kyt_service_mask_colour(status);
   } else if (command == "SET UP") {
     KytFitSetup& u = f.setup;
     KYT_SETUP(u.poisson, u.maximum_likelihood, u.weighted, u.accuracy,
@@ -457,11 +495,12 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "SURFACE POLYNOMIAL") {
     surface_polynomial(v, ylabel, status);
   } else if (command == "THRESHOLD MASKING") {
-    not_built(status);  // KYT_MASKTHRESHOLD
+    kyt_service_mask_threshold(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm,
+                               v.yendelm, KYT_COM_ARRAYS.DATA, KYT_COM_ARRAYS.MASK, status);
   } else if (command == "TILT/BEAM CENTRE") {
     tilt_centre(v, ylabel, status);
   } else if (command == "TRANSFER MASK TO MEMORY") {
-    not_built(status);  // KYT_MASKMEMORY
+    if (mask_to_memory(v, ylabel, status)) next = "EXIT";
   } else if (command != "null") {
     IO_WRITE("WARNING: Unknown command, please enter new command", status);
   }

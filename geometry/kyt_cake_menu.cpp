@@ -231,10 +231,6 @@ void zoom_in(const Menu& m, int& status) {
              e.YSTRELM, e.XENDELM, e.YENDELM, status);
 }
 
-void not_built(std::string_view what, int& status) {
-  IO_WRITE("WARNING: " + std::string(what) + " is not built yet", status);
-}
-
 // ------------------------------------------------------------ items
 
 // A user escape is reset and reported as true.
@@ -478,8 +474,12 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
                              e.XENDELM, e.YENDELM, m.current.X_PIXEL_SIZE,
                              m.current.Y_PIXEL_SIZE, false, 0.0f, 0.0f, status);
     } else if (item == "MASK") {
-      not_built("MASK", status);
-      replot = false;
+      const KytComArrays& a = KYT_COM_ARRAYS;
+      DataExtent& e = m.roi();
+      kyt_service_mask(true, m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.DATA, a.XAXIS,
+                       a.YAXIS, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
+                       m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
+                       e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
     } else if (item == "ASPECT RATIO") {
       replot = false;
       aspect_item(m, replot, status);

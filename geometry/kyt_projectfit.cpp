@@ -71,8 +71,13 @@ void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[]
   GS_MPLOT(true, xmaxdat, 1, smoothed.data(), profile_mask.data(), positions.data(), one_axis, 1,
            1, num, 1, "Projection", "Pixels", ylabel, zlabel, status);
 
-  // The whole profile is fitted, nothing masked.
-  const int first = 1, last = num;
+  // The user masks bins to ignore and may zoom; the range shown when the
+  // mask menu is left is the range fitted.
+  int first = 1, last = num, row_start = 1, row_end = 1;
+  kyt_service_1dmask(true, xmaxdat, 1, num, 1, smoothed.data(), positions.data(), one_axis,
+                     "MASK OUT POINTS TO IGNORE", "Pixels", ylabel, zlabel, x_pixel_size,
+                     y_pixel_size, first, row_start, last, row_end, profile_mask.data(), status);
+  if (status != kStatusGood) return;
   kyt_gs_fprompt({"OPTIMISING SYMMETRY POINT"}, status);
   GS_UPDATE(status);
   float c = 0.0f;

@@ -191,19 +191,10 @@ void KYT_DISPLAY(int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor&
       print_type = "image";
       update_menu = true;
     }
-    if (update_menu) {
-      if (format == 1 || format == 3)
-        GS_SET_MENULAYOUT(1, 1, 12, 12, status);
-      else
-        GS_SET_MENULAYOUT(0, 4, 12, 12, status);
-      GS_FMENU(1, 1, titles, n, n, kItems, status);
-      GS_UPDATE(status);
-    }
+    if (update_menu)
+      kyt_draw_sub_menu(format, {{1, 1, 12, 12}, {0, 4, 12, 12}}, titles, kItems, status);
     update_image = update_menu = true;
-    std::string command = "null";
-    int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kItems, 2, input_type, command, x, y, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(kItems, status);
     if (status != kStatusGood) {
       // Nothing chosen.
     } else if (input_type == kGsMenuBeside) {

@@ -81,11 +81,7 @@ void KYT_GSTATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
   GS_UPDATE(status);
   if (status != kStatusGood) return;
 
-  // The point-in-polygon set-up, with room for the largest polygon.
-  const int lw = 400 + 8 * closed, liw = 100 + 4 * closed;
-  std::vector<float> w(static_cast<std::size_t>(lw), 0.0f);
-  std::vector<std::int16_t> iw(static_cast<std::size_t>(2 * liw), 0);
-  MA_GA05A(closed, 1, w.data(), lw, iw.data(), liw, x.data(), y.data(), nullptr, nullptr, nullptr);
+  const KytPolygonTest polygon(closed, x.data(), y.data());
 
   const float xmin = *std::min_element(x.begin(), x.begin() + closed);
   const float xmax = *std::max_element(x.begin(), x.begin() + closed);
@@ -102,10 +98,7 @@ void KYT_GSTATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
   float smallest = 1.7e38f, largest = -1.7e38f;
   for (int row = row1; row <= row2; ++row)
     for (int col = col1; col <= col2; ++col) {
-      float result = 0.0f;
-      MA_GA05B(x_axis[col - 1], y_axis[row - 1], result, closed, 1, w.data(), lw, iw.data(), liw,
-               x.data(), y.data(), nullptr, nullptr, nullptr);
-      if (result < 0.0f) continue;
+      if (polygon.distance(x_axis[col - 1], y_axis[row - 1]) < 0.0f) continue;
       const float v = data[ma_index(col, row, xmaxdat)];
       ++count;
       total += v;

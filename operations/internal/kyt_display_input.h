@@ -3,6 +3,8 @@
 // displayed data.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,3 +39,45 @@ KytClickPicture kyt_profile_picture(int xmaxdat, int ymaxdat, const DataDescript
 int kyt_click_points(const KytClickPicture& picture, std::string_view prompt,
                      const std::vector<std::string>& info, bool join, int wanted, int max_points,
                      float* x, float* y, int& status);
+
+// The point-in-polygon test of the closed polygon X, Y of CLOSED points
+// (the last repeating the first; the arrays must outlive the test), with
+// work arrays sized for every polygon of that many points: a polygon with
+// many turning vertices cuts into many pieces, up to about CLOSED squared.
+class KytPolygonTest {
+ public:
+  KytPolygonTest(int closed, const float* x, const float* y);
+  // The signed distance of (XP, YP) from the boundary: positive inside,
+  // zero on the boundary, negative outside (even-odd rule).
+  float distance(float xp, float yp) const;
+
+ private:
+  int closed_;
+  const float* x_;
+  const float* y_;
+  int lw_, liw_;
+  std::vector<float> w_;
+  std::vector<std::int16_t> iw_;
+};
+
+// The layouts of a graphical sub-menu for a landscape and a portrait window
+// (the four numbers of GS_SET_MENULAYOUT).
+struct KytMenuLayout {
+  std::array<int, 4> landscape, portrait;
+};
+
+// Draws the sub-menu ITEMS under TITLES (none when empty) in the layout for
+// the window format FORMAT, and updates the window.
+void kyt_draw_sub_menu(int format, const KytMenuLayout& layout,
+                       const std::vector<std::string>& titles,
+                       const std::vector<std::string>& items, int& status);
+
+// One choice from the sub-menu ITEMS drawn last, a click beside them
+// included (mode 2): the input type, the command ("null" when none came)
+// and the click position.
+struct KytMenuChoice {
+  int input_type = 0;
+  std::string command = "null";
+  float x = 0.0f, y = 0.0f;
+};
+KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status);

@@ -51,6 +51,17 @@ TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
   EXPECT_EQ(roi().XNUMDAT, 0);
 }
 
+TEST_F(PowderMenu, MaskOpensTheMaskMenuOverTheData) {
+  define_data(20, 10);
+  run({"MASK", "MASK PEAKS (5)", "1", "10.5", "5.5", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_GE(drawn("MASK PEAKS (27)"), 1);
+  int masked = 0;
+  for (int k = 0; k < 40 * 30; ++k) masked += KYT_COM_ARRAYS.MASK[k] == 0xFF ? 1 : 0;
+  EXPECT_EQ(masked, 21);
+  EXPECT_EQ(KYT_COM_ARRAYS.MASK[ma_index(11, 6, 40)], 0xFF);
+}
+
 TEST_F(PowderMenu, CancelledInputKeepsDataAndRegion) {
   for (const bool defined : {false, true}) {
     if (defined) define_data(20, 10);

@@ -132,6 +132,45 @@ TEST_F(FitMenu, ClearMaskUnmasksTheDefinedData) {
   EXPECT_EQ(a.MASK[20 * 40 + 0], 0xFF);
 }
 
+TEST_F(FitMenu, MaskCommandsThresholdCountAndTransferTheMask) {
+  kyt_set_services();
+  KytComArrays& a = KYT_COM_ARRAYS;
+  std::fill(a.MASK, a.MASK + 40 * 40, std::uint8_t{0});
+  a.MASK[0] = 0xFF;  // below the ROI: kept, not counted
+  a.current = DataExtent{40, 40, 1, 2, 40, 40};
+  std::string command;
+  int status = ST_GOOD();
+  // Values 100 y + x above 2010: row 20 from x = 11 (30) and rows 21 to 40
+  // (800); 2010 itself stays unmasked.
+  const std::string out = fit(
+      "THRESHOLD MASKING\nNO\n2010\nMASK STATISTICS\nDEFINE MASK\nSET MASK COLOUR\nBLUE\n"
+      "TRANSFER MASK TO MEMORY\nEXIT\n",
+      command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_NE(out.find("WARNING: This option used to also \"un-mask\" elements"), std::string::npos);
+  EXPECT_NE(out.find("INFO: Total number of elements in active data region =     1560\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("      Number of masked elements =      830\n"), std::string::npos);
+  EXPECT_NE(out.find("      Percentage of masked elements = 53.20512821\n"), std::string::npos);
+  // DEFINE MASK needs the graphics window.
+  EXPECT_NE(out.find("]:WARNING: Graphics system is turned off."), std::string::npos);
+  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [EXIT]:"), std::string::npos);
+  EXPECT_EQ(a.MASK[19 * 40 + 9], 0);
+  EXPECT_EQ(a.MASK[19 * 40 + 10], 0xFF);
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "Data Mask");
+  EXPECT_EQ(memory_extent_.XNUMDAT, 40);
+  EXPECT_EQ(memory_extent_.YSTRELM, 1);
+  EXPECT_EQ(a.MDATA[0], 1.0f);
+  EXPECT_EQ(a.MDATA[19 * 40 + 9], 0.0f);
+  EXPECT_EQ(a.MDATA[39 * 40 + 39], 1.0f);
+  int colour = 0;
+  GS_INQ_MASKCOLOUR(colour, status);
+  EXPECT_EQ(colour, 5);  // blue
+  GS_DEF_MASKCOLOUR(status);
+}
+
 // The calibrant refinement works in the graphics window: with graphics off
 // it warns as CAKE and TILT/BEAM CENTRE do, and the next line is the next
 // command.

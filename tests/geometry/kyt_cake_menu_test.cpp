@@ -138,6 +138,17 @@ TEST_F(KytCakeMenu, ZoomInTakesTwoCornersAsTheNewRegion) {
   EXPECT_EQ(console.output().find("not built yet"), std::string::npos) << console.output();
 }
 
+TEST_F(KytCakeMenu, MaskOpensTheMaskMenuOnTheCakeImage) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  play({"MASK", "MASK PEAKS (5)", "1", "20.5", "20.5", "EXIT", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  int masked = 0;
+  for (int k = 0; k < kSize * kSize; ++k) masked += KYT_COM_ARRAYS.MASK[k] == 0xFF ? 1 : 0;
+  EXPECT_EQ(masked, 21);
+  EXPECT_TRUE(drew("MASK PEAKS (27)"));
+}
+
 TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   play({"BEAM CENTRE", "KEYBOARD", "25.0", "22.5", "EXIT"});

@@ -38,20 +38,8 @@ struct Image {
   }
 };
 
-std::vector<std::string> points(const std::vector<std::pair<float, float>>& p) {
-  std::vector<std::string> lines = {std::to_string(p.size())};
-  for (const auto& [x, y] : p) {
-    lines.push_back(std::to_string(x));
-    lines.push_back(std::to_string(y));
-  }
-  return lines;
-}
-
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+constexpr auto points = macro_points;
+constexpr auto join = macro_join;
 
 // A strip along X from 5.5 to 55.5 at Y = 32, 6 pixels either side.
 const std::vector<std::string> kLine = points({{5.5f, 32.0f}, {55.5f, 32.0f}});
@@ -159,13 +147,37 @@ TEST_F(ProjectFit, CancelInTheRegionInputChangesNothing) {
 
 TEST_F(ProjectFit, SymmetricProfileGivesItsCentreOnTheStrip) {
   // The proposed centre is accepted unchanged at the keyboard prompt.
-  play(join({kLine, kLimits, {"YES", "", ""}}));
+  play(join({kLine, kLimits, {"YES", "EXIT", "", ""}}));
   screen->push_key(13);  // CLICK TO CONTINUE
   float x_beam = 0.0f, y_beam = 0.0f;
   fit(x_beam, y_beam);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_NEAR(x_beam / kPixel, kTrueX, 0.05f);
   EXPECT_NEAR(y_beam / kPixel, 32.0f, 0.05f);
+}
+
+TEST_F(ProjectFit, BinsMaskedInTheProfileMenuTakeNoPartInTheFit) {
+  // A bump on one side of the ridge, from X = 44 to 50, spoils the
+  // symmetry; the strip's bins start at X = 5.5, so the bump and its
+  // smoothing lie in the bins 36 to 47 of the profile.
+  for (int j = 0; j < kSize; ++j)
+    for (int i = 43; i < 50; ++i) image.data[static_cast<std::size_t>(j * kSize + i)] += 300.0f;
+  const auto centre = [&](const std::vector<std::string>& mask_menu) {
+    status = ST_GOOD();
+    play(join({kLine, kLimits, {"YES"}, mask_menu, {"EXIT", "", ""}}));
+    screen->push_key(13);
+    float x_beam = 0.0f, y_beam = 0.0f;
+    fit(x_beam, y_beam);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    return x_beam / kPixel;
+  };
+  const float spoiled = centre({});
+  const float masked =
+      centre(join({{"MASK REGION"}, points({{35.0f, -1.0e6f}, {48.0f, 1.0e6f}})}));
+  EXPECT_NEAR(masked, kTrueX, 0.1f);
+  EXPECT_GT(std::abs(spoiled - kTrueX), 0.3f) << spoiled;
 }
 
 TEST_F(ProjectFit, ArgumentFaults) {
@@ -194,7 +206,7 @@ TEST_F(ProjectFit, WithoutTheProjectionInputSetTheFitStopsAndKeepsTheCentre) {
 }
 
 TEST_F(ProjectFit, BeamCentreMenuItemReachesTheFit) {
-  play(join({{"FIT 1-D PROJECTION"}, kLine, kLimits, {"YES", "", ""}}));
+  play(join({{"FIT 1-D PROJECTION"}, kLine, kLimits, {"YES", "EXIT", "", ""}}));
   screen->push_key(13);
   int method = -99;
   float x_beam = 0, y_beam = 0, r1 = 0, r2 = 0, angle = 0, error = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io.h"
@@ -24,4 +25,22 @@ inline void open_played_macro(const std::filesystem::path& path,
   if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(status);
   std::string name = path.string();
   IO_OPEN_INMACRO(false, name, status);
+}
+
+// The answer of a coordinate input in a played macro: the count, then X and
+// Y of each point.
+inline std::vector<std::string> macro_points(const std::vector<std::pair<float, float>>& points) {
+  std::vector<std::string> lines = {std::to_string(points.size())};
+  for (const auto& [x, y] : points) {
+    lines.push_back(std::to_string(x));
+    lines.push_back(std::to_string(y));
+  }
+  return lines;
+}
+
+// The macro lines of PARTS one after another.
+inline std::vector<std::string> macro_join(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
 }
