@@ -3,6 +3,8 @@
 #include "kyt_gui_ip.h"
 
 #include "io.h"
+#include "kyt_gui_image_processing.h"
+#include "kyt_keyboard.h"
 
 namespace {
 
@@ -10,10 +12,16 @@ constexpr const char* kPos = "Subroutine KYT_GUI_IP V0.15 ";
 
 }  // namespace
 
-void kyt_gui_image_submenu(const std::string& item, KytSession& /*session*/, int& status) {
-  // The filter, geometric and arithmetic sub-menus and the help text come
-  // with the image operations' menus; until then each says so.
-  kyt_gui_not_built(item, status);
+void kyt_gui_image_submenu(const std::string& item, KytSession& session, int& status) {
+  if (item == "HELP") {
+    KYT_GUI_IPHELP(true, status);
+  } else if (item == "FILTER") {
+    KYT_GUI_FILTER(session.flags, session.data, session.memory, status);
+  } else if (item == "GEOMETRIC") {
+    KYT_GUI_GEOMETRIC(session.flags, session.data, session.memory, status);
+  } else if (item == "MATHS") {
+    KYT_GUI_MATHS(session.flags, session.data, session.memory, status);
+  }
 }
 
 const KytGuiMenuFrame& kyt_gui_ip_frame() {

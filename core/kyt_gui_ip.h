@@ -21,6 +21,5 @@ void KYT_GUI_IP(KytSession& session, int& status);
 
 // The image sub-menus and help text the menus open: ITEM "FILTER",
 // "GEOMETRIC", "MATHS" (also the SAXS / GISAXS menu's) or "HELP" (this
-// menu's help text).  Their routines are not part of the program yet: each
-// gives the warning box "<ITEM>" / "IS NOT BUILT YET".
+// menu's help text).
 void kyt_gui_image_submenu(const std::string& item, KytSession& session, int& status);

@@ -60,13 +60,12 @@ TEST_F(SaxsMenu, WithoutDataTheOwnItemsWarnAndNormaliseIsNotImplemented) {
   EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.315f);
 }
 
-TEST_F(SaxsMenu, MathsWaitsForTheImageOperationsAndTheMemoryIsNeededForScans) {
+TEST_F(SaxsMenu, MathsOpensAndTheMemoryIsNeededForScans) {
   arrays(30, 30, false);
   define_data(30, 30);
-  run({"MATHS", "PROJECTION", "INTEGRATE", "CAKE", "EXIT"});
+  run({"MATHS", "EXIT", "PROJECTION", "INTEGRATE", "CAKE", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(drawn("\"MATHS\""), 1);
-  EXPECT_EQ(drawn("IS NOT BUILT YET"), 1);
+  EXPECT_EQ(drawn("IS NOT BUILT YET"), 0);
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 3);
   EXPECT_TRUE(data_.DEFINED);
   EXPECT_EQ(roi().XNUMDAT, 30);

@@ -50,28 +50,32 @@ TEST_F(SmallMenus, SetUpGeometryIsReadOnceOnEntry) {
 }
 
 TEST_F(SmallMenus, ImageProcessingWithoutData) {
-  play({"FILTER", "GEOMETRIC", "MATHS", "DISPLAY", "OUTPUT", "MOVEMENT", "HELP", "FULL", "EXIT"});
+  play({"FILTER", "GEOMETRIC", "MATHS", "DISPLAY", "OUTPUT", "MOVEMENT", "HELP", "O.K.", "FULL",
+        "EXIT"});
   KYT_GUI_IP(session_, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("WELCOME TO THE GENERAL"), 1);
   EXPECT_EQ(drawn(kDataNeeded), 6);
-  EXPECT_EQ(drawn("\"HELP\""), 1);
-  EXPECT_EQ(drawn("IS NOT BUILT YET"), 1);
+  int help_lines = 0;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && c.text.find("Welcome to the KYTRO Image Processing") != std::string::npos)
+      ++help_lines;
+  EXPECT_EQ(help_lines, 1);
+  EXPECT_EQ(drawn("IS NOT BUILT YET"), 0);
   EXPECT_EQ(roi().XENDELM, 30);  // FULL sets the region from the held size
 }
 
-TEST_F(SmallMenus, ImageProcessingSubMenusWaitAndKeepThePicture) {
+TEST_F(SmallMenus, ImageProcessingOpensItsSubMenusAndComesBack) {
   define_data(30, 20);
   KYT_COM_ARRAYS.current = DataExtent{30, 20, 2, 3, 10, 12};
-  play({"FILTER", "GEOMETRIC", "MATHS", "FULL", "EXIT"});
+  play({"FILTER", "EXIT", "GEOMETRIC", "EXIT", "MATHS", "SCALAR +", "1.5", "EXIT", "FULL",
+        "EXIT"});
+  const float before = KYT_COM_ARRAYS.DATA[(5 - 1) * 30 + (4 - 1)];
   KYT_GUI_IP(session_, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
-  for (const char* item : {"\"FILTER\"", "\"GEOMETRIC\"", "\"MATHS\""})
-    EXPECT_EQ(drawn(item), 1) << item;
-  EXPECT_EQ(drawn("IS NOT BUILT YET"), 3);
-  EXPECT_TRUE(wrote("WARNING: \"MATHS\" is not built yet"));
-  // The picture is drawn on entry and after FULL only.
-  EXPECT_EQ(drawn("Test image"), 2);
+  EXPECT_EQ(drawn("IS NOT BUILT YET"), 0);
+  // MATHS worked on the region of interest only.
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.DATA[(5 - 1) * 30 + (4 - 1)], before + 1.5f);
   EXPECT_EQ(roi().XSTRELM, 1);
   EXPECT_EQ(roi().YENDELM, 20);
 }
