@@ -8,6 +8,7 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
+#include "kyt_gui_fs.h"
 #include "kyt_gui_pd.h"
 #include "ov.h"
 
@@ -50,7 +51,7 @@ const std::vector<std::string> kHelp = {
 
 // The sub-menus that are not part of the program yet.
 const std::vector<std::string> kNotAvailable = {
-    "2-D FITTING",   "FILE SERIES", "IMAGE PROCESSING (GENERAL)", "MACROS / LOG FILE",
+    "2-D FITTING",   "IMAGE PROCESSING (GENERAL)", "MACROS / LOG FILE",
     "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY", "SAXS / GISAXS", "SET-UP", "TEST"};
 
 struct Region {
@@ -182,6 +183,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "POWDER DIFFRACTION (2-D)") {
       KYT_GUI_PD(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "FILE SERIES") {
+      KYT_GUI_FS(s, status);
       g.FIRST_INTERFACE = false;
     } else if (std::find(kNotAvailable.begin(), kNotAvailable.end(), command) !=
                kNotAvailable.end()) {
