@@ -296,9 +296,13 @@ bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, fl
   std::string name = file_name;
   bool variances = false, defined = false;
   int xnum = 0, ynum = 0;
+  // Every image of the series is read over the region chosen for the
+  // first: an image too small for it must not narrow it for the rest.
+  const FioIqState tiff_region = FIO_IQ_STATE;
   FIO_GUI_INPUT(1, 1, prompt, kFioGivenFile, xmaxdat, ymaxdat, variances, defined, name, xnum,
                 ynum, x_axis, y_axis, data, nullptr, into.TITLE, into.XLABEL, into.YLABEL,
                 into.ZLABEL, into.X_PIXEL_SIZE, into.Y_PIXEL_SIZE, status);
+  FIO_IQ_STATE = tiff_region;
   if (status != kStatusGood) {
     // The reader has reported it; the series goes on.
     ST_DEF_SYSTEM(status);

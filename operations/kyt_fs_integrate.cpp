@@ -444,7 +444,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       } else {
         IO_WRITE("INFO: Saving 1-D scan to file:", status);
         IO_WRITE(output, status);
-        std::string written;
+        // The writers that take a name chosen beforehand write OUTPUT.
+        std::string written = output;
         FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row,
                     nullptr, data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false,
                     v.wavelength, v.distance, step, step, written, r, status);

@@ -73,8 +73,8 @@ TEST_F(MainMenu, BadStatusOfASubMenuIsReportedAndMayBeReset) {
 }
 
 TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
-  play({"?", "O.K.", "HELP", "O.K.", "TEST", "SAXS / GISAXS", "KEYBOARD INTERFACE", "EXIT",
-        "EXIT MENU"});
+  play({"?", "O.K.", "HELP", "O.K.", "TEST", "SAXS / GISAXS", "FILE SERIES", "EXIT",
+        "KEYBOARD INTERFACE", "EXIT", "EXIT MENU"});
   KYT_GUI(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("EXIT MENU: Return to keyboard menu"), 1);  // "?"
@@ -82,6 +82,8 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   EXPECT_EQ(drawn("\"TEST\""), 1);
   EXPECT_EQ(drawn("\"SAXS / GISAXS\""), 1);
   EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 2);
+  EXPECT_EQ(drawn("\"FILE SERIES\""), 0);  // the menu opens
+  EXPECT_GE(drawn("SERIES PROCESSING GUI"), 1);
   EXPECT_TRUE(KYT_GUI_STATE.FIRST_INTERFACE == false);  // the keyboard interface
   EXPECT_EQ(drawn("CONTROL TRANSFERRED TO TERMINAL WINDOW"), 1);
   EXPECT_TRUE(wrote("Main menu: ENTER COMMAND"));
