@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,8 +37,8 @@ struct Series {
   std::vector<std::uint8_t> mask;
   KytSplineStore spline;
   std::ostringstream quiet;
-  DataDescriptor descriptor{extent};
   DataExtent extent;
+  DataDescriptor descriptor{extent};
 
   Series()
       : data(static_cast<std::size_t>(kSize) * kSize),

@@ -64,6 +64,18 @@ bool bad_dimensions(const char* position, int& status) {
   return false;
 }
 
+// The entry of a series command: the array dimensions checked, the series
+// defined and its title formed; false when the command ends there.
+bool define_series(const char* position, const ProgramFlags& flags, DataDescriptor& data,
+                   KytFileSeries& series, std::string& title, int& status) {
+  if (bad_dimensions(position, status)) return false;
+  int retstat = 0;
+  KYT_DEF_FS(true, flags.VARIANCES_EXIST, data, series, retstat, status);
+  if (retstat != 0 || status != kStatusGood) return false;
+  title = series.title(status);
+  return status == kStatusGood;
+}
+
 std::size_t elements() {
   const KytComArrays& a = KYT_COM_ARRAYS;
   return static_cast<std::size_t>(a.XMAXDAT) * static_cast<std::size_t>(a.YMAXDAT);
@@ -127,13 +139,10 @@ void kyt_file_series_new_run() {
 void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, int& status) {
   constexpr const char* kPos = "Subroutine KYT_AVERAGE V0.3";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_dimensions(kPos, status)) return;
   KytComArrays& a = KYT_COM_ARRAYS;
   KytFileSeries series;
-  int retstat = 0;
-  KYT_DEF_FS(true, flags.VARIANCES_EXIST, data, series, retstat, status);
-  if (retstat != 0 || status != kStatusGood) return;
-  const std::string title = series.title(status);
+  std::string title;
+  if (!define_series(kPos, flags, data, series, title, status)) return;
   const int nx = data.extent.XNUMDAT, ny = data.extent.YNUMDAT;
   std::vector<float> work;
   if (!reserve(work, elements(), "PROBLEM ALLOCATING MEMORY FOR IMAGE WORK ARRAY", status)) return;
@@ -409,13 +418,10 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
                    int& status) {
   constexpr const char* kPos = "Subroutine KYT_COMPOSITE V0.4";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_dimensions(kPos, status)) return;
   KytComArrays& a = KYT_COM_ARRAYS;
   KytFileSeries series;
-  int retstat = 0;
-  KYT_DEF_FS(true, flags.VARIANCES_EXIST, data, series, retstat, status);
-  if (retstat != 0 || status != kStatusGood) return;
-  const std::string title = series.title(status);
+  std::string title;
+  if (!define_series(kPos, flags, data, series, title, status)) return;
   const int first_x = data.extent.XNUMDAT, first_y = data.extent.YNUMDAT;
 
   const int n = std::max(1, series.count());

@@ -366,6 +366,35 @@ TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
   EXPECT_TRUE(wrote("INFO: Applying flat-field correction"));
 }
 
+// With the spatial correction every image is integrated from the memory,
+// corrected with the spline's pixel sizes; a spline of no distortion keeps
+// each constant image's value.  Afterwards the memory holds the last
+// corrected image.
+TEST_F(FileSeriesIntegrate, SpatialCorrectionOfEveryImage) {
+  write_constant(1, 16, 12, 7);
+  write_constant(2, 16, 12, 9);
+  const std::string spline = (dir_ / "zero.spline").string();
+  std::ofstream(spline) << zero_spline_text("0.1600000E+02", "0.1200000E+02");
+  std::vector<std::string> m = {"INTEGRATE"};
+  for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
+  for (const std::string& l :
+       std::vector<std::string>{"SPATIAL DIS.", "YES", "SD FILE", spline, "O.K.", "O.K.",
+                                "POLARISATION", "NO", "GEOMETRY COR.", "NO", "SCAN BINS", "8",
+                                "O.K.", "NO"})
+    m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("INFO: 1st image: Spatial distortion correction"));
+  EXPECT_TRUE(wrote("INFO: Applying spatial distortion correction"));
+  EXPECT_EQ(roi().YNUMDAT, 2);
+  expect_row(1, 8, 7.0f);
+  expect_row(2, 8, 9.0f);
+  EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 50e-6f);
+  EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 75e-6f);
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_NEAR(KYT_COM_ARRAYS.MDATA[ma_index(5, 5, 40)], 9.0f, 1e-4f);
+}
+
 // A scan whose file would be an input is not written; the loop goes on.
 TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
   write_constant(1, 16, 12, 3);
