@@ -4,8 +4,8 @@
 // distortion (40-row blocks, a smooth spline) and integrated to a 2-theta
 // scan of 2000 bins.  The series is timed whole with and without the
 // read-ahead of the next file, with and without the spatial correction;
-// the first image of a geometry (pixel-to-bin map built) and a further
-// image (map reused) are timed alone.  The page cache is
+// the first image of a geometry (pixel-to-bin map and spline corner grid
+// built) and a further image (both reused) are timed alone.  The page cache is
 // warm after the first pass: the read-ahead then overlaps copying the
 // bytes and parsing them with the correction and integration of the image
 // before.
@@ -154,7 +154,7 @@ BENCHMARK(BM_Series)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The first image of a geometry: pixel-to-bin map built.
+// The first image of a geometry: pixel-to-bin map and corner grid built.
 void BM_FirstImage(benchmark::State& state) {
   Series& f = fixture();
   const bool spatial = state.range(0) != 0;
@@ -162,6 +162,7 @@ void BM_FirstImage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     kyt_cake_map_clear();
+    kyt_spatial_grid_clear();
     state.ResumeTiming();
     f.one_image(0, spatial, status);
   }
@@ -169,7 +170,7 @@ void BM_FirstImage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstImage)->ArgName("spatial")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A further image: map reused.
+// A further image: map and corner grid reused.
 void BM_FurtherImage(benchmark::State& state) {
   Series& f = fixture();
   const bool spatial = state.range(0) != 0;
