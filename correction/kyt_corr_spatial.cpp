@@ -44,6 +44,29 @@ float half_width(const float* axis, int start, int end) {
   return (axis[end - 1] - axis[start - 1]) / (2.0f * static_cast<float>(end - start));
 }
 
+// The surfaces evaluated on the corner grid, kept from one correction to
+// the next: every image of a series corrected with the same spline, region
+// and axes reuses them (the same values, so the same result).  The key
+// holds everything the values depend on; a block is reused only when its
+// row edges are those it was evaluated at.
+struct SplineGrid {
+  std::vector<float> key;
+  std::vector<std::vector<float>> y_edges, dx, dy;  // per block
+  std::size_t bytes = 0;
+  bool reused = false;  // the last correction took every block from here
+};
+SplineGrid g_grid;
+constexpr std::size_t kGridLimit = std::size_t{1} << 30;  // bytes kept at most
+
+void append_surface(const KytSplineSurface& f, std::vector<float>& key) {
+  const int coefficients = std::max(0, (f.num_x_knots - 4) * (f.num_y_knots - 4));
+  key.push_back(static_cast<float>(f.num_x_knots));
+  key.push_back(static_cast<float>(f.num_y_knots));
+  key.insert(key.end(), f.x_knots, f.x_knots + std::max(0, f.num_x_knots));
+  key.insert(key.end(), f.y_knots, f.y_knots + std::max(0, f.num_y_knots));
+  key.insert(key.end(), f.coefficients, f.coefficients + coefficients);
+}
+
 // The state shared by the two re-binnings: checks, edges, block evaluation,
 // progress and timing.
 class Rebinning {
@@ -93,7 +116,27 @@ class Rebinning {
     y_intervals_.assign(static_cast<std::size_t>(wy_), 0);
   }
 
-  // Evaluates both surfaces for the block starting at row S: N edge rows.
+  // The kept grid is the one of these surfaces and X edges, or is made so
+  // (emptied).
+  void use_grid(const KytSplineSurface& xs, const KytSplineSurface& ys, const float* x_edges) {
+    std::vector<float> key = {static_cast<float>(wx_), static_cast<float>(wy_),
+                              static_cast<float>(c1_ - c0_ + 2)};
+    append_surface(xs, key);
+    append_surface(ys, key);
+    key.insert(key.end(), x_edges, x_edges + (c1_ - c0_ + 2));
+    // Compared bit for bit: a NaN knot never matches, so it is never kept.
+    const bool same_key = key.size() == g_grid.key.size() &&
+                          std::equal(key.begin(), key.end(), g_grid.key.begin());
+    if (!same_key) {
+      g_grid = SplineGrid{};
+      g_grid.key = std::move(key);
+    }
+    g_grid.reused = true;
+    grid_checked_ = true;
+  }
+
+  // Evaluates both surfaces for the block starting at row S: N edge rows
+  // (or takes them from the kept grid).
  public:
   void block(int s, const float* y_axis, float hy, const KytSplineSurface& xs,
              const KytSplineSurface& ys, float* y_edges, const float* x_edges, float* dx,
@@ -102,6 +145,37 @@ class Rebinning {
     for (int k = 1; k <= n - 1; ++k) y_edges[k - 1] = y_axis[s + k - 2] - hy;
     y_edges[n - 1] = y_axis[s + n - 3] + hy;
     const int w = c1_ - c0_ + 2;
+    if (!grid_checked_) use_grid(xs, ys, x_edges);
+    const std::size_t b = static_cast<std::size_t>((s - r0_) / std::max(1, wy_ - 1));
+    const std::size_t values = static_cast<std::size_t>(wx_) * static_cast<std::size_t>(n);
+    if (b < g_grid.y_edges.size() && g_grid.y_edges[b].size() == static_cast<std::size_t>(n) &&
+        std::equal(y_edges, y_edges + n, g_grid.y_edges[b].begin()) &&
+        g_grid.dx[b].size() == values) {
+      std::copy(g_grid.dx[b].begin(), g_grid.dx[b].end(), dx);
+      std::copy(g_grid.dy[b].begin(), g_grid.dy[b].end(), dy);
+      return;
+    }
+    g_grid.reused = false;
+    evaluate(xs, ys, x_edges, y_edges, w, n, dx, dy, status);
+    if (status != kStatusGood || g_grid.bytes + 2 * values * sizeof(float) > kGridLimit) return;
+    try {
+      if (g_grid.y_edges.size() <= b) {
+        g_grid.y_edges.resize(b + 1);
+        g_grid.dx.resize(b + 1);
+        g_grid.dy.resize(b + 1);
+      }
+      g_grid.y_edges[b].assign(y_edges, y_edges + n);
+      g_grid.dx[b].assign(dx, dx + values);
+      g_grid.dy[b].assign(dy, dy + values);
+      g_grid.bytes += 2 * values * sizeof(float);
+    } catch (const std::bad_alloc&) {
+      g_grid = SplineGrid{};  // nothing kept: the next image evaluates again
+    }
+  }
+
+ private:
+  void evaluate(const KytSplineSurface& xs, const KytSplineSurface& ys, const float* x_edges,
+                const float* y_edges, int w, int n, float* dx, float* dy, int& status) {
     for (int which = 0; which < 2 && status == kStatusGood; ++which) {
       const KytSplineSurface& f = which == 0 ? xs : ys;
       const int coefficients = std::max(1, (f.num_x_knots - 4) * (f.num_y_knots - 4));
@@ -113,6 +187,8 @@ class Rebinning {
     }
   }
 
+
+ public:
   void start(int& status) {
     IO_WRITE("INFO: Starting to correct data for spatial distortion", status);
     IO_TIMES(time0_, cpu0_, status);
@@ -155,6 +231,7 @@ class Rebinning {
   std::vector<float> x_work_, y_work_;
   std::vector<int> x_intervals_, y_intervals_;
   float time0_ = 0.0f, cpu0_ = 0.0f;
+  bool grid_checked_ = false;
 };
 
 // The fractions of [LOW, HIGH] in output cells LOW_CELL.. (at most four);
@@ -222,6 +299,10 @@ void add_box(int xl, int xr, int yb, int yt, float v, int xmaxdat, int ymaxdat, 
 }
 
 }  // namespace
+
+bool kyt_spatial_grid_was_reused() { return g_grid.reused; }
+
+void kyt_spatial_grid_clear() { g_grid = SplineGrid{}; }
 
 void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
                        int c0, int r0, int c1, int r1, const KytSplineSurface& x_distortion,

@@ -18,6 +18,16 @@
 
 #include "kyt_spline_surface.h"
 
+// Speed: the surfaces' values on the corner grid are kept after a
+// correction; a further correction with the same spline, region, block size
+// and axes (every image of a file series) takes them from there instead of
+// evaluating the surfaces again, with the same result.
+
+// Whether the last correction took every block of the grid from the kept
+// one (for tests and benchmarks), and the kept grid forgotten.
+bool kyt_spatial_grid_was_reused();
+void kyt_spatial_grid_clear();
+
 // Codes: 1 XMAXDAT below 1; 2 YMAXDAT below 1; 5 the X region of interest
 // outside 1..XMAXDAT or reversed; 6 the same in Y.  Interactive (NON_INTERACTIVE
 // false) asks "OVER-LOADED PIXEL VALUE" and the block size (|B| at least 2);

@@ -14,19 +14,6 @@
 
 namespace {
 
-// The answers of the last call, the defaults of the next when a key is
-// missing.
-struct CorrectionAnswers {
-  bool dark_current = false;
-  std::string dark_current_file = "dark_current.bin";
-  bool flat_field = false;
-  std::string flat_field_file = "flat_field.bin";
-  bool scale = false;
-  float scaler = 1000.0f;
-  bool spatial = false;
-  std::string spline_file = "spatial.spline";
-};
-
 void inquire_text(const char* key, std::string& value, int& status) {
   int length = 0, retstat = 0;
   std::string found;
@@ -40,9 +27,9 @@ void save_text(const char* key, const std::string& value, int& status) {
   IO_SET_KEYVALUE(key, static_cast<int>(value.size()), value, retstat, status);
 }
 
-// The eight keys in their order: SAVE writes them, else they are read (a
-// missing key keeps the value).
-void keys(bool save, CorrectionAnswers& v, int& status) {
+}  // namespace
+
+void kyt_correction_keys(bool save, KytCorrectionAnswers& v, int& status) {
   int retstat = 0;
   auto logical = [&](const char* key, bool& value) {
     if (save) IO_SET_LKEYVALUE(key, value, retstat, status);
@@ -62,6 +49,8 @@ void keys(bool save, CorrectionAnswers& v, int& status) {
   logical("SD_CORRECTION", v.spatial);
   text("SD_FILE", v.spline_file);
 }
+
+namespace {
 
 void warning_box(const char* line, int& status) {
   const std::vector<std::string> lines = {line};
@@ -104,33 +93,21 @@ bool read_into_memory(const char* select, std::string file, bool variances_exist
   return data.extent.XNUMDAT > 0 && data.extent.YNUMDAT > 0;
 }
 
-// The spline of the spatial step, with room for 100 knots each way.
-struct SplineStore {
-  static constexpr int kMaxKnots = 100;
-  std::vector<float> xk1 = std::vector<float>(kMaxKnots), yk1 = std::vector<float>(kMaxKnots);
-  std::vector<float> xk2 = std::vector<float>(kMaxKnots), yk2 = std::vector<float>(kMaxKnots);
-  std::vector<float> c1 = std::vector<float>(96 * 96), c2 = std::vector<float>(96 * 96);
-  float xs = 0, ys = 0, xe = 0, ye = 0, grid = 0, xpix = 0, ypix = 0;
-  int nx1 = 0, ny1 = 0, nx2 = 0, ny2 = 0;
-};
-
 void spatial_step(const std::string& spline_file, float overload, DataDescriptor& data,
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
-  std::unique_ptr<SplineStore> spline;
+  std::unique_ptr<KytSplineStore> spline;
   try {
-    spline = std::make_unique<SplineStore>();
+    spline = std::make_unique<KytSplineStore>();
   } catch (const std::bad_alloc&) {
     warning_box("DYNAMIC MEMORY ALLOCATION FAILED", status);
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
-  SplineStore& s = *spline;
+  KytSplineStore& s = *spline;
   prompt({"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
   std::string name = spline_file;
   int code = 0;
-  KYT_IN_SPATIAL(true, SplineStore::kMaxKnots, SplineStore::kMaxKnots, name, code, s.xs, s.ys,
-                 s.xe, s.ye, s.grid, s.xpix, s.ypix, s.nx1, s.ny1, s.xk1.data(), s.yk1.data(),
-                 s.c1.data(), s.nx2, s.ny2, s.xk2.data(), s.yk2.data(), s.c2.data(), status);
+  s.read(name, code, status);
   if (status != kStatusGood) return;
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
@@ -141,8 +118,7 @@ void spatial_step(const std::string& spline_file, float overload, DataDescriptor
   prompt({"CALCULATING CORRECTION TRANSFORMATION", "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},
          status);
   KytComArrays& a = KYT_COM_ARRAYS;
-  const KytSplineSurface x_surface{s.nx1, s.ny1, s.xk1.data(), s.yk1.data(), s.c1.data()};
-  const KytSplineSurface y_surface{s.nx2, s.ny2, s.xk2.data(), s.yk2.data(), s.c2.data()};
+  const KytSplineSurface x_surface = s.x_surface(), y_surface = s.y_surface();
   int block = 160;
   DataExtent& m = memory.extent;
   const DataExtent& e = data.extent;
@@ -165,6 +141,12 @@ void spatial_step(const std::string& spline_file, float overload, DataDescriptor
 }
 
 }  // namespace
+
+void KytSplineStore::read(std::string& file_name, int& return_code, int& status) {
+  KYT_IN_SPATIAL(true, kMaxKnots, kMaxKnots, file_name, return_code, xs, ys, xe, ye, grid, xpix,
+                 ypix, nx1, ny1, xk1.data(), yk1.data(), c1.data(), nx2, ny2, xk2.data(),
+                 yk2.data(), c2.data(), status);
+}
 
 void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool& flat_field,
                         std::string& flat_field_file, bool& scale, float& scaler,
@@ -204,7 +186,7 @@ void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool
 void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescriptor& memory,
                         int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
-  static CorrectionAnswers saved;
+  static KytCorrectionAnswers saved;
   if (st_bad_entry(status, kPos)) return;
   KytComArrays& a = KYT_COM_ARRAYS;
   if (a.XMAXDAT <= 0) return st_set(status, kKytBase + 1, kPos);
@@ -213,8 +195,8 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   int retstat = 0;
   float overload = 100000.0f;
   IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", overload, retstat, status);
-  CorrectionAnswers& v = saved;
-  keys(false, v, status);
+  KytCorrectionAnswers& v = saved;
+  kyt_correction_keys(false, v, status);
 
   KYT_INP_CORRECTION(v.dark_current, v.dark_current_file, v.flat_field, v.flat_field_file,
                      v.scale, v.scaler, v.spatial, v.spline_file, status);
@@ -223,7 +205,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
     return;
   }
   if (status != kStatusGood) return;
-  keys(true, v, status);
+  kyt_correction_keys(true, v, status);
 
   const DataExtent& e = data.extent;
   if (v.dark_current) {

@@ -8,8 +8,40 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kyt_arrays.h"
+#include "kyt_corr_spatial.h"
+
+// The eight answers of the form, with their defaults when a key is missing.
+struct KytCorrectionAnswers {
+  bool dark_current = false;
+  std::string dark_current_file = "dark_current.bin";
+  bool flat_field = false;
+  std::string flat_field_file = "flat_field.bin";
+  bool scale = false;
+  float scaler = 1000.0f;
+  bool spatial = false;
+  std::string spline_file = "spatial.spline";
+};
+
+// The eight keys in their order: SAVE writes them, else they are read (a
+// missing key keeps the value).
+void kyt_correction_keys(bool save, KytCorrectionAnswers& answers, int& status);
+
+// A distortion spline read from its file, with room for 100 knots each way.
+struct KytSplineStore {
+  static constexpr int kMaxKnots = 100;
+  std::vector<float> xk1 = std::vector<float>(kMaxKnots), yk1 = std::vector<float>(kMaxKnots);
+  std::vector<float> xk2 = std::vector<float>(kMaxKnots), yk2 = std::vector<float>(kMaxKnots);
+  std::vector<float> c1 = std::vector<float>(96 * 96), c2 = std::vector<float>(96 * 96);
+  float xs = 0, ys = 0, xe = 0, ye = 0, grid = 0, xpix = 0, ypix = 0;
+  int nx1 = 0, ny1 = 0, nx2 = 0, ny2 = 0;
+  // KYT_IN_SPATIAL of FILE_NAME (no question); RETURN_CODE as there.
+  void read(std::string& file_name, int& return_code, int& status);
+  KytSplineSurface x_surface() const { return {nx1, ny1, xk1.data(), yk1.data(), c1.data()}; }
+  KytSplineSurface y_surface() const { return {nx2, ny2, xk2.data(), yk2.data(), c2.data()}; }
+};
 
 // The form.  CANCEL: the user escape, nothing changed; O.K.: the eight
 // values are the answers.

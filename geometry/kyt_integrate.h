@@ -44,6 +44,14 @@ std::span<const std::string> kyt_integrate_form_help();
 
 struct DataDescriptor;
 
+// The axis of a scan of NUM_BINS bins whose re-binning returned STEP and
+// START (the unit of SCAN_TYPE): bin centres in millimetres (radial, the
+// start not added), degrees (2-theta), inverse nanometres or Angstroms.
+// False, AXIS untouched, for a scan type outside 0..3.
+bool kyt_scan_axis(int scan_type, int num_bins, float step, float start, float* axis);
+// The X label of a scan of SCAN_TYPE ("" outside 0..3).
+std::string kyt_scan_xlabel(int scan_type);
+
 // True, with the warning box "MEMORY DOES NOT EXIST" (when STATUS is good),
 // when the memory arrays of KYT_COM_ARRAYS were not reserved: a result
 // cannot be made there.  The one memory guard: the menus ask it before

@@ -23,6 +23,23 @@ const std::array<std::string, 4> kXLabel = {"Radial Distance (mm)", "2-Theta Ang
 
 }  // namespace
 
+bool kyt_scan_axis(int scan_type, int num_bins, float step, float start, float* axis) {
+  if (scan_type < kScanRadial || scan_type > kScanD) return false;
+  for (int i = 1; i <= num_bins; ++i) {
+    const float centre = (static_cast<float>(i) - 0.5f) * step;
+    float value = centre + start;
+    if (scan_type == kScanRadial) value = centre * 1000.0f;
+    if (scan_type == kScanTwoTheta) value = (centre + start) * kDegrees;
+    axis[i - 1] = value;
+  }
+  return true;
+}
+
+std::string kyt_scan_xlabel(int scan_type) {
+  if (scan_type < kScanRadial || scan_type > kScanD) return "";
+  return kXLabel[static_cast<std::size_t>(scan_type)];
+}
+
 bool kyt_memory_missing(int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   if (a.MDATA != nullptr && a.MXAXIS != nullptr && a.MYAXIS != nullptr) return false;
@@ -77,14 +94,7 @@ bool kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
   IO_FREE(block, free_status);
   if (status != kStatusGood) return false;
 
-  if (scan_type >= kScanRadial && scan_type <= kScanD) {
-    for (int i = 1; i <= num_bins; ++i) {
-      const float centre = (static_cast<float>(i) - 0.5f) * step;
-      float value = centre + start;
-      if (scan_type == kScanRadial) value = centre * 1000.0f;
-      if (scan_type == kScanTwoTheta) value = (centre + start) * kDegrees;
-      a.MXAXIS[i - 1] = value;
-    }
+  if (kyt_scan_axis(scan_type, num_bins, step, start, a.MXAXIS)) {
     const auto k = static_cast<std::size_t>(scan_type);
     memory.TITLE = io_cut(io_trim(current.TITLE) + kSuffix[k], kLabelLength);
     memory.XLABEL = kXLabel[k];

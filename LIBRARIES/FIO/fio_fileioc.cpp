@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <future>
+#include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <vector>
 
 #include "fio_byteorder.h"
 #include "fio_streams.h"
@@ -27,7 +32,75 @@ std::size_t read_bytes(std::FILE* file, void* buffer, std::size_t count) {
   return std::fread(buffer, 1, count, file);
 }
 
+// The file read ahead: its name and its bytes, read by a background task
+// until they are first needed, then kept for every opening of that name
+// until the next read-ahead or the drop.
+struct ReadAhead {
+  std::string path;
+  std::future<std::optional<std::vector<char>>> pending;
+  std::optional<std::vector<char>> bytes;
+  bool memory_stream = false;  // the input stream reads BYTES
+};
+ReadAhead g_read_ahead;
+
+std::optional<std::vector<char>> read_whole_file(const std::string& path) {
+  try {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The input stream over the bytes read ahead for PATH, or null.
+std::FILE* open_read_ahead(const std::string& path) {
+  ReadAhead& r = g_read_ahead;
+  if (r.path.empty() || r.path != path) return nullptr;
+  if (r.pending.valid()) r.bytes = r.pending.get();
+  if (!r.bytes || r.bytes->empty()) return nullptr;
+  std::FILE* file = fmemopen(r.bytes->data(), r.bytes->size(), "r");
+  r.memory_stream = file != nullptr;
+  return file;
+}
+
 }  // namespace
+
+void fio_read_ahead(std::string_view name) {
+  fio_read_ahead_drop();
+  const std::string path(name.substr(0, name.find('\0')));
+  if (path.empty()) return;
+  try {
+    g_read_ahead.pending = std::async(std::launch::async, read_whole_file, path);
+    g_read_ahead.path = path;
+  } catch (...) {
+    // No thread to be had: the file is read when it is opened.
+  }
+}
+
+void fio_read_ahead_drop() {
+  ReadAhead& r = g_read_ahead;
+  // Bytes under an open input stream stay until it is closed.
+  if (r.memory_stream) return;
+  if (r.pending.valid()) r.pending.wait();
+  r.pending = {};
+  r.bytes.reset();
+  r.path.clear();
+}
+
+std::int64_t fio_input_stream_size() {
+  if (!FIO_STREAMS.in_open || FIO_STREAMS.in == nullptr) return -1;
+  if (g_read_ahead.memory_stream && g_read_ahead.bytes)
+    return static_cast<std::int64_t>(g_read_ahead.bytes->size());
+  struct stat st {};
+  if (fstat(fileno(FIO_STREAMS.in), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
 
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id) {
   if (mode < kFioRead || mode > kFioWriteAscii) {
@@ -42,7 +115,8 @@ void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id
   const std::size_t nul = name.find('\0');
   const std::string path(name.substr(0, nul));
   static constexpr const char* kModes[] = {"rb", "wb", "r", "w"};
-  std::FILE* file = std::fopen(path.c_str(), kModes[mode - 1]);
+  std::FILE* file = input ? open_read_ahead(path) : nullptr;
+  if (file == nullptr) file = std::fopen(path.c_str(), kModes[mode - 1]);
   if (file == nullptr) {
     retstat = 3;
     return;
@@ -69,6 +143,7 @@ void FIO_FILECLOSEC(int stream_id, int& retstat) {
     std::fclose(FIO_STREAMS.in);
     FIO_STREAMS.in = nullptr;
     FIO_STREAMS.in_open = false;
+    g_read_ahead.memory_stream = false;
     retstat = 0;
   } else if (stream_id == FIO_STREAMS.out_id) {
     if (!FIO_STREAMS.out_open) {

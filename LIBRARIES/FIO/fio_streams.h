@@ -58,6 +58,17 @@ extern FioStreams FIO_STREAMS;
 
 // ------------------------------------------------------------ stream level
 
+// Read-ahead of a file series: the bytes of NAME are read by a background
+// task while the caller works on; every later opening of NAME for input
+// (until the next read-ahead or the drop) reads them from memory, the same
+// bytes in the same order as from the disk.  A file that cannot be read
+// ahead is opened from the disk as usual.
+void fio_read_ahead(std::string_view name);
+// Forgets the file read ahead (waiting for its task to end).
+void fio_read_ahead_drop();
+// Size in bytes of the open input stream (-1 when unknown).
+std::int64_t fio_input_stream_size();
+
 // Opens NAME (used up to its first NUL) in MODE 1..4.  See RETSTAT above.
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id);
 // Closes the stream of STREAM_ID: 0, 2 when it is not open, 1 for another id.

@@ -20,12 +20,7 @@ FioIqState FIO_IQ_STATE;
 namespace {
 
 // Size in bytes of the open input stream (-1 when unknown).
-std::int64_t input_file_size() {
-  if (!FIO_STREAMS.in_open || FIO_STREAMS.in == nullptr) return -1;
-  struct stat st {};
-  if (fstat(fileno(FIO_STREAMS.in), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
-}
+std::int64_t input_file_size() { return fio_input_stream_size(); }
 
 std::string right(std::int64_t value, int width) {
   char text[32];

@@ -391,3 +391,48 @@ TEST_F(FioStreamsTest, OutputRowsOfARegion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read ahead is read from memory: the same bytes, seeks and size,
+// even after the file on disk has gone; another name, or a dropped
+// read-ahead, opens the disk as usual.
+TEST_F(FioStreamsTest, ReadAheadServesTheSameBytesFromMemory) {
+  std::string bytes(5000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+  const std::string name = file("ahead.raw", bytes);
+  const std::string other = file("other.raw", "xyz");
+  fio_read_ahead(name);
+  // The first opening waits for the bytes; the file is gone only after.
+  int ret = -1, id = 0;
+  FIO_FILEOPENC(name, kFioRead, ret, id);
+  ASSERT_EQ(ret, 0);
+  std::filesystem::remove(name);
+  EXPECT_EQ(fio_input_stream_size(), 5000);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      // Opened again by the same name: still the bytes read ahead.
+      FIO_FILEOPENC(name, kFioRead, ret, id);
+      ASSERT_EQ(ret, 0);
+    }
+    std::vector<char> got(16);
+    int done = 0;
+    FIO_FILEPREADC(id, 0, 16, 16, 0, ret, done, got.data());
+    EXPECT_EQ(done, 16);
+    EXPECT_EQ(std::string(got.begin(), got.end()), bytes.substr(0, 16));
+    FIO_FILEPREADC(id, 4990, 16, 16, 0, ret, done, got.data());
+    EXPECT_EQ(ret, 5);  // fewer bytes than asked at the end
+    EXPECT_EQ(done, 10);
+    EXPECT_EQ(std::string(got.begin(), got.begin() + 10), bytes.substr(4990));
+    FIO_FILECLOSEC(id, ret);
+  }
+  FIO_FILEOPENC(other, kFioRead, ret, id);
+  EXPECT_EQ(ret, 0);
+  EXPECT_EQ(fio_input_stream_size(), 3);
+  FIO_FILECLOSEC(id, ret);
+  fio_read_ahead_drop();
+  FIO_FILEOPENC(name, kFioRead, ret, id);
+  EXPECT_EQ(ret, 3);  // gone from the disk and from memory
+}
+
+}  // namespace

@@ -15,6 +15,24 @@
 #include "offscreen_graphics_test.h"
 #include "temp_file.h"
 
+// A distortion spline file of no distortion, valid over 0..X_END by
+// 0..Y_END, for pixels of 50 x 75 microns.
+inline std::string zero_spline_text(const std::string& x_end, const std::string& y_end) {
+  const std::string knots = " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00"
+                            " 0.5000000E+02\n 0.5000000E+02 0.5000000E+02 0.5000000E+02\n";
+  std::string zeros;
+  for (int k = 0; k < 16; ++k)
+    zeros += std::string(" 0.0000000E+00") + (k % 5 == 4 || k == 15 ? "\n" : "");
+  std::string surface = "    8     8\n" + knots + knots + zeros;
+  surface.insert(0, " ");
+  return "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
+         "  VALID REGION\n"
+         " 0.0000000E+00 0.0000000E+00 " + x_end + " " + y_end + "\n\n"
+         "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
+         " 0.1000000E+04 0.5000000E+02 0.7500000E+02\n\n"
+         "  X-DISTORTION\n" + surface + "\n  Y-DISTORTION\n" + surface;
+}
+
 class GuiSession : public OffscreenGraphicsTest {
  protected:
   void SetUp() override {

@@ -479,21 +479,7 @@ TEST_F(PowderMenu, CorrectionSpatialStepLeavesTheUncorrectedImageInTheMemory) {
   const auto dir = scratch("pd_spline");
   std::filesystem::create_directories(dir);
   const auto spline = dir / "zero.spline";
-  {
-    const std::string knots = " 0.0000000E+00 0.0000000E+00 0.0000000E+00 0.0000000E+00"
-                              " 0.5000000E+02\n 0.5000000E+02 0.5000000E+02 0.5000000E+02\n";
-    std::string zeros;
-    for (int k = 0; k < 16; ++k) zeros += std::string(" 0.0000000E+00") + (k % 5 == 4 || k == 15 ? "\n" : "");
-    std::string surface = "    8     8\n" + knots + knots + zeros;
-    surface.insert(0, " ");
-    std::ofstream(spline) << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n"
-                             "  VALID REGION\n"
-                             " 0.0000000E+00 0.0000000E+00 0.4000000E+02 0.3000000E+02\n\n"
-                             "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n"
-                             " 0.1000000E+04 0.5000000E+02 0.7500000E+02\n\n"
-                             "  X-DISTORTION\n"
-                          << surface << "\n  Y-DISTORTION\n" << surface;
-  }
+  std::ofstream(spline) << zero_spline_text("0.4000000E+02", "0.3000000E+02");
   run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("CORRECTION COMPLETE"), 1);

@@ -77,6 +77,7 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   // leaves; those still to come answer that they are not available yet.
   play({"?", "O.K.", "HELP", "O.K.", "TEST", "EXIT", "SAXS / GISAXS", "EXIT",
         "IMAGE PROCESSING (GENERAL)", "EXIT", "SET-UP", "EXIT", "MACROS / LOG FILE", "EXIT",
+        "FILE SERIES", "EXIT",
         "2-D FITTING", "ON-LINE CRYSTALLOGRAPHY", "KEYBOARD INTERFACE", "EXIT", "EXIT MENU"});
   KYT_GUI(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
@@ -92,6 +93,8 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   EXPECT_EQ(drawn("\"2-D FITTING\""), 1);
   EXPECT_EQ(drawn("\"ON-LINE CRYSTALLOGRAPHY\""), 1);
   EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 2);
+  EXPECT_EQ(drawn("\"FILE SERIES\""), 0);  // the menu opens
+  EXPECT_GE(drawn("SERIES PROCESSING GUI"), 1);
   EXPECT_TRUE(KYT_GUI_STATE.FIRST_INTERFACE == false);  // the keyboard interface
   EXPECT_EQ(drawn("CONTROL TRANSFERRED TO TERMINAL WINDOW"), 1);
   EXPECT_TRUE(wrote("Main menu: ENTER COMMAND"));

@@ -202,3 +202,39 @@ TEST(SpatialCorrectionTest, TypedBlockSizesBelowTwoAreAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A further image with the same spline, region and axes takes the corner
+// grid from the one kept, with exactly the result of a fresh evaluation; a
+// changed coefficient evaluates again.
+TEST(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
+  for (int block : {5, -5}) {
+    ConsoleCapture console;
+    Surface dx = Surface::linear(1.0f, 0.02f, 0.01f);
+    const Surface dy = Surface::linear(0.5f, 0.01f, 0.03f);
+    Images first, again, fresh;
+    for (Images* im : {&first, &again, &fresh})
+      for (int y = 1; y <= kSize; ++y)
+        for (int x = 1; x <= kSize; ++x) im->in(x, y) = static_cast<float>(x * 7 + y * y);
+    int status = kStatusGood;
+    kyt_spatial_grid_clear();
+    correct(first, dx, dy, block, 1, 1, kSize, kSize, status);
+    EXPECT_FALSE(kyt_spatial_grid_was_reused());
+    correct(again, dx, dy, block, 1, 1, kSize, kSize, status);
+    EXPECT_TRUE(kyt_spatial_grid_was_reused()) << block;
+    kyt_spatial_grid_clear();
+    correct(fresh, dx, dy, block, 1, 1, kSize, kSize, status);
+    ASSERT_EQ(status, kStatusGood);
+    EXPECT_EQ(again.out, fresh.out) << block;
+    EXPECT_EQ(first.out, fresh.out) << block;
+
+    dx.coefficients[5] += 0.25f;
+    Images changed = first;
+    correct(changed, dx, dy, block, 1, 1, kSize, kSize, status);
+    EXPECT_FALSE(kyt_spatial_grid_was_reused());
+    EXPECT_NE(changed.out, fresh.out) << block;
+  }
+}
+
+}  // namespace

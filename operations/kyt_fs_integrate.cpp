@@ -1,0 +1,474 @@
+// INTEGRATE of the FILE SERIES menu: every image of a series corrected,
+// masked and integrated to one scan, row k of the result from file k.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fio.h"
+#include "gs.h"
+#include "io.h"
+#include "kyt_cake.h"
+#include "kyt_corr_spatial.h"
+#include "kyt_file_series.h"
+#include "kyt_geometry.h"
+#include "kyt_gui_correction.h"
+#include "kyt_integrate.h"
+#include "ma.h"
+
+namespace {
+
+constexpr const char* kPos = "Subroutine KYT_FSINTEGRATE V0.7";
+
+// What the command keeps from one use to the next during the run.
+struct FsIntegrateValues {
+  float x_beam = 512.0f, y_beam = 512.0f;  // pixel coordinates
+  float distance = 0.315f;                 // metres
+  float wavelength = 0.0f;
+  float tilt_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f;
+  int scan_type = kScanTwoTheta;
+  float maximum_d = 20.0f;  // Angstroms
+  bool conserve = false;
+  bool polarise = true;
+  float polarisation = 0.99f;
+  bool geometric = true;
+  int correction_type = 1;
+  float maximum_multiplier = 10.0f;
+  std::string format;
+  KytCorrectionAnswers corrections;
+  bool save = true;
+  std::string save_extension = "int";
+  // The integration form's answers.
+  float outer_limit = 0.0f, maximum_angle = 0.0f;
+  int bins = 0;
+};
+FsIntegrateValues g_values;
+
+void show_prompt(const std::vector<std::string>& lines, int& status) {
+  const int n = static_cast<int>(lines.size());
+  GS_FPROMPT(n, n, lines, status);
+  GS_UPDATE(status);
+}
+
+void warning_box(const std::string& line, int& status) {
+  const std::vector<std::string> lines = {line};
+  GS_FWARNING(1, 1, lines, status);
+}
+
+// A work array; false, with the warning box TEXT and the status good, when
+// it cannot be had.
+bool reserve(std::vector<float>& array, std::size_t n, const char* text, int& status) {
+  try {
+    if (n == 0) throw std::bad_alloc();
+    array.assign(n, 0.0f);
+    return true;
+  } catch (const std::bad_alloc&) {
+    warning_box(text, status);
+    return false;
+  }
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string without_dot(const std::string& extension) {
+  std::string e = io_trim(extension);
+  while (!e.empty() && e.front() == '.') e.erase(0, 1);
+  return e;
+}
+
+// One spelling of a file's path for comparing names.
+std::string path_key(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(io_trim(name), error);
+  if (error) p = io_trim(name);
+  return p.lexically_normal().string();
+}
+
+// A correction image (dark current or flat field) read by name through the
+// memory's axes, title, labels and pixel sizes into IMAGE (declared like
+// the program arrays).  0 read with the first image's size NX x NY; 1 not
+// read (warning box NOT_READ); 2 of another size (warning box WRONG_SIZE).
+int correction_image(const std::string& file, int nx, int ny, DataDescriptor& memory,
+                     std::vector<float>& image, const char* not_read, const char* wrong_size,
+                     int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  int xnum = 0, ynum = 0;
+  if (!kyt_series_input(file, a.XMAXDAT, a.YMAXDAT, image.data(), a.MXAXIS, a.MYAXIS, memory,
+                        xnum, ynum, status)) {
+    warning_box(not_read, status);
+    return 1;
+  }
+  if (xnum != nx || ynum != ny) {
+    warning_box(wrong_size, status);
+    return 2;
+  }
+  return 0;
+}
+
+// The answers given before the loop, with the values they need.
+struct Setup {
+  std::vector<float> dark, flat;
+  std::unique_ptr<KytSplineStore> spline;
+  float overload = 100000.0f;
+};
+
+// Spatial correction of the current image's defined size into the memory.
+void correct_spatial(const KytSplineStore& s, float overload, DataDescriptor& data,
+                     DataDescriptor& memory, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent& m = memory.extent;
+  int block = 40;
+  KYT_CORR_SPATIAL(false, true, s.xs, s.ys, s.xe, s.ye, s.xpix, s.ypix, s.x_surface(),
+                   s.y_surface(), a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA, 1, 1,
+                   data.extent.XNUMDAT, data.extent.YNUMDAT, block, overload, a.MXAXIS, a.MYAXIS,
+                   a.MDATA, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, status);
+  if (status != kStatusGood) return;
+  m.XNUMDAT = m.XENDELM;
+  m.YNUMDAT = m.YENDELM;
+  memory.DEFINED = true;
+}
+
+// The corrections switched on, applied to the current image (the first
+// when FIRST).
+void apply_corrections(const Setup& setup, bool first, DataDescriptor& data,
+                       DataDescriptor& memory, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const int nx = data.extent.XNUMDAT, ny = data.extent.YNUMDAT;
+  if (!setup.dark.empty()) {
+    IO_WRITE(first ? "INFO: Subtraction dark current" : "INFO: Subtracting dark current image",
+             status);
+    MA_RSUBTRACT(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, setup.dark.data(), a.XMAXDAT, a.YMAXDAT,
+                 a.DATA, status);
+  }
+  if (!setup.flat.empty()) {
+    IO_WRITE("INFO: Applying flat-field correction", status);
+    MA_RMULTIPLY(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, setup.flat.data(), a.XMAXDAT, a.YMAXDAT,
+                 a.DATA, status);
+  }
+  if (setup.spline) {
+    if (first) {
+      show_prompt({"1ST IMAGE: CORRECTING SPATIAL DISTORTION"}, status);
+      IO_WRITE("INFO: 1st image: Spatial distortion correction", status);
+    } else {
+      show_prompt({"CORRECTING SPATIAL DISTORTION"}, status);
+      IO_WRITE("INFO: Applying spatial distortion correction", status);
+    }
+    correct_spatial(*setup.spline, setup.overload, data, memory, status);
+  }
+}
+
+// The corrections: form, keys, correction images and spline.  False when
+// the run ends here (status good after a cancellation or a warning).
+bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& setup,
+                        int& status) {
+  FsIntegrateValues& v = g_values;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  KytCorrectionAnswers& c = v.corrections;
+  kyt_correction_keys(false, c, status);
+  KYT_INP_CORRECTION(c.dark_current, c.dark_current_file, c.flat_field, c.flat_field_file,
+                     c.scale, c.scaler, c.spatial, c.spline_file, status);
+  if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+  if (status != kStatusGood) return false;
+  kyt_correction_keys(true, c, status);
+  const int nx = data.extent.XNUMDAT, ny = data.extent.YNUMDAT;
+  const std::size_t elements = static_cast<std::size_t>(a.XMAXDAT) * a.YMAXDAT;
+
+  if (c.dark_current) {
+    if (!reserve(setup.dark, elements, "PROBLEM ALLOCATING MEMORY FOR DARK CURRENT IMAGE", status))
+      return false;
+    show_prompt({"INPUT OF DARK CURRENT IMAGE"}, status);
+    IO_SLEEP(1.0f, status);
+    IO_WRITE("INFO: Input of dark current image", status);
+    const int got = correction_image(c.dark_current_file, nx, ny, memory, setup.dark,
+                                     "PROBLEM INPUTTING THE DARK CURRENT IMAGE",
+                                     "THE DARK CURRENT IMAGE IS THE WRONG SIZE", status);
+    if (got == 2) return false;
+    if (got == 1) setup.dark.clear();
+    if (got == 0) GS_BACKGROUND(status);
+  }
+  if (c.flat_field) {
+    if (!reserve(setup.flat, elements, "PROBLEM ALLOCATING MEMORY FOR FLAT-FIELD IMAGE", status))
+      return false;
+    show_prompt({"INPUT OF FLAT-FIELD IMAGE"}, status);
+    IO_SLEEP(1.0f, status);
+    IO_WRITE("INFO: Input of flat-field image", status);
+    const int got = correction_image(c.flat_field_file, nx, ny, memory, setup.flat,
+                                     "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
+                                     "THE FLAT-FIELD IMAGE IS THE WRONG SIZE", status);
+    if (got == 2) return false;
+    if (got == 1) setup.flat.clear();
+    if (got == 0) {
+      GS_BACKGROUND(status);
+      show_prompt({"CALCULATING SCALED INVERSE OF FLAT-FIELD"}, status);
+      int zeros = 0;
+      MA_POWER(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, -1.0f, setup.flat.data(), zeros, status);
+      const bool had_zeros = zeros == 2;
+      if (had_zeros) {
+        warning_box("THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS", status);
+        const std::vector<std::string> p = {"Enter maximum value to increase intensity"};
+        const std::vector<std::string> h = {"Enter real number within given range"};
+        GS_INPR(true, 0.001f, 1.7e10f, true, "MAXIMUM MULTIPLER FOR FLAT-FIELD CORRECTION", 1, p,
+                1, h, v.maximum_multiplier, status);
+        if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+        if (status != kStatusGood) return false;
+      }
+      if (c.scale) MA_RCMULT(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, c.scaler, setup.flat.data(), status);
+      if (had_zeros)
+        MA_THRESHOLD(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, false, true, 0.0f, v.maximum_multiplier,
+                     setup.flat.data(), status);
+    }
+  }
+  if (c.spatial) {
+    try {
+      setup.spline = std::make_unique<KytSplineStore>();
+    } catch (const std::bad_alloc&) {
+      warning_box("SPATIAL DISTORTION: MEMORY ALLOCATION FAILED", status);
+      return false;
+    }
+    std::string name = c.spline_file;
+    int code = 0;
+    setup.spline->read(name, code, status);
+    if (status != kStatusGood || code != 0) {
+      if (status != kStatusGood) ST_DEF_SYSTEM(status);
+      warning_box("PROBLEM WITH SPATIAL DISTORTION FILE", status);
+      return false;
+    }
+  }
+  apply_corrections(setup, true, data, memory, status);
+  if (setup.spline && status == kStatusGood) {
+    data.X_PIXEL_SIZE = setup.spline->xpix;
+    data.Y_PIXEL_SIZE = setup.spline->ypix;
+  }
+  return status == kStatusGood;
+}
+
+// The scan files: whether to save, the format and the extension.  False
+// when the run ends here (status good).
+bool set_up_saving(const KytFileSeries& series, int& status) {
+  FsIntegrateValues& v = g_values;
+  int retstat = 0;
+  IO_INQ_LKEYVALUE("FS_INT_SAVE_1D", v.save, retstat, status);
+  std::string text;
+  int length = 0;
+  IO_INQ_KEYVALUE("FS_INT_SAVE_EXT", length, text, retstat, status);
+  if (retstat == 0 && !io_trim(text).empty()) v.save_extension = io_cut(io_trim(text), 80);
+  GS_BACKGROUND(status);
+  const std::vector<std::string> p = {"\"YES\", to save scans in output files"};
+  const std::vector<std::string> h = {"Click \"YES\" or \"NO\""};
+  bool save = v.save;
+  GS_INPL(true, 0, 1, true, "SAVE EACH INTEGRATED SCAN TO FILE", 1, p, 1, h, save, status);
+  auto ended = [&]() {
+    if (status == kStatusUserEscape) {
+      ST_DEF_SYSTEM(status);
+      return true;
+    }
+    if (status != kStatusGood) {
+      ST_DEF_SYSTEM(status);
+      warning_box("PROBLEM IN FORM INPUT", status);
+      return true;
+    }
+    return false;
+  };
+  if (ended()) return false;
+  v.save = save;
+  IO_SET_LKEYVALUE("FS_INT_SAVE_1D", v.save, retstat, status);
+  if (!v.save) return true;
+  FIO_INP_OUTPUT(v.format, status);
+  if (ended()) return false;
+  // The scans never take the images' own extension.
+  const std::string image_extension = lower(series.image_extension());
+  for (;;) {
+    std::string extension = v.save_extension;
+    const std::vector<std::string> ep = {"Choose file extension for output files for 1-D scans"};
+    const std::vector<std::string> eh = {"Enter short character string"};
+    GS_INPC(true, "1-D SCAN OUTPUT FILE EXTENSION", 1, ep, 1, eh, 1, extension, status);
+    if (ended()) return false;
+    if (!without_dot(extension).empty() && lower(without_dot(extension)) != image_extension) {
+      v.save_extension = io_cut(io_trim(extension), 80);
+      break;
+    }
+    warning_box("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES", status);
+  }
+  int r = 0;
+  IO_SET_KEYVALUE("FS_INT_SAVE_EXT", static_cast<int>(v.save_extension.size()), v.save_extension,
+                  r, status);
+  return true;
+}
+
+}  // namespace
+
+void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+                     int& status) {
+  if (st_bad_entry(status, kPos)) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
+  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+  if (kyt_memory_missing(status)) return;
+  FsIntegrateValues& v = g_values;
+  bool defined = false;
+  KYT_INQ_GEOMETRY(defined, v.x_beam, v.y_beam, v.distance, v.wavelength, v.tilt_rotation,
+                   v.tilt_angle, v.detector_rotation, status);
+
+  KytFileSeries series;
+  int retstat = 0;
+  KYT_DEF_FS(true, flags.VARIANCES_EXIST, data, series, retstat, status);
+  if (retstat != 0 || status != kStatusGood) return;
+  data.DEFINED = true;
+  const int n = series.count();
+  if (n > a.YMAXDAT) {
+    IO_WRITE("WARNING: More files in the series than rows in the program arrays", status);
+    const std::vector<std::string> lines = {"MORE FILES IN THE SERIES THAN ROWS IN",
+                                            "THE PROGRAM ARRAYS: " + std::to_string(n) +
+                                                " FILES, " + std::to_string(a.YMAXDAT) + " ROWS"};
+    GS_FWARNING(2, 2, lines, status);
+    return;
+  }
+  const std::string title = series.title(status);
+  Setup setup;
+  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", setup.overload, retstat, status);
+  if (!set_up_corrections(data, memory, setup, status)) return;
+
+  // The mask of the program arrays is used as it stands.
+  IO_WRITE("INFO: The current mask is used as it is: masked pixels are left out of every scan",
+           status);
+
+  // The integration parameters, over the region of the first image.
+  int retstat2 = 0;
+  IO_INQ_IKEYVALUE("SCAN_TYPE", v.scan_type, retstat2, status);
+  IO_INQ_RKEYVALUE("MAXIMUM_D", v.maximum_d, retstat2, status);
+  const DataExtent region = data.extent;
+  float bin_width = 0.0f, maximum_q = 0.0f;
+  KYT_INQ_INTEGRATE(a.XMAXDAT, a.YMAXDAT, region.XNUMDAT, region.YNUMDAT, region.XSTRELM,
+                    region.YSTRELM, region.XENDELM, region.YENDELM, data.X_PIXEL_SIZE,
+                    data.Y_PIXEL_SIZE, v.distance, v.wavelength, v.x_beam, v.y_beam,
+                    v.tilt_rotation, v.tilt_angle, v.outer_limit, v.scan_type, v.maximum_d,
+                    v.conserve, v.polarise, v.polarisation, v.geometric, v.maximum_angle, v.bins,
+                    v.correction_type, bin_width, maximum_q, status);
+  if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+  if (status != kStatusGood) return;
+  IO_SET_IKEYVALUE("SCAN_TYPE", v.scan_type, retstat2, status);
+  IO_SET_RKEYVALUE("MAXIMUM_D", v.maximum_d, retstat2, status);
+  if (!set_up_saving(series, status)) return;
+
+  const float xpix = data.X_PIXEL_SIZE, ypix = data.Y_PIXEL_SIZE;
+  const int bins = std::clamp(v.bins, 1, a.XMAXDAT);
+  std::vector<float> work, scans;
+  if (!reserve(work, static_cast<std::size_t>(bins), "INTEGRATION WORK ARRAY: MEMORY ALLOCATION FAILED",
+               status))
+    return;
+  if (!reserve(scans, static_cast<std::size_t>(bins) * static_cast<std::size_t>(std::max(n, 0)),
+               "OUTPUT SCANS WORK ARRAY: MEMORY ALLOCATION FAILED", status))
+    return;
+
+  // Every file the run reads: no scan is written over one of them.
+  std::set<std::string> inputs;
+  for (int k = 0; k < n; ++k) {
+    std::string name;
+    int quiet = kStatusGood;
+    if (series.name(series.number(k), name, quiet)) inputs.insert(path_key(name));
+  }
+  const KytCorrectionAnswers& c = v.corrections;
+  if (c.dark_current) inputs.insert(path_key(c.dark_current_file));
+  if (c.flat_field) inputs.insert(path_key(c.flat_field_file));
+  if (c.spatial) inputs.insert(path_key(c.spline_file));
+
+  GS_BACKGROUND(status);
+  show_prompt({"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
+  const bool corrected_sizes = !setup.dark.empty() || !setup.flat.empty();
+  const int first_x = region.XNUMDAT, first_y = region.YNUMDAT;
+  KytSeriesReadAhead ahead;
+  ahead.start(series, 1, status);
+  for (int k = 0; k < n && status == kStatusGood; ++k) {
+    std::string name;
+    const bool named = series.name(series.number(k), name, status);
+    // The first image was input and corrected at the set-up.
+    bool have = k == 0;
+    if (k >= 1 && named) {
+      show_prompt({"INPUTTING FILE:", io_cut(name, 80)}, status);
+      data.DEFINED = false;
+      int xnum = 0, ynum = 0;
+      const bool read = kyt_series_input(name, a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS,
+                                         data, xnum, ynum, status);
+      ahead.start(series, k + 1, status);
+      // The region chosen on the first image must lie in every image; the
+      // correction images fit only images of the first one's size.
+      bool fits = read && xnum >= region.XENDELM && ynum >= region.YENDELM;
+      if (read && corrected_sizes) fits = fits && xnum == first_x && ynum == first_y;
+      if (read && !fits)
+        kyt_series_same_size(name, xnum, ynum, first_x, first_y, status);
+      if (fits) {
+        data.extent.XNUMDAT = xnum;
+        data.extent.YNUMDAT = ynum;
+        data.DEFINED = true;
+        apply_corrections(setup, false, data, memory, status);
+      }
+      have = fits;
+    }
+    float* row = scans.data() + static_cast<std::size_t>(k) * bins;
+    if (!have) {
+      kyt_series_not_input(name, status);
+      std::fill_n(row, bins, 0.0f);
+      continue;
+    }
+    show_prompt({"INTEGRATING DATA"}, status);
+    IO_WRITE("INFO: Integrating data", status);
+    const float* image = setup.spline ? a.MDATA : a.DATA;
+    float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
+    KYT_CAL2_CAKE(a.XMAXDAT, a.YMAXDAT, region.XSTRELM, region.YSTRELM, region.XENDELM,
+                  region.YENDELM, image, a.MASK, v.conserve, v.scan_type, v.maximum_d, xpix,
+                  ypix, v.distance, v.wavelength, v.x_beam, v.y_beam, 0.0f, 360.0f, 0.0f,
+                  v.outer_limit, v.tilt_rotation, v.tilt_angle, bins, 1, v.polarise,
+                  v.polarisation, v.correction_type, bins, 1, bins, 1, azimuth_width, step,
+                  start, work.data(), row, status);
+    if (status != kStatusGood) break;
+    if (kyt_scan_axis(v.scan_type, bins, step, start, a.MXAXIS))
+      data.XLABEL = kyt_scan_xlabel(v.scan_type);
+    data.ZLABEL = "Intensity";
+    GS_XYSGRAPH(bins, 1, bins, a.MXAXIS, row, name, data.XLABEL, "Intensity", status);
+    GS_UPDATE(status);
+    if (v.save) {
+      std::string output;
+      int r = 0;
+      IO_FILEEXTENSION(name, without_dot(v.save_extension), r, output, status);
+      if (inputs.count(path_key(output)) != 0) {
+        IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " +
+                     output,
+                 status);
+      } else {
+        IO_WRITE("INFO: Saving 1-D scan to file:", status);
+        IO_WRITE(output, status);
+        // The writers that take a name chosen beforehand write OUTPUT.
+        std::string written = output;
+        FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row,
+                    nullptr, data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false,
+                    v.wavelength, v.distance, step, step, written, r, status);
+      }
+    }
+  }
+  if (status != kStatusGood) return;
+
+  // The result.
+  MA_RCOPY(bins, n, scans.data(), 1, 1, bins, n, a.XMAXDAT, a.YMAXDAT, a.DATA, status);
+  if (status != kStatusGood) return;
+  std::copy_n(a.MXAXIS, bins, a.XAXIS);
+  if (memory.extent.XNUMDAT > 0)
+    KYT_AXES(a.XMAXDAT, std::min(memory.extent.XNUMDAT, a.XMAXDAT), 0.5f, 1.0f, a.MXAXIS, status);
+  KYT_AXES(a.YMAXDAT, n, 0.5f, 1.0f, a.YAXIS, status);
+  data.YLABEL = "Scan Number";
+  data.extent = DataExtent{bins, n, 1, 1, bins, n};
+  data.DEFINED = true;
+  data.TITLE = title;
+  data.X_PIXEL_SIZE = xpix;
+  data.Y_PIXEL_SIZE = ypix;
+  KYT_SET_GEOMETRY(true, v.x_beam, v.y_beam, v.distance, v.wavelength, v.tilt_rotation,
+                   v.tilt_angle, v.detector_rotation, status);
+}
+
+void kyt_fs_integrate_new_run() { g_values = FsIntegrateValues{}; }

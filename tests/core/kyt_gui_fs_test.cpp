@@ -1,0 +1,465 @@
+// The FILE SERIES menu and its series commands, played from macros on the
+// off-screen window over series of TIFF files laid out byte by byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "../FIO/tiff_bytes.h"
+#include "gui_session.h"
+
+namespace {
+
+class FileSeriesMenu : public GuiSession {
+ protected:
+  void SetUp() override {
+    GuiSession::SetUp();
+    if (HasFatalFailure()) return;
+    arrays(40, 30);
+    kyt_file_series_new_run();
+    dir_ = scratch("fs_series");
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    GuiSession::TearDown();
+  }
+  // The name of file NUMBER of the series "a_NNN.tif".
+  std::string file(int number, const char* ext = "tif") const {
+    char name[32];
+    std::snprintf(name, sizeof name, "a_%03d.%s", number, ext);
+    return (dir_ / name).string();
+  }
+  // A 16-bit TIFF of W x H with the values V (top row first).
+  void write(const std::string& name, int w, int h, const std::vector<std::int64_t>& v) {
+    std::ofstream out(name, std::ios::binary);
+    out << tiff_image(false, w, h, 16, v, 0);
+  }
+  void write_constant(int number, int w, int h, std::int64_t value) {
+    write(file(number), w, h, std::vector<std::int64_t>(static_cast<std::size_t>(w) * h, value));
+  }
+  // The series definition in a macro: first file (its TIFF region form
+  // accepted) accepted, last file, step.
+  static std::vector<std::string> series(const std::string& first, const std::string& last,
+                                         const std::string& step) {
+    return {first, "O.K.", "YES", last, step};
+  }
+  void run(std::vector<std::string> lines) {
+    lines.push_back("EXIT");
+    play(lines);
+    KYT_GUI_FS(session_, status);
+  }
+  float at(int x, int y) const {
+    return KYT_COM_ARRAYS.DATA[ma_index(x, y, KYT_COM_ARRAYS.XMAXDAT)];
+  }
+  int count_output(const std::string& text) const {
+    const std::string out = console.output();
+    int n = 0;
+    for (std::size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+    return n;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileSeriesMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
+  run({"DISPLAY", "OUTPUT", "PRINT", "?", "O.K.", "HELP", "O.K."});
+  EXPECT_EQ(status, ST_GOOD());
+  for (const char* line : {"WELCOME TO THE FILE", "SERIES PROCESSING GUI",
+                           "\"AVERAGE\" a file series", "or create a \"COMPOSITE\"", "image"})
+    EXPECT_GE(drawn(line), 1) << line;
+  EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
+  EXPECT_EQ(drawn("INTEGRATE: Integrate n * 2-D regions to choice of n * 1-D scans"), 1);
+  EXPECT_EQ(drawn("                       Series Processing Graphical Menu"), 1);
+  EXPECT_EQ(kyt_gui_fs_help_text().size(), 72u);
+  EXPECT_EQ(kyt_gui_fs_frame().items.size(), 13u);
+  EXPECT_EQ(kyt_gui_roi_help_text().size(), 35u);
+}
+
+// A cancelled first-file selection returns to the menu with a good status
+// and nothing defined, for every series command.
+TEST_F(FileSeriesMenu, CancelledSeriesEndsEachCommandQuietly) {
+  run({"AVERAGE", "\\\\", "SUMMATION", "\\\\", "COMPOSITE", "\\\\", "INPUT (1-D)", "\\\\",
+       "INTEGRATE", "\\\\"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(data_.DEFINED);
+}
+
+// AVERAGE of three with the second missing: (first + third) / 2, the
+// warning and the count; SUMMATION of one file leaves it unchanged.
+TEST_F(FileSeriesMenu, AverageLeavesOutAMissingFile) {
+  const int w = 4, h = 3;
+  for (int k : {1, 3}) {
+    std::vector<std::int64_t> v(w * h);
+    for (int i = 0; i < w * h; ++i) v[i] = 100 * k + i;
+    write(file(k), w, h, v);
+  }
+  std::vector<std::string> m = {"AVERAGE"};
+  for (const auto& l : series(file(1), file(3), "1")) m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
+  EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2"));
+  EXPECT_EQ(data_.TITLE, "a_001.tif to a_003.tif");
+  EXPECT_EQ(roi().XNUMDAT, w);
+  EXPECT_EQ(roi().YNUMDAT, h);
+  // Pixel i of either file holds 100 k + i: the mean is 200 + i.
+  std::vector<float> values;
+  for (int y = 1; y <= h; ++y)
+    for (int x = 1; x <= w; ++x) values.push_back(at(x, y));
+  std::sort(values.begin(), values.end());
+  for (int i = 0; i < w * h; ++i) EXPECT_FLOAT_EQ(values[i], 200.0f + float(i)) << i;
+
+  console.clear();
+  m = {"SUMMATION"};
+  for (const auto& l : series(file(3), file(3), "1")) m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("INFO: Number of correctly input images =      1"));
+  float total = 0.0f;
+  for (int y = 1; y <= h; ++y)
+    for (int x = 1; x <= w; ++x) total += at(x, y);
+  EXPECT_FLOAT_EQ(total, float(300 * w * h + (w * h - 1) * w * h / 2));
+}
+
+// A later image of another size counts as not input; answering anything
+// but YES to "FILE O.K." brings the first-file selection back.
+TEST_F(FileSeriesMenu, AnImageOfAnotherSizeIsNotAdded) {
+  write_constant(1, 4, 3, 10);
+  write_constant(2, 3, 2, 1000);
+  write_constant(3, 4, 3, 30);
+  run({"SUMMATION", file(1), "O.K.", "NO", file(1), "O.K.", "YES", file(3), "1"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count_output("INFO: Input " + file(1)), 0);  // the first file is no "further" file
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
+  EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2")) << console.output();
+  for (int y = 1; y <= 3; ++y)
+    for (int x = 1; x <= 4; ++x) EXPECT_FLOAT_EQ(at(x, y), 40.0f) << x << "," << y;
+}
+
+// The series' file numbers for a step and a direction.
+TEST_F(FileSeriesMenu, StepAndDirectionPickTheFiles) {
+  struct Case {
+    int first, last;
+    const char* step;
+    std::vector<float> rows;  // the constant of each file read, in order
+  };
+  const std::vector<Case> cases = {{1, 10, "3", {1, 4, 7, 10}},
+                                   {1, 10, "4", {1, 5, 9}},
+                                   {10, 1, "1", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+                                   {10, 1, "3", {10, 7, 4, 1}}};
+  for (int k = 1; k <= 10; ++k) write_constant(k, 3, 2, k);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " from " + std::to_string(c.first));
+    std::vector<std::string> m = {"INPUT (1-D)"};
+    for (const auto& l : series(file(c.first), file(c.last), c.step)) m.push_back(l);
+    m.push_back("1");  // the row
+    console.clear();
+    run(m);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(roi().YNUMDAT, int(c.rows.size()));
+    EXPECT_EQ(data_.YLABEL, "Scan Number");
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      EXPECT_FLOAT_EQ(at(1, int(r) + 1), c.rows[r]) << r;
+      EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.YAXIS[r], float(r) + 0.5f);
+    }
+  }
+}
+
+// INPUT (1-D) takes the same row of every file; a missing file gives a
+// zero row; more files than rows are refused before a second file is read.
+TEST_F(FileSeriesMenu, InputOneDimensionalRows) {
+  const int w = 5, h = 4;
+  for (int k : {1, 2, 4}) {
+    std::vector<std::int64_t> v(w * h);
+    for (int i = 0; i < w * h; ++i) v[i] = 100 * k + i;
+    write(file(k), w, h, v);
+  }
+  run({"INPUT (1-D)", file(1), "O.K.", "YES", file(4), "1", "3"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(roi().XNUMDAT, w);
+  ASSERT_EQ(roi().YNUMDAT, 4);
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
+  for (int x = 1; x <= w; ++x) {
+    // The same pixel of each file: 100 k apart; neighbours 1 apart.
+    EXPECT_FLOAT_EQ(at(x, 2) - at(x, 1), 100.0f);
+    EXPECT_FLOAT_EQ(at(x, 4) - at(x, 1), 300.0f);
+    EXPECT_FLOAT_EQ(at(x, 3), 0.0f);
+    if (x > 1) {
+      EXPECT_FLOAT_EQ(at(x, 1) - at(x - 1, 1), 1.0f);
+    }
+  }
+
+  // 31 files for 30 rows.
+  for (int k = 1; k <= 31; ++k) write_constant(k, 2, 2, k);
+  console.clear();
+  run({"INPUT (1-D)", file(1), "O.K.", "YES", file(31), "1"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("WARNING: More files in the series than rows in the program arrays"));
+  EXPECT_FALSE(wrote("INFO: Input " + file(2)));
+}
+
+// COMPOSITE of 16: 3 per row, re-bin 3, 6 rows of tiles, the first image
+// top left; tiles are block means; axes step 1 / f.
+TEST_F(FileSeriesMenu, CompositeOfSixteen) {
+  for (int k = 1; k <= 16; ++k) write_constant(k, 6, 6, k);
+  std::vector<std::string> m = {"COMPOSITE"};
+  for (const auto& l : series(file(1), file(16), "1")) m.push_back(l);
+  for (const char* l : {"SUBTRACT", "NO", "ROI", "NO", "O.K."}) m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(roi().XNUMDAT, 6);   // 3 tiles of 2
+  EXPECT_EQ(roi().YNUMDAT, 12);  // 6 rows of 2
+  EXPECT_EQ(data_.TITLE, "a_001.tif to a_016.tif");
+  for (int t = 0; t < 18; ++t) {
+    const int x = 1 + (t % 3) * 2, y = 1 + (5 - t / 3) * 2;
+    const float expected = t < 16 ? float(t + 1) : 0.0f;
+    EXPECT_FLOAT_EQ(at(x, y), expected) << t;
+    EXPECT_FLOAT_EQ(at(x + 1, y + 1), expected) << t;
+  }
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.XAXIS[0], 0.0f);
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.XAXIS[1], 1.0f / 3.0f);
+}
+
+// COMPOSITE of 2: one per row, re-bin 1; a background subtracted from
+// each; NO to bigger arrays ends it with the first image current; YES
+// makes the arrays exactly the mosaic's size.
+TEST_F(FileSeriesMenu, CompositeBackgroundAndBiggerArrays) {
+  write_constant(1, 20, 20, 50);
+  write_constant(2, 20, 20, 70);
+  write(file(9, "tif"), 20, 20, std::vector<std::int64_t>(400, 5));
+  std::vector<std::string> m = {"COMPOSITE"};
+  for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
+  for (const char* l : {"ROI", "NO", "O.K."}) m.push_back(l);
+  for (const std::string& l : {file(9), std::string("O.K."), std::string("YES")})
+    m.push_back(l);  // the background, its region form, FILE O.K.
+  std::vector<std::string> refused = m;
+  refused.push_back("NO");
+  run(refused);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("INFO: Required size for internal arrays =     20 *     40 pixels"));
+  EXPECT_EQ(KYT_COM_ARRAYS.YMAXDAT, 30);
+  EXPECT_EQ(roi().YNUMDAT, 20);
+  EXPECT_FLOAT_EQ(at(1, 1), 50.0f);
+
+  m.push_back("YES");
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // Exactly the mosaic: narrower than before in X.
+  EXPECT_EQ(KYT_COM_ARRAYS.XMAXDAT, 20);
+  EXPECT_EQ(KYT_COM_ARRAYS.YMAXDAT, 40);
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_FLOAT_EQ(at(1, 40), 45.0f);  // first image, top
+  EXPECT_FLOAT_EQ(at(20, 21), 45.0f);
+  EXPECT_FLOAT_EQ(at(1, 20), 65.0f);
+  EXPECT_FLOAT_EQ(at(20, 1), 65.0f);
+  // The menu goes on with the new dimensions.
+  screen->wipe();
+  run({});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_GE(drawn("a_001.tif to a_002.tif"), 1);
+}
+
+class FileSeriesIntegrate : public FileSeriesMenu {
+ protected:
+  void SetUp() override {
+    FileSeriesMenu::SetUp();
+    if (HasFatalFailure()) return;
+    int retstat = 0;
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 8.0f, retstat, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 6.0f, retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, retstat, status);
+  }
+  // INTEGRATE of FIRST .. LAST with STEP: corrections off, geometry as
+  // stored, 2-theta without polarisation or geometric correction, BINS bins;
+  // SAVE the answers of the saving questions.
+  std::vector<std::string> integrate(const std::string& first, const std::string& last,
+                                     const std::string& step, int bins,
+                                     const std::vector<std::string>& save) {
+    std::vector<std::string> m = {"INTEGRATE"};
+    for (const auto& l : series(first, last, step)) m.push_back(l);
+    for (const std::string& l : std::vector<std::string>{"O.K.", "O.K.", "POLARISATION", "NO",
+                                                         "GEOMETRY COR.", "NO", "SCAN BINS",
+                                                         std::to_string(bins), "O.K."})
+      m.push_back(l);
+    for (const auto& l : save) m.push_back(l);
+    return m;
+  }
+  // Row Y of the result: every bin either VALUE or empty (0.0), most filled.
+  void expect_row(int y, int bins, float value) {
+    int filled = 0;
+    for (int x = 1; x <= bins; ++x) {
+      const float v = at(x, y);
+      if (v == 0.0f && value != 0.0f) continue;
+      EXPECT_NEAR(v, value, 1e-4f * std::max(1.0f, value)) << "bin " << x << " row " << y;
+      ++filled;
+    }
+    EXPECT_GE(filled, bins / 2) << "row " << y;
+  }
+};
+
+// Constant images integrate to their constant in every bin reached: row k
+// is file k's value; a missing middle file gives the warning and a zero
+// row; each scan is saved beside its image; the images' own extension is
+// asked again.
+TEST_F(FileSeriesIntegrate, RowsScanFilesAndAMissingFile) {
+  for (int k : {1, 2, 4}) write_constant(k, 16, 12, 10 * k);
+  run(integrate(file(1), file(4), "1", 10,
+                {"YES", "SPREAD SHEET", "tif", ".int"}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(roi().XNUMDAT, 10);
+  EXPECT_EQ(roi().YNUMDAT, 4);
+  EXPECT_EQ(data_.TITLE, "a_001.tif to a_004.tif");
+  EXPECT_EQ(data_.YLABEL, "Scan Number");
+  EXPECT_EQ(data_.XLABEL, "2-Theta Angle (Degrees)");
+  EXPECT_EQ(data_.ZLABEL, "Intensity");
+  EXPECT_GE(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"), 1);
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
+  expect_row(1, 10, 10.0f);
+  expect_row(2, 10, 20.0f);
+  expect_row(3, 10, 0.0f);
+  expect_row(4, 10, 40.0f);
+  for (int x = 1; x <= 10; ++x) EXPECT_EQ(at(x, 3), 0.0f);
+  for (int k : {1, 2, 4}) EXPECT_TRUE(std::filesystem::exists(file(k, "int"))) << k;
+  EXPECT_FALSE(std::filesystem::exists(file(3, "int")));
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.YAXIS[3], 3.5f);
+  EXPECT_NE(KYT_COM_ARRAYS.XAXIS[1], 1.5f);  // the scan axis, not pixel centres
+}
+
+// The mask of the program arrays is kept: a masked half changes nothing of
+// a constant image's scan but the bins it alone reached.
+TEST_F(FileSeriesIntegrate, TheMaskIsUsedAsItIs) {
+  write_constant(1, 16, 12, 7);
+  MA_L1VALUE(40, 30, 1, 1, 8, 12, true, KYT_COM_ARRAYS.MASK, status);
+  flags_.MASK_EXISTS = true;
+  run(integrate(file(1), file(1), "1", 8, {"NO"}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("INFO: The current mask is used as it is"));
+  EXPECT_EQ(roi().YNUMDAT, 1);
+  expect_row(1, 8, 7.0f);
+  EXPECT_TRUE(KYT_COM_ARRAYS.MASK[0] != 0);
+}
+
+// The flat field holds zeros and FF_SCALE is on: the inverse is scaled
+// first, then every element capped at the maximum multiplier.  The run
+// ends at the geometry form, leaving the corrected first image current.
+TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
+  write_constant(1, 2, 2, 10);
+  const std::string flat = (dir_ / "flat.tif").string();
+  write(flat, 2, 2, {0, 1, 2, 4});
+  run({"INTEGRATE", file(1), "O.K.", "YES", file(1), "1", "FLAT-FIELD", "YES", "FF FILE", flat,
+       "FF SCALE", "YES", "FF MULTIPLIER", "2.0", "O.K.", "1.5", "CANCEL", "CANCEL"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_GE(drawn("THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS"), 1);
+  // 1 / {0, 1, 2, 4} = {1.7e38, 1, 0.5, 0.25}, x 2, capped at 1.5.
+  std::vector<float> v = {at(1, 1), at(2, 1), at(1, 2), at(2, 2)};
+  std::sort(v.begin(), v.end());
+  EXPECT_FLOAT_EQ(v[0], 5.0f);
+  EXPECT_FLOAT_EQ(v[1], 10.0f);
+  EXPECT_FLOAT_EQ(v[2], 15.0f);
+  EXPECT_FLOAT_EQ(v[3], 15.0f);
+  EXPECT_TRUE(wrote("INFO: Applying flat-field correction"));
+}
+
+// With the spatial correction every image is integrated from the memory,
+// corrected with the spline's pixel sizes; a spline of no distortion keeps
+// each constant image's value.  Afterwards the memory holds the last
+// corrected image.
+TEST_F(FileSeriesIntegrate, SpatialCorrectionOfEveryImage) {
+  write_constant(1, 16, 12, 7);
+  write_constant(2, 16, 12, 9);
+  const std::string spline = (dir_ / "zero.spline").string();
+  std::ofstream(spline) << zero_spline_text("0.1600000E+02", "0.1200000E+02");
+  std::vector<std::string> m = {"INTEGRATE"};
+  for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
+  for (const std::string& l :
+       std::vector<std::string>{"SPATIAL DIS.", "YES", "SD FILE", spline, "O.K.", "O.K.",
+                                "POLARISATION", "NO", "GEOMETRY COR.", "NO", "SCAN BINS", "8",
+                                "O.K.", "NO"})
+    m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("INFO: 1st image: Spatial distortion correction"));
+  EXPECT_TRUE(wrote("INFO: Applying spatial distortion correction"));
+  EXPECT_EQ(roi().YNUMDAT, 2);
+  expect_row(1, 8, 7.0f);
+  expect_row(2, 8, 9.0f);
+  EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 50e-6f);
+  EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 75e-6f);
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_NEAR(KYT_COM_ARRAYS.MDATA[ma_index(5, 5, 40)], 9.0f, 1e-4f);
+}
+
+// A scan whose file would be an input is not written; the loop goes on.
+TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
+  write_constant(1, 16, 12, 3);
+  const std::string other = file(1, "dat");
+  write(other, 16, 12, std::vector<std::int64_t>(16 * 12, 3));
+  // The dark-current file is named like the scan of the first image.
+  int retstat = 0;
+  IO_SET_LKEYVALUE("DARK_CURRENT_CORRECTION", true, retstat, status);
+  IO_SET_KEYVALUE("DARK_CURRENT_FILE", int(other.size()), other, retstat, status);
+  std::vector<std::string> m = {"INTEGRATE"};
+  for (const auto& l : series(file(1), file(1), "1")) m.push_back(l);
+  for (const char* l : {"O.K.", "O.K.", "SCAN BINS", "6", "O.K.", "YES", "SPREAD SHEET", "dat"})
+    m.push_back(l);
+  const auto before = std::filesystem::file_size(other);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("WARNING: The scan is not saved: its file would replace an input file: " +
+                    other));
+  EXPECT_EQ(std::filesystem::file_size(other), before);
+  // The dark current equal to the image leaves a zero image.
+  for (int x = 1; x <= 6; ++x) EXPECT_EQ(at(x, 1), 0.0f);
+}
+
+TEST_F(FileSeriesMenu, WithoutMemoryArraysIntegrateAndInputWarn) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+  arrays(40, 30, false);
+  run({"INTEGRATE", "INPUT (1-D)"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 2);
+}
+
+// The region menu: EXIT first leaves the region; ZOOM IN then FULL; bad
+// arguments are the application's codes.
+TEST_F(FileSeriesMenu, RegionMenu) {
+  define_data(40, 30);
+  KYT_COM_ARRAYS.current = DataExtent{40, 30, 3, 4, 20, 25};
+  std::string print_type;
+  play({"EXIT"});
+  KYT_GUI_ROI(data_, print_type, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(roi().XSTRELM, 3);
+  EXPECT_EQ(roi().YENDELM, 25);
+  EXPECT_EQ(print_type, "image");
+  EXPECT_EQ(drawn("KYTRO: REGION OF INTEREST MENU"), 1);
+
+  play({"FULL", "HELP", "O.K.", "EXIT"});
+  KYT_GUI_ROI(data_, print_type, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().XENDELM, 40);
+  EXPECT_EQ(drawn("        Welcome to the KYTRO \"Region Of"), 1);
+
+  struct Bad {
+    DataExtent e;
+    int code;
+  };
+  for (const Bad& b : {Bad{{40, 30, 1, 1, 41, 30}, 5}, Bad{{40, 30, 5, 1, 4, 30}, 5},
+                       Bad{{40, 30, 1, 1, 40, 31}, 6}}) {
+    KYT_COM_ARRAYS.current = b.e;
+    status = ST_GOOD();
+    KYT_GUI_ROI(data_, print_type, status);
+    EXPECT_EQ(status, kKytBase + b.code);
+  }
+  ST_DEF_SYSTEM(status);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+# FILE SERIES played into the graphical menus under a virtual X server of
+# the test's own: INTEGRATE over a_001..a_003.kyt (constant images of 10,
+# 20 and 30, written by a script of ours) makes three rows, each its
+# image's constant in every bin reached, titled "a_001.kyt to a_003.kyt"
+# with the Y label "Scan Number"; each scan is also saved beside its image
+# (the images' own extension "kyt" is refused and asked again); AVERAGE of
+# b_001 and b_003 (b_002 missing) warns and counts two images.
+. "$(dirname "$0")/e2e_lib.sh"
+EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+if ! command -v Xvfb > /dev/null || ! command -v python3 > /dev/null; then
+  echo "Xvfb or python3 missing: skipped"
+  exit 77
+fi
+start_xvfb
+
+PYTHONPATH="$EXAMPLES" python3 - <<'PY'
+from kyt_file import write_kyt
+for k in (1, 2, 3):
+    write_kyt("a_%03d.kyt" % k, "Image %d" % k, [[10.0 * k] * 32 for _ in range(24)])
+for k in (1, 3):
+    write_kyt("b_%03d.kyt" % k, "Image %d" % k, [[10.0 * k] * 32 for _ in range(24)])
+PY
+cat > series.mac <<MAC
+%!*\ BEGINNING OF IO MACRO FILE
+FILE SERIES
+INTEGRATE
+$WORK/a_001.kyt
+YES
+$WORK/a_003.kyt
+1
+O.K.
+O.K.
+POLARISATION
+NO
+GEOMETRY COR.
+NO
+SCAN BINS
+10
+O.K.
+YES
+SPREAD SHEET
+kyt
+int
+OUTPUT
+KYTRO FORMAT
+NO
+$WORK/rows.kyt
+AVERAGE
+$WORK/b_001.kyt
+YES
+$WORK/b_003.kyt
+1
+EXIT
+EXIT KYTRO
+YES
+%!*\ END OF IO MACRO FILE
+MAC
+{
+  echo "DATABASE DEFAULT VALUES FILE"
+  echo "!!! DO NOT ALTER YOURSELF !!!"
+  printf 'X_BEAM_CENTRE\n16.0\nY_BEAM_CENTRE\n12.0\nWAVELENGTH\n1.0E-10\n'
+} > "$HOME/.kytro.def"
+timeout 300 "$KYTRO" -dim64x64 -macseries.mac < /dev/null > out 2>&1 || fail "kytro failed"
+expect_text out "INFO: Saving 1-D scan to file:"
+expect_count out "WARNING: File not input: " 1
+expect_line out "WARNING: File not input: $WORK/b_002.kyt"
+expect_line out "INFO: Number of correctly input images =      2"
+for k in 1 2 3; do
+  [ -f "a_00$k.int" ] || { ls -la >&2; fail "no scan file a_00$k.int"; }
+done
+PYTHONPATH="$EXAMPLES" python3 - rows.kyt <<'PY' || fail "the rows are not the images' constants"
+import sys
+from kyt_file import read_kyt
+r = read_kyt(sys.argv[1])
+nx, ny, values = r["data_array"]
+assert (nx, ny) == (10, 3), (nx, ny)
+assert r["title"] == "a_001.kyt to a_003.kyt", r["title"]
+assert r["y_axis_label"] == "Scan Number", r["y_axis_label"]
+for row in range(3):
+    bins = values[row * nx:(row + 1) * nx]
+    filled = [v for v in bins if v != 0.0]
+    assert len(filled) >= nx // 2, bins
+    assert all(abs(v - 10.0 * (row + 1)) < 1e-3 for v in filled), bins
+PY
+finish
