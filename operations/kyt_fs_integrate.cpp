@@ -18,6 +18,7 @@
 #include "kyt_geometry.h"
 #include "kyt_gui_correction.h"
 #include "kyt_integrate.h"
+#include "kyt_mask.h"
 #include "ma.h"
 
 namespace {
@@ -335,9 +336,26 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", setup.overload, retstat, status);
   if (!set_up_corrections(data, memory, setup, status)) return;
 
-  // The mask of the program arrays is used as it stands.
-  IO_WRITE("INFO: The current mask is used as it is: masked pixels are left out of every scan",
-           status);
+  // The mask, edited on the first image as it will be integrated (the
+  // corrected image when the spatial correction is on); the region of
+  // interest the menu leaves is integrated for every file.
+  IO_WRITE("INFO: The \"MASK\" menu allows you to mask out bad pixels and regions,", status);
+  IO_WRITE("      and to zoom in on a sub-region, if required.", status);
+  show_prompt({"THE MASKING MENU WILL NOW", "APPEAR. YOU CAN ZOOM IN ON A",
+               "SUB-REGION AND MASK BAD DATA.", "", "CLICK EXIT WHEN FINISHED", "", ""},
+              status);
+  IO_SLEEP(2.0f, status);
+  {
+    // The corrected image lies on the pixels of the input image.
+    const bool spatial = setup.spline != nullptr;
+    const DataDescriptor& shown = spatial ? memory : data;
+    DataExtent& e = data.extent;
+    KYT_MASK(true, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, spatial ? a.MDATA : a.DATA,
+             spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, shown.TITLE,
+             shown.XLABEL, shown.YLABEL, shown.ZLABEL, shown.X_PIXEL_SIZE, shown.Y_PIXEL_SIZE,
+             e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
+    if (status != kStatusGood) return;
+  }
 
   // The integration parameters, over the region of the first image.
   int retstat2 = 0;

@@ -283,9 +283,9 @@ class FileSeriesIntegrate : public FileSeriesMenu {
                                      const std::vector<std::string>& save) {
     std::vector<std::string> m = {"INTEGRATE"};
     for (const auto& l : series(first, last, step)) m.push_back(l);
-    for (const std::string& l : std::vector<std::string>{"O.K.", "O.K.", "POLARISATION", "NO",
-                                                         "GEOMETRY COR.", "NO", "SCAN BINS",
-                                                         std::to_string(bins), "O.K."})
+    for (const std::string& l :
+         std::vector<std::string>{"O.K.", "EXIT", "O.K.", "POLARISATION", "NO", "GEOMETRY COR.",
+                                  "NO", "SCAN BINS", std::to_string(bins), "O.K."})
       m.push_back(l);
     for (const auto& l : save) m.push_back(l);
     return m;
@@ -333,13 +333,14 @@ TEST_F(FileSeriesIntegrate, RowsScanFilesAndAMissingFile) {
 
 // The mask of the program arrays is kept: a masked half changes nothing of
 // a constant image's scan but the bins it alone reached.
-TEST_F(FileSeriesIntegrate, TheMaskIsUsedAsItIs) {
+TEST_F(FileSeriesIntegrate, TheMaskMenuComesBeforeTheIntegration) {
   write_constant(1, 16, 12, 7);
   MA_L1VALUE(40, 30, 1, 1, 8, 12, true, KYT_COM_ARRAYS.MASK, status);
   flags_.MASK_EXISTS = true;
   run(integrate(file(1), file(1), "1", 8, {"NO"}));
   ASSERT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_TRUE(wrote("INFO: The current mask is used as it is"));
+  EXPECT_TRUE(wrote("INFO: The \"MASK\" menu allows you to mask out bad pixels and regions,"));
+  EXPECT_GE(drawn("CLICK EXIT WHEN FINISHED"), 1);
   EXPECT_EQ(roi().YNUMDAT, 1);
   expect_row(1, 8, 7.0f);
   EXPECT_TRUE(KYT_COM_ARRAYS.MASK[0] != 0);
@@ -353,7 +354,7 @@ TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
   const std::string flat = (dir_ / "flat.tif").string();
   write(flat, 2, 2, {0, 1, 2, 4});
   run({"INTEGRATE", file(1), "O.K.", "YES", file(1), "1", "FLAT-FIELD", "YES", "FF FILE", flat,
-       "FF SCALE", "YES", "FF MULTIPLIER", "2.0", "O.K.", "1.5", "CANCEL", "CANCEL"});
+       "FF SCALE", "YES", "FF MULTIPLIER", "2.0", "O.K.", "1.5", "EXIT", "CANCEL", "CANCEL"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS"), 1);
   // 1 / {0, 1, 2, 4} = {1.7e38, 1, 0.5, 0.25}, x 2, capped at 1.5.
@@ -378,7 +379,7 @@ TEST_F(FileSeriesIntegrate, SpatialCorrectionOfEveryImage) {
   std::vector<std::string> m = {"INTEGRATE"};
   for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
   for (const std::string& l :
-       std::vector<std::string>{"SPATIAL DIS.", "YES", "SD FILE", spline, "O.K.", "O.K.",
+       std::vector<std::string>{"SPATIAL DIS.", "YES", "SD FILE", spline, "O.K.", "EXIT", "O.K.",
                                 "POLARISATION", "NO", "GEOMETRY COR.", "NO", "SCAN BINS", "8",
                                 "O.K.", "NO"})
     m.push_back(l);
@@ -406,13 +407,14 @@ TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
   IO_SET_KEYVALUE("DARK_CURRENT_FILE", int(other.size()), other, retstat, status);
   std::vector<std::string> m = {"INTEGRATE"};
   for (const auto& l : series(file(1), file(1), "1")) m.push_back(l);
-  for (const char* l : {"O.K.", "O.K.", "SCAN BINS", "6", "O.K.", "YES", "SPREAD SHEET", "dat"})
+  for (const char* l :
+       {"O.K.", "EXIT", "O.K.", "SCAN BINS", "6", "O.K.", "YES", "SPREAD SHEET", "dat"})
     m.push_back(l);
   const auto before = std::filesystem::file_size(other);
   run(m);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_TRUE(wrote("WARNING: The scan is not saved: its file would replace an input file: " +
-                    other));
+  EXPECT_TRUE(
+      wrote("WARNING: The scan is not saved: its file would replace an input file: " + other));
   EXPECT_EQ(std::filesystem::file_size(other), before);
   // The dark current equal to the image leaves a zero image.
   for (int x = 1; x <= 6; ++x) EXPECT_EQ(at(x, 1), 0.0f);

@@ -29,6 +29,7 @@ YES
 $WORK/a_003.kyt
 1
 O.K.
+EXIT
 O.K.
 POLARISATION
 NO

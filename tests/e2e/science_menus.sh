@@ -36,6 +36,9 @@ SET-UP
 EXIT
 IMAGE PROCESSING (GENERAL)
 MATHS
+SCALAR +
+1.5
+EXIT
 EXIT
 EXIT KYTRO
 YES
@@ -50,7 +53,7 @@ fi
 [ "$rc" -eq 0 ] || fail "kytro exited with $rc"
 expect_line out "y_min, y_max =      2    19"
 expect_line out "Transformation completed"
-expect_text out "WARNING: \"MATHS\" is not built yet"
+expect_no_text out "is not built yet"
 expect_no_text out "is not available yet"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # The log took what was written while it was open and was closed at the end
