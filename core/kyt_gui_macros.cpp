@@ -110,6 +110,9 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
                             "Normally macro files end with theextension \".mac\"."},
                            file_name, status))
     return;
+  // Macros do not nest: inside a played macro the panel has read the name
+  // recorded there, and the same macro plays on.
+  if (IO_DBDB.MACRO_INPUT) return;
   IO_OPEN_INMACRO(false, file_name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
 }

@@ -41,7 +41,8 @@ void KYT_OPEN_OUTMACRO(std::string& file_name, int& status);
 void KYT_OPEN_LOG(int& status);
 
 // RUN MACRO: an existing file chosen (offering FILE_NAME) and played back;
-// "PROBLEM OPENING MACRO FILE" when it cannot be opened.
+// "PROBLEM OPENING MACRO FILE" when it cannot be opened.  Inside a played
+// macro the name is taken and that macro plays on (macros do not nest).
 void KYT_OPEN_INMACRO(std::string& file_name, int& status);
 
 // The menu's help text: in a message box in the fixed-width font (GUI

@@ -139,6 +139,18 @@ TEST_F(MacrosMenu, AFileChosenWhileOneIsOpenIsNotTaken) {
   EXPECT_TRUE(IO_DBDB.LOG_OPEN);
 }
 
+// Macros do not nest: RUN MACRO inside a played macro takes the file name
+// recorded after it and plays on from the same macro.
+TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroPlaysOn) {
+  const auto inner = scratch("inner.mac");
+  std::ofstream(inner) << kHeader << "HELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
+  run({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // the "?" after it
+  EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 0);
+  EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, inner.string());
+}
+
 TEST_F(MacrosMenu, FilesThatWillNotOpenWarnAndTheMenuGoesOn) {
   const std::string nowhere = (scratch("missing_folder") / "x.log").string();
   run({"OPEN LOG FILE", "NO", nowhere, "CREATE MACRO", "NO",
