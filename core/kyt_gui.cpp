@@ -192,8 +192,8 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       KYT_GUI_IP(s, status);
       g.FIRST_INTERFACE = false;
     } else if (command == "MACROS / LOG FILE") {
+      // Macros and logs are no scientific interface: the flag stays.
       KYT_GUI_MACROS(status);
-      g.FIRST_INTERFACE = false;
     } else if (command == "SAXS / GISAXS") {
       KYT_GUI_SAXS(s, status);
       g.FIRST_INTERFACE = false;

@@ -14,10 +14,13 @@ namespace {
 
 constexpr const char* kPos = "Subroutine KYT_GUI_MACROS V0.3 ";
 
-// The YES/NO question that offers NAME: TITLE followed by the first
-// TITLE_CHARS characters of the name.
-bool confirm_offer(const std::string& title, std::size_t title_chars, const std::string& name,
-                   const char* purpose, bool& answer, int& status) {
+// The YES/NO question that offers NAME, titled TITLE followed by the first
+// TITLE_CHARS characters of the name, and after NO the output file panel
+// (PANEL, INFO).  The answer is kept in ANSWER; false when the question or
+// the panel was cancelled or failed.
+bool choose_output(const std::string& title, std::size_t title_chars, const char* purpose,
+                   const std::vector<std::string>& panel, const std::vector<std::string>& info,
+                   bool& answer, std::string& name, int& status) {
   const std::string t = (title + name.substr(0, title_chars)).substr(0, 80);
   const std::vector<std::string> prompt = {
       name, purpose, "If this file is appropriate enter \"YES\". If you want ",
@@ -27,7 +30,7 @@ bool confirm_offer(const std::string& title, std::size_t title_chars, const std:
   GS_INPL(true, 0, 1, true, t, 4, prompt, 1, help, value, status);
   if (status != kStatusGood) return false;
   answer = value;
-  return true;
+  return answer || kyt_gui_select_file(3, panel, info, name, status);
 }
 
 // The warning box LINE after a file that would not open; the status is
@@ -62,34 +65,39 @@ const std::vector<std::string>& kyt_gui_macros_help() {
 
 void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
   if (status != kStatusGood) return;
-  KytMacrosState& m = KYT_MACROS_STATE;
-  if (!confirm_offer("STORE MACRO IN: ", 64, file_name,
-                     "is the default file for storing the macro.", m.STORE_ANSWER, status))
+  // A recording already going keeps its file: the service refuses with its
+  // warning, and the name offered stays the one being recorded into.
+  const bool recording = IO_DBDB.MACRO_RECORDING;
+  std::string name = file_name;
+  if (!choose_output("STORE MACRO IN: ", 64, "is the default file for storing the macro.",
+                     {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
+                     {"Use the file selection tool to select a directory",
+                      "and an output file to contain the macro.",
+                      "Normally such a file ends with theextension \".mac\"."},
+                     KYT_MACROS_STATE.STORE_ANSWER, name, status))
     return;
-  if (!m.STORE_ANSWER &&
-      !kyt_gui_select_file(3, {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
-                           {"Use the file selection tool to select a directory",
-                            "and an output file to contain the macro.",
-                            "Normally such a file ends with theextension \".mac\"."},
-                           file_name, status))
-    return;
-  IO_OPEN_OUTMACRO(true, false, file_name, status);
+  IO_OPEN_OUTMACRO(true, false, name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE MACRO", status);
+  if (!recording) file_name = name;
 }
 
 void KYT_OPEN_LOG(int& status) {
   if (status != kStatusGood) return;
   KytMacrosState& m = KYT_MACROS_STATE;
-  if (!confirm_offer("SAVE LOG IN: ", 67, m.LOG_FILE, "is the default file for saving the log.",
-                     m.LOG_ANSWER, status))
+  std::string name = m.LOG_FILE;
+  if (!choose_output("SAVE LOG IN: ", 67, "is the default file for saving the log.",
+                     {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
+                     {"Use the file selection tool to select a directory",
+                      "and an output file to contain the log record.",
+                      "Normally such a file ends with theextension \".log\"."},
+                     m.LOG_ANSWER, name, status))
     return;
-  if (!m.LOG_ANSWER &&
-      !kyt_gui_select_file(3, {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
-                           {"Use the file selection tool to select a directory",
-                            "and an output file to contain the log record.",
-                            "Normally such a file ends with theextension \".log\"."},
-                           m.LOG_FILE, status))
+  // The log already open (from here or the keyboard) stays the one log.
+  if (IO_DBDB.LOG_OPEN) {
+    IO_WRITE("WARNING: Log file is already open", status);
     return;
+  }
+  m.LOG_FILE = name;
   IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
 }
@@ -102,6 +110,9 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
                             "Normally macro files end with theextension \".mac\"."},
                            file_name, status))
     return;
+  // Macros do not nest: inside a played macro the panel has read the name
+  // recorded there, and the same macro plays on.
+  if (IO_DBDB.MACRO_INPUT) return;
   IO_OPEN_INMACRO(false, file_name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
 }

@@ -30,15 +30,19 @@ void KYT_GUI_MACROS(int& status);
 // CREATE MACRO: the offered FILE_NAME confirmed or another chosen, then
 // recording into it (header of a graphical macro).  A file that cannot be
 // opened gives the warning box "PROBLEM OPENING FILE FOR THE MACRO" and
-// the status good again; a cancelled panel does nothing.
+// the status good again; a cancelled panel does nothing.  While a macro is
+// being recorded the service refuses with its warning and FILE_NAME stays
+// the file being recorded into.
 void KYT_OPEN_OUTMACRO(std::string& file_name, int& status);
 
 // OPEN LOG FILE: the same with LOG_FILE ("PROBLEM OPENING FILE FOR THE
-// LOG").
+// LOG").  While a log is open (from here or the keyboard) it stays the one
+// log: "WARNING: Log file is already open" and LOG_FILE unchanged.
 void KYT_OPEN_LOG(int& status);
 
 // RUN MACRO: an existing file chosen (offering FILE_NAME) and played back;
-// "PROBLEM OPENING MACRO FILE" when it cannot be opened.
+// "PROBLEM OPENING MACRO FILE" when it cannot be opened.  Inside a played
+// macro the name is taken and that macro plays on (macros do not nest).
 void KYT_OPEN_INMACRO(std::string& file_name, int& status);
 
 // The menu's help text: in a message box in the fixed-width font (GUI

@@ -117,6 +117,40 @@ TEST_F(MacrosMenu, TheLogOpenedHereIsTheKeyboardsLog) {
   EXPECT_TRUE(KYT_MACROS_STATE.LOG_ANSWER);
 }
 
+// While a macro is being recorded (or a log written) another file chosen
+// opens nothing: the recording goes on into its file, which STOP MACRO
+// then offers to run, and the log stays the one open.
+TEST_F(MacrosMenu, AFileChosenWhileOneIsOpenIsNotTaken) {
+  const auto first = scratch("first.mac"), second = scratch("second.mac");
+  const auto log = scratch("first.log"), other_log = scratch("second.log");
+  KYT_MACROS_STATE.OUTPUT_MACRO_FILE = first.string();
+  KYT_MACROS_STATE.LOG_FILE = log.string();
+  run({"CREATE MACRO", "YES", "OPEN LOG FILE", "YES", "CREATE MACRO", "NO", second.string(),
+       "OPEN LOG FILE", "NO", other_log.string(), "STOP MACRO", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("WARNING: Output macro file is already open"));
+  EXPECT_TRUE(wrote("WARNING: Log file is already open"));
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_FALSE(std::filesystem::exists(other_log));
+  EXPECT_EQ(KYT_MACROS_STATE.OUTPUT_MACRO_FILE, first.string());
+  EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, first.string());
+  EXPECT_EQ(KYT_MACROS_STATE.LOG_FILE, log.string());
+  EXPECT_EQ(contents(first).rfind(kHeader, 0), 0u);
+  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+}
+
+// Macros do not nest: RUN MACRO inside a played macro takes the file name
+// recorded after it and plays on from the same macro.
+TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroPlaysOn) {
+  const auto inner = scratch("inner.mac");
+  std::ofstream(inner) << kHeader << "HELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
+  run({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // the "?" after it
+  EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 0);
+  EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, inner.string());
+}
+
 TEST_F(MacrosMenu, FilesThatWillNotOpenWarnAndTheMenuGoesOn) {
   const std::string nowhere = (scratch("missing_folder") / "x.log").string();
   run({"OPEN LOG FILE", "NO", nowhere, "CREATE MACRO", "NO",

@@ -102,6 +102,19 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   EXPECT_EQ(drawn("CONFIRM EXIT"), 0);
 }
 
+// Only a scientific interface or the keyboard counts as the first one
+// entered: the macros menu, HELP and "?" leave the flag as it was.
+TEST_F(MainMenu, TheMacrosMenuIsNoFirstInterface) {
+  play({"?", "O.K.", "HELP", "O.K.", "MACROS / LOG FILE", "EXIT", "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("WELCOME TO THE MACRO /"), 1);
+  EXPECT_TRUE(KYT_GUI_STATE.FIRST_INTERFACE);
+  play({"TEST", "EXIT", "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
+}
+
 TEST_F(MainMenu, BadDimensions) {
   KYT_COM_ARRAYS.YMAXDAT = 0;
   KYT_GUI(true, session_, status);
