@@ -43,6 +43,7 @@
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
 #include "kyt_fit_parameters.h"
+#include "kyt_peaksearch.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
