@@ -123,6 +123,11 @@ class PeakSearchMenu : public MacroGraphicsTest {
   bool wrote(const std::string& text) const {
     return console.output().find(text) != std::string::npos;
   }
+  bool screen_text(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
 
   int xmax = 0, ymax = 0, xs = 1, ys = 1, xe = 0, ye = 0;
   std::vector<float> data, work, xaxis, yaxis;
@@ -352,6 +357,131 @@ TEST_F(PeakStrip, RulesOfAPeakCentre) {
     EXPECT_EQ(bad, k.num_bad);
     if (k.num_bad == 1) EXPECT_EQ(list.PEAK_STATUS[0], 11);
     if (k.num_saturated == 1) EXPECT_EQ(list.PEAK_STATUS[0], 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole search equals a sequential run of the strip search over the
+// same bands (classification in parallel must not change the list).
+TEST(KytPeakSearch, ParallelBandsGiveTheListOfASequentialRun) {
+  constexpr int nx = 257, ny = 233;
+  std::vector<Spot> spots;
+  for (int k = 0; k < 60; ++k)
+    spots.push_back({12.0 + (k * 37) % 235 + 0.3, 10.0 + (k * 53) % 215 + 0.6,
+                     500.0 + 75.0 * k});
+  const std::vector<float> data = spot_image(nx, ny, spots, 100.0, 99);
+  std::vector<float> work(data.size()), smooth(data.size());
+  PeakSearchControls c;
+  c.MIN_SPACING = 8;
+  int status = ST_GOOD(), full = 0, saturated = 0, bad = 0;
+  io_clear_database(status);
+  PeakList parallel(kMaxPeaks);
+  KYT_PEAKSEARCH(1.0e-4f, 1.0e-4f, 1, false, c, nx, ny, data.data(), nullptr, 1, 1, nx, ny,
+                 work.data(), full, parallel, saturated, bad, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_GT(parallel.NUM_PEAKS, 40);
+
+  MA_TOPHATCON(nx, ny, data.data(), 1, 1, nx, ny, 3, 3, true, nx, ny, smooth.data(), status);
+  const int band = std::max(c.MIN_SPACING + 9, c.BOX_SIZE);
+  PeakList sequential(kMaxPeaks);
+  PeakStripWork strip(nx, band);
+  int s_saturated = 0, s_bad = 0;
+  std::vector<int> ended;
+  for (int y0 = 1;; y0 += band - 4) {
+    const int last = y0 + band - 2 >= ny ? ny - 2 : y0 + band - 3;
+    const int b = static_cast<int>(ended.size());
+    const int first_peak = b < 2 ? 1 : std::max(ended[static_cast<std::size_t>(b - 2)], 1);
+    KYT_PEAKSTRIP(1, false, c, band, nx, ny, data.data(), nullptr, smooth.data(), 1, 1, nx, ny,
+                  y0, y0 + 2, last, first_peak, strip, sequential, s_saturated, s_bad, full,
+                  status);
+    ended.push_back(sequential.NUM_PEAKS);
+    if (y0 + band - 2 >= ny) break;
+  }
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(work, smooth);
+  ASSERT_EQ(sequential.NUM_PEAKS, parallel.NUM_PEAKS);
+  EXPECT_EQ(s_bad, bad);
+  for (int k = 0; k < parallel.NUM_PEAKS; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    EXPECT_EQ(parallel.PEAK_STATUS[i], sequential.PEAK_STATUS[i]) << k;
+    EXPECT_EQ(parallel.PEAK_X[i], sequential.PEAK_X[i]) << k;
+    EXPECT_EQ(parallel.PEAK_Y[i], sequential.PEAK_Y[i]) << k;
+    EXPECT_EQ(parallel.PEAK_INTENSITY[i], sequential.PEAK_INTENSITY[i]) << k;
+    EXPECT_EQ(parallel.PEAK_SIGMA_I[i], sequential.PEAK_SIGMA_I[i]) << k;
+  }
+}
+
+// The markers: colours as the list's statuses ask, only inside the window.
+TEST_F(PeakSearchMenu, MarkersFollowTheStatusAndTheWindow) {
+  image(40, 40, std::vector<float>(1600, 1.0f));
+  GS_2DMIMAGE(false, xmax, ymax, data.data(), nullptr, xaxis.data(), yaxis.data(), 1, 1, 40, 40,
+              "Markers", "X", "Y", "Z", status);
+  // The line segments of the markers drawn for one peak of STATUS at X.
+  const auto marker_lines = [&](int peak_status, float x, bool bad_drawn) {
+    PeakList one(1);
+    one.NUM_PEAKS = 1;
+    one.PEAK_STATUS[0] = peak_status;
+    one.PEAK_X[0] = x;
+    one.PEAK_Y[0] = 20.0f;
+    screen->wipe();
+    KYT_DRAW_PEAKS(bad_drawn, one, status);
+    return calls("polyline");
+  };
+  const auto good = marker_lines(0, 20.0f, false);
+  const auto saturated = marker_lines(1, 20.0f, false);
+  const auto bad_saturated = marker_lines(11, 20.0f, false);
+  ASSERT_FALSE(good.empty());
+  ASSERT_FALSE(saturated.empty());
+  ASSERT_FALSE(bad_saturated.empty());
+  EXPECT_NE(good[0].rgb, saturated[0].rgb);                  // red, yellow
+  EXPECT_EQ(bad_saturated[0].rgb, saturated[0].rgb);         // yellow
+  EXPECT_NE(bad_saturated.size(), saturated.size());         // asterisk, not cross
+  EXPECT_TRUE(marker_lines(10, 20.0f, false).empty());       // bad: not drawn
+  EXPECT_EQ(marker_lines(10, 20.0f, true).size(), bad_saturated.size());
+  EXPECT_EQ(marker_lines(10, 20.0f, true)[0].rgb, good[0].rgb);
+  EXPECT_EQ(marker_lines(0, 40.0f, false).size(), good.size());  // on the edge
+  EXPECT_TRUE(marker_lines(0, 40.5f, false).empty());            // outside
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(PeakSearchMenu, EditorRemovesTheNearestGoodPeaksAndAddsWhileThereIsRoom) {
+  image(40, 40, std::vector<float>(1600, 1.0f));
+  GS_2DMIMAGE(false, xmax, ymax, data.data(), nullptr, xaxis.data(), yaxis.data(), 1, 1, 40, 40,
+              "Edit", "X", "Y", "Z", status);
+  list = PeakList(5);  // room for 3 after the removals
+  const float xs_[] = {10.0f, 11.0f, 12.0f, 30.0f};
+  const int statuses[] = {0, 1, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    list.PEAK_X[static_cast<std::size_t>(k)] = xs_[k];
+    list.PEAK_Y[static_cast<std::size_t>(k)] = 10.0f;
+    list.PEAK_STATUS[static_cast<std::size_t>(k)] = statuses[k];
+    list.PEAK_INTENSITY[static_cast<std::size_t>(k)] = 100.0f + k;
+  }
+  list.NUM_PEAKS = 4;
+  // Two clicks on the saturated peak at 11: the good peaks at 10 and 12
+  // go (the first of equal distances first); the saturated one stays.
+  play({"REMOVE PEAKS", "2", "11.0", "10.0", "11.0", "10.0", "ADD PEAKS", "5", "1.5", "1.5",
+        "2.5", "2.5", "3.5", "3.5", "4.5", "4.5", "5.5", "5.5", "EXIT"});
+  KYT_EDITPEAKS(false, xmax, ymax, xmax, ymax, data.data(), mask.data(), xaxis.data(),
+                yaxis.data(), xs, ys, xe, ye, "Edit", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, list,
+                status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(screen_text("PEAK LIST FULL: NO MORE PEAKS CAN BE STORED"));
+  ASSERT_EQ(list.NUM_PEAKS, 5);
+  EXPECT_FLOAT_EQ(list.PEAK_X[0], 11.0f);
+  EXPECT_EQ(list.PEAK_STATUS[0], 1);
+  EXPECT_FLOAT_EQ(list.PEAK_X[1], 30.0f);
+  EXPECT_FLOAT_EQ(list.PEAK_INTENSITY[1], 103.0f);
+  for (int k = 2; k < 5; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    EXPECT_FLOAT_EQ(list.PEAK_X[i], 1.5f + (k - 2)) << k;
+    EXPECT_EQ(list.PEAK_STATUS[i], 0);
+    EXPECT_FLOAT_EQ(list.PEAK_INTENSITY[i], 0.0f);
+    EXPECT_FLOAT_EQ(list.PEAK_SIGMA_I[i], 0.0f);
+    EXPECT_FLOAT_EQ(list.PEAK_D[i], 0.0f);  // no geometry
   }
 }
 
