@@ -10,6 +10,7 @@
 #include "kyt_integrate.h"
 #include "kyt_print.h"
 #include "kyt_display.h"
+#include "kyt_display_options.h"
 #include "kyt_image.h"
 #include "kyt_click.h"
 #include "kyt_subsystem_calls.h"
@@ -147,7 +148,17 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     }
     KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, state.PRINT_TYPE,
                 status);
-  } else if (item == "OPTIONS" || item == "MASK") {
+  } else if (item == "OPTIONS") {
+    // The options redraw the data's picture: without data they warn.
+    if (!s.data.DEFINED) {
+      state.DATA_NEEDED = true;
+      return true;
+    }
+    KYT_OPTIONS(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
+                a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, s.flags.VARIANCES_EXIST, e.XSTRELM,
+                e.YSTRELM, e.XENDELM, e.YENDELM, state.PRINT_TYPE, status);
+  } else if (item == "MASK") {
     kyt_gui_not_available(item, status);
   } else {
     return false;
