@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "io.h"
@@ -53,12 +54,30 @@ using KytGuiZscale = void(bool mask_display, int xmaxdat, int ymaxdat, int xnumd
 // KYT_DRAW_BANNER (core/kyt_banner.h).
 using KytDrawBanner = void(std::string_view version, bool gui, int& status);
 
+// KYT_OPTIONS (operations/kyt_display_options.h).
+using KytOptionsMenu = void(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* x_axis,
+                        const float* y_axis, const float* data, const float* variances,
+                        std::string& title, std::string& xlabel, std::string& ylabel,
+                        std::string& zlabel, float x_pixel_size, float y_pixel_size,
+                        bool variances_exist, int& xstrelm, int& ystrelm, int& xendelm,
+                        int& yendelm, std::string& print_type, int& status);
+
+// KYT_PRINT (operations/kyt_print.h).
+using KytPrint = void(bool gui, std::string_view print_type, bool mask_display, int xmaxdat,
+                      int ymaxdat, const float* x_axis, const float* y_axis, const float* data,
+                      const float* variances, const std::uint8_t* mask, std::string_view title,
+                      std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                      bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      int& status);
+
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
   KytZoomIn* zoom_in = nullptr;
   KytClick* click = nullptr;
   KytGuiZscale* gui_zscale = nullptr;
   KytDrawBanner* draw_banner = nullptr;
+  KytOptionsMenu* options = nullptr;
+  KytPrint* print = nullptr;
 };
 extern KytServices KYT_SERVICES;
 
@@ -72,3 +91,6 @@ KytClick kyt_service_click;
 KytGuiZscale kyt_service_gui_zscale;
 // The banner page, drawn by the printing of operations/.
 KytDrawBanner kyt_service_draw_banner;
+// The options menu and the printing, called from the menus of fitting/.
+KytOptionsMenu kyt_service_options;
+KytPrint kyt_service_print;

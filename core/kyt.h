@@ -45,6 +45,7 @@
 #include "kyt_fit_parameters.h"
 #include "kyt_peaksearch.h"
 #include "kyt_diffraction.h"
+#include "kyt_vectors.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"

@@ -10,9 +10,11 @@
 #include "io.h"
 #include "kyt_banner.h"
 #include "kyt_click.h"
+#include "kyt_display_options.h"
 #include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
+#include "kyt_print.h"
 #include "kyt_options.h"
 #include "kyt_projection_input.h"
 #include "kyt_zoom.h"
@@ -64,6 +66,8 @@ void kyt_set_services() {
   KYT_SERVICES.click = KYT_CLICK;
   KYT_SERVICES.gui_zscale = KYT_GUI_ZSCALE;
   KYT_SERVICES.draw_banner = KYT_DRAW_BANNER;
+  KYT_SERVICES.options = KYT_OPTIONS;
+  KYT_SERVICES.print = KYT_PRINT;
 }
 
 namespace {
