@@ -93,4 +93,30 @@ TEST_F(DisplayCommands, StyleCommandsRunTheirDialogues) {
   EXPECT_EQ(console.output().find("Not yet implemented"), std::string::npos);
 }
 
+
+TEST_F(DisplayCommands, AspectRatioRotateLutAndDiffractionPatternRun) {
+  int status = ST_GOOD();
+  GS_SET_IASPECT(true, status);
+  std::string command;
+  // ASPECT RATIO asks on the console; ROTATE LUT is the rotation menu,
+  // answered from the console while no macro plays.
+  console.feed("NO\n");
+  run("ASPECT RATIO", command, status);
+  ASSERT_EQ(status, ST_GOOD());
+  bool keep = true;
+  GS_INQ_IASPECT(keep, status);
+  EXPECT_FALSE(keep);
+  EXPECT_NE(console.output().find("AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY [YES]:"),
+            std::string::npos);
+  // DIFFRACTION PATTERN with every default and no hardcopy; the geometry is
+  // that of the internal database.
+  std::string answers(15, '\n');
+  console.feed(answers + "YES\nNO\n");
+  run("DIFFRACTION PATTERN", command, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(command, "PRINT GRAPHICS");
+  EXPECT_NE(console.output().find("INFO: alpha star = "), std::string::npos);
+  EXPECT_EQ(console.output().find("Not yet implemented"), std::string::npos);
+}
+
 }  // namespace
