@@ -360,6 +360,27 @@ TEST_F(PeakStrip, RulesOfAPeakCentre) {
   }
 }
 
+TEST_F(PeakStrip, FewBackgroundPixelsBesideAPeakTakeTheBandsLastWindow) {
+  // A peak in the third column: its background columns 1 to 8 hold 8 x 20
+  // - 1 pixels, fewer than MIN BACKGROUND 170, while every window of 11
+  // columns holds more.  The band's last window (mean 100, sigma 0) gives
+  // the background: intensity 150 - 100 and sigma sqrt(3 x 150).
+  c.MIN_BACKGROUND = 170;
+  data.assign(40 * 20, 100.0f);
+  put(40, 3, 10, 150.0f);
+  list = PeakList(10);
+  work = data;
+  PeakStripWork strip(40, 20);
+  KYT_PEAKSTRIP(1, false, c, 20, 40, 20, data.data(), nullptr, work.data(), 1, 1, 40, 20, 1, 3,
+                18, 1, strip, list, saturated, bad, full, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_EQ(list.NUM_PEAKS, 1);
+  EXPECT_FLOAT_EQ(list.PEAK_INTENSITY[0], 50.0f);
+  EXPECT_FLOAT_EQ(list.PEAK_SIGMA_I[0], std::sqrt(450.0f));
+  EXPECT_FLOAT_EQ(list.PEAK_X[0], 2.5f);
+  EXPECT_FLOAT_EQ(list.PEAK_Y[0], 9.5f);
+}
+
 }  // namespace
 
 namespace {
@@ -463,13 +484,14 @@ TEST_F(PeakSearchMenu, EditorRemovesTheNearestGoodPeaksAndAddsWhileThereIsRoom) 
   list.NUM_PEAKS = 4;
   // Two clicks on the saturated peak at 11: the good peaks at 10 and 12
   // go (the first of equal distances first); the saturated one stays.
-  play({"REMOVE PEAKS", "2", "11.0", "10.0", "11.0", "10.0", "ADD PEAKS", "5", "1.5", "1.5",
+  play({"HELP", "O.K.", "REMOVE PEAKS", "2", "11.0", "10.0", "11.0", "10.0", "ADD PEAKS", "5", "1.5", "1.5",
         "2.5", "2.5", "3.5", "3.5", "4.5", "4.5", "5.5", "5.5", "EXIT"});
   KYT_EDITPEAKS(false, xmax, ymax, xmax, ymax, data.data(), mask.data(), xaxis.data(),
                 yaxis.data(), xs, ys, xe, ye, "Edit", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, list,
                 status);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(screen_text("PEAK LIST FULL: NO MORE PEAKS CAN BE STORED"));
+  EXPECT_TRUE(screen_text("Peak List Edit Menu"));
   ASSERT_EQ(list.NUM_PEAKS, 5);
   EXPECT_FLOAT_EQ(list.PEAK_X[0], 11.0f);
   EXPECT_EQ(list.PEAK_STATUS[0], 1);
