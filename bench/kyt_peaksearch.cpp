@@ -1,7 +1,8 @@
 // Timing of the peak search of a 2048 x 2048 image of 1000 Gaussian spots
 // (sigma 1.5 pixels, heights 500 to 5000) on a background of 100 with
-// seeded Poisson noise, on one thread and on all, beside a plain pass that
-// only smooths the image (the floor of any search).
+// seeded Poisson noise, on one thread, four and all, beside the library's
+// sequential 3 x 3 top-hat smoothing of the same image (a plain pass over
+// every pixel).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,7 +48,7 @@ const Image& image() {
   return im;
 }
 
-// Argument: the threads (0 all).
+// Argument: the threads (0 all).  The list is the same on any number.
 void BM_PeakSearch(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(0)));
   const Image& im = image();
@@ -64,9 +65,9 @@ void BM_PeakSearch(benchmark::State& state) {
   }
   state.counters["peaks"] = found;
 }
-BENCHMARK(BM_PeakSearch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakSearch)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The 3 x 3 smoothing alone.
+// The library's sequential 3 x 3 smoothing alone.
 void BM_SmoothOnly(benchmark::State& state) {
   const Image& im = image();
   std::vector<float> work(im.data.size());

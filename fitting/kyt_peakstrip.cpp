@@ -324,6 +324,35 @@ PeakStripStats band_end_stats(const PeakStripStats& before, const PeakStripStats
   return end;
 }
 
+// The top-hat mean of BLUR x BLUR pixels of DATA, the window clipped to the
+// region, into WORK: rows in parallel, each from its own column sums, so
+// that the result does not depend on the number of threads.
+void smooth_region(int xmaxdat, const float* data, int xstrelm, int ystrelm, int xendelm,
+                   int yendelm, int blur, float* work) {
+  const int low = (blur - 1) / 2, high = blur / 2;
+  const int width = xendelm - xstrelm + 1;
+#pragma omp parallel
+  {
+    std::vector<float> columns(static_cast<std::size_t>(width));
+#pragma omp for schedule(static)
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      const int y0 = std::max(y - low, ystrelm), y1 = std::min(y + high, yendelm);
+      std::fill(columns.begin(), columns.end(), 0.0f);
+      for (int yy = y0; yy <= y1; ++yy) {
+        const float* row = data + ma_index(xstrelm, yy, xmaxdat);
+        for (int i = 0; i < width; ++i) columns[static_cast<std::size_t>(i)] += row[i];
+      }
+      float* out = work + ma_index(xstrelm, y, xmaxdat);
+      for (int i = 0; i < width; ++i) {
+        const int i0 = std::max(i - low, 0), i1 = std::min(i + high, width - 1);
+        float sum = 0.0f;
+        for (int k = i0; k <= i1; ++k) sum += columns[static_cast<std::size_t>(k)];
+        out[i] = sum / static_cast<float>((y1 - y0 + 1) * (i1 - i0 + 1));
+      }
+    }
+  }
+}
+
 // Argument checks shared by the strip search and the whole search.
 bool strip_refused(int mode, const PeakSearchControls& c, int max_peaks, int xmaxdat,
                    int ymaxdat, const char* pos, int& status) {
@@ -488,8 +517,7 @@ void KYT_PEAKSEARCH(float x_pixel_size, float y_pixel_size, int mode, bool use_m
   const int band = std::max(c.MIN_SPACING + 9, c.BOX_SIZE);
   const int nx = xendelm - xstrelm + 1;
   if (c.BLUR_SIZE > 1)
-    MA_TOPHATCON(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, c.BLUR_SIZE,
-                 c.BLUR_SIZE, true, xmaxdat, ymaxdat, work, status);
+    smooth_region(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, c.BLUR_SIZE, work);
   else
     MA_RCOPY(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, xmaxdat, ymaxdat, work,
              status);

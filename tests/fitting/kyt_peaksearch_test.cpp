@@ -405,7 +405,20 @@ TEST(KytPeakSearch, ParallelBandsGiveTheListOfASequentialRun) {
   ASSERT_EQ(status, ST_GOOD());
   ASSERT_GT(parallel.NUM_PEAKS, 40);
 
-  MA_TOPHATCON(nx, ny, data.data(), 1, 1, nx, ny, 3, 3, true, nx, ny, smooth.data(), status);
+  // The smoothing: the mean of the 3 x 3 pixels about each, fewer at the
+  // edges.
+  for (int y = 1; y <= ny; ++y) {
+    for (int x = 1; x <= nx; ++x) {
+      double sum = 0.0;
+      int count = 0;
+      for (int yy = std::max(y - 1, 1); yy <= std::min(y + 1, ny); ++yy)
+        for (int xx = std::max(x - 1, 1); xx <= std::min(x + 1, nx); ++xx, ++count)
+          sum += data[static_cast<std::size_t>(yy - 1) * nx + static_cast<std::size_t>(xx - 1)];
+      const float w = work[static_cast<std::size_t>(y - 1) * nx + static_cast<std::size_t>(x - 1)];
+      ASSERT_NEAR(w, sum / count, 1.0e-5 * sum / count) << x << " " << y;
+    }
+  }
+  smooth = work;
   const int band = std::max(c.MIN_SPACING + 9, c.BOX_SIZE);
   PeakList sequential(kMaxPeaks);
   PeakStripWork strip(nx, band);
@@ -422,7 +435,6 @@ TEST(KytPeakSearch, ParallelBandsGiveTheListOfASequentialRun) {
     if (y0 + band - 2 >= ny) break;
   }
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(work, smooth);
   ASSERT_EQ(sequential.NUM_PEAKS, parallel.NUM_PEAKS);
   EXPECT_EQ(s_bad, bad);
   for (int k = 0; k < parallel.NUM_PEAKS; ++k) {
