@@ -25,7 +25,7 @@ constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
 // Common items that only run with data defined (DISPLAY in most menus).
 bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
   static const std::vector<std::string> kNeedData = {"OUTPUT",    "PRINT",    "ZOOM IN", "MASK",
-                                                     "Z-SCALING", "MOVEMENT"};
+                                                     "Z-SCALING", "MOVEMENT", "OPTIONS"};
   if (item == "DISPLAY") return frame.display_needs_data;
   return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
 }
@@ -149,11 +149,6 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, state.PRINT_TYPE,
                 status);
   } else if (item == "OPTIONS") {
-    // The options redraw the data's picture: without data they warn.
-    if (!s.data.DEFINED) {
-      state.DATA_NEEDED = true;
-      return true;
-    }
     KYT_OPTIONS(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
                 a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
                 s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, s.flags.VARIANCES_EXIST, e.XSTRELM,

@@ -38,6 +38,33 @@ bool redraw_for_colours(int& status) {
   return true;
 }
 
+// One pass of the colour-table menus: the picture P when UPDATE_IMAGE, the
+// menu when either flag is set (layout (1, 1, WIDTH, HEIGHT) in window
+// formats 1 and 3, otherwise (FIRST, COLUMNS, WIDTH, HEIGHT)), then the
+// next choice in MODE; both flags cleared.
+void colour_menu_pass(const KytClickPicture& p, int format, const int layout[4],
+                      const std::vector<std::string>& titles,
+                      const std::vector<std::string>& items, int mode, bool& update_image,
+                      bool& update_menu, int& input_type, std::string& command, int& status) {
+  const int n = static_cast<int>(items.size());
+  if (update_image)
+    GS_PLOT(p.xmaxdat, p.ymaxdat, p.data, p.x_axis, p.y_axis, p.xstrelm, p.ystrelm, p.xendelm,
+            p.yendelm, p.title, p.xlabel, p.ylabel, p.zlabel, status);
+  if (update_image || update_menu) {
+    if (format == 1 || format == 3)
+      GS_SET_MENULAYOUT(1, 1, layout[2], layout[3], status);
+    else
+      GS_SET_MENULAYOUT(layout[0], layout[1], layout[2], layout[3], status);
+    GS_FMENU(1, 1, titles, n, n, items, status);
+    GS_UPDATE(status);
+  }
+  update_image = update_menu = false;
+  command = "null";
+  input_type = 0;
+  float x = 0.0f, y = 0.0f;
+  GS_INP_MENUCHOICE(n, n, items, mode, input_type, command, x, y, status);
+}
+
 const std::vector<std::string> kColourHelpText = {
     "--------------------------------------------",
     "        Colour Table Selection Menu",
@@ -122,24 +149,15 @@ void KYT_COLOURS(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/,
   GS_INQ_WINDOWFORMAT(format, status);
   GS_INQ_LUTCHOICE(choice, levels, status);
   const bool redraw = redraw_for_colours(status);
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
+  static constexpr int kLayout[4] = {1, 3, 15, 20};
   bool update_image = false, update_menu = true;
   while (status == kStatusGood) {
-    if (update_image)
-      GS_PLOT(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
-              xlabel, ylabel, zlabel, status);
-    if (update_image || update_menu) {
-      if (format == 1 || format == 3)
-        GS_SET_MENULAYOUT(1, 1, 15, 20, status);
-      else
-        GS_SET_MENULAYOUT(1, 3, 15, 20, status);
-      GS_FMENU(1, 1, titles, n, n, items, status);
-      GS_UPDATE(status);
-    }
-    update_image = update_menu = false;
-    std::string command = "null";
+    std::string command;
     int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 1, input_type, command, x, y, status);
+    colour_menu_pass(picture, format, kLayout, titles, items, 1, update_image, update_menu,
+                     input_type, command, status);
     if (status != kStatusGood) break;
     if (input_type == kGsMenuRedraw) {
       update_image = update_menu = true;
@@ -186,24 +204,15 @@ void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/,
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
   const bool redraw = redraw_for_colours(status);
+  const KytClickPicture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,
+                                y_axis,  data,    title,   xlabel,  ylabel,  zlabel};
+  static constexpr int kLayout[4] = {0, 10, 19, 7};
   bool update_image = false, update_menu = true;
   while (status == kStatusGood) {
-    if (update_image)
-      GS_PLOT(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
-              xlabel, ylabel, zlabel, status);
-    if (update_image || update_menu) {
-      if (format == 1 || format == 3)
-        GS_SET_MENULAYOUT(1, 1, 19, 7, status);
-      else
-        GS_SET_MENULAYOUT(0, 10, 19, 7, status);
-      GS_FMENU(1, 1, titles, n, n, items, status);
-      GS_UPDATE(status);
-    }
-    update_image = update_menu = false;
-    std::string command = "null";
+    std::string command;
     int input_type = 0;
-    float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    colour_menu_pass(picture, format, kLayout, titles, items, 2, update_image, update_menu,
+                     input_type, command, status);
     if (status != kStatusGood) break;
     if (input_type == kGsMenuRedraw) {
       update_image = update_menu = true;

@@ -2,6 +2,7 @@
 // interpreter, drawing on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "console_capture.h"
@@ -9,6 +10,8 @@
 #include "keyboard_session.h"
 #include "kyt.h"
 #include "ov_device_memory.h"
+#include "played_macro.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -108,6 +111,15 @@ TEST_F(DisplayCommands, AspectRatioRotateLutAndDiffractionPatternRun) {
   EXPECT_FALSE(keep);
   EXPECT_NE(console.output().find("AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY [YES]:"),
             std::string::npos);
+  // ROTATE LUT: the rotation menu over the current data.
+  const auto macro = test_temp_path("rotate_lut");
+  open_played_macro(macro, {"DEFAULT", "+ 10", "EXIT"}, status);
+  run("ROTATE LUT", command, status);
+  IO_CLOSE_INMACRO(status);
+  std::filesystem::remove(macro);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(kyt_lut_total_rotation(), 10);
+  EXPECT_GE(screen->count("text"), 1);
   // DIFFRACTION PATTERN with every default and no hardcopy; the geometry is
   // that of the internal database.
   std::string answers(15, '\n');

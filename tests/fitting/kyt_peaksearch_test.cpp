@@ -355,8 +355,12 @@ TEST_F(PeakStrip, RulesOfAPeakCentre) {
     EXPECT_EQ(full, k.list_full);
     EXPECT_EQ(saturated, k.num_saturated);
     EXPECT_EQ(bad, k.num_bad);
-    if (k.num_bad == 1) EXPECT_EQ(list.PEAK_STATUS[0], 11);
-    if (k.num_saturated == 1) EXPECT_EQ(list.PEAK_STATUS[0], 1);
+    if (k.num_bad == 1) {
+      EXPECT_EQ(list.PEAK_STATUS[0], 11);
+    }
+    if (k.num_saturated == 1) {
+      EXPECT_EQ(list.PEAK_STATUS[0], 1);
+    }
   }
 }
 
@@ -504,6 +508,11 @@ TEST_F(PeakSearchMenu, EditorRemovesTheNearestGoodPeaksAndAddsWhileThereIsRoom) 
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(screen_text("PEAK LIST FULL: NO MORE PEAKS CAN BE STORED"));
   EXPECT_TRUE(screen_text("Peak List Edit Menu"));
+  // The crystallography menu's help text, in a message box.
+  play({"O.K."});
+  KYT_GUI_XTALHELP(true, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(screen_text("Welcome to the KYTRO on-line crystallography"));
   ASSERT_EQ(list.NUM_PEAKS, 5);
   EXPECT_FLOAT_EQ(list.PEAK_X[0], 11.0f);
   EXPECT_EQ(list.PEAK_STATUS[0], 1);
