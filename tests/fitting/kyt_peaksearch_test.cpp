@@ -123,6 +123,12 @@ class PeakSearchMenu : public MacroGraphicsTest {
   bool wrote(const std::string& text) const {
     return console.output().find(text) != std::string::npos;
   }
+  // The report of N peaks found (I6).
+  bool wrote_found(std::size_t n) const {
+    char line[64];
+    std::snprintf(line, sizeof line, "INFO: Number of peaks found = %6d\n", static_cast<int>(n));
+    return wrote(line);
+  }
   bool screen_text(const std::string& text) const {
     for (const auto& c : screen->calls())
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
@@ -142,10 +148,7 @@ TEST_F(PeakSearchMenu, NoiseFreeSpotsAreFoundAtTheirCentresWithTheirIntegrals) {
   image(160, 140, spot_image(160, 140, spots, 100.0));
   search(false, false);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
-  char line[64];
-  std::snprintf(line, sizeof line, "INFO: Number of peaks found = %6d\n",
-                static_cast<int>(spots.size()));
-  EXPECT_TRUE(wrote(line)) << console.output();
+  EXPECT_TRUE(wrote_found(spots.size())) << console.output();
   // Rounding in the far tails of the smoothed spots can make flat "peaks";
   // they are bad, never good.
   EXPECT_EQ(std::count(list.PEAK_STATUS.begin(), list.PEAK_STATUS.begin() + list.NUM_PEAKS, 0),
@@ -169,10 +172,7 @@ TEST_F(PeakSearchMenu, PoissonNoiseSpotsAreAllFoundWithinHalfAPixel) {
   image(200, 180, spot_image(200, 180, spots, 100.0, 4711));
   search(false, false);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
-  char line[64];
-  std::snprintf(line, sizeof line, "INFO: Number of peaks found = %6d\n",
-                static_cast<int>(spots.size()));
-  EXPECT_TRUE(wrote(line)) << console.output();
+  EXPECT_TRUE(wrote_found(spots.size())) << console.output();
   for (const Spot& s : spots) {
     const int k = nearest(list, s.x, s.y);
     ASSERT_GE(k, 0);
