@@ -112,3 +112,31 @@ void kyt_service_mask_memory(std::string_view xlabel, std::string_view ylabel, i
                            mask, mtitle, mxlabel, mylabel, mzlabel, memory, mx_axis, my_axis,
                            mdata, status);
 }
+
+void kyt_service_options(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
+                         const float* x_axis, const float* y_axis, const float* data,
+                         const float* variances, std::string& title, std::string& xlabel,
+                         std::string& ylabel, std::string& zlabel, float x_pixel_size,
+                         float y_pixel_size, bool variances_exist, int& xstrelm, int& ystrelm,
+                         int& xendelm, int& yendelm, std::string& print_type, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_OPTIONS (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.options == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.options(xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis, data, variances, title,
+                       xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, variances_exist,
+                       xstrelm, ystrelm, xendelm, yendelm, print_type, status);
+}
+
+void kyt_service_print(bool gui, std::string_view print_type, bool mask_display, int xmaxdat,
+                       int ymaxdat, const float* x_axis, const float* y_axis, const float* data,
+                       const float* variances, const std::uint8_t* mask, std::string_view title,
+                       std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                       bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                       int& status) {
+  constexpr const char* kPos = "Subroutine KYT_PRINT (service) ";
+  if (st_bad_entry(status, kPos)) return;
+  if (KYT_SERVICES.print == nullptr) return st_set(status, kKytServiceMissing, kPos);
+  KYT_SERVICES.print(gui, print_type, mask_display, xmaxdat, ymaxdat, x_axis, y_axis, data,
+                     variances, mask, title, xlabel, ylabel, zlabel, variances_exist, xstrelm,
+                     ystrelm, xendelm, yendelm, status);
+}

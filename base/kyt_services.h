@@ -88,6 +88,21 @@ using KytMaskMemory = void(std::string_view xlabel, std::string_view ylabel, int
                            std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
                            DataExtent& memory, float* mx_axis, float* my_axis, float* mdata,
                            int& status);
+// KYT_OPTIONS (operations/kyt_display_options.h).
+using KytOptionsMenu = void(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* x_axis,
+                        const float* y_axis, const float* data, const float* variances,
+                        std::string& title, std::string& xlabel, std::string& ylabel,
+                        std::string& zlabel, float x_pixel_size, float y_pixel_size,
+                        bool variances_exist, int& xstrelm, int& ystrelm, int& xendelm,
+                        int& yendelm, std::string& print_type, int& status);
+
+// KYT_PRINT (operations/kyt_print.h).
+using KytPrint = void(bool gui, std::string_view print_type, bool mask_display, int xmaxdat,
+                      int ymaxdat, const float* x_axis, const float* y_axis, const float* data,
+                      const float* variances, const std::uint8_t* mask, std::string_view title,
+                      std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
+                      bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                      int& status);
 
 struct KytServices {
   KytInpProjection* inp_projection = nullptr;
@@ -102,6 +117,8 @@ struct KytServices {
   KytMaskStats* mask_stats = nullptr;
   KytMaskColour* mask_colour = nullptr;
   KytMaskMemory* mask_memory = nullptr;
+  KytOptionsMenu* options = nullptr;
+  KytPrint* print = nullptr;
 };
 extern KytServices KYT_SERVICES;
 
@@ -123,3 +140,6 @@ KytMaskThreshold kyt_service_mask_threshold;
 KytMaskStats kyt_service_mask_stats;
 KytMaskColour kyt_service_mask_colour;
 KytMaskMemory kyt_service_mask_memory;
+// The options menu and the printing, called from the menus of fitting/.
+KytOptionsMenu kyt_service_options;
+KytPrint kyt_service_print;

@@ -52,6 +52,9 @@
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
 #include "kyt_fit_parameters.h"
+#include "kyt_peaksearch.h"
+#include "kyt_diffraction.h"
+#include "kyt_vectors.h"
 // geometry/ and operations/
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
@@ -81,6 +84,7 @@
 #include "kyt_print.h"
 #include "kyt_peep.h"
 #include "kyt_display.h"
+#include "kyt_display_options.h"
 #include "kyt_gstatistics.h"
 #include "kyt_pixel_tools.h"
 #include "kyt_slice.h"

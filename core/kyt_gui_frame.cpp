@@ -11,6 +11,7 @@
 #include "kyt_integrate.h"
 #include "kyt_print.h"
 #include "kyt_display.h"
+#include "kyt_display_options.h"
 #include "kyt_image.h"
 #include "kyt_mask.h"
 #include "kyt_click.h"
@@ -26,7 +27,7 @@ constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
 // Common items that only run with data defined (DISPLAY in most menus).
 bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
   static const std::vector<std::string> kNeedData = {"OUTPUT",    "PRINT",    "ZOOM IN", "MASK",
-                                                     "Z-SCALING", "MOVEMENT"};
+                                                     "Z-SCALING", "MOVEMENT", "OPTIONS"};
   if (item == "DISPLAY") return frame.display_needs_data;
   return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
 }
@@ -166,7 +167,10 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
              s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE,
              s.data.Y_PIXEL_SIZE, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
   } else if (item == "OPTIONS") {
-    kyt_gui_not_available(item, status);
+    KYT_OPTIONS(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
+                a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, s.flags.VARIANCES_EXIST, e.XSTRELM,
+                e.YSTRELM, e.XENDELM, e.YENDELM, state.PRINT_TYPE, status);
   } else {
     return false;
   }

@@ -8,6 +8,7 @@
 #include "io.h"
 #include "kyt_click.h"
 #include "kyt_display.h"
+#include "kyt_display_options.h"
 #include "kyt_gui_frame.h"
 #include "kyt_print.h"
 #include "kyt_zoom.h"
@@ -176,7 +177,10 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
         KYT_DISPLAY(a.XMAXDAT, a.YMAXDAT, s.flags.VARIANCES_EXIST, s.data, s.memory, print_type,
                     status);
       } else if (command == "OPTIONS") {
-        kyt_gui_not_available(command, status);
+        KYT_OPTIONS(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
+                    a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                    s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, s.flags.VARIANCES_EXIST,
+                    e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, print_type, status);
       }
     }
     ST_OUT(status);

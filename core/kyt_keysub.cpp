@@ -10,6 +10,8 @@
 #include "kyt_calibration.h"
 #include "kyt_command_table.h"
 #include "kyt_data_commands.h"
+#include "kyt_diffraction.h"
+#include "kyt_display_options.h"
 #include "kyt_fit.h"
 #include "kyt_geometry.h"
 #include "kyt_gui.h"
@@ -375,6 +377,23 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     }
   } else if (body == "POSTSCRIPT OPTIONS") {
     KYT_POSTSCRIPT(status);
+  } else if (body == "ASPECT RATIO") {
+    KYT_ASPECTRATIO(status);
+  } else if (body == "ROTATE LUT") {
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      KYT_ROTATELUT(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
+                    a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
+                    s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
+    }
+  } else if (body == "DIFFRACTION PATTERN") {
+    if (window_needed(status)) {
+      const DataExtent& e = s.data.extent;
+      KYT_DIFPATTERN(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                     a.XAXIS, a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
+                     s.data.ZLABEL, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, status);
+      k.PrintGraphicsType = "image";
+    }
   } else if (body == "PRINT GRAPHICS") {
     // Without graphics there is no picture to draw again.
     if (window_needed(status)) {

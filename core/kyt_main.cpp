@@ -10,10 +10,12 @@
 #include "io.h"
 #include "kyt_banner.h"
 #include "kyt_click.h"
+#include "kyt_display_options.h"
 #include "kyt_gui.h"
 #include "kyt_internal_memory.h"
 #include "kyt_keyboard.h"
 #include "kyt_mask.h"
+#include "kyt_print.h"
 #include "kyt_options.h"
 #include "kyt_projection_input.h"
 #include "kyt_zoom.h"
@@ -73,6 +75,8 @@ void kyt_set_services() {
   KYT_SERVICES.mask_stats = KYT_MASKSTATS;
   KYT_SERVICES.mask_colour = KYT_MASKCOLOUR;
   KYT_SERVICES.mask_memory = KYT_MASKMEMORY;
+  KYT_SERVICES.options = KYT_OPTIONS;
+  KYT_SERVICES.print = KYT_PRINT;
 }
 
 namespace {

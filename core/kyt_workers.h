@@ -27,16 +27,15 @@
 #include "kyt_move.h"
 #include "kyt_rebin.h"
 #include "kyt_data_creation.h"
+#include "kyt_diffraction.h"
+#include "kyt_display_options.h"
 
 // ---------------------------------------------- on the current data only
 
-void KYT_ASPECTRATIO(int& status);
+// ASPECT RATIO, ROTATE LUT: KYT_ASPECTRATIO, KYT_ROTATELUT of
+// kyt_display_options.h.
 // AXES SCALES, MOVE/ROTATE: kyt_move.h.
-void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
-                    int yendelm, float* data, const float* xaxis, const float* yaxis,
-                    const std::string& title, const std::string& xlabel,
-                    const std::string& ylabel, const std::string& zlabel, float x_pixel_size,
-                    float y_pixel_size, int& status);
+// DIFFRACTION PATTERN: KYT_DIFPATTERN of kyt_diffraction.h.
 void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances_exist,
                      int xnumdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, bool memory_defined, int mxnumdat, int mynumdat, int mxstrelm,
@@ -45,11 +44,6 @@ void KYT_INFORMATION(int xmaxdat, int ymaxdat, bool data_defined, bool variances
 // REGION: GS_INP_2DREGION(XMAXDAT, XNUMDAT, XAXIS, YMAXDAT, YNUMDAT, YAXIS,
 // ROI in/out, STATUS) of the graphics system.
 // RING (ADD POWDER RING): KYT_POWDERRING of kyt_powderring.h.
-void KYT_ROTATELUT(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float* xaxis,
-                   const float* yaxis, const float* data, const float* variances,
-                   const std::string& title, const std::string& xlabel,
-                   const std::string& ylabel, const std::string& zlabel, bool variances_exist,
-                   int xstrelm, int ystrelm, int xendelm, int yendelm, int& status);
 void KYT_ZSCALE(int& status);
 // WORK: a block of 524288 bytes the interpreter reserves and releases.
 void KYT_ENTROPY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

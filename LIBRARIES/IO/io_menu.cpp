@@ -52,9 +52,11 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   }
 
   // An entry typed in full is chosen even when it begins longer entries.
+  // Entries are compared as the entered text is, so that an entry with
+  // runs of blanks ("-  1") can be typed and played back.
   for (int i = 0; i < num_commands; ++i) {
     const std::string entry = IO_UPPER(io_trim(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength)));
-    if (entry == entered) {
+    if (entry == entered || IO_UPPER(normalise(entry, status)) == entered) {
       command = entry;
       result = 0;
       return;
@@ -65,7 +67,8 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   bool found = false;
   for (int i = 0; i < num_commands; ++i) {
     const std::string entry = IO_UPPER(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength));
-    if (length > entry.size() || entry.compare(0, length, entered) != 0) continue;
+    const std::string compared = IO_UPPER(normalise(entry, status));
+    if (length > compared.size() || compared.compare(0, length, entered) != 0) continue;
     if (found) {
       result = -2;
     } else {

@@ -67,6 +67,18 @@ TEST(MenuCommand, ExactEntryWinsOverLongerOne) {
                                                 });
 }
 
+TEST(MenuCommand, EntriesWithRunsOfBlanksMatchAsTyped) {
+  // The entered text has its blanks collapsed; the entries are compared the
+  // same way, so a recorded "-  1" plays back.
+  check_matches({"EXIT", "-  1", "- 10", "-100", "+  1"}, {
+                                                           {"-  1", 0, "-  1"},
+                                                           {"- 1", 0, "-  1"},
+                                                           {"- 10", 0, "- 10"},
+                                                           {"+  1", 0, "+  1"},
+                                                           {"-", -2, "-  1"},
+                                                       });
+}
+
 TEST(MenuCommand, OnlyTheFirstTenWordsCount) {
   check_matches({"A B C D E F G H I J X"}, {{"a b c d e f g h i j k", 0, "A B C D E F G H I J X"},
                                             {"a b c d e f g h i k", -1, "-"}});

@@ -2,6 +2,7 @@
 // interpreter, drawing on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "console_capture.h"
@@ -9,6 +10,8 @@
 #include "keyboard_session.h"
 #include "kyt.h"
 #include "ov_device_memory.h"
+#include "played_macro.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -90,6 +93,41 @@ TEST_F(DisplayCommands, StyleCommandsRunTheirDialogues) {
   EXPECT_EQ(colour, kGsRed);
   run("SET COLOURS", command, status);
   EXPECT_NE(console.output().find("GENERAL LINE / TEXT COLOUR [RED]"), std::string::npos);
+  EXPECT_EQ(console.output().find("Not yet implemented"), std::string::npos);
+}
+
+
+TEST_F(DisplayCommands, AspectRatioRotateLutAndDiffractionPatternRun) {
+  int status = ST_GOOD();
+  GS_SET_IASPECT(true, status);
+  std::string command;
+  // ASPECT RATIO asks on the console; ROTATE LUT is the rotation menu,
+  // answered from the console while no macro plays.
+  console.feed("NO\n");
+  run("ASPECT RATIO", command, status);
+  ASSERT_EQ(status, ST_GOOD());
+  bool keep = true;
+  GS_INQ_IASPECT(keep, status);
+  EXPECT_FALSE(keep);
+  EXPECT_NE(console.output().find("AUTOMATIC CORRECT ASPECT RATIO IMAGE DISPLAY [YES]:"),
+            std::string::npos);
+  // ROTATE LUT: the rotation menu over the current data.
+  const auto macro = test_temp_path("rotate_lut");
+  open_played_macro(macro, {"DEFAULT", "+ 10", "EXIT"}, status);
+  run("ROTATE LUT", command, status);
+  IO_CLOSE_INMACRO(status);
+  std::filesystem::remove(macro);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(kyt_lut_total_rotation(), 10);
+  EXPECT_GE(screen->count("text"), 1);
+  // DIFFRACTION PATTERN with every default and no hardcopy; the geometry is
+  // that of the internal database.
+  std::string answers(15, '\n');
+  console.feed(answers + "YES\nNO\n");
+  run("DIFFRACTION PATTERN", command, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(command, "PRINT GRAPHICS");
+  EXPECT_NE(console.output().find("INFO: alpha star = "), std::string::npos);
   EXPECT_EQ(console.output().find("Not yet implemented"), std::string::npos);
 }
 

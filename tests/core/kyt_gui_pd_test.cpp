@@ -42,8 +42,9 @@ TEST_F(PowderMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
 TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
   run({"EXCHANGE", "FULL", "UN-ZOOM", "OPTIONS", "DISPLAY", "?", "O.K.", "HELP", "O.K.", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(drawn(kDataNeeded), 1);  // DISPLAY shows the data's views
-  EXPECT_EQ(drawn("\"OPTIONS\""), 1);
+  // DISPLAY shows the data's views, OPTIONS redraws the data's picture.
+  EXPECT_EQ(drawn(kDataNeeded), 2);
+  EXPECT_EQ(drawn("\"OPTIONS\""), 0);
   EXPECT_EQ(drawn("UN-ZOOM: Zoom out to see more of the data"), 1);  // "?"
   EXPECT_EQ(drawn("Welcome to the KYTRO Powder Diffraction"), 1);   // HELP
   // The exchange with the undefined memory left no defined size: UN-ZOOM
@@ -141,6 +142,24 @@ TEST_F(PowderMenu, ZoomInThenFull) {
   run({"FULL", "EXIT"});
   EXPECT_EQ(roi().XSTRELM, 1);
   EXPECT_EQ(roi().YENDELM, 30);
+}
+
+TEST_F(PowderMenu, OptionsChangeTheTitleAndTheColourScaleBar) {
+  define_data(40, 30);
+  bool bar = true;
+  int value = 0;
+  GS_INQ_LUT(bar, value, status);
+  GS_SET_LUT(false, value, status);
+  run({"OPTIONS", "TITLE", "New title", "DRAW LUT", "NO LUT", "?", "O.K.", "EXIT", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_GE(drawn("KYTRO: OPTIONS MENU"), 1);
+  EXPECT_EQ(data_.TITLE, "New title");
+  GS_INQ_LUT(bar, value, status);
+  EXPECT_FALSE(bar);
+  // After DRAW LUT and NO LUT item 14 offers DRAW LUT again, with the help
+  // line of a bar taken off.
+  EXPECT_EQ(drawn("DRAW LUT: Add the look-up table to the image display"), 1);
+  EXPECT_EQ(drawn("DRAW LUT: Add a look-up table to the image display"), 0);
 }
 
 TEST_F(PowderMenu, ResizeRedrawsPictureAndButtons) {

@@ -1,0 +1,106 @@
+// The result vectors menu, played from macros on the off-screen window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kyt.h"
+#include "macro_graphics_test.h"
+#include "temp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class VectorsMenu : public MacroGraphicsTest {
+ protected:
+  void SetUp() override {
+    MacroGraphicsTest::SetUp();
+    if (HasFatalFailure()) return;
+    io_clear_database(status);
+    kyt_set_services();
+    kyt_reset_vectors_menu();
+    saved_cwd = fs::current_path();
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    vectors.empty_all();
+    work.assign(kMaxVecValues * kMaxVectors, 0.0f);
+    // Three vectors from fitting rows 11 to 20: vector k holds k x row.
+    vectors.NUM_VECTORS = 3;
+    for (std::size_t k = 0; k < 3; ++k) {
+      vectors.VEC_START[k] = 11;
+      vectors.VEC_END[k] = 20;
+      vectors.VEC_TITLES[k] = "Vector " + std::to_string(k + 1);
+      for (int row = 11; row <= 20; ++row)
+        work[k * kMaxVecValues + static_cast<std::size_t>(row - 1)] = float((k + 1) * row);
+    }
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd);
+    fs::remove_all(dir);
+    kyt_reset_vectors_menu();
+    KYT_SERVICES = KytServices{};
+    MacroGraphicsTest::TearDown();
+  }
+  void run(const std::vector<std::string>& lines) {
+    play(lines);
+    KYT_GUI_VECTORS(kMaxVecValues, kMaxVectors, vectors, work.data(), status);
+  }
+  int drawn(const std::string& text) const {
+    int n = 0;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  fs::path dir = test_temp_path("vectors_menu");
+  fs::path saved_cwd;
+  ResultVectors vectors;
+  std::vector<float> work;
+};
+
+TEST_F(VectorsMenu, ProposesTheNextVectorAndWraps) {
+  for (const char* expected : {"[1]", "[2]", "[3]", "[1]"}) {
+    console.clear();
+    run({"", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_NE(console.output().find(std::string("NUMBER OF VECTOR (Range: 1 to 3) ") + expected),
+              std::string::npos)
+        << console.output();
+  }
+  EXPECT_GE(drawn("VECTORS MENU"), 1);
+  EXPECT_GE(drawn("Vector 1"), 1);
+}
+
+TEST_F(VectorsMenu, OutputThenInputReadsTheVectorBackFromValueOne) {
+  // The own format proposes "vector.kyt"; NO keeps the menu's name.
+  run({"2", "OUTPUT", "KYTRO FORMAT", "NO", (dir / "vector.dat").string(), "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_TRUE(fs::exists(dir / "vector.dat")) << console.output();
+  // Read into vector 3, which then starts at value 1.
+  run({"3", "INPUT", (dir / "vector.dat").string(), "KYTRO", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(vectors.VEC_START[2], 1);
+  EXPECT_EQ(vectors.VEC_END[2], 10);
+  for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(work[2 * kMaxVecValues + i], 2.0f * (11 + i));
+  EXPECT_EQ(vectors.NUM_VECTORS, 3);
+}
+
+TEST_F(VectorsMenu, NoVectorsOrNoValues) {
+  vectors.NUM_VECTORS = 0;
+  run({});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("No vectors have been defined"), 1);
+  EXPECT_EQ(drawn("VECTORS MENU"), 0);
+  // A vector without values: nothing to output, print or zoom.
+  vectors.NUM_VECTORS = 1;
+  vectors.VEC_START[0] = 501;
+  vectors.VEC_END[0] = 0;
+  run({"1", "OUTPUT", "PRINT", "ZOOM IN", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
+  EXPECT_FALSE(fs::exists(dir / "vector.dat"));
+}
+
+}  // namespace
