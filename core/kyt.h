@@ -36,6 +36,9 @@
 #include "kyt_corr_spatial.h"
 #include "kyt_gui_correction.h"
 #include "kyt_spline_file.h"
+#include "kyt_sdlut.h"
+#include "kyt_dclut_file.h"
+#include "kyt_corr_fast.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
