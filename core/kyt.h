@@ -39,6 +39,7 @@
 #include "kyt_sdlut.h"
 #include "kyt_dclut_file.h"
 #include "kyt_corr_fast.h"
+#include "kyt_decay.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
