@@ -40,6 +40,7 @@
 #include "kyt_dclut_file.h"
 #include "kyt_corr_fast.h"
 #include "kyt_decay.h"
+#include "kyt_polyfit.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
