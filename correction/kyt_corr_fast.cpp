@@ -5,6 +5,10 @@
 #include <new>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "internal/kyt_correction_common.h"
 #include "io.h"
 #include "ma.h"
@@ -13,9 +17,6 @@ using kyt_correction::fixed_text;
 using kyt_correction::int_text;
 
 namespace {
-
-// Output rows per band of the parallel accumulation.
-constexpr int kBandRows = 32;
 
 // Adds the contributions of input row Y to the output rows J0..J1.
 inline void add_row(int y, int xs, int xe, int j0, int j1, int oxs, int oxe, int xmax_lut,
@@ -58,18 +59,45 @@ void KYT_CORR_FASTC(int xmax_lut, int ymax_lut, const std::int8_t* x_shifts,
   oxs = std::max(oxs, 1), oys = std::max(oys, 1);
   oxe = std::min(oxe, xmaxdat), oye = std::min(oye, ymaxdat);
   if (xs > xe || ys > ye || oxs > oxe || oys > oye) return;
-  // Input row y reaches output rows y + shift .. y + shift + 2 of its
-  // pixels: the band of output rows J0..J1 takes the rows whose reach meets
-  // it, in the sequential order.
-  const int bands = (oye - oys) / kBandRows + 1;
-#pragma omp parallel for schedule(dynamic, 1) if (static_cast<long long>(xe - xs + 1) * (ye - ys + 1) > 65536)
+  const bool parallel = static_cast<long long>(xe - xs + 1) * (ye - ys + 1) > 65536;
+  int threads = 1;
+#ifdef _OPENMP
+  if (parallel) threads = omp_get_max_threads();
+#endif
+  // Input row y reaches the output rows from y + its smallest Y shift to y
+  // + its largest + 2.  Each band of output rows takes, in the sequential
+  // order, the rows whose reach meets it; one band when there is one thread.
+  std::vector<int> reach;
+  if (threads > 1) {
+    try {
+      reach.resize(2 * static_cast<std::size_t>(ye - ys + 1));
+    } catch (const std::bad_alloc&) {
+      threads = 1;
+    }
+  }
+  if (threads > 1) {
+#pragma omp parallel for schedule(static)
+    for (int y = ys; y <= ye; ++y) {
+      const std::int8_t* row = y_shifts + ma_index(xs, y, xmax_lut);
+      const auto [low, high] = std::minmax_element(row, row + (xe - xs + 1));
+      reach[2 * static_cast<std::size_t>(y - ys)] = y + *low;
+      reach[2 * static_cast<std::size_t>(y - ys) + 1] = y + *high + 2;
+    }
+  }
+  const int rows = oye - oys + 1;
+  const int band_rows = threads > 1 ? std::max(16, rows / (8 * threads) + 1) : rows;
+  const int bands = (rows + band_rows - 1) / band_rows;
+#pragma omp parallel for schedule(dynamic, 1) if (threads > 1)
   for (int band = 0; band < bands; ++band) {
-    const int j0 = oys + band * kBandRows;
-    const int j1 = std::min(j0 + kBandRows - 1, oye);
-    const int first = std::max(ys, j0 - 129), last = std::min(ye, j1 + 127);
-    for (int y = first; y <= last; ++y)
+    const int j0 = oys + band * band_rows;
+    const int j1 = std::min(j0 + band_rows - 1, oye);
+    for (int y = ys; y <= ye; ++y) {
+      if (threads > 1 && (reach[2 * static_cast<std::size_t>(y - ys) + 1] < j0 ||
+                          reach[2 * static_cast<std::size_t>(y - ys)] > j1))
+        continue;
       add_row(y, xs, xe, j0, j1, oxs, oxe, xmax_lut, x_shifts, y_shifts, fractions,
               overload_value, data + ma_index(1, y, xmaxdat), xmaxdat, data_out);
+    }
   }
 }
 

@@ -51,6 +51,7 @@ void kyt_lut_fractions(const float shares[9], std::uint8_t f[9]) {
     f[k] = static_cast<std::uint8_t>(v);
     sum += static_cast<int>(v);
   }
+  if (sum == 255) return;
   // The fractions by their real shares, largest first, the earlier first
   // among equals.
   int order[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -59,7 +60,6 @@ void kyt_lut_fractions(const float shares[9], std::uint8_t f[9]) {
     for (int k : which) KYT_SDADD1(f[k]);
   };
   switch (sum) {
-    case 255: return;
     case 254: return add({order[0]});
     case 253: return add({order[0], order[1]});
     case 252: return add({order[0], order[1], order[2]});

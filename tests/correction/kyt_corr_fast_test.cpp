@@ -36,6 +36,11 @@ struct Images {
     lut.reserve(kSize, kSize, status);
     lut.xnum = lut.ynum = table;
   }
+  // The over-load value typed is kept in the database: no other test sees it.
+  ~Images() {
+    int status = kStatusGood;
+    io_clear_database(status);
+  }
   float& in(int x, int y) { return data[(y - 1) * kSize + (x - 1)]; }
   float result(int x, int y) const { return out[(y - 1) * kSize + (x - 1)]; }
   void build(const Surface& dx, const Surface& dy) {

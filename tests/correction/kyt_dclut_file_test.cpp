@@ -308,6 +308,7 @@ TEST(LutFileTest, LoadTakesOverTheCurrentDataOnlyWithAFlatField) {
       EXPECT_EQ(back.data[4], 0.0f);
     }
     fs::remove(path);
+    io_clear_database(status);
   }
 }
 
