@@ -41,6 +41,8 @@
 #include "kyt_corr_fast.h"
 #include "kyt_decay.h"
 #include "kyt_polyfit.h"
+#include "kyt_flatfield.h"
+#include "kyt_clinearise.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
