@@ -2,6 +2,7 @@
 #include "kyt_corr_fast.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -31,6 +32,14 @@ inline void add_row(int y, int xs, int xe, int j0, int j1, int oxs, int oxe, int
     const std::uint8_t* f = fractions + 9 * at;
     const float v = row[x - 1];
     const bool full = v >= overload_value;
+    if (!full && oy >= j0 && oy + 2 <= j1 && ox >= oxs && ox + 2 <= oxe && std::isfinite(v)) {
+      // A whole block inside: a zero fraction adds exactly nothing to a
+      // finite value, so the nine sums need no test.
+      float* out = data_out + ma_index(ox, oy, xmaxdat);
+      for (int r = 0; r < 3; ++r, out += xmaxdat)
+        for (int c = 0; c < 3; ++c) out[c] += static_cast<float>(f[3 * r + c]) * v;
+      continue;
+    }
     const float v255 = v * 255.0f;
     const int r0 = std::max(oy, j0), r1 = std::min(oy + 2, j1);
     const int c0 = std::max(ox, oxs), c1 = std::min(ox + 2, oxe);
