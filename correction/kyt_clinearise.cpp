@@ -18,19 +18,17 @@ void KYT_CLINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   (void)ymaxdat;
   if (st_bad_entry(status, kPos)) return;
   constexpr int kPoints = 500, kMaxOrder = 50;
-  std::vector<float> raw, linear, weights, table, residuals, coefficients, row_t, row_p;
+  KytPolyfitArrays fit;
+  std::vector<float> row_t, row_p;
   try {
-    raw.resize(kPoints);
-    linear.resize(kPoints);
-    weights.resize(kPoints);
-    table.resize((kMaxOrder + 1) * (kMaxOrder + 1));
-    residuals.resize(kMaxOrder + 1);
-    coefficients.resize(kMaxOrder + 1);
     row_t.resize(static_cast<std::size_t>(std::max(xendelm - xstrelm + 1, 1)));
     row_p.resize(row_t.size());
   } catch (const std::bad_alloc&) {
     return st_set(status, kIoBase + kCodeNoMemory, kPos);
   }
+  if (!fit.reserve(kPoints, kMaxOrder)) return st_set(status, kIoBase + kCodeNoMemory, kPos);
+  std::vector<float>& raw = fit.x;
+  std::vector<float>& linear = fit.y;
   for (const char* line :
        {"INFO: To linearise the data it is necessary to give the name of a file",
         "      which contains values of the raw intensity values together with",
@@ -50,14 +48,16 @@ void KYT_CLINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   MA_LOGARITHM(n, 1, 1, 1, n, 1, raw.data(), status);
   float l_min = 0.0f, l_max = 0.0f;
   int order = 0;
-  KYT_POLYNOMIAL(0, kPoints, n, raw.data(), linear.data(), kMaxOrder, weights.data(),
-                 table.data(), residuals.data(), l_min, l_max, order, coefficients.data(),
-                 status);
+  KYT_POLYNOMIAL(0, kPoints, n, raw.data(), linear.data(), kMaxOrder, fit.weights.data(),
+                 fit.table.data(), fit.residuals.data(), l_min, l_max, order,
+                 fit.coefficients.data(), status);
+  fit.release_work();
   if (status != kStatusGood) return;
+  const float* coefficients = fit.coefficients.data();
 
   const auto p = [&](float t) {
     float value = 0.0f;
-    MA_CAL_POLYNOMIAL(false, l_min, l_max, order + 1, order, coefficients.data(), 1, 1, &t,
+    MA_CAL_POLYNOMIAL(false, l_min, l_max, order + 1, order, coefficients, 1, 1, &t,
                       &value, status);
     return value;
   };
@@ -67,7 +67,7 @@ void KYT_CLINEARISE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   for (int j = ystrelm; j <= yendelm && status == kStatusGood; ++j) {
     float* row = data + ma_index(xstrelm, j, xmaxdat);
     for (int i = 0; i < width; ++i) row_t[i] = std::log10(std::max(row[i], 1.0e-10f));
-    MA_CAL_POLYNOMIAL(false, l_min, l_max, order + 1, order, coefficients.data(), width, width,
+    MA_CAL_POLYNOMIAL(false, l_min, l_max, order + 1, order, coefficients, width, width,
                       row_t.data(), row_p.data(), status);
     for (int i = 0; i < width; ++i) {
       const float t = row_t[i];

@@ -128,15 +128,8 @@ void KYT_FLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   (void)x_axis, (void)y_axis;
   if (st_bad_entry(status, kPos)) return;
   constexpr int kPoints = 3000, kMaxOrder = 200;
-  std::vector<float> angles, intensities, weights, table, residuals, coefficients;
-  try {
-    angles.resize(kPoints);
-    intensities.resize(kPoints);
-    weights.resize(kPoints);
-    table.resize((kMaxOrder + 1) * (kMaxOrder + 1));
-    residuals.resize(kMaxOrder + 1);
-    coefficients.resize(kMaxOrder + 1);
-  } catch (const std::bad_alloc&) {
+  KytPolyfitArrays fit;
+  if (!fit.reserve(kPoints, kMaxOrder)) {
     IO_WRITE("ERROR: No enough virtual memory for operation", status);
     return;
   }
@@ -158,19 +151,15 @@ void KYT_FLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   int n = 0;
   std::string file_name;
   FIO_IN_FREEFORMAT("Enter name of file containing 1-D 2-theta scan of source", kPoints, n,
-                    angles.data(), intensities.data(), file_name, status);
+                    fit.x.data(), fit.y.data(), file_name, status);
   if (status != kStatusGood) return;
-  MA_SORT(kPoints, n, angles.data(), intensities.data(), status);
+  MA_SORT(kPoints, n, fit.x.data(), fit.y.data(), status);
   float first = 0.0f, last = 0.0f;
   int order = 0;
-  KYT_POLYNOMIAL(0, kPoints, n, angles.data(), intensities.data(), kMaxOrder, weights.data(),
-                 table.data(), residuals.data(), first, last, order, coefficients.data(),
-                 status);
-  std::vector<float>().swap(angles);
-  std::vector<float>().swap(intensities);
-  std::vector<float>().swap(weights);
-  std::vector<float>().swap(table);
-  std::vector<float>().swap(residuals);
+  KYT_POLYNOMIAL(0, kPoints, n, fit.x.data(), fit.y.data(), kMaxOrder, fit.weights.data(),
+                 fit.table.data(), fit.residuals.data(), first, last, order,
+                 fit.coefficients.data(), status);
+  fit.release_work();
   if (status != kStatusGood) return;
 
   float centre_x = (xstrelm + xendelm) / 2.0f, centre_y = (ystrelm + yendelm) / 2.0f;
@@ -215,7 +204,7 @@ void KYT_FLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     IO_WRITE("ERROR: No enough virtual memory for operation", status);
     return;
   }
-  if (!KYT_CALPROFILE(first, last, kMaxOrder + 1, order, coefficients.data(), distance / 1000.0f,
+  if (!KYT_CALPROFILE(first, last, kMaxOrder + 1, order, fit.coefficients.data(), distance / 1000.0f,
                       x_pixel_size, absorption, static_cast<int>(nb), profile.data(), status))
     return;
   KYT_CALFLATFIELD(static_cast<int>(nb), profile.data(), centre_x, centre_y, x_pixel_size,

@@ -19,6 +19,25 @@ const std::vector<std::string> kOrderError = {"Value must be within given range"
 
 }  // namespace
 
+bool KytPolyfitArrays::reserve(int points, int max_order) {
+  try {
+    const auto n = static_cast<std::size_t>(points), m = static_cast<std::size_t>(max_order) + 1;
+    x.resize(n);
+    y.resize(n);
+    weights.resize(n);
+    table.resize(m * m);
+    residuals.resize(m);
+    coefficients.resize(m);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void KytPolyfitArrays::release_work() {
+  for (auto* v : {&x, &y, &weights, &table, &residuals}) std::vector<float>().swap(*v);
+}
+
 void KYT_POLYFIT2(int declared_length, int n, const float* x, const float* y, int max_order,
                   const float* table, int order, int np, float* coefficients, float& ymin,
                   float& ymax, float* plot_x, float* plot_y, int& status) {

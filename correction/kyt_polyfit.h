@@ -10,6 +10,19 @@
 //                  xmin, xmax, order, coefficients.data(), status);
 #pragma once
 
+#include <vector>
+
+// The arrays of a fit of up to POINTS points and orders up to MAX_ORDER:
+// the points, their weights, the coefficient table and residual list, and
+// the accepted coefficients.
+struct KytPolyfitArrays {
+  std::vector<float> x, y, weights, table, residuals, coefficients;
+  // False when the memory could not be had.
+  bool reserve(int points, int max_order);
+  // Gives back all but the accepted coefficients.
+  void release_work();
+};
+
 // Fits orders 0..NC - 1, NC = min(N - 1, MAX_ORDER + 1), further limited by
 // MAX_COEFFICIENTS when above 0.  WEIGHTS (N) are set to 1.0; TABLE is
 // (MAX_ORDER + 1) x (MAX_ORDER + 1), column d + 1 the coefficients of order
