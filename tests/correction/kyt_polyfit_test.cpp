@@ -7,6 +7,7 @@
 
 #include "console_capture.h"
 #include "kyt.h"
+#include "offscreen_graphics_test.h"
 
 namespace {
 
@@ -126,6 +127,35 @@ TEST(PolynomialFitTest, GraphPointsFillEachIntervalAndEndAtTheLastPoint) {
   EXPECT_EQ(py[17], 2.0f);
   EXPECT_EQ(ymin, -1.0f);
   EXPECT_EQ(ymax, 4.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class PolynomialFitGraphTest : public OffscreenGraphicsTest {};
+
+// With a window open the fit is drawn over the points, titled, and the
+// graph's display region is given back afterwards.
+TEST_F(PolynomialFitGraphTest, FitIsDrawnAndTheDisplayRegionRestored) {
+  float before[4] = {};
+  GS_SET_DDR(-5.0f, -6.0f, 7.0f, 8.0f, status);
+  GS_INQ_DDR(before[0], before[1], before[2], before[3], status);
+  console.feed("\nYES\n");
+  const std::vector<float> x = {0, 1, 2, 3}, y = {1, 3, 5, 7};
+  std::vector<float> w(4), table(9), residuals(3), coefficients(3);
+  float xmin = 0, xmax = 0;
+  int order = -1;
+  KYT_POLYNOMIAL(0, 4, 4, x.data(), y.data(), 2, w.data(), table.data(), residuals.data(), xmin,
+                 xmax, order, coefficients.data(), status);
+  ASSERT_EQ(status, kStatusGood);
+  bool titled = false;
+  for (const auto& t : calls("text")) titled = titled || t.text == "Polynomial Fit to Data";
+  EXPECT_TRUE(titled);
+  EXPECT_FALSE(calls("polyline").empty());
+  float after[4] = {};
+  GS_INQ_DDR(after[0], after[1], after[2], after[3], status);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k], before[k]) << k;
 }
 
 }  // namespace
