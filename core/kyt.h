@@ -45,6 +45,13 @@
 #include "kyt_distortion_images.h"
 #include "kyt_gui_correction.h"
 #include "kyt_spline_file.h"
+#include "kyt_sdlut.h"
+#include "kyt_dclut_file.h"
+#include "kyt_corr_fast.h"
+#include "kyt_decay.h"
+#include "kyt_polyfit.h"
+#include "kyt_flatfield.h"
+#include "kyt_clinearise.h"
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"

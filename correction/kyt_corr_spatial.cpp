@@ -11,8 +11,13 @@
 
 #include "io.h"
 #include "ma.h"
+#include "internal/kyt_correction_common.h"
+#include "internal/kyt_triangle_area.h"
 
 namespace {
+
+using kyt_correction::int_text;
+constexpr auto fixed = kyt_correction::fixed_text;
 
 inline std::size_t at(int x, int y, int xdim) { return ma_index(x, y, xdim); }
 
@@ -24,17 +29,6 @@ inline int cell(float v) {
   if (!(v > -kFar)) return -1000000000;
   if (!(v < kFar)) return 1000000000;
   return static_cast<int>(v) + 1;
-}
-
-std::string fixed(double v, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
-  return text;
-}
-std::string int_text(long long v, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*lld", width, v);
-  return text;
 }
 
 // Half the spacing of an axis over START..END; 0.5 for a region one element
@@ -263,33 +257,8 @@ bool fractions(float low, float high, int low_cell, int high_cell, float f[4]) {
   }
 }
 
-// Two coordinates equal to the relative tolerance of the area special cases.
-inline bool same(float a, float b) {
-  if (a == 0.0f && b == 0.0f) return true;
-  return std::fabs(a - b) < 1.0e-5f * std::fabs(b);
-}
-
-struct Point {
-  float x, y;
-};
-
-// The area of the triangle P, BR, TL, axis-parallel sides first.
-float triangle_area(Point p, Point br, Point tl) {
-  float a;
-  if (same(br.x, p.x)) a = 0.5f * (tl.x - p.x) * (br.y - p.y);
-  else if (same(tl.x, p.x)) a = 0.5f * (br.x - p.x) * (tl.y - p.y);
-  else if (same(tl.x, br.x)) a = 0.5f * (p.x - tl.x) * (tl.y - br.y);
-  else if (same(br.y, p.y)) a = 0.5f * (br.x - p.x) * (tl.y - p.y);
-  else if (same(tl.y, p.y)) a = 0.5f * (tl.x - p.x) * (br.y - p.y);
-  else if (same(tl.y, br.y)) a = 0.5f * (tl.x - br.x) * (tl.y - p.y);
-  else {
-    Point v[3] = {p, br, tl};
-    std::sort(v, v + 3, [](Point l, Point r) { return l.x < r.x; });
-    const float line_y = v[0].y + (v[2].y - v[0].y) * (v[1].x - v[0].x) / (v[2].x - v[0].x);
-    a = 0.5f * (v[2].x - v[0].x) * (v[1].y - line_y);
-  }
-  return std::fabs(a);
-}
+using kyt_correction::Point;
+using kyt_correction::triangle_area;
 
 // Adds V to every output pixel of columns XL..XR, rows YB..YT clipped to the
 // array.
@@ -423,15 +392,6 @@ void KYT_CORR6_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float
 
 namespace {
 
-// The output axis: the input axis up to element END, then on with its last
-// step (1.0 when END is the first element) up to MAXDAT.
-void extend_axis(const float* axis, int end, int maxdat, float* out) {
-  std::copy(axis, axis + end, out);
-  const float step = end > 1 ? axis[end - 1] - axis[end - 2] : 1.0f;
-  for (int i = end + 1; i <= maxdat; ++i)
-    out[i - 1] = axis[end - 1] + static_cast<float>(i - end) * step;
-}
-
 const std::vector<std::string> kOverloadHelp = {
     "In order to avoid over-loaded pixels being re-binned and their intensity",
     "spread out to an undetermined value, you can enter a \"over-loaded\" pixel",
@@ -467,6 +427,42 @@ const std::vector<std::string> kBlockHelp = {
 
 }  // namespace
 
+void kyt_correction::extend_axis(const float* axis, int end, int maxdat, float* out) {
+  std::copy(axis, axis + end, out);
+  const float step = end > 1 ? axis[end - 1] - axis[end - 2] : 1.0f;
+  for (int i = end + 1; i <= maxdat; ++i)
+    out[i - 1] = axis[end - 1] + static_cast<float>(i - end) * step;
+}
+
+void kyt_correction::write_pixel_dimensions(float x_pixel_size, float y_pixel_size,
+                                            int& status) {
+  IO_WRITE("INFO: The corrected pixel dimension in X is " +
+               fixed(x_pixel_size * 1.0e6, 12, 4) + " microns",
+           status);
+  IO_WRITE("INFO: The corrected pixel dimension in Y is " +
+               fixed(y_pixel_size * 1.0e6, 12, 4) + " microns",
+           status);
+  IO_WRITE(" ", status);
+}
+
+void kyt_correction::write_memory_note(int& status) {
+  IO_WRITE("NOTE: Corrected data is in the \"memory\" array. Use \"EXCHANGE\" in the", status);
+  IO_WRITE("      main menu to transfer to the working current data array.", status);
+}
+
+void kyt_correction::ask_overload_value(bool ask, float& overload_value, int& status) {
+  int retstat = 0;
+  float key_value = overload_value;
+  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", key_value, retstat, status);
+  if (retstat == 0) overload_value = key_value;
+  if (!ask) return;
+  IO_INPR(true, 0.0f, 1.7e38f, true, "OVER-LOADED PIXEL VALUE",
+          static_cast<int>(kOverloadHelp.size()), kOverloadHelp, 1,
+          {"Enter a real value within given range"}, overload_value, status);
+  if (status != kStatusGood) return;
+  IO_SET_RKEYVALUE("#OVERLOAD_VALUE", overload_value, retstat, status);
+}
+
 void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float y_start,
                       float x_end, float y_end, float x_pixel_size, float y_pixel_size,
                       const KytSplineSurface& x_distortion, const KytSplineSurface& y_distortion,
@@ -487,13 +483,7 @@ void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float 
   // A caller without questions must give a usable block size.
   if (non_interactive && std::abs(block_size) < 2) return st_set(status, kKytBase + 5, kPos);
 
-  IO_WRITE("INFO: The corrected pixel dimension in X is " +
-               fixed(x_pixel_size * 1.0e6, 12, 4) + " microns",
-           status);
-  IO_WRITE("INFO: The corrected pixel dimension in Y is " +
-               fixed(y_pixel_size * 1.0e6, 12, 4) + " microns",
-           status);
-  IO_WRITE(" ", status);
+  kyt_correction::write_pixel_dimensions(x_pixel_size, y_pixel_size, status);
 
   // The valid region in input pixels.
   KytPixelRange valid;
@@ -502,16 +492,9 @@ void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float 
   if (status != kStatusGood) return;
   const int c0 = valid.x0, c1 = valid.x1, r0 = valid.y0, r1 = valid.y1;
 
-  int retstat = 0;
-  float key_value = overload_value;
-  IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", key_value, retstat, status);
-  if (retstat == 0) overload_value = key_value;
+  kyt_correction::ask_overload_value(!non_interactive, overload_value, status);
+  if (status != kStatusGood) return;
   if (!non_interactive) {
-    IO_INPR(true, 0.0f, 1.7e38f, true, "OVER-LOADED PIXEL VALUE",
-            static_cast<int>(kOverloadHelp.size()), kOverloadHelp, 1,
-            {"Enter a real value within given range"}, overload_value, status);
-    if (status != kStatusGood) return;
-    IO_SET_RKEYVALUE("#OVERLOAD_VALUE", overload_value, retstat, status);
     const int limit = yendelm - ystrelm + 2;
     for (;;) {
       IO_INPI(true, -limit, limit, true,
@@ -546,10 +529,9 @@ void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float 
           y_distortion, xmaxdat, ymaxdat, x_axis, y_axis, data, wx, b, x_edges.data(),
           y_edges.data(), dx.data(), dy.data(), data_out, status);
   }
-  extend_axis(x_axis, xendelm, xmaxdat, x_axis_out);
-  extend_axis(y_axis, yendelm, ymaxdat, y_axis_out);
+  kyt_correction::extend_axis(x_axis, xendelm, xmaxdat, x_axis_out);
+  kyt_correction::extend_axis(y_axis, yendelm, ymaxdat, y_axis_out);
   if (!non_interactive && status == kStatusGood) {
-    IO_WRITE("NOTE: Corrected data is in the \"memory\" array. Use \"EXCHANGE\" in the", status);
-    IO_WRITE("      main menu to transfer to the working current data array.", status);
+    kyt_correction::write_memory_note(status);
   }
 }

@@ -9,29 +9,13 @@
 
 #include "console_capture.h"
 #include "kyt.h"
+#include "spline_surface.h"
 
 namespace {
 
 constexpr int kSize = 48;
 
-// A bicubic surface on [0, kSize] x [0, kSize] with one interval each way
-// (8 knots, 4 x 4 coefficients).  Coefficient (i, j) at the Greville points
-// xi = (0, L/3, 2L/3, L) of a linear function a + b x + c y makes the
-// surface that linear function exactly.
-struct Surface {
-  std::vector<float> knots{0, 0, 0, 0, kSize, kSize, kSize, kSize};
-  std::vector<float> coefficients = std::vector<float>(16, 0.0f);
-  KytSplineSurface view() const {
-    return {8, 8, knots.data(), knots.data(), coefficients.data()};
-  }
-  static Surface linear(float a, float b, float c) {
-    Surface s;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j)
-        s.coefficients[i * 4 + j] = a + b * (kSize * i / 3.0f) + c * (kSize * j / 3.0f);
-    return s;
-  }
-};
+using Surface = SplineSurfaceOn<kSize>;
 
 struct Images {
   std::vector<float> x_axis, y_axis, data, x_out, y_out, out;
