@@ -39,6 +39,8 @@
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
+#include "kyt_descriptor.h"
+#include "kyt_lsqkytro.h"
 #include "kyt_row_model.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"

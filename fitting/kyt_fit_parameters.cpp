@@ -19,25 +19,10 @@
 namespace {
 
 constexpr const char* kDefaultName = "kytro.par";
-constexpr int kHeldFixed = 1000000;  // digit 7 of a descriptor
 constexpr std::size_t kNameLength = 10;
 
 int flag_item(bool value) { return value ? -1 : 0; }
 bool item_flag(int value) { return (value & 1) != 0; }
-bool held_fixed_digit(int descriptor) { return descriptor / kHeldFixed % 10 == 1; }
-
-// The number of parameters of a feature of TYPE (the polynomial's and the
-// row-line's depend on the orders), -1 for an unknown type.
-int type_count(int type) {
-  switch (type) {
-    case 6: return 6;
-    case 7: return 7;
-    case 8: return 5;
-    case 10: return 8;
-    case 11: return 6;
-    default: return -1;
-  }
-}
 
 // Everything the file holds, read before any of it is used.
 struct FileModel {
@@ -98,7 +83,7 @@ std::string check(const FileModel& f) {
       if (kyt_descriptor_feature(d) == feature && kyt_descriptor_type(d) != type)
         return which + " mixes feature types";
     }
-    int want = type_count(type);
+    int want = kyt_feature_parameter_count(type);
     if (type == 20) {
       want = (s.x_order + 1) * (s.y_order + 1);
       if (want > kKytMaxFeatureParameters) return "the polynomial has too many coefficients";
@@ -161,12 +146,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   const int n = std::clamp(model.num_parameters, 0, KytFitModel::kMaxParameters);
-  for (int k = 0; k < n; ++k) {
-    int& d = model.descriptors[k];
-    const int digit = d / kHeldFixed % 10;
-    if (model.constrained[k] && digit == 0) d += kHeldFixed;
-    if (!model.constrained[k] && digit == 1) d -= kHeldFixed;
-  }
+  for (int k = 0; k < n; ++k)
+    model.descriptors[k] = kyt_descriptor_with_fixed(model.descriptors[k], model.constrained[k]);
   int ret = 0;
   std::string path;
   if (!ask_path("OUTPUT FILE NAME", "Name of file to contain output data", path, ret, status))
@@ -378,7 +359,7 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
     status = local;
     return;
   }
-  for (int k = 0; k < want; ++k) m.constrained[k] = held_fixed_digit(m.descriptors[k]);
+  for (int k = 0; k < want; ++k) m.constrained[k] = kyt_descriptor_fixed(m.descriptors[k]);
   const std::string fault = check(f);
   if (!fault.empty()) return bad_file(fault);
 
