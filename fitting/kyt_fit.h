@@ -63,6 +63,7 @@ struct KytFitState {
   bool model_defined = false;
   KytFitModel model;
   bool results_defined = false;
+  std::vector<std::string> listing;  // the results listing of the last fit
   KytFitSetup setup;
   float x_beam_centre = 1000.0f;  // pixels
   float y_beam_centre = 1000.0f;

@@ -173,6 +173,7 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
   int result = 0;
   float sum_squares = 0.0f;
   model_calls = 0;
+  model.num_results = 0;  // a fit that fails leaves no results of an earlier one
   MA_MODELFIT(2, function, fit_mask != nullptr, weigh, true, xmaxdat, ymaxdat, data, fit_mask,
               weigh ? errors.data() : nullptr, xstrelm, ystrelm, xendelm, yendelm, 1,
               static_cast<int>(std::min<long>(max_calls, 2000000000L)), 1.0e-5f, 100.0f, 5.0e-7f,
@@ -180,6 +181,15 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
               model.scales.data(), xmaxdat, ymaxdat, true, model.values.data(), model_array,
               result, model_calls, sum_squares, status);
   if (status != kStatusGood) return;
+  if (model_calls == 0) {
+    // Nothing was evaluated (every parameter fixed): the model array still
+    // gets the model of the values.
+    int termination = 0;
+    function(fit_mask != nullptr, xmaxdat, ymaxdat, data, fit_mask, xstrelm, ystrelm, xendelm,
+             yendelm, nullptr, nullptr, nullptr, nullptr, npar, model.values.data(), xmaxdat,
+             ymaxdat, true, termination, model_array, status);
+    if (status != kStatusGood) return;
+  }
   if (result > 0) IO_WRITE("WARNING: Problem fitting the model to the data", status);
   IO_WRITE("INFO: Number of function calls = " + fio_field_i(model_calls, 8), status);
   IO_WRITE("INFO: Sum of squares = " + io_trim(fio_field_g(sum_squares, 14, 5)), status);

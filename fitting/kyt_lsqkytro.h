@@ -14,7 +14,8 @@
 // Fits MODEL (its values in, fitted values out) to DATA over XSTRELM..XENDELM,
 // YSTRELM..YENDELM, masked elements left out, with at most NPAR x
 // ITERATIONS_PER_PARAMETER model evaluations, and leaves the model as last
-// evaluated in MODEL_ARRAY (XMAXDAT x YMAXDAT).  With WEIGHTED each
+// evaluated in MODEL_ARRAY (XMAXDAT x YMAXDAT; evaluated once from the
+// values when the fit made no evaluation, every parameter being fixed).  With WEIGHTED each
 // residual is divided by the square root of its variance; an element whose
 // variance is not above 0 takes no part (one warning gives their number).
 // Writes "INFO: Number of function calls = " and "INFO: Sum of squares = ",

@@ -166,13 +166,20 @@ TEST_F(Driver, RowLineResultsFollowThePeaksAndNeedADirection) {
     }
   EXPECT_NEAR(m.result_values[4], total, 2e-3 * total);
 
-  // The row-line centre on the symmetry centre has no direction.
+  // The row-line centre on the symmetry centre has no direction: the model
+  // cannot be evaluated, and no result is left (none of the earlier fit).
   m.values[6 + 4] = 32.0f;
   m.values[6 + 5] = 32.0f;
   out = fit(image, m, status);
   EXPECT_EQ(status, kKytBase + 21);
-  EXPECT_EQ(m.num_results, 1);
-  for (int k = 0; k < m.num_results; ++k) EXPECT_TRUE(std::isfinite(m.result_values[k]));
+  EXPECT_EQ(m.num_results, 0);
+  ST_DEF_SYSTEM(status);
+  // The same with no sample distance.
+  m.values[6 + 5] = 48.0f;
+  IO_DATABASE = IoDatabase{};
+  out = fit(image, m, status);
+  EXPECT_EQ(status, kKytBase + 21);
+  EXPECT_EQ(m.num_results, 0);
   ST_DEF_SYSTEM(status);
 }
 
