@@ -407,15 +407,23 @@ void display_mask(FitVisit& v, const std::string& ylabel, int& status) {
 }
 
 // The model from the parameter file (a smaller stored mask makes the data's
-// defined size smaller, and the region with it); a weighted fit needs
+// defined size smaller, and the region with it) or defined graphically (its
+// residuals then in the memory, labelled "Residuals"); a weighted fit needs
 // variances.
-void input_parameters(FitVisit& v, int& status) {
+void input_parameters(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
   KytComArrays& a = KYT_COM_ARRAYS;
   int xnumdat = v.xnumdat, ynumdat = v.ynumdat;
-  KYT_PARAMETERS(v.xmaxdat, v.ymaxdat, xnumdat, ynumdat, v.xstrelm, v.ystrelm, v.xendelm,
-                 v.yendelm, a.MASK, f.model, f.setup, f.model_defined, status);
+  const bool residuals = KYT_PARAMETERS(
+      f.x_beam_centre, f.y_beam_centre, v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat,
+      xnumdat, ynumdat, a.XAXIS, a.YAXIS, a.DATA, v.title, v.xlabel, ylabel, v.zlabel, v.xstrelm,
+      v.ystrelm, v.xendelm, v.yendelm, a.MASK, f.model, f.setup, f.model_defined, a.MDATA,
+      status);
   if (!v.variances_exist) f.setup.weighted = false;
+  if (residuals) {
+    memory_like_data(v, ylabel);
+    v.mtitle = "Residuals";
+  }
   if (xnumdat == v.xnumdat && ynumdat == v.ynumdat) return;
   v.xnumdat = a.current.XNUMDAT = xnumdat;
   v.ynumdat = a.current.YNUMDAT = ynumdat;
@@ -470,7 +478,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     next = "OPTIMISE";
   } else if (command == "EXIT" || command == "QUIT") {
   } else if (command == "INPUT PARAMETERS") {
-    input_parameters(v, status);
+    input_parameters(v, ylabel, status);
     next = "OPTIMISE";
   } else if (command == "MASK STATISTICS") {
     not_built(status);  // KYT_MASKSTATS

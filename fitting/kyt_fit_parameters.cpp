@@ -14,7 +14,9 @@
 #include "fio_replace.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_gui_parameters.h"
 #include "ma.h"
+#include "ov.h"
 
 namespace {
 
@@ -383,19 +385,35 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   defined = true;
 }
 
-void KYT_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, std::uint8_t* mask,
-                    KytFitModel& model, KytFitSetup& setup, bool& defined, int& status) {
+bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsize, int xmaxdat,
+                    int ymaxdat, int& xnumdat, int& ynumdat, const float* x_axis,
+                    const float* y_axis, const float* data, const std::string& title,
+                    const std::string& xlabel, const std::string& ylabel,
+                    const std::string& zlabel, int xstrelm, int ystrelm, int xendelm,
+                    int yendelm, std::uint8_t* mask, KytFitModel& model, KytFitSetup& setup,
+                    bool& defined, float* model_array, int& status) {
   constexpr const char* kPos = "Subroutine KYT_PARAMETERS V0.8 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  if (st_bad_entry(status, kPos)) return false;
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos))
+    return false;
   std::string method = "GRAPHICALLY";
   IO_MENU(true, "Input method", 2,
           {"FILE: Input from a file", "GRAPHICALLY: Input through interactive graphics"}, 1,
           {"Enter one of the available choices"}, 2, 2, {"FILE", "GRAPHICALLY"}, method, status);
-  if (status != kStatusGood) return;
-  if (io_trim(method) == "FILE")
+  if (status != kStatusGood) return false;
+  if (io_trim(method) == "FILE") {
     KYT_INP_PARAMETERS(xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, setup, defined, status);
-  else
-    IO_WRITE("WARNING: Not yet implemented", status);
+    return false;
+  }
+  if (OV_DB_SYSTEM.OPEN != 1 || model_array == nullptr) {
+    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+             status);
+    return false;
+  }
+  if (!KYT_GUI_PARAMETERS(false, x_centre, y_centre, xpixsize, ypixsize, xmaxdat, ymaxdat,
+                          xnumdat, ynumdat, x_axis, y_axis, data, title, xlabel, ylabel, zlabel,
+                          xstrelm, ystrelm, xendelm, yendelm, mask, model, model_array, status))
+    return false;
+  defined = true;
+  return true;
 }

@@ -86,9 +86,12 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
           command, status);
   EXPECT_EQ(status, ST_GOOD()) << out;
   // An empty first answer runs INPUT PARAMETERS; its graphical input (the
-  // default) is not built yet.
-  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
-  EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 1);  // INPUT PARAMETERS
+  // default) needs the graphics window, and the memory stays as it was.
+  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:Input method [GRAPHICALLY]:"
+                     "WARNING: Graphics system is turned off."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(memory_.DEFINED);
   // "?" lists the 28 help lines in the menu's order.
   const std::size_t first = out.find("2-THETA TO RINGS: Calculate powder pattern");
   const std::size_t silicon = out.find("SILICON CALIBRATION: Refine");
@@ -115,7 +118,8 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   EXPECT_NE(out.find("[INPUT PARAMETERS]:WARNING: No parameters;"), std::string::npos);
   // CAKE needs the graphics window: a warning and the same command again;
   // CLEAR MASK proposes INPUT PARAMETERS.
-  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Graphics system is turned off."), std::string::npos);
+  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Graphics system is turned off."), std::string::npos)
+      << out;
   EXPECT_NE(out.find("[CAKE]:Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos);
   EXPECT_EQ(command, "EXCHANGE");
 }
