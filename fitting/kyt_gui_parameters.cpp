@@ -181,14 +181,8 @@ bool KYT_GUI_PARAMETERS(bool gui, float x_centre, float y_centre, float xpixsize
                         KytFitModel& model, float* model_array, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_PARAMETERS V0.14";
   if (st_bad_entry(status, kPos)) return false;
-  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm) {
-    st_set(status, kKytBase + 5, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos))
     return false;
-  }
-  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm) {
-    st_set(status, kKytBase + 6, kPos);
-    return false;
-  }
   if (!gui) {
     IO_WRITE(" ", status);
     IO_WRITE("NOTE: The definition of model 2-D polynomials has been changed to", status);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_model.h"
@@ -105,12 +106,7 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
                   bool weighted, float iterations_per_parameter, KytFitModel& model,
                   int& model_calls, float* model_array, int& status) {
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   const int npar = model.num_parameters;
   if (npar < 0 || npar > KytFitModel::kMaxParameters) return st_set(status, kKytBase + 5, kPos);
 
