@@ -504,3 +504,44 @@ TEST_F(FitMenu, OptimiseAndResultsWithAModelFromAFile) {
   EXPECT_NEAR(a.MDATA[(21 - 1) * 40 + 20 - 1], 123.4567f * std::exp(-0.5f * (0.25f / 9 + 0.25f / 4)),
               0.05f);  // the model's Gaussian table
 }
+
+// 200 parameters (a polynomial of 5 coefficients, 16 Gaussians, a row-line
+// of 87 orders) make 103 results: 100 are kept, and of the 305 listing
+// lines 300.
+TEST_F(FitMenu, ResultsAndListingAreBounded) {
+  int status = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 20.0f, 20.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
+  KytFitModel& m = KYT_FIT_STATE.model;
+  auto add = [&](int type, int feature, const std::vector<float>& v) {
+    for (std::size_t p = 0; p < v.size(); ++p) {
+      const int k = m.num_parameters++;
+      m.values[k] = v[p];
+      m.descriptors[k] = desc(static_cast<int>(p) + 1, type, feature, true);
+      m.constrained[k] = true;
+      m.scales[k] = 1.0f;
+      m.names[k] = "P" + std::to_string(k + 1);
+    }
+  };
+  add(20, 1, {4.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  for (int g = 0; g < 16; ++g) {
+    add(6, 2 + g, {10.0f + g, 10.0f, 5.0f, 1.0f, 1.0f, 0.0f});
+    m.result_names[g] = "GAU" + std::to_string(g + 1);
+  }
+  std::vector<float> row = {-43.0f, 43.0f, 20.0f, 20.0f, 20.0f, 30.0f, 0.0f, 0.0001f, 0.0f,
+                            0.0f,   1.0f,  0.05f};
+  row.resize(99, 10.0f);
+  add(50, 18, row);
+  ASSERT_EQ(m.num_parameters, 200);
+  m.shape = KytModelShape{18, 4, 0, 0.0f, 0.0f, 40.0f, 40.0f};
+  KYT_FIT_STATE.model_defined = true;
+  KYT_COM_ARRAYS.current = DataExtent{40, 40, 1, 1, 40, 40};
+  std::string command;
+  const std::string out = fit("OPTIMISE\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(m.num_results, 100);
+  EXPECT_EQ(m.result_names[99], "ROW 1I 40");
+  EXPECT_NE(out.find("WARNING: Only 100 results are kept; 3 left out"), std::string::npos) << out;
+  EXPECT_NE(out.find("WARNING: The results listing keeps 300 lines; 5 left out"),
+            std::string::npos);
+  EXPECT_EQ(KYT_FIT_STATE.listing.size(), 300u);
+}
