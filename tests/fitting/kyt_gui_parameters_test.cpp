@@ -283,6 +283,25 @@ TEST_F(PeakType, CancelledClickOrPeakOnTheCentreAbandonsOnlyThatPeak) {
   EXPECT_EQ(warnings("A polar peak on its symmetry centre has no angular width: not defined"), 1);
 }
 
+TEST_F(PeakType, OneRowLineOnly) {
+  int s = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 20.0f, 20.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, s);
+  data.assign(kN * kN, 2.0f);
+  run({"ROW-LINE", "-1", "1", "20.0", "30.0", "0", "2", "0", "0", "1.5", "1", "ROW-LINE",
+       "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_TRUE(definition.row_line);
+  EXPECT_EQ(definition.low, -1);
+  EXPECT_EQ(definition.high, 1);
+  EXPECT_EQ(definition.row_y, 30.0f);
+  EXPECT_EQ(warnings("A \"row-line\" is already defined (1 maximum)"), 1);
+  KytFitModel m;
+  lay_out(definition, m);
+  ASSERT_EQ(m.num_parameters, 15);
+  EXPECT_EQ(m.names[0], "ROW 1 LOW ");
+  EXPECT_EQ(m.names[14], "ROW 1I  1");
+}
+
 TEST_F(PeakType, LeavingAtOnceDefinesNothing) {
   data.assign(kN * kN, 3.0f);
   definition.x_centre = 12.0f;
