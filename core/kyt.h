@@ -55,6 +55,10 @@
 // fitting/
 #include "kyt_fit.h"
 #include "kyt_model.h"
+#include "kyt_descriptor.h"
+#include "kyt_lsqkytro.h"
+#include "kyt_inputmodel.h"
+#include "kyt_gui_parameters.h"
 #include "kyt_row_model.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"

@@ -18,6 +18,9 @@
 #include "kyt_services.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_tilt.h"
+#include "fio.h"
+#include "gs.h"
+#include "kyt_lsqkytro.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -352,6 +355,66 @@ void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
   memory_like_data(v, ylabel);
 }
 
+// The memory after a fit or MODEL: the data's region as its defined size
+// and region, the title "FIT MODEL", the data's labels and axes.
+void memory_fit_model(FitVisit& v, const std::string& ylabel) {
+  memory_like_data(v, ylabel);
+  v.mxnumdat = v.xendelm;
+  v.mynumdat = v.yendelm;
+  v.mtitle = "FIT MODEL";
+}
+
+// The results listing: five header lines, one line per parameter (name,
+// value, error) and one per result, at most kMaxListing lines.
+constexpr int kMaxListing = 300;
+std::vector<std::string> results_listing(const KytFitModel& m, int& status) {
+  std::vector<std::string> lines = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error",
+                                    ""};
+  auto name = [](const std::string& text) {
+    std::string a = text.substr(0, 10);
+    a.resize(10, ' ');
+    return a;
+  };
+  for (int k = 0; k < m.num_parameters; ++k)
+    lines.push_back(name(m.names[k]) + " " + fio_field_1pe(m.values[k], 12, 5) + " " +
+                    fio_field_1pe(m.errors[k], 9, 2));
+  for (int k = 0; k < m.num_results; ++k)
+    lines.push_back(name(m.result_names[k]) + " " + fio_field_1pe(m.result_values[k], 10, 3));
+  const int extra = static_cast<int>(lines.size()) - kMaxListing;
+  if (extra > 0) {
+    lines.resize(kMaxListing);
+    IO_WRITE("WARNING: The results listing keeps " + std::to_string(kMaxListing) + " lines; " +
+                 std::to_string(extra) + " left out",
+             status);
+  }
+  return lines;
+}
+
+// OPTIMISE and MINIMISE: the timed fit, its listing, the model in the
+// memory.
+void optimise(FitVisit& v, const std::string& ylabel, int& status) {
+  if (no_memory(status)) return;
+  KytFitState& f = KYT_FIT_STATE;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  float start = 0.0f, cpu = 0.0f;
+  IO_TIMES(start, cpu, status);
+  int calls = 0;
+  KYT_LSQKYTRO(v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat, a.XAXIS, a.YAXIS, a.DATA,
+               a.VARIANCES, a.MASK, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+               f.setup.weighted, f.setup.iterations_per_parameter, f.model, calls, a.MDATA,
+               status);
+  if (status != kStatusGood) return;
+  float end = 0.0f;
+  IO_TIMES(end, cpu, status);
+  const float elapsed = end - start;
+  IO_WRITE("INFO: Elapse time = " + fio_field_g(elapsed, 14, 1) + " seconds (" +
+               fio_field_g(elapsed / 60.0f, 12, 3) + " minutes)",
+           status);
+  f.listing = results_listing(f.model, status);
+  memory_fit_model(v, ylabel);
+  f.results_defined = true;
+}
+
 // MODEL: the memory's copy of the data region set to 0.0, then every
 // feature of the model added to it, with the data's pixel sizes and axes.
 void model(FitVisit& v, const std::string& ylabel, int& status) {
@@ -369,19 +432,35 @@ void model(FitVisit& v, const std::string& ylabel, int& status) {
                 shape.x_min_poly, shape.y_min_poly, shape.x_max_poly, shape.y_max_poly, a.XAXIS,
                 a.YAXIS, a.MDATA, status);
   if (status != kStatusGood) return;
-  memory_like_data(v, ylabel);
+  memory_fit_model(v, ylabel);
+}
+
+// DISPLAY MASK: the data's region drawn with its mask.
+void display_mask(FitVisit& v, const std::string& ylabel, int& status) {
+  if (graphics_off(status)) return;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  GS_2DMIMAGE(true, v.xmaxdat, v.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, v.xstrelm, v.ystrelm,
+              v.xendelm, v.yendelm, v.title, v.xlabel, ylabel, v.zlabel, status);
 }
 
 // The model from the parameter file (a smaller stored mask makes the data's
-// defined size smaller, and the region with it); a weighted fit needs
+// defined size smaller, and the region with it) or defined graphically (its
+// residuals then in the memory, labelled "Residuals"); a weighted fit needs
 // variances.
-void input_parameters(FitVisit& v, int& status) {
+void input_parameters(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
   KytComArrays& a = KYT_COM_ARRAYS;
   int xnumdat = v.xnumdat, ynumdat = v.ynumdat;
-  KYT_PARAMETERS(v.xmaxdat, v.ymaxdat, xnumdat, ynumdat, v.xstrelm, v.ystrelm, v.xendelm,
-                 v.yendelm, a.MASK, f.model, f.setup, f.model_defined, status);
+  const bool residuals = KYT_PARAMETERS(
+      f.x_beam_centre, f.y_beam_centre, v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat,
+      xnumdat, ynumdat, a.XAXIS, a.YAXIS, a.DATA, v.title, v.xlabel, ylabel, v.zlabel, v.xstrelm,
+      v.ystrelm, v.xendelm, v.yendelm, a.MASK, f.model, f.setup, f.model_defined, a.MDATA,
+      status);
   if (!v.variances_exist) f.setup.weighted = false;
+  if (residuals) {
+    memory_like_data(v, ylabel);
+    v.mtitle = "Residuals";
+  }
   if (xnumdat == v.xnumdat && ynumdat == v.ynumdat) return;
   v.xnumdat = a.current.XNUMDAT = xnumdat;
   v.ynumdat = a.current.YNUMDAT = ynumdat;
@@ -432,10 +511,12 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "DEFINE MASK") {
     if (define_mask(v, ylabel, status)) next = "OPTIMISE";
   } else if (command == "DISPLAY MASK") {
-    not_built(status);  // GS_2DMIMAGE
+    display_mask(v, ylabel, status);
+    next = "OPTIMISE";
   } else if (command == "EXIT" || command == "QUIT") {
   } else if (command == "INPUT PARAMETERS") {
-    input_parameters(v, status);
+    input_parameters(v, ylabel, status);
+    next = "OPTIMISE";
   } else if (command == "MASK STATISTICS") {
     kyt_service_mask_stats(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
                            KYT_COM_ARRAYS.MASK, status);
@@ -444,7 +525,8 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       IO_WRITE("PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"", status);
       next = "INPUT PARAMETERS";
     } else {
-      not_built(status);  // KYT_LSQKYTRO
+      optimise(v, ylabel, status);
+      next = "EXIT";
     }
   } else if (command == "MODEL") {
     if (!f.model_defined) {
@@ -479,7 +561,8 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       IO_WRITE("RESULTS MUST BE DEFINED USING \"OPTIMISE\"", status);
       next = "OPTIMISE";
     } else {
-      not_built(status);  // the results listing
+      IO_TEXT(static_cast<int>(f.listing.size()), f.listing, status);
+      next = "EXIT";
     }
   } else if (command == "SILICON CALIBRATION") {
     silicon_calibration(v, ylabel, status);

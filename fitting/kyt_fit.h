@@ -39,8 +39,8 @@ struct KytFitSetup {
 };
 
 // The two-dimensional model's parameter arrays (values, descriptors,
-// held-fixed flags, change sizes, 10-character names), its result names and
-// its shape.
+// held-fixed flags, change sizes, 10-character names, errors: listed, never
+// computed), its results (values, errors, names) and its shape.
 struct KytFitModel {
   static constexpr int kMaxParameters = 200;
   static constexpr int kMaxResults = 100;
@@ -49,6 +49,9 @@ struct KytFitModel {
   std::array<bool, kMaxParameters> constrained{};
   std::array<float, kMaxParameters> scales{};
   std::array<std::string, kMaxParameters> names{};
+  std::array<float, kMaxParameters> errors{};
+  std::array<float, kMaxResults> result_values{};
+  std::array<float, kMaxResults> result_errors{};
   std::array<std::string, kMaxResults> result_names{};
   int num_parameters = 0;
   int num_results = 0;
@@ -60,6 +63,7 @@ struct KytFitState {
   bool model_defined = false;
   KytFitModel model;
   bool results_defined = false;
+  std::vector<std::string> listing;  // the results listing of the last fit
   KytFitSetup setup;
   float x_beam_centre = 1000.0f;  // pixels
   float y_beam_centre = 1000.0f;

@@ -14,30 +14,17 @@
 #include "fio_replace.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_gui_parameters.h"
 #include "ma.h"
+#include "ov.h"
 
 namespace {
 
 constexpr const char* kDefaultName = "kytro.par";
-constexpr int kHeldFixed = 1000000;  // digit 7 of a descriptor
 constexpr std::size_t kNameLength = 10;
 
 int flag_item(bool value) { return value ? -1 : 0; }
 bool item_flag(int value) { return (value & 1) != 0; }
-bool held_fixed_digit(int descriptor) { return descriptor / kHeldFixed % 10 == 1; }
-
-// The number of parameters of a feature of TYPE (the polynomial's and the
-// row-line's depend on the orders), -1 for an unknown type.
-int type_count(int type) {
-  switch (type) {
-    case 6: return 6;
-    case 7: return 7;
-    case 8: return 5;
-    case 10: return 8;
-    case 11: return 6;
-    default: return -1;
-  }
-}
 
 // Everything the file holds, read before any of it is used.
 struct FileModel {
@@ -98,7 +85,7 @@ std::string check(const FileModel& f) {
       if (kyt_descriptor_feature(d) == feature && kyt_descriptor_type(d) != type)
         return which + " mixes feature types";
     }
-    int want = type_count(type);
+    int want = kyt_feature_parameter_count(type);
     if (type == 20) {
       want = (s.x_order + 1) * (s.y_order + 1);
       if (want > kKytMaxFeatureParameters) return "the polynomial has too many coefficients";
@@ -161,12 +148,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   const int n = std::clamp(model.num_parameters, 0, KytFitModel::kMaxParameters);
-  for (int k = 0; k < n; ++k) {
-    int& d = model.descriptors[k];
-    const int digit = d / kHeldFixed % 10;
-    if (model.constrained[k] && digit == 0) d += kHeldFixed;
-    if (!model.constrained[k] && digit == 1) d -= kHeldFixed;
-  }
+  for (int k = 0; k < n; ++k)
+    model.descriptors[k] = kyt_descriptor_with_fixed(model.descriptors[k], model.constrained[k]);
   int ret = 0;
   std::string path;
   if (!ask_path("OUTPUT FILE NAME", "Name of file to contain output data", path, ret, status))
@@ -378,7 +361,7 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
     status = local;
     return;
   }
-  for (int k = 0; k < want; ++k) m.constrained[k] = held_fixed_digit(m.descriptors[k]);
+  for (int k = 0; k < want; ++k) m.constrained[k] = kyt_descriptor_fixed(m.descriptors[k]);
   const std::string fault = check(f);
   if (!fault.empty()) return bad_file(fault);
 
@@ -402,19 +385,35 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   defined = true;
 }
 
-void KYT_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, std::uint8_t* mask,
-                    KytFitModel& model, KytFitSetup& setup, bool& defined, int& status) {
+bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsize, int xmaxdat,
+                    int ymaxdat, int& xnumdat, int& ynumdat, const float* x_axis,
+                    const float* y_axis, const float* data, const std::string& title,
+                    const std::string& xlabel, const std::string& ylabel,
+                    const std::string& zlabel, int xstrelm, int ystrelm, int xendelm,
+                    int yendelm, std::uint8_t* mask, KytFitModel& model, KytFitSetup& setup,
+                    bool& defined, float* model_array, int& status) {
   constexpr const char* kPos = "Subroutine KYT_PARAMETERS V0.8 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  if (st_bad_entry(status, kPos)) return false;
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos))
+    return false;
   std::string method = "GRAPHICALLY";
   IO_MENU(true, "Input method", 2,
           {"FILE: Input from a file", "GRAPHICALLY: Input through interactive graphics"}, 1,
           {"Enter one of the available choices"}, 2, 2, {"FILE", "GRAPHICALLY"}, method, status);
-  if (status != kStatusGood) return;
-  if (io_trim(method) == "FILE")
+  if (status != kStatusGood) return false;
+  if (io_trim(method) == "FILE") {
     KYT_INP_PARAMETERS(xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, setup, defined, status);
-  else
-    IO_WRITE("WARNING: Not yet implemented", status);
+    return false;
+  }
+  if (OV_DB_SYSTEM.OPEN != 1 || model_array == nullptr) {
+    IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
+             status);
+    return false;
+  }
+  if (!KYT_GUI_PARAMETERS(false, x_centre, y_centre, xpixsize, ypixsize, xmaxdat, ymaxdat,
+                          xnumdat, ynumdat, x_axis, y_axis, data, title, xlabel, ylabel, zlabel,
+                          xstrelm, ystrelm, xendelm, yendelm, mask, model, model_array, status))
+    return false;
+  defined = true;
+  return true;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kyt_fit.h"
 
@@ -38,11 +39,18 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
                         bool& defined, int& status);
 
 // INPUT PARAMETERS: "Input method", FILE (the parameter file) or
-// GRAPHICALLY (not built yet: a warning).  Status 110001, 110002, 110005,
-// 110006 (dimensions and region) before anything is asked.
-void KYT_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat, int xstrelm,
-                    int ystrelm, int xendelm, int yendelm, std::uint8_t* mask,
-                    KytFitModel& model, KytFitSetup& setup, bool& defined, int& status);
+// GRAPHICALLY (KYT_GUI_PARAMETERS from the keyboard, the symmetry centre
+// starting at (X_CENTRE, Y_CENTRE), on the DATA with its axes and texts).
+// True when a graphical definition left its residuals in MODEL_ARRAY.
+// Status 110001, 110002, 110005, 110006 (dimensions and region) before
+// anything is asked.
+bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsize, int xmaxdat,
+                    int ymaxdat, int& xnumdat, int& ynumdat, const float* x_axis,
+                    const float* y_axis, const float* data, const std::string& title,
+                    const std::string& xlabel, const std::string& ylabel,
+                    const std::string& zlabel, int xstrelm, int ystrelm, int xendelm,
+                    int yendelm, std::uint8_t* mask, KytFitModel& model, KytFitSetup& setup,
+                    bool& defined, float* model_array, int& status);
 
 // The status of a parameter file that fails a check.
 inline constexpr int kKytBadParameterFile = 110000 + 1005;

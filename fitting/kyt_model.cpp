@@ -75,16 +75,8 @@ void KYT_FEATURE(KytFeatureContext& context, float xpixsize, float ypixsize, int
   constexpr const char* kPos = "Subroutine KYT_FEATURE V0.6";
   if (st_bad_entry(status, kPos)) return;
   std::array<float, kKytMaxFeatureParameters + 1> v{};
-  int type = 0;
-  const int n = std::min(num_parameters, max_parameters);
-  for (int i = 0; i < n; ++i) {
-    const int d = descriptors[i];
-    if (kyt_descriptor_feature(d) != feature) continue;
-    const int p = kyt_descriptor_parameter(d);
-    if (p < 1) continue;
-    v[p] = parameters[i];
-    if (p == 1) type = kyt_descriptor_type(d);
-  }
+  const int type = kyt_gather_feature(feature, descriptors,
+                                      std::min(num_parameters, max_parameters), parameters, v);
   context.last_type = type;
   auto polar = [&](float height, float px, float py, float cx, float cy, float sr, float sa) {
     add_polar(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, height, px,
@@ -236,13 +228,21 @@ void KYT_PGAUINT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
     return st_set(status, kKytBase + 6, kPos);
-  // WORK is XENDELM x YENDELM.
-  MA_RVALUE(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, 0.0f, work, status);
-  add_polar(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, height, peak_x,
-            peak_y, centre_x, centre_y, radial_sigma, azimuthal_sigma, work, status);
+  // WORK is XENDELM x YENDELM.  Only the box that can hold the peak is
+  // cleared, built and summed: outside it the region would add zeros.
+  integrated = 0.0f;
+  if (!(radial_sigma > 0.0f) || !(azimuthal_sigma > 0.0f)) return;
+  int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+  ma_polar_gaussian_box(xendelm, yendelm, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
+                        peak_x, peak_y, centre_x, centre_y, radial_sigma, azimuthal_sigma, kCutOff,
+                        x0, x1, y0, y1);
+  if (x0 > x1 || y0 > y1) return;
+  MA_RVALUE(xendelm, yendelm, x0, y0, x1, y1, 0.0f, work, status);
+  add_polar(xendelm, yendelm, x0, y0, x1, y1, x_axis, y_axis, height, peak_x, peak_y, centre_x,
+            centre_y, radial_sigma, azimuthal_sigma, work, status);
   if (status != kStatusGood) return;
   double sum = 0.0;
-  for (int y = ystrelm; y <= yendelm; ++y)
-    for (int x = xstrelm; x <= xendelm; ++x) sum += work[ma_index(x, y, xendelm)];
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) sum += work[ma_index(x, y, xendelm)];
   integrated = static_cast<float>(sum);
 }

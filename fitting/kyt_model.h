@@ -19,6 +19,7 @@
 //                xmax, ymax, x_axis, y_axis, model, status);
 #pragma once
 
+#include "kyt_descriptor.h"
 #include "ma_modelfit.h"
 
 // The shape of the model: feature count, polynomial orders and range (data
@@ -47,14 +48,8 @@ struct KytFeatureContext {
   float sample_distance = 0.0f;
 };
 
-inline constexpr int kKytMaxFeatureParameters = 99;  // parameter numbers 1..99
 inline constexpr int kKytMaxPolynomialOrder = 39;
 inline constexpr int kKytModelMaxOrder = 100;  // row-line orders evaluated
-
-// Descriptor fields.
-inline int kyt_descriptor_feature(int d) { return d % 100; }
-inline int kyt_descriptor_type(int d) { return d / 100 % 100; }
-inline int kyt_descriptor_parameter(int d) { return d / 10000 % 100; }
 
 // Turns ANGLE1 across and ANGLE2 along (radians) the unit vector (UX, UY)
 // into the data coordinates (X, Y) where that direction meets the detector
@@ -141,7 +136,9 @@ void KYT_FUNTYPE(int max_parameters, const int* descriptors, int num_parameters,
                  int& type, int& index, int& status);
 
 // INTEGRATED is the plain sum over the region of one polar Gaussian (cut-off
-// 4, table interpolation), built in WORK (XENDELM x YENDELM).  Status 110002
+// 4, table interpolation), built in WORK (XENDELM x YENDELM) over the box of
+// the region that can hold it (the rest of WORK is not touched); 0.0 for a
+// width not above 0.  Status 110002
 // (YMAXDAT below 1), 110005 / 110006 (region).
 void KYT_PGAUINT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* x_axis, const float* y_axis, float height, float peak_x,

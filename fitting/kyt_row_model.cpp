@@ -38,15 +38,7 @@ void KYT_1DFEATURE(float /*xpixsize*/, int feature, int /*max_parameters*/,
   if (st_bad_entry(status, kPos)) return;
 
   std::array<float, kKytMaxFeatureParameters + 1> p{};  // p[1..99]
-  int type = 0;
-  for (int i = 0; i < num_parameters; ++i) {
-    const int d = descriptors[i];
-    if (kyt_descriptor_feature(d) != feature) continue;
-    const int number = kyt_descriptor_parameter(d);
-    if (number < 1) continue;
-    p[number] = parameters[i];
-    if (number == 1) type = kyt_descriptor_type(d);
-  }
+  const int type = kyt_gather_feature(feature, descriptors, num_parameters, parameters, p);
   // Heights and widths below the smallest value (or not a number) count as it.
   if (type != kKytRowPolynomial)
     for (int k = 2; k <= 4; ++k)

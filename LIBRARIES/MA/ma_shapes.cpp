@@ -96,6 +96,49 @@ void element_range(int maxdat, int start, int end, const float* axis, double low
 constexpr float kPi = 3.1415925f;
 constexpr float kTwoPi = 6.283185f;
 
+// The elements X_FIRST..X_LAST, Y_FIRST..Y_LAST of the region that hold the
+// ring segment of a polar Gaussian cut at CUT widths: its four corners and
+// the outer points in the axis directions that the angular range passes.
+// R, THETA0 (0..2 pi) and INNER are the ring radius, the peak azimuth and
+// the segment's inner radius.
+void polar_box(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+               const float* x_axis, const float* y_axis, float x_peak, float y_peak,
+               float x_centre, float y_centre, float sigma_r, float sigma_theta, float cut,
+               float& r, float& theta0, double& inner, int& x_first, int& x_last, int& y_first,
+               int& y_last) {
+  r = std::hypot(x_peak - x_centre, y_peak - y_centre);
+  theta0 = 0.0f;
+  if (r > 0.0f) {
+    theta0 = std::atan2(y_peak - y_centre, x_peak - x_centre);
+    if (theta0 < 0.0f) theta0 += kTwoPi;
+  }
+  const double outer = double{r} + double{cut} * sigma_r;
+  inner = double{r} - double{cut} * sigma_r;
+  const double a1 = double{theta0} - double{cut} * sigma_theta;
+  const double a2 = double{theta0} + double{cut} * sigma_theta;
+  double x_low = 1e300, x_high = -1e300, y_low = 1e300, y_high = -1e300;
+  const auto hold = [&](double radius, double a) {
+    const double x = x_centre + radius * std::cos(a), y = y_centre + radius * std::sin(a);
+    x_low = std::min(x_low, x);
+    x_high = std::max(x_high, x);
+    y_low = std::min(y_low, y);
+    y_high = std::max(y_high, y);
+  };
+  hold(outer, a1);
+  hold(outer, a2);
+  hold(inner, a1);
+  hold(inner, a2);
+  const double two_pi = 2.0 * std::numbers::pi;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double direction = quarter * std::numbers::pi / 2.0;
+    // Angle from a1 forward to the next occurrence of the direction.
+    const double ahead = std::fmod(std::fmod(direction - a1, two_pi) + two_pi, two_pi);
+    if (ahead <= a2 - a1) hold(outer, direction);
+  }
+  element_range(xmaxdat, xstrelm, xendelm, x_axis, x_low, x_high, x_first, x_last);
+  element_range(ymaxdat, ystrelm, yendelm, y_axis, y_low, y_high, y_first, y_last);
+}
+
 }  // namespace
 
 float ma_gaussian_value(float x, int mode) {
@@ -104,6 +147,18 @@ float ma_gaussian_value(float x, int mode) {
     return look_up(gaussian_table(), x * 50.0f, mode);
   }
   return static_cast<float>(std::exp(-0.5 * double{x} * x));
+}
+
+void ma_polar_gaussian_box(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                           int yendelm, const float* x_axis, const float* y_axis, float x_peak,
+                           float y_peak, float x_centre, float y_centre, float sigma_r,
+                           float sigma_theta, float n, int& x_first, int& x_last, int& y_first,
+                           int& y_last) {
+  float r = 0.0f, theta0 = 0.0f;
+  double inner = 0.0;
+  polar_box(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, x_peak, y_peak,
+            x_centre, y_centre, sigma_r, sigma_theta, std::min(n, 6.0f), r, theta0, inner,
+            x_first, x_last, y_first, y_last);
 }
 
 bool ma_bad_shape_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
@@ -262,42 +317,12 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   if (!valid_mode(mode)) return st_set(status, kMaBase + 17, kPos);
   if (sigma_r == 0.0f || sigma_theta == 0.0f) return;
   const float cut = std::min(n, 6.0f);
-
-  const float r = std::hypot(x_peak - x_centre, y_peak - y_centre);
-  float theta0 = 0.0f;
-  if (r > 0.0f) {
-    theta0 = std::atan2(y_peak - y_centre, x_peak - x_centre);
-    if (theta0 < 0.0f) theta0 += kTwoPi;
-  }
-  const double outer = double{r} + double{cut} * sigma_r;
-  const double inner = double{r} - double{cut} * sigma_r;
-  const double a1 = double{theta0} - double{cut} * sigma_theta;
-  const double a2 = double{theta0} + double{cut} * sigma_theta;
-
-  // Bounding box of the ring segment: its four corners and the outer points
-  // in the axis directions that the angular range passes.
-  double x_low = 1e300, x_high = -1e300, y_low = 1e300, y_high = -1e300;
-  const auto hold = [&](double radius, double a) {
-    const double x = x_centre + radius * std::cos(a), y = y_centre + radius * std::sin(a);
-    x_low = std::min(x_low, x);
-    x_high = std::max(x_high, x);
-    y_low = std::min(y_low, y);
-    y_high = std::max(y_high, y);
-  };
-  hold(outer, a1);
-  hold(outer, a2);
-  hold(inner, a1);
-  hold(inner, a2);
-  const double two_pi = 2.0 * std::numbers::pi;
-  for (int quarter = 0; quarter < 4; ++quarter) {
-    const double direction = quarter * std::numbers::pi / 2.0;
-    // Angle from a1 forward to the next occurrence of the direction.
-    const double ahead = std::fmod(std::fmod(direction - a1, two_pi) + two_pi, two_pi);
-    if (ahead <= a2 - a1) hold(outer, direction);
-  }
+  float r = 0.0f, theta0 = 0.0f;
+  double inner = 0.0;
   int x_first, x_last, y_first, y_last;
-  element_range(xmaxdat, xstrelm, xendelm, x_axis, x_low, x_high, x_first, x_last);
-  element_range(ymaxdat, ystrelm, yendelm, y_axis, y_low, y_high, y_first, y_last);
+  polar_box(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, x_peak, y_peak,
+            x_centre, y_centre, sigma_r, sigma_theta, cut, r, theta0, inner, x_first, x_last,
+            y_first, y_last);
   if (x_first > x_last || y_first > y_last) return;
 
   const auto block = [&](int x0, int y0, int x1, int y1) {

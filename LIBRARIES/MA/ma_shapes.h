@@ -79,6 +79,15 @@ void MA_2DPOLARGAU(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    float x_centre, float y_centre, float sigma_r, float sigma_theta, float n,
                    int mode, float* array, int& status);
 
+// The elements X_FIRST..X_LAST, Y_FIRST..Y_LAST of the region outside which
+// MA_2DPOLARGAU with these arguments adds nothing (empty when a first is
+// above its last).  Checks nothing.
+void ma_polar_gaussian_box(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
+                           int yendelm, const float* x_axis, const float* y_axis, float x_peak,
+                           float y_peak, float x_centre, float y_centre, float sigma_r,
+                           float sigma_theta, float n, int& x_first, int& x_last, int& y_first,
+                           int& y_last);
+
 // The pixel loop of MA_2DPOLARGAU over columns X_FIRST..X_LAST and rows
 // Y_FIRST..Y_LAST: ring radius R, peak azimuth THETA0 (radians), cut-off N
 // (at most 6).  Checks nothing and leaves the status alone.

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../core/keyboard_session.h"
 #include "console_capture.h"
 #include "kyt.h"
+#include "parameter_file_bytes.h"
 
 namespace {
 
@@ -84,9 +86,12 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
           command, status);
   EXPECT_EQ(status, ST_GOOD()) << out;
   // An empty first answer runs INPUT PARAMETERS; its graphical input (the
-  // default) is not built yet.
-  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos) << out;
-  EXPECT_EQ(count(out, "WARNING: Not yet implemented"), 1);  // INPUT PARAMETERS
+  // default) needs the graphics window, and the memory stays as it was.
+  EXPECT_NE(out.find("Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:Input method [GRAPHICALLY]:"
+                     "WARNING: Graphics system is turned off."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(memory_.DEFINED);
   // "?" lists the 28 help lines in the menu's order.
   const std::size_t first = out.find("2-THETA TO RINGS: Calculate powder pattern");
   const std::size_t silicon = out.find("SILICON CALIBRATION: Refine");
@@ -113,7 +118,8 @@ TEST_F(FitMenu, CommandsNotBuiltOrWithoutAModelWarnInOneLine) {
   EXPECT_NE(out.find("[INPUT PARAMETERS]:WARNING: No parameters;"), std::string::npos);
   // CAKE needs the graphics window: a warning and the same command again;
   // CLEAR MASK proposes INPUT PARAMETERS.
-  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Graphics system is turned off."), std::string::npos);
+  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Graphics system is turned off."), std::string::npos)
+      << out;
   EXPECT_NE(out.find("[CAKE]:Fit sub-menu: ENTER COMMAND [INPUT PARAMETERS]:"), std::string::npos);
   EXPECT_EQ(command, "EXCHANGE");
 }
@@ -472,4 +478,109 @@ TEST_F(FitMenu, ModelFillsTheMemoryWithTheFeatures) {
   EXPECT_TRUE(memory_.DEFINED);
   EXPECT_EQ(memory_extent_.XSTRELM, 11);
   EXPECT_EQ(memory_extent_.YENDELM, 30);
+}
+
+// The model read from a parameter file laid out here (one Gaussian, all
+// parameters held fixed, one result name), then OPTIMISE and RESULTS.
+TEST_F(FitMenu, OptimiseAndResultsWithAModelFromAFile) {
+  FffBytes f;
+  f.str("$FFF_START", "KYTRO Parameter File");
+  f.str("$BIG_ENDIAN", "FALSE");
+  f.str("header", "KYTRO parameter file");
+  f.integer("total_params", 6);
+  f.integer("number_features", 1);
+  f.integer("number_results", 1);
+  f.integer("x_order", 0);
+  f.integer("y_order", 0);
+  f.real("x_min_poly", 0.0f);
+  f.real("y_min_poly", 0.0f);
+  f.real("x_max_poly", 40.0f);
+  f.real("y_max_poly", 40.0f);
+  f.integer("apply_weights", 0);
+  f.real("accuracy", 1.1f);
+  f.real("iters_per_param", 11.5f);
+  f.integer("model_evolve", -1);
+  f.integer("display_frequency", 10);
+  f.integer("fast_display", 0);
+  f.integer("halt_criterion", 0);
+  f.real("halt_value", 0.0f);
+  f.reals("parameter_values", {20.0f, 21.0f, 123.4567f, 3.0f, 2.0f, 0.0f});
+  std::vector<int> descriptors;
+  for (int p = 1; p <= 6; ++p) descriptors.push_back(desc(p, 6, 1, true));
+  f.integers("parameter_descriptions", descriptors);
+  f.reals("parameter_scales", {1, 1, 1, 1, 1, 0.17477f});
+  f.texts("parameter_names",
+          {"GAU 1 XCe", "GAU 1 YCe", "GAU 1 MAX", "GAU 1 1SD", "GAU 1 2SD", "GAU 1 ANG"});
+  f.texts("result_names", {"GAU 1 INT"});
+  f.str("$FFF_END", "End of parameter data");
+  const std::string path = ::testing::TempDir() + "fit_optimise_test.par";
+  std::ofstream(path, std::ios::binary) << f.bytes;
+
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{40, 40, 1, 1, 40, 40};
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("\nFILE\n" + path + "\nCOVARIANCE\nRESULTS\nOPTIMISE\nRESULTS\nEXIT\n",
+                              command, status);
+  std::remove(path.c_str());
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_TRUE(KYT_FIT_STATE.model_defined);
+  EXPECT_NE(out.find("[OPTIMISE]:WARNING: Not yet (re-)implemented"), std::string::npos) << out;
+  EXPECT_NE(out.find("[COVARIANCE]:RESULTS MUST BE"), std::string::npos) << out;  // unchanged
+  EXPECT_EQ(count(out, "WARNING: Not yet (re-)implemented"), 1);
+  EXPECT_EQ(count(out, "RESULTS MUST BE DEFINED USING \"OPTIMISE\""), 1);
+  EXPECT_EQ(count(out, "INFO: Elapse time = "), 1) << out;
+  const std::size_t listing = out.find("PARAMETERS OF FIT");
+  ASSERT_NE(listing, std::string::npos) << out;
+  const std::string rest = out.substr(listing);
+  EXPECT_NE(rest.find("No Quantity  Value      Error"), std::string::npos);
+  EXPECT_NE(rest.find("GAU 1 MAX   1.23457E+02  0.00E+00"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("GAU 1 INT   4.654E+03"), std::string::npos) << rest;  // 2 pi x 740.74
+  EXPECT_EQ(count(rest, "GAU 1 "), 7);
+  EXPECT_EQ(KYT_FIT_STATE.listing.size(), 5u + 6u + 1u);
+  EXPECT_EQ(memory_.TITLE, "FIT MODEL");
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_NEAR(a.MDATA[(21 - 1) * 40 + 20 - 1], 123.4567f * std::exp(-0.5f * (0.25f / 9 + 0.25f / 4)),
+              0.05f);  // the model's Gaussian table
+}
+
+// 200 parameters (a polynomial of 5 coefficients, 16 Gaussians, a row-line
+// of 87 orders) make 103 results: 100 are kept, and of the 305 listing
+// lines 300.
+TEST_F(FitMenu, ResultsAndListingAreBounded) {
+  int status = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 20.0f, 20.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
+  KytFitModel& m = KYT_FIT_STATE.model;
+  auto add = [&](int type, int feature, const std::vector<float>& v) {
+    for (std::size_t p = 0; p < v.size(); ++p) {
+      const int k = m.num_parameters++;
+      m.values[k] = v[p];
+      m.descriptors[k] = desc(static_cast<int>(p) + 1, type, feature, true);
+      m.constrained[k] = true;
+      m.scales[k] = 1.0f;
+      m.names[k] = "P" + std::to_string(k + 1);
+    }
+  };
+  add(20, 1, {4.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  for (int g = 0; g < 16; ++g) {
+    add(6, 2 + g, {10.0f + g, 10.0f, 5.0f, 1.0f, 1.0f, 0.0f});
+    m.result_names[g] = "GAU" + std::to_string(g + 1);
+  }
+  std::vector<float> row = {-43.0f, 43.0f, 20.0f, 20.0f, 20.0f, 30.0f, 0.0f, 0.0001f, 0.0f,
+                            0.0f,   1.0f,  0.05f};
+  row.resize(99, 10.0f);
+  add(50, 18, row);
+  ASSERT_EQ(m.num_parameters, 200);
+  m.shape = KytModelShape{18, 4, 0, 0.0f, 0.0f, 40.0f, 40.0f};
+  KYT_FIT_STATE.model_defined = true;
+  KYT_COM_ARRAYS.current = DataExtent{40, 40, 1, 1, 40, 40};
+  std::string command;
+  const std::string out = fit("OPTIMISE\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(m.num_results, 100);
+  EXPECT_EQ(m.result_names[99], "ROW 1I 40");
+  EXPECT_NE(out.find("WARNING: Only 100 results are kept; 3 left out"), std::string::npos) << out;
+  EXPECT_NE(out.find("WARNING: The results listing keeps 300 lines; 5 left out"),
+            std::string::npos);
+  EXPECT_EQ(KYT_FIT_STATE.listing.size(), 300u);
 }
