@@ -40,6 +40,7 @@
 #include "kyt_fit.h"
 #include "kyt_model.h"
 #include "kyt_row_model.h"
+#include "kyt_nusk.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
 #include "kyt_fit_parameters.h"
