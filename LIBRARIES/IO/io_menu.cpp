@@ -52,9 +52,12 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   }
 
   // An entry typed in full is chosen even when it begins longer entries.
+  // Blanks before an entry (a right-justified number on a form button) are
+  // not typed: the entry is matched without them.
   for (int i = 0; i < num_commands; ++i) {
     const std::string entry = IO_UPPER(io_trim(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength)));
-    if (entry == entered) {
+    const int first = IO_START(entry);
+    if ((first > 0 ? entry.substr(static_cast<std::size_t>(first - 1)) : entry) == entered) {
       command = entry;
       result = 0;
       return;
