@@ -176,7 +176,7 @@ TEST(NuskOptimise, RowsWithoutEvolutionEqualOneRowFitsBitForBit) {
   const KytNuskModel start = gaussian_model_10_percent_off().m;
   FitRun r = optimise(im, start, false, 30);
   ASSERT_EQ(r.status, ST_GOOD());
-  const std::vector<float> parallel_memory = im.mdata, parallel_work = im.work;
+  const std::vector<float> parallel_memory = im.mdata;
   // The same rows one by one, in the passes' order.
   std::vector<float> mdata(im.mdata.size(), -1.0f), work(im.work.size(), 7.0f);
   std::string lines;
@@ -191,8 +191,36 @@ TEST(NuskOptimise, RowsWithoutEvolutionEqualOneRowFitsBitForBit) {
       ASSERT_EQ(mdata[(y - 1) * im.nx + x], parallel_memory[(y - 1) * im.nx + x]) << y;
     for (int k = 1; k <= 5; ++k)
       ASSERT_EQ(work[(k - 1) * kMaxVecValues + y - 1], im.vector(y, k)) << y;
-    if (y == 1) EXPECT_EQ(fit.text, r.fit.text);
+    if (y == 1) {
+      EXPECT_EQ(fit.text, r.fit.text);
+    }
   }
+}
+
+TEST(NuskOptimise, RowsWithEvolutionEqualTheChainsRowByRow) {
+  Image im = drifting_gaussian();
+  const KytNuskModel start = gaussian_model_10_percent_off().m;
+  FitRun r = optimise(im, start, true, 40);
+  ASSERT_EQ(r.status, ST_GOOD());
+  // Upwards from the initial model, downwards from the start row's fit,
+  // each row from the one before.
+  std::vector<float> mdata(im.mdata.size(), -1.0f);
+  KytNuskModel m = start, from_start;
+  std::vector<int> rows;
+  for (int y = 40; y <= 64; ++y) rows.push_back(y);
+  for (int y = 39; y >= 1; --y) rows.push_back(y);
+  for (int y : rows) {
+    if (y == 39) m = from_start;
+    KytNuskFitResults fit;
+    int status = ST_GOOD();
+    ConsoleCapture console;
+    KYT_LSQNUSK(KytNuskControl{}, im.view(), y, "", false, m, fit,
+                mdata.data() + (y - 1) * im.nx, nullptr, status);
+    ASSERT_EQ(status, ST_GOOD());
+    if (y == 40) from_start = m;
+  }
+  EXPECT_EQ(mdata, im.mdata);
+  EXPECT_EQ(m.values, r.model.values);
 }
 
 TEST(NuskOptimise, ReportLinesAndTexts) {

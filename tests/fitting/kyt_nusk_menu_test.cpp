@@ -387,3 +387,67 @@ TEST(NuskHelp, TextsOfTheirLengthsAndEndings) {
 }
 
 }  // namespace
+
+namespace {
+
+class NuskOptimiseShown : public NuskGraphics {};
+
+TEST_F(NuskOptimiseShown, RowsShownByTheDisplayFrequency) {
+  // A Gaussian on 12 rows, start row 6: frequency 5 shows rows 6, 11 and 1;
+  // below 1 the start row only.
+  constexpr int kNx = 40, kNy = 12;
+  std::vector<float> x_axis(kNx), y_axis(kNy), data(kNx * kNy), mdata(kNx * kNy), mx(kNx),
+      my(kNy), work(kMaxVecValues * kMaxVectors);
+  std::vector<std::uint8_t> mask(kNx * kNy, 0);
+  for (int i = 0; i < kNx; ++i) x_axis[i] = i + 0.5f;
+  for (int j = 0; j < kNy; ++j) y_axis[j] = j + 0.5f;
+  for (int y = 0; y < kNy; ++y)
+    for (int x = 0; x < kNx; ++x) {
+      const double u = (x + 0.5 - 20.0) / 3.0;
+      data[y * kNx + x] = static_cast<float>(100.0 * std::exp(-u * u / 2));
+    }
+  KytNuskData d;
+  d.xmaxdat = kNx;
+  d.ymaxdat = kNy;
+  d.x_axis = x_axis.data();
+  d.y_axis = y_axis.data();
+  d.data = data.data();
+  d.mask = mask.data();
+  d.xstrelm = d.ystrelm = 1;
+  d.xendelm = kNx;
+  d.yendelm = kNy;
+  d.title = "Peaks";
+  KytNuskModel start;
+  start.shape.number_features = 1;
+  start.num_parameters = 3;
+  start.values[0] = 21.0f;
+  start.values[1] = 90.0f;
+  start.values[2] = 3.3f;
+  start.descriptors[0] = 20010201;
+  start.descriptors[1] = 20201;
+  start.descriptors[2] = 10030201;
+  start.scales[0] = 1.0f;
+  start.scales[1] = 9.0f;
+  start.scales[2] = 0.5f;
+  for (const auto& [frequency, shown] :
+       {std::pair{5, std::vector<int>{6, 11, 1}}, std::pair{0, std::vector<int>{6}}}) {
+    screen->wipe();
+    KytNuskModel model = start;
+    std::array<float, KytNuskModel::kMaxParameters> initial = start.values;
+    KytNuskControl c;
+    c.display_frequency = frequency;
+    KytNuskFitResults fit;
+    ResultVectors vectors;
+    DataExtent memory;
+    KYT_NUSKOPTIMISE(c, d, 6, model, initial, fit, memory, mx.data(), my.data(), mdata.data(),
+                     vectors, work.data(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int y = 1; y <= kNy; ++y) {
+      const bool expected = std::find(shown.begin(), shown.end(), y) != shown.end();
+      EXPECT_EQ(drew_text("Peaks: Row " + std::to_string(y)), expected) << frequency << " " << y;
+    }
+    EXPECT_EQ(fit.display_mode, "optimise");
+  }
+}
+
+}  // namespace
