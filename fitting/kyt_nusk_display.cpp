@@ -10,6 +10,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_nusk.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -173,10 +174,7 @@ void KYT_NUSKDISPLAY(const KytNuskRowPicture& p, const KytNuskModel& model, int&
   mark_masked(p, p.data, p.xstrelm, p.xendelm, y_linear, saved, status);
 
   // Each feature dotted, the whole model solid, clipped to the upper graph.
-  float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
-  GS_INQ_DDDR(cx1, cy1, cx2, cy2, status);
-  OV_CLIPWINDOW(cx1, cy1, cx2, cy2, status);
-  OV_CLIP(true, status);
+  kyt_gs_clip_to_data(true, status);
   GS_LINESTYLE(3, 1.0f, kBlue, status);
   const KytRowModelShape& shape = model.shape;
   for (int f = 1; f <= shape.number_features && status == kStatusGood; ++f) {
@@ -190,7 +188,7 @@ void KYT_NUSKDISPLAY(const KytNuskRowPicture& p, const KytNuskModel& model, int&
   OV_POLYLINE(hi - lo + 1, p.x_axis + (lo - 1), p.model + (lo - 1), status);
   {
     int s = kStatusGood;
-    OV_CLIP(false, s);
+    kyt_gs_clip_to_data(false, s);
   }
 
   // Settings back; later clicks are read against the upper graph.

@@ -4,28 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gs.h"
-#include "io.h"
 #include "kyt_nusk.h"
-#include "ov.h"
-
-namespace {
-
-// In a message box in text font 2 (the font put back afterwards), or
-// through the console pager.
-void show_help(bool gui, const std::vector<std::string>& text, int& status) {
-  if (status != kStatusGood) return;
-  const int n = static_cast<int>(text.size());
-  if (!gui) return IO_TEXT(n, text, status);
-  int font = 1;
-  OV_INQ_TEXTFONT(font, status);
-  OV_TEXTFONT(2, status);
-  GS_MESSAGE(n, n, text, status);
-  int restore = kStatusGood;
-  OV_TEXTFONT(font, restore);
-}
-
-}  // namespace
+#include "kyt_subsystem_calls.h"
 
 const std::vector<std::string>& kyt_nusk_help_text() {
   static const std::vector<std::string> text = {
@@ -243,6 +223,6 @@ const std::vector<std::string>& kyt_1dinit_help_text() {
   return text;
 }
 
-void KYT_GUI_NUSKHELP(bool gui, int& status) { show_help(gui, kyt_nusk_help_text(), status); }
+void KYT_GUI_NUSKHELP(bool gui, int& status) { kyt_show_help_text(gui, kyt_nusk_help_text(), status); }
 
-void KYT_1DINITHELP(bool gui, int& status) { show_help(gui, kyt_1dinit_help_text(), status); }
+void KYT_1DINITHELP(bool gui, int& status) { kyt_show_help_text(gui, kyt_1dinit_help_text(), status); }

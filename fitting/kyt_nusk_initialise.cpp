@@ -13,6 +13,7 @@
 #include "kyt_model.h"
 #include "kyt_nusk.h"
 #include "kyt_services.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -86,12 +87,12 @@ class Initialisation {
               float scale);
   void append_result(int type, const char* code);
   void peak(int type, int& status);
-  void decay(int& status);
-  void sinusoid(int& status);
+  void wave(int type, int& status);
   void polynomial(int& status);
-  // Draws feature F on its baseline over elements FIRST..LAST.
+  // Draws feature F on its baseline over elements FIRST..LAST; shown at
+  // once, clipped to the graph in a solid blue line.
   void draw_feature(int f, int first, int last, int& status);
-  void clip(bool on, int& status);
+  void show_feature(int f, int first, int last, int& status);
   int& count(int type) { return counts_[type]; }
 
   float xp_;
@@ -116,15 +117,6 @@ class Initialisation {
   int page_format_ = 0;
 };
 
-void Initialisation::clip(bool on, int& status) {
-  if (on) {
-    float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
-    GS_INQ_DDDR(x1, y1, x2, y2, status);
-    OV_CLIPWINDOW(x1, y1, x2, y2, status);
-  }
-  OV_CLIP(on, status);
-}
-
 void Initialisation::draw_feature(int f, int first, int last, int& status) {
   if (status != kStatusGood || first > last) return;
   for (int i = first; i <= last; ++i) work_[i - 1] = baseline_[f];
@@ -136,13 +128,20 @@ void Initialisation::draw_feature(int f, int first, int last, int& status) {
   OV_POLYLINE(last - first + 1, x_axis_ + (first - 1), work_.data() + (first - 1), status);
 }
 
+void Initialisation::show_feature(int f, int first, int last, int& status) {
+  kyt_gs_clip_to_data(true, status);
+  GS_LINESTYLE(1, 1.0f, kBlue, status);
+  draw_feature(f, first, last, status);
+  kyt_gs_clip_to_data(false, status);
+}
+
 void Initialisation::draw_graph(int& status) {
   GS_MPLOT(true, xmaxdat_, 1, data_, mask_, x_axis_, y_axis_, xs_, 1, xe_, 1, title_, xlabel_,
            "", zlabel_, status);
-  clip(true, status);
+  kyt_gs_clip_to_data(true, status);
   GS_LINESTYLE(1, 1.0f, kBlue, status);
   for (int f = 1; f <= model_.shape.number_features; ++f) draw_feature(f, 1, xe_, status);
-  clip(false, status);
+  kyt_gs_clip_to_data(false, status);
   redraw_menu_ = true;
 }
 
@@ -242,58 +241,40 @@ void Initialisation::peak(int type, int& status) {
   else
     MA_1DVOIGTIAN(xmaxdat_, xs_, xe_, -h, p1, model_.values[n - 2], model_.values[n - 1], 0.0f,
                   residual_, status);
-  clip(true, status);
-  GS_LINESTYLE(1, 1.0f, kBlue, status);
-  draw_feature(f, std::max(static_cast<int>(p1 - w) + 1, xs_),
+  show_feature(f, std::max(static_cast<int>(p1 - w) + 1, xs_),
                std::min(static_cast<int>(p1 + w) + 1, xe_), status);
-  clip(false, status);
 }
 
-void Initialisation::decay(int& status) {
+// EXP. DECAY and SINUSOIDAL: position, height and a length from a click on
+// the maximum and one on the slope at half height or the next minimum.
+void Initialisation::wave(int type, int& status) {
   if (!room_for(3, 0, status)) return;
+  const bool decay = type == kKytRowExpDecay;
   float p1 = 0, y1 = 0, p2 = 0, y2 = 0;
-  if (!click("CLICK ON MAXIMUM AND START OF DECAY", "Place cursor on decay start and maximum",
-             p1, y1, status))
+  if (!(decay ? click("CLICK ON MAXIMUM AND START OF DECAY",
+                      "Place cursor on decay start and maximum", p1, y1, status)
+              : click("CLICK ON MAXIMUM OF SINUSOIDAL FUNCTION",
+                      "Place cursor on maximum of sinusoidal function", p1, y1, status)))
     return;
-  if (!click("CLICK ON DECAY SLOPE AT HALF HEIGHT", "Place cursor on decay slope at half height",
-             p2, y2, status))
+  if (!(decay ? click("CLICK ON DECAY SLOPE AT HALF HEIGHT",
+                      "Place cursor on decay slope at half height", p2, y2, status)
+              : click("CLICK ON ADJACENT MINIMUM", "Place cursor on adjacent minimum", p2, y2,
+                      status)))
     return;
   const int f = ++model_.shape.number_features;
-  const int type = kKytRowExpDecay;
   ++count(type);
-  const float h = 2.0f * (y1 - y2), t = std::abs(p2 - p1);
+  // A decay's maximum and half-life; a sinusoid's amplitude and period.
+  const float h = decay ? 2.0f * (y1 - y2) : (y1 - y2) / 2.0f;
+  const float length = decay ? std::abs(p2 - p1) : 2.0f * std::abs(p2 - p1);
   append(f, type, 1, 2, " POS", p1, 1.0f);
-  append(f, type, 2, 0, " MAX", h, height_scale(h));
-  append(f, type, 3, 1, " H-L", t, 1.0f);
+  append(f, type, 2, 0, decay ? " MAX" : " AMP", h, height_scale(h));
+  append(f, type, 3, 1, decay ? " H-L" : " PER", length, 1.0f);
   baseline_[f] = y1 - h;
-  MA_1DEXPDECAY(xmaxdat_, xs_, xe_, -h, p1, t, 0.0f, residual_, status);
-  clip(true, status);
-  GS_LINESTYLE(1, 1.0f, kBlue, status);
-  draw_feature(f, std::max(static_cast<int>(p1) + 1, xs_), xe_, status);
-  clip(false, status);
-}
-
-void Initialisation::sinusoid(int& status) {
-  if (!room_for(3, 0, status)) return;
-  float p1 = 0, y1 = 0, p2 = 0, y2 = 0;
-  if (!click("CLICK ON MAXIMUM OF SINUSOIDAL FUNCTION",
-             "Place cursor on maximum of sinusoidal function", p1, y1, status))
-    return;
-  if (!click("CLICK ON ADJACENT MINIMUM", "Place cursor on adjacent minimum", p2, y2, status))
-    return;
-  const int f = ++model_.shape.number_features;
-  const int type = kKytRowSinusoid;
-  ++count(type);
-  const float a = (y1 - y2) / 2.0f, period = 2.0f * std::abs(p2 - p1);
-  append(f, type, 1, 2, " POS", p1, 1.0f);
-  append(f, type, 2, 0, " AMP", a, height_scale(a));
-  append(f, type, 3, 1, " PER", period, 1.0f);
-  baseline_[f] = y1 - a;
-  MA_1DSINUSOIDAL(xmaxdat_, xs_, xe_, -a, p1, period, 0.0f, residual_, status);
-  clip(true, status);
-  GS_LINESTYLE(1, 1.0f, kBlue, status);
-  draw_feature(f, xs_, xe_, status);
-  clip(false, status);
+  if (decay)
+    MA_1DEXPDECAY(xmaxdat_, xs_, xe_, -h, p1, length, 0.0f, residual_, status);
+  else
+    MA_1DSINUSOIDAL(xmaxdat_, xs_, xe_, -h, p1, length, 0.0f, residual_, status);
+  show_feature(f, decay ? std::max(static_cast<int>(p1) + 1, xs_) : xs_, xe_, status);
 }
 
 void Initialisation::polynomial(int& status) {
@@ -343,10 +324,10 @@ void Initialisation::polynomial(int& status) {
   }
   MA_CAL_POLYNOMIAL(false, xmin, xmax, kMaxCoefficients, n, c.data(), points, points,
                     x_axis_ + (xs_ - 1), work_.data() + (xs_ - 1), status);
-  clip(true, status);
+  kyt_gs_clip_to_data(true, status);
   GS_LINESTYLE(1, 1.0f, kBlue, status);
   OV_POLYLINE(points, x_axis_ + (xs_ - 1), work_.data() + (xs_ - 1), status);
-  clip(false, status);
+  kyt_gs_clip_to_data(false, status);
 }
 
 // One menu choice; false ends the sub-menu (EXIT).
@@ -378,8 +359,8 @@ bool Initialisation::command(const std::string& choice, int& status) {
     if (choice == "GAUSSIAN") peak(kKytRowGaussian, status);
     else if (choice == "LORENTZIAN") peak(kKytRowLorentzian, status);
     else if (choice == "VOIGTIAN") peak(kKytRowVoigtian, status);
-    else if (choice == "EXP. DECAY") decay(status);
-    else if (choice == "SINUSOIDAL") sinusoid(status);
+    else if (choice == "EXP. DECAY") wave(kKytRowExpDecay, status);
+    else if (choice == "SINUSOIDAL") wave(kKytRowSinusoid, status);
     else if (choice == "POLYNOMIAL") polynomial(status);
   }
   return true;

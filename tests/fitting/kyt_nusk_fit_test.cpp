@@ -11,21 +11,11 @@
 
 #include "console_capture.h"
 #include "kyt.h"
+#include "voigt_reference.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// Re w(x + iy) = (y / pi) Int exp(-t^2) / ((x - t)^2 + y^2) dt, midpoint rule.
-double voigt_re_w(double x, double y) {
-  double sum = 0.0;
-  const double step = 1e-3;
-  for (double t = -12.0; t < 12.0; t += step) {
-    const double m = t + step / 2;
-    sum += std::exp(-m * m) / ((x - m) * (x - m) + y * y);
-  }
-  return y / kPi * sum * step;
-}
 
 // A model laid out as the initial-model menu lays it out: feature 1 an
 // order-0 polynomial (range the X values of the row), then the peaks.

@@ -140,6 +140,33 @@ TEST_F(NuskInitialise, TheResidualIsTheRowLessEveryFeature) {
   EXPECT_TRUE(drew_text("The polynomial is already defined"));
 }
 
+TEST_F(NuskInitialise, DecaysAndSinusoidsReachTheWholeRegion) {
+  // A decay from 20 (110) halved by 25 (60): H 100, half-life 5; a
+  // sinusoid with its maximum at 50 (30) and the next minimum at 55 (10):
+  // amplitude 10, period 10.
+  run(join({feature("EXP. DECAY", 20, 110, 25, 60), feature("SINUSOIDAL", 50, 30, 55, 10),
+            {"EXIT"}}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::vector<float> values = {20, 100, 5, 50, 10, 10};
+  const std::vector<int> descriptors = {20011301, 21301, 10031301, 20011402, 21402, 10031402};
+  const Lines names = {"EXP 1 POS ", "EXP 1 MAX ", "EXP 1 H-L ",
+                       "TRI 1 POS ", "TRI 1 AMP ", "TRI 1 PER "};
+  ASSERT_EQ(model.num_parameters, 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(model.values[i], values[i], 1e-4f) << i;
+    EXPECT_EQ(model.descriptors[i], descriptors[i]) << i;
+    EXPECT_EQ(model.names[i], names[i]) << i;
+  }
+  EXPECT_EQ(model.num_results, 0);
+  // Both are taken from the row everywhere, the decay also before its start.
+  for (int x : {1, 10, 19, 20, 60, 100}) {
+    const double p = x - 0.5;
+    const double expected = row(data, x) - 100.0 * std::exp(-std::log(2.0) * (p - 20.0) / 5.0) -
+                            10.0 * std::cos(2.0 * 3.14159265358979 * (p - 50.0) / 10.0);
+    EXPECT_NEAR(row(mdata, x), expected, std::abs(expected) * 1e-5 + 1e-3) << x;
+  }
+}
+
 TEST_F(NuskInitialise, ExitAtOnceLeavesNoFeaturesAndTheRowInTheMemory) {
   model.num_parameters = 7;
   run({"EXIT"}, 11, 60);
