@@ -70,10 +70,12 @@ struct KytNuskMemory {
 // defined elements per row) from clicks on its graph: the sub-menu "ENTER
 // MODEL FEATURE" (EXIT, ?, HELP, EXP. DECAY, GAUSSIAN, LORENTZIAN,
 // POLYNOMIAL, SINUSOIDAL, VOIGTIAN, UN-ZOOM, ZOOM IN).  ZOOM IN and UN-ZOOM
-// change XSTRELM..XENDELM.  The model and the memory (row ROW: the data
-// less every feature, titled "RESIDUALS OF INTITIAL FIT MODEL") are replaced
-// when the sub-menu ends with a good status; a bad one leaves both as they
-// were.  A feature passing 30 features, 200 parameters or 100 results is
+// change XSTRELM..XENDELM.  The model, the region and the memory (row ROW:
+// the data less every feature, titled "RESIDUALS OF INTITIAL FIT MODEL")
+// are replaced together when the sub-menu ends with a good status; a bad
+// one (two clicks at one position give a zero width, which the residual
+// refuses) leaves them all as they were.  A feature passing 30 features,
+// 200 parameters or 100 results is
 // refused with a warning box; a cancelled click abandons the feature.  A
 // one-column region is refused with a warning box and changes nothing.
 // Status 110001 / 110002 for a dimension below 1, 110005 for a bad X region

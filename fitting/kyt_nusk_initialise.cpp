@@ -424,19 +424,26 @@ void KYT_1DINITIALISE(float x_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
   IO_WRITE("", status);
   if (status != kStatusGood) return;
 
-  // The memory's row is the running residual from here on.
+  // The model and the running residual (the data less every feature so
+  // far) are built apart and replaced together when the sub-menu ends well,
+  // so that an abandoned definition leaves the previous model and memory
+  // whole.  One call builds one model from nothing.
   const std::size_t offset = static_cast<std::size_t>(row - 1) * xmaxdat;
-  float* residual = memory.data + offset;
-  std::copy(data + offset, data + offset + xnumdat, residual);
-
-  // One call builds one model from nothing.
-  model = KytNuskModel{};
+  std::vector<float> residual(memory.data + offset, memory.data + offset + xmaxdat);
+  std::copy(data + offset, data + offset + xnumdat, residual.begin());
+  KytNuskModel built;
+  int xs = xstrelm, xe = xendelm;
   Initialisation menu(x_pixel_size, xmaxdat, xnumdat, x_axis, data + offset, mask + offset,
-                      title, xlabel, zlabel, xstrelm, xendelm, model, residual);
+                      title, xlabel, zlabel, xs, xe, built, residual.data());
   menu.run(status);
+  if (status != kStatusGood) return;
 
+  xstrelm = xs;
+  xendelm = xe;
+  model = built;
   model_defined = true;
   for (int i = 0; i < model.num_parameters; ++i) model.constrained[i] = false;
+  std::copy(residual.begin(), residual.end(), memory.data + offset);
   memory.defined = true;
   memory.xnumdat = xendelm;
   memory.xstrelm = xstrelm;

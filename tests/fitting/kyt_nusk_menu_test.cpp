@@ -206,6 +206,20 @@ TEST_F(NuskInitialise, CancelledClicksAndAFullModelAddNothing) {
   EXPECT_TRUE(drew_text("The model is full: at most 30 features,"));
 }
 
+TEST_F(NuskInitialise, AZeroWidthEndsTheMenuAndKeepsThePreviousModel) {
+  // A Gaussian first, then a Lorentzian clicked twice at one place.
+  model.num_parameters = 7;
+  run(join({feature("GAUSSIAN", 40, 110, 44, 60), feature("LORENTZIAN", 60, 30, 60, 20),
+            {"EXIT"}}));
+  EXPECT_EQ(status, 20021);
+  EXPECT_FALSE(defined);
+  EXPECT_EQ(model.num_parameters, 7);
+  EXPECT_FALSE(memory_defined);
+  EXPECT_EQ(mtitle, "old");
+  EXPECT_EQ(mdata, std::vector<float>(kNx * kNy, -5.0f));
+  ST_DEF_SYSTEM(status);
+}
+
 TEST_F(NuskInitialise, OneColumnAndBadArgumentsChangeNothing) {
   model.num_parameters = 3;
   run({"EXIT"}, 7, 7);
