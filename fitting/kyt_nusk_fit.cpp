@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "gs.h"
 #include "io.h"
 #include "kyt_model.h"
@@ -404,7 +408,10 @@ void KYT_NUSKOPTIMISE(const KytNuskControl& control, const KytNuskData& d, int s
       first_up = 1;
     }
     const bool start_ok = up.empty() || up_out[0].status == kStatusGood;
-#pragma omp parallel for num_threads(2) schedule(static, 1)
+#ifdef _OPENMP
+    const int chains = std::min(2, omp_get_max_threads());
+#endif
+#pragma omp parallel for num_threads(chains) schedule(static, 1)
     for (int chain = 0; chain < 2; ++chain) {
       if (!start_ok) continue;
       const std::vector<int>& rows = chain == 0 ? up : down;
