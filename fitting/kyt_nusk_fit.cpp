@@ -76,10 +76,10 @@ bool unfittable_scale(const KytNuskModel& m, int& status) {
 }
 
 // Elements of the row region whose variance is not above 0 (left out of a
-// weighted fit), over rows FIRST..LAST.
-int non_positive_variances(const KytNuskData& d, int first, int last) {
+// weighted fit), over the rows ROWS.
+int non_positive_variances(const KytNuskData& d, const std::vector<int>& rows) {
   int n = 0;
-  for (int y = first; y <= last; ++y) {
+  for (int y : rows) {
     const float* v = row_of(d.variances, y, d.xmaxdat);
     const std::uint8_t* m = d.mask + static_cast<std::size_t>(y - 1) * d.xmaxdat;
     for (int x = d.xstrelm; x <= d.xendelm; ++x)
@@ -381,7 +381,7 @@ void KYT_NUSKOPTIMISE(const KytNuskControl& control, const KytNuskData& d, int s
              "lines 1 to 250 only: the rest are not stored",
              status);
   if (c.weighted) {
-    const int left_out = non_positive_variances(d, std::min(start_row, d.ystrelm), last_row);
+    const int left_out = non_positive_variances(d, up) + non_positive_variances(d, down);
     if (left_out > 0)
       IO_WRITE("WARNING: Elements left out of the weighted fit (variance not above 0) = " +
                    IO_ITOC(left_out),
