@@ -85,6 +85,18 @@ void kyt_gs_clip_to_data(bool on, int& status) {
 
 void kyt_gs_update(int& status) { GS_UPDATE(status); }
 
+void kyt_show_help_text(bool gui, const std::vector<std::string>& text, int& status) {
+  if (status != kStatusGood) return;
+  const int n = static_cast<int>(text.size());
+  if (!gui) return IO_TEXT(n, text, status);
+  int font = 1;
+  OV_INQ_TEXTFONT(font, status);
+  OV_TEXTFONT(2, status);
+  GS_MESSAGE(n, n, text, status);
+  int restore = kStatusGood;
+  OV_TEXTFONT(font, restore);
+}
+
 void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status) {
   GS_SET_IDR(xstart, ystart, xend, yend, status);
 }

@@ -69,6 +69,10 @@ void kyt_gs_restore_data_window(int& status);
 void kyt_gs_clip_to_data(bool on, int& status);
 // GS_UPDATE.
 void kyt_gs_update(int& status);
+// A help text: with GUI in a message box in text font 2 (the font put back
+// afterwards), else through the console pager IO_TEXT.  Nothing with a bad
+// STATUS.
+void kyt_show_help_text(bool gui, const std::vector<std::string>& text, int& status);
 // GS_SET_IDR: the image display region.
 void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status);
 

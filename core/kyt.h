@@ -60,6 +60,7 @@
 #include "kyt_inputmodel.h"
 #include "kyt_gui_parameters.h"
 #include "kyt_row_model.h"
+#include "kyt_nusk.h"
 #include "kyt_chebyshev.h"
 #include "kyt_fit_setup.h"
 #include "kyt_fit_parameters.h"

@@ -8,6 +8,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_command_table.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 namespace {
@@ -153,15 +154,6 @@ Lines build_changes() {
   return out;
 }
 
-void show(bool gui, const Lines& text, int& status) {
-  if (status != kStatusGood) return;
-  if (!gui) return IO_TEXT(static_cast<int>(text.size()), text, status);
-  int font = 1;
-  OV_INQ_TEXTFONT(font, status);
-  OV_TEXTFONT(2, status);
-  GS_MESSAGE(static_cast<int>(text.size()), static_cast<int>(text.size()), text, status);
-  OV_TEXTFONT(font, status);
-}
 
 }  // namespace
 
@@ -175,5 +167,5 @@ const std::vector<std::string>& kyt_changes_text() {
   return text;
 }
 
-void KYT_HELP(bool gui, int& status) { show(gui, kyt_help_text(), status); }
-void KYT_CHANGES(bool gui, int& status) { show(gui, kyt_changes_text(), status); }
+void KYT_HELP(bool gui, int& status) { kyt_show_help_text(gui, kyt_help_text(), status); }
+void KYT_CHANGES(bool gui, int& status) { kyt_show_help_text(gui, kyt_changes_text(), status); }

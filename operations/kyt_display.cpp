@@ -13,6 +13,7 @@
 #include "kyt_pixel_tools.h"
 #include "kyt_print.h"
 #include "kyt_slice.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -104,17 +105,7 @@ const std::vector<std::string> kHelpText = {
 
 }  // namespace
 
-void KYT_DISPLAYHELP(bool gui, int& status) {
-  if (status != kStatusGood) return;
-  const int n = static_cast<int>(kHelpText.size());
-  if (!gui) return IO_TEXT(n, kHelpText, status);
-  int font = 1;
-  OV_INQ_TEXTFONT(font, status);
-  OV_TEXTFONT(2, status);
-  GS_MESSAGE(n, n, kHelpText, status);
-  int restore = kStatusGood;
-  OV_TEXTFONT(font, restore);
-}
+void KYT_DISPLAYHELP(bool gui, int& status) { kyt_show_help_text(gui, kHelpText, status); }
 
 void KYT_CONTINUE(const std::string& print_type, int xmaxdat, int ymaxdat, const float* x_axis,
                   const float* y_axis, const float* data, const float* variances,

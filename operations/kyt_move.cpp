@@ -1,6 +1,7 @@
 // Rigid moves into the memory and axis scales (see kyt_move.h).
 #include "kyt_move.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "internal/kyt_worker_support.h"
 #include "io.h"
 #include "kyt_arrays.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 
 namespace {
@@ -27,6 +29,19 @@ struct MoveAnswers {
 };
 MoveAnswers& answers() {
   static MoveAnswers kept;
+  return kept;
+}
+
+// What TRANSFORM keeps for the run: the centre of rotation and the
+// translation in pixels, the angle in radians.
+struct TransformAnswers {
+  bool first_call = true;
+  float x_centre = 0.0f, y_centre = 0.0f;
+  float angle = 0.0f;
+  float x_translation = 0.0f, y_translation = 0.0f;
+};
+TransformAnswers& transform_answers() {
+  static TransformAnswers kept;
   return kept;
 }
 
@@ -193,6 +208,112 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, 
   IO_WRITE(std::string("INFO: Time for transformation = ") + field + " seconds", status);
   if (variances_exist) transform(variances, mvariances, true);
   if (status == kStatusGood) completion = 0;
+}
+
+void KYT_TRANSFORM(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                   const float* data, const float* variances, int /*xnumdat*/, int /*ynumdat*/,
+                   int xstrelm, int ystrelm, int xendelm, int yendelm, const std::string& title,
+                   const std::string& xlabel, const std::string& ylabel,
+                   const std::string& zlabel, bool variances_exist, float& x_pixel_size,
+                   float& y_pixel_size, int& completion, bool& memory_defined, float* mxaxis,
+                   float* myaxis, float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
+                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
+                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                   std::string& mzlabel, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_TRANSFORM V0.5";
+  if (!kyt_worker_entry(status, kPos, xmaxdat, ymaxdat, {xstrelm, ystrelm, xendelm, yendelm}))
+    return;
+  completion = 1;
+  TransformAnswers& kept = transform_answers();
+  if (kept.first_call) {
+    kept.first_call = false;
+    kept.x_centre = static_cast<float>(xstrelm - 1 + xendelm) / 2.0f;
+    kept.y_centre = static_cast<float>(ystrelm - 1 + yendelm) / 2.0f;
+  }
+  float x_microns = x_pixel_size * 1.0e6f, y_microns = y_pixel_size * 1.0e6f;
+  float x_centre = kept.x_centre, y_centre = kept.y_centre;
+  float degrees = kept.angle * kDegrees;
+  float x_translation = kept.x_translation, y_translation = kept.y_translation;
+  KytRoi out{1, 1, xmaxdat, ymaxdat};
+  GsFormBuilder form({"ROTATION PARAMETER", "CONTROL FORM"},
+                     {"Enter rotation centre, angle of rotation,", "and output region limits"});
+  form.real("X-PIXEL SIZE", 0.001f, 10000.0f, x_microns,
+            "Enter dimension of pixels horizontally, as displayed (micron",
+            "SIZE OF HORIZONTAL PIXELS (MICRONS)");
+  form.real("Y-PIXEL SIZE", 0.001f, 10000.0f, y_microns,
+            "Enter dimension of pixels vertically, as displayed (microns)",
+            "SIZE OF VERTICAL PIXELS (MICRONS)");
+  form.real("X-CENTRE", x_centre, "X-coordinate of centre of rotation (pixels)",
+            "X-CENTRE OF ROTATION (PIXELS)");
+  form.real("Y-CENTRE", y_centre, "Y-coordinate of centre of rotation (pixels)",
+            "Y-CENTRE OF ROTATION (PIXELS)");
+  form.real("ANGLE", -360.0f, 360.0f, degrees, "Angle of rotation anticlockwise (degrees)",
+            "ROTATION ANGLE (DEGREES)");
+  form.real("X-TRANSLATION", x_translation, "Number of pixels to translate horizontally",
+            "X-COMPONENT OF TRANSLATION VECTOR");
+  form.real("Y-TRANSLATION", y_translation, "Number of pixels to translate vertically",
+            "Y-COMPONENT OF TRANSLATION VECTOR");
+  form.integer("X-START OUT", 1, xmaxdat, out.xs, "Minimum pixel of output region (horizontally)",
+               "STARTING PIXEL OF OUTPUT REGION (X)");
+  form.integer("Y-START OUT", 1, ymaxdat, out.ys, "Minimum pixel of output region (vertically)",
+               "STARTING PIXEL OF OUTPUT REGION (Y)");
+  form.integer("X-END OUT", 1, xmaxdat, out.xe, "Maximum pixel of output region (horizontally)",
+               "END PIXEL OF OUTPUT REGION (X)");
+  form.integer("Y-END OUT", 1, ymaxdat, out.ye, "Maximum pixel of output region (vertically)",
+               "END PIXEL OF OUTPUT REGION (Y)");
+  if (!form.show(status)) return;
+
+  x_pixel_size = x_microns / 1.0e6f;
+  y_pixel_size = y_microns / 1.0e6f;
+  kept.x_centre = x_centre;
+  kept.y_centre = y_centre;
+  kept.angle = degrees / kDegrees;
+  kept.x_translation = x_translation;
+  kept.y_translation = y_translation;
+  if (out.xs > out.xe || out.ys > out.ye) {
+    kyt_warn(gui || kyt_graphics_window_open(),
+             {"The output region starts after its end:", "nothing is transformed"},
+             {"WARNING: The output region starts after its end: nothing is transformed"},
+             status);
+    return;
+  }
+  mxstrelm = out.xs;
+  mystrelm = out.ys;
+  mxendelm = out.xe;
+  myendelm = out.ye;
+
+  GS_FPROMPT(1, 1, std::vector<std::string>{"TRANSFORMING: Please wait"}, status);
+  float day0 = 0.0f, cpu0 = 0.0f, day1 = 0.0f, cpu1 = 0.0f;
+  IO_TIMES(day0, cpu0, status);
+  MA_2DTRANSFORM(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, x_centre, y_centre,
+                 kept.angle, x_translation, y_translation, x_pixel_size, y_pixel_size, xmaxdat,
+                 ymaxdat, out.xs, out.ys, out.xe, out.ye, mdata, status);
+  IO_TIMES(day1, cpu1, status);
+  char field[32];
+  std::snprintf(field, sizeof field, "%7.2f", static_cast<double>(cpu1 - cpu0));
+  IO_WRITE(std::string("INFO: CPU time (seconds) for transformation = ") + field, status);
+  std::snprintf(field, sizeof field, "%7.2f", static_cast<double>(day1 - day0));
+  IO_WRITE(std::string("      Elapse time (seconds) for transformation = ") + field, status);
+  // The variances go with the data, so that an exchanged result never
+  // brings the memory's old variances.
+  if (variances_exist)
+    MA_RTRANSFORM(xmaxdat, ymaxdat, variances, xstrelm, ystrelm, xendelm, yendelm, x_centre,
+                  y_centre, kept.angle, x_translation, y_translation, x_pixel_size, y_pixel_size,
+                  xmaxdat, ymaxdat, out.xs, out.ys, out.xe, out.ye, mvariances, status);
+  if (status != kStatusGood) return;
+
+  mtitle = title;
+  mxlabel = xlabel;
+  mylabel = ylabel;
+  mzlabel = zlabel;
+  // The memory's size never passes its arrays.
+  mxnumdat = std::min(std::max(mxnumdat, mxendelm), xmaxdat);
+  mynumdat = std::min(std::max(mynumdat, myendelm), ymaxdat);
+  KYT_AXES(xmaxdat, mxnumdat, xaxis[0], spacing_at(xaxis, xmaxdat, 1), mxaxis, status);
+  KYT_AXES(ymaxdat, mynumdat, yaxis[0], spacing_at(yaxis, ymaxdat, 1), myaxis, status);
+  if (status != kStatusGood) return;
+  memory_defined = true;
+  completion = 0;
 }
 
 void KYT_AXESSCALES(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,

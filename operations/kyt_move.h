@@ -1,6 +1,8 @@
-// Rigid moves of the image into the memory (MOVE/ROTATE) and the linear
-// re-scaling of the current data's axes (AXES SCALES).
+// Rigid moves of the image into the memory (MOVE/ROTATE, TRANSFORM) and
+// the linear re-scaling of the current data's axes (AXES SCALES).
 #pragma once
+
+#include <string>
 
 // Rotates the ROI of the data about a centre, then translates it, into an
 // output region of the memory; the rotation and translation are typed or
@@ -14,6 +16,27 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, 
               bool variances_exist, float x_pixel_size, float y_pixel_size, int& completion,
               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
               int& mystrelm, int& mxendelm, int& myendelm, int& status);
+
+// TRANSFORM: the ROI of the data rotated about a centre and translated (in
+// pixels, from one form with the pixel sizes in microns and the output
+// region) into the memory, its variances with it.  Centre, angle and
+// translation are kept for the run (the centre starts at the middle of the
+// ROI).  COMPLETION is set non-zero on entry and becomes 0 only when the
+// memory holds the result (titles, labels, size, axes, MEMORY_DEFINED);
+// CANCEL leaves the user escape and nothing written; an output region
+// whose start passes its end is refused with a warning (status good).  The
+// pixel sizes become the form's even when nothing is transformed.
+// XNUMDAT, YNUMDAT are not read.
+void KYT_TRANSFORM(bool gui, int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis,
+                   const float* data, const float* variances, int xnumdat, int ynumdat,
+                   int xstrelm, int ystrelm, int xendelm, int yendelm, const std::string& title,
+                   const std::string& xlabel, const std::string& ylabel,
+                   const std::string& zlabel, bool variances_exist, float& x_pixel_size,
+                   float& y_pixel_size, int& completion, bool& memory_defined, float* mxaxis,
+                   float* myaxis, float* mdata, float* mvariances, int& mxnumdat, int& mynumdat,
+                   int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm,
+                   std::string& mtitle, std::string& mxlabel, std::string& mylabel,
+                   std::string& mzlabel, int& status);
 
 // Replaces X_AXIS(1..XNUMDAT) and Y_AXIS(1..YNUMDAT) by linear scales from
 // a typed first value and increment.

@@ -61,10 +61,23 @@ std::string io_printable(std::string_view text) {
   return shown;
 }
 
+namespace {
+thread_local std::vector<std::string>* held_lines = nullptr;
+}  // namespace
+
+IoHeldLines::IoHeldLines(std::vector<std::string>& lines) : previous_(held_lines) {
+  held_lines = &lines;
+}
+IoHeldLines::~IoHeldLines() { held_lines = previous_; }
+
 void IO_WRITE(std::string_view text, int& status) {
   if (st_bad_entry(status, "Subroutine IO_WRITE V0.1 ")) return;
   const int len = SLEN(text);
   const std::string line = len == 0 ? std::string(" ") : io_printable(text.substr(0, len));
+  if (held_lines != nullptr) {
+    held_lines->push_back(line);
+    return;
+  }
   *IO_CONSOLE.out << line << '\n';
   IO_CONSOLE.out->flush();
   if (IO_DBDB.LOG_OPEN) {

@@ -124,6 +124,20 @@ std::string io_printable(std::string_view text);
 // characters are shown as "?" (io_printable).
 void IO_WRITE(std::string_view text, int& status);
 
+// While one of these lives, IO_WRITE on its thread appends each line (as it
+// would be written) to LINES instead of writing it: work done on several
+// threads keeps its messages and writes them later in a fixed order.
+class IoHeldLines {
+ public:
+  explicit IoHeldLines(std::vector<std::string>& lines);
+  ~IoHeldLines();
+  IoHeldLines(const IoHeldLines&) = delete;
+  IoHeldLines& operator=(const IoHeldLines&) = delete;
+
+ private:
+  std::vector<std::string>* previous_;
+};
+
 // Writes TEXT (trimmed) without a line end to the terminal and the log; an
 // empty text writes nothing.
 void IO_WRITENA(std::string_view text, int& status);

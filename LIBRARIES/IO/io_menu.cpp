@@ -53,10 +53,13 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
 
   // An entry typed in full is chosen even when it begins longer entries.
   // Entries are compared as the entered text is, so that an entry with
-  // runs of blanks ("-  1") can be typed and played back.
+  // runs of blanks ("-  1") can be typed and played back; blanks before an
+  // entry (a right-justified number on a form button) are not typed.
   for (int i = 0; i < num_commands; ++i) {
     const std::string entry = IO_UPPER(io_trim(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength)));
-    if (entry == entered || IO_UPPER(normalise(entry, status)) == entered) {
+    const int first = IO_START(entry);
+    const std::string bare = first > 0 ? entry.substr(static_cast<std::size_t>(first - 1)) : entry;
+    if (bare == entered || IO_UPPER(normalise(bare, status)) == entered) {
       command = entry;
       result = 0;
       return;

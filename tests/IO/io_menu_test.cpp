@@ -79,6 +79,19 @@ TEST(MenuCommand, EntriesWithRunsOfBlanksMatchAsTyped) {
                                                        });
 }
 
+TEST(MenuCommand, RightJustifiedEntriesAreTypedWithoutTheirBlanks) {
+  // Form buttons numbered "  3", " 14": the recorded answer is replayed
+  // as "3", "14".
+  const std::vector<std::string> menu = {"  1", "  3", " 14", "O.K."};
+  for (const auto& [text, chosen] : {std::pair{"3", "  3"}, std::pair{"14", " 14"}}) {
+    int result = 9, status = ST_GOOD();
+    std::string command;
+    IO_COMMAND(text, 4, 4, menu, result, command, status);
+    EXPECT_EQ(result, 0) << text;
+    EXPECT_EQ(command, chosen) << text;
+  }
+}
+
 TEST(MenuCommand, OnlyTheFirstTenWordsCount) {
   check_matches({"A B C D E F G H I J X"}, {{"a b c d e f g h i j k", 0, "A B C D E F G H I J X"},
                                             {"a b c d e f g h i k", -1, "-"}});

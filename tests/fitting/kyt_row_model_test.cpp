@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kyt.h"
+#include "voigt_reference.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ std::vector<float> evaluate(const KytRowModelShape& shape, const std::vector<int
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(termination, 0);
   return row.model;
-}
-
-// Re w(x + iy) = (y / pi) Int exp(-t^2) / ((x - t)^2 + y^2) dt, by the
-// midpoint rule.
-double voigt_re_w(double x, double y) {
-  double sum = 0.0;
-  const double step = 1e-3;
-  for (double t = -12.0; t < 12.0; t += step) {
-    const double m = t + step / 2;
-    sum += std::exp(-m * m) / ((x - m) * (x - m) + y * y);
-  }
-  return y / kPi * sum * step;
 }
 
 TEST(RowModel, NoFeaturesGivesZerosOverTheRegionOnly) {
