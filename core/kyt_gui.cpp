@@ -202,6 +202,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "TEST") {
       KYT_GUI_TEST(s, status);
+      g.FIRST_INTERFACE = false;
     } else if (command == "FILE SERIES") {
       KYT_GUI_FS(s, status);
       g.FIRST_INTERFACE = false;

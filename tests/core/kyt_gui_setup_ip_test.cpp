@@ -30,8 +30,8 @@ TEST_F(SmallMenus, SetUpWithoutData) {
   EXPECT_GE(drawn("WELCOME TO THE KYTRO"), 1);
   EXPECT_GE(drawn("SET-UP GUI"), 1);
   EXPECT_GE(drawn("KYTRO SET-UP:"), 1);
-  EXPECT_EQ(drawn(kDataNeeded), 1);  // GEOMETRY
-  EXPECT_EQ(drawn("\"OPTIONS\""), 1);
+  EXPECT_EQ(drawn(kDataNeeded), 2);  // GEOMETRY and OPTIONS
+  EXPECT_EQ(drawn("\"OPTIONS\""), 0);
   // OVER-RIDE VALUES offers the stored geometry read on entry.
   EXPECT_FLOAT_EQ(key("DEFAULT_SAMPLE_DISTANCE"), 0.15f);
   EXPECT_FLOAT_EQ(key("DEFAULT_WAVELENGTH"), 1.2e-10f);
