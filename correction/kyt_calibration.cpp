@@ -6,7 +6,13 @@
 #include <new>
 
 #include "io.h"
+#include "kyt_clinearise.h"
+#include "kyt_corr_fast.h"
 #include "kyt_corr_spatial.h"
+#include "kyt_dclut_file.h"
+#include "kyt_decay.h"
+#include "kyt_flatfield.h"
+#include "kyt_sdlut.h"
 #include "kyt_distortion_images.h"
 #include "kyt_spline_file.h"
 #include "kyt_subsystem_calls.h"
@@ -78,16 +84,11 @@ struct Visit {
   bool reservation_failed = false;
 };
 
-// ------------------------------------------------ routines not built yet
+// ------------------------------------------------ the called routines
 //
-// The look-up table, intensity and distortion-image routines are not part
-// of this build: each call site answers in one warning line and reports
-// that nothing was done (false), so the menu changes no memory descriptor.
+// Each command's routine with the menu's arrays; true when it ended with a
+// good status (the caller then updates the memory's descriptor).
 
-bool not_built(int& status) {
-  IO_WRITE("WARNING: Not yet implemented", status);
-  return false;
-}
 bool call_cal_distortion(Visit& v, int& status) {
   const KytCalibrationSpline& s = KYT_CALIBRATION_STATE.spline;
   KytComArrays& a = KYT_COM_ARRAYS;
@@ -121,14 +122,81 @@ bool call_dist2mem(Visit& v, int& status) {
                v.memory.XLABEL, v.memory.YLABEL, v.memory.ZLABEL, status);
   return status == kStatusGood;
 }
-bool call_corr_fast(Visit&, int& status) { return not_built(status); }
-bool call_sdlut(Visit&, int& status) { return not_built(status); }
-bool call_out_dclut(Visit&, int& status) { return not_built(status); }
-bool call_inp_dclut(Visit&, int& status) { return not_built(status); }
-bool call_decay(Visit&, int& status) { return not_built(status); }
-bool call_flatfield(Visit&, int& status) { return not_built(status); }
-bool call_clinearise(Visit&, int& status) { return not_built(status); }
-bool call_xriiflatfield(Visit&, int& status) { return not_built(status); }
+bool call_corr_fast(Visit& v, int& status) {
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  KytCalibrationLut& t = c.lut;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  DataExtent& m = v.memory.extent;
+  KYT_CORR_FAST(false, c.spline.x_pixel_size, c.spline.y_pixel_size, t.xmax, t.ymax, t.xnum,
+                t.ynum, t.x_shifts.data(), t.y_shifts.data(), t.fractions.data(), a.XMAXDAT,
+                a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                c.overload_value, a.MXAXIS, a.MYAXIS, a.MDATA, m.XSTRELM, m.YSTRELM, m.XENDELM,
+                m.YENDELM, status);
+  return status == kStatusGood;
+}
+bool call_sdlut(Visit&, int& status) {
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  const KytCalibrationSpline& s = c.spline;
+  KytCalibrationLut& t = c.lut;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_SDLUT(s.x_start, s.y_start, s.x_end, s.y_end, s.x_surface.view(), s.y_surface.view(),
+            a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, t.xmax, t.ymax, t.xnum, t.ynum,
+            t.x_shifts.data(), t.y_shifts.data(), t.fractions.data(), c.lut_defined, status);
+  return status == kStatusGood;
+}
+bool call_out_dclut(Visit& v, int& status) {
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  const KytCalibrationLut& t = c.lut;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  KYT_OUT_DCLUT(false, v.file_name, c.spline.x_pixel_size, c.spline.y_pixel_size, t.xmax, t.ymax,
+                t.xnum, t.ynum, t.x_shifts.data(), t.y_shifts.data(), t.fractions.data(),
+                a.XMAXDAT, a.YMAXDAT, v.data.extent.XNUMDAT, v.data.extent.YNUMDAT, a.DATA,
+                c.return_code, status);
+  return status == kStatusGood;
+}
+bool call_inp_dclut(Visit& v, int& status) {
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  KytCalibrationLut& t = c.lut;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  DataExtent& e = v.data.extent;
+  KYT_INP_DCLUT(false, v.file_name, c.return_code, c.spline.x_pixel_size, c.spline.y_pixel_size,
+                t.xmax, t.ymax, t.xnum, t.ynum, t.x_shifts.data(), t.y_shifts.data(),
+                t.fractions.data(), a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, e.XSTRELM,
+                e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, v.data.TITLE, c.lut_defined,
+                t.flat_field_stored, status);
+  // A flat field stored with the table is now the current data.
+  if (status == kStatusGood && c.return_code == 0 && t.flat_field_stored) v.data.DEFINED = true;
+  return status == kStatusGood;
+}
+bool call_decay(Visit& v, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  KYT_DECAY(a.XMAXDAT, a.YMAXDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+            v.variances_exist, a.DATA, a.VARIANCES, status);
+  return status == kStatusGood;
+}
+bool call_flatfield(Visit& v, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  KYT_FLATFIELD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
+                a.YAXIS, v.data.X_PIXEL_SIZE, v.data.Y_PIXEL_SIZE, a.DATA, status);
+  return status == kStatusGood;
+}
+bool call_clinearise(Visit& v, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  KYT_CLINEARISE(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                 status);
+  return status == kStatusGood;
+}
+bool call_xriiflatfield(Visit& v, int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = v.data.extent;
+  KYT_XRIIFLATFIELD(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                    v.data.X_PIXEL_SIZE, v.data.Y_PIXEL_SIZE, a.DATA, status);
+  return status == kStatusGood;
+}
 
 // ------------------------------------------------ checks
 

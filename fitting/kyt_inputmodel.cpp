@@ -12,6 +12,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_services.h"
 #include "kyt_chebyshev.h"
 #include "kyt_model.h"
 #include "ma.h"
@@ -316,9 +317,12 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
     } else if (item == "TWIN POLAR GAUSSIAN") {
       s.peak(kKytPeakTwin, status);
     } else if (item == "MASK") {
-      // The mask menu is not part of this build yet.
-      warning_box("MASK: not available yet", status);
-      draw_menu = true;
+      // The mask menu works on the region given; zooming there leaves the
+      // definition's region as it is.
+      int xs = xstrelm, ys = ystrelm, xe = xendelm, ye = yendelm;
+      kyt_service_mask(true, xmaxdat, ymaxdat, xnumdat, ynumdat, data, x_axis, y_axis, title,
+                       xlabel, ylabel, zlabel, xpixsize, ypixsize, xs, ys, xe, ye, mask, status);
+      draw_menu = replot = true;
     } else if (item == "ROW-LINE") {
       s.row_line(status);
       draw_menu = true;

@@ -11,6 +11,7 @@
 #include "internal/kyt_worker_support.h"
 #include "internal/kyt_display_input.h"
 #include "io.h"
+#include "kyt_move.h"
 #include "kyt_arrays.h"
 #include "kyt_click.h"
 #include "kyt_data_creation.h"
@@ -438,10 +439,19 @@ void KYT_GUI_GEOMETRIC(const ProgramFlags& flags, DataDescriptor& data, DataDesc
   run_sub_menu(menu, flags, data, memory, status);
 }
 
-int kyt_gui_transform(const ProgramFlags& /*flags*/, DataDescriptor& /*data*/,
-                      DataDescriptor& /*memory*/, int& status) {
-  IO_WRITE("WARNING: TRANSFORM is not built yet", status);
-  return 1;
+int kyt_gui_transform(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+                      int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent& e = data.extent;
+  DataExtent& m = memory.extent;
+  int completion = 1;
+  KYT_TRANSFORM(true, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, e.XNUMDAT,
+                e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, data.TITLE, data.XLABEL,
+                data.YLABEL, data.ZLABEL, flags.VARIANCES_EXIST, data.X_PIXEL_SIZE,
+                data.Y_PIXEL_SIZE, completion, memory.DEFINED, a.MXAXIS, a.MYAXIS, a.MDATA,
+                a.MVARIANCES, m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM,
+                memory.TITLE, memory.XLABEL, memory.YLABEL, memory.ZLABEL, status);
+  return completion;
 }
 
 void KYT_GUI_IPHELP(bool gui, int& status) { kyt_show_help(gui, kIpHelpText, status); }

@@ -49,9 +49,9 @@ void KYT_GUI_FILTER(const ProgramFlags& flags, DataDescriptor& data, DataDescrip
 void KYT_GUI_GEOMETRIC(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                        int& status);
 
-// TRANSFORM of the GEOMETRIC menu.  Returns ABORTED: 0 when the memory
-// holds the transformed data.  (The rotation and translation worker is not
-// built yet: it warns and reports nothing done.)
+// TRANSFORM of the GEOMETRIC menu (KYT_TRANSFORM on the current data, its
+// form asking the pixel sizes too).  Returns ABORTED: 0 when the memory
+// holds the transformed data.
 int kyt_gui_transform(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                       int& status);
 

@@ -197,8 +197,9 @@ void ov_widen_range(bool log, float min, float max, float& lo, float& hi) {
       hi = max * 2.0f;
     }
   } else if (min == max) {
-    lo = min * 0.9f;
-    hi = max * 1.1f;
+    // Ten per cent either side, below and above also for negative values.
+    lo = min - 0.1f * std::fabs(min);
+    hi = max + 0.1f * std::fabs(max);
     if (lo == hi) {
       lo = -0.1f;
       hi = 0.1f;

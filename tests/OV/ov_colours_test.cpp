@@ -95,6 +95,7 @@ TEST(ColourRange, WideningOfUnusableRanges) {
       {true, 0.0f, 0.005f, 5.0e-6f, 0.005f}, {true, -1.0f, -3.0f, 1.0e-10f, 1.0e-9f},
       {true, 0.0f, 20000.0f, 0.1f, 20000.0f}, {true, 0.0f, 0.05f, 1.0e-7f, 0.05f},
       {false, 7.0f, 2.0f, 7.0f, 2.0f},     {true, 2.0f, 9.0f, 2.0f, 9.0f},
+      {false, -3.0f, -3.0f, -3.3f, -2.7f},
   };
   for (const auto& c : cases) {
     float lo = 0, hi = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <tuple>
 #include <filesystem>
 #include <fstream>
@@ -325,16 +326,40 @@ TEST_F(CalibrationMenu, ResidualsNeedFoundPeaks) {
   EXPECT_FALSE(memory_.DEFINED);
 }
 
-TEST_F(CalibrationMenu, CommandsOfRoutinesNotBuiltSayOneLineAndLeaveTheMemory) {
-  arrays(40);
-  KYT_CALIBRATION_STATE.lut_defined = true;
-  for (const char* command : {"FAST CORRECTION", "DECAY CORRECTION", "XRII FLAT-FIELD"}) {
-    console.clear();
-    run({command, "EXIT", "NO"});
-    ASSERT_EQ(status, ST_GOOD());
-    EXPECT_EQ(count(output(), "WARNING: Not yet implemented"), 1) << command;
-    EXPECT_FALSE(memory_.DEFINED) << command;
-  }
+TEST_F(CalibrationMenu, IntensityCommandsWorkOnTheCurrentData) {
+  arrays(40, std::vector<float>(40 * 40, 100.0f));
+  run({"DECAY CORRECTION", "", "", "", "", "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  EXPECT_NE(output().find("INFO: Maximum correction factor = "), std::string::npos) << output();
+  // The first rows were scanned first: corrected up; the last row keeps its values.
+  EXPECT_GT(KYT_COM_ARRAYS.DATA[0], 100.0f);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[39 * 40 + 5], 100.0f);
+  EXPECT_FALSE(memory_.DEFINED);
+}
+
+// The look-up table built from the fitted spline corrects the grid image as
+// the spline correction does: the same total, the memory described alike.
+TEST_F(CalibrationMenu, LookUpTableFromTheFittedSplineCorrectsLikeTheSpline) {
+  GridImageSpec spec;
+  spec.distortion = smooth_distortion;
+  arrays(spec.size, grid_image(spec));
+  run(join(find_peaks(spec), {"FIT GRID PEAKS", "0.1", "SPATIAL CORRECTION", "65534.5", "40",
+                              "EXIT", "NO"}));
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const std::size_t n = static_cast<std::size_t>(a.XMAXDAT) * a.YMAXDAT;
+  const double spline_total = std::accumulate(a.MDATA, a.MDATA + n, 0.0);
+  std::fill(a.MDATA, a.MDATA + n, 0.0f);
+  memory_.DEFINED = false;
+  console.clear();
+  run({"LOOK-UP TABLE (SPATIAL DISTORTION)", "FAST CORRECTION", "65534.5", "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  EXPECT_TRUE(KYT_CALIBRATION_STATE.lut_defined);
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, data_.TITLE);
+  EXPECT_NEAR(memory_.X_PIXEL_SIZE, 100.0e-6f, 1e-9f);
+  const double table_total = std::accumulate(a.MDATA, a.MDATA + n, 0.0);
+  EXPECT_NEAR(table_total, spline_total, 0.01 * spline_total);
 }
 
 TEST_F(CalibrationMenu, TransferDistortionPutsTheGridInTheMemoryWhenItFits) {

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "played_macro.h"
 
 namespace {
 
@@ -300,6 +301,18 @@ TEST_F(PeakType, OneRowLineOnly) {
   ASSERT_EQ(m.num_parameters, 15);
   EXPECT_EQ(m.names[0], "ROW 1 LOW ");
   EXPECT_EQ(m.names[14], "ROW 1I  1");
+}
+
+TEST_F(PeakType, MaskOpensTheMaskMenuOnTheData) {
+  kyt_set_services();
+  run(macro_join({{"MASK", "MASK PEAKS (5)"}, macro_points({{20.5f, 20.5f}}), {"EXIT", "EXIT"}}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // A peak of diameter 5 about the centre of pixel (21, 21): 21 pixels.
+  int masked = 0;
+  for (std::uint8_t m : mask) masked += m != 0;
+  EXPECT_EQ(masked, 21);
+  EXPECT_NE(mask[20 * kN + 20], 0);
+  KYT_SERVICES = KytServices{};
 }
 
 TEST_F(PeakType, LeavingAtOnceDefinesNothing) {

@@ -261,13 +261,24 @@ TEST_F(ImageMenus, CancelledOrRefusedMemoryResultsExchangeNothing) {
   KytComArrays& a = KYT_COM_ARRAYS;
   const float* current = a.DATA;
   data.X_PIXEL_SIZE = 3.0e-4f;
-  geometric({"RE-BIN", "\\\\", "TRANSFORM", "EXIT"});
+  geometric({"RE-BIN", "\\\\", "TRANSFORM", "CANCEL", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(a.DATA, current);
   EXPECT_TRUE(data.DEFINED);
-  EXPECT_NE(console.output().find("WARNING: TRANSFORM is not built yet"), std::string::npos);
   // TRANSFORM gives the memory the current pixel sizes all the same.
   EXPECT_EQ(memory.X_PIXEL_SIZE, 3.0e-4f);
+}
+
+TEST_F(ImageMenus, TransformedDataBecomesCurrent) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const DataExtent e = KYT_COM_ARRAYS.current;
+  const float moved = a.DATA[ma_index(e.XSTRELM + 1, e.YSTRELM + 1, kN)];
+  geometric({"TRANSFORM", "ANGLE", "0", "X-TRANSLATION", "1", "Y-TRANSLATION", "0", "O.K.",
+             "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // The result is current at once: each value one pixel to the right.
+  EXPECT_FLOAT_EQ(a.DATA[ma_index(e.XSTRELM + 2, e.YSTRELM + 1, kN)], moved);
+  EXPECT_TRUE(memory.DEFINED);
 }
 
 TEST_F(ImageMenus, WithoutMemoryArraysTheMemoryItemsWarn) {
