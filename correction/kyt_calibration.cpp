@@ -307,7 +307,12 @@ void find_peaks(Visit& v, std::string& next, int& status) {
   // The search has overwritten the positions: only a complete one, with
   // its distortions measured, leaves usable holes.
   c.peaks_found = c.return_code == 0 && status == kStatusGood;
-  if (c.peaks_found) next = "DISPLAY DISTORTION";
+  // Fresh holes are measured ones, their distortions leading to the ideal
+  // grid, whatever an earlier INVERSE DISTORTED/IDEAL had turned.
+  if (c.peaks_found) {
+    c.distorted_to_ideal = true;
+    next = "DISPLAY DISTORTION";
+  }
 }
 
 void fit_grid_peaks(Visit& v, std::string& next, int& status) {

@@ -283,6 +283,25 @@ TEST_F(CalibrationMenu, InverseTwiceRestoresTheDirectionAndThePeaks) {
             std::string::npos);
 }
 
+TEST_F(CalibrationMenu, NewSearchAfterAnInverseMeasuresFromDistortedToIdealAgain) {
+  // The arrays were turned to ideal space, then a new search fills them
+  // with measured holes and distortions towards the ideal grid.
+  GridImageSpec spec;
+  spec.size = 200;
+  spec.holes = 7;
+  spec.x_centre = 100.3;
+  spec.y_centre = 99.7;
+  spec.noise = 0.0;
+  arrays(spec.size, grid_image(spec));
+  KYT_CALIBRATION_STATE.distorted_to_ideal = false;
+  run(join(find_peaks(spec, false),
+           {"100", "100", num(spec.rotation), "4", "4", "FIT GRID PEAKS", "0.1", "EXIT", "NO"}));
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  ASSERT_TRUE(KYT_CALIBRATION_STATE.spline_defined) << output();
+  EXPECT_TRUE(KYT_CALIBRATION_STATE.distorted_to_ideal);
+  EXPECT_TRUE(KYT_CALIBRATION_STATE.spline.distorted_to_ideal);
+}
+
 TEST_F(CalibrationMenu, RefusedSplineFileKeepsTheSplineFlagAndClearsTheTable) {
   arrays(40);
   const auto file = test_temp_path("not_a_spline");
