@@ -399,11 +399,14 @@ void optimise(FitVisit& v, const std::string& ylabel, int& status) {
   float start = 0.0f, cpu = 0.0f;
   IO_TIMES(start, cpu, status);
   int calls = 0;
-  KYT_LSQKYTRO(v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat, a.XAXIS, a.YAXIS, a.DATA,
-               a.VARIANCES, a.MASK, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-               f.setup.weighted, f.setup.iterations_per_parameter, f.model, calls, a.MDATA,
-               status);
-  if (status != kStatusGood) return;
+  // Nothing fitted (a scale the fit cannot use): the memory is no fit model
+  // and the results stay those of the last fit.
+  if (!KYT_LSQKYTRO(v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat, a.XAXIS, a.YAXIS,
+                    a.DATA, a.VARIANCES, a.MASK, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                    f.setup.weighted, f.setup.iterations_per_parameter, f.model, calls, a.MDATA,
+                    status) ||
+      status != kStatusGood)
+    return;
   float end = 0.0f;
   IO_TIMES(end, cpu, status);
   const float elapsed = end - start;
@@ -520,6 +523,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "MASK STATISTICS") {
     kyt_service_mask_stats(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
                            KYT_COM_ARRAYS.MASK, status);
+    next = "DISPLAY MASK";
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
     if (!f.model_defined) {
       IO_WRITE("PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"", status);
@@ -535,9 +539,11 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       next = "INPUT PARAMETERS";
     } else {
       model(v, ylabel, status);
+      next = "EXIT";
     }
   } else if (command == "NORMALISATION") {
     normalisation(v, ylabel, status);
+    next = "EXIT";
   } else if (command == "OUTPUT PARAMETERS") {
     if (!f.model_defined) {
       IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
@@ -569,14 +575,17 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     next = "POWDER DIFFRACTION";
   } else if (command == "SET MASK COLOUR") {
     kyt_service_mask_colour(status);
+    next = "DISPLAY MASK";
   } else if (command == "SET UP") {
     KytFitSetup& u = f.setup;
     KYT_SETUP(u.poisson, u.maximum_likelihood, u.weighted, u.accuracy,
               u.iterations_per_parameter, u.model_evolution, u.display_frequency,
               u.continuation_interval, u.reverse_order, u.fast_display, u.halt_criterion,
               u.halt_value, status);
+    next = "OPTIMISE";
   } else if (command == "SURFACE POLYNOMIAL") {
     surface_polynomial(v, ylabel, status);
+    next = "EXIT";
   } else if (command == "THRESHOLD MASKING") {
     kyt_service_mask_threshold(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm,
                                v.yendelm, KYT_COM_ARRAYS.DATA, KYT_COM_ARRAYS.MASK, status);

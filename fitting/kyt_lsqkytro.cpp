@@ -100,21 +100,25 @@ void row_line_results(const KytFitModel& m, int s, int counter, float xpixsize, 
 
 }  // namespace
 
-void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, const float* x_axis,
+bool KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, const float* x_axis,
                   const float* y_axis, const float* data, const float* variances,
                   const std::uint8_t* mask, int xstrelm, int ystrelm, int xendelm, int yendelm,
                   bool weighted, float iterations_per_parameter, KytFitModel& model,
                   int& model_calls, float* model_array, int& status) {
-  if (st_bad_entry(status, kPos)) return;
-  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  if (st_bad_entry(status, kPos)) return false;
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos))
+    return false;
   const int npar = model.num_parameters;
-  if (npar < 0 || npar > KytFitModel::kMaxParameters) return st_set(status, kKytBase + 5, kPos);
+  if (npar < 0 || npar > KytFitModel::kMaxParameters) {
+    st_set(status, kKytBase + 5, kPos);
+    return false;
+  }
 
   bool defined = false;
   float xc = 0.0f, yc = 0.0f, distance = 0.0f, wavelength = 0.0f, rotation = 0.0f, tilt = 0.0f,
         detector = 0.0f;
   KYT_INQ_GEOMETRY(defined, xc, yc, distance, wavelength, rotation, tilt, detector, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
   if (!defined) IO_WRITE("WARNING: Geometry not defined", status);
 
   const int bad = unusable_scale(model);
@@ -122,7 +126,7 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
     IO_WRITE("WARNING: Free parameter " + std::to_string(bad + 1) + " (" +
                  io_trim(model.names[bad]) + ") has a scale of 0 or not a number: nothing fitted",
              status);
-    return;
+    return false;
   }
 
   // Per-element errors of a weighted fit; an element without a positive
@@ -157,7 +161,8 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
       fit_mask = weighted_mask.data();
     }
   } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + 1002, kPos);
+    st_set(status, kIoBase + 1002, kPos);
+    return false;
   }
 
   const long max_calls =
@@ -176,7 +181,7 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
               nullptr, nullptr, nullptr, nullptr, npar, model.constrained.data(),
               model.scales.data(), xmaxdat, ymaxdat, true, model.values.data(), model_array,
               result, model_calls, sum_squares, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return false;
   if (model_calls == 0) {
     // Nothing was evaluated (every parameter fixed): the model array still
     // gets the model of the values.
@@ -184,7 +189,7 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
     function(fit_mask != nullptr, xmaxdat, ymaxdat, data, fit_mask, xstrelm, ystrelm, xendelm,
              yendelm, nullptr, nullptr, nullptr, nullptr, npar, model.values.data(), xmaxdat,
              ymaxdat, true, termination, model_array, status);
-    if (status != kStatusGood) return;
+    if (status != kStatusGood) return false;
   }
   if (result > 0) IO_WRITE("WARNING: Problem fitting the model to the data", status);
   IO_WRITE("INFO: Number of function calls = " + fio_field_i(model_calls, 8), status);
@@ -194,7 +199,8 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
   try {
     work.resize(static_cast<std::size_t>(xendelm) * yendelm);
   } catch (const std::bad_alloc&) {
-    return st_set(status, kIoBase + 1002, kPos);
+    st_set(status, kIoBase + 1002, kPos);
+    return false;
   }
   model.num_results = 0;
   Results results{model};
@@ -256,4 +262,5 @@ void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, cons
                  std::to_string(results.left_out) + " left out",
              local);
   }
+  return true;
 }

@@ -3,8 +3,8 @@
 // region of interest of the data by MA_MODELFIT, then one or more results
 // derived per feature (integrated intensities).
 //
-//   KYT_LSQKYTRO(xp, yp, xmax, ymax, x_axis, y_axis, data, variances, mask,
-//                xs, ys, xe, ye, weighted, 11.5f, model, calls, memory, status);
+//   bool fitted = KYT_LSQKYTRO(xp, yp, xmax, ymax, x_axis, y_axis, data, variances, mask,
+//                                xs, ys, xe, ye, weighted, 11.5f, model, calls, memory, status);
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,10 @@
 // number of evaluations.  Status 110001 / 110002 (dimensions), 110005 /
 // 110006 (region; 110005 also for NPAR outside 0..kMaxParameters), 110021
 // (a row-line on its symmetry centre or no sample distance: no row-line
-// results).  A fit that fails is a warning, not a status.
-void KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, const float* x_axis,
+// results).  A fit that fails is a warning, not a status.  True when the
+// fit ran (MODEL_ARRAY then holds the model and the results are derived);
+// false when nothing was fitted (a bad status or an unusable scale).
+bool KYT_LSQKYTRO(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, const float* x_axis,
                   const float* y_axis, const float* data, const float* variances,
                   const std::uint8_t* mask, int xstrelm, int ystrelm, int xendelm, int yendelm,
                   bool weighted, float iterations_per_parameter, KytFitModel& model,

@@ -584,3 +584,74 @@ TEST_F(FitMenu, ResultsAndListingAreBounded) {
             std::string::npos);
   EXPECT_EQ(KYT_FIT_STATE.listing.size(), 300u);
 }
+
+// After each command the menu proposes the command of its table as the
+// next default.
+TEST_F(FitMenu, CommandsProposeTheirNextDefault) {
+  kyt_set_services();
+  KytFitModel& m = KYT_FIT_STATE.model;
+  for (int p = 0; p < 6; ++p) {
+    m.values[p] = std::vector<float>{20.5f, 20.5f, 1.0f, 3.0f, 2.0f, 0.0f}[p];
+    m.descriptors[p] = (p + 1) * 10000 + 6 * 100 + 1;
+  }
+  m.num_parameters = 6;
+  m.shape.number_features = 1;
+  KYT_FIT_STATE.model_defined = true;
+  KYT_COM_ARRAYS.current = DataExtent{30, 20, 1, 1, 30, 20};
+  struct Case {
+    const char* input;
+    const char* command;
+    const char* next;
+  };
+  for (const Case& c : std::vector<Case>{{"MODEL\n", "MODEL", "EXIT"},
+                                         {"SET UP\nEXIT\n", "SET UP", "OPTIMISE"},
+                                         {"MASK STATISTICS\n", "MASK STATISTICS", "DISPLAY MASK"},
+                                         {"SET MASK COLOUR\nBLUE\n", "SET MASK COLOUR",
+                                          "DISPLAY MASK"},
+                                         {"SURFACE POLYNOMIAL\n1\n1\n", "SURFACE POLYNOMIAL",
+                                          "EXIT"},
+                                         {"NORMALISATION\nYES\n", "NORMALISATION", "EXIT"}}) {
+    SCOPED_TRACE(c.command);
+    std::string command;
+    int status = ST_GOOD();
+    const std::string out = fit(std::string(c.input) + "QUIT\n", command, status);
+    ASSERT_EQ(status, ST_GOOD()) << out;
+    EXPECT_NE(out.find(std::string("Fit sub-menu: ENTER COMMAND [") + c.next + "]:"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(std::string("Fit sub-menu: ENTER COMMAND [") + c.command + "]:"),
+              std::string::npos)
+        << out;
+  }
+  int status = ST_GOOD();
+  GS_DEF_MASKCOLOUR(status);
+}
+
+// A free parameter with a scale of 0: the driver fits nothing, so the memory
+// is not labelled a fit model and there are no results to show.
+TEST_F(FitMenu, OptimiseThatFitsNothingLeavesTheMemoryAndResults) {
+  KytFitModel& m = KYT_FIT_STATE.model;
+  for (int p = 0; p < 6; ++p) {
+    m.values[p] = std::vector<float>{20.5f, 20.5f, 1.0f, 3.0f, 2.0f, 0.0f}[p];
+    m.descriptors[p] = (p + 1) * 10000 + 6 * 100 + 1;
+    m.scales[p] = p == 2 ? 0.0f : 1.0f;
+    m.names[p] = "GAU 1 P" + std::to_string(p + 1);
+  }
+  m.num_parameters = 6;
+  m.shape.number_features = 1;
+  KYT_FIT_STATE.model_defined = true;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.current = DataExtent{40, 40, 1, 1, 40, 40};
+  std::fill(a.MDATA, a.MDATA + 40 * 40, 7.0f);
+  std::string command;
+  int status = ST_GOOD();
+  const std::string out = fit("OPTIMISE\nRESULTS\nEXIT\n", command, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_NE(out.find("has a scale of 0 or not a number: nothing fitted"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("RESULTS MUST BE DEFINED USING \"OPTIMISE\""), std::string::npos) << out;
+  EXPECT_FALSE(KYT_FIT_STATE.results_defined);
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_NE(memory_.TITLE, "FIT MODEL");
+  EXPECT_EQ(a.MDATA[20 * 40 + 20], 7.0f);
+}
