@@ -66,10 +66,6 @@ constexpr FitCommand kFitCommands[kNumFitCommands] = {
     {"TRANSFER MASK TO MEMORY", "TRANSFER MASK TO MEMORY: Set masked elements to 1.0 in memory"},
 };
 
-// A command whose routine is not part of the build yet: one warning line,
-// the same command proposed again.
-void not_built(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
-
 // The arguments of one visit of the menu: the current data's descriptor
 // (in) and the memory's (in/out).
 struct FitVisit {
