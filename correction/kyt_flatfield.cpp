@@ -38,10 +38,12 @@ void ask(bool range, float low, float high, const char* prompt, std::vector<std:
           status);
 }
 
-// Asks a pixel size in microns (DEFAULT in metres); the answer in metres.
-void ask_pixel_size(const char* prompt, const char* help, float& size, int& status) {
+// Asks a pixel size in microns (SIZE, the default, in metres); the answer
+// in metres.  ERROR: the line shown for a value out of range.
+void ask_pixel_size(const char* prompt, const char* help, const std::vector<std::string>& error,
+                    float& size, int& status) {
   float microns = size * 1.0e6f;
-  ask(true, 0.001f, 10000.0f, prompt, {help}, kRangeError, microns, status);
+  ask(true, 0.001f, 10000.0f, prompt, {help}, error, microns, status);
   if (status == kStatusGood) size = microns * 1.0e-6f;
 }
 
@@ -178,11 +180,11 @@ void KYT_FLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
       {"Enter distance from centre of sample to detector (millimetres)"}, kRealError, distance,
       status);
   if (status != kStatusGood) return;
-  ask_pixel_size("PIXEL X-SIZE (MICRONS)", "Enter X-size of one pixel in microns", x_pixel_size,
-                 status);
+  ask_pixel_size("PIXEL X-SIZE (MICRONS)", "Enter X-size of one pixel in microns", kRealError,
+                 x_pixel_size, status);
   if (status != kStatusGood) return;
-  ask_pixel_size("PIXEL Y-SIZE (MICRONS)", "Enter Y-size of one pixel in microns", y_pixel_size,
-                 status);
+  ask_pixel_size("PIXEL Y-SIZE (MICRONS)", "Enter Y-size of one pixel in microns", kRealError,
+                 y_pixel_size, status);
   if (status != kStatusGood) return;
   float absorption = g_absorption;
   ask(true, 0.0f, 1.0f, "ON-AXIS ABSORPTION (FOR OFF-AXIS CORRECTION)",
@@ -311,10 +313,10 @@ void KYT_XRIIFLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
       kRangeError, m.distance, status);
   if (status != kStatusGood) return;
   ask_pixel_size("RAW PIXEL X-SIZE (MICRONS)", "Enter X-size of one raw pixel in microns",
-                 x_pixel_size, status);
+                 kRangeError, x_pixel_size, status);
   if (status != kStatusGood) return;
   ask_pixel_size("RAW PIXEL Y-SIZE (MICRONS)", "Enter Y-size of one raw pixel in microns",
-                 y_pixel_size, status);
+                 kRangeError, y_pixel_size, status);
   if (status != kStatusGood) return;
   const long long nb =
       kyt_profile_steps(m.centre_x, m.centre_y, xstrelm, ystrelm, xendelm, yendelm, kMaxProfile);

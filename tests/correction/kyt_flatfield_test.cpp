@@ -120,10 +120,13 @@ std::vector<std::pair<float, float>> constant_scan(float slope = 0.0f) {
 TEST(FlatFieldCommandTest, ConstantSourceGivesTheObliquityProfile) {
   FloodField f;
   int status = kStatusGood;
-  // Order 0, accepted; centre (10.5, 10.5); 20 mm; 1000 micron pixels; no
-  // absorption.
-  f.run(constant_scan(), "\nYES\n10.5\n10.5\n20\n1000\n1000\n0\n", status);
+  // Order 0, accepted; centre (10.5, 10.5); 20 mm; 1000 micron pixels (after
+  // a size out of range); no absorption.
+  f.run(constant_scan(), "\nYES\n10.5\n10.5\n20\n0\n1000\n1000\n0\n", status);
   ASSERT_EQ(status, kStatusGood) << f.output;
+  // Every real prompt of this command has the one error line.
+  EXPECT_NE(f.output.find("Must be valid real number\n"), std::string::npos) << f.output;
+  EXPECT_EQ(f.output.find("within given range"), std::string::npos) << f.output;
   EXPECT_FLOAT_EQ(f.xpix, 1.0e-3f);
   EXPECT_EQ(f.at(11, 11), 1.0f);
   // Pixel (21, 11): 10 pixels out.
