@@ -449,7 +449,8 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
   if (status != kStatusGood) return;
   g_composite.subtract = subtract;
   g_composite.roi = roi;
-  const int rows = kyt_trunc(double(n) / per_row + 0.999);
+  // Rows of tiles: enough for every image, however many there are per row.
+  const int rows = (n + per_row - 1) / per_row;
 
   DataExtent& e = data.extent;
   if (roi) {
