@@ -185,7 +185,13 @@ TEST_F(FileSeriesMenu, InputOneDimensionalRows) {
   ASSERT_EQ(roi().XNUMDAT, w);
   ASSERT_EQ(roi().YNUMDAT, 4);
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
+  // The memory holds the rows read of the last file, rows 1 to 3, and its
+  // size says so.
+  EXPECT_EQ(memory_.extent.XNUMDAT, w);
+  EXPECT_EQ(memory_.extent.YNUMDAT, 3);
+  EXPECT_EQ(memory_.extent.YENDELM, 3);
   for (int x = 1; x <= w; ++x) {
+    EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MDATA[ma_index(x, 3, KYT_COM_ARRAYS.XMAXDAT)], at(x, 4));
     // The same pixel of each file: 100 k apart; neighbours 1 apart.
     EXPECT_FLOAT_EQ(at(x, 2) - at(x, 1), 100.0f);
     EXPECT_FLOAT_EQ(at(x, 4) - at(x, 1), 300.0f);
