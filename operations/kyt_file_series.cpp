@@ -71,8 +71,10 @@ std::string KytFileSeries::title(int& status) const {
 }
 
 std::string KytFileSeries::image_extension() const {
-  std::string ext = trimmed(extension);
-  if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+  // What follows the last "." of the name, as a new extension replaces it.
+  std::string ext;
+  int status = kStatusGood;
+  IO_EXTENSION(first_file, ext, status);
   return ext;
 }
 

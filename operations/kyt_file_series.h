@@ -51,7 +51,9 @@ struct KytFileSeries {
   bool name(int number, std::string& file_name, int& status) const;
   // "first to last" of the names without their directories.
   std::string title(int& status) const;
-  // The extension of the images without its ".".
+  // The extension of the images without its ".": what follows the last "."
+  // of the first name (after its directory), the part a new extension
+  // replaces.
   std::string image_extension() const;
 };
 

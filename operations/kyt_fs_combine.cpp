@@ -217,8 +217,11 @@ void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor
                               memory, xnum, ynum, status);
       ahead.start(series, c, status);
       if (read) {
+        // The memory holds the rows read of this image, and says so.
         memory.DEFINED = true;
+        memory.extent = DataExtent{xnum, ynum, 1, 1, xnum, ynum};
         std::copy(x_axis.begin(), x_axis.end(), a.MXAXIS);
+        std::copy_n(y_axis.begin(), ynum, a.MYAXIS);
         read = ynum >= row && xnum >= xe;
         if (!read)
           IO_WRITE("WARNING: The image is not of the size of the first image of the series: " +
@@ -449,7 +452,8 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
   if (status != kStatusGood) return;
   g_composite.subtract = subtract;
   g_composite.roi = roi;
-  const int rows = kyt_trunc(double(n) / per_row + 0.999);
+  // Rows of tiles: enough for every image, however many there are per row.
+  const int rows = (n + per_row - 1) / per_row;
 
   DataExtent& e = data.extent;
   if (roi) {

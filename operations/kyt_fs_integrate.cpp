@@ -136,33 +136,36 @@ void correct_spatial(const KytSplineStore& s, float overload, DataDescriptor& da
   memory.DEFINED = true;
 }
 
-// The corrections switched on, applied to the current image (the first
-// when FIRST).
-void apply_corrections(const Setup& setup, bool first, DataDescriptor& data,
-                       DataDescriptor& memory, int& status) {
+// The three corrections of the current image, each when switched on (the
+// messages of the first image when FIRST).
+void subtract_dark(const Setup& setup, bool first, const DataDescriptor& data, int& status) {
+  if (setup.dark.empty()) return;
   KytComArrays& a = KYT_COM_ARRAYS;
-  const int nx = data.extent.XNUMDAT, ny = data.extent.YNUMDAT;
-  if (!setup.dark.empty()) {
-    IO_WRITE(first ? "INFO: Subtraction dark current" : "INFO: Subtracting dark current image",
-             status);
-    MA_RSUBTRACT(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, setup.dark.data(), a.XMAXDAT, a.YMAXDAT,
-                 a.DATA, status);
+  IO_WRITE(first ? "INFO: Subtraction dark current" : "INFO: Subtracting dark current image",
+           status);
+  MA_RSUBTRACT(a.XMAXDAT, a.YMAXDAT, 1, 1, data.extent.XNUMDAT, data.extent.YNUMDAT,
+               setup.dark.data(), a.XMAXDAT, a.YMAXDAT, a.DATA, status);
+}
+
+void apply_flat(const Setup& setup, const DataDescriptor& data, int& status) {
+  if (setup.flat.empty()) return;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  IO_WRITE("INFO: Applying flat-field correction", status);
+  MA_RMULTIPLY(a.XMAXDAT, a.YMAXDAT, 1, 1, data.extent.XNUMDAT, data.extent.YNUMDAT,
+               setup.flat.data(), a.XMAXDAT, a.YMAXDAT, a.DATA, status);
+}
+
+void apply_spatial(const Setup& setup, bool first, DataDescriptor& data, DataDescriptor& memory,
+                   int& status) {
+  if (!setup.spline) return;
+  if (first) {
+    show_prompt({"1ST IMAGE: CORRECTING SPATIAL DISTORTION"}, status);
+    IO_WRITE("INFO: 1st image: Spatial distortion correction", status);
+  } else {
+    show_prompt({"CORRECTING SPATIAL DISTORTION"}, status);
+    IO_WRITE("INFO: Applying spatial distortion correction", status);
   }
-  if (!setup.flat.empty()) {
-    IO_WRITE("INFO: Applying flat-field correction", status);
-    MA_RMULTIPLY(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, setup.flat.data(), a.XMAXDAT, a.YMAXDAT,
-                 a.DATA, status);
-  }
-  if (setup.spline) {
-    if (first) {
-      show_prompt({"1ST IMAGE: CORRECTING SPATIAL DISTORTION"}, status);
-      IO_WRITE("INFO: 1st image: Spatial distortion correction", status);
-    } else {
-      show_prompt({"CORRECTING SPATIAL DISTORTION"}, status);
-      IO_WRITE("INFO: Applying spatial distortion correction", status);
-    }
-    correct_spatial(*setup.spline, setup.overload, data, memory, status);
-  }
+  correct_spatial(*setup.spline, setup.overload, data, memory, status);
 }
 
 // The corrections: form, keys, correction images and spline.  False when
@@ -192,7 +195,10 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
                                      "THE DARK CURRENT IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
     if (got == 1) setup.dark.clear();
-    if (got == 0) GS_BACKGROUND(status);
+    if (got == 0) {
+      GS_BACKGROUND(status);
+      subtract_dark(setup, true, data, status);
+    }
   }
   if (c.flat_field) {
     if (!reserve(setup.flat, elements, "PROBLEM ALLOCATING MEMORY FOR FLAT-FIELD IMAGE", status))
@@ -224,6 +230,7 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
       if (had_zeros)
         MA_THRESHOLD(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, false, true, 0.0f, v.maximum_multiplier,
                      setup.flat.data(), status);
+      apply_flat(setup, data, status);
     }
   }
   if (c.spatial) {
@@ -242,7 +249,7 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
       return false;
     }
   }
-  apply_corrections(setup, true, data, memory, status);
+  apply_spatial(setup, true, data, memory, status);
   if (setup.spline && status == kStatusGood) {
     data.X_PIXEL_SIZE = setup.spline->xpix;
     data.Y_PIXEL_SIZE = setup.spline->ypix;
@@ -425,7 +432,9 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
         data.extent.XNUMDAT = xnum;
         data.extent.YNUMDAT = ynum;
         data.DEFINED = true;
-        apply_corrections(setup, false, data, memory, status);
+        subtract_dark(setup, false, data, status);
+        apply_flat(setup, data, status);
+        apply_spatial(setup, false, data, memory, status);
       }
       have = fits;
     }

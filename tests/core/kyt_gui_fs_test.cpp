@@ -185,7 +185,13 @@ TEST_F(FileSeriesMenu, InputOneDimensionalRows) {
   ASSERT_EQ(roi().XNUMDAT, w);
   ASSERT_EQ(roi().YNUMDAT, 4);
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
+  // The memory holds the rows read of the last file, rows 1 to 3, and its
+  // size says so.
+  EXPECT_EQ(memory_.extent.XNUMDAT, w);
+  EXPECT_EQ(memory_.extent.YNUMDAT, 3);
+  EXPECT_EQ(memory_.extent.YENDELM, 3);
   for (int x = 1; x <= w; ++x) {
+    EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.MDATA[ma_index(x, 3, KYT_COM_ARRAYS.XMAXDAT)], at(x, 4));
     // The same pixel of each file: 100 k apart; neighbours 1 apart.
     EXPECT_FLOAT_EQ(at(x, 2) - at(x, 1), 100.0f);
     EXPECT_FLOAT_EQ(at(x, 4) - at(x, 1), 300.0f);
@@ -224,6 +230,31 @@ TEST_F(FileSeriesMenu, CompositeOfSixteen) {
   }
   EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.XAXIS[0], 0.0f);
   EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.XAXIS[1], 1.0f / 3.0f);
+}
+
+// The rows of tiles hold every image also with more than a thousand per
+// row: 1002 images of one pixel at 1001 a row are two rows, the last image
+// alone at the start of the bottom row.
+TEST_F(FileSeriesMenu, CompositeRowsHoldEveryImage) {
+  auto name = [&](int k) {
+    char text[32];
+    std::snprintf(text, sizeof text, "d_%04d.tif", k);
+    return (dir_ / text).string();
+  };
+  for (int k = 1; k <= 1002; ++k) write(name(k), 1, 1, {k});
+  std::vector<std::string> m = {"COMPOSITE"};
+  for (const auto& l : series(name(1), name(1002), "1")) m.push_back(l);
+  for (const char* l : {"SUBTRACT", "NO", "ROI", "NO", "NO. PER ROW", "1001", "RE-BIN NO.", "1",
+                        "O.K.", "YES"})
+    m.push_back(l);
+  run(m);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(roi().XNUMDAT, 1001);
+  ASSERT_EQ(roi().YNUMDAT, 2);
+  EXPECT_FLOAT_EQ(at(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(at(1001, 2), 1001.0f);
+  EXPECT_FLOAT_EQ(at(1, 1), 1002.0f);
+  EXPECT_FLOAT_EQ(at(2, 1), 0.0f);
 }
 
 // COMPOSITE of 2: one per row, re-bin 1; a background subtracted from
@@ -367,6 +398,52 @@ TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
   EXPECT_TRUE(wrote("INFO: Applying flat-field correction"));
 }
 
+// Each correction is applied to the first image as soon as its image is
+// ready: the dark current is subtracted before the flat field is read, so
+// a run that ends at a flat field of the wrong size, or at a spline file
+// that cannot be read, leaves the first image corrected as far as it got.
+TEST_F(FileSeriesIntegrate, SetUpCorrectsTheFirstImageStepByStep) {
+  write_constant(1, 4, 3, 10);
+  const std::string dark = (dir_ / "dark.tif").string();
+  const std::string small = (dir_ / "small.tif").string();
+  const std::string flat = (dir_ / "flat.tif").string();
+  const std::string spline = (dir_ / "missing.spline").string();
+  write(dark, 4, 3, std::vector<std::int64_t>(12, 3));
+  write(small, 2, 2, std::vector<std::int64_t>(4, 1));
+  write(flat, 4, 3, std::vector<std::int64_t>(12, 2));
+  struct Case {
+    std::vector<std::string> form;  // the corrections switched on besides the dark current
+    const char* box;                // the warning that ends the run
+    float value;                    // the first image afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"FLAT-FIELD", "YES", "FF FILE", small}, "THE FLAT-FIELD IMAGE IS THE WRONG SIZE", 7.0f},
+      {{"FLAT-FIELD", "YES", "FF FILE", flat, "SPATIAL DIS.", "YES", "SD FILE", spline},
+       "PROBLEM WITH SPATIAL DISTORTION FILE",
+       3.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    std::vector<std::string> m = {"INTEGRATE"};
+    for (const auto& l : series(file(1), file(1), "1")) m.push_back(l);
+    for (const std::string& l : {std::string("DARK CURRENT"), std::string("YES"),
+                                 std::string("DC FILE"), dark})
+      m.push_back(l);
+    for (const auto& l : c.form) m.push_back(l);
+    m.push_back("O.K.");
+    console.clear();
+    screen->wipe();
+    run(m);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_GE(drawn(c.box), 1);
+    const std::string out = console.output();
+    const auto subtracted = out.find("INFO: Subtraction dark current");
+    ASSERT_NE(subtracted, std::string::npos) << out;
+    EXPECT_LT(subtracted, out.find("INFO: Input of flat-field image")) << out;
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 4; ++x) EXPECT_FLOAT_EQ(at(x, y), c.value) << x << "," << y;
+  }
+}
+
 // With the spatial correction every image is integrated from the memory,
 // corrected with the spline's pixel sizes; a spline of no distortion keeps
 // each constant image's value.  Afterwards the memory holds the last
@@ -418,6 +495,23 @@ TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
   EXPECT_EQ(std::filesystem::file_size(other), before);
   // The dark current equal to the image leaves a zero image.
   for (int x = 1; x <= 6; ++x) EXPECT_EQ(at(x, 1), 0.0f);
+}
+
+// The images' own extension is the one the scan's name replaces, after the
+// last "." of the name: for c_001.raw.tif "tif" is asked again.
+TEST_F(FileSeriesIntegrate, TheExtensionAskedAgainIsTheLastOne) {
+  const std::string first = (dir_ / "c_001.raw.tif").string();
+  const std::string second = (dir_ / "c_002.raw.tif").string();
+  write(first, 16, 12, std::vector<std::int64_t>(16 * 12, 4));
+  write(second, 16, 12, std::vector<std::int64_t>(16 * 12, 5));
+  run(integrate(first, second, "1", 6, {"YES", "SPREAD SHEET", "tif", "int"}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_GE(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"), 1);
+  EXPECT_FALSE(wrote("WARNING: The scan is not saved: its file would replace an input file: " +
+                     first));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_001.raw.int"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_002.raw.int"));
+  expect_row(2, 6, 5.0f);
 }
 
 TEST_F(FileSeriesMenu, WithoutMemoryArraysIntegrateAndInputWarn) {
