@@ -26,6 +26,7 @@
 #include "kyt_gui_ip.h"
 #include "kyt_gui_macros.h"
 #include "kyt_gui_fs.h"
+#include "kyt_gui_2dfit.h"
 #include "kyt_gui_pd.h"
 #include "kyt_gui_saxs.h"
 #include "kyt_gui_setup.h"

@@ -7,6 +7,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_gui_2dfit.h"
 #include "kyt_gui_frame.h"
 #include "kyt_gui_ip.h"
 #include "kyt_gui_macros.h"
@@ -56,7 +57,7 @@ const std::vector<std::string> kHelp = {
 
 // The sub-menus that are not part of the program yet.
 const std::vector<std::string> kNotAvailable = {
-    "2-D FITTING", "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY"};
+    "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY"};
 
 struct Region {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
@@ -205,6 +206,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "FILE SERIES") {
       KYT_GUI_FS(s, status);
+      g.FIRST_INTERFACE = false;
+    } else if (command == "2-D FITTING") {
+      KYT_GUI_2DFIT(s, status);
       g.FIRST_INTERFACE = false;
     } else if (std::find(kNotAvailable.begin(), kNotAvailable.end(), command) !=
                kNotAvailable.end()) {

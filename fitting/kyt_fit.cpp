@@ -360,31 +360,8 @@ void memory_fit_model(FitVisit& v, const std::string& ylabel) {
   v.mtitle = "FIT MODEL";
 }
 
-// The results listing: five header lines, one line per parameter (name,
-// value, error) and one per result, at most kMaxListing lines.
+// The keyboard menu's results listing keeps this many lines.
 constexpr int kMaxListing = 300;
-std::vector<std::string> results_listing(const KytFitModel& m, int& status) {
-  std::vector<std::string> lines = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error",
-                                    ""};
-  auto name = [](const std::string& text) {
-    std::string a = text.substr(0, 10);
-    a.resize(10, ' ');
-    return a;
-  };
-  for (int k = 0; k < m.num_parameters; ++k)
-    lines.push_back(name(m.names[k]) + " " + fio_field_1pe(m.values[k], 12, 5) + " " +
-                    fio_field_1pe(m.errors[k], 9, 2));
-  for (int k = 0; k < m.num_results; ++k)
-    lines.push_back(name(m.result_names[k]) + " " + fio_field_1pe(m.result_values[k], 10, 3));
-  const int extra = static_cast<int>(lines.size()) - kMaxListing;
-  if (extra > 0) {
-    lines.resize(kMaxListing);
-    IO_WRITE("WARNING: The results listing keeps " + std::to_string(kMaxListing) + " lines; " +
-                 std::to_string(extra) + " left out",
-             status);
-  }
-  return lines;
-}
 
 // OPTIMISE and MINIMISE: the timed fit, its listing, the model in the
 // memory.
@@ -409,7 +386,7 @@ void optimise(FitVisit& v, const std::string& ylabel, int& status) {
   IO_WRITE("INFO: Elapse time = " + fio_field_g(elapsed, 14, 1) + " seconds (" +
                fio_field_g(elapsed / 60.0f, 12, 3) + " minutes)",
            status);
-  f.listing = results_listing(f.model, status);
+  f.listing = kyt_fit_results_listing(f.model, kMaxListing, status);
   memory_fit_model(v, ylabel);
   f.results_defined = true;
 }
@@ -595,6 +572,30 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
 }
 
 }  // namespace
+
+std::vector<std::string> kyt_fit_results_listing(const KytFitModel& m, int max_lines,
+                                                 int& status) {
+  std::vector<std::string> lines = {"PARAMETERS OF FIT", "", "", "No Quantity  Value      Error",
+                                    ""};
+  auto name = [](const std::string& text) {
+    std::string a = text.substr(0, 10);
+    a.resize(10, ' ');
+    return a;
+  };
+  for (int k = 0; k < m.num_parameters; ++k)
+    lines.push_back(name(m.names[k]) + " " + fio_field_1pe(m.values[k], 12, 5) + " " +
+                    fio_field_1pe(m.errors[k], 9, 2));
+  for (int k = 0; k < m.num_results; ++k)
+    lines.push_back(name(m.result_names[k]) + " " + fio_field_1pe(m.result_values[k], 10, 3));
+  const int extra = static_cast<int>(lines.size()) - max_lines;
+  if (extra > 0) {
+    lines.resize(max_lines);
+    IO_WRITE("WARNING: The results listing keeps " + std::to_string(max_lines) + " lines; " +
+                 std::to_string(extra) + " left out",
+             status);
+  }
+  return lines;
+}
 
 const std::vector<std::string>& kyt_fit_command_names() {
   static const std::vector<std::string> names = kyt_menu_column(kFitCommands, &FitCommand::name);

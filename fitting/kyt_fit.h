@@ -98,3 +98,10 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
              int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
              std::string& mxlabel, std::string& mylabel, std::string& mzlabel,
              bool& memory_defined, float& mx_pixel_size, float& my_pixel_size, int& status);
+
+// The results listing of a fit: "PARAMETERS OF FIT", two blank lines, the
+// column heads and a blank line, then one line per parameter (name, value
+// and error) and one per derived result (name and value).  Lines beyond
+// MAX_LINES are left out and a warning says how many.
+std::vector<std::string> kyt_fit_results_listing(const KytFitModel& model, int max_lines,
+                                                 int& status);

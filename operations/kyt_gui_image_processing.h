@@ -22,6 +22,18 @@ struct ProgramFlags;
 void KYT_GUI_MATHS(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                    int& status);
 
+// What an item working with the memory finds wrong with it, as the warning
+// to show: "MEMORY NOT DEFINED", or "MEMORY DEFINED, BUT NOT IN WHOLE OF
+// ADR" when the memory's defined size does not reach the end of the current
+// ROI; nullptr when the memory serves.
+const char* kyt_gui_memory_fault(const DataDescriptor& data, const DataDescriptor& memory);
+
+// The memory subtracted from (SUBTRACT) or added to the current data over
+// ROI; with variances the memory's variances are added to the data's in
+// both cases.  The caller has checked the memory (kyt_gui_memory_fault).
+void kyt_gui_memory_sum(bool subtract, bool variances_exist, const DataExtent& roi,
+                        int& status);
+
 // The interactive scaled subtraction DATA - factor x MDATA over the ROI,
 // with a preview; O.K. applies the preview and keeps the factor under
 // MATHS_SUB_SCALE_FACTOR, CANCEL changes nothing.

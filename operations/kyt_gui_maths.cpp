@@ -131,14 +131,6 @@ const std::vector<std::string> kSubHelpText = {
     "   END OF HELP TEXT",
     "-----------------------"};
 
-// What a memory item finds wrong with the memory, as the warning shown.
-const char* memory_fault(const DataDescriptor& data, const DataDescriptor& memory) {
-  if (!memory.DEFINED || KYT_COM_ARRAYS.MDATA == nullptr) return "MEMORY NOT DEFINED";
-  if (data.extent.XENDELM > memory.extent.XNUMDAT || data.extent.YENDELM > memory.extent.YNUMDAT)
-    return "MEMORY DEFINED, BUT NOT IN WHOLE OF ADR";
-  return nullptr;
-}
-
 void warning(const char* line, int& status) {
   const std::vector<std::string> lines = {line};
   GS_FWARNING(1, 1, lines, status);
@@ -161,7 +153,7 @@ void maths_item(const std::string& command, bool variances_exist, DataDescriptor
   const bool memory_item = command == "ADD" || command == "DIVIDE" || command == "MULTIPLY" ||
                            command == "SUBTRACT" || command == "SCALED SUB";
   if (memory_item) {
-    if (const char* fault = memory_fault(d, memory)) return warning(fault, status);
+    if (const char* fault = kyt_gui_memory_fault(d, memory)) return warning(fault, status);
   }
   const bool memory_variances = variances && a.MVARIANCES != nullptr;
   if (command == "SCALAR +") {
@@ -187,13 +179,7 @@ void maths_item(const std::string& command, bool variances_exist, DataDescriptor
     MA_RCMULT(xmax, ymax, xs, ys, xe, ye, f, a.DATA, status);
     if (variances) MA_RCMULT(xmax, ymax, xs, ys, xe, ye, f * f, a.VARIANCES, status);
   } else if (command == "ADD" || command == "SUBTRACT") {
-    if (command == "ADD")
-      MA_RADD(xmax, ymax, xs, ys, xe, ye, a.MDATA, xmax, ymax, a.DATA, status);
-    else
-      MA_RSUBTRACT(xmax, ymax, xs, ys, xe, ye, a.MDATA, xmax, ymax, a.DATA, status);
-    // The variances of a sum and of a difference alike.
-    if (memory_variances)
-      MA_RADD(xmax, ymax, xs, ys, xe, ye, a.MVARIANCES, xmax, ymax, a.VARIANCES, status);
+    kyt_gui_memory_sum(command == "SUBTRACT", variances_exist, e, status);
   } else if (command == "DIVIDE") {
     KYT_DIVIDE(xmax, ymax, xs, ys, xe, ye, memory_variances, a.MDATA, a.MVARIANCES, a.DATA,
                a.VARIANCES, status);
@@ -393,3 +379,24 @@ void KYT_SCALEDBIS(int xmaxdat, int /*ymaxdat*/, int xstrelm, int ystrelm, int /
 }
 
 void KYT_GUI_SCALEDSUBHELP(bool gui, int& status) { kyt_show_help(gui, kSubHelpText, status); }
+
+const char* kyt_gui_memory_fault(const DataDescriptor& data, const DataDescriptor& memory) {
+  if (!memory.DEFINED || KYT_COM_ARRAYS.MDATA == nullptr) return "MEMORY NOT DEFINED";
+  if (data.extent.XENDELM > memory.extent.XNUMDAT || data.extent.YENDELM > memory.extent.YNUMDAT)
+    return "MEMORY DEFINED, BUT NOT IN WHOLE OF ADR";
+  return nullptr;
+}
+
+void kyt_gui_memory_sum(bool subtract, bool variances_exist, const DataExtent& roi,
+                        int& status) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const int xmax = a.XMAXDAT, ymax = a.YMAXDAT;
+  const int xs = roi.XSTRELM, ys = roi.YSTRELM, xe = roi.XENDELM, ye = roi.YENDELM;
+  if (subtract)
+    MA_RSUBTRACT(xmax, ymax, xs, ys, xe, ye, a.MDATA, xmax, ymax, a.DATA, status);
+  else
+    MA_RADD(xmax, ymax, xs, ys, xe, ye, a.MDATA, xmax, ymax, a.DATA, status);
+  // The variances of a sum and of a difference alike.
+  if (variances_exist && a.VARIANCES != nullptr && a.MVARIANCES != nullptr)
+    MA_RADD(xmax, ymax, xs, ys, xe, ye, a.MVARIANCES, xmax, ymax, a.VARIANCES, status);
+}
