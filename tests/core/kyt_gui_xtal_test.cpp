@@ -33,8 +33,9 @@ class XtalMenu : public GuiSession {
     kyt_reset_peak_search();
     dir_ = test_temp_path("xtal_images");
     std::filesystem::create_directories(dir_);
-    // Every reading of the clock takes a tenth of a second; a sleep takes
-    // its length and then lets the test act.
+    // Every reading of the clock takes a tenth of a second; a sleep (asked
+    // for a second) a quarter, so that the idle passes fall at fractions of
+    // seconds; then the test may act.
     kyt_gui_xtal_set_clock(KytXtalClock{
         [this] {
           const double t = now_;
@@ -43,7 +44,8 @@ class XtalMenu : public GuiSession {
           return t;
         },
         [this](float seconds, int&) {
-          now_ += seconds;
+          EXPECT_FLOAT_EQ(seconds, 1.0f);
+          now_ += 0.25;
           ++sleeps_;
           if (on_sleep) on_sleep();
         }});
@@ -198,6 +200,26 @@ TEST_F(XtalMenu, TimeOutAlarmAfterTheLastFileAndOutOfRangeTimeOutsRefused) {
   EXPECT_EQ(console.output().find(bells + "\a"), std::string::npos);
   EXPECT_FALSE(KYT_GUI_XTAL_VALUES.ALARM_SET);
   EXPECT_EQ(last_drawn("AUTO INPUT", "STOP INPUT"), "AUTO INPUT");
+}
+
+// Without the memory arrays the automatic search after a new file is
+// skipped with the line on the console; the file is input all the same.
+TEST_F(XtalMenu, AutoSearchWithoutTheMemoryIsSkipped) {
+  arrays(60, 60, false);
+  const std::string first = frame("frame_001", false);
+  frame("frame_002", true);
+  on_sleep = [&] {
+    if (session_.flags.FILE.find("frame_002") != std::string::npos && sleeps_ < 1000) {
+      sleeps_ = 1000;
+      play({"EXIT"});
+    }
+  };
+  run({"INPUT", first, "O.K.", "AUTO INPUT", "NO", "YES"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NE(session_.flags.FILE.find("frame_002"), std::string::npos);
+  EXPECT_TRUE(wrote("MEMORY DOES NOT EXIST\n"));
+  EXPECT_FALSE(wrote("Number of peaks found"));
+  EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 0);
 }
 
 // A data file name without a number names no next file: nothing is input
