@@ -222,6 +222,21 @@ TEST_F(XtalMenu, AutoSearchWithoutTheMemoryIsSkipped) {
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 0);
 }
 
+// SET GEOMETRY stores the geometry of its form; the spy-glass takes a point
+// or a cancel, and a cancel leaves the menu going.
+TEST_F(XtalMenu, SetGeometryAndTheSpyGlass) {
+  arrays(40, 30);
+  define_data(40, 30);
+  run({"SET GEOMETRY", "NO CHANGE", "WAVELENGTH", "1.0", "O.K.", "SPY-GLASS", "1", "3.0", "4.0",
+       "SPY-GLASS", "\\\\", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NEAR(key("WAVELENGTH"), 1.0e-10f, 1e-16f);
+  EXPECT_FLOAT_EQ(key("X_BEAM_CENTRE"), 20.5f);
+  // The cancelled spy-glass went back to the menu, which read EXIT.
+  EXPECT_TRUE(wrote("MENU CHOICE (GRAPHICAL INPUT):EXIT")) << console.output();
+  EXPECT_FALSE(wrote("does not correspond")) << console.output();
+}
+
 // A data file name without a number names no next file: nothing is input
 // however long the menu waits.
 TEST_F(XtalMenu, ANameWithoutANumberNeverInputs) {
