@@ -250,10 +250,16 @@ bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data
 
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
                        bool variances_exist, DataDescriptor& data, int& status) {
+  return kyt_fio_gui_input_step(prompt, 0, file, variances_exist, data, status);
+}
+
+bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_step,
+                            std::string& file, bool variances_exist, DataDescriptor& data,
+                            int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());
   return keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
-    FIO_GUI_INPUT(n, n, prompt, 0, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
+    FIO_GUI_INPUT(n, n, prompt, series_step, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
                   t.xnumdat, t.ynumdat, t.x_axis, t.y_axis, t.data, t.variances, t.title,
                   t.xlabel, t.ylabel, t.zlabel, t.x_pixel_size, t.y_pixel_size, st);
   }, status);

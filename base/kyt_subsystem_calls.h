@@ -121,6 +121,11 @@ bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data
 // with the lines of PROMPT in the selection.
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
                        bool variances_exist, DataDescriptor& data, int& status);
+// The same for another file of the numbered series of FILE: SERIES_STEP
+// added to its number (0: the file selection as above).
+bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_step,
+                            std::string& file, bool variances_exist, DataDescriptor& data,
+                            int& status);
 // FIO_OUTPUT: output of the ROI of the current data through the file-format
 // menu; FILE in/out.
 void kyt_fio_output(std::string& file, bool variances_exist, const DataDescriptor& data,

@@ -16,6 +16,7 @@
 #include "kyt_gui_saxs.h"
 #include "kyt_gui_setup.h"
 #include "kyt_gui_test_menu.h"
+#include "kyt_gui_xtal.h"
 #include "ov.h"
 
 KytGuiState KYT_GUI_STATE;
@@ -57,7 +58,7 @@ const std::vector<std::string> kHelp = {
 
 // The sub-menus that are not part of the program yet.
 const std::vector<std::string> kNotAvailable = {
-    "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY"};
+    "NUSK (MULTIPLE 1-D FITTING)"};
 
 struct Region {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
@@ -204,6 +205,13 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     } else if (command == "TEST") {
       KYT_GUI_TEST(s, status);
       g.FIRST_INTERFACE = false;
+    } else if (command == "ON-LINE CRYSTALLOGRAPHY") {
+      // Entered first, the picture starts with the scaling for weak peaks.
+      if (g.FIRST_INTERFACE) {
+        GS_SET_IMAGESCALE(4, 0.0f, 0.0f, status);
+        g.FIRST_INTERFACE = false;
+      }
+      KYT_GUI_XTALLOGRAPHY(s, status);
     } else if (command == "FILE SERIES") {
       KYT_GUI_FS(s, status);
       g.FIRST_INTERFACE = false;

@@ -73,12 +73,16 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = "masked_image";
 }
 
+}  // namespace
+
 // INPUT: a file chosen in the file selection.  The ROI becomes the whole of
 // new data; a cancelled or failed input leaves the data as they were.
-void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
+bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step, int& status) {
   const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
   const DataExtent old = s.data.extent;
-  if (!kyt_fio_gui_input(prompt, s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status)) return;
+  if (!kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE, s.flags.VARIANCES_EXIST, s.data,
+                              status))
+    return false;
   DataExtent& e = s.data.extent;
   const bool keep = frame.remember_roi != nullptr && *frame.remember_roi &&
                     old.XENDELM <= e.XNUMDAT && old.YENDELM <= e.YNUMDAT &&
@@ -95,7 +99,10 @@ void input_item(const KytGuiMenuFrame& frame, KytSession& s, int& status) {
     e.YENDELM = e.YNUMDAT;
   }
   if (frame.after_input != nullptr) frame.after_input(s, status);
+  return true;
 }
+
+namespace {
 
 // The common items; false for an item the frame does not know.
 bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSession& s,
@@ -111,7 +118,7 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
   } else if (item == "HELP") {
     if (frame.help_text != nullptr) frame.help_text(true, status);
   } else if (item == "INPUT") {
-    input_item(frame, s, status);
+    kyt_gui_input(frame, s, 0, status);
   } else if (item == "OUTPUT") {
     FIO_GUI_OUTPUT(s.flags.FILE, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
                    a.XAXIS, a.YAXIS, a.DATA, a.VARIANCES, s.data.TITLE, s.data.XLABEL,
@@ -254,6 +261,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
   while (state.CONTINUE && status == kStatusGood) {
     if (state.UPDATE_IMAGE) {
       draw_picture(frame, s, state, message, status);
+      if (s.data.DEFINED && state.after_picture) state.after_picture(status);
       state.UPDATE_MENU = true;
     }
     if (state.UPDATE_MENU) {
@@ -266,10 +274,19 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.DATA_NEEDED = false;
     std::string command = "null";
     int input_type = 0;
-    GS_INP_MENUCHOICE(num_menu, num_menu, frame.items, 2, input_type, command, state.X, state.Y,
-                      status);
+    bool hook_ended_pass = false;
+    if (state.before_read && state.before_read(command, status)) {
+      input_type = kGsMenuChosen;
+      hook_ended_pass = command == "null";
+    } else {
+      GS_INP_MENUCHOICE(num_menu, num_menu, frame.items, state.MENU_MODE, input_type, command,
+                        state.X, state.Y, status);
+      if (status == kStatusGood && state.after_read) state.after_read(input_type, status);
+    }
     if (status != kStatusGood) {
       // The window closed or the input failed: nothing was chosen.
+    } else if (hook_ended_pass) {
+      // The menu's own step of the pass set what to draw again.
     } else if (input_type == kGsMenuRedraw) {
       // Exposed or resized: picture and buttons again.
     } else if (input_type == -2) {

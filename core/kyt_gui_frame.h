@@ -76,6 +76,16 @@ struct KytGuiMenuState {
   bool MEMORY_DISPLAY_MASK = false;  // and the memory's, after the next EXCHANGE
   std::string& PRINT_TYPE;           // the kind of picture drawn last
   float X = 0.0f, Y = 0.0f;          // the last click beside the buttons
+  int MENU_MODE = 2;                 // mode of the menu input (10 polls)
+  // Optional hooks of a menu that departs from the plain loop.  BEFORE_READ
+  // runs at every pass before the menu is read, with COMMAND "null": when
+  // it returns true the menu is not read, and a COMMAND it set is carried
+  // out as if chosen ("null" ends the pass; it sets the redraw flags).
+  // AFTER_READ sees what the menu input returned.  AFTER_PICTURE runs after
+  // each picture of defined data.
+  std::function<bool(std::string& command, int& status)> before_read;
+  std::function<void(int input_type, int& status)> after_read;
+  std::function<void(int& status)> after_picture;
 };
 
 // A menu's own items: returns false when ITEM is not one of them.
@@ -90,6 +100,12 @@ bool kyt_gui_data_needed(const KytSession& session, KytGuiMenuState& state);
 // mask returns its status at once.
 void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuState& state,
                   const KytGuiOwnItems& own_items, int& status);
+
+// The frame's INPUT: the file selection (SERIES_STEP 0) or the file
+// SERIES_STEP further on in the numbered series of the data file name, the
+// ROI then the whole of the new data.  True when new data came in.
+bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
+                   int& status);
 
 // The warning box of an item whose routine is not part of the program yet:
 // "<ITEM>" and "IS NOT AVAILABLE YET" (also written to the terminal).

@@ -58,6 +58,8 @@ std::string kyt_scan_xlabel(int scan_type);
 // items that swap with or write into the memory, and the routines that
 // write there ask it themselves.
 bool kyt_memory_missing(int& status);
+// Whether the memory arrays of KYT_COM_ARRAYS were reserved (no box).
+bool kyt_memory_exists();
 
 // True when nothing can be integrated into the memory: status 110001 /
 // 110002 (recorded at POSITION) for a dimension of KYT_COM_ARRAYS below 1,

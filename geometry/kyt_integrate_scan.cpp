@@ -40,9 +40,13 @@ std::string kyt_scan_xlabel(int scan_type) {
   return kXLabel[static_cast<std::size_t>(scan_type)];
 }
 
-bool kyt_memory_missing(int& status) {
+bool kyt_memory_exists() {
   const KytComArrays& a = KYT_COM_ARRAYS;
-  if (a.MDATA != nullptr && a.MXAXIS != nullptr && a.MYAXIS != nullptr) return false;
+  return a.MDATA != nullptr && a.MXAXIS != nullptr && a.MYAXIS != nullptr;
+}
+
+bool kyt_memory_missing(int& status) {
+  if (kyt_memory_exists()) return false;
   if (status == kStatusGood) {
     const std::array<std::string, 1> lines = {"MEMORY DOES NOT EXIST"};
     GS_FWARNING(1, 1, lines, status);

@@ -78,21 +78,20 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   play({"?", "O.K.", "HELP", "O.K.", "TEST", "EXIT", "SAXS / GISAXS", "EXIT",
         "IMAGE PROCESSING (GENERAL)", "EXIT", "SET-UP", "EXIT", "MACROS / LOG FILE", "EXIT",
         "FILE SERIES", "EXIT", "2-D FITTING", "EXIT",
-        "ON-LINE CRYSTALLOGRAPHY", "KEYBOARD INTERFACE", "EXIT", "EXIT MENU"});
+        "ON-LINE CRYSTALLOGRAPHY", "EXIT", "KEYBOARD INTERFACE", "EXIT", "EXIT MENU"});
   KYT_GUI(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("EXIT MENU: Return to keyboard menu"), 1);  // "?"
   EXPECT_EQ(drawn("Welcome to the KYTRO Main graphical menu"), 1);
   for (const char* welcome : {"WELCOME TO THE TEST", "WELCOME TO THE SAXS /",
                               "WELCOME TO THE GENERAL", "WELCOME TO THE KYTRO",
-                              "WELCOME TO THE MACRO /", "WELCOME TO THE 2-D"})
+                              "WELCOME TO THE MACRO /", "WELCOME TO THE 2-D", "WELCOME TO ON-LINE"})
     EXPECT_EQ(drawn(welcome), 1) << welcome;
-  for (const char* opened : {"\"TEST\"", "\"SAXS / GISAXS\"", "\"SET-UP\"",
-                             "\"MACROS / LOG FILE\"", "\"IMAGE PROCESSING (GENERAL)\"",
-                             "\"2-D FITTING\""})
+  for (const char* opened : {"\"TEST\"", "\"SAXS / GISAXS\"", "\"SET-UP\"", "\"MACROS / LOG FILE\"",
+                             "\"IMAGE PROCESSING (GENERAL)\"", "\"2-D FITTING\""})
     EXPECT_EQ(drawn(opened), 0) << opened;
-  EXPECT_EQ(drawn("\"ON-LINE CRYSTALLOGRAPHY\""), 1);
-  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 1);
+  EXPECT_EQ(drawn("\"ON-LINE CRYSTALLOGRAPHY\""), 0);  // the menu opens
+  EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 0);
   EXPECT_EQ(drawn("\"FILE SERIES\""), 0);  // the menu opens
   EXPECT_GE(drawn("SERIES PROCESSING GUI"), 1);
   EXPECT_TRUE(KYT_GUI_STATE.FIRST_INTERFACE == false);  // the keyboard interface
@@ -113,6 +112,32 @@ TEST_F(MainMenu, TheMacrosMenuIsNoFirstInterface) {
   play({"TEST", "EXIT", "EXIT MENU"});
   KYT_GUI(false, session_, status);
   EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
+}
+
+// The crystallography menu as the first interface of the run starts the
+// picture in the scaling for weak peaks; entered later it leaves the
+// scaling alone.
+TEST_F(MainMenu, CrystallographyFirstScalesForWeakPeaks) {
+  GS_DEF_IMAGESCALE(status);
+  int mode = 0;
+  float low = -1.0f, high = -1.0f;
+  GS_INQ_IMAGESCALE(mode, low, high, status);
+  ASSERT_NE(mode, 4);
+  const int first_mode = mode;
+  play({"SET-UP", "EXIT", "ON-LINE CRYSTALLOGRAPHY", "EXIT", "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  GS_INQ_IMAGESCALE(mode, low, high, status);
+  EXPECT_EQ(mode, first_mode);
+  KYT_GUI_STATE = KytGuiState{};
+  play({"ON-LINE CRYSTALLOGRAPHY", "EXIT", "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  GS_INQ_IMAGESCALE(mode, low, high, status);
+  EXPECT_EQ(mode, 4);
+  EXPECT_FLOAT_EQ(low, 0.0f);
+  EXPECT_FLOAT_EQ(high, 0.0f);
+  EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
+  EXPECT_EQ(drawn("WELCOME TO ON-LINE"), 2);
 }
 
 TEST_F(MainMenu, BadDimensions) {
