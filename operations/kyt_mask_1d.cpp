@@ -124,7 +124,9 @@ void KYT_1DMASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
     } else if (command == "?") {
       GS_MESSAGE(n, n, kHelp, status);
     } else if (command == "UN-ZOOM") {
-      GS_INP_UNZOOM(xnumdat, ynumdat, xstrelm, ystrelm, xendelm, yendelm, status);
+      // Only the graph's ranges widen: the ROI stays the one row (or
+      // column) this menu works on.
+      GS_SET_AUTODDR(true, true, true, true, status);
     } else if (command == "MASK REGION" || command == "UN-MASK REGION") {
       KYT_1DMASKREGION(xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis, data, xstrelm,
                        ystrelm, xendelm, yendelm, command == "MASK REGION", title, xlabel,

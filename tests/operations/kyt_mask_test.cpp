@@ -320,6 +320,28 @@ TEST_F(MaskMenu, OneRowRoiOpensTheGraphMaskMenu) {
   EXPECT_TRUE(at(3, 5));
 }
 
+TEST_F(MaskMenu, OneRowUnzoomKeepsTheRowAndRestoresTheGraphRanges) {
+  // A zoomed graph gets its automatic ranges back; an unzoomed one keeps
+  // them.  Either way the ROI stays the one row, so the graph menu goes on
+  // working on it and CLEAR MASK clears that row only.
+  for (const bool zoomed : {true, false}) {
+    SCOPED_TRACE(zoomed ? "zoomed" : "automatic");
+    xs = 10;
+    xe = 30;
+    ys = ye = 5;
+    GS_SET_AUTODDR(!zoomed, !zoomed, !zoomed, !zoomed, status);
+    std::fill(mask.begin(), mask.end(), std::uint8_t{0xFF});
+    menu({"UN-ZOOM", "UN-ZOOM", "CLEAR MASK", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ((std::vector{xs, ys, xe, ye}), (std::vector{10, 5, 30, 5}));
+    EXPECT_EQ(masked(), kN * kN - 21);
+    EXPECT_TRUE(at(15, 4));
+    bool a = false, b = false, c = false, d = false;
+    GS_INQ_AUTODDR(a, b, c, d, status);
+    EXPECT_TRUE(a && b && c && d);
+  }
+}
+
 TEST_F(MaskMenu, MaskToMemoryCoversTheWholeDefinedSize) {
   // Masked elements outside any ROI still become 1.0.
   mask[ma_index(2, 3, kN)] = 0xFF;
