@@ -10,6 +10,7 @@
 #include "kyt_gui_frame.h"
 #include "kyt_gui_ip.h"
 #include "kyt_gui_macros.h"
+#include "kyt_gui_nusk.h"
 #include "kyt_gui_fs.h"
 #include "kyt_gui_pd.h"
 #include "kyt_gui_saxs.h"
@@ -56,7 +57,7 @@ const std::vector<std::string> kHelp = {
 
 // The sub-menus that are not part of the program yet.
 const std::vector<std::string> kNotAvailable = {
-    "2-D FITTING", "NUSK (MULTIPLE 1-D FITTING)", "ON-LINE CRYSTALLOGRAPHY"};
+    "2-D FITTING", "ON-LINE CRYSTALLOGRAPHY"};
 
 struct Region {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
@@ -202,6 +203,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "TEST") {
       KYT_GUI_TEST(s, status);
+    } else if (command == "NUSK (MULTIPLE 1-D FITTING)") {
+      KYT_GUI_NUSK(s, status);
+      g.FIRST_INTERFACE = false;
     } else if (command == "FILE SERIES") {
       KYT_GUI_FS(s, status);
       g.FIRST_INTERFACE = false;

@@ -35,7 +35,8 @@ bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
 // Whether the menu's picture shows the mask.
 bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
   switch (frame.picture) {
-    case KytGuiPicture::kMaskedPair: return state.DISPLAY_MASK;
+    case KytGuiPicture::kMaskedPair:
+    case KytGuiPicture::kMaskedPairImage: return state.DISPLAY_MASK;
     case KytGuiPicture::kMaskedAlways: return true;
     default: return false;
   }
@@ -57,6 +58,7 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       GS_PROMPT(false, n, n, lines, message[0], message[1], message[2], message[3], status);
     return;
   }
+  if (frame.own_picture != nullptr && frame.own_picture(s, state, status)) return;
   if (frame.picture == KytGuiPicture::kPlain) {
     GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
             e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
@@ -71,6 +73,8 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = show_mask ? "masked_image" : "image";
   else if (frame.picture == KytGuiPicture::kMaskedAlways)
     state.PRINT_TYPE = "masked_image";
+  else if (frame.picture == KytGuiPicture::kMaskedPairImage)
+    state.PRINT_TYPE = "image";
 }
 
 // INPUT: a file chosen in the file selection.  The ROI becomes the whole of
@@ -121,7 +125,8 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     // Without memory arrays there is nothing to swap in.
     if (kyt_memory_missing(status)) return true;
     KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
-    if (frame.picture == KytGuiPicture::kMaskedPair)
+    if (frame.picture == KytGuiPicture::kMaskedPair ||
+        frame.picture == KytGuiPicture::kMaskedPairImage)
       IO_LSWAP(state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK, status);
   } else if (item == "ZOOM IN") {
     KYT_ZOOMIN(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, s.data.TITLE,
