@@ -194,6 +194,24 @@ TEST_F(NuskFit, OptimiseFitsEveryRowAndFillsTheVectors) {
   EXPECT_EQ(drawn("Peaks: Row 1"), 2);
 }
 
+// A region moved off the row of INITIALISE: the fit starts at the nearest
+// row of the region and fits no row outside it.
+TEST_F(NuskFit, TheFitStaysInTheRegion) {
+  Lines lines = initialise();
+  lines.push_back("EXIT");
+  run(lines);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  for (int x = 1; x <= kNx; ++x) KYT_COM_ARRAYS.MDATA[2 * kNx + x - 1] = -7.0f;
+  KYT_COM_ARRAYS.current = DataExtent{kNx, kNy, 1, 4, kNx, 5};
+  screen->wipe();
+  run({"OPTIMISE", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn("Peaks: Row 4"), 1);
+  EXPECT_EQ(drawn("Peaks: Row 3"), 0);
+  for (int x = 1; x <= kNx; ++x) EXPECT_EQ(memory_at(x, 3), -7.0f) << x;
+  EXPECT_NEAR(vector_value(1, 5), centre(5), 1e-3);
+}
+
 TEST_F(NuskFit, PrintWritesTheFitDisplay) {
   const auto ps = scratch("nusk_fit.ps");
   Lines lines = initialise();
