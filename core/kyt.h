@@ -25,6 +25,7 @@
 #include "kyt_gui_frame.h"
 #include "kyt_gui_ip.h"
 #include "kyt_gui_macros.h"
+#include "kyt_gui_nusk.h"
 #include "kyt_gui_fs.h"
 #include "kyt_gui_2dfit.h"
 #include "kyt_gui_pd.h"

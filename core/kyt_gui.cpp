@@ -11,6 +11,7 @@
 #include "kyt_gui_frame.h"
 #include "kyt_gui_ip.h"
 #include "kyt_gui_macros.h"
+#include "kyt_gui_nusk.h"
 #include "kyt_gui_fs.h"
 #include "kyt_gui_pd.h"
 #include "kyt_gui_saxs.h"
@@ -56,9 +57,6 @@ const std::vector<std::string> kHelp = {
     "TEST: Testing and simulation interface",
     "EXIT KYTRO: Finish KYTRO session (au revoir)"};
 
-// The sub-menus that are not part of the program yet.
-const std::vector<std::string> kNotAvailable = {
-    "NUSK (MULTIPLE 1-D FITTING)"};
 
 struct Region {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
@@ -212,15 +210,15 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
         g.FIRST_INTERFACE = false;
       }
       KYT_GUI_XTALLOGRAPHY(s, status);
+    } else if (command == "NUSK (MULTIPLE 1-D FITTING)") {
+      KYT_GUI_NUSK(s, status);
+      g.FIRST_INTERFACE = false;
     } else if (command == "FILE SERIES") {
       KYT_GUI_FS(s, status);
       g.FIRST_INTERFACE = false;
     } else if (command == "2-D FITTING") {
       KYT_GUI_2DFIT(s, status);
       g.FIRST_INTERFACE = false;
-    } else if (std::find(kNotAvailable.begin(), kNotAvailable.end(), command) !=
-               kNotAvailable.end()) {
-      kyt_gui_not_available(command, status);
     }
 
     // The status after every choice: a user escape is no fault; any other

@@ -35,7 +35,8 @@ bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
 // Whether the menu's picture shows the mask.
 bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
   switch (frame.picture) {
-    case KytGuiPicture::kMaskedPair: return state.DISPLAY_MASK;
+    case KytGuiPicture::kMaskedPair:
+    case KytGuiPicture::kMaskedPairImage: return state.DISPLAY_MASK;
     case KytGuiPicture::kMaskedAlways: return true;
     default: return false;
   }
@@ -57,6 +58,7 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       GS_PROMPT(false, n, n, lines, message[0], message[1], message[2], message[3], status);
     return;
   }
+  if (frame.own_picture != nullptr && frame.own_picture(s, state, status)) return;
   if (frame.picture == KytGuiPicture::kPlain) {
     GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
             e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
@@ -71,6 +73,8 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     state.PRINT_TYPE = show_mask ? "masked_image" : "image";
   else if (frame.picture == KytGuiPicture::kMaskedAlways)
     state.PRINT_TYPE = "masked_image";
+  else if (frame.picture == KytGuiPicture::kMaskedPairImage)
+    state.PRINT_TYPE = "image";
 }
 
 }  // namespace
@@ -128,7 +132,8 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     // Without memory arrays there is nothing to swap in.
     if (kyt_memory_missing(status)) return true;
     KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
-    if (frame.picture == KytGuiPicture::kMaskedPair)
+    if (frame.picture == KytGuiPicture::kMaskedPair ||
+        frame.picture == KytGuiPicture::kMaskedPairImage)
       IO_LSWAP(state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK, status);
   } else if (item == "ZOOM IN") {
     KYT_ZOOMIN(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, s.data.TITLE,
@@ -200,31 +205,6 @@ std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& t
 void kyt_gui_warning(std::string_view line, int& status) {
   const std::vector<std::string> lines = {std::string(line)};
   GS_FWARNING(1, 1, lines, status);
-}
-
-namespace {
-
-// The two-line warning box "<ITEM>" / WHAT in capitals, and on the terminal
-// "WARNING: "<ITEM>" what".
-void item_warning(std::string_view item, std::string_view what, int& status) {
-  if (status != kStatusGood) return;
-  std::string quoted(1, '"');
-  quoted.append(item).push_back('"');
-  std::string upper(what);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::vector<std::string> lines = {quoted, upper};
-  IO_WRITE("WARNING: " + quoted + " " + std::string(what), status);
-  GS_FWARNING(2, 2, lines, status);
-}
-
-}  // namespace
-
-void kyt_gui_not_available(std::string_view item, int& status) {
-  item_warning(item, "is not available yet", status);
-}
-
-void kyt_gui_not_built(std::string_view item, int& status) {
-  item_warning(item, "is not built yet", status);
 }
 
 bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {

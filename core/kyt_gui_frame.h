@@ -33,6 +33,7 @@
 // How a menu draws the current data.
 enum class KytGuiPicture {
   kMaskedPair,    // GS_MPLOT with DISPLAY_MASK; "masked_image" or "image"
+  kMaskedPairImage,  // GS_MPLOT with DISPLAY_MASK; "image" either way
   kMaskedAlways,  // GS_MPLOT showing the mask; "masked_image"
   kMaskedNever,   // GS_MPLOT not showing the mask; PRINT_TYPE not set
   kPlain,         // GS_PLOT; "image"
@@ -40,6 +41,8 @@ enum class KytGuiPicture {
 
 // What FULL does.
 enum class KytGuiFull { kInPlace, kRoutine, kNone };
+
+struct KytGuiMenuState;
 
 // The constants of one menu's frame.
 struct KytGuiMenuFrame {
@@ -63,6 +66,9 @@ struct KytGuiMenuFrame {
   // While *REMEMBER_ROI is true a successful INPUT keeps the region of
   // interest when it lies within the new data (the SAXS menu's switch).
   const bool* remember_roi = nullptr;
+  // A menu's own picture of the data (the NUSK fit display): drawn instead
+  // of the frame's when it returns true.
+  bool (*own_picture)(KytSession& s, KytGuiMenuState& state, int& status) = nullptr;
 };
 
 // The loop state a menu's own items may read and set.
@@ -106,15 +112,6 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 // ROI then the whole of the new data.  True when new data came in.
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
                    int& status);
-
-// The warning box of an item whose routine is not part of the program yet:
-// "<ITEM>" and "IS NOT AVAILABLE YET" (also written to the terminal).
-void kyt_gui_not_available(std::string_view item, int& status);
-
-// The warning box of an item whose routine another part of the program
-// will provide: "<ITEM>" and "IS NOT BUILT YET" (also written to the
-// terminal).
-void kyt_gui_not_built(std::string_view item, int& status);
 
 // The one-line warning box LINE.
 void kyt_gui_warning(std::string_view line, int& status);

@@ -2,6 +2,7 @@
 
 #include "kyt_print.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,20 +54,18 @@ void KYT_PRINT(bool gui, std::string_view print_type, bool mask_display, int xma
 
   std::string type(print_type);
   while (!type.empty() && type.back() == ' ') type.pop_back();
-  bool printing = false;
-  GS_ON_PRINT(gui, printing, status);
-  if (printing && status == kStatusGood) {
+  kyt_print_picture(gui, [&](int& draw_status) {
     if (type == "3-d lines") {
       GS_3DLINES(true, xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-                 yendelm, title, xlabel, ylabel, zlabel, status);
+                 yendelm, title, xlabel, ylabel, zlabel, draw_status);
     } else if (type == "3-d surface") {
       GS_3DSURFACE(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                   title, xlabel, ylabel, zlabel, status);
+                   title, xlabel, ylabel, zlabel, draw_status);
     } else if (type == "banner") {
-      kyt_service_draw_banner("V*.**", true, status);
+      kyt_service_draw_banner("V*.**", true, draw_status);
     } else if (type == "image") {
       GS_PLOT(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
-              xlabel, ylabel, zlabel, status);
+              xlabel, ylabel, zlabel, draw_status);
     } else if (type == "masked_image") {
       std::vector<std::uint8_t> no_mask;
       if (mask == nullptr) {
@@ -75,16 +74,25 @@ void KYT_PRINT(bool gui, std::string_view print_type, bool mask_display, int xma
         mask_display = false;
       }
       GS_MPLOT(mask_display, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm,
-               xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
+               xendelm, yendelm, title, xlabel, ylabel, zlabel, draw_status);
     } else if (type == "contour") {
       GS_2DCONTOUR(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
-                   title, xlabel, ylabel, zlabel, status);
+                   title, xlabel, ylabel, zlabel, draw_status);
     } else if (type == "x/y graph") {
       KYT_XYGRAPH(false, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, variances_exist,
-                  data, variances, x_axis, y_axis, title, xlabel, ylabel, zlabel, status);
+                  data, variances, x_axis, y_axis, title, xlabel, ylabel, zlabel, draw_status);
     } else {
-      IO_WRITE("WARNING: Unknown type of graphics to output", status);
+      IO_WRITE("WARNING: Unknown type of graphics to output", draw_status);
     }
+  }, status);
+}
+
+void kyt_print_picture(bool gui, const std::function<void(int&)>& draw, int& status) {
+  if (status != kStatusGood) return;
+  bool printing = false;
+  GS_ON_PRINT(gui, printing, status);
+  if (printing && status == kStatusGood) {
+    draw(status);
     // The page ends and the window takes the drawing back whatever the
     // drawing left.
     int end_status = kStatusGood;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // GUI true: the file name is asked in an entry box and the file is closed
@@ -24,6 +25,13 @@ void KYT_PRINT(bool gui, std::string_view print_type, bool mask_display, int xma
                std::string_view xlabel, std::string_view ylabel, std::string_view zlabel,
                bool variances_exist, int xstrelm, int ystrelm, int xendelm, int yendelm,
                int& status);
+
+// Prints one picture that DRAW draws with the ordinary calls: the file is
+// asked for and opened, DRAW runs with output going to it, the page ends
+// and (GUI) the file is closed with "FINISHED WRITING FILE"; "INFO:
+// Finished writing graphics file" either way.  A file that cannot be
+// opened is reported and the status set good again.
+void kyt_print_picture(bool gui, const std::function<void(int&)>& draw, int& status);
 
 // POSTSCRIPT OPTIONS: colour and black-and-white PostScript in turn.
 void KYT_POSTSCRIPT(int& status);

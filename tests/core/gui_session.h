@@ -44,6 +44,7 @@ class GuiSession : public OffscreenGraphicsTest {
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
     KYT_GUI_SAXS_VALUES = KytSaxsRunValues{};
     KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
+    KYT_GUI_NUSK_VALUES = KytNuskRunValues{};
     KYT_MACROS_STATE = KytMacrosState{};
     KYT_TRIANGLE_VALUES = KytTriangleValues{};
     KYT_PROJECTION_VALUES = KytProjectionValues{};

@@ -77,18 +77,19 @@ TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   // leaves; those still to come answer that they are not available yet.
   play({"?", "O.K.", "HELP", "O.K.", "TEST", "EXIT", "SAXS / GISAXS", "EXIT",
         "IMAGE PROCESSING (GENERAL)", "EXIT", "SET-UP", "EXIT", "MACROS / LOG FILE", "EXIT",
-        "FILE SERIES", "EXIT", "2-D FITTING", "EXIT",
+        "FILE SERIES", "EXIT", "2-D FITTING", "EXIT", "NUSK (MULTIPLE 1-D FITTING)", "EXIT",
         "ON-LINE CRYSTALLOGRAPHY", "EXIT", "KEYBOARD INTERFACE", "EXIT", "EXIT MENU"});
   KYT_GUI(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("EXIT MENU: Return to keyboard menu"), 1);  // "?"
   EXPECT_EQ(drawn("Welcome to the KYTRO Main graphical menu"), 1);
-  for (const char* welcome : {"WELCOME TO THE TEST", "WELCOME TO THE SAXS /",
+  for (const char* welcome : {"WELCOME TO THE TEST", "WELCOME TO THE SAXS /", "WELCOME TO THE NUSK",
                               "WELCOME TO THE GENERAL", "WELCOME TO THE KYTRO",
                               "WELCOME TO THE MACRO /", "WELCOME TO THE 2-D", "WELCOME TO ON-LINE"})
     EXPECT_EQ(drawn(welcome), 1) << welcome;
   for (const char* opened : {"\"TEST\"", "\"SAXS / GISAXS\"", "\"SET-UP\"", "\"MACROS / LOG FILE\"",
-                             "\"IMAGE PROCESSING (GENERAL)\"", "\"2-D FITTING\""})
+                             "\"IMAGE PROCESSING (GENERAL)\"", "\"2-D FITTING\"",
+                             "\"NUSK (MULTIPLE 1-D FITTING)\""})
     EXPECT_EQ(drawn(opened), 0) << opened;
   EXPECT_EQ(drawn("\"ON-LINE CRYSTALLOGRAPHY\""), 0);  // the menu opens
   EXPECT_EQ(drawn("IS NOT AVAILABLE YET"), 0);
