@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "help_lines.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
 #include "temp_file.h"
@@ -534,51 +533,12 @@ TEST_F(PeakSearchMenu, EditorRemovesTheNearestGoodPeaksAndAddsWhileThereIsRoom) 
 
 namespace {
 
-// The console lines of a help text written without the window.
-std::vector<std::string> console_help(void (*help)(bool, int&)) {
-  ConsoleCapture console(std::string(40, '\n'));
-  int status = ST_GOOD();
-  help(false, status);
-  EXPECT_EQ(status, ST_GOOD());
-  std::vector<std::string> lines;
-  std::istringstream in(console.output());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(PeakSearchHelp, TextsHaveTheirLengthWidthHeadingAndEnd) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> text;
-    std::size_t lines, width;
-    const char* heading;
-  };
-  const Case cases[] = {
-      {"form", kyt_peak_search_form_help(), 116, 53, "PEAK SEARCH CONTROL FORM"},
-      {"editor", console_help(KYT_EDITPEAKSHELP), 36, 47, "Peak List Edit Menu"},
-      {"crystallography", console_help(KYT_GUI_XTALHELP), 120, 48,
-       "Welcome to the KYTRO on-line crystallography"},
-  };
-  for (const Case& c : cases) {
-    // The text runs from its first dashed or heading line to its closing
-    // dashed line after "END OF HELP TEXT".
-    const auto first = std::find_if(c.text.begin(), c.text.end(), [](const std::string& l) {
-      return l.find("---") != std::string::npos || l.find("PEAK SEARCH CONTROL") != std::string::npos;
-    });
-    const auto end = std::find_if(c.text.begin(), c.text.end(), [](const std::string& l) {
-      return l.find("END OF HELP TEXT") != std::string::npos;
-    });
-    ASSERT_NE(end, c.text.end()) << c.name;
-    EXPECT_EQ(static_cast<std::size_t>(end + 2 - first), c.lines) << c.name;
-    for (auto it = first; it != end + 2; ++it) EXPECT_LE(it->size(), c.width) << c.name << ": " << *it;
-    EXPECT_NE(std::find_if(first, end, [&](const std::string& l) {
-                return l.find(c.heading) != std::string::npos;
-              }),
-              end)
-        << c.name;
-    EXPECT_NE((end + 1)->find("-----"), std::string::npos) << c.name;
-    EXPECT_NE((end - 1)->find("-----"), std::string::npos) << c.name;
-  }
+  expect_help_text(kyt_peak_search_form_help(), "PEAK SEARCH CONTROL FORM", 116, 53,
+                   "PEAK SEARCH CONTROL FORM");
+  expect_help_text(console_help_lines(KYT_EDITPEAKSHELP), "-----", 36, 47, "Peak List Edit Menu");
+  expect_help_text(console_help_lines(KYT_GUI_XTALHELP), "-----", 120, 48,
+                   "Welcome to the KYTRO on-line crystallography");
 }
 
 }  // namespace
