@@ -137,6 +137,8 @@ void KYT_EDITPEAKS(bool draw_bad, int xmaxdat, int ymaxdat, int xnumdat, int ynu
 // Help texts of the editor and of the crystallography menu.
 void KYT_EDITPEAKSHELP(bool gui, int& status);
 void KYT_GUI_XTALHELP(bool gui, int& status);
+// The help text of the peak search's control form.
+const std::vector<std::string>& kyt_peak_search_form_help();
 
 // The search controls held for the run (read from the internal database on
 // the first search), for tests.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "help_lines.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
 #include "temp_file.h"
@@ -526,6 +527,18 @@ TEST_F(PeakSearchMenu, EditorRemovesTheNearestGoodPeaksAndAddsWhileThereIsRoom) 
     EXPECT_FLOAT_EQ(list.PEAK_SIGMA_I[i], 0.0f);
     EXPECT_FLOAT_EQ(list.PEAK_D[i], 0.0f);  // no geometry
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PeakSearchHelp, TextsHaveTheirLengthWidthHeadingAndEnd) {
+  expect_help_text(kyt_peak_search_form_help(), "PEAK SEARCH CONTROL FORM", 116, 53,
+                   "PEAK SEARCH CONTROL FORM");
+  expect_help_text(console_help_lines(KYT_EDITPEAKSHELP), "-----", 36, 47, "Peak List Edit Menu");
+  expect_help_text(console_help_lines(KYT_GUI_XTALHELP), "-----", 120, 48,
+                   "Welcome to the KYTRO on-line crystallography");
 }
 
 }  // namespace

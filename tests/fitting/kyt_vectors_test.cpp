@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "help_lines.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
 #include "temp_file.h"
@@ -101,6 +102,16 @@ TEST_F(VectorsMenu, NoVectorsOrNoValues) {
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
   EXPECT_FALSE(fs::exists(dir / "vector.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VectorsHelp, TextHasItsLengthWidthAndClosingLines) {
+  // The text closes with the EXIT line after the dashed lines.
+  expect_help_text(console_help_lines(KYT_GUI_VECHELP), "-----", 38, 43,
+                   "Welcome to the KYTRO vector operations", 2);
 }
 
 }  // namespace

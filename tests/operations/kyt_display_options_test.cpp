@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "help_lines.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
 
@@ -131,6 +132,15 @@ TEST_F(OptionsMenu, RefusesARegionOutsideTheArrays) {
   xe = kN + 1;
   options({"EXIT"});
   EXPECT_EQ(status, kKytBase + 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColoursHelp, TextHasItsLengthWidthHeadingAndEnd) {
+  expect_help_text(console_help_lines(KYT_COLOURSHELP), "-----", 68, 44,
+                   "Colour Table Selection Menu");
 }
 
 }  // namespace
