@@ -414,7 +414,8 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     IO_WRITE("         printing is now much faster.  You should not  use this command and", status);
     IO_WRITE("         remove it from any macros.", status);
   } else {
-    // FILTER, and every command whose worker is not yet part of the build.
+    // FILTER (Fourier filtering) is not offered: one warning line, the
+    // command proposed again.
     not_yet_implemented(status);
     next = command;
   }
