@@ -12,34 +12,19 @@
 
 #include "bench_threads.h"
 #include "kyt.h"
+#include "spline_bench_image.h"
 
 namespace {
 
-constexpr int kSize = 2048;
+constexpr int kSize = SplineBenchImage::kSize;
 
-struct Fixture {
-  std::vector<float> knots{0, 0, 0, 0, kSize, kSize, kSize, kSize};
-  std::vector<float> cx, cy, axis, image, out, x_out, y_out;
+struct Fixture : SplineBenchImage {
   SpatialDistortionLut lut;
-  std::ostringstream sink;
-  Fixture()
-      : cx(16), cy(16), axis(kSize), image(static_cast<std::size_t>(kSize) * kSize),
-        out(image.size()), x_out(kSize), y_out(kSize) {
-    IO_CONSOLE.out = &sink;
-    for (int k = 0; k < 16; ++k) {
-      cx[k] = 3.0f * static_cast<float>((k * 7) % 5 - 2) / 2.0f;
-      cy[k] = 2.5f * static_cast<float>((k * 3) % 7 - 3) / 3.0f;
-    }
-    for (int i = 0; i < kSize; ++i) axis[i] = i + 0.5f;
-    for (int y = 1; y <= kSize; ++y)
-      for (int x = 1; x <= kSize; ++x)
-        image[ma_index(x, y, kSize)] = static_cast<float>((x * 31 + y * 17) % 1000);
+  Fixture() {
     int status = kStatusGood;
     lut.reserve(kSize, kSize, status);
     build(status);
   }
-  KytSplineSurface x_surface() const { return {8, 8, knots.data(), knots.data(), cx.data()}; }
-  KytSplineSurface y_surface() const { return {8, 8, knots.data(), knots.data(), cy.data()}; }
   void build(int& status) {
     KYT_SDLUT(0, 0, kSize, kSize, x_surface(), y_surface(), kSize, kSize, axis.data(),
               axis.data(), kSize, kSize, kSize, kSize, lut.x_shifts.data(), lut.y_shifts.data(),

@@ -6,13 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "io.h"
 #include "ma.h"
 #include "internal/kyt_correction_common.h"
 #include "internal/kyt_triangle_area.h"
+#include "internal/ma_trirebin_kernel.h"
 
 namespace {
 
@@ -261,44 +267,121 @@ using kyt_correction::Point;
 using kyt_correction::triangle_area;
 
 // Adds V to every output pixel of columns XL..XR, rows YB..YT clipped to the
-// array.
-void add_box(int xl, int xr, int yb, int yt, float v, int xmaxdat, int ymaxdat, float* out) {
-  for (int j = std::max(yb, 1); j <= std::min(yt, ymaxdat); ++j)
+// array and to the output rows J0..J1.
+void add_box(int xl, int xr, int yb, int yt, float v, int xmaxdat, int j0, int j1, float* out) {
+  for (int j = std::max(yb, j0); j <= std::min(yt, j1); ++j)
     for (int i = std::max(xl, 1); i <= std::min(xr, xmaxdat); ++i) out[at(i, j, xmaxdat)] += v;
 }
 
-}  // namespace
+// Set for tests and benchmarks: the plain sequential loop instead of the
+// bands.
+bool g_sequential = false;
 
-bool kyt_spatial_grid_was_reused() { return g_grid.reused; }
-
-void kyt_spatial_grid_clear() { g_grid = SplineGrid{}; }
-
-void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
-                       int c0, int r0, int c1, int r1, const KytSplineSurface& x_distortion,
-                       const KytSplineSurface& y_distortion, int xmaxdat, int ymaxdat,
-                       const float* x_axis, const float* y_axis, const float* data,
-                       int xmax_work, int ymax_work, float* x_edges, float* y_edges,
-                       float* x_distortion_values, float* y_distortion_values, float* data_out,
-                       int& status) {
-  constexpr const char* kPos = "Subroutine KYT_CORR5_SPATIAL V0.4";
-  if (st_bad_entry(status, kPos)) return;
-  Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
-                 xmax_work, ymax_work);
-  if (!work.open(x_axis, y_axis, x_edges, true, status)) return;
-  const float hx = work.hx(), hy = work.hy();
-  const float* dx = x_distortion_values;
-  const float* dy = y_distortion_values;
-  const int w = xmax_work;
-  long long x_ignored = 0, y_ignored = 0;
-  int s = r0, n = 0;
-  for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
-    if (y == s) {
-      work.block(s, y_axis, hy, x_distortion, y_distortion, y_edges, x_edges,
-                 x_distortion_values, y_distortion_values, n, status);
-      if (status != kStatusGood) break;
-      s += ymax_work - 1;
+// The output rows an input row may reach, from the lowest and highest
+// corner value of its two corner rows (conservative; any non-finite value
+// may reach anywhere).
+struct Reach {
+  int low, high;
+};
+Reach corner_reach(const float* values, int r, int w, int corners, float base_low,
+                   float base_high, int margin, int ymaxdat) {
+  float mn = values[at(1, r, w)], mx = mn;
+  for (int m = r; m <= r + 1; ++m)
+    for (int k = 1; k <= corners; ++k) {
+      const float v = values[at(k, m, w)];
+      if (!std::isfinite(v)) return {1, ymaxdat};
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
     }
-    const int r = y - (s - (ymax_work - 1)) + 1;
+  return {cell(base_low + mn) - margin, cell(base_high + mx) + margin};
+}
+
+// The corner values of every block side by side, so that the bands can take
+// any row: block b (rows R0 + b (B - 1) ..) at b x XMAX_WORK x B.
+struct FullGrid {
+  std::vector<float> x_values, y_values;
+  std::size_t block_values = 0;
+  int rows_per_block = 1;
+  int r0 = 1;
+  // Where the block holding input row Y starts, and the row R of Y in it.
+  std::size_t block_of(int y, int& r) const {
+    const int b = (y - r0) / rows_per_block;
+    r = y - r0 - b * rows_per_block + 1;
+    return static_cast<std::size_t>(b) * block_values;
+  }
+};
+
+// Makes room for every block of rows R0..R1; false when there is none (the
+// caller then takes the sequential loop).
+bool make_full_grid(int r0, int r1, int xmax_work, int ymax_work, FullGrid& g) {
+  const int blocks = (r1 - r0) / (ymax_work - 1) + 1;
+  g.block_values = static_cast<std::size_t>(xmax_work) * static_cast<std::size_t>(ymax_work);
+  g.rows_per_block = ymax_work - 1;
+  g.r0 = r0;
+  try {
+    g.x_values.resize(g.block_values * static_cast<std::size_t>(blocks));
+    g.y_values.resize(g.block_values * static_cast<std::size_t>(blocks));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Shares out the input rows R0..LAST among bands of output rows 1..YMAXDAT.
+// Each band walks, in order, the rows whose reach (REACH_OF(y)) meets it,
+// calling ROW(y, j0, j1, owner, x_ignored, y_ignored) with its own rows
+// J0..J1, so every output pixel gets its contributions in the sequential
+// order whatever the number of threads.  Each input row has one owner band,
+// which alone counts its left-out pixels.
+template <class ReachOf, class Row>
+void by_bands(int r0, int last, int ymaxdat, ReachOf reach_of, Row row, long long& x_ignored,
+              long long& y_ignored) {
+  if (last < r0) return;
+  int threads = 1;
+#ifdef _OPENMP
+  threads = omp_get_max_threads();
+#endif
+  std::vector<Reach> reach;
+  if (threads > 1) {
+    try {
+      reach.resize(static_cast<std::size_t>(last - r0 + 1));
+    } catch (const std::bad_alloc&) {
+      threads = 1;
+    }
+  }
+  if (threads > 1) {
+#pragma omp parallel for schedule(static)
+    for (int y = r0; y <= last; ++y) reach[static_cast<std::size_t>(y - r0)] = reach_of(y);
+  }
+  const int band_rows = threads > 1 ? std::max(16, ymaxdat / (8 * threads) + 1) : ymaxdat;
+  const int bands = (ymaxdat + band_rows - 1) / band_rows;
+  long long xi = 0, yi = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : xi, yi) if (threads > 1)
+  for (int band = 0; band < bands; ++band) {
+    const int j0 = 1 + band * band_rows;
+    const int j1 = std::min(j0 + band_rows - 1, ymaxdat);
+    for (int y = r0; y <= last; ++y) {
+      const bool owner = (std::clamp(y, 1, ymaxdat) - 1) / band_rows == band;
+      if (threads > 1 && !owner) {
+        const Reach& rr = reach[static_cast<std::size_t>(y - r0)];
+        if (rr.high < j0 || rr.low > j1) continue;
+      }
+      row(y, j0, j1, owner, xi, yi);
+    }
+  }
+  x_ignored += xi;
+  y_ignored += yi;
+}
+
+// One input row re-binned by rectangles into the output rows J0..J1.
+struct RectangleRows {
+  int c0, c1, w, xmaxdat;
+  float hx, hy, overload_value;
+  const float *x_axis, *y_axis, *data;
+  float* out;
+
+  void row(int y, const float* dx, const float* dy, int r, int j0, int j1, bool count,
+           long long& x_ignored, long long& y_ignored) const {
     const float yb0 = y_axis[y - 1] - y_axis[0];
     float xl = 0.0f;
     for (int x = c0; x <= c1; ++x) {
@@ -314,18 +397,173 @@ void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float
       const bool x_ok = fractions(xl, xr, ixl, ixr, f);
       const bool y_ok = fractions(yb, yt, iyb, iyt, g);
       xl = xr;
-      if (!x_ok) ++x_ignored, ixr = ixl;
-      if (!y_ok) ++y_ignored, iyt = iyb;
+      if (!x_ok) x_ignored += count, ixr = ixl;
+      if (!y_ok) y_ignored += count, iyt = iyb;
       if (v >= overload_value) {
-        add_box(ixl, ixr, iyb, iyt, v, xmaxdat, ymaxdat, data_out);
+        add_box(ixl, ixr, iyb, iyt, v, xmaxdat, j0, j1, out);
       } else if (x_ok && y_ok) {
-        for (int j = std::max(iyb, 1); j <= std::min(iyt, ymaxdat); ++j)
+        for (int j = std::max(iyb, j0); j <= std::min(iyt, j1); ++j)
           for (int i = std::max(ixl, 1); i <= std::min(ixr, xmaxdat); ++i)
-            data_out[at(i, j, xmaxdat)] += v * f[i - ixl] * g[j - iyb];
+            out[at(i, j, xmaxdat)] += v * f[i - ixl] * g[j - iyb];
       }
     }
-    work.progress(y - r0 + 1, 500, status);
   }
+
+  // The bottom edges lie at least at the lowest Y value above the row's
+  // base, the top edges at most at the highest above base + 2 HY.
+  Reach reach(int y, const float* dy, int r, int ymaxdat) const {
+    const float yb0 = y_axis[y - 1] - y_axis[0];
+    return corner_reach(dy, r, w, c1 - c0 + 2, yb0, yb0 + 2.0f * hy, 1, ymaxdat);
+  }
+};
+
+// One input row re-binned by triangles (corner positions PX, PY) into the
+// output rows J0..J1.
+struct TriangleRows {
+  int c0, c1, w, xmaxdat, ymaxdat;
+  float overload_value;
+  const float* data;
+  float* out;
+
+  void row(int y, const float* px, const float* py, int r, int j0, int j1, bool count,
+           long long& x_ignored, long long& y_ignored) const {
+    const ma_internal::RebinTarget band{out, xmaxdat, 1, j0, xmaxdat, j1};
+    const ma_internal::RebinTarget whole{out, xmaxdat, 1, 1, xmaxdat, ymaxdat};
+    for (int x = c0; x <= c1; ++x) {
+      const int k = x - c0 + 1;
+      const float v = data[at(x, y, xmaxdat)];
+      const Point bl{px[at(k, r, w)], py[at(k, r, w)]};
+      const Point br{px[at(k + 1, r, w)], py[at(k + 1, r, w)]};
+      const Point tl{px[at(k, r + 1, w)], py[at(k, r + 1, w)]};
+      const Point tr{px[at(k + 1, r + 1, w)], py[at(k + 1, r + 1, w)]};
+      if (v < overload_value) {
+        const float a1 = triangle_area(bl, br, tl);
+        const float a2 = triangle_area(tr, br, tl);
+        if (a1 + a2 > 1.0e-6f) {
+          const float value = v / (a1 + a2);
+          add_triangle(bl, br, tl, value, a1, band, whole, count, x_ignored, y_ignored);
+          add_triangle(tr, br, tl, value, a2, band, whole, count, x_ignored, y_ignored);
+        }
+      } else {
+        const float xs[4] = {bl.x, br.x, tl.x, tr.x}, ys[4] = {bl.y, br.y, tl.y, tr.y};
+        add_box(cell(*std::min_element(xs, xs + 4)), cell(*std::max_element(xs, xs + 4)),
+                cell(*std::min_element(ys, ys + 4)), cell(*std::max_element(ys, ys + 4)), v,
+                xmaxdat, j0, j1, out);
+      }
+    }
+  }
+
+  // A triangle's output rows run from floor(min) + 1 to floor(max) + 1 at
+  // most; the over-loaded box from cell(min) to cell(max).
+  Reach reach(const float* py, int r) const {
+    return corner_reach(py, r, w, c1 - c0 + 2, 0.0f, 0.0f, 2, ymaxdat);
+  }
+
+ private:
+  // Shares the triangle out within BAND; counts it, as left out of the
+  // whole array, when COUNT.
+  static void add_triangle(Point a, Point b, Point c, float value, float area,
+                           const ma_internal::RebinTarget& band,
+                           const ma_internal::RebinTarget& whole, bool count,
+                           long long& x_ignored, long long& y_ignored) {
+    int unused_x = 0, unused_y = 0;
+    ma_internal::trirebin(a.x, a.y, b.x, b.y, c.x, c.y, value, area, band, unused_x, unused_y);
+    if (!count) return;
+    float lo = 0.0f, hi = 0.0f, ylo = 0.0f, yhi = 0.0f;
+    const auto fit = ma_internal::triangle_fit(a.x, a.y, b.x, b.y, c.x, c.y, whole, lo, hi, ylo,
+                                               yhi);
+    x_ignored += fit == ma_internal::kTriTooWide;
+    y_ignored += fit == ma_internal::kTriTooTall;
+  }
+};
+
+// Runs the re-binning ROWS over R0..R1: the corner grid of every block
+// gathered in order (ADJUST(x, y, n) applied to each block as it comes),
+// then the rows by bands; or, when there is no room for the whole grid or
+// the sequential loop is asked for, block by block in the plain order.
+// Progress is written every EVERY rows.
+template <class Rows, class ReachOf, class Adjust>
+void rebin_rows(Rebinning& work, const Rows& rows, ReachOf reach_of, Adjust adjust, int r0,
+                int r1, int ymaxdat, int xmax_work, int ymax_work, const float* y_axis,
+                const KytSplineSurface& xs, const KytSplineSurface& ys, float* y_edges,
+                const float* x_edges, float* x_values, float* y_values, int every,
+                long long& x_ignored, long long& y_ignored, int& status) {
+  FullGrid g;
+  if (g_sequential || !make_full_grid(r0, r1, xmax_work, ymax_work, g)) {
+    int s = r0, n = 0;
+    for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
+      if (y == s) {
+        work.block(s, y_axis, work.hy(), xs, ys, y_edges, x_edges, x_values, y_values, n,
+                   status);
+        if (status != kStatusGood) break;
+        adjust(x_values, y_values, n);
+        s += ymax_work - 1;
+      }
+      const int r = y - (s - (ymax_work - 1)) + 1;
+      rows.row(y, x_values, y_values, r, 1, ymaxdat, true, x_ignored, y_ignored);
+      work.progress(y - r0 + 1, every, status);
+    }
+    return;
+  }
+  // Every block in order, as the sequential loop takes them.
+  int last = r0 - 1;
+  for (int s = r0, b = 0; s <= r1; s += ymax_work - 1, ++b) {
+    int n = 0;
+    work.block(s, y_axis, work.hy(), xs, ys, y_edges, x_edges, x_values, y_values, n, status);
+    if (status != kStatusGood) break;
+    adjust(x_values, y_values, n);
+    const std::size_t at0 = static_cast<std::size_t>(b) * g.block_values;
+    std::copy(x_values, x_values + g.block_values, g.x_values.data() + at0);
+    std::copy(y_values, y_values + g.block_values, g.y_values.data() + at0);
+    last = std::min(r1, s + ymax_work - 2);
+  }
+  by_bands(
+      r0, last, ymaxdat,
+      [&](int y) {
+        int r = 0;
+        const std::size_t o = g.block_of(y, r);
+        return reach_of(y, g.x_values.data() + o, g.y_values.data() + o, r);
+      },
+      [&](int y, int j0, int j1, bool owner, long long& xi, long long& yi) {
+        int r = 0;
+        const std::size_t o = g.block_of(y, r);
+        rows.row(y, g.x_values.data() + o, g.y_values.data() + o, r, j0, j1, owner, xi, yi);
+      },
+      x_ignored, y_ignored);
+  int shown = kStatusGood;
+  for (int y = r0; y <= last && shown == kStatusGood; ++y) work.progress(y - r0 + 1, every, shown);
+  if (status == kStatusGood) status = shown;
+}
+
+}  // namespace
+
+bool kyt_spatial_grid_was_reused() { return g_grid.reused; }
+
+void kyt_spatial_grid_clear() { g_grid = SplineGrid{}; }
+
+void kyt_spatial_sequential(bool on) { g_sequential = on; }
+
+void KYT_CORR5_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float overload_value,
+                       int c0, int r0, int c1, int r1, const KytSplineSurface& x_distortion,
+                       const KytSplineSurface& y_distortion, int xmaxdat, int ymaxdat,
+                       const float* x_axis, const float* y_axis, const float* data,
+                       int xmax_work, int ymax_work, float* x_edges, float* y_edges,
+                       float* x_distortion_values, float* y_distortion_values, float* data_out,
+                       int& status) {
+  constexpr const char* kPos = "Subroutine KYT_CORR5_SPATIAL V0.4";
+  if (st_bad_entry(status, kPos)) return;
+  Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
+                 xmax_work, ymax_work);
+  if (!work.open(x_axis, y_axis, x_edges, true, status)) return;
+  const RectangleRows rows{c0,        c1,     xmax_work, xmaxdat, work.hx(), work.hy(),
+                           overload_value, x_axis, y_axis, data, data_out};
+  long long x_ignored = 0, y_ignored = 0;
+  rebin_rows(
+      work, rows,
+      [&](int y, const float*, const float* dy, int r) { return rows.reach(y, dy, r, ymaxdat); },
+      [](float*, float*, int) {}, r0, r1, ymaxdat, xmax_work, ymax_work, y_axis, x_distortion,
+      y_distortion, y_edges, x_edges, x_distortion_values, y_distortion_values, 500, x_ignored,
+      y_ignored, status);
   work.finish(x_ignored, y_ignored, "input pixels", "four", status);
 }
 
@@ -341,52 +579,22 @@ void KYT_CORR6_SPATIAL(int xstrelm, int ystrelm, int xendelm, int yendelm, float
   Rebinning work(kPos, xstrelm, ystrelm, xendelm, yendelm, c0, r0, c1, r1, xmaxdat, ymaxdat,
                  xmax_work, ymax_work);
   if (!work.open(x_axis, y_axis, x_edges, false, status)) return;
-  const float hy = work.hy();
-  float* px = x_distortion_values;
-  float* py = y_distortion_values;
   const int w = xmax_work;
-  int x_ignored = 0, y_ignored = 0;
-  int s = r0, n = 0;
-  for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
-    if (y == s) {
-      work.block(s, y_axis, hy, x_distortion, y_distortion, y_edges, x_edges, px, py, n,
-                 status);
-      if (status != kStatusGood) break;
-      for (int m = 1; m <= n; ++m)
-        for (int k = 1; k <= c1 - c0 + 2; ++k) {
-          px[at(k, m, w)] += x_edges[k - 1] - x_axis[0] + 0.5f;
-          py[at(k, m, w)] += y_edges[m - 1] - y_axis[0] + 0.5f;
-        }
-      s += ymax_work - 1;
-    }
-    const int r = y - (s - (ymax_work - 1)) + 1;
-    for (int x = c0; x <= c1 && status == kStatusGood; ++x) {
-      const int k = x - c0 + 1;
-      const float v = data[at(x, y, xmaxdat)];
-      const Point bl{px[at(k, r, w)], py[at(k, r, w)]};
-      const Point br{px[at(k + 1, r, w)], py[at(k + 1, r, w)]};
-      const Point tl{px[at(k, r + 1, w)], py[at(k, r + 1, w)]};
-      const Point tr{px[at(k + 1, r + 1, w)], py[at(k + 1, r + 1, w)]};
-      if (v < overload_value) {
-        const float a1 = triangle_area(bl, br, tl);
-        const float a2 = triangle_area(tr, br, tl);
-        if (a1 + a2 > 1.0e-6f) {
-          const float value = v / (a1 + a2);
-          MA_TRIREBIN(bl.x, bl.y, br.x, br.y, tl.x, tl.y, value, a1, xmaxdat, ymaxdat, 1, 1,
-                      xmaxdat, ymaxdat, x_ignored, y_ignored, data_out, status);
-          MA_TRIREBIN(tr.x, tr.y, br.x, br.y, tl.x, tl.y, value, a2, xmaxdat, ymaxdat, 1, 1,
-                      xmaxdat, ymaxdat, x_ignored, y_ignored, data_out, status);
-        }
-      } else {
-        const float xs[4] = {bl.x, br.x, tl.x, tr.x}, ys[4] = {bl.y, br.y, tl.y, tr.y};
-        add_box(cell(*std::min_element(xs, xs + 4)), cell(*std::max_element(xs, xs + 4)),
-                cell(*std::min_element(ys, ys + 4)), cell(*std::max_element(ys, ys + 4)), v,
-                xmaxdat, ymaxdat, data_out);
+  const TriangleRows rows{c0, c1, w, xmaxdat, ymaxdat, overload_value, data, data_out};
+  // The distortions become corner positions in output pixel units.
+  auto positions = [&](float* px, float* py, int n) {
+    for (int m = 1; m <= n; ++m)
+      for (int k = 1; k <= c1 - c0 + 2; ++k) {
+        px[at(k, m, w)] += x_edges[k - 1] - x_axis[0] + 0.5f;
+        py[at(k, m, w)] += y_edges[m - 1] - y_axis[0] + 0.5f;
       }
-    }
-    if (status != kStatusGood) break;
-    work.progress(y - r0 + 1, 200, status);
-  }
+  };
+  long long x_ignored = 0, y_ignored = 0;
+  rebin_rows(
+      work, rows, [&](int, const float*, const float* py, int r) { return rows.reach(py, r); },
+      positions, r0, r1, ymaxdat, xmax_work, ymax_work, y_axis, x_distortion, y_distortion,
+      y_edges, x_edges, x_distortion_values, y_distortion_values, 200, x_ignored, y_ignored,
+      status);
   work.finish(x_ignored, y_ignored, "triangles", "three", status);
 }
 

@@ -28,6 +28,12 @@
 bool kyt_spatial_grid_was_reused();
 void kyt_spatial_grid_clear();
 
+// The re-binnings share the input rows out among bands of output rows on
+// all threads, each output pixel getting its contributions in the order of
+// the plain loop over rows; ON runs that plain sequential loop instead (the
+// reference for tests and benchmarks).
+void kyt_spatial_sequential(bool on);
+
 // Codes: 1 XMAXDAT below 1; 2 YMAXDAT below 1; 5 the X region of interest
 // outside 1..XMAXDAT or reversed; 6 the same in Y.  Interactive (NON_INTERACTIVE
 // false) asks "OVER-LOADED PIXEL VALUE" and the block size (|B| at least 2);

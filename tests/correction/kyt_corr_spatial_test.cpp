@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <sstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -10,6 +12,10 @@
 #include "console_capture.h"
 #include "kyt.h"
 #include "spline_surface.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -219,6 +225,70 @@ TEST(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
     EXPECT_FALSE(kyt_spatial_grid_was_reused());
     EXPECT_NE(changed.out, fresh.out) << block;
   }
+}
+
+// The rows shared out among bands of output rows give, at any number of
+// threads, exactly the sequential loop's image and messages.  The distortion
+// moves pixels two to four rows across the band edges (every 16 rows
+// here); with steep bumps some so far apart that they are left out.  Two
+// pixels are over-loaded.
+TEST(SpatialCorrectionTest, BandsOfRowsMatchTheSequentialLoopAtAnyThreadCount) {
+  // A smooth shift of 2 to 4 rows, and the same with steep bumps.
+  const Surface smooth_dx = Surface::linear(1.5f, 0.02f, -0.03f);
+  const Surface smooth_dy = Surface::linear(2.5f, 0.03f, 0.04f);
+  Surface bumpy_dx = smooth_dx, bumpy_dy = smooth_dy;
+  bumpy_dy.coefficients[5] += 400.0f;
+  bumpy_dx.coefficients[10] -= 300.0f;
+  Images input;
+  for (int y = 1; y <= kSize; ++y)
+    for (int x = 1; x <= kSize; ++x) input.in(x, y) = static_cast<float>((x * 13 + y * 7) % 29);
+  input.in(20, 16) = input.in(7, 33) = 2.0e6f;
+  // The messages without the timings.
+  auto messages = [](const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, kept;
+    while (std::getline(lines, line))
+      if (line.find("Time") == std::string::npos) kept += line + '\n';
+    return kept;
+  };
+  for (int c = 0; c < 8; ++c) {
+    const int block = kBlocks[c / 2];
+    const bool bumpy = c % 2 == 1;
+    const Surface& dx = bumpy ? bumpy_dx : smooth_dx;
+    const Surface& dy = bumpy ? bumpy_dy : smooth_dy;
+    auto run = [&](bool sequential, int threads) {
+#ifdef _OPENMP
+      omp_set_num_threads(threads);
+#else
+      (void)threads;
+#endif
+      kyt_spatial_sequential(sequential);
+      ConsoleCapture console;
+      Images im = input;
+      int status = kStatusGood, b = block;
+      float overload = 1.0e6f;
+      KYT_CORR_SPATIAL(false, true, 0.0f, 0.0f, kSize, kSize, 100e-6f, 100e-6f, dx.view(),
+                       dy.view(), kSize, kSize, im.x_axis.data(), im.y_axis.data(),
+                       im.data.data(), 1, 1, kSize, kSize, b, overload, im.x_out.data(),
+                       im.y_out.data(), im.out.data(), im.xs, im.ys, im.xe, im.ye, status);
+      kyt_spatial_sequential(false);
+      EXPECT_EQ(status, kStatusGood);
+      return std::make_pair(im.out, messages(console.output()));
+    };
+    const auto reference = run(true, 1);
+    EXPECT_EQ(reference.second.find("have been ignored") != std::string::npos, bumpy) << block;
+    for (int threads : {1, 2, 3, 4}) {
+      const auto bands = run(false, threads);
+      ASSERT_EQ(std::memcmp(bands.first.data(), reference.first.data(),
+                            reference.first.size() * sizeof(float)),
+                0)
+          << block << " on " << threads << " threads";
+      EXPECT_EQ(bands.second, reference.second) << block << " on " << threads << " threads";
+    }
+  }
+#ifdef _OPENMP
+  omp_set_num_threads(omp_get_num_procs());
+#endif
 }
 
 }  // namespace

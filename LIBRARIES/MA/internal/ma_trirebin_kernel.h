@@ -161,22 +161,40 @@ inline void index_span(float a, float b, float c, float& lo, float& hi) {
 
 // Adds one triangle into T (see MA_TRIREBIN).  Counts a triangle that needs
 // more than three output pixels in X in XIGNORED, else in Y in YIGNORED.
-inline void trirebin(float x1, float y1, float x2, float y2, float x3, float y3, float value,
-                     float area, const RebinTarget& t, int& xignored, int& yignored) {
+// How a triangle meets T: kTriOutside (no position, or wholly outside the
+// region's reach), kTriTooWide (more than three output pixels in X),
+// kTriTooTall (else more than three in Y) or kTriShared; its index spans in
+// FXLO..FYHI.
+enum TriangleFit { kTriOutside, kTriTooWide, kTriTooTall, kTriShared };
+inline TriangleFit triangle_fit(float x1, float y1, float x2, float y2, float x3, float y3,
+                                const RebinTarget& t, float& fxlo, float& fxhi, float& fylo,
+                                float& fyhi) {
   if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
         std::isfinite(x3) && std::isfinite(y3)))
-    return;  // no position: outside every region
-  float fxlo, fxhi, fylo, fyhi;
+    return kTriOutside;  // no position: outside every region
   index_span(x1, x2, x3, fxlo, fxhi);
   index_span(y1, y2, y3, fylo, fyhi);
-  if (fylo > t.yendelm || fxlo > t.xendelm || fxhi < t.xstrelm || fyhi < t.ystrelm) return;
-  if (fxhi - fxlo > 2.0f) {
-    ++xignored;
-    return;
-  }
-  if (fyhi - fylo > 2.0f) {
-    ++yignored;
-    return;
+  if (fylo > t.yendelm || fxlo > t.xendelm || fxhi < t.xstrelm || fyhi < t.ystrelm)
+    return kTriOutside;
+  if (fxhi - fxlo > 2.0f) return kTriTooWide;
+  if (fyhi - fylo > 2.0f) return kTriTooTall;
+  return kTriShared;
+}
+
+inline void trirebin(float x1, float y1, float x2, float y2, float x3, float y3, float value,
+                     float area, const RebinTarget& t, int& xignored, int& yignored) {
+  float fxlo = 0.0f, fxhi = 0.0f, fylo = 0.0f, fyhi = 0.0f;
+  switch (triangle_fit(x1, y1, x2, y2, x3, y3, t, fxlo, fxhi, fylo, fyhi)) {
+    case kTriOutside:
+      return;
+    case kTriTooWide:
+      ++xignored;
+      return;
+    case kTriTooTall:
+      ++yignored;
+      return;
+    case kTriShared:
+      break;
   }
   // Inside the region's reach, so the indices fit an int.  A triangle lying
   // within 0.005 above an edge has hi = lo - 1: it is credited to pixel lo.
