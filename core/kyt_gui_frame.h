@@ -18,8 +18,7 @@
 //
 // Common items that need data (OUTPUT, PRINT, ZOOM IN, MASK, Z-SCALING,
 // MOVEMENT, OPTIONS, DISPLAY in most menus) give the warning box "DATA NEEDED, BUT
-// NONE IS DEFINED" without data.  Items whose routines are not part of the
-// program yet show a warning box that they are not available yet.
+// NONE IS DEFINED" without data.
 #pragma once
 
 #include <array>

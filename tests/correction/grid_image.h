@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-struct GridImageSpec {
+struct GridImageLayout {
   int size = 600;             // square image, pixels
   int holes = 21;             // holes per row and column
   double spacing = 25.0;      // pixels between holes
@@ -26,14 +26,14 @@ struct GridImageSpec {
 };
 
 // The ideal place of the hole at offset (i, j) from the middle hole.
-inline void grid_ideal(const GridImageSpec& s, int i, int j, double& x, double& y) {
+inline void grid_ideal(const GridImageLayout& s, int i, int j, double& x, double& y) {
   const double t = s.rotation * 3.14159265358979 / 180.0;
   x = s.x_centre + s.spacing * (i * std::cos(t) - j * std::sin(t));
   y = s.y_centre + s.spacing * (i * std::sin(t) + j * std::cos(t));
 }
 
 // Where the hole at offset (i, j) is drawn.
-inline void grid_drawn(const GridImageSpec& s, int i, int j, double& x, double& y) {
+inline void grid_drawn(const GridImageLayout& s, int i, int j, double& x, double& y) {
   grid_ideal(s, i, j, x, y);
   if (s.distortion) {
     double dx = 0, dy = 0;
@@ -44,7 +44,7 @@ inline void grid_drawn(const GridImageSpec& s, int i, int j, double& x, double& 
 }
 
 // The image, X fastest; pixel (c, r) (1-based) has its centre at (c - 0.5, r - 0.5).
-inline std::vector<float> grid_image(const GridImageSpec& s) {
+inline std::vector<float> grid_image(const GridImageLayout& s) {
   std::vector<double> image(static_cast<std::size_t>(s.size) * s.size, s.background);
   const int half = s.holes / 2;
   const int reach = static_cast<int>(std::ceil(6.0 * s.width));

@@ -86,30 +86,30 @@ class CalibrationMenu : public MacroGraphicsTest {
   }
   std::string output() const { return console.output(); }
 
-  // The answers of FIND PEAKS on SPEC's image: clicks on the middle hole
+  // The answers of FIND PEAKS on LAYOUT's image: clicks on the middle hole
   // and its neighbours, 15 sub-pixels, the true spacing, pixel size and
   // rotation, the middle hole as ideal.
-  static std::vector<std::string> find_peaks(const GridImageSpec& spec, bool measured = true) {
+  static std::vector<std::string> find_peaks(const GridImageLayout& layout, bool measured = true) {
     std::vector<std::string> lines = {"FIND PEAKS"};
     for (const auto& [i, j] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
       double x = 0, y = 0;
-      grid_drawn(spec, i, j, x, y);
+      grid_drawn(layout, i, j, x, y);
       lines.insert(lines.end(), {"1", num(x + 0.4), num(y - 0.3)});
     }
     lines = join(lines, {"6", "0.3", "2.63", "15", "200", "2500", "NO"});
     if (!measured) return lines;
-    return join(lines, {"100", "100", num(spec.rotation), "11", "11"});
+    return join(lines, {"100", "100", num(layout.rotation), "11", "11"});
   }
   // Measured minus expected distortion, largest over the found holes.
-  double worst_distortion_error(const GridImageSpec& spec) const {
+  double worst_distortion_error(const GridImageLayout& layout) const {
     const GridPeakArrays& g = KYT_CALIBRATION_STATE.peaks;
     double worst = 0.0;
     for (int j = 1; j <= g.num_rows; ++j)
       for (int i = 1; i <= g.num_columns; ++i) {
         if (!g.present(i, j)) continue;
         double xi = 0, yi = 0, xd = 0, yd = 0;
-        grid_ideal(spec, i - 11, j - 11, xi, yi);
-        grid_drawn(spec, i - 11, j - 11, xd, yd);
+        grid_ideal(layout, i - 11, j - 11, xi, yi);
+        grid_drawn(layout, i - 11, j - 11, xd, yd);
         worst = std::max({worst, std::fabs(g.x_distortion[g.at(i, j)] - (xi - xd)),
                           std::fabs(g.y_distortion[g.at(i, j)] - (yi - yd))});
       }
@@ -139,17 +139,17 @@ class CalibrationMenu : public MacroGraphicsTest {
 };
 
 TEST_F(CalibrationMenu, GridIsFoundMeasuredFittedAndCorrected) {
-  GridImageSpec spec;
-  spec.distortion = smooth_distortion;
-  arrays(spec.size, grid_image(spec));
-  run(join(find_peaks(spec), {"FIT GRID PEAKS", "0.1", "SPATIAL CORRECTION", "65534.5", "40",
+  GridImageLayout layout;
+  layout.distortion = smooth_distortion;
+  arrays(layout.size, grid_image(layout));
+  run(join(find_peaks(layout), {"FIT GRID PEAKS", "0.1", "SPATIAL CORRECTION", "65534.5", "40",
                               "EXIT", "NO"}));
   ASSERT_EQ(status, ST_GOOD()) << output();
   const std::string out = output();
   EXPECT_NE(out.find("INFO: Number of grid peaks (X/Y) =     21    21 (     441)"),
             std::string::npos)
       << out;
-  EXPECT_LT(worst_distortion_error(spec), 0.05);
+  EXPECT_LT(worst_distortion_error(layout), 0.05);
   EXPECT_TRUE(KYT_CALIBRATION_STATE.spline_defined);
   EXPECT_TRUE(memory_.DEFINED);
   EXPECT_NEAR(KYT_CALIBRATION_STATE.spline.x_pixel_size, 100.0e-6f, 1e-9f);
@@ -158,7 +158,7 @@ TEST_F(CalibrationMenu, GridIsFoundMeasuredFittedAndCorrected) {
   int s = ST_GOOD();
   KYT_EXCHANGE(KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, data_, memory_, s);
   ASSERT_EQ(s, ST_GOOD());
-  GridImageSpec corrected = spec;
+  GridImageLayout corrected = layout;
   corrected.distortion = nullptr;
   console.clear();
   run(join(find_peaks(corrected), {"EXIT", "NO"}));
@@ -168,11 +168,11 @@ TEST_F(CalibrationMenu, GridIsFoundMeasuredFittedAndCorrected) {
 }
 
 TEST_F(CalibrationMenu, HoleMissingFromAnArmIsBridgedButLeavesTheCrossIncomplete) {
-  GridImageSpec spec;
-  spec.missing = {{3, 0}};
-  arrays(spec.size, grid_image(spec));
+  GridImageLayout layout;
+  layout.missing = {{3, 0}};
+  arrays(layout.size, grid_image(layout));
   KYT_CALIBRATION_STATE.peaks_found = true;
-  run(join(find_peaks(spec, false), {"EXIT", "NO"}));
+  run(join(find_peaks(layout, false), {"EXIT", "NO"}));
   ASSERT_EQ(status, ST_GOOD()) << output();
   const GridPeakArrays& g = KYT_CALIBRATION_STATE.peaks;
   // The right arm carried on past the gap to the edge of the grid.
@@ -286,16 +286,16 @@ TEST_F(CalibrationMenu, InverseTwiceRestoresTheDirectionAndThePeaks) {
 TEST_F(CalibrationMenu, NewSearchAfterAnInverseMeasuresFromDistortedToIdealAgain) {
   // The arrays were turned to ideal space, then a new search fills them
   // with measured holes and distortions towards the ideal grid.
-  GridImageSpec spec;
-  spec.size = 200;
-  spec.holes = 7;
-  spec.x_centre = 100.3;
-  spec.y_centre = 99.7;
-  spec.noise = 0.0;
-  arrays(spec.size, grid_image(spec));
+  GridImageLayout layout;
+  layout.size = 200;
+  layout.holes = 7;
+  layout.x_centre = 100.3;
+  layout.y_centre = 99.7;
+  layout.noise = 0.0;
+  arrays(layout.size, grid_image(layout));
   KYT_CALIBRATION_STATE.distorted_to_ideal = false;
-  run(join(find_peaks(spec, false),
-           {"100", "100", num(spec.rotation), "4", "4", "FIT GRID PEAKS", "0.1", "EXIT", "NO"}));
+  run(join(find_peaks(layout, false),
+           {"100", "100", num(layout.rotation), "4", "4", "FIT GRID PEAKS", "0.1", "EXIT", "NO"}));
   ASSERT_EQ(status, ST_GOOD()) << output();
   ASSERT_TRUE(KYT_CALIBRATION_STATE.spline_defined) << output();
   EXPECT_TRUE(KYT_CALIBRATION_STATE.distorted_to_ideal);
@@ -359,10 +359,10 @@ TEST_F(CalibrationMenu, IntensityCommandsWorkOnTheCurrentData) {
 // The look-up table built from the fitted spline corrects the grid image as
 // the spline correction does: the same total, the memory described alike.
 TEST_F(CalibrationMenu, LookUpTableFromTheFittedSplineCorrectsLikeTheSpline) {
-  GridImageSpec spec;
-  spec.distortion = smooth_distortion;
-  arrays(spec.size, grid_image(spec));
-  run(join(find_peaks(spec), {"FIT GRID PEAKS", "0.1", "SPATIAL CORRECTION", "65534.5", "40",
+  GridImageLayout layout;
+  layout.distortion = smooth_distortion;
+  arrays(layout.size, grid_image(layout));
+  run(join(find_peaks(layout), {"FIT GRID PEAKS", "0.1", "SPATIAL CORRECTION", "65534.5", "40",
                               "EXIT", "NO"}));
   ASSERT_EQ(status, ST_GOOD()) << output();
   const KytComArrays& a = KYT_COM_ARRAYS;

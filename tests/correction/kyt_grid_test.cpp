@@ -106,15 +106,15 @@ class GridSearch : public MacroGraphicsTest {
                         "Grid", "X", "Y", "Z", 600, spacing, xp, yp, peaks, status);
   }
   static constexpr int kSize = 200;
-  GridImageSpec spec = [] {
-    GridImageSpec s;
+  GridImageLayout layout = [] {
+    GridImageLayout s;
     s.size = kSize;
     s.holes = 7;
     s.x_centre = s.y_centre = 100.3;
     s.noise = 0.0;
     return s;
   }();
-  std::vector<float> image = grid_image(spec);
+  std::vector<float> image = grid_image(layout);
   std::vector<float> axis = std::vector<float>(kSize);
   GridPeakArrays peaks;
 };
@@ -163,7 +163,7 @@ TEST_F(GridSearch, SearchVectorsPointingBackAreAskedAgain) {
 // The tracking run directly on a noise-free image with the true starting
 // holes (pixel coordinates), S sub-pixels.
 struct Tracking {
-  GridImageSpec spec;
+  GridImageLayout layout;
   std::vector<float> image;
   int sub_pixels = 3;
   std::vector<float> pixel_template, sub_template;
@@ -171,25 +171,25 @@ struct Tracking {
   GridPeakArrays peaks;
   int left = 0, down = 0;
 
-  explicit Tracking(GridImageSpec s, int max_columns = 30) : spec(std::move(s)), image(grid_image(spec)) {
+  explicit Tracking(GridImageLayout s, int max_columns = 30) : layout(std::move(s)), image(grid_image(layout)) {
     peaks.max_columns = max_columns;
     peaks.max_rows = 30;
     peaks.reserve();
   }
   void run(float ratio, int& status) {
-    p = kyt_template_side(static_cast<float>(spec.width), 1);
-    q = kyt_template_side(static_cast<float>(spec.width), sub_pixels);
+    p = kyt_template_side(static_cast<float>(layout.width), 1);
+    q = kyt_template_side(static_cast<float>(layout.width), sub_pixels);
     pixel_template.assign(static_cast<std::size_t>(p) * p, 0.0f);
     sub_template.assign(static_cast<std::size_t>(q) * q, 0.0f);
-    KYT_CALTEMPLATE(p, p, p, p, static_cast<float>(spec.width), 1, pixel_template.data(), status);
-    KYT_CALTEMPLATE(q, q, q, q, static_cast<float>(spec.width), sub_pixels, sub_template.data(), status);
-    const GridSearchImage im{spec.size, spec.size, 1, 1, spec.size, spec.size, image.data(), p,
+    KYT_CALTEMPLATE(p, p, p, p, static_cast<float>(layout.width), 1, pixel_template.data(), status);
+    KYT_CALTEMPLATE(q, q, q, q, static_cast<float>(layout.width), sub_pixels, sub_template.data(), status);
+    const GridSearchImage im{layout.size, layout.size, 1, 1, layout.size, layout.size, image.data(), p,
                              pixel_template.data(), q, sub_pixels, sub_template.data(), 6, ratio};
     float x[3], y[3], value = 0.0f;
     const std::pair<int, int> start[3] = {{0, 0}, {1, 0}, {0, 1}};
     for (int k = 0; k < 3; ++k) {
       double dx = 0, dy = 0;
-      grid_drawn(spec, start[k].first, start[k].second, dx, dy);
+      grid_drawn(layout, start[k].first, start[k].second, dx, dy);
       x[k] = static_cast<float>(dx);
       y[k] = static_cast<float>(dy);
       bool found = false;
@@ -202,7 +202,7 @@ struct Tracking {
 
 TEST(GridTracking, GridWiderThanTheArraysStopsAfterTheCross) {
   ConsoleCapture console;
-  GridImageSpec s;
+  GridImageLayout s;
   s.size = 300;
   s.holes = 11;
   s.x_centre = s.y_centre = 150.3;
@@ -219,7 +219,7 @@ TEST(GridTracking, CorrelationExactlyAtTheRatioIsRejected) {
   // Identical holes on whole-pixel steps: every correlation equals the
   // reference, so the ratio is exactly 1.
   ConsoleCapture console;
-  GridImageSpec s;
+  GridImageLayout s;
   s.size = 200;
   s.holes = 5;
   s.spacing = 20.0;
@@ -243,7 +243,7 @@ TEST(GridTracking, CorrelationExactlyAtTheRatioIsRejected) {
 
 TEST(GridTracking, ReIndexingPutsTheLowestLeftHoleFirstInDataCoordinates) {
   ConsoleCapture console;
-  GridImageSpec s;
+  GridImageLayout s;
   s.size = 200;
   s.holes = 5;
   s.spacing = 20.0;
