@@ -125,3 +125,20 @@ void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescrip
   std::swap(current.Y_PIXEL_SIZE, memory.Y_PIXEL_SIZE);
   std::swap(current.DEFINED, memory.DEFINED);
 }
+
+bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    int& status, std::string_view position) {
+  int code = 0;
+  if (xmaxdat < 1) {
+    code = 1;
+  } else if (ymaxdat < 1) {
+    code = 2;
+  } else if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm) {
+    code = 5;
+  } else if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm) {
+    code = 6;
+  }
+  if (code == 0) return false;
+  st_set(status, kKytBase + code, position);
+  return true;
+}

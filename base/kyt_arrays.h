@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The version of the program, shown in the banners and the trailer.
 inline constexpr const char* kKytroVersion = "V12.043";
@@ -151,3 +152,10 @@ void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescrip
 // The shared-memory reservation: shared memory is not available, so it
 // reports that and ends the program (exit status 2: it could not start).
 [[noreturn]] void KYT_SHAREDARRAYSC();
+
+// Checks XMAXDAT, YMAXDAT and the region as the application does: status
+// 110000 + 1 (XMAXDAT below 1), 2 (YMAXDAT below 1), 5 (X limits outside
+// 1..XMAXDAT or reversed), 6 (Y limits likewise).  On a fault sets STATUS,
+// records POSITION and returns true.
+bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                    int& status, std::string_view position);

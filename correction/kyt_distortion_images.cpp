@@ -8,6 +8,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "ma.h"
 
 KytDistortionImagesState KYT_DISTORTION_IMAGES_STATE;
@@ -16,18 +17,6 @@ namespace {
 
 const std::vector<std::string> kWhichHelp{
     "Enter \"YES\" for X-distortion, \"NO\" for Y-distortion "};
-
-// Codes 1, 2, 5, 6 of the region checks.
-bool bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                const char* pos, int& status) {
-  int code = 0;
-  if (xmaxdat < 1) code = 1;
-  else if (ymaxdat < 1) code = 2;
-  else if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm) code = 5;
-  else if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm) code = 6;
-  if (code != 0) st_set(status, kKytBase + code, pos);
-  return code != 0;
-}
 
 bool bad_grid(int max_columns, int max_rows, const char* pos, int& status) {
   if (max_columns < 1) st_set(status, kKytBase + 1, pos);
@@ -53,7 +42,7 @@ void KYT_CAL2_DISTORTION(bool /*unused*/, int xstrelm, int ystrelm, int xendelm,
                          float* out, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CAL2_DISTORTION V0.3 ";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   float time0 = 0.0f, cpu0 = 0.0f;
   IO_TIMES(time0, cpu0, status);
   std::vector<float> x_work(4 * static_cast<std::size_t>(std::max(x1, 1)));
@@ -84,7 +73,7 @@ void KYT_CAL_DISTORTION(bool unused, float x_start, float y_start, float x_end, 
                         std::string& mtitle, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CAL_DISTORTION V0.4 ";
   if (status != kStatusGood) return;
-  if (bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   bool& x = KYT_DISTORTION_IMAGES_STATE.calculate_x;
   IO_INPL(true, 0, 1, true, "CALCULATE X-DISTORTION", 1, kWhichHelp, 1,
           {"Value must be within given range"}, x, status);

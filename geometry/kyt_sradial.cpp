@@ -11,6 +11,7 @@
 #include "internal/kyt_radial_profile.h"
 #include "internal/kyt_rebin_lines.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_services.h"
 #include "ma.h"
 
@@ -25,18 +26,6 @@ std::string fixed(double v, int width, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%*.*f", width, decimals, v);
   return text;
-}
-
-// Codes 1, 2, 5, 6 of both routines.
-bool bad_arguments(int xmaxdat, int ymaxdat, int nmax, int xstrelm, int ystrelm, int xendelm,
-                   int yendelm, const char* pos, int& status) {
-  int code = 0;
-  if (xmaxdat < 1 || nmax < 1) code = 1;
-  else if (ymaxdat < 1) code = 2;
-  else if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat) code = 5;
-  else if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat) code = 6;
-  if (code != 0) st_set(status, kKytBase + code, pos);
-  return code != 0;
 }
 
 // One distortion spline as read from its file.
@@ -64,8 +53,8 @@ void KYT_SRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                  float* work, int& status) {
   constexpr const char* kPos = "Subroutine KYT_SRADIAL V0.7";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_arguments(xmaxdat, ymaxdat, nmax, xstrelm, ystrelm, xendelm, yendelm, kPos, status))
-    return;
+  if (nmax < 1) return st_set(status, kKytBase + 1, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (KYT_SERVICES.in_spatial == nullptr) return st_set(status, kKytServiceMissing, kPos);
   num_filled = 0;
 
@@ -156,8 +145,8 @@ void KYT_CORR2_RADIAL(int xs, int ys, int xe, int ye, float spline_x_pixel_size,
                       float* work, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CORR2_RADIAL V0.8";
   if (st_bad_entry(status, kPos)) return;
-  if (bad_arguments(xmaxdat, ymaxdat, nmax, xstrelm, ystrelm, xendelm, yendelm, kPos, status))
-    return;
+  if (nmax < 1) return st_set(status, kKytBase + 1, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (xs < xstrelm || xs > xe || xe > xendelm) return st_set(status, kKytBase + 5, kPos);
   if (ys < ystrelm || ys > ye || ye > yendelm) return st_set(status, kKytBase + 6, kPos);
   if (block_rows < 2) return st_set(status, kKytBase + 5, kPos);

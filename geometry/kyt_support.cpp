@@ -10,23 +10,6 @@
 #include "io.h"
 #include "ov.h"
 
-bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    int& status, std::string_view position) {
-  int code = 0;
-  if (xmaxdat < 1) {
-    code = 1;
-  } else if (ymaxdat < 1) {
-    code = 2;
-  } else if (xstrelm < 1 || xendelm > xmaxdat || xendelm < xstrelm) {
-    code = 5;
-  } else if (ystrelm < 1 || yendelm > ymaxdat || yendelm < ystrelm) {
-    code = 6;
-  }
-  if (code == 0) return false;
-  st_set(status, kKytBase + code, position);
-  return true;
-}
-
 void kyt_fit_residuals(int output_level, const ModelFunction& model_function, int m,
                        int max_calls, int n, const bool* fixed, const float* scales,
                        float* parameters, int& result, int& calls, float& sum_squares,

@@ -1,19 +1,14 @@
-// Small helpers shared by the geometry routines: the application's region
-// check, a safe truncation to int and the folding of angles.
+// Small helpers shared by the geometry routines: a safe truncation to int
+// and the folding of angles (the application's region check,
+// kyt_bad_region, is in kyt_arrays.h).
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "kyt_arrays.h"
 #include "ma_modelfit.h"
-
-// Checks XMAXDAT, YMAXDAT and the region as the application does: status
-// 110000 + 1 (XMAXDAT below 1), 2 (YMAXDAT below 1), 5 (X limits outside
-// 1..XMAXDAT or reversed), 6 (Y limits likewise).  On a fault sets STATUS,
-// records POSITION and returns true.
-bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                    int& status, std::string_view position);
 
 // Fits the N parameters of MODEL_FUNCTION whose "model" is the M residuals
 // of M coordinates (no data array: element i of the region 1..M is the
