@@ -1,29 +1,33 @@
 // Cake and scan re-binning through a kept pixel-to-bin map.
 //
-// The map is in pixel order, cut into segments: segment (j, b) holds, in
-// pixel order, the pixels of row block b that reach azimuth bin j.  A
-// pixel's record is a 16-bit header and the weights of F consecutive radial
-// bins, F fixed for the map (1 to 4, chosen from the pixels' usual
-// spread over radial bins; a pixel reaching more bins has several records,
-// the last padded with a mark that adds nothing, not even 0 x a value
-// that is not finite).  A weight is the fraction fr x fa of
-// the bin divided by the pixel's polarisation factor, so that a further
-// image reads each pixel value once per azimuth bin and multiplies.  The
-// headers and the weights are kept apart, each stream in segment order.  A
-// header has bit 0 set, the step from the segment's previous source element
-// in bits 1-7 and the step of the first radial bin in bits 8-15 (signed).
-// A header of 0 has the source element and the first radial bin (counted
-// from 0) in two words before its weights: the first record of every
-// segment takes this form, and so does any record whose steps do not fit.
+// The azimuth bins are taken in bands of T neighbouring bins (T fixed for
+// the map, 1 to 8) and the rows of the region in blocks.  The map is cut
+// into segments: segment (g, b) holds, in pixel order, the records of the
+// pixels of row block b that reach azimuth band g, so that a pass over a
+// band reads the image row by row.  A record is a 16-bit header and the
+// weights of F consecutive radial bins of one azimuth bin of the band, F
+// fixed for the map (1 to 4, chosen from the pixels' usual spread over
+// radial bins; a pixel reaching more bins has several records, the last
+// padded with a mark that adds nothing, not even 0 x a value that is not
+// finite).  A weight is the fraction fr x fa of the bin divided by the
+// pixel's polarisation factor, so that a further image reads each pixel
+// value once per azimuth bin and multiplies.  The headers and the weights
+// are kept apart, each stream in segment order.  A header has bit 0 set,
+// then the step from the segment's previous source element and the azimuth
+// bin within the band (its field 3 bits wide when T > 1, else none) in bits
+// 1-7, and the step of the first radial bin in bits 8-15 (signed).  A
+// header of 0 has the source element, and the first radial bin (counted
+// from 0) with the azimuth bin within the band in its top 3 bits, in two
+// words before its weights: the first record of every segment takes this
+// form, and so does any record whose steps do not fit.
 //
 // A pass over an image scatters value x weight into double-precision sums
-// of the azimuth rows.  The tasks are groups of neighbouring azimuth bins;
-// when there are too few azimuth bins to keep the threads busy, each bin is
-// cut into groups of row blocks instead, whose partial sums are then added
-// in group order.  Neither
-// the segments nor the order of the additions depend on the number of
-// threads, so neither does the result.  The summed fractions of each bin
-// are kept with the map.
+// of the azimuth rows.  The tasks are the bands; when there are too few
+// azimuth bins to keep the threads busy, T is 1 and each bin is cut into
+// groups of row blocks instead, whose partial sums are then added in group
+// order.  Neither the segments nor the order of the additions depend on the
+// number of threads, so neither does the result.  The summed fractions of
+// each bin are kept with the map.
 #include "kyt_cake.h"
 
 #include <algorithm>
@@ -94,14 +98,18 @@ struct MapKey {
 constexpr int kBlocks = 64;
 // Tasks wanted in a pass (azimuth bins times groups of row blocks).
 constexpr int kTasks = 64;
-// Sums of the azimuth bins that a pass takes together (doubles).
-constexpr std::size_t kTogetherSums = 16384;
+// Sums of the azimuth bins of a band (doubles), and the most bins of a band.
+constexpr std::size_t kBandSums = 16384;
+constexpr int kWidestBand = 8;
 // Largest partial sums of the groups (doubles).
 constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
-// Fields of a record header.
-constexpr std::uint32_t kLargestStep = 0x7F;
+// Fields of a record header, and of the bin word of a header of 0.
+constexpr int kStepAndBandBits = 7;
+constexpr int kBandBits = 3;
 constexpr std::int32_t kSmallestBinStep = -128, kLargestBinStep = 127;
+constexpr int kBinBits = 28;
+constexpr std::uint32_t kBinField = (1u << kBinBits) - 1;
 // The most weights of a record.
 constexpr int kWidest = 4;
 // The padding of a record: -0.0, which no weight is (a weight of 0 is kept
@@ -120,17 +128,21 @@ struct CakeMap {
   MapKey key;
   int nr = 0, na = 0;
   int width = 1;                     // weights per record
+  int band = 1;                      // azimuth bins per band
+  int band_bits = 0;                 // width of a header's field of the bin within the band
+  std::size_t ahead = 0;             // elements from a record to the image row read ahead
   std::size_t stride = 0;            // sums per azimuth bin: NR and the padding of the last record
   int blocks = 1;                    // row blocks, each with its own segments
-  int groups = 1;                    // groups of row blocks per azimuth bin in a pass
+  int bands = 1;                     // azimuth bands
+  int groups = 1;                    // groups of row blocks per band in a pass (1 when T > 1)
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
-  std::vector<Offsets> start;        // segment (j, b) at start[j blocks + b]; one more at the end
+  std::vector<Offsets> start;        // segment (g, b) at start[g blocks + b]; one more at the end
   std::vector<std::uint16_t> heads;  // the records' headers
   std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
   std::vector<double> partials;      // the groups' sums (when more than one group)
-  std::vector<double> rows;          // the sums of a task's azimuth bins, per thread
+  std::vector<double> rows;          // the sums of a band's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
 
   std::size_t bytes() const {
@@ -142,54 +154,103 @@ struct CakeMap {
 CakeMap g_cake_map;  // the kept map (the program is single-threaded)
 bool g_map_built = false;
 
+// The weight at P.
+inline float weight(const std::uint32_t* p) {
+  float w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 // Adds SOURCE's values times the weights of the records from BEGIN to END,
-// of F weights each, to the radial sums SUMS of one azimuth bin.  The sums
-// are added one by one: a record's bins overlap the next record's at an
+// of F weights each, to the radial sums SUMS of a band's azimuth bins, ROW
+// apart; BAND_BITS is the width of the headers' band field.  The sums are
+// added one by one: a record's bins overlap the next record's at an
 // offset, and two sums stored as one vector would have to wait to be read
-// back singly, which costs more than the vector saves.
-template <int F>
+// back singly, which costs more than the vector saves.  CHECKED leaves the
+// padding out, for images with values that are not finite.  BAND_BITS is
+// the width of the headers' band field (0 or kBandBits).
+template <int F, bool Checked, int BandBits>
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-slp-vectorize")))
 #endif
-void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums,
+             std::size_t row) {
   const std::uint16_t* h = map.heads.data() + begin.head;
   const std::uint16_t* const stop = map.heads.data() + end.head;
   const std::uint32_t* p = map.words.data() + begin.word;
-  std::uint32_t element = 0;
+  constexpr int step_bits = kStepAndBandBits - BandBits;
+  constexpr std::uint32_t step_field = (1u << step_bits) - 1;
+  constexpr std::uint32_t band_field = (1u << BandBits) - 1;
+  const std::size_t ahead = map.ahead;
+  std::uint32_t element = 0, within = 0;
   std::int32_t bin = 0;
   while (h < stop) {
     const std::uint32_t header = *h++;
     if (header == 0) {
       element = p[0];
-      bin = static_cast<std::int32_t>(p[1]);
+      bin = static_cast<std::int32_t>(p[1] & kBinField);
+      within = p[1] >> kBinBits;
       p += 2;
     } else {
-      element += (header >> 1) & kLargestStep;
+      element += (header >> 1) & step_field;
+      within = (header >> (1 + step_bits)) & band_field;
       bin += static_cast<std::int8_t>(header >> 8);
     }
+    // The rows below are read ahead: a band's records leave each image row
+    // for the next after a few pixels, which the processor does not foresee.
+    __builtin_prefetch(source + element + ahead);
     const double value = source[element];
-    double* s = sums + bin;
-    if (std::isfinite(value)) [[likely]] {
-      for (int i = 0; i < F; ++i) s[i] += value * std::bit_cast<float>(p[i]);
-    } else {
-      for (int i = 0; i < F; ++i)
-        if (p[i] != kPadding) s[i] += value * std::bit_cast<float>(p[i]);
+    double* s = sums + within * row + static_cast<std::size_t>(bin);
+    if constexpr (Checked) {
+      if (!std::isfinite(value)) {
+        for (int i = 0; i < F; ++i)
+          if (p[i] != kPadding) s[i] += value * weight(p + i);
+        p += F;
+        continue;
+      }
     }
+    for (int i = 0; i < F; ++i) s[i] += value * weight(p + i);
     p += F;
   }
 }
 
-void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums) {
+template <bool Checked, int BandBits>
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums,
+             std::size_t row) {
   switch (map.width) {
     case 1:
-      return scatter<1>(map, begin, end, source, sums);
+      return scatter<1, Checked, BandBits>(map, begin, end, source, sums, row);
     case 2:
-      return scatter<2>(map, begin, end, source, sums);
+      return scatter<2, Checked, BandBits>(map, begin, end, source, sums, row);
     case 3:
-      return scatter<3>(map, begin, end, source, sums);
+      return scatter<3, Checked, BandBits>(map, begin, end, source, sums, row);
     default:
-      return scatter<kWidest>(map, begin, end, source, sums);
+      return scatter<kWidest, Checked, BandBits>(map, begin, end, source, sums, row);
   }
+}
+
+template <bool Checked>
+void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums,
+             std::size_t row) {
+  if (map.band_bits == 0) return scatter<Checked, 0>(map, begin, end, source, sums, row);
+  return scatter<Checked, kBandBits>(map, begin, end, source, sums, row);
+}
+
+// Adds the segments FIRST to LAST (indices of MAP.start) into the COUNT
+// rows of SUMS, cleared first.  The padding is not left out at first: if a
+// sum then is not finite, the image has values that are not finite, and
+// the segments are added again leaving it out.
+void add_segments(const CakeMap& map, std::size_t first, std::size_t last, int count,
+                  const float* source, double* sums) {
+  const std::size_t row = map.stride;
+  const std::size_t n = row * static_cast<std::size_t>(count);
+  std::fill(sums, sums + n, 0.0);
+  scatter<false>(map, map.start[first], map.start[last], source, sums, row);
+  bool finite = true;
+  for (std::size_t k = 0; k < n; ++k) finite &= std::isfinite(sums[k]);
+  if (finite) return;
+  std::fill(sums, sums + n, 0.0);
+  scatter<true>(map, map.start[first], map.start[last], source, sums, row);
 }
 
 // One pass over the map with SOURCE (elements counted from the region's
@@ -197,47 +258,27 @@ void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source
 // with its NR sums.
 template <typename Finish>
 void pass(CakeMap& map, const float* source, Finish&& finish) {
-  const int na = map.na, blocks = map.blocks, groups = map.groups;
+  const int na = map.na, blocks = map.blocks, groups = map.groups, band = map.band;
   const std::size_t row = map.stride;
-  const Offsets* start = map.start.data();
-  const auto segments = [&](int j, int group, Offsets& begin, Offsets& end) {
-    const std::size_t first =
-        static_cast<std::size_t>(j) * blocks + static_cast<std::size_t>(blocks) * group / groups;
-    const std::size_t last = static_cast<std::size_t>(j) * blocks +
-                             static_cast<std::size_t>(blocks) * (group + 1) / groups;
-    begin = start[first];
-    end = start[last];
-  };
   const bool parallel = map.heads.size() > 4096;
   if (groups == 1) {
-    // Neighbouring azimuth bins go together, taking their segments row
-    // block by row block, so that the image rows they share are read while
-    // they are at hand (each bin's sums still take its segments in order).
-    const int together = static_cast<int>(
-        std::clamp<std::size_t>(kTogetherSums / std::max<std::size_t>(row, 1), 1, 8));
     int threads = 1;
 #ifdef _OPENMP
     threads = omp_get_max_threads();
 #endif
-    // The threads' rows of sums (allocated only when there are more threads).
-    const std::size_t rows =
-        row * static_cast<std::size_t>(together) * static_cast<std::size_t>(threads);
-    if (map.rows.size() < rows) map.rows.resize(rows);
-    const int tasks = (na + together - 1) / together;
+    const std::size_t own = row * static_cast<std::size_t>(band);
+    if (map.rows.size() < own * static_cast<std::size_t>(threads))
+      map.rows.resize(own * static_cast<std::size_t>(threads));
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (int task = 0; task < tasks; ++task) {
+    for (int g = 0; g < map.bands; ++g) {
       int thread = 0;
 #ifdef _OPENMP
       thread = omp_get_thread_num();
 #endif
-      const int first = task * together, count = std::min(together, na - first);
-      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * row * together;
-      std::fill(sums, sums + row * static_cast<std::size_t>(count), 0.0);
-      for (int b = 0; b < blocks; ++b)
-        for (int i = 0; i < count; ++i) {
-          const std::size_t segment = static_cast<std::size_t>(first + i) * blocks + b;
-          scatter(map, start[segment], start[segment + 1], source, sums + row * i);
-        }
+      const int first = g * band, count = std::min(band, na - first);
+      double* sums = map.rows.data() + static_cast<std::size_t>(thread) * own;
+      const std::size_t segment = static_cast<std::size_t>(g) * blocks;
+      add_segments(map, segment, segment + blocks, count, source, sums);
       for (int i = 0; i < count; ++i) finish(first + i, static_cast<const double*>(sums + row * i));
     }
     return;
@@ -247,11 +288,11 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
   for (int task = 0; task < tasks; ++task) {
     const int j = task / groups, group = task % groups;
-    double* sums = map.partials.data() + group * plane + j * row;
-    std::fill(sums, sums + row, 0.0);
-    Offsets begin, end;
-    segments(j, group, begin, end);
-    scatter(map, begin, end, source, sums);
+    const std::size_t first = static_cast<std::size_t>(j) * blocks +
+                              static_cast<std::size_t>(blocks) * group / groups;
+    const std::size_t last = static_cast<std::size_t>(j) * blocks +
+                             static_cast<std::size_t>(blocks) * (group + 1) / groups;
+    add_segments(map, first, last, 1, source, map.partials.data() + group * plane + j * row);
   }
   double* total = map.partials.data();
   const auto bins = static_cast<std::int64_t>(plane);
@@ -345,18 +386,21 @@ struct Segment {
   std::int32_t bin = 0;
 
   // Starts the record of SOURCE whose weights begin at radial bin FIRST
-  // (from 0); the weights are pushed after it.
-  void record(std::uint32_t source, std::int32_t first) {
+  // (from 0) of the band's azimuth bin WITHIN, the band field BAND_BITS
+  // wide; the weights are pushed after it.
+  void record(std::uint32_t source, std::int32_t first, std::uint32_t within, int band_bits) {
+    const int step_bits = kStepAndBandBits - band_bits;
     const std::int64_t step = static_cast<std::int64_t>(source) - element;
     const std::int32_t bin_step = first - bin;
-    if (element != kNoSource && step >= 0 && step <= kLargestStep && bin_step >= kSmallestBinStep &&
-        bin_step <= kLargestBinStep) {
-      heads.push_back(
-          static_cast<std::uint16_t>(1u | static_cast<std::uint32_t>(step) << 1 |
-                                     (static_cast<std::uint32_t>(bin_step) & 0xFFu) << 8));
+    if (element != kNoSource && step >= 0 && step < (std::int64_t{1} << step_bits) &&
+        bin_step >= kSmallestBinStep && bin_step <= kLargestBinStep) {
+      heads.push_back(static_cast<std::uint16_t>(
+          1u | static_cast<std::uint32_t>(step) << 1 | within << (1 + step_bits) |
+          (static_cast<std::uint32_t>(bin_step) & 0xFFu) << 8));
     } else {
       heads.push_back(0);
-      words.insert(words.end(), {source, static_cast<std::uint32_t>(first)});
+      words.insert(words.end(),
+                   {source, static_cast<std::uint32_t>(first) | within << kBinBits});
     }
     element = source;
     bin = first;
@@ -409,9 +453,25 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.nr = nr;
   map.na = na;
   map.blocks = blocks;
+  map.ahead = static_cast<std::size_t>(xmaxdat) * 4;
   const int width = record_width(g, xstrelm, ystrelm, xendelm, yendelm);
   map.width = width;
   map.stride = static_cast<std::size_t>(nr) + static_cast<std::size_t>(width - 1);
+
+  // Passes: enough tasks for the threads, the partial sums kept small; with
+  // azimuth bins enough, bands of neighbouring bins.
+  const std::size_t plane = map.stride * static_cast<std::size_t>(na);
+  int groups = std::clamp((kTasks + na - 1) / std::max(na, 1), 1, blocks);
+  while (groups > 1 && plane * static_cast<std::size_t>(groups) > kLargestPartials) --groups;
+  map.groups = groups;
+  const int band =
+      groups > 1 ? 1
+                 : static_cast<int>(std::clamp<std::size_t>(
+                       kBandSums / std::max<std::size_t>(map.stride, 1), 1, kWidestBand));
+  map.band = band;
+  map.band_bits = band > 1 ? kBandBits : 0;
+  map.bands = (na + band - 1) / band;
+  const int bands = map.bands, band_bits = map.band_bits;
   std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(blocks));
   std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
   std::vector<char> failed(static_cast<std::size_t>(blocks), 0);
@@ -425,7 +485,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
         ystrelm + static_cast<int>(static_cast<std::int64_t>(rows) * (t + 1) / blocks) - 1;
     Footprint fp;
     try {
-      own.resize(static_cast<std::size_t>(na));
+      own.resize(static_cast<std::size_t>(bands));
       for (int y = first; y <= last; ++y)
         for (int x = xstrelm; x <= xendelm; ++x) {
           if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
@@ -439,9 +499,10 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
           factors[source] = fp.factor;
           for (int j = jf; j <= jl; ++j) {
             const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
-            Segment& s = own[static_cast<std::size_t>(j - 1)];
+            Segment& s = own[static_cast<std::size_t>((j - 1) / band)];
+            const auto within = static_cast<std::uint32_t>((j - 1) % band);
             for (int k = kf; k <= kl; ++k) {
-              if ((k - kf) % width == 0) s.record(source, k - 1);
+              if ((k - kf) % width == 0) s.record(source, k - 1, within, band_bits);
               const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
               const float weight = fr * fa / fp.factor;
               s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
@@ -456,12 +517,12 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   }
   if (std::find(failed.begin(), failed.end(), 1) != failed.end()) throw std::bad_alloc();
 
-  map.start.assign(static_cast<std::size_t>(na) * blocks + 1, Offsets{});
+  map.start.assign(static_cast<std::size_t>(bands) * blocks + 1, Offsets{});
   const auto segment = [&](int t, int j) -> Segment& {
     return segments[static_cast<std::size_t>(t)][static_cast<std::size_t>(j)];
   };
   const auto place = [blocks](int j, int t) { return static_cast<std::size_t>(j) * blocks + t; };
-  for (int j = 0; j < na; ++j)
+  for (int j = 0; j < bands; ++j)
     for (int t = 0; t < blocks; ++t) {
       const Offsets& here = map.start[place(j, t)];
       map.start[place(j, t) + 1] = {here.head + segment(t, j).heads.size(),
@@ -471,7 +532,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.words.resize(map.start.back().word);
 #pragma omp parallel for schedule(dynamic, 1)
   for (int t = 0; t < blocks; ++t)
-    for (int j = 0; j < na; ++j) {
+    for (int j = 0; j < bands; ++j) {
       Segment& from = segment(t, j);
       const Offsets& to = map.start[place(j, t)];
       std::copy(from.heads.begin(), from.heads.end(),
@@ -483,11 +544,6 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
   map.minimum_factor = 1.7e38f;
   for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);
 
-  // Passes: enough tasks for the threads, the partial sums kept small.
-  const std::size_t plane = map.stride * static_cast<std::size_t>(na);
-  int groups = std::clamp((kTasks + na - 1) / std::max(na, 1), 1, blocks);
-  while (groups > 1 && plane * static_cast<std::size_t>(groups) > kLargestPartials) --groups;
-  map.groups = groups;
   map.partials.assign(groups > 1 ? plane * static_cast<std::size_t>(groups) : 0, 0.0);
   map.rows.clear();
 

@@ -153,6 +153,11 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
       {"radial bins narrower than a pixel", 0, 60, 3, -2.0f, 2.0f, 0.0f, 0.0004f, 0.0f, 0.0f, false,
        true, true, 0},
       {"zero-width azimuths", 1, 10, 4, 1.0f, 1.0f, 0.0f, 0.002f, 0.0f, 0.0f, false, false, false, 0},
+      // Enough azimuth bins that the pass takes them in bands, the last one short.
+      {"polarised cake of 70 azimuths, masked", 1, 20, 70, -3.1415925f, 3.1415925f, 0.0f, 0.0028f,
+       0.3f, 0.05f, false, true, true, 1},
+      {"radial cake of 96 azimuths", 0, 40, 96, -3.0f, 3.0f, 0.0003f, 0.0026f, 0.0f, 0.0f, false,
+       false, false, 0},
   };
   ConsoleCapture console;
   for (const BitCase& bc : cases) {
@@ -218,10 +223,15 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
 // reaches, as in the per-pixel loop: every other bin keeps its sum.
 TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
   ConsoleCapture console;
-  for (int na : {1, 6}) {
+  for (int na : {1, 6, 72}) {
     for (int nr : {9, 17, 25}) {  // bins from 1.5 to 0.5 of a pixel's disc
       SCOPED_TRACE("azimuth bins " + std::to_string(na) + ", radial " + std::to_string(nr));
       Cake c;
+      if (na > c.ny) {  // more azimuth bins than rows: the arrays take more rows
+        c.ny = c.ye = na;
+        c.data.assign(static_cast<std::size_t>(c.nx) * c.ny, 50.0f);
+        c.mask.assign(c.data.size(), 0);
+      }
       c.na = na;
       c.start = na == 1 ? 0.0f : -3.0f;
       c.end = na == 1 ? 360.0f : 3.0f;
@@ -235,7 +245,7 @@ TEST(KytCal2Cake, ANonFiniteValueReachesOnlyItsOwnBins) {
       int spoilt = 0;
       for (float v : reference.out) spoilt += std::isfinite(v) ? 0 : 1;
       EXPECT_GT(spoilt, 1);
-      EXPECT_LT(spoilt, 2 * 4 * 2);
+      EXPECT_LT(spoilt, 2 * 4 * (na == 72 ? 4 : 2));
     }
   }
 }
