@@ -1,7 +1,7 @@
 // Cake and scan re-binning through a kept pixel-to-bin map.
 //
 // The azimuth bins are taken in bands of T neighbouring bins (T fixed for
-// the map, 1 to 8) and the rows of the region in blocks.  The map is cut
+// the map, 1 to 4) and the rows of the region in blocks.  The map is cut
 // into segments: segment (g, b) holds, in pixel order, the records of the
 // pixels of row block b that reach azimuth band g, so that a pass over a
 // band reads the image row by row.  A record is a 16-bit header and the
@@ -14,10 +14,10 @@
 // value once per azimuth bin and multiplies.  The headers and the weights
 // are kept apart, each stream in segment order.  A header has bit 0 set,
 // then the step from the segment's previous source element and the azimuth
-// bin within the band (its field 3 bits wide when T > 1, else none) in bits
+// bin within the band (its field 2 bits wide when T > 1, else none) in bits
 // 1-7, and the step of the first radial bin in bits 8-15 (signed).  A
 // header of 0 has the source element, and the first radial bin (counted
-// from 0) with the azimuth bin within the band in its top 3 bits, in two
+// from 0) with the azimuth bin within the band in its top 4 bits, in two
 // words before its weights: the first record of every segment takes this
 // form, and so does any record whose steps do not fit.
 //
@@ -100,13 +100,14 @@ constexpr int kBlocks = 64;
 constexpr int kTasks = 64;
 // Sums of the azimuth bins of a band (doubles), and the most bins of a band.
 constexpr std::size_t kBandSums = 16384;
-constexpr int kWidestBand = 8;
+constexpr int kWidestBand = 4;
 // Largest partial sums of the groups (doubles).
 constexpr std::size_t kLargestPartials = std::size_t{1} << 21;
 
 // Fields of a record header, and of the bin word of a header of 0.
 constexpr int kStepAndBandBits = 7;
-constexpr int kBandBits = 3;
+constexpr int kBandBits = 2;
+static_assert(kWidestBand <= 1 << kBandBits);
 constexpr std::int32_t kSmallestBinStep = -128, kLargestBinStep = 127;
 constexpr int kBinBits = 28;
 constexpr std::uint32_t kBinField = (1u << kBinBits) - 1;
@@ -134,6 +135,7 @@ struct CakeMap {
   std::size_t stride = 0;            // sums per azimuth bin: NR and the padding of the last record
   int blocks = 1;                    // row blocks, each with its own segments
   int bands = 1;                     // azimuth bands
+  std::vector<int> order;            // the bands, largest first (the order a pass takes them in)
   int groups = 1;                    // groups of row blocks per band in a pass (1 when T > 1)
   std::vector<std::uint8_t> mask;    // the mask bytes of the region, row by row
   std::vector<Offsets> start;        // segment (g, b) at start[g blocks + b]; one more at the end
@@ -270,7 +272,8 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
     if (map.rows.size() < own * static_cast<std::size_t>(threads))
       map.rows.resize(own * static_cast<std::size_t>(threads));
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
-    for (int g = 0; g < map.bands; ++g) {
+    for (int task = 0; task < map.bands; ++task) {
+      const int g = map.order[static_cast<std::size_t>(task)];
       int thread = 0;
 #ifdef _OPENMP
       thread = omp_get_thread_num();
@@ -541,6 +544,14 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
                 map.words.begin() + static_cast<std::ptrdiff_t>(to.word));
       from = Segment{};
     }
+  // The largest bands first, so that the threads finish together.
+  map.order.resize(static_cast<std::size_t>(bands));
+  for (int j = 0; j < bands; ++j) map.order[static_cast<std::size_t>(j)] = j;
+  const auto records = [&](int j) {
+    return map.start[place(j + 1, 0)].head - map.start[place(j, 0)].head;
+  };
+  std::stable_sort(map.order.begin(), map.order.end(),
+                   [&records](int a, int b) { return records(a) > records(b); });
   map.minimum_factor = 1.7e38f;
   for (float m : block_minimum) map.minimum_factor = std::min(m, map.minimum_factor);
 
