@@ -30,7 +30,7 @@ void entry_head(bool big, std::uint8_t* p, int tag, int type, std::uint32_t coun
 
 // The nearest whole number (halves away from zero) to (V - LO) * TOP /
 // RANGE, held to 0..TOP; NaN gives 0.  Found without a library call, in the
-// form scale_row repeats two values at a time: below TOP (at most 65535)
+// form exact_row repeats two values at a time: below TOP (at most 65535)
 // the quotient's fraction is exact.
 inline std::uint32_t scaled(float v, double lo, double top, double range) {
   const double q = (static_cast<double>(v) - lo) * top / range;
@@ -39,31 +39,139 @@ inline std::uint32_t scaled(float v, double lo, double top, double range) {
   return static_cast<std::uint32_t>(t + (held - t >= 0.5 ? 1 : 0));
 }
 
-// SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
-// in the machine's order, two at a time.
 template <typename Out>
-void scale_row(const float* in, std::uint32_t n, double lo, double top, double range,
+void store_value(std::uint8_t* out, std::uint32_t i, std::uint32_t value) {
+  const auto v = static_cast<Out>(value);
+  std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
+}
+
+// Lanes of the row loops, and the 8- or 16-bit values of eight of them.
+using Reals2 = float __attribute__((vector_size(8)));
+using Reals4 = float __attribute__((vector_size(16)));
+using Doubles = double __attribute__((vector_size(16)));
+using Ints2 = std::int32_t __attribute__((vector_size(8)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// The low 8 or 16 bits of the 32-bit lanes A and B (each value at most
+// TOP), stored as eight OUT values at P.
+template <typename Out>
+inline void store_eight(std::uint8_t* p, Ints4 a, Ints4 b) {
+  if constexpr (sizeof(Out) == 2) {
+    Words8 wa, wb;
+    std::memcpy(&wa, &a, sizeof wa);
+    std::memcpy(&wb, &b, sizeof wb);
+    const Words8 w = __builtin_shufflevector(wa, wb, 0, 2, 4, 6, 8, 10, 12, 14);
+    std::memcpy(p, &w, sizeof w);
+  } else {
+    Bytes16 ba, bb;
+    std::memcpy(&ba, &a, sizeof ba);
+    std::memcpy(&bb, &b, sizeof bb);
+    const Bytes16 w = __builtin_shufflevector(ba, bb, 0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12,
+                                              16, 20, 24, 28);
+    std::memcpy(p, &w, 8);
+  }
+}
+
+// SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
+// in the machine's order, two at a time, each with its division.
+template <typename Out>
+void exact_row(const float* in, std::uint32_t n, double lo, double top, double range,
                std::uint8_t* out) {
-  const auto store = [&](std::uint32_t i, std::uint32_t value) {
-    const auto v = static_cast<Out>(value);
-    std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
-  };
-  using Reals = float __attribute__((vector_size(8)));
-  using Doubles = double __attribute__((vector_size(16)));
-  using Ints = std::int32_t __attribute__((vector_size(8)));
   const Doubles zero{}, half = zero + 0.5, one = zero + 1.0, high = zero + top;
   std::uint32_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    Reals v;
+    Reals2 v;
     std::memcpy(&v, in + i, sizeof v);
     const Doubles q = (__builtin_convertvector(v, Doubles) - lo) * top / range;
     const Doubles held = q >= half ? (q < high ? q : high) : zero;
-    const Doubles whole = __builtin_convertvector(__builtin_convertvector(held, Ints), Doubles);
-    const Ints r = __builtin_convertvector(whole + (held - whole >= half ? one : zero), Ints);
-    store(i, static_cast<std::uint32_t>(r[0]));
-    store(i + 1, static_cast<std::uint32_t>(r[1]));
+    const Doubles whole = __builtin_convertvector(__builtin_convertvector(held, Ints2), Doubles);
+    const Ints2 r = __builtin_convertvector(whole + (held - whole >= half ? one : zero), Ints2);
+    store_value<Out>(out, i, static_cast<std::uint32_t>(r[0]));
+    store_value<Out>(out, i + 1, static_cast<std::uint32_t>(r[1]));
   }
-  for (; i < n; ++i) store(i, scaled(in[i], lo, top, range));
+  for (; i < n; ++i) store_value<Out>(out, i, scaled(in[i], lo, top, range));
+}
+
+// SCALED when LO is 0 and RANGE is TOP: the quotient is then V itself (V x
+// TOP is exact in double precision, and so is its division by TOP), and the
+// rounding and holding are done exactly in single precision, eight at a
+// time.
+template <typename Out>
+void identity_row(const float* in, std::uint32_t n, double top, std::uint8_t* out) {
+  const Reals4 zero{}, half = zero + 0.5f, high = zero + static_cast<float>(top);
+  const auto round = [&](Reals4 v) {
+    const Reals4 held = v >= half ? (v < high ? v : high) : zero;
+    const Ints4 t = __builtin_convertvector(held, Ints4);
+    return t - (held - __builtin_convertvector(t, Reals4) >= half);  // true is -1
+  };
+  std::uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Reals4 a, b;
+    std::memcpy(&a, in + i, sizeof a);
+    std::memcpy(&b, in + i + 4, sizeof b);
+    store_eight<Out>(out + sizeof(Out) * i, round(a), round(b));
+  }
+  for (; i < n; ++i) store_value<Out>(out, i, scaled(in[i], 0.0, top, top));
+}
+
+// SCALED with the division replaced by a multiplication by TOP / RANGE,
+// which moves the quotient by at most 4 units in its last place (below
+// 2^-35 under 65536), and the rounding done by adding and taking away 1.5 x
+// 2^52.  A quotient that comes within 2^-30 of a half could round the other
+// way: a block of pixels with one is done again by exact_row.
+template <typename Out>
+void fast_row(const float* in, std::uint32_t n, double lo, double top, double range,
+              std::uint8_t* out) {
+  constexpr std::uint32_t kBlock = 256;
+  constexpr double kRound = 6755399441055744.0;
+  constexpr double kEdge = 0.5 - 0x1p-30;
+  const double step = top / range;
+  const Doubles zero{}, high = zero + top;
+  const auto round = [&](Doubles v, Doubles& above, Doubles& below) {
+    Doubles q = (v - lo) * step;
+    q = q > zero ? q : zero;  // NaN too
+    q = q < high ? q : high;
+    const Doubles r = (q + kRound) - kRound;
+    const Doubles e = q - r;
+    above = above > e ? above : e;
+    below = below < e ? below : e;
+    return __builtin_convertvector(r, Ints2);
+  };
+  std::uint32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    Doubles above = zero, below = zero;
+    for (std::uint32_t k = i; k < i + kBlock; k += 8) {
+      Reals4 a, b;
+      std::memcpy(&a, in + k, sizeof a);
+      std::memcpy(&b, in + k + 4, sizeof b);
+      const Ints2 r0 = round(__builtin_convertvector(__builtin_shufflevector(a, a, 0, 1), Doubles),
+                             above, below);
+      const Ints2 r1 = round(__builtin_convertvector(__builtin_shufflevector(a, a, 2, 3), Doubles),
+                             above, below);
+      const Ints2 r2 = round(__builtin_convertvector(__builtin_shufflevector(b, b, 0, 1), Doubles),
+                             above, below);
+      const Ints2 r3 = round(__builtin_convertvector(__builtin_shufflevector(b, b, 2, 3), Doubles),
+                             above, below);
+      store_eight<Out>(out + sizeof(Out) * k, __builtin_shufflevector(r0, r1, 0, 1, 2, 3),
+                       __builtin_shufflevector(r2, r3, 0, 1, 2, 3));
+    }
+    if (above[0] > kEdge || above[1] > kEdge || below[0] < -kEdge || below[1] < -kEdge)
+      exact_row<Out>(in + i, kBlock, lo, top, range, out + sizeof(Out) * i);
+  }
+  exact_row<Out>(in + i, n - i, lo, top, range, out + sizeof(Out) * i);
+}
+
+// SCALED for a row, by the quickest form that gives the same values.
+template <typename Out>
+void scale_row(const float* in, std::uint32_t n, double lo, double top, double range,
+               std::uint8_t* out) {
+  if (lo == 0.0 && range == top) {
+    identity_row<Out>(in, n, top, out);
+  } else {
+    fast_row<Out>(in, n, lo, top, range, out);
+  }
 }
 
 }  // namespace

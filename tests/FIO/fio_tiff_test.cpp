@@ -625,9 +625,10 @@ TEST_F(FioTiffTest, ScaleClampsAndHandlesDegenerateRanges) {
 // zero, the neighbouring reals either side of a half, values outside the
 // range, NaN and the infinities; on the whole-number range of 16 bits, on
 // ranges whose scale is not a whole number, and with a negative lower limit.
-// Each value goes through the writer at every offset in a row of 8 (so
-// every lane of a vector and the scalar tail see it) and through the
-// single-value scaling.
+// Each value goes through the writer at many places in long rows, each
+// row starting it one place further on (so that every lane of a vector,
+// the inside and the end of a row see it), and through the single-value
+// scaling.
 TEST_F(FioTiffTest, ScalingEdgeValues) {
   struct Value {
     float v;
@@ -692,13 +693,13 @@ TEST_F(FioTiffTest, ScalingEdgeValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int n = static_cast<int>(c.values.size()), w = n + 7, h = 8;
-    // Row r holds the values after r - 1 copies of the first one.
+    const int n = static_cast<int>(c.values.size()), w = 600, h = 8;
+    // Row r holds the values over and over after r - 1 copies of the first.
     Image im(w, h);
     std::vector<std::uint32_t> want(static_cast<std::size_t>(w) * h);
     for (int r = 1; r <= h; ++r)
       for (int x = 1; x <= w; ++x) {
-        const int k = x - r >= 0 && x - r < n ? x - r : 0;
+        const int k = x >= r ? (x - r) % n : 0;
         im.ref(x, r) = c.values[k].v;
         want[static_cast<std::size_t>((h - r) * w + x - 1)] = c.values[k].want;
       }
