@@ -310,7 +310,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // An existing file is replaced whole once the new one is complete: never
   // left with an old tail, never lost to a failed write.
   FioReplacement out(path);
-  std::FILE* file = std::fopen(out.name().c_str(), "wb");
+  std::FILE* file = std::fopen(out.name().c_str(), out.fresh() ? "r+b" : "wb");
   if (file == nullptr) {
     IO_WRITE("WARNING: Error in opening file", status);
     return;
