@@ -96,15 +96,16 @@ void exact_row(const float* in, std::uint32_t n, double lo, double top, double r
 
 // SCALED when LO is 0 and RANGE is TOP: the quotient is then V itself (V x
 // TOP is exact in double precision, and so is its division by TOP), and the
-// rounding and holding are done exactly in single precision, eight at a
-// time.
+// holding and rounding are done exactly in single precision, eight at a
+// time: the held value plus a half is exact from 1 up (TOP is below 2^23),
+// lies in 1..1.5 from a half to 1, and is a half for 0, so its whole part
+// is the held value rounded half up.
 template <typename Out>
 void identity_row(const float* in, std::uint32_t n, double top, std::uint8_t* out) {
   const Reals4 zero{}, half = zero + 0.5f, high = zero + static_cast<float>(top);
   const auto round = [&](Reals4 v) {
     const Reals4 held = v >= half ? (v < high ? v : high) : zero;
-    const Ints4 t = __builtin_convertvector(held, Ints4);
-    return t - (held - __builtin_convertvector(t, Reals4) >= half);  // true is -1
+    return __builtin_convertvector(held + half, Ints4);
   };
   std::uint32_t i = 0;
   for (; i + 8 <= n; i += 8) {
