@@ -86,10 +86,18 @@ void BM_PlainWriteOfTheTiff(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteOfTheTiff)->Apply(fio_bench::target_args);
 
-void BM_WriteTiff16(benchmark::State& state) {
-  fio_bench::QuietConsole console;
+// The frame's values as reals: the whole-number range of 16 bits, or
+// (SCALED) a range beyond it, as of a 20-bit detector, scaled down to it.
+std::vector<float> frame_reals(bool scaled) {
   std::vector<float> data(fio_bench::kPixels);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>((i * 7) % 65536);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = scaled ? static_cast<float>((i * 7) % 1048576) * 1.25f
+                     : static_cast<float>((i * 7) % 65536);
+  return data;
+}
+
+void write_tiff16(benchmark::State& state, const std::vector<float>& data) {
+  fio_bench::QuietConsole console;
   fio_bench::timed_writes(state, fio_bench::scratch("out.tif"), [&](const std::string& path) {
     FIO_TIFF_OUT_STATE.output_name = path;
     int status = kStatusGood, bits = 16;
@@ -99,6 +107,11 @@ void BM_WriteTiff16(benchmark::State& state) {
   });
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kWrittenBytes));
 }
+
+void BM_WriteTiff16(benchmark::State& state) { write_tiff16(state, frame_reals(false)); }
 BENCHMARK(BM_WriteTiff16)->Apply(fio_bench::target_args);
+
+void BM_WriteTiff16Scaled(benchmark::State& state) { write_tiff16(state, frame_reals(true)); }
+BENCHMARK(BM_WriteTiff16Scaled)->Apply(fio_bench::target_args);
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The TIFF writer and its directory entry writers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fio_byteorder.h"
 #include "fio_output.h"
@@ -45,33 +51,36 @@ void store_value(std::uint8_t* out, std::uint32_t i, std::uint32_t value) {
   std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
 }
 
-// Lanes of the row loops, and the 8- or 16-bit values of eight of them.
+// Lanes of the row loops.
 using Reals2 = float __attribute__((vector_size(8)));
 using Reals4 = float __attribute__((vector_size(16)));
 using Doubles = double __attribute__((vector_size(16)));
 using Ints2 = std::int32_t __attribute__((vector_size(8)));
 using Ints4 = std::int32_t __attribute__((vector_size(16)));
-using Words8 = std::uint16_t __attribute__((vector_size(16)));
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
-// The low 8 or 16 bits of the 32-bit lanes A and B (each value at most
-// TOP), stored as eight OUT values at P.
+// The 32-bit lanes A and B (each value 0..TOP) stored as eight OUT values
+// at P.
 template <typename Out>
 inline void store_eight(std::uint8_t* p, Ints4 a, Ints4 b) {
+#if defined(__SSE2__)
+  const auto ia = reinterpret_cast<__m128i>(a), ib = reinterpret_cast<__m128i>(b);
   if constexpr (sizeof(Out) == 2) {
-    Words8 wa, wb;
-    std::memcpy(&wa, &a, sizeof wa);
-    std::memcpy(&wb, &b, sizeof wb);
-    const Words8 w = __builtin_shufflevector(wa, wb, 0, 2, 4, 6, 8, 10, 12, 14);
-    std::memcpy(p, &w, sizeof w);
+    // Signed saturation moved by 32768 keeps 0..65535 whole.
+    const __m128i shift32 = _mm_set1_epi32(32768);
+    const __m128i w = _mm_packs_epi32(_mm_sub_epi32(ia, shift32), _mm_sub_epi32(ib, shift32));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
   } else {
-    Bytes16 ba, bb;
-    std::memcpy(&ba, &a, sizeof ba);
-    std::memcpy(&bb, &b, sizeof bb);
-    const Bytes16 w = __builtin_shufflevector(ba, bb, 0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8, 12,
-                                              16, 20, 24, 28);
-    std::memcpy(p, &w, 8);
+    const __m128i w = _mm_packs_epi32(ia, ib);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
   }
+#else
+  using Words4 = std::uint16_t __attribute__((vector_size(8)));
+  using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+  using Lanes = std::conditional_t<sizeof(Out) == 2, Words4, Bytes4>;
+  const Lanes la = __builtin_convertvector(a, Lanes), lb = __builtin_convertvector(b, Lanes);
+  std::memcpy(p, &la, sizeof la);
+  std::memcpy(p + sizeof la, &lb, sizeof lb);
+#endif
 }
 
 // SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
@@ -117,52 +126,60 @@ void identity_row(const float* in, std::uint32_t n, double top, std::uint8_t* ou
   for (; i < n; ++i) store_value<Out>(out, i, scaled(in[i], 0.0, top, top));
 }
 
+#if defined(__SSE2__)
 // SCALED with the division replaced by a multiplication by TOP / RANGE,
 // which moves the quotient by at most 4 units in its last place (below
-// 2^-35 under 65536), and the rounding done by adding and taking away 1.5 x
-// 2^52.  A quotient that comes within 2^-30 of a half could round the other
-// way: a block of pixels with one is done again by exact_row.
+// 2^-35 under 65536), and the rounding done by an addition.  Where that
+// rounding, or the quotient's small error, could decide otherwise than
+// SCALED (a quotient within 2^-30 of a half, or any half way or more from
+// the whole number found, as a rounding mode other than the nearest would
+// give), the block of pixels is done again by exact_row.
 template <typename Out>
-void fast_row(const float* in, std::uint32_t n, double lo, double top, double range,
-              std::uint8_t* out) {
+[[gnu::noinline]] void fast_row(const float* in, std::uint32_t n, double lo, double top,
+                                double range, std::uint8_t* out) {
   constexpr std::uint32_t kBlock = 256;
-  constexpr double kRound = 6755399441055744.0;
-  constexpr double kEdge = 0.5 - 0x1p-30;
-  const double step = top / range;
-  const Doubles zero{}, high = zero + top;
-  const auto round = [&](Doubles v, Doubles& above, Doubles& below) {
-    Doubles q = (v - lo) * step;
-    q = q > zero ? q : zero;  // NaN too
-    q = q < high ? q : high;
-    const Doubles r = (q + kRound) - kRound;
-    const Doubles e = q - r;
-    above = above > e ? above : e;
-    below = below < e ? below : e;
-    return __builtin_convertvector(r, Ints2);
+  const __m128d low = _mm_set1_pd(lo), step = _mm_set1_pd(top / range);
+  const __m128d zero = _mm_setzero_pd(), high = _mm_set1_pd(top);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+  const __m128d edge = _mm_set1_pd(0.5 - 0x1p-30), shift52 = _mm_set1_pd(6755399441055744.0);
+  // The quotients of V plus 1.5 x 2^52, which rounds them to whole numbers
+  // held in the sums' low 32 bits, and in FAR their distances from those.
+  const auto round = [&](__m128d v, __m128d& far) {
+    __m128d q = _mm_mul_pd(_mm_sub_pd(v, low), step);
+    q = _mm_min_pd(_mm_max_pd(q, zero), high);  // NaN is 0
+    const __m128d sum = _mm_add_pd(q, shift52);
+    far = _mm_and_pd(_mm_sub_pd(q, _mm_sub_pd(sum, shift52)), magnitude);
+    return _mm_castpd_ps(sum);
+  };
+  // The low 32 bits of the four sums in A and B.
+  const auto low_words = [](__m128 a, __m128 b) {
+    return reinterpret_cast<Ints4>(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
   };
   std::uint32_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
-    Doubles above = zero, below = zero;
+    __m128d farthest = zero;
     for (std::uint32_t k = i; k < i + kBlock; k += 8) {
-      Reals4 a, b;
-      std::memcpy(&a, in + k, sizeof a);
-      std::memcpy(&b, in + k + 4, sizeof b);
-      const Ints2 r0 = round(__builtin_convertvector(__builtin_shufflevector(a, a, 0, 1), Doubles),
-                             above, below);
-      const Ints2 r1 = round(__builtin_convertvector(__builtin_shufflevector(a, a, 2, 3), Doubles),
-                             above, below);
-      const Ints2 r2 = round(__builtin_convertvector(__builtin_shufflevector(b, b, 0, 1), Doubles),
-                             above, below);
-      const Ints2 r3 = round(__builtin_convertvector(__builtin_shufflevector(b, b, 2, 3), Doubles),
-                             above, below);
-      store_eight<Out>(out + sizeof(Out) * k, __builtin_shufflevector(r0, r1, 0, 1, 2, 3),
-                       __builtin_shufflevector(r2, r3, 0, 1, 2, 3));
+      const __m128 a = _mm_loadu_ps(in + k), b = _mm_loadu_ps(in + k + 4);
+      __m128d f0, f1, f2, f3;
+      const __m128 r0 = round(_mm_cvtps_pd(a), f0);
+      const __m128 r1 = round(_mm_cvtps_pd(_mm_movehl_ps(a, a)), f1);
+      const __m128 r2 = round(_mm_cvtps_pd(b), f2);
+      const __m128 r3 = round(_mm_cvtps_pd(_mm_movehl_ps(b, b)), f3);
+      farthest = _mm_max_pd(farthest, _mm_max_pd(_mm_max_pd(f0, f1), _mm_max_pd(f2, f3)));
+      store_eight<Out>(out + sizeof(Out) * k, low_words(r0, r1), low_words(r2, r3));
     }
-    if (above[0] > kEdge || above[1] > kEdge || below[0] < -kEdge || below[1] < -kEdge)
+    if (_mm_movemask_pd(_mm_cmpgt_pd(farthest, edge)) != 0)
       exact_row<Out>(in + i, kBlock, lo, top, range, out + sizeof(Out) * i);
   }
   exact_row<Out>(in + i, n - i, lo, top, range, out + sizeof(Out) * i);
 }
+#else
+template <typename Out>
+void fast_row(const float* in, std::uint32_t n, double lo, double top, double range,
+              std::uint8_t* out) {
+  exact_row<Out>(in, n, lo, top, range, out);
+}
+#endif
 
 // SCALED for a row, by the quickest form that gives the same values.
 template <typename Out>
