@@ -73,16 +73,52 @@ inline void plain_read(benchmark::State& state, const std::string& path, std::si
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
-// The writers' own reference: the same bytes written to a new file.
-inline void plain_write(benchmark::State& state, const std::string& path, std::size_t size) {
-  std::vector<char> bytes(size, 'x');
-  for (auto _ : state) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    if (std::fclose(f) != 0 || put != size) state.SkipWithError("short write");
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+// Where the writes of a benchmark go, the same for the writers and for
+// their plain reference: to a name that does not exist yet (the file of the
+// iteration before removed outside the timed region), or over the file of
+// the iteration before, which is replaced as the writers replace a file:
+// the new one is written beside it and renamed over it.  Replacing a file
+// on ext4 starts the writeback of the new one at the rename, and frees the
+// old one's blocks (waiting for its writeback if that is still going on),
+// both in the writing process's time.
+enum class Target { kNewFile = 0, kReplace = 1 };
+
+inline void target_args(benchmark::internal::Benchmark* b) {
+  b->ArgName("replace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+// WRITE(PATH) once an iteration, to the target state.range(0) names.
+template <typename Write>
+void timed_writes(benchmark::State& state, const std::string& path, Write write) {
+  const auto target = static_cast<Target>(state.range(0));
   std::filesystem::remove(path);
+  if (target == Target::kReplace) write(path);  // the file to be replaced
+  for (auto _ : state) {
+    write(path);
+    if (target == Target::kNewFile) {
+      state.PauseTiming();
+      std::filesystem::remove(path);
+      state.ResumeTiming();
+    }
+  }
+  std::filesystem::remove(path);
+}
+
+// The writers' reference: SIZE bytes written to the target with one library
+// write, to a new file whose name did not exist (beside PATH and renamed
+// over it when PATH is replaced).
+inline void plain_write(benchmark::State& state, const std::string& path, std::size_t size) {
+  const std::vector<char> bytes(size, 'x');
+  const bool beside = static_cast<Target>(state.range(0)) == Target::kReplace;
+  const std::string name = beside ? path + ".new" : path;
+  timed_writes(state, path, [&](const std::string& target) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    const std::size_t put = f == nullptr ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (f == nullptr || std::fclose(f) != 0 || put != size ||
+        (beside && std::rename(name.c_str(), target.c_str()) != 0))
+      state.SkipWithError("short write");
+  });
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 // The writers ask for their file name (and more) at the keyboard: empty

@@ -82,21 +82,21 @@ void write_own(const std::string& path, OwnImage& im) {
 // real items before the data, the two axes (16 records each) and the end.
 constexpr std::size_t kOwnFileBytes = 512 * (10 + 1 + 32768 + 2 * (1 + 16) + 1);
 
+// Both to a new name and over the file written before (see Target).
 void BM_PlainWriteOfTheOwnFile(benchmark::State& state) {
   fio_bench::plain_write(state, scratch("plain_own.kyt"), kOwnFileBytes);
 }
-BENCHMARK(BM_PlainWriteOfTheOwnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfTheOwnFile)->Apply(fio_bench::target_args);
 
 void BM_WriteOwnFile(benchmark::State& state) {
   fio_bench::QuietConsole console;
-  const std::string path = scratch("own.kyt");
   OwnImage im;
   for (std::size_t i = 0; i < im.data.size(); ++i) im.data[i] = static_cast<float>(i % 977);
-  for (auto _ : state) write_own(path, im);
+  fio_bench::timed_writes(state, scratch("own.kyt"),
+                          [&](const std::string& path) { write_own(path, im); });
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kOwnFileBytes));
-  std::filesystem::remove(path);
 }
-BENCHMARK(BM_WriteOwnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOwnFile)->Apply(fio_bench::target_args);
 
 void BM_PlainReadOfTheOwnFile(benchmark::State& state) {
   fio_bench::QuietConsole console;

@@ -80,26 +80,38 @@ BENCHMARK(BM_ReadTiff16)->Unit(benchmark::kMillisecond);
 // The writer's 512-byte header and the 16-bit pixels.
 constexpr std::size_t kWrittenBytes = 512 + 2 * fio_bench::kPixels;
 
+// Both to a new name and over the file written before (see Target).
 void BM_PlainWriteOfTheTiff(benchmark::State& state) {
   fio_bench::plain_write(state, fio_bench::scratch("plain_out.tif"), kWrittenBytes);
 }
-BENCHMARK(BM_PlainWriteOfTheTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfTheTiff)->Apply(fio_bench::target_args);
 
-void BM_WriteTiff16(benchmark::State& state) {
-  fio_bench::QuietConsole console;
-  const std::string path = fio_bench::scratch("out.tif");
+// The frame's values as reals: the whole-number range of 16 bits, or
+// (SCALED) a range beyond it, as of a 20-bit detector, scaled down to it.
+std::vector<float> frame_reals(bool scaled) {
   std::vector<float> data(fio_bench::kPixels);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>((i * 7) % 65536);
-  for (auto _ : state) {
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = scaled ? static_cast<float>((i * 7) % 1048576) * 1.25f
+                     : static_cast<float>((i * 7) % 65536);
+  return data;
+}
+
+void write_tiff16(benchmark::State& state, const std::vector<float>& data) {
+  fio_bench::QuietConsole console;
+  fio_bench::timed_writes(state, fio_bench::scratch("out.tif"), [&](const std::string& path) {
     FIO_TIFF_OUT_STATE.output_name = path;
     int status = kStatusGood, bits = 16;
     FIO_OUT_TIFF(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "bench", "", "", "",
                  1e-4f, 1e-4f, bits, status);
     if (status != kStatusGood) state.SkipWithError("TIFF not written");
-  }
+  });
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kWrittenBytes));
-  std::filesystem::remove(path);
 }
-BENCHMARK(BM_WriteTiff16)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTiff16(benchmark::State& state) { write_tiff16(state, frame_reals(false)); }
+BENCHMARK(BM_WriteTiff16)->Apply(fio_bench::target_args);
+
+void BM_WriteTiff16Scaled(benchmark::State& state) { write_tiff16(state, frame_reals(true)); }
+BENCHMARK(BM_WriteTiff16Scaled)->Apply(fio_bench::target_args);
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The TIFF writer and its directory entry writers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fio_byteorder.h"
 #include "fio_output.h"
@@ -30,7 +36,7 @@ void entry_head(bool big, std::uint8_t* p, int tag, int type, std::uint32_t coun
 
 // The nearest whole number (halves away from zero) to (V - LO) * TOP /
 // RANGE, held to 0..TOP; NaN gives 0.  Found without a library call, in the
-// form scale_row repeats two values at a time: below TOP (at most 65535)
+// form exact_row repeats two values at a time: below TOP (at most 65535)
 // the quotient's fraction is exact.
 inline std::uint32_t scaled(float v, double lo, double top, double range) {
   const double q = (static_cast<double>(v) - lo) * top / range;
@@ -39,31 +45,151 @@ inline std::uint32_t scaled(float v, double lo, double top, double range) {
   return static_cast<std::uint32_t>(t + (held - t >= 0.5 ? 1 : 0));
 }
 
-// SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
-// in the machine's order, two at a time.
 template <typename Out>
-void scale_row(const float* in, std::uint32_t n, double lo, double top, double range,
+void store_value(std::uint8_t* out, std::uint32_t i, std::uint32_t value) {
+  const auto v = static_cast<Out>(value);
+  std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
+}
+
+// Lanes of the row loops.
+using Reals2 = float __attribute__((vector_size(8)));
+using Reals4 = float __attribute__((vector_size(16)));
+using Doubles = double __attribute__((vector_size(16)));
+using Ints2 = std::int32_t __attribute__((vector_size(8)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+
+// The 32-bit lanes A and B (each value 0..TOP) stored as eight OUT values
+// at P.
+template <typename Out>
+inline void store_eight(std::uint8_t* p, Ints4 a, Ints4 b) {
+#if defined(__SSE2__)
+  const auto ia = reinterpret_cast<__m128i>(a), ib = reinterpret_cast<__m128i>(b);
+  if constexpr (sizeof(Out) == 2) {
+    // Signed saturation moved by 32768 keeps 0..65535 whole.
+    const __m128i shift32 = _mm_set1_epi32(32768);
+    const __m128i w = _mm_packs_epi32(_mm_sub_epi32(ia, shift32), _mm_sub_epi32(ib, shift32));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+  } else {
+    const __m128i w = _mm_packs_epi32(ia, ib);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+  }
+#else
+  using Words4 = std::uint16_t __attribute__((vector_size(8)));
+  using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+  using Lanes = std::conditional_t<sizeof(Out) == 2, Words4, Bytes4>;
+  const Lanes la = __builtin_convertvector(a, Lanes), lb = __builtin_convertvector(b, Lanes);
+  std::memcpy(p, &la, sizeof la);
+  std::memcpy(p + sizeof la, &lb, sizeof lb);
+#endif
+}
+
+// SCALED for N reals from IN into OUT as 8- or 16-bit values (OUT's type)
+// in the machine's order, two at a time, each with its division.
+template <typename Out>
+void exact_row(const float* in, std::uint32_t n, double lo, double top, double range,
                std::uint8_t* out) {
-  const auto store = [&](std::uint32_t i, std::uint32_t value) {
-    const auto v = static_cast<Out>(value);
-    std::memcpy(out + sizeof(Out) * i, &v, sizeof v);
-  };
-  using Reals = float __attribute__((vector_size(8)));
-  using Doubles = double __attribute__((vector_size(16)));
-  using Ints = std::int32_t __attribute__((vector_size(8)));
   const Doubles zero{}, half = zero + 0.5, one = zero + 1.0, high = zero + top;
   std::uint32_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    Reals v;
+    Reals2 v;
     std::memcpy(&v, in + i, sizeof v);
     const Doubles q = (__builtin_convertvector(v, Doubles) - lo) * top / range;
     const Doubles held = q >= half ? (q < high ? q : high) : zero;
-    const Doubles whole = __builtin_convertvector(__builtin_convertvector(held, Ints), Doubles);
-    const Ints r = __builtin_convertvector(whole + (held - whole >= half ? one : zero), Ints);
-    store(i, static_cast<std::uint32_t>(r[0]));
-    store(i + 1, static_cast<std::uint32_t>(r[1]));
+    const Doubles whole = __builtin_convertvector(__builtin_convertvector(held, Ints2), Doubles);
+    const Ints2 r = __builtin_convertvector(whole + (held - whole >= half ? one : zero), Ints2);
+    store_value<Out>(out, i, static_cast<std::uint32_t>(r[0]));
+    store_value<Out>(out, i + 1, static_cast<std::uint32_t>(r[1]));
   }
-  for (; i < n; ++i) store(i, scaled(in[i], lo, top, range));
+  for (; i < n; ++i) store_value<Out>(out, i, scaled(in[i], lo, top, range));
+}
+
+// SCALED when LO is 0 and RANGE is TOP: the quotient is then V itself (V x
+// TOP is exact in double precision, and so is its division by TOP), and the
+// holding and rounding are done exactly in single precision, eight at a
+// time: the held value plus a half is exact from 1 up (TOP is below 2^23),
+// lies in 1..1.5 from a half to 1, and is a half for 0, so its whole part
+// is the held value rounded half up.
+template <typename Out>
+void identity_row(const float* in, std::uint32_t n, double top, std::uint8_t* out) {
+  const Reals4 zero{}, half = zero + 0.5f, high = zero + static_cast<float>(top);
+  const auto round = [&](Reals4 v) {
+    const Reals4 held = v >= half ? (v < high ? v : high) : zero;
+    return __builtin_convertvector(held + half, Ints4);
+  };
+  std::uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Reals4 a, b;
+    std::memcpy(&a, in + i, sizeof a);
+    std::memcpy(&b, in + i + 4, sizeof b);
+    store_eight<Out>(out + sizeof(Out) * i, round(a), round(b));
+  }
+  for (; i < n; ++i) store_value<Out>(out, i, scaled(in[i], 0.0, top, top));
+}
+
+#if defined(__SSE2__)
+// SCALED with the division replaced by a multiplication by TOP / RANGE,
+// which moves the quotient by at most 4 units in its last place (below
+// 2^-35 under 65536), and the rounding done by an addition.  Where that
+// rounding, or the quotient's small error, could decide otherwise than
+// SCALED (a quotient within 2^-30 of a half, or any half way or more from
+// the whole number found, as a rounding mode other than the nearest would
+// give), the block of pixels is done again by exact_row.
+template <typename Out>
+[[gnu::noinline]] void fast_row(const float* in, std::uint32_t n, double lo, double top,
+                                double range, std::uint8_t* out) {
+  constexpr std::uint32_t kBlock = 256;
+  const __m128d low = _mm_set1_pd(lo), step = _mm_set1_pd(top / range);
+  const __m128d zero = _mm_setzero_pd(), high = _mm_set1_pd(top);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+  const __m128d edge = _mm_set1_pd(0.5 - 0x1p-30), shift52 = _mm_set1_pd(6755399441055744.0);
+  // The quotients of V plus 1.5 x 2^52, which rounds them to whole numbers
+  // held in the sums' low 32 bits, and in FAR their distances from those.
+  const auto round = [&](__m128d v, __m128d& far) {
+    __m128d q = _mm_mul_pd(_mm_sub_pd(v, low), step);
+    q = _mm_min_pd(_mm_max_pd(q, zero), high);  // NaN is 0
+    const __m128d sum = _mm_add_pd(q, shift52);
+    far = _mm_and_pd(_mm_sub_pd(q, _mm_sub_pd(sum, shift52)), magnitude);
+    return _mm_castpd_ps(sum);
+  };
+  // The low 32 bits of the four sums in A and B.
+  const auto low_words = [](__m128 a, __m128 b) {
+    return reinterpret_cast<Ints4>(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  };
+  std::uint32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    __m128d farthest = zero;
+    for (std::uint32_t k = i; k < i + kBlock; k += 8) {
+      const __m128 a = _mm_loadu_ps(in + k), b = _mm_loadu_ps(in + k + 4);
+      __m128d f0, f1, f2, f3;
+      const __m128 r0 = round(_mm_cvtps_pd(a), f0);
+      const __m128 r1 = round(_mm_cvtps_pd(_mm_movehl_ps(a, a)), f1);
+      const __m128 r2 = round(_mm_cvtps_pd(b), f2);
+      const __m128 r3 = round(_mm_cvtps_pd(_mm_movehl_ps(b, b)), f3);
+      farthest = _mm_max_pd(farthest, _mm_max_pd(_mm_max_pd(f0, f1), _mm_max_pd(f2, f3)));
+      store_eight<Out>(out + sizeof(Out) * k, low_words(r0, r1), low_words(r2, r3));
+    }
+    if (_mm_movemask_pd(_mm_cmpgt_pd(farthest, edge)) != 0)
+      exact_row<Out>(in + i, kBlock, lo, top, range, out + sizeof(Out) * i);
+  }
+  exact_row<Out>(in + i, n - i, lo, top, range, out + sizeof(Out) * i);
+}
+#else
+template <typename Out>
+void fast_row(const float* in, std::uint32_t n, double lo, double top, double range,
+              std::uint8_t* out) {
+  exact_row<Out>(in, n, lo, top, range, out);
+}
+#endif
+
+// SCALED for a row, by the quickest form that gives the same values.
+template <typename Out>
+void scale_row(const float* in, std::uint32_t n, double lo, double top, double range,
+               std::uint8_t* out) {
+  if (lo == 0.0 && range == top) {
+    identity_row<Out>(in, n, top, out);
+  } else {
+    fast_row<Out>(in, n, lo, top, range, out);
+  }
 }
 
 }  // namespace
@@ -202,7 +328,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // An existing file is replaced whole once the new one is complete: never
   // left with an old tail, never lost to a failed write.
   FioReplacement out(path);
-  std::FILE* file = std::fopen(out.name().c_str(), "wb");
+  std::FILE* file = std::fopen(out.name().c_str(), out.fresh() ? "r+b" : "wb");
   if (file == nullptr) {
     IO_WRITE("WARNING: Error in opening file", status);
     return;

@@ -7,7 +7,8 @@
 //
 //   FioReplacement out(path);
 //   IoDirectFile unit;
-//   if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) ... error in opening
+//   const auto access = out.fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
+//   if (!unit.open(out.name(), access)) ... error in opening
 //   ... write ...
 //   const bool written = unit.close() && out.commit();
 //
@@ -28,6 +29,11 @@ class FioReplacement {
 
   // The name to write to.
   const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
+  // Whether that is the new, empty temporary file, which is opened without
+  // truncation: truncating even an empty file makes ext4 start writing it
+  // out at the close, in the writer's time.  The target itself, written in
+  // place, is truncated as usual.
+  bool fresh() const { return !temporary_.empty(); }
   // Moves the written file into place; false (the temporary file removed,
   // the old file untouched) when that fails.
   bool commit();

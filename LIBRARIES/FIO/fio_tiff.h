@@ -86,8 +86,8 @@ void FIO_OUT_TIFFCHAR(bool big_endian, int max_bytes, int position, int tag,
                       int& status);
 
 // The writer.  The keyboard path asks the name, the data type (BITS 8 or
-// 16, returned) and the range; an existing file is truncated.  Equal limits
-// write zeros; NaN writes 0; values beyond the range are clamped.
+// 16, returned) and the range; an existing file is replaced whole.  Equal
+// limits write zeros; NaN writes 0; values beyond the range are clamped.
 void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                   int ystrelm, int xendelm, int yendelm, const float* data,
                   std::string_view title, std::string_view xlabel, std::string_view ylabel,

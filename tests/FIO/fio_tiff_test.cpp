@@ -2,7 +2,9 @@
 // files laid out by hand and files made by libtiff's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -617,6 +619,159 @@ TEST_F(FioTiffTest, ScaleClampsAndHandlesDegenerateRanges) {
   EXPECT_EQ(fio_tiff_scale(std::nanf(""), 0.0f, 5.0f, 16), 0u);
   EXPECT_EQ(fio_tiff_scale(3.0f, 2.0f, 2.0f, 8), 0u);
   EXPECT_EQ(fio_tiff_scale(5.0f, 0.0f, 65535.0f, 16), 5u);
+}
+
+// The scaling at its edges, worked out by hand: exact halves go away from
+// zero, the neighbouring reals either side of a half, values outside the
+// range, NaN and the infinities; on the whole-number range of 16 bits, on
+// ranges whose scale is not a whole number, and with a negative lower limit.
+// Each value goes through the writer at many places in long rows, each
+// row starting it one place further on (so that every lane of a vector,
+// the inside and the end of a row see it), and through the single-value
+// scaling.
+TEST_F(FioTiffTest, ScalingEdgeValues) {
+  struct Value {
+    float v;
+    std::uint32_t want;
+  };
+  struct Case {
+    const char* name;
+    int bits;
+    const char *lo, *hi;
+    std::vector<Value> values;
+  };
+  const float nan = std::nanf(""), inf = INFINITY;
+  const std::vector<Case> cases = {
+      {"16 bits, 0..65535: the value itself",
+       16,
+       "0",
+       "65535",
+       {{0.0f, 0},       {-0.0f, 0},         {1.0f, 1},          {65535.0f, 65535},
+        {65536.0f, 65535}, {1e30f, 65535},   {-1.0f, 0},         {-1e30f, 0},
+        {2.5f, 3},       {0.5f, 1},          {65534.5f, 65535},  {2.4999998f, 2},
+        {2.5000002f, 3}, {0.49999997f, 0},   {65534.496f, 65534}, {1.5f, 2},
+        {1.4999999f, 1}, {nan, 0},           {inf, 65535},       {-inf, 0}}},
+      {"16 bits, 0..10: 6553.5 a unit",
+       16,
+       "0",
+       "10",
+       {{0.0f, 0},
+        {1.0f, 6554},  // 6553.5
+        {3.0f, 19661},  // 19660.5
+        {2.0f, 13107},
+        {10.0f, 65535},
+        {11.0f, 65535},
+        {0.5f, 3277},  // 3276.75
+        {-0.5f, 0},
+        {1e-4f, 1},  // 0.65535
+        {nan, 0}}},
+      {"8 bits, -3..1: 63.75 a unit",
+       8,
+       "-3",
+       "1",
+       {{0.0f, 191},  // 191.25
+        {-3.0f, 0},
+        {1.0f, 255},
+        {-1.0f, 128},  // 127.5
+        {-1.0000001f, 127},  // 127.4999924
+        {-0.99999994f, 128},  // 127.5000038
+        {-2.5f, 32},  // 31.875
+        {-4.0f, 0},
+        {2.0f, 255},
+        {nan, 0},
+        {inf, 255},
+        {-inf, 0}}},
+      {"16 bits, 0..3: 21845 a unit, a half missed by the real nearest 0.1",
+       16,
+       "0",
+       "3",
+       {{0.0f, 0},
+        {0.1f, 2185},  // 0.100000001490116 x 21845 = 2184.5000326
+        {0.099999994f, 2184},  // 2184.4998698
+        {1.0f, 21845},
+        {3.0f, 65535}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.values.size()), w = 600, h = 8;
+    // Row r holds the values over and over after r - 1 copies of the first.
+    Image im(w, h);
+    std::vector<std::uint32_t> want(static_cast<std::size_t>(w) * h);
+    for (int r = 1; r <= h; ++r)
+      for (int x = 1; x <= w; ++x) {
+        const int k = x >= r ? (x - r) % n : 0;
+        im.ref(x, r) = c.values[k].v;
+        want[static_cast<std::size_t>((h - r) * w + x - 1)] = c.values[k].want;
+      }
+    const std::string file = path("edges.tif");
+    ConsoleCapture console(file + "\n" + (c.bits == 8 ? "1" : "2") + " BYTE UNSIGNED INTEGERS\n" +
+                           c.lo + "\n" + c.hi + "\n");
+    int status = ST_GOOD(), bits = 16;
+    FIO_OUT_TIFF(false, "", w, h, 1, 1, w, h, im.data.data(), "edges", "", "", "", 1.0e-4f,
+                 1.0e-4f, bits, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(bits, c.bits);
+    const std::string b = read_file(file);
+    const std::size_t bytes = static_cast<std::size_t>(c.bits / 8);
+    ASSERT_GE(b.size(), 512 + want.size() * bytes);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      std::uint32_t got = static_cast<unsigned char>(b[512 + i * bytes]);
+      if (bytes == 2) got |= std::uint32_t{static_cast<unsigned char>(b[512 + i * 2 + 1])} << 8;
+      ASSERT_EQ(got, want[i]) << "pixel " << i;
+    }
+    const float lo = std::stof(c.lo), hi = std::stof(c.hi);
+    for (const Value& v : c.values)
+      EXPECT_EQ(fio_tiff_scale(v.v, lo, hi, c.bits), v.want) << v.v;
+  }
+}
+
+// Reals around the halves of many ranges, a few units in the last place
+// either side, scaled by the writer as the rounded double-precision
+// quotient (V - LO) x TOP / (HI - LO) held to 0..TOP.
+TEST_F(FioTiffTest, ScalingAroundHalves) {
+  struct Range {
+    int bits;
+    float lo, hi;
+  };
+  const Range ranges[] = {{16, 0.0f, 10.0f},  {16, 0.0f, 3.0f},     {16, -7.0f, 1000.0f},
+                          {16, 0.0f, 65535.0f}, {8, -3.0f, 1.0f},  {8, 0.0f, 0.7f},
+                          {16, 100.0f, 100.5f}, {16, -1e6f, 1e6f}, {8, 1.0f, 254.0f}};
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(std::to_string(r.lo) + ".." + std::to_string(r.hi));
+    const double top = r.bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(r.hi) - r.lo;
+    std::vector<float> values;
+    for (double k = 0; k < top; k += k < 20 ? 1 : 997) {
+      const float at = static_cast<float>(r.lo + (k + 0.5) * range / top);
+      float below = at, above = at;
+      for (int u = 0; u < 3; ++u) {
+        below = std::nextafter(below, -INFINITY);
+        above = std::nextafter(above, INFINITY);
+      }
+      for (float v = below; v <= above; v = std::nextafter(v, INFINITY)) values.push_back(v);
+    }
+    values.push_back(r.hi);  // the writer's range ends at the data's maximum
+    const int w = static_cast<int>(values.size());
+    char lo_text[32], hi_text[32];
+    std::snprintf(lo_text, sizeof lo_text, "%.9g", static_cast<double>(r.lo));
+    std::snprintf(hi_text, sizeof hi_text, "%.9g", static_cast<double>(r.hi));
+    const std::string file = path("halves.tif");
+    ConsoleCapture console(file + "\n" + (r.bits == 8 ? "1" : "2") + " BYTE UNSIGNED INTEGERS\n" +
+                           lo_text + "\n" + hi_text + "\n");
+    int status = ST_GOOD(), bits = 16;
+    FIO_OUT_TIFF(false, "", w, 1, 1, 1, w, 1, values.data(), "halves", "", "", "", 1.0e-4f,
+                 1.0e-4f, bits, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string b = read_file(file);
+    const std::size_t bytes = static_cast<std::size_t>(r.bits / 8);
+    ASSERT_GE(b.size(), 512 + values.size() * bytes);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const double n =
+          std::clamp(std::round((static_cast<double>(values[i]) - r.lo) * top / range), 0.0, top);
+      std::uint32_t got = static_cast<unsigned char>(b[512 + i * bytes]);
+      if (bytes == 2) got |= std::uint32_t{static_cast<unsigned char>(b[512 + i * 2 + 1])} << 8;
+      ASSERT_EQ(got, static_cast<std::uint32_t>(n)) << "value " << values[i];
+    }
+  }
 }
 
 TEST_F(FioTiffTest, WriterOutputReadByTool) {

@@ -149,6 +149,34 @@ TEST_F(FioWriters, ReplacingKeepsLinksAndDevices) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// A file with no room for a temporary file beside it (here: a name so
+// long that the temporary one would not fit) is written in place, and is
+// still replaced whole: the same bytes as under a short name, nothing of a
+// longer old file left behind.
+TEST_F(FioWriters, WritingInPlaceReplacesALongerFileWhole) {
+  std::vector<float> data(kSide * kSide);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>(i % 300);
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);  // the name alone fits the file-name limit
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string short_name = w.file;
+    const std::string long_name = std::string(250 - short_name.size(), 'n') + short_name;
+    std::ofstream(long_name, std::ios::binary) << std::string(200000, 'o');
+    for (const std::string& name : {short_name, long_name}) {
+      ConsoleCapture console(name + "\n" + w.answers);
+      int status = ST_GOOD(), retstat = -9;
+      w.write(name, data, retstat, status);
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_EQ(retstat, 0);
+    }
+    const std::string written = read_file(long_name);
+    EXPECT_LT(written.size(), 200000u);
+    EXPECT_TRUE(written == read_file(short_name));
+  }
+  fs::current_path(saved);
+}
+
 // +/-Infinity in the data: the proposed limits are those of the finite
 // values, which the limit questions accept, so empty answers write.
 TEST_F(FioWriters, InfiniteDataOfferFiniteLimits) {
