@@ -143,6 +143,7 @@ struct CakeMap {
   std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
   std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
+  std::vector<float> scale;          // per bin: its correction over its fraction, 0 below 0.01
   std::vector<double> partials;      // the groups' sums (when more than one group)
   std::vector<double> rows;          // the sums of a band's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
@@ -248,9 +249,9 @@ void add_segments(const CakeMap& map, std::size_t first, std::size_t last, int c
   const std::size_t n = row * static_cast<std::size_t>(count);
   std::fill(sums, sums + n, 0.0);
   scatter<false>(map, map.start[first], map.start[last], source, sums, row);
-  bool finite = true;
-  for (std::size_t k = 0; k < n; ++k) finite &= std::isfinite(sums[k]);
-  if (finite) return;
+  double spoilt = 0.0;  // 0 x a sum is NaN only when the sum is not finite
+  for (std::size_t k = 0; k < n; ++k) spoilt += sums[k] * 0.0;
+  if (spoilt == 0.0) return;
   std::fill(sums, sums + n, 0.0);
   scatter<true>(map, map.start[first], map.start[last], source, sums, row);
 }
@@ -728,6 +729,12 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
           map.geometric[static_cast<std::size_t>(k - 1)] = 1.0f / (c * c * c);
         }
       }
+      map.scale.resize(map.work.size());
+      for (std::size_t b = 0; b < map.work.size(); ++b) {
+        const float fraction = map.work[b];
+        map.scale[b] = fraction > 0.01f ? map.geometric[b % static_cast<std::size_t>(nr)] / fraction
+                                        : 0.0f;
+      }
     } catch (const std::bad_alloc&) {
       map = CakeMap{};
       return st_set(status, kKytBase + kCodeNoMemory, kPos);
@@ -738,23 +745,20 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
 
   // The pass over this image.
   const float* source = data + ma_index(xstrelm, ystrelm, xmaxdat);
+  // Normalised, a bin's sum is divided by its fraction (a bin with less
+  // than 0.01 of a pixel gives 0) and corrected, as one multiplication.
   const bool normalise = !conserve_intensity;
-  const bool geometric =
-      normalise && correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ);
   const auto finish = [&](int j, const double* sums) {
-    const float* fractions = map.work.data() + static_cast<std::size_t>(j) * nr;
+    const std::size_t first = static_cast<std::size_t>(j) * nr;
+    const float* scale = map.scale.data() + first;
     float* o = out + ma_index(1, j + 1, xmaxout);
-    float* w = work + ma_index(1, j + 1, xmaxwork);
-    for (int k = 0; k < nr; ++k) {
-      const float fraction = fractions[k];
-      double value = sums[k];
-      if (normalise) {
-        value = fraction > 0.01f ? value / fraction : 0.0;
-        if (geometric) value *= map.geometric[static_cast<std::size_t>(k)];
-      }
-      o[k] = static_cast<float>(value);
-      w[k] = fraction;
+    if (normalise) {
+      for (int k = 0; k < nr; ++k)
+        o[k] = scale[k] != 0.0f ? static_cast<float>(sums[k] * scale[k]) : 0.0f;
+    } else {
+      for (int k = 0; k < nr; ++k) o[k] = static_cast<float>(sums[k]);
     }
+    std::copy_n(map.work.data() + first, nr, work + ma_index(1, j + 1, xmaxwork));
   };
   try {
     pass(map, source, finish);
