@@ -17,9 +17,9 @@
 // bin within the band (its field 2 bits wide when T > 1, else none) in bits
 // 1-7, and the step of the first radial bin in bits 8-15 (signed).  A
 // header of 0 has the source element, and the first radial bin (counted
-// from 0) with the azimuth bin within the band in its top 4 bits, in two
-// words before its weights: the first record of every segment takes this
-// form, and so does any record whose steps do not fit.
+// from 0) with, when T > 1, the azimuth bin within the band in its top 4
+// bits, in two words before its weights: the first record of every segment
+// takes this form, and so does any record whose steps do not fit.
 //
 // A pass over an image scatters value x weight into double-precision sums
 // of the azimuth rows.  The tasks are the bands; when there are too few
@@ -111,6 +111,10 @@ static_assert(kWidestBand <= 1 << kBandBits);
 constexpr std::int32_t kSmallestBinStep = -128, kLargestBinStep = 127;
 constexpr int kBinBits = 28;
 constexpr std::uint32_t kBinField = (1u << kBinBits) - 1;
+// A band of two bins or more has at most kBandSums / 2 sums a bin, so its
+// radial bins fit beside the bin within the band; with bands of one bin the
+// whole word is the radial bin.
+static_assert(kBandSums / 2 <= kBinField);
 // The most weights of a record.
 constexpr int kWidest = 4;
 // The padding of a record: -0.0, which no weight is (a weight of 0 is kept
@@ -166,12 +170,12 @@ inline float weight(const std::uint32_t* p) {
 
 // Adds SOURCE's values times the weights of the records from BEGIN to END,
 // of F weights each, to the radial sums SUMS of a band's azimuth bins, ROW
-// apart; BAND_BITS is the width of the headers' band field.  The sums are
-// added one by one: a record's bins overlap the next record's at an
-// offset, and two sums stored as one vector would have to wait to be read
-// back singly, which costs more than the vector saves.  CHECKED leaves the
-// padding out, for images with values that are not finite.  BAND_BITS is
-// the width of the headers' band field (0 or kBandBits).
+// apart; BAND_BITS is the width of the headers' band field (0 or
+// kBandBits).  The sums are added one by one: a record's bins overlap the
+// next record's at an offset, and two sums stored as one vector would have
+// to wait to be read back singly, which costs more than the vector saves.
+// CHECKED leaves the padding out, for images with values that are not
+// finite.
 template <int F, bool Checked, int BandBits>
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-slp-vectorize")))
@@ -191,8 +195,12 @@ void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source
     const std::uint32_t header = *h++;
     if (header == 0) {
       element = p[0];
-      bin = static_cast<std::int32_t>(p[1] & kBinField);
-      within = p[1] >> kBinBits;
+      if constexpr (BandBits == 0) {  // the whole word is the bin
+        bin = static_cast<std::int32_t>(p[1]);
+      } else {
+        bin = static_cast<std::int32_t>(p[1] & kBinField);
+        within = p[1] >> kBinBits;
+      }
       p += 2;
     } else {
       element += (header >> 1) & step_field;
@@ -446,7 +454,7 @@ int record_width(const CakeGeometry& g, int xstrelm, int ystrelm, int xendelm, i
 
 // Builds MAP for GEOMETRY over the region: the rows are cut into blocks
 // handled in parallel, each writing its own segments, which are then laid
-// out azimuth bin by azimuth bin, block by block.  The polarisation factor
+// out azimuth band by azimuth band, block by block.  The polarisation factor
 // of every contributing element goes to FACTORS (sized for the region), for
 // the summed fractions.
 void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,

@@ -134,6 +134,7 @@ struct BitCase {
   float start, end, inner, outer, rotation, tilt;
   bool conserve, polarise, masked;
   int correction;
+  bool masked_runs = false;  // a run of 15 to 30 elements masked in every row
 };
 
 // The table's geometry on pixels of a quarter of the size: enough pixels
@@ -158,6 +159,10 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
        0.3f, 0.05f, false, true, true, 1},
       {"radial cake of 96 azimuths", 0, 40, 96, -3.0f, 3.0f, 0.0003f, 0.0026f, 0.0f, 0.0f, false,
        false, false, 0},
+      // A band's pixels in a row step over a masked run: element steps of 16
+      // to 31, the most a header holds beside the bin within the band.
+      {"2-theta cake of 81 azimuths, masked in runs", 1, 24, 81, -3.0f, 3.0f, 0.0f, 0.0028f, 0.0f,
+       0.0f, false, false, false, 0, true},
   };
   ConsoleCapture console;
   for (const BitCase& bc : cases) {
@@ -187,6 +192,11 @@ TEST(KytCal2Cake, FastPassAgreesWithThePerPixelLoopAtAnyThreadCount) {
     c.correction = bc.correction;
     if (bc.masked)
       for (std::size_t i = 0; i < c.mask.size(); i += 5) c.mask[i] = 0xFF;
+    if (bc.masked_runs)
+      for (int y = 1; y <= c.ny; ++y) {
+        const int x0 = 10 + (y * 37) % 100, length = 15 + y % 16;
+        for (int x = x0; x < x0 + length; ++x) c.mask[ma_index(x, y, c.nx)] = 0x01;
+      }
     const Result reference = run_reference(c);
     const Result fast = run_fast(c);
     EXPECT_EQ(fast.status, ST_GOOD());
