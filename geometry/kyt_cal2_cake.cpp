@@ -209,7 +209,9 @@ void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source
     }
     // The rows below are read ahead: a band's records leave each image row
     // for the next after a few pixels, which the processor does not foresee.
-    __builtin_prefetch(source + element + ahead);
+    // (The address is formed as a number: it may lie past the image.)
+    __builtin_prefetch(reinterpret_cast<const void*>(
+        reinterpret_cast<std::uintptr_t>(source) + (element + ahead) * sizeof(float)));
     const double value = source[element];
     double* s = sums + within * row + static_cast<std::size_t>(bin);
     if constexpr (Checked) {
