@@ -189,40 +189,43 @@ void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source
   constexpr std::uint32_t step_field = (1u << step_bits) - 1;
   constexpr std::uint32_t band_field = (1u << BandBits) - 1;
   const std::size_t ahead = map.ahead;
-  std::uint32_t element = 0, within = 0;
-  std::int32_t bin = 0;
+  // Kept as wide as an address, so that they index without conversion.
+  std::size_t element = 0, within = 0;
+  std::ptrdiff_t bin = 0;
   while (h < stop) {
     const std::uint32_t header = *h++;
-    if (header == 0) {
-      element = p[0];
-      if constexpr (BandBits == 0) {  // the whole word is the bin
-        bin = static_cast<std::int32_t>(p[1]);
-      } else {
-        bin = static_cast<std::int32_t>(p[1] & kBinField);
-        within = p[1] >> kBinBits;
-      }
-      p += 2;
-    } else {
+    if (header != 0) [[likely]] {
       element += (header >> 1) & step_field;
       within = (header >> (1 + step_bits)) & band_field;
       bin += static_cast<std::int8_t>(header >> 8);
+    } else {
+      element = p[0];
+      if constexpr (BandBits == 0) {  // the whole word is the bin
+        bin = static_cast<std::ptrdiff_t>(p[1]);
+      } else {
+        bin = static_cast<std::ptrdiff_t>(p[1] & kBinField);
+        within = p[1] >> kBinBits;
+      }
+      p += 2;
     }
-    // The rows below are read ahead: a band's records leave each image row
-    // for the next after a few pixels, which the processor does not foresee.
-    // (The address is formed as a number: it may lie past the image.)
-    __builtin_prefetch(reinterpret_cast<const void*>(
-        reinterpret_cast<std::uintptr_t>(source) + (element + ahead) * sizeof(float)));
+    // A band's records leave each image row for the next after a few
+    // pixels, which the processor does not foresee: the rows below are read
+    // ahead.  (The address is formed as a number: it may lie past the
+    // image.)  A segment of one bin reads whole rows in order.
+    if constexpr (BandBits != 0)
+      __builtin_prefetch(reinterpret_cast<const void*>(
+          reinterpret_cast<std::uintptr_t>(source) + (element + ahead) * sizeof(float)));
     const double value = source[element];
-    double* s = sums + within * row + static_cast<std::size_t>(bin);
+    double* const s = sums + within * row;
     if constexpr (Checked) {
       if (!std::isfinite(value)) {
         for (int i = 0; i < F; ++i)
-          if (p[i] != kPadding) s[i] += value * weight(p + i);
+          if (p[i] != kPadding) s[bin + i] += value * weight(p + i);
         p += F;
         continue;
       }
     }
-    for (int i = 0; i < F; ++i) s[i] += value * weight(p + i);
+    for (int i = 0; i < F; ++i) s[bin + i] += value * weight(p + i);
     p += F;
   }
 }
