@@ -14,15 +14,20 @@
 
 #include "console_capture.h"
 
-// <tmp>/kytro_fuzz_<pid>, made on first use.
+// <tmp>/kytro_fuzz_<pid>, made on first use and removed with what it holds
+// when the process ends.
 inline const std::filesystem::path& fuzz_scratch_dir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("kytro_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Dir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("kytro_fuzz_" + std::to_string(::getpid()));
+    Dir() { std::filesystem::create_directories(path); }
+    ~Dir() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Dir dir;
+  return dir.path;
 }
 
 // Writes TEXT to NAME in the scratch folder, byte for byte.
