@@ -372,7 +372,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // and written with one call per block; the last block is zero-filled to
   // a whole record.
   const std::size_t row_bytes = static_cast<std::size_t>(w) * bytes_per_pixel;
-  const std::size_t block_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / row_bytes);
+  const std::size_t block_rows = std::max<std::size_t>(1, (std::size_t{1} << 22) / row_bytes);
   std::vector<std::uint8_t> block(std::min<std::size_t>(block_rows, h) * row_bytes + kRecord);
   const double top = bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(hi) - lo;
   const bool flat = !(hi != lo);
@@ -380,6 +380,8 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   for (int y = yendelm; ok && y >= ystrelm;) {
     const int rows = static_cast<int>(
         std::min<std::size_t>(block_rows, static_cast<std::size_t>(y - ystrelm + 1)));
+    // The rows of a block are scaled on all threads (each is its own).
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(rows) * w > 65536)
     for (int k = 0; k < rows; ++k) {
       const float* in = data + static_cast<std::size_t>(y - 1 - k) * xmaxdat + (xstrelm - 1);
       std::uint8_t* out = block.data() + static_cast<std::size_t>(k) * row_bytes;

@@ -101,35 +101,44 @@ void IO_RMINMAX(int xdim, int ydim, const float* array, int xstrt, int ystrt, in
   if (io_bad_region(xdim, ydim, xstrt, ystrt, xend, yend, kIoBase, status, kPos)) return;
   // A value replaces the extreme only when strictly beyond it (NaN never
   // does), so the first of equal extremes stands.  Eight running extremes
-  // side by side give the same values; only the sign of a zero extreme
-  // depends on the order, and is taken from the region's first zero.
+  // side by side, in bands of rows taken on all threads for a large region,
+  // give the same values; only the sign of a zero extreme depends on the
+  // order, and is taken from the region's first zero.
   using Lanes = float __attribute__((vector_size(16)));
   constexpr int kLanes = 8;
-  Lanes low[2] = {Lanes{} + 1.7e38f, Lanes{} + 1.7e38f};
-  Lanes high[2] = {Lanes{} - 1.7e38f, Lanes{} - 1.7e38f};
-  for (int y = ystrt; y <= yend; ++y) {
-    const float* row = array + io_index(xstrt, y, xdim);
-    const int n = xend - xstrt + 1;
-    int x = 0;
-    for (; x + kLanes <= n; x += kLanes) {
-      for (int h = 0; h < 2; ++h) {
-        Lanes v;
-        std::memcpy(&v, row + x + 4 * h, sizeof v);
-        low[h] = v < low[h] ? v : low[h];
-        high[h] = v > high[h] ? v : high[h];
+  constexpr int kBandRows = 64;
+  const int n = xend - xstrt + 1;
+  const int bands = (yend - ystrt) / kBandRows + 1;
+  float low_all = 1.7e38f, high_all = -1.7e38f;
+#pragma omp parallel for schedule(static) reduction(min : low_all) reduction(max : high_all) \
+    if (static_cast<std::int64_t>(n) * (yend - ystrt + 1) > (1 << 18))
+  for (int band = 0; band < bands; ++band) {
+    Lanes low[2] = {Lanes{} + 1.7e38f, Lanes{} + 1.7e38f};
+    Lanes high[2] = {Lanes{} - 1.7e38f, Lanes{} - 1.7e38f};
+    const int last = std::min(yend, ystrt + (band + 1) * kBandRows - 1);
+    for (int y = ystrt + band * kBandRows; y <= last; ++y) {
+      const float* row = array + io_index(xstrt, y, xdim);
+      int x = 0;
+      for (; x + kLanes <= n; x += kLanes) {
+        for (int h = 0; h < 2; ++h) {
+          Lanes v;
+          std::memcpy(&v, row + x + 4 * h, sizeof v);
+          low[h] = v < low[h] ? v : low[h];
+          high[h] = v > high[h] ? v : high[h];
+        }
+      }
+      for (; x < n; ++x) {
+        if (row[x] < low[0][0]) low[0][0] = row[x];
+        if (row[x] > high[0][0]) high[0][0] = row[x];
       }
     }
-    for (; x < n; ++x) {
-      if (row[x] < low[0][0]) low[0][0] = row[x];
-      if (row[x] > high[0][0]) high[0][0] = row[x];
+    for (int k = 0; k < kLanes; ++k) {
+      low_all = std::min(low_all, low[k / 4][k % 4]);
+      high_all = std::max(high_all, high[k / 4][k % 4]);
     }
   }
-  minimum = low[0][0];
-  maximum = high[0][0];
-  for (int k = 1; k < kLanes; ++k) {
-    if (low[k / 4][k % 4] < minimum) minimum = low[k / 4][k % 4];
-    if (high[k / 4][k % 4] > maximum) maximum = high[k / 4][k % 4];
-  }
+  minimum = low_all;
+  maximum = high_all;
   if (minimum == 0.0f || maximum == 0.0f) {
     const float zero = first_zero(xdim, array, xstrt, ystrt, xend, yend);
     if (minimum == 0.0f) minimum = zero;
