@@ -1,5 +1,9 @@
 // Raw binary arrays: stored bytes laid out by hand; value swaps and range.
 #include <gtest/gtest.h>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,6 +135,60 @@ TEST(RegionRange, ExtremesAsOfAPassInStorageOrder) {
     EXPECT_EQ(hi, want_hi);
     EXPECT_EQ(std::signbit(lo), std::signbit(want_lo)) << lo;
     EXPECT_EQ(std::signbit(hi), std::signbit(want_hi)) << hi;
+  }
+}
+
+// A region large enough to be taken in bands of rows on several threads
+// gives the extremes of the pass in storage order, whatever the number of
+// threads: the extremes lie in different bands, a band holds only NaN, and
+// the zero extremes take the sign of the region's first zero.
+TEST(RegionRange, LargeRegionOnAnyNumberOfThreads) {
+  const int nx = 701, ny = 420, xs = 2, ys = 3, xe = 700, ye = 419;
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, float>> set;  // (element, value) put over the pattern
+    bool zeros;                              // the pattern is of zeros and NaN only
+  };
+  const auto at = [&](int x, int y) { return (y - 1) * nx + (x - 1); };
+  const Case cases[] = {
+      {"extremes in far bands", {{at(650, 400), -7.5f}, {at(3, 5), 12.25f}, {at(1, 1), -1e30f}}, false},
+      {"extreme in the last column and row", {{at(700, 419), 99.0f}, {at(2, 200), -99.0f}}, false},
+      {"zeros of both signs, the first negative", {{at(2, 3), -0.0f}, {at(400, 300), 0.0f}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> a(static_cast<std::size_t>(nx) * ny);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      a[i] = c.zeros ? (i % 3 == 0 ? nan : 0.0f) : static_cast<float>((i * 7919u) % 1000u) / 100.0f;
+    for (int y = 70; y <= 140; ++y)  // a band of rows of NaN
+      for (int x = 1; x <= nx; ++x) a[static_cast<std::size_t>(at(x, y))] = nan;
+    for (const auto& [element, value] : c.set) a[static_cast<std::size_t>(element)] = value;
+    float want_lo = 1.7e38f, want_hi = -1.7e38f;
+    for (int y = ys; y <= ye; ++y)
+      for (int x = xs; x <= xe; ++x) {
+        const float v = a[static_cast<std::size_t>(at(x, y))];
+        if (v < want_lo) want_lo = v;
+        if (v > want_hi) want_hi = v;
+      }
+    for (int threads : {1, 2, 0}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+#ifdef _OPENMP
+      const int saved = omp_get_max_threads();
+      omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+#endif
+      int status = ST_GOOD();
+      float lo = 0, hi = 0;
+      IO_RMINMAX(nx, ny, a.data(), xs, ys, xe, ye, lo, hi, status);
+#ifdef _OPENMP
+      omp_set_num_threads(saved);
+#endif
+      ASSERT_EQ(status, ST_GOOD());
+      EXPECT_EQ(lo, want_lo);
+      EXPECT_EQ(hi, want_hi);
+      EXPECT_EQ(std::signbit(lo), std::signbit(want_lo));
+      EXPECT_EQ(std::signbit(hi), std::signbit(want_hi));
+    }
   }
 }
 
