@@ -576,7 +576,9 @@ TEST_F(FioTiffTest, WriterPixelsAreTheScaledRegion) {
     float lo, hi;
   };
   const Case cases[] = {{"8 bits, over a megabyte", 8, 1003, 1102, 2, 2, 1002, 1101, 0.0f, 10.0f},
-                        {"16 bits", 16, 9, 5, 1, 1, 9, 5, -3.0f, 1.0f}};
+                        {"16 bits", 16, 9, 5, 1, 1, 9, 5, -3.0f, 1.0f},
+                        {"16 bits, blocks of rows on all threads", 16, 1503, 1502, 2, 2, 1502,
+                         1501, -3.0f, 20.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image im(c.xmax, c.ymax);
