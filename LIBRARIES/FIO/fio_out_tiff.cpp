@@ -1,4 +1,7 @@
 // The TIFF writer and its directory entry writers.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -105,10 +108,11 @@ void exact_row(const float* in, std::uint32_t n, double lo, double top, double r
 
 // SCALED when LO is 0 and RANGE is TOP: the quotient is then V itself (V x
 // TOP is exact in double precision, and so is its division by TOP), and the
-// holding and rounding are done exactly in single precision, eight at a
-// time: the held value plus a half is exact from 1 up (TOP is below 2^23),
-// lies in 1..1.5 from a half to 1, and is a half for 0, so its whole part
-// is the held value rounded half up.
+// holding and rounding are done in single precision, eight at a time: the
+// held value plus a half is exact from 1 up (TOP is below 2^23) except
+// within a half below a power of two, where it rounds to at most that
+// power plus a half; it lies in 1..1.5 from a half to 1, and is a half for
+// 0; so its whole part is the held value rounded half up.
 template <typename Out>
 void identity_row(const float* in, std::uint32_t n, double top, std::uint8_t* out) {
   const Reals4 zero{}, half = zero + 0.5f, high = zero + static_cast<float>(top);
@@ -328,7 +332,15 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // An existing file is replaced whole once the new one is complete: never
   // left with an old tail, never lost to a failed write.
   FioReplacement out(path);
-  std::FILE* file = std::fopen(out.name().c_str(), out.fresh() ? "r+b" : "wb");
+  // The new temporary file is opened without truncation and for writing
+  // alone, so that a file its owner may not read is replaced as before.
+  std::FILE* file = nullptr;
+  if (out.fresh()) {
+    const int fd = ::open(out.name().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && (file = ::fdopen(fd, "wb")) == nullptr) ::close(fd);
+  } else {
+    file = std::fopen(out.name().c_str(), "wb");
+  }
   if (file == nullptr) {
     IO_WRITE("WARNING: Error in opening file", status);
     return;

@@ -1,6 +1,9 @@
 // TIFF structure, the TIFF / ImageQuant reader and the TIFF writer, against
 // files laid out by hand and files made by libtiff's tools.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -774,6 +777,50 @@ TEST_F(FioTiffTest, ScalingAroundHalves) {
       ASSERT_EQ(got, static_cast<std::uint32_t>(n)) << "value " << values[i];
     }
   }
+}
+
+// A file its owner may write but not read (mode 0200) is replaced as by a
+// plain write: writing asks for no right to read.  Run as its owner, an
+// ordinary user (a child process given up root's rights when the test runs
+// as root, for root reads anything).
+TEST_F(FioTiffTest, WriterReplacesAWriteOnlyFile) {
+  const std::string file = path("write_only.tif");
+  std::ofstream(file, std::ios::binary) << std::string(5000, 'o');
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  if (root) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+  const std::vector<float> data = {0.0f, 1.0f, 2.0f, 3.0f};
+  ConsoleCapture console(file + "\n1 BYTE UNSIGNED INTEGERS\n0\n3\n");
+  const auto write = [&] {
+    int status = ST_GOOD(), bits = 16;
+    FIO_OUT_TIFF(false, "", 2, 2, 1, 1, 2, 2, data.data(), "t", "", "", "", 1.0e-4f, 1.0e-4f,
+                 bits, status);
+    return status == ST_GOOD() && console.output().find("WARNING") == std::string::npos;
+  };
+  if (root) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(77);
+      ::_exit(write() ? 0 : 1);
+    }
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    if (WEXITSTATUS(wait_status) == 77) GTEST_SKIP() << "cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  } else {
+    EXPECT_TRUE(write());
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  const std::string b = read_file(file);
+  ASSERT_EQ(b.size(), 1024u);
+  // Bottom row first: 2, 3 then 0, 1 scaled by 85.
+  EXPECT_EQ(b.substr(512, 4), std::string("\xAA\xFF\x00\x55", 4));
 }
 
 TEST_F(FioTiffTest, WriterOutputReadByTool) {
