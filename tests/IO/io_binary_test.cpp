@@ -140,27 +140,35 @@ TEST(RegionRange, ExtremesAsOfAPassInStorageOrder) {
 
 // A region large enough to be taken in bands of rows on several threads
 // gives the extremes of the pass in storage order, whatever the number of
-// threads: the extremes lie in different bands, a band holds only NaN, and
-// the zero extremes take the sign of the region's first zero.
+// threads: the extremes lie in different bands, a band holds only NaN, the
+// zero extremes take the sign of the region's first zero, and a region of
+// only NaN and values beyond 1.7e38 on one side keeps the pass's starting
+// extreme (1.7e38 or -1.7e38) on that side.
 TEST(RegionRange, LargeRegionOnAnyNumberOfThreads) {
   const int nx = 701, ny = 420, xs = 2, ys = 3, xe = 700, ye = 419;
   const float nan = std::nanf("");
   struct Case {
     const char* name;
     std::vector<std::pair<int, float>> set;  // (element, value) put over the pattern
-    bool zeros;                              // the pattern is of zeros and NaN only
+    int pattern;  // 0: a spread of values; 1: zeros and NaN; 2, 3: NaN and beyond +1.7e38, -1.7e38
   };
   const auto at = [&](int x, int y) { return (y - 1) * nx + (x - 1); };
   const Case cases[] = {
-      {"extremes in far bands", {{at(650, 400), -7.5f}, {at(3, 5), 12.25f}, {at(1, 1), -1e30f}}, false},
-      {"extreme in the last column and row", {{at(700, 419), 99.0f}, {at(2, 200), -99.0f}}, false},
-      {"zeros of both signs, the first negative", {{at(2, 3), -0.0f}, {at(400, 300), 0.0f}}, true},
+      {"extremes in far bands", {{at(650, 400), -7.5f}, {at(3, 5), 12.25f}, {at(1, 1), -1e30f}}, 0},
+      {"extreme in the last column and row", {{at(700, 419), 99.0f}, {at(2, 200), -99.0f}}, 0},
+      {"zeros of both signs, the first negative", {{at(2, 3), -0.0f}, {at(400, 300), 0.0f}}, 1},
+      {"only NaN and values above 1.7e38", {}, 2},
+      {"only NaN and values below -1.7e38", {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<float> a(static_cast<std::size_t>(nx) * ny);
+    const float sign = c.pattern == 2 ? 1.0f : -1.0f;
+    const float beyond[] = {nan, sign * 3e38f, sign * INFINITY};
     for (std::size_t i = 0; i < a.size(); ++i)
-      a[i] = c.zeros ? (i % 3 == 0 ? nan : 0.0f) : static_cast<float>((i * 7919u) % 1000u) / 100.0f;
+      a[i] = c.pattern == 1   ? (i % 3 == 0 ? nan : 0.0f)
+             : c.pattern >= 2 ? beyond[i % 3]
+                              : static_cast<float>((i * 7919u) % 1000u) / 100.0f;
     for (int y = 70; y <= 140; ++y)  // a band of rows of NaN
       for (int x = 1; x <= nx; ++x) a[static_cast<std::size_t>(at(x, y))] = nan;
     for (const auto& [element, value] : c.set) a[static_cast<std::size_t>(element)] = value;
