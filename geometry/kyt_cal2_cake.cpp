@@ -134,7 +134,6 @@ struct CakeMap {
   int nr = 0, na = 0;
   int width = 1;                     // weights per record
   int band = 1;                      // azimuth bins per band
-  int band_bits = 0;                 // width of a header's field of the bin within the band
   std::size_t ahead = 0;             // elements from a record to the image row read ahead
   std::size_t stride = 0;            // sums per azimuth bin: NR and the padding of the last record
   int blocks = 1;                    // row blocks, each with its own segments
@@ -146,11 +145,13 @@ struct CakeMap {
   std::vector<std::uint16_t> heads;  // the records' headers
   std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
-  std::vector<float> geometric;      // 1 / cos^3 per radial bin (correction type 1)
   std::vector<float> scale;          // per bin: its correction over its fraction, 0 below 0.01
   std::vector<double> partials;      // the groups' sums (when more than one group)
   std::vector<double> rows;          // the sums of a band's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
+
+  // The width of a header's field of the bin within the band.
+  int band_bits() const { return band > 1 ? kBandBits : 0; }
 
   std::size_t bytes() const {
     return heads.size() * sizeof(std::uint16_t) + words.size() * sizeof(std::uint32_t) +
@@ -248,7 +249,7 @@ void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source
 template <bool Checked>
 void scatter(const CakeMap& map, Offsets begin, Offsets end, const float* source, double* sums,
              std::size_t row) {
-  if (map.band_bits == 0) return scatter<Checked, 0>(map, begin, end, source, sums, row);
+  if (map.band_bits() == 0) return scatter<Checked, 0>(map, begin, end, source, sums, row);
   return scatter<Checked, kBandBits>(map, begin, end, source, sums, row);
 }
 
@@ -486,9 +487,8 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
                  : static_cast<int>(std::clamp<std::size_t>(
                        kBandSums / std::max<std::size_t>(map.stride, 1), 1, kWidestBand));
   map.band = band;
-  map.band_bits = band > 1 ? kBandBits : 0;
   map.bands = (na + band - 1) / band;
-  const int bands = map.bands, band_bits = map.band_bits;
+  const int bands = map.bands, band_bits = map.band_bits();
   std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(blocks));
   std::vector<float> block_minimum(static_cast<std::size_t>(blocks), 1.7e38f);
   std::vector<char> failed(static_cast<std::size_t>(blocks), 0);
@@ -728,7 +728,7 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
       }
       // The flat-detector to 2-theta-arm correction of each radial bin, at
       // the 2-theta of the bin's lower edge.
-      map.geometric.assign(static_cast<std::size_t>(nr), 1.0f);
+      std::vector<float> geometric(static_cast<std::size_t>(nr), 1.0f);
       if (correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ)) {
         for (int k = 1; k <= nr; ++k) {
           float tt;
@@ -739,13 +739,13 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
             tt = 2.0f * std::asin(q * wavelength * 1.0e9f / kFourPi);
           }
           const float c = std::cos(tt);
-          map.geometric[static_cast<std::size_t>(k - 1)] = 1.0f / (c * c * c);
+          geometric[static_cast<std::size_t>(k - 1)] = 1.0f / (c * c * c);
         }
       }
       map.scale.resize(map.work.size());
       for (std::size_t b = 0; b < map.work.size(); ++b) {
         const float fraction = map.work[b];
-        map.scale[b] = fraction > 0.01f ? map.geometric[b % static_cast<std::size_t>(nr)] / fraction
+        map.scale[b] = fraction > 0.01f ? geometric[b % static_cast<std::size_t>(nr)] / fraction
                                         : 0.0f;
       }
     } catch (const std::bad_alloc&) {
