@@ -160,7 +160,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   // a failed write leaves the old file (and its header file) as they were.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     if (gui) {
       const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
       GS_FWARNING(1, 1, box, status);

@@ -71,7 +71,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   {
     FioReplacement out(trans == 0 ? header_path : header);
     IoDirectFile unit;
-    if (!unit.open(out.name(), IoDirectFile::Access::kWrite) ||
+    if (!unit.open(out.name(), out.access()) ||
         !unit.write_at(0, text.size(), text.data()) || !unit.close() || !out.commit()) {
       IO_WRITE("WARNING: Error writing header file " + header, status);
       retstat = 1;
@@ -82,7 +82,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   // The values, one row a record, replaced whole.
   FioReplacement out(binary);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     IO_WRITE("WARNING: Error in opening image file", status);
     IO_WRITE("WARNING: File open status = " + fio_field_i(unit.last_error(), 6), status);
     retstat = 1;

@@ -124,7 +124,7 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   // The new file replaces the old whole.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     IO_WRITE("WARNING: Error in opening file", status);
     return;
   }

@@ -75,7 +75,7 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
   }
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     IO_WRITE("WARNING: Error in opening file", status);
     retstat = 1;
     return;

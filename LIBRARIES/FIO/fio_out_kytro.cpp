@@ -67,8 +67,7 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   // "$FFF_END", and a failed write leaves the old file as it was.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.fresh() ? IoDirectFile::Access::kUpdate
-                                          : IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     IO_WRITE("WARNING: Error in opening file", status);
     retstat = 1;
     return;

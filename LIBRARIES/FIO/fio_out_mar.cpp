@@ -109,7 +109,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
 
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
+  if (!unit.open(out.name(), out.access())) {
     warn(gui, "ERROR IN OPENING FILE", "WARNING: Error in opening file", status);
     retstat = 1;
     return;

@@ -107,7 +107,7 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
   }
   FioReplacement replacement(path);
   IoDirectFile file;
-  if (!file.open(replacement.name(), IoDirectFile::Access::kWrite)) {
+  if (!file.open(replacement.name(), replacement.access())) {
     if (!graphical) IO_WRITE("WARNING: Error in opening file", status);
     retstat = 1;
     return;

@@ -7,8 +7,7 @@
 //
 //   FioReplacement out(path);
 //   IoDirectFile unit;
-//   const auto access = out.fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
-//   if (!unit.open(out.name(), access)) ... error in opening
+//   if (!unit.open(out.name(), out.access())) ... error in opening
 //   ... write ...
 //   const bool written = unit.close() && out.commit();
 //
@@ -19,6 +18,8 @@
 #pragma once
 
 #include <string>
+
+#include "io_files.h"
 
 class FioReplacement {
  public:
@@ -34,6 +35,10 @@ class FioReplacement {
   // out at the close, in the writer's time.  The target itself, written in
   // place, is truncated as usual.
   bool fresh() const { return !temporary_.empty(); }
+  // How to open the name for writing: the fresh file without truncation.
+  IoDirectFile::Access access() const {
+    return fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
+  }
   // Moves the written file into place; false (the temporary file removed,
   // the old file untouched) when that fails.
   bool commit();
