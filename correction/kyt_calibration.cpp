@@ -603,12 +603,9 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
   if (st_bad_entry(status, kPos)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = data.extent;
-  if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
-  if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
-  if (e.XENDELM > a.XMAXDAT || e.XSTRELM < 1 || e.XSTRELM > e.XENDELM)
-    return st_set(status, kKytBase + 5, kPos);
-  if (e.YENDELM > a.YMAXDAT || e.YSTRELM < 1 || e.YSTRELM > e.YENDELM)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status,
+                     kPos))
+    return;
 
   KytCalibrationState& c = KYT_CALIBRATION_STATE;
   if (c.first_entry) {

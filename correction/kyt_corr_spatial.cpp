@@ -15,6 +15,7 @@
 #endif
 
 #include "io.h"
+#include "kyt_arrays.h"
 #include "ma.h"
 #include "internal/kyt_correction_common.h"
 #include "internal/kyt_triangle_area.h"
@@ -682,12 +683,7 @@ void KYT_CORR_SPATIAL(bool reserved, bool non_interactive, float x_start, float 
   constexpr const char* kPos = "Subroutine KYT_CORR_SPATIAL V0.12";
   (void)reserved;
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xendelm > xmaxdat || xstrelm < 1 || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   // A caller without questions must give a usable block size.
   if (non_interactive && std::abs(block_size) < 2) return st_set(status, kKytBase + 5, kPos);
 

@@ -9,6 +9,7 @@
 
 #include "internal/kyt_correction_common.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "ma.h"
 
 namespace {
@@ -135,12 +136,7 @@ void KYT_DECAY(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, 
                int yendelm, bool variances_exist, float* data, float* variances, int& status) {
   constexpr const char* kPos = "Subroutine KYT_DECAY V0.4";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   // The answers are taken over only when the dialogue is complete.
   DecayValues v = g_decay;
   if (!ask_values(v, status)) return;

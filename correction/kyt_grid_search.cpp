@@ -258,12 +258,7 @@ void KYT_CALIBRATE2DGRID(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
                          int& status) {
   constexpr const char* kPos = "Subroutine KYT_CALIBRATE2DGRID V0.8";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xstrelm > xendelm || xendelm > xmaxdat)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm || yendelm > ymaxdat)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (peaks.max_columns < 2 || !peaks.reserved()) return st_set(status, kKytBase + 1, kPos);
   if (peaks.max_rows < 2) return st_set(status, kKytBase + 2, kPos);
 

@@ -12,6 +12,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_geometry.h"
 
 namespace {
@@ -140,12 +141,7 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     int& status) {
   constexpr const char* kPos = "Subroutine KYT_DIFPATTERN V0.13";
   if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
-  if (xstrelm < 1 || xendelm > xmaxdat || xstrelm > xendelm)
-    return st_set(status, kKytBase + 5, kPos);
-  if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
-    return st_set(status, kKytBase + 6, kPos);
+  if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   DifPatternAnswers& v = g_answers;
   IO_WRITE(" ", status);
   IO_WRITE("NOTE: The reciprocal cell angles are not defined in a standard", status);
