@@ -98,7 +98,8 @@ struct Session {
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
   }
 
-  // Adds SIGN times PEAK to WORK over the region, about the current centre.
+  // Adds SIGN times PEAK to WORK over the region, a polar peak about its
+  // own symmetry centre.
   void apply(const KytModelPeak& p, float sign, int& status) const {
     const float s1 = kKytHalfHeightToSigma * p.width1, s2 = kKytHalfHeightToSigma * p.width2;
     if (p.kind == kKytPeakGaussian) {
@@ -106,7 +107,7 @@ struct Session {
                     sign * p.height, p.x, p.y, s1, s2, p.angle, kCutOff, kTable, work, status);
       return;
     }
-    const float xc = d.x_centre, yc = d.y_centre;
+    const float xc = p.x_centre, yc = p.y_centre;
     const float r = std::hypot(p.x - xc, p.y - yc);
     MA_2DPOLARGAU(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis,
                   sign * p.height, p.x, p.y, xc, yc, s1, s2 / r, kCutOff, kTable, work, status);
@@ -198,6 +199,8 @@ void Session::peak(int kind, int& status) {
     return;
   KytModelPeak p;
   p.kind = kind;
+  p.x_centre = xc;
+  p.y_centre = yc;
   if (!click("CLICK ON PEAK CENTRE", "Place cursor on centre of peak to be defined", p.x, p.y,
              status))
     return;

@@ -25,11 +25,14 @@ inline constexpr int kKytPeakPolar = 3;
 inline constexpr int kKytPeakTwin = 4;
 
 // One peak: centre, height, orientation angle (radians), first (radial) and
-// second (angular) half-height distances, the twin's height.
+// second (angular) half-height distances, the twin's height, and the
+// symmetry centre a polar peak was subtracted about (so that removing it
+// adds back what was subtracted, whatever centre later peaks set).
 struct KytModelPeak {
   int kind = 0;
   float x = 0.0f, y = 0.0f, height = 0.0f, angle = 0.0f, width1 = 0.0f, width2 = 0.0f,
         twin_height = 0.0f;
+  float x_centre = 0.0f, y_centre = 0.0f;
 };
 
 // What a definition returns: the polynomial (orders, range, coefficient

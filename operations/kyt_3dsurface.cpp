@@ -63,6 +63,28 @@ void limit_colours(int first, int last, int choice, int levels, int most, int& s
   GS_COLOURS(status);
 }
 
+// How much wider than the half size H the view's window must be for the
+// whole box of the surface (the ROI's axis ends, heights 0 to HEIGHT) to be
+// seen from the view set last, in a window whose X and Y halves are SX and
+// SY times the size (the shape of the graph page position): the largest
+// projected distance of a corner from the centre, with room for the axis
+// numbers round it; at least 1.
+float window_factor(float x0, float x1, float y0, float y1, float height, float h, float sx,
+                    float sy) {
+  if (!(h > 0.0f)) return 1.0f;
+  float reach = 0.0f;
+  for (const float x : {x0, x1})
+    for (const float y : {y0, y1})
+      for (const float z : {0.0f, height}) {
+        float px = 0.0f, py = 0.0f;
+        if (gs_3d_project(x, y, z, px, py))
+          reach = std::max({reach, std::fabs(px) / sx, std::fabs(py) / sy});
+      }
+  constexpr float kRoom = 1.1f;
+  const float factor = kRoom * reach / h;
+  return std::isfinite(factor) ? std::max(factor, 1.0f) : 1.0f;
+}
+
 }  // namespace
 
 int kyt_3d_rebin_factor(int columns, int rows, int max_cells) {
@@ -121,9 +143,32 @@ void KYT_3DSURFACE(std::string& print_type, int xmaxdat, int ymaxdat, const floa
                 z_max, status);
   float z_scale = kyt_3d_zscale(h, z_min, z_max, log);
 
+  // The window is -h .. h, its longer side stretched to the shape of the
+  // graph page position (so that the surface is not distorted), and widened
+  // by a factor that lets the whole box of the surface be seen from the
+  // view at entry (and after DEFAULT); zooming changes h, so the factor
+  // stays as it was set.
+  float gx1 = 0.0f, gy1 = 0.0f, gx2 = 1.0f, gy2 = 1.0f;
+  GS_INQ_GPP(gx1, gy1, gx2, gy2, status);
+  const float shape = gy2 > gy1 && gx2 > gx1 ? (gx2 - gx1) / (gy2 - gy1) : 1.0f;
+  const float sx = std::max(shape, 1.0f), sy = std::max(1.0f / shape, 1.0f);
+  float widen = 1.0f;
+  const auto set_view = [&] {
+    const float wx = widen * sx * h, wy = widen * sy * h;
+    GS_SET_3DVIEW(x_shift, y_shift, z_shift, v.longitude, v.elevation, 30.0f * h, -wx, -wy, wx,
+                  wy, z_scale, status);
+  };
+  const auto fit_window = [&] {
+    const float range = h / kyt_3d_zscale(h, z_min, z_max, log);
+    widen = 1.0f;
+    set_view();
+    widen = window_factor(x_axis[xstrelm - 1], x_axis[xendelm - 1], y_axis[ystrelm - 1],
+                          y_axis[yendelm - 1], z_scale * range, h, sx, sy);
+  };
+  fit_window();
+
   const auto draw = [&] {
-    GS_SET_3DVIEW(x_shift, y_shift, z_shift, v.longitude, v.elevation, 30.0f * h, -h, -h, h, h,
-                  z_scale, status);
+    set_view();
     GS_3DSURFACE(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
                  title, xlabel, ylabel, zlabel, status);
     print_type = "3-d surface";
@@ -198,6 +243,7 @@ void KYT_3DSURFACE(std::string& print_type, int xmaxdat, int ymaxdat, const floa
       v.longitude = 0.5235987f;
       v.elevation = 1.0471975f;
       z_scale = kyt_3d_zscale(h, z_min, z_max, log);
+      fit_window();
     } else if (command == "LOG" || command == "LINEAR") {
       const float before = kyt_3d_zscale(h, z_min, z_max, log);
       log = command == "LOG";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gs.h"
@@ -37,6 +38,47 @@ bool same_blank_padded(std::string_view a, std::string_view b) {
 
 std::string d_text(bool formed, float d_metres) {
   return formed ? "  d = " + IO_RTOC(d_metres * kKytMetresToAngstroms) : "  d = N.A.";
+}
+
+// Where the click information box goes: at the left of the page hanging
+// down from TOP, WIDTH by HEIGHT, unless it would cover the picture's title
+// (above the drawn graph page position, whose top is PICTURE_TOP, centred
+// over it from PICTURE_LEFT to PICTURE_RIGHT).  Then, narrowed to its
+// LINES, it goes left of the title when there is room there, and otherwise
+// just below the title.  Page coordinates; the box's top is returned.
+float box_top(std::string_view title, const std::vector<std::string>& lines, float top,
+              float& width, float height, float picture_left, float picture_right,
+              float picture_top, int& status) {
+  bool drawn = false;
+  int font = 1, colour = 0;
+  float factor = 1.0f, char_width = 1.0f, spacing = 0.0f;
+  GS_INQ_TITLESTYLE(drawn, font, colour, factor, char_width, spacing, status);
+  float y_enum_gap = 0.0f, x_enum_gap = 0.0f, y_label_gap = 0.0f, x_label_gap = 0.0f,
+        title_gap = 0.0f;
+  GS_INQ_GRAPHLAYOUT(y_enum_gap, x_enum_gap, y_label_gap, x_label_gap, title_gap, status);
+  const std::string text = io_trim(title);
+  if (status != kStatusGood || !drawn || text.empty() || factor <= 0.0f) return top;
+  const float title_height = 0.02f * factor;
+  GS_TEXTSTYLE(font, colour, title_height, char_width, spacing, 1.0f, 2, 4, 0.0f, 1.0f, status);
+  float title_width = 0.0f;
+  OV_INQ_TEXTWIDTH(SLEN(text), text, title_width, status);
+  const float base = picture_top + title_gap;
+  const float title_bottom = base - 0.3f * title_height, title_top = base + title_height;
+  const float title_left = 0.5f * (picture_left + picture_right) - 0.5f * title_width;
+  const bool covers = width > title_left && top - height < title_top && top > title_bottom;
+  if (!covers) return top;
+  GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+  float widest = 0.0f;
+  for (const std::string& line : lines) {
+    float w = 0.0f;
+    OV_INQ_TEXTWIDTH(SLEN(line), line, w, status);
+    widest = std::max(widest, w);
+  }
+  if (widest + 0.01f <= title_left) {
+    width = widest + 0.01f;
+    return top;
+  }
+  return title_bottom - 0.005f;
 }
 
 }  // namespace
@@ -101,10 +143,14 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
   KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
                    g.tilt_rotation, g.tilt_angle, g.detector_rotation, status);
 
-  const auto box = [&](float width, float height) {
+  // The box and its lines, one every 0.02 down from the box's top.
+  const auto box = [&](float width, float height, const std::vector<std::string>& lines) {
+    const float y = box_top(title, lines, top, width, height, vx1, vx2, vy2, status);
     GS_FILLSTYLE(1, kGsWhite, status);
-    GS_RECTANGLE(0.0f, top - height, width, top, false, true, status);
+    GS_RECTANGLE(0.0f, y - height, width, y, false, true, status);
     GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      OV_TEXT(0.0f, y - 0.02f * static_cast<float>(k + 1), lines[k], status);
   };
   if (xendelm > xstrelm && yendelm > ystrelm) {
     const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);
@@ -112,25 +158,22 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     float d = 0.0f;
     const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
                                       y_pixel_size, g.sample_distance, g.wavelength, d);
-    box(0.16f, 0.09f);
-    OV_TEXT(0.0f, top - 0.02f, " X = " + IO_ITOC(ix), status);
-    OV_TEXT(0.0f, top - 0.04f, " Y = " + IO_ITOC(iy), status);
-    OV_TEXT(0.0f, top - 0.06f, "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)]), status);
-    OV_TEXT(0.0f, top - 0.08f, d_text(formed, d), status);
+    box(0.16f, 0.09f,
+        {" X = " + IO_ITOC(ix), " Y = " + IO_ITOC(iy),
+         "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)]), d_text(formed, d)});
   } else {
     bool x_linear = true, y_linear = true;
     GS_INQ_DATALOGLIN(x_linear, y_linear, status);
     const float xv = x_linear ? x : std::pow(10.0f, x);
     const float yv = y_linear ? y : std::pow(10.0f, y);
-    box(0.14f, 0.07f);
-    OV_TEXT(0.0f, top - 0.02f, " X = " + IO_RTOC(xv), status);
-    OV_TEXT(0.0f, top - 0.04f, " Y = " + IO_RTOC(yv), status);
+    std::vector<std::string> lines = {" X = " + IO_RTOC(xv), " Y = " + IO_RTOC(yv)};
     if (same_blank_padded(xlabel, kTwoTheta)) {
       const float s = std::sin(xv * 0.5f * kPiClick / 180.0f);
       const float d = s != 0.0f ? g.wavelength / (2.0f * s) : 0.0f;
       const bool formed = s != 0.0f && g.wavelength > 0.0f && std::isfinite(d);
-      OV_TEXT(0.0f, top - 0.06f, d_text(formed, d), status);
+      lines.push_back(d_text(formed, d));
     }
+    box(0.14f, 0.07f, lines);
   }
   GS_UPDATE(status);
   OV_DATAWINDOW(wx1, wy1, wx2, wy2, status);

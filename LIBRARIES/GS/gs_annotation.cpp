@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gs_axis_enum.h"
 #include "gs_curve_style.h"
 #include "gs_graph_style.h"
 #include "gs_shapes.h"
@@ -86,7 +87,11 @@ void graph_text(GraphText which, std::string_view text, const char* routine,
     case GraphText::kYLabel: {
       int orientation = 2;
       GS_INQ_YLABELORIENTATION(orientation, status);
-      const float x = r.XMIN - gaps.Y_LABEL_GAP / xscale;
+      // Left of the axis numbers, however wide they are.
+      const float numbers = gs_y_axis_numbers_width(status);
+      const float gap =
+          std::max(gaps.Y_LABEL_GAP, numbers > 0.0f ? gaps.Y_ENUM_GAP + numbers + 0.01f : 0.0f);
+      const float x = r.XMIN - gap / xscale;
       if (orientation == 1)  // reading upwards
         GS_TEXTSTYLE(font, colour, world_height, width, spacing, 1.0f, 2, 4, -1.0f, 0.0f,
                      status);

@@ -1,9 +1,11 @@
 // Numbers along linear and logarithmic axes.
 #include "gs_axis_enum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gs_axes.h"
@@ -42,6 +44,76 @@ std::string trim_right(std::string s) {
   return s;
 }
 
+// The text GS_EXPONT writes for EXPONENT in MODE (1 or 2).
+std::string exponent_text(int mode, bool factor, float exponent, int& status) {
+  bool converted = false;
+  std::string number;
+  if (mode == 1) {
+    IO_VTOC(exponent, 5, 1, false, true, false, converted, number, status);
+    return trim_right(std::string(factor ? "*10" : "10") + "E" + number);
+  }
+  const double value = std::pow(10.0, static_cast<double>(exponent));
+  IO_VTOC(static_cast<float>(value), 8, 2, false, true, true, converted, number, status);
+  return trim_right(number);
+}
+
+// How much room the numbers of an axis need along it, in world units: on a
+// Y axis their height with a gap, on an X axis (horizontal numbers) their
+// width with a gap.  The current text style is the numbers'.
+class NumberRoom {
+ public:
+  NumberRoom(bool x_axis, float height, int& status) : x_axis_(x_axis), height_(height) {
+    OV_INQ_SCALING(xscale_, yscale_, status);
+    if (xscale_ == 0.0f) xscale_ = 1.0f;
+    if (yscale_ == 0.0f) yscale_ = 1.0f;
+  }
+  // Half the length of TEXT along the axis, the gap included.
+  float half(std::string_view text, int& status) const {
+    if (!x_axis_) return 0.55f * std::fabs(height_);
+    const float page_height = std::fabs(height_ * yscale_);
+    float width = 0.0f;
+    OV_INQ_TEXTWIDTH(SLEN(text), text, width, status);
+    // Without a window to measure in, a number's characters are taken as
+    // wide as 0.6 of their height.
+    if (!(width > 0.0f)) width = 0.6f * page_height * static_cast<float>(SLEN(text));
+    return (0.5f * width + 0.25f * page_height) / std::fabs(xscale_);
+  }
+
+ private:
+  bool x_axis_;
+  float height_;
+  float xscale_ = 1.0f, yscale_ = 1.0f;
+};
+
+// The numbers already placed along an axis, so that a new one is written
+// only where it overlaps none of them.
+class PlacedNumbers {
+ public:
+  bool fits(float at, float half) const {
+    for (const auto& [p, h] : placed_)
+      if (std::fabs(at - p) < half + h) return false;
+    return true;
+  }
+  void add(float at, float half) { placed_.emplace_back(at, half); }
+
+ private:
+  std::vector<std::pair<float, float>> placed_;
+};
+
+// The step between numbered ticks: 1, or the smallest number of tick
+// intervals INTERVAL that holds the largest of HALVES twice over.
+int numbering_step(float interval, const std::vector<float>& halves) {
+  float widest = 0.0f;
+  for (float h : halves) widest = std::max(widest, 2.0f * h);
+  const float spacing = std::fabs(interval);
+  if (!(spacing > 0.0f) || widest <= spacing) return 1;
+  const float steps = std::ceil(widest / spacing);
+  return steps < 1.0e6f ? static_cast<int>(steps) : 1000000;
+}
+
+// True when M is a multiple of STEP (M of any sign).
+bool multiple_of(long long m, int step) { return step <= 1 || m % step == 0; }
+
 }  // namespace
 
 void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_align,
@@ -55,18 +127,8 @@ void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_al
     return;
   OV_TEXTHEIGHT(height, status);
   OV_TEXTALIGNMENT(horizontal_align, vertical_align, status);
-  bool converted = false;
-  std::string number;
-  std::string text;
-  if (mode == 1) {
-    IO_VTOC(exponent, 5, 1, false, true, false, converted, number, status);
-    text = std::string(factor ? "*10" : "10") + "E" + number;
-  } else {
-    const double value = std::pow(10.0, static_cast<double>(exponent));
-    IO_VTOC(static_cast<float>(value), 8, 2, false, true, true, converted, number, status);
-    text = number;
-  }
-  OV_TEXT(x, y, trim_right(text), status);
+  const std::string text = exponent_text(mode, factor, exponent, status);
+  OV_TEXT(x, y, text, status);
 }
 
 void GS_CAL_ENUMFIELD(float value1, float value2, int max_decimals, int& decimals, int& status) {
@@ -150,9 +212,21 @@ void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ti
   double divisor = 1.0;
   std::vector<std::string> texts;
   gs_linear_axis_numbers(style, first_tick, tick_interval, num_ticks, divisor, texts, status);
+  // Ticks closer than their numbers need are numbered every few ticks, at
+  // the multiples of that many intervals, so that no two numbers overlap.
+  const NumberRoom room(x_axis, height, status);
+  std::vector<float> halves;
+  for (const std::string& text : texts) halves.push_back(room.half(text, status));
+  const int step = num_ticks > 1 ? numbering_step(tick_interval, halves) : 1;
+  long long first_index =
+      tick_interval != 0.0f ? std::llround(static_cast<double>(first_tick) / tick_interval) : 0;
+  // Ticks too few to reach a multiple: the first is numbered.
+  bool any = false;
+  for (int i = 0; i < num_ticks; ++i) any = any || multiple_of(first_index + i, step);
+  if (!any) first_index = 0;
   for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
-    if (text.empty()) continue;
+    if (text.empty() || !multiple_of(first_index + i, step)) continue;
     const float v = first_tick + static_cast<float>(i) * tick_interval;
     if (x_axis)
       OV_TEXT(v, position, text, status);
@@ -188,7 +262,15 @@ void GS_ALOGAXENUM(bool x_axis, int mode, float axis_min, float axis_max, float 
                vertical, 0.0f, 1.0f, status);
   if (status != kStatusGood) return;
 
+  // A number is written only where it overlaps none written before it:
+  // the decades first (every few decades when they are closer than their
+  // numbers need), then the points inside the decades.
+  const NumberRoom room(x_axis, height, status);
+  PlacedNumbers placed;
   auto write = [&](float along, float exponent) {
+    const float half = room.half(exponent_text(mode, false, exponent, status), status);
+    if (!placed.fits(along, half)) return;
+    placed.add(along, half);
     if (x_axis)
       GS_EXPONT(along, position, mode, horizontal, vertical, false, exponent, "", "", "",
                 height, status);
@@ -199,8 +281,12 @@ void GS_ALOGAXENUM(bool x_axis, int mode, float axis_min, float axis_max, float 
 
   const int first = gs_first_decade(axis_min, 0.9999f);
   const int last = gs_last_decade(axis_max, 0.9999f);
+  std::vector<float> halves;
+  for (int d = first; d <= last; ++d)
+    halves.push_back(room.half(exponent_text(mode, false, static_cast<float>(d), status), status));
+  const int step = numbering_step(1.0f, halves);
   for (int d = first; d <= last && status == kStatusGood; ++d)
-    write(static_cast<float>(d), static_cast<float>(d));
+    if (multiple_of(d, step)) write(static_cast<float>(d), static_cast<float>(d));
   if (last - first > 2) return;
 
   // The sub-decade points inside the axis, then the thinned choice of them.
@@ -228,4 +314,42 @@ void GS_ALOGAXENUM(bool x_axis, int mode, float axis_min, float axis_max, float 
         const float p = static_cast<float>(d) + kGsLog10Of[k - 2];
         write(p, p);
       }
+}
+
+float gs_y_axis_numbers_width(int& status) {
+  if (status != kStatusGood) return 0.0f;
+  const GsAxisEnum style = GS_YAXISENUM;
+  if (!style.ENUMERATE || style.HEIGHT <= 0.001f) return 0.0f;
+  const GsRegion r = GS_DDDR;
+  if (!(r.YMIN < r.YMAX)) return 0.0f;
+  const bool logarithmic = !GS_AXESLOGLIN.B;
+  const float height = number_height(style.HEIGHT, 0.0166667f, status);
+  int horizontal = 2, vertical = 1;
+  number_alignment(false, logarithmic, true, horizontal, vertical);
+  GS_TEXTSTYLE(style.FONT, style.COLOUR, height, style.WIDTH, style.SPACING, 0.0f, horizontal,
+               vertical, 0.0f, 1.0f, status);
+  std::vector<std::string> texts;
+  if (logarithmic) {
+    const int first = gs_first_decade(r.YMIN, 0.9999f);
+    const int last = gs_last_decade(r.YMAX, 0.9999f);
+    for (int d = first; d <= last; ++d)
+      texts.push_back(exponent_text(2, false, static_cast<float>(d), status));
+    if (last - first <= 2)
+      for (int d = first - 1; d <= last + 1; ++d)
+        for (int k = 2; k <= 9; ++k) {
+          const float p = static_cast<float>(d) + kGsLog10Of[k - 2];
+          if (p >= r.YMIN && p <= r.YMAX) texts.push_back(exponent_text(2, false, p, status));
+        }
+  } else {
+    const GsLargeTicks t = GS_YLTICKS;
+    double divisor = 1.0;
+    gs_linear_axis_numbers(style, t.FIRST, t.INTERVAL, t.NUMBER, divisor, texts, status);
+  }
+  float widest = 0.0f;
+  for (const std::string& text : texts) {
+    float width = 0.0f;
+    OV_INQ_TEXTWIDTH(SLEN(text), text, width, status);
+    widest = std::max(widest, width);
+  }
+  return status == kStatusGood ? widest : 0.0f;
 }

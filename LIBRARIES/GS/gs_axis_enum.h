@@ -47,3 +47,8 @@ void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, in
                             double& divisor, std::vector<std::string>& texts, int& status);
 // The exponent of the factor label "*10E" of a DIVISOR.
 float gs_axis_factor_exponent(double divisor);
+// The width, in page units, of the widest number the frame writes along the
+// left Y axis of the drawn data display region (linear: its tick settings;
+// logarithmic: its decades and the points inside them); 0 when the Y
+// numbers are off.  Leaves the numbers' text style set.
+float gs_y_axis_numbers_width(int& status);

@@ -61,6 +61,28 @@ void cut_pieces(std::string_view text, std::size_t n, int max_pieces,
   }
 }
 
+// TEXT in lines of at most N characters, each ending after the last of
+// the characters BREAKS that the line can hold (a hard cut only where it
+// holds none), at most MAX_PIECES lines, the last taking the rest.
+void wrap_at(std::string_view text, std::size_t n, std::string_view breaks, int max_pieces,
+             std::vector<std::string>& lines) {
+  std::size_t s = 0;
+  for (int k = 1; s < text.size(); ++k) {
+    if (k == max_pieces || text.size() - s <= n) {
+      lines.push_back(piece(text, s + 1, text.size() - s));
+      break;
+    }
+    std::size_t end = s + n;
+    for (std::size_t p = s + n; p > s; --p)
+      if (breaks.find(text[p - 1]) != std::string_view::npos) {
+        end = p;
+        break;
+      }
+    lines.push_back(piece(text, s + 1, end - s));
+    s = end;
+  }
+}
+
 }  // namespace
 
 void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::string> lines,
@@ -88,9 +110,23 @@ void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::s
     int longest = 0;
     for (int k = 0; k < num_lines; ++k)
       longest = std::max(longest, SLEN(lines[static_cast<std::size_t>(k)]));
-    const float height = prompt_text_height(longest, num_lines, tx2 - xmin, ty2 - ymin);
-    GS_TEXTSTYLE(1, button ? kGsBlue : kGsBlack, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f,
-                 status);
+    float height = prompt_text_height(longest, num_lines, tx2 - xmin, ty2 - ymin);
+    const int colour = button ? kGsBlue : kGsBlack;
+    GS_TEXTSTYLE(1, colour, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
+    // The height above counts characters; a line of wide letters (capitals)
+    // can still be wider than the box, and is then made smaller to fit.
+    const float room = 0.96f * (tx2 - xmin);
+    float widest = 0.0f;
+    for (int k = 0; k < num_lines; ++k) {
+      const std::string& line = lines[static_cast<std::size_t>(k)];
+      float width = 0.0f;
+      OV_INQ_TEXTWIDTH(SLEN(line), line, width, status);
+      widest = std::max(widest, width);
+    }
+    if (widest > room && status == kStatusGood) {
+      height *= room / widest;
+      GS_TEXTSTYLE(1, colour, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
+    }
     for (int k = 1; k <= num_lines; ++k)
       OV_TEXT((xmin + tx2) / 2.0f, ty2 - (static_cast<float>(k) - 0.5f) * pitch,
               lines[static_cast<std::size_t>(k - 1)], status);
@@ -198,8 +234,12 @@ std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::s
       first = text.substr(0, slash + 1);
       second = text.substr(slash + 1);
     }
-    cut_pieces(first, n, 4, lines);
-    cut_pieces(second, n, 4, lines);
+    // A name is broken only where it breaks naturally: the folders after a
+    // "/", the file name after a "_", "." or "-", and the file name is kept
+    // whole up to twice the line length (the box's text is made smaller
+    // to hold it instead).
+    wrap_at(first, n, "/", 4, lines);
+    wrap_at(second, 2 * n, "_.-", 4, lines);
   }
   return lines;
 }

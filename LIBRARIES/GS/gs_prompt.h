@@ -36,7 +36,9 @@ void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> line
 
 // The lines GS_SPROMPT makes of TEXT: SPLIT_MODE 0 pieces of LINE_LENGTH
 // (at most 5 lines), 1 word wrap (at most 4), 2 the text up to its last "/"
-// and the rest, each cut into at most 4 pieces; lines at most 80
+// (broken after a "/") and the file name after it (whole up to twice
+// LINE_LENGTH, else broken after a "_", "." or "-"), each in at most 4
+// lines; a hard cut only where a line holds no such place; lines at most 80
 // characters.  Any other mode gives no line.
 std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::string_view text);
 // The word wrap of TEXT into at most MAX_LINES (1 to 3) lines that GS_PROMPT

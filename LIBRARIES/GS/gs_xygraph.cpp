@@ -123,21 +123,31 @@ void GS_SUBXYEGRAPH(int max_dat, int num_curves, const int str_elm[], const int 
 }
 
 // Lowest and highest of V - LOW and V + HIGH (or of V without errors) over
-// every curve.
+// every curve.  On a logarithmic axis (LOGARITHMIC) the values held at the
+// floor stand for zero or negative data, which the axis cannot show: the
+// range is that of the positive data (a low error end at the floor gives way
+// to the value itself), and only data with nothing positive keep the floor.
 void scan_limits(int max_dat, int num_curves, const int str_elm[], const int end_elm[],
                  const float v[], const float low[], const float high[], bool errors,
-                 float& lowest, float& highest) {
-  lowest = 1.7e38f;
-  highest = -1.7e38f;
-  for (int c = 1; c <= num_curves; ++c) {
-    const float* col = column(v, max_dat, c);
-    for (int i = str_elm[c - 1] - 1; i < end_elm[c - 1]; ++i) {
-      const float lo = errors ? col[i] - column(low, max_dat, c)[i] : col[i];
-      const float hi = errors ? col[i] + column(high, max_dat, c)[i] : col[i];
-      lowest = std::min(lowest, lo);
-      highest = std::max(highest, hi);
+                 bool logarithmic, float& lowest, float& highest) {
+  const float floor = std::log10(kLogFloor);
+  const auto scan = [&](bool positive_only) {
+    lowest = 1.7e38f;
+    highest = -1.7e38f;
+    for (int c = 1; c <= num_curves; ++c) {
+      const float* col = column(v, max_dat, c);
+      for (int i = str_elm[c - 1] - 1; i < end_elm[c - 1]; ++i) {
+        if (positive_only && col[i] <= floor) continue;
+        float lo = errors ? col[i] - column(low, max_dat, c)[i] : col[i];
+        const float hi = errors ? col[i] + column(high, max_dat, c)[i] : col[i];
+        if (positive_only && lo <= floor) lo = col[i];
+        lowest = std::min(lowest, lo);
+        highest = std::max(highest, hi);
+      }
     }
-  }
+  };
+  scan(logarithmic);
+  if (logarithmic && lowest > highest) scan(false);
   const float margin = (highest - lowest) * 0.05f;
   lowest -= margin;
   highest += margin;
@@ -251,20 +261,21 @@ void GS_CAL_DDR(int max_dat, int max_curves, int num_curves, const int str_elm[]
                    {!ranges_good(max_dat, max_curves, num_curves, str_elm, end_elm), 5}}))
     return;
   bool auto_xmin = false, auto_ymin = false, auto_xmax = false, auto_ymax = false;
-  bool x_errors = false, y_errors = false;
+  bool x_errors = false, y_errors = false, x_linear = true, y_linear = true;
   GsRegion r;
   GS_INQ_AUTODDR(auto_xmin, auto_ymin, auto_xmax, auto_ymax, status);
   GS_INQ_ERRORBARS(x_errors, y_errors, status);
+  GS_INQ_DATALOGLIN(x_linear, y_linear, status);
   GS_INQ_DDR(r.XMIN, r.YMIN, r.XMAX, r.YMAX, status);
   if (status != kStatusGood) return;
 
   float x_lo = r.XMIN, x_hi = r.XMAX, y_lo = r.YMIN, y_hi = r.YMAX;
   if (auto_xmin || auto_xmax)
-    scan_limits(max_dat, num_curves, str_elm, end_elm, x, x_err_low, x_err_high, x_errors, x_lo,
-                x_hi);
+    scan_limits(max_dat, num_curves, str_elm, end_elm, x, x_err_low, x_err_high, x_errors,
+                !x_linear, x_lo, x_hi);
   if (auto_ymin || auto_ymax)
-    scan_limits(max_dat, num_curves, str_elm, end_elm, y, y_err_low, y_err_high, y_errors, y_lo,
-                y_hi);
+    scan_limits(max_dat, num_curves, str_elm, end_elm, y, y_err_low, y_err_high, y_errors,
+                !y_linear, y_lo, y_hi);
   if (auto_xmin) r.XMIN = x_lo;
   if (auto_xmax) r.XMAX = x_hi;
   if (auto_ymin) r.YMIN = y_lo;

@@ -5,7 +5,8 @@
 // their own pen, fill areas the brush of the fill colour (colours 1 to 8
 // are fixed: black, white, red, green, blue, yellow, magenta, cyan), text
 // the font chosen for the height and angle (ten-pixel steps of prepared
-// sizes when horizontal or vertical, the exact size otherwise).
+// sizes when horizontal or vertical, a height below the smallest its own
+// size, the exact size otherwise).
 #include <algorithm>
 #include <array>
 #include <ostream>
@@ -118,7 +119,11 @@ void ov_x11_loadfont() {
   auto& s = OV_X11_STATE;
   const int p = ov_trunc(s.max_pixels * s.font_height);
   const int a = ov_trunc(s.text_angle * 572.9578049044296 + 0.4999);
+  // Below the smallest prepared size a text keeps the size asked for (six
+  // pixels at least): enlarged to ten, the lines fitted to a small box or
+  // cell would run over it.
   const auto prepared = [](int pixels) {
+    if (pixels < 10) return std::max(pixels, 6);
     if (pixels <= 11) return 10;
     if (pixels <= 13) return 12;
     if (pixels <= 15) return 14;

@@ -172,6 +172,58 @@ TEST_F(Axes, LogarithmicNumbersAreThinnedInsideFewDecades) {
   EXPECT_EQ(status, kGsBase + 21);
 }
 
+// However short the axis, no two of its numbers overlap: ticks closer than
+// their numbers need are numbered every few ticks (the multiples of that
+// many intervals), the decades of a logarithmic axis likewise.  The first
+// case is the Y axis of a 365 x 3 image kept in its aspect: a sliver.
+TEST_F(Axes, NumbersNeverOverlap) {
+  struct Case {
+    bool x_axis, logarithmic;
+    float viewport[4], window[4];
+    float first, interval;
+    int n;
+    std::vector<std::string> numbers;  // empty: not looked at
+  };
+  const Case cases[] = {
+      {false, false, {0.1f, 0.5f, 0.6f, 0.52f}, {0, 0, 365, 3}, 0.0f, 0.5f, 7, {"0.0", "3.0"}},
+      {false, false, {0.1f, 0.1f, 0.6f, 0.9f}, {0, 0, 365, 3}, 0.0f, 0.5f, 7,
+       {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}},
+      {true, false, {0.1f, 0.1f, 0.15f, 0.9f}, {0, 0, 1000, 1}, 0.0f, 100.0f, 11, {}},
+      {true, false, {0.1f, 0.1f, 0.3f, 0.9f}, {-50, 0, 50, 1}, -50.0f, 10.0f, 11, {}},
+      // A logarithmic axis of 35 decades (zeros taken at 1E-30) on a
+      // fifth of the page.
+      {false, true, {0.1f, 0.1f, 0.6f, 0.3f}, {0, -31, 1, 3}, 0, 0, 0, {}},
+      {true, true, {0.1f, 0.1f, 0.3f, 0.9f}, {-3, 0, 4, 1}, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    OV_VIEWPORT(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3], status);
+    OV_DATAWINDOW(c.window[0], c.window[1], c.window[2], c.window[3], status);
+    screen->wipe();
+    if (c.logarithmic)
+      GS_ALOGAXENUM(c.x_axis, 2, c.x_axis ? c.window[0] : c.window[1],
+                    c.x_axis ? c.window[2] : c.window[3], 0.0f, true, status);
+    else
+      GS_LINAXENUM(c.x_axis, c.first, c.interval, c.n, 0.0f, true, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto numbers = calls("text");
+    ASSERT_GE(numbers.size(), 2u) << c.first;
+    if (!c.numbers.empty()) EXPECT_EQ(texts(), c.numbers);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+        const OvDeviceCall &a = numbers[i], &b = numbers[j];
+        int wa = 0, wb = 0, cell = 0;
+        screen->text_extent(a.text, a.width, wa, cell);
+        screen->text_extent(b.text, b.width, wb, cell);
+        if (c.x_axis)
+          EXPECT_GE(std::abs(a.points[0].x - b.points[0].x), (wa + wb) / 2)
+              << a.text << " and " << b.text << " overlap";
+        else
+          EXPECT_GE(std::abs(a.points[0].y - b.points[0].y), a.width - 1)
+              << a.text << " and " << b.text << " overlap";
+      }
+  }
+}
+
 TEST_F(Axes, PowerOfTenChecksItsArguments) {
   struct Case {
     int mode;

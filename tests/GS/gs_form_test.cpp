@@ -510,6 +510,78 @@ TEST_F(GsForm, LongDescriptionsSplitOnlyInPortrait) {
   GS_SET_WINDOWFORMAT(0, status);
 }
 
+// A portrait form of many rows: descriptions of three lines and file names
+// stay inside their cells (no text pixel on a cell's outline), and a file
+// name is not broken inside its name.
+TEST_F(GsForm, DescriptionsAndValuesStayInsideTheirCells) {
+  GS_SET_WINDOWFORMAT(0, status);
+  FormArgs a(20);
+  const Lines descriptions = {
+      "Dark current image file to subtract from every image of the series",
+      "Flat-field image file by which every image is divided",
+      "Number of pixels in the X-direction of the output scan",
+      "MAXIMUM AZIMUTHAL ANGLE OF THE INTEGRATED REGION (DEGREES)"};
+  for (int k = 0; k < 12; ++k) {
+    const auto i = a.add("VAR" + std::to_string(k), k < 2 ? kGsFieldInputFile : kGsFieldInteger,
+                         descriptions[static_cast<std::size_t>(k % 4)]);
+    a.int_values[i] = 1000 * k;
+  }
+  a.text_values[0] = "/data/run/dark_current.bin";
+  a.text_values[1] = "/data/run/flat_field_2026.tif";
+  const Lines controls = {"O.K.", "CANCEL", "?", "HELP", "INFO"};
+  std::copy(controls.begin(), controls.end(), a.names.begin() + a.num_variables);
+  GsRegion& m = GS_DB_FORM.MESSAGE;
+  GS_INQ_MESSAGE(m.XMIN, m.YMIN, m.XMAX, m.YMAX, status);
+  Lines values;
+  for (int k = 0; k < a.num_variables; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    values.push_back(gs_form_value_text(a.types[i], a.int_values[i], a.log_values[i],
+                                        a.real_values[i], a.text_values[i]));
+  }
+  const auto mv = static_cast<std::size_t>(a.max_variables);
+  GS_DRAW_FORM(5, 1, 1, a.title, a.max_variables, a.num_variables, a.names, a.types, values,
+               a.descriptions, std::span<const bool>(a.range.data(), mv), a.int_min, a.int_max,
+               a.real_min, a.real_max, a.int_values,
+               std::span<const bool>(a.log_values.data(), mv), a.real_values, a.text_values,
+               status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(drawn_at("dark_current.bin").empty());
+  EXPECT_FALSE(drawn_at("flat_field_2026.tif").empty());
+
+  // The outline of a cell: the blue rows and columns nearest its edges; on
+  // them, every pixel between the corners is still the outline's blue.
+  constexpr std::uint32_t kBlue = 0x0000FFu;
+  const auto outline_broken = [&](const GsRegion& box) {
+    const int x1 = px(box.XMIN), x2 = px(box.XMAX), y1 = py(box.YMAX), y2 = py(box.YMIN);
+    const auto edge_row = [&](int row) {
+      for (int r = row - 1; r <= row + 1; ++r)
+        if (screen->at((x1 + x2) / 2, r) == kBlue) return r;
+      return row;
+    };
+    const auto edge_column = [&](int col) {
+      for (int c = col - 1; c <= col + 1; ++c)
+        if (screen->at(c, (y1 + y2) / 2) == kBlue) return c;
+      return col;
+    };
+    int broken = 0;
+    for (const int row : {edge_row(y1), edge_row(y2)})
+      for (int c = x1 + 2; c <= x2 - 2; ++c) broken += screen->at(c, row) != kBlue;
+    for (const int col : {edge_column(x1), edge_column(x2)})
+      for (int r = y1 + 2; r <= y2 - 2; ++r) broken += screen->at(col, r) != kBlue;
+    return broken;
+  };
+  const GsDbForm& f = GS_DB_FORM;
+  const int n = a.num_variables;
+  for (int i = 1; i <= n; ++i) {
+    for (const GsRegion* column : {&f.DESCRIPTIONS, &f.VALUES}) {
+      const float r = (column->YMAX - column->YMIN) / static_cast<float>(n);
+      const float t = column->YMAX - static_cast<float>(i - 1) * r;
+      const GsRegion box{column->XMIN, t - r + f.GY / 3.0f, column->XMAX, t - f.GY / 3.0f};
+      EXPECT_EQ(outline_broken(box), 0) << "row " << i << (column == &f.VALUES ? " value" : "");
+    }
+  }
+}
+
 TEST_F(GsForm, BlankFileNameIsDrawnAsAnEmptyValue) {
   FormArgs a(9);
   a.add("INPUT", kGsFieldInputFile);

@@ -544,7 +544,7 @@ TEST_F(ProfileGraph, RowsAndColumnsTakeTheirAxisAndLabels) {
   EXPECT_FALSE(drew_text("Xlab"));
 }
 
-TEST_F(ProfileGraph, LogarithmicRowMarksAMaskedZeroAtMinusThirty) {
+TEST_F(ProfileGraph, LogarithmicRowSpansItsPositiveValuesAndMarksAMaskedZeroAtMinusThirty) {
   // As the application does for logarithmic intensity: Y data logarithmic.
   OV_SET_LOGZSCALING(true, status);
   GS_SET_DATALOGLIN(true, false, status);
@@ -556,10 +556,11 @@ TEST_F(ProfileGraph, LogarithmicRowMarksAMaskedZeroAtMinusThirty) {
   const float x[] = {1.0f, 2.0f, 3.0f, 4.0f}, y[] = {1.0f};
   GS_MPLOT(true, 4, 1, data.data(), mask.data(), x, y, 1, 1, 4, 1, "", "", "", "", status);
   ASSERT_EQ(status, ST_GOOD());
-  // The zero is at -30 on the logarithmic value axis.
+  // The value axis spans the positive values (logarithms 1 to 3); the zero
+  // is at -30 on it, below the drawn region.
   const GsRegion r = inq_region(GS_INQ_DDDR);
-  EXPECT_NEAR(r.YMIN, -30.0f - 0.05f * 33.0f, 1e-3f);
-  EXPECT_NEAR(r.YMAX, 3.0f + 0.05f * 33.0f, 1e-3f);
+  EXPECT_NEAR(r.YMIN, 1.0f - 0.05f * 2.0f, 1e-3f);
+  EXPECT_NEAR(r.YMAX, 3.0f + 0.05f * 2.0f, 1e-3f);
   // The mask marker: red, centred on (2, -30).
   const float px = OV_WC2PC(true, 2.0f, status) * 707.0f;
   const float py = 707.0f - OV_WC2PC(false, -30.0f, status) * 707.0f;

@@ -34,9 +34,16 @@ TEST(GsSplitPrompt, SplitsByMode) {
       {5, 1, std::string(26, 'z'),
        {"zzzzz", "zzzzz", "zzzzz", std::string(11, 'z')}},
       // Mode 2: a "/" at the end keeps the text in the first part; no "/"
-      // puts it all in the second.
-      {4, 2, "ab/cd/", {"ab/c", "d/"}},
-      {4, 2, "abcdef", {"abcd", "ef"}},
+      // puts it all in the second.  Folders break after a "/", a file name
+      // stays whole up to twice the length, else breaks after "_", "."
+      // or "-"; only a piece without such a place is cut hard.
+      {4, 2, "ab/cd/", {"ab/", "cd/"}},
+      {4, 2, "abcdefgh", {"abcdefgh"}},
+      {4, 2, "abcdefghij", {"abcdefgh", "ij"}},
+      {15, 2, "/data/dark_current.bin", {"/data/", "dark_current.bin"}},
+      {15, 2, "/data/run/very_long_file_name_with_numbers_00001.tif",
+       {"/data/run/", "very_long_file_name_with_", "numbers_00001.tif"}},
+      {5, 2, "/a/bcdefgh/ij/k.t", {"/a/", "bcdef", "gh/", "ij/", "k.t"}},
       {4, 2, "", {}},
       {4, 3, "abc", {}},
   };
@@ -79,6 +86,44 @@ TEST_F(GsPrompt, BoxesCentreTheirLinesAndRefuseBadArguments) {
   GS_SPROMPT(true, 5, 15, 2, "abcde/fghijk", 0.1f, 0.1f, 0.5f, 0.3f, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(texts(), (Lines{"abcde/", "fghijk"}));
+}
+
+// Every line of a prompt lies inside its box, however wide its letters:
+// the height from the character count is made smaller where the measured
+// line would run over (the prompts of the coordinate input, the cells of a
+// form).
+TEST_F(GsPrompt, LinesOfWideLettersAreMadeSmallerToFitTheirBox) {
+  struct Case {
+    bool button;
+    Lines lines;
+    float xmin, ymin, xmax, ymax;
+  };
+  const Case cases[] = {
+      // The prompt of the coordinate input beside its side menu.
+      {false, {"CLICK ON SECOND (OR ANGULAR) HALF HEIGHT COORDINATE", "(Enter    1 coordinates)"},
+       0.15f, 0.0f, 0.557f, 0.15f},
+      {true, {"CLICK ON FIRST (OR RADIAL) HALF HEIGHT COORDINATE", "(Click here to finish)"},
+       0.15f, 0.0f, 0.557f, 0.15f},
+      {false, {"WWWWWWWWWWWWWWWWWWWW"}, 0.1f, 0.5f, 0.3f, 0.6f},
+      // Three lines of a form's description cell.
+      {false, {"Number of pixels in the", "X-direction of the output", "MAXIMUM AZIMUTHAL ANGLES"},
+       0.005f, 0.3f, 0.35f, 0.34f},
+  };
+  for (const Case& c : cases) {
+    screen->wipe();
+    const int n = static_cast<int>(c.lines.size());
+    GS_PROMPT(c.button, n, n, c.lines, c.xmin, c.ymin, c.xmax, c.ymax, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto drawn = calls("text");
+    ASSERT_EQ(drawn.size(), c.lines.size());
+    for (const auto& t : drawn) {
+      int width = 0, cell = 0;
+      screen->text_extent(t.text, t.width, width, cell);
+      // Centred on its point.
+      EXPECT_GE(t.points[0].x - width / 2, px(c.xmin)) << t.text;
+      EXPECT_LE(t.points[0].x + width / 2, px(c.xmax)) << t.text;
+    }
+  }
 }
 
 TEST_F(GsPrompt, ContinueReturnsOnAnyEvent) {

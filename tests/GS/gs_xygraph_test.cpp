@@ -93,15 +93,16 @@ TEST_F(XyGraph, AutomaticRegionWidensByFivePerCentAndIdenticalXByAHundredth) {
   EXPECT_FLOAT_EQ(GS_GPP.DRAWN.YMAX, GS_GPP.POSITION.YMAX);
 }
 
-TEST_F(XyGraph, ZeroOnALogarithmicAxisIsDrawnAtMinusThirty) {
+TEST_F(XyGraph, ZeroOnALogarithmicAxisIsDrawnAtMinusThirtyOutsideThePositiveRange) {
   GS_SET_DATALOGLIN(true, false, status);
   const float x[3] = {1.0f, 2.0f, 3.0f}, y[3] = {0.0f, 10.0f, 100.0f};
   GS_XYSGRAPH(3, 1, 3, x, y, "Log", "X", "Y", status);
   ASSERT_EQ(status, ST_GOOD());
-  // Logarithms -30, 1, 2 widened by 5 per cent of 32.
+  // The axis spans the positive data: logarithms 1 and 2 widened by 5 per
+  // cent of 1; the zero (at -30) lies below it, cut off by the clipping.
   const GsRegion d = drawn();
-  EXPECT_NEAR(d.YMIN, -31.6f, 1e-4f);
-  EXPECT_NEAR(d.YMAX, 3.6f, 1e-4f);
+  EXPECT_NEAR(d.YMIN, 0.95f, 1e-5f);
+  EXPECT_NEAR(d.YMAX, 2.05f, 1e-5f);
   const auto lines = clipped("polyline");
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0].points.size(), 3u);
@@ -111,6 +112,63 @@ TEST_F(XyGraph, ZeroOnALogarithmicAxisIsDrawnAtMinusThirty) {
   const GsRegion u = user();
   EXPECT_FLOAT_EQ(u.YMIN, 0.0f);
   EXPECT_FLOAT_EQ(u.YMAX, 1.0f);
+}
+
+// A scan with masked (zero) bins on a logarithmic intensity axis: the axis
+// runs over the positive counts only, its numbers are those of that range,
+// and the "Intensity" label is clear of them.  Data without anything
+// positive keep the floor, so that something is drawn.
+TEST_F(XyGraph, LogarithmicAxisSpansThePositiveDataWithItsLabelClearOfTheNumbers) {
+  // As the application does for logarithmic intensity: data and axis.
+  GS_SET_DATALOGLIN(true, false, status);
+  GS_SET_AXESLOGLIN(true, false, status);
+  constexpr int kN = 40;
+  float x[kN], y[kN];
+  for (int i = 0; i < kN; ++i) {
+    x[i] = 10.0f + 0.25f * static_cast<float>(i);
+    y[i] = i % 9 == 4 ? 0.0f : 30.0f + 4.0e6f * std::exp(-0.02f * (i - 20.0f) * (i - 20.0f));
+  }
+  GS_XYSGRAPH(kN, 1, kN, x, y, "Scan", "2-Theta Angle (Degrees)", "Intensity", status);
+  ASSERT_EQ(status, ST_GOOD());
+  const GsRegion d = drawn();
+  float low = 1.0e30f, high = -1.0e30f;
+  for (float v : y)
+    if (v > 0.0f) low = std::min(low, std::log10(v)), high = std::max(high, std::log10(v));
+  EXPECT_NEAR(d.YMIN, low - 0.05f * (high - low), 1e-4f);
+  EXPECT_NEAR(d.YMAX, high + 0.05f * (high - low), 1e-4f);
+  for (const auto& t : calls("text"))
+    EXPECT_EQ(t.text.find("E-"), std::string::npos) << t.text << ": a number below the data";
+
+  // The label, reading upwards or across, and the frame with its numbers,
+  // drawn apart over the same picture, share no pixel.
+  const auto dark = [&] {
+    std::vector<bool> on(screen->pixels().size());
+    for (std::size_t k = 0; k < on.size(); ++k) on[k] = screen->pixels()[k] != 0xFFFFFFu;
+    return on;
+  };
+  screen->wipe();
+  GS_AXISFRAME(status);
+  const std::vector<bool> frame = dark();
+  for (const int orientation : {1, 2}) {
+    GS_SET_YLABELORIENTATION(orientation, status);
+    screen->wipe();
+    GS_YLABEL("Intensity", status);
+    const std::vector<bool> label = dark();
+    ASSERT_EQ(status, ST_GOOD());
+    int label_pixels = 0, shared = 0;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+      label_pixels += label[k];
+      shared += label[k] && frame[k];
+    }
+    EXPECT_GT(label_pixels, 50);
+    EXPECT_EQ(shared, 0) << "orientation " << orientation;
+  }
+
+  screen->wipe();
+  const float zeros[3] = {0.0f, 0.0f, 0.0f};
+  GS_XYSGRAPH(3, 1, 3, x, zeros, "", "", "", status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(drawn().YMIN, -30.01f, 1e-4f);
 }
 
 TEST_F(XyGraph, LogarithmicErrorsBecomeDistancesOnTheLogarithmicScale) {

@@ -272,6 +272,29 @@ TEST_F(PeakType, RemovingATwinRestoresTheWork) {
   for (int k = 0; k < kN * kN; ++k) ASSERT_NEAR(work[k], data[k], 1e-4f) << k;
 }
 
+// Polar peaks about two different symmetry centres, removed last first:
+// each goes back about the centre it was subtracted with, so the work is
+// the data again (peak 1 added about the second centre would leave a
+// ring-shaped residue).
+TEST_F(PeakType, RemovedPolarPeaksGoBackAboutTheirOwnCentres) {
+  // A bump under each peak, on a patterned floor.
+  for (int y = 1; y <= kN; ++y)
+    for (int x = 1; x <= kN; ++x) {
+      const double dx = x - 0.5 - 20.5, dy1 = y - 0.5 - 10.5, dy2 = y - 0.5 - 30.5;
+      data[(y - 1) * kN + x - 1] = static_cast<float>(
+          20 + (x * 7 + y) % 5 + 100 * std::exp(-(dx * dx + dy1 * dy1) / 8) +
+          80 * std::exp(-(dx * dx + dy2 * dy2) / 8));
+    }
+  run({"POLAR GAUSSIAN", "1", "10.0", "10.0", "1", "20.5", "10.5", "1", "22.0", "10.5", "1",
+       "20.5", "13.0",  // centre C1 = (10, 10)
+       "POLAR GAUSSIAN", "1", "30.0", "30.0", "1", "20.5", "30.5", "1", "19.0", "30.5", "1",
+       "20.5", "27.5",  // centre C2 = (30, 30)
+       "REMOVE LAST PEAK", "REMOVE LAST PEAK", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(definition.peaks.empty());
+  for (int k = 0; k < kN * kN; ++k) ASSERT_NEAR(work[k], data[k], 1e-3f) << k;
+}
+
 TEST_F(PeakType, CancelledClickOrPeakOnTheCentreAbandonsOnlyThatPeak) {
   data.assign(kN * kN, 5.0f);
   run({"GAUSSIAN", "1", "10.5", "10.5", "\\\\",                 // cancelled half height

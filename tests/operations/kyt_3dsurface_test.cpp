@@ -103,6 +103,77 @@ TEST_F(Surface3d, ColoursArePutBackAtExitAndFlatDataHaveAHeightFactor) {
   EXPECT_TRUE(std::isfinite(z_scale));
 }
 
+// The default view of a square image with a peak (as the TEST menu's
+// GAUSSIAN makes), on the portrait and the landscape page: the surface
+// lies wholly beside the menu (below it in portrait, at the right in
+// landscape), undistorted (its box as wide as deep when seen from straight
+// above), and still fills a good part of the picture.
+TEST_F(Surface3d, DefaultViewOfASquareImageIsWhollyInTheWindow) {
+  constexpr int kN = 100;
+  std::vector<float> peak(kN * kN), axis(kN);
+  for (int i = 0; i < kN; ++i) axis[i] = i + 0.5f;
+  for (int y = 1; y <= kN; ++y)
+    for (int x = 1; x <= kN; ++x)
+      peak[ma_index(x, y, kN)] = float(
+          1000.0 * std::exp(-((x - 50.5) * (x - 50.5) + (y - 50.5) * (y - 50.5)) / 200.0));
+  for (const bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    if (landscape) {
+      GS_CLOSE_GRAPHICS(status);
+      gs_open_graphics({"kytro", "-landscape"}, status);
+      ASSERT_EQ(status, ST_GOOD());
+      screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+      ASSERT_NE(screen, nullptr);
+    }
+    for (const char* angle : {"DEFAULT", "ANGLE"}) {
+      screen->wipe();
+      files.push_back(test_temp_path("surface"));
+      // ANGLE: straight from above, the box's outline is its true shape.
+      const std::vector<std::string> lines =
+          angle == std::string("DEFAULT") ? std::vector<std::string>{"DEFAULT", "EXIT"}
+                                           : std::vector<std::string>{"ANGLE", "0", "90", "EXIT"};
+      open_played_macro(files.back(), lines, status);
+      ASSERT_EQ(status, ST_GOOD());
+      KYT_3DSURFACE(print_type, kN, kN, peak.data(), axis.data(), axis.data(), 1, 1, kN, kN, "",
+                    "Columns", "Rows", "Intensity", status);
+      ASSERT_EQ(status, ST_GOOD()) << console.output();
+      // The picture: the pixels not white beside the menu's (yellow)
+      // buttons.
+      const int w = screen->width(), h = screen->height();
+      int menu_left = w, menu_top = h;
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+          if (screen->at(col, row) == 0xFFFF00u) {
+            menu_left = std::min(menu_left, col);
+            menu_top = std::min(menu_top, row);
+          }
+      // The menu's frame lies a few pixels outside its buttons.
+      if (landscape)
+        menu_top = h, menu_left -= 6;
+      else
+        menu_left = w, menu_top -= 6;
+      int left = w, right = -1, top = h, bottom = -1;
+      for (int row = 0; row < menu_top; ++row)
+        for (int col = 0; col < menu_left; ++col)
+          if (screen->at(col, row) != 0xFFFFFFu) {
+            left = std::min(left, col);
+            right = std::max(right, col);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+          }
+      EXPECT_LT(right, menu_left - 3) << angle << ": the surface runs to the edge";
+      EXPECT_GT(left, 2) << angle;
+      EXPECT_GT(top, 2) << angle;
+      EXPECT_LT(bottom, menu_top - 3) << angle;
+      EXPECT_GT(std::max(right - left, bottom - top), 0.35 * std::min(menu_left, menu_top))
+          << angle << ": no smaller than it need be";
+      if (angle == std::string("ANGLE"))
+        EXPECT_NEAR(right - left, bottom - top, 0.05 * (right - left)) << "distorted";
+    }
+  }
+  GS_SET_WINDOWFORMAT(0, status);
+}
+
 TEST_F(Surface3d, StyleMenuSwitchesTheSettings) {
   bool lines = false, fill = false, bands = false;
   int lc = 0, fc = 0;

@@ -127,6 +127,60 @@ TEST_F(ClickReadOut, ImagePixelValueAndDSpacing) {
   EXPECT_EQ(screen->count("text"), 0);
 }
 
+// The box never covers the picture's title.  On the landscape page an
+// image of 17 x 10 pixels keeps its aspect, so its long title sits just
+// where the box hangs from the message region's top (the box would erase
+// the title's top half); on the portrait page a graph of one row has its
+// title in the box's rows.  Every pixel of the title is as it was after a
+// click; a short title leaves the box where it always was.
+TEST_F(ClickReadOut, BoxLeavesTheTitleWhole) {
+  const std::string title =
+      "Polygon statistics on the image of a long file name: /data/run/sample_0001_dark.tif";
+  for (const bool image : {true, false}) {
+    SCOPED_TRACE(image ? "image" : "graph");
+    GS_CLOSE_GRAPHICS(status);
+    gs_open_graphics(image ? std::vector<std::string>{"kytro", "-landscape"}
+                           : std::vector<std::string>{"kytro"},
+                     status);
+    ASSERT_EQ(status, ST_GOOD());
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    const int xe = image ? 17 : kNx, ye = image ? kNy : 1;
+    GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, xe, ye, title, "X", "Y", "Z", status);
+    ASSERT_EQ(status, ST_GOOD());
+    float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    GS_INQ_DGPP(px1, py1, px2, py2, status);
+    const std::vector<std::uint32_t> before = screen->pixels();
+    // The title: the dark pixels above the picture, up to the page top.
+    const int w = screen->width();
+    const float side = float(std::max(screen->width(), screen->height()));
+    const int picture_top_row = int(std::lround(screen->height() - py2 * side));
+    std::vector<std::size_t> title_pixels;
+    for (int row = 0; row < picture_top_row - 8; ++row)
+      for (int col = 0; col < w; ++col)
+        if (before[std::size_t(row) * w + col] != 0xFFFFFFu)
+          title_pixels.push_back(std::size_t(row) * w + col);
+    ASSERT_GT(title_pixels.size(), 100u);
+    KYT_CLICK(kNx, kNy, 1, 1, xe, ye, xaxis, yaxis, data.data(), title, "X", "Y", "Z", 5.2f,
+              image ? 3.7f : 30.0f, 1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_FALSE(line(" X = ").empty());
+    int changed = 0;
+    for (std::size_t k : title_pixels) changed += screen->pixels()[k] != before[k];
+    EXPECT_EQ(changed, 0);
+    screen->wipe();
+  }
+  // A short title: the box at the top of the message region, as always.
+  plot();
+  click(5.2f, 3.7f);
+  float mx1 = 0, my1 = 0, mx2 = 0, top = 0;
+  GS_INQ_MESSAGE(mx1, my1, mx2, top, status);
+  const float side = float(std::max(screen->width(), screen->height()));
+  for (const auto& c : calls("text"))
+    if (c.text.rfind(" X = ", 0) == 0)
+      EXPECT_NEAR(c.points[0].y, screen->height() - (top - 0.02f) * side, 1.5f);
+}
+
 TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
   geometry(10.0f, 5.0f, 0.1f, 1.5e-10f);
   for (const char* xlabel : {"2-Theta Angle (Degrees)", "2-Theta Angle"}) {
