@@ -359,6 +359,13 @@ TEST_F(FioTavroTest, AdscRefusals) {
       {"no header bytes", std::string("{\n" + sizes + "}").append(4096, ' '), 6,
        "ERROR: The size of header was not found"},
       {"no size1", adsc("SIZE2=2;\n", 4096), 7, "ERROR: The size of the image was not found"},
+      // Data that would start inside the header: its text read as pixels.
+      {"header bytes 0", std::string("{\nHEADER_BYTES= 0;\n" + sizes + "}").append(4096, ' '), 6,
+       "puts the image data inside the header\n       (HEADER_BYTES = 0, but the header takes 38 "
+       "bytes)"},
+      {"header bytes at the brace",
+       std::string("{\nHEADER_BYTES=37;\n" + sizes + "}").append(4096, ' '), 6,
+       "puts the image data inside the header"},
       {"type", adsc("TYPE=float;\n" + sizes, 4096), 5, "         data type. It cannot be input."},
       {"data past the end", adsc(sizes, 4096) + "ab", 9, "WARNING: The file is shorter"},
       {"shorter than a block", adsc(sizes, 100) + std::string(8, '\0'), 5,
