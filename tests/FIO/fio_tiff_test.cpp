@@ -204,7 +204,7 @@ TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
       }
     EXPECT_FLOAT_EQ(im.x[0], 0.5f);
     EXPECT_FLOAT_EQ(im.y[1], 1.5f);
-    EXPECT_EQ(im.title, file);
+    EXPECT_EQ(im.title, as_title(file));
     EXPECT_EQ(im.zl, "Intensity");
   }
 }
