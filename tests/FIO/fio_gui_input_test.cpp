@@ -10,6 +10,7 @@
 #include "../GS/gs_widget_fixture.h"
 #include "fio.h"
 #include "tiff_bytes.h"
+#include "reader_title.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "fio.h"
 #include "pck_encoder.h"
 #include "temp_file.h"
+#include "reader_title.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "reader_title.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "fio.h"
 #include "temp_file.h"
 #include "tiff_bytes.h"
+#include "reader_title.h"
 
 namespace {
 

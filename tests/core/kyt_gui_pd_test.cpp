@@ -10,6 +10,7 @@
 #include "../FIO/tiff_bytes.h"
 #include "../geometry/calibrant_image.h"
 #include "gui_session.h"
+#include "reader_title.h"
 
 namespace {
 

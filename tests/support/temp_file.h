@@ -18,10 +18,6 @@ inline std::filesystem::path test_temp_path(const std::string& prefix) {
           (info ? std::string(info->name()) : std::string("none")));
 }
 
-// The title a reader gives data read from PATH (or any text): its first 80
-// characters, so a test holds wherever the temporary folder is.
-inline std::string as_title(const std::string& text) { return text.substr(0, 80); }
-
 // The whole content of a (small) file, byte for byte; empty when it cannot
 // be read.
 inline std::string read_file(const std::filesystem::path& path) {
