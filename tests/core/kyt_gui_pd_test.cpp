@@ -127,7 +127,7 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     screen->wipe();
     run({"EXIT"});
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_GE(drawn(good.string()), 1);
+    EXPECT_GE(drawn(as_title(good.string())), 1);
   }
   std::filesystem::remove_all(dir);
 }
