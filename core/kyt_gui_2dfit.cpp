@@ -115,10 +115,14 @@ class FitItems {
     // then).
     const bool weighted = v.weighted && s_.flags.VARIANCES_EXIST && a.VARIANCES != nullptr;
     int calls = 0;
-    KYT_LSQKYTRO(d.X_PIXEL_SIZE, d.Y_PIXEL_SIZE, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA,
-                 a.VARIANCES, a.MASK, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, weighted,
-                 v.iterations_per_parameter, v.model, calls, a.MDATA, status);
-    if (status != kStatusGood) return;
+    // Nothing fitted (a free parameter whose scale the fit cannot use, named
+    // in its warning): the memory is no fit model and the results stay those
+    // of the last fit.
+    if (!KYT_LSQKYTRO(d.X_PIXEL_SIZE, d.Y_PIXEL_SIZE, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
+                      a.DATA, a.VARIANCES, a.MASK, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                      weighted, v.iterations_per_parameter, v.model, calls, a.MDATA, status) ||
+        status != kStatusGood)
+      return;
     v.results_text = kyt_fit_results_listing(v.model, kKyt2dFitResultLines, status);
 
     DataDescriptor& m = s_.memory;

@@ -222,8 +222,7 @@ bool ask_macro(std::string& macro_name, int& status) {
                status);
     } else {
       std::string first;
-      int read_status = kStatusGood;
-      IO_READ_FILE(kHeaderUnit, first, read_status);
+      io_read_line(kHeaderUnit, first, 256);  // an empty file: no first line
       io_close_unit(kHeaderUnit, status);
       if (first.starts_with("%!*\\ BEGINNING OF DRAV_IO MACRO FILE") ||
           first.starts_with("%!*\\ BEGINNING OF IO MACRO FILE"))

@@ -297,6 +297,13 @@ bool reserve_arrays(int& status) {
 
 void find_peaks(Visit& v, std::string& next, int& status) {
   KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  // The search starts from three peaks clicked on the displayed image: with
+  // graphics turned off it cannot run, and the peaks found stay as they were.
+  if (!kyt_graphics_window_open()) {
+    IO_WRITE("WARNING: \"FIND PEAKS\" needs the graphics window (the first peaks are", status);
+    IO_WRITE("         clicked on the image); graphics are turned off, so no search is made", status);
+    return;
+  }
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = v.data.extent;
   KYT_CALIBRATE2DGRID(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,

@@ -83,15 +83,20 @@ void KYT_CAL_DISTORTION(bool unused, float x_start, float y_start, float x_end, 
   kyt_spline_valid_pixels(x_start, y_start, x_end, y_end, xmaxdat, ymaxdat, x_axis, y_axis,
                           xstrelm, ystrelm, xendelm, yendelm, range, status);
   if (status != kStatusGood) return;
+  // A region wholly outside the valid region has nothing to evaluate: that
+  // is refused (the evaluation's own region fault), the memory left alone.
+  if (range.x0 > range.x1 || range.y0 > range.y1) {
+    IO_WRITE("WARNING: The region of interest lies wholly outside the valid region of the", status);
+    IO_WRITE("         spline: nothing is calculated and the memory is unchanged.", status);
+    return st_set(status, kKytBase + (range.x0 > range.x1 ? 5 : 6), kPos);
+  }
   mxstrelm = xstrelm;
   mystrelm = ystrelm;
   mxendelm = xendelm;
   myendelm = yendelm;
-  // A region wholly outside the valid region has nothing to evaluate.
-  if (range.x0 <= range.x1 && range.y0 <= range.y1)
-    KYT_CAL2_DISTORTION(unused, xstrelm, ystrelm, xendelm, yendelm, range.x0, range.y0,
-                        range.x1, range.y1, x ? x_distortion : y_distortion, xmaxdat, ymaxdat,
-                        x_axis, y_axis, mdata, status);
+  KYT_CAL2_DISTORTION(unused, xstrelm, ystrelm, xendelm, yendelm, range.x0, range.y0, range.x1,
+                      range.y1, x ? x_distortion : y_distortion, xmaxdat, ymaxdat, x_axis, y_axis,
+                      mdata, status);
   mtitle = x ? "X-Distortion Spline Function" : "Y-Distortion Spline Function";
   std::copy(x_axis, x_axis + xendelm, mx_axis);
   std::copy(y_axis, y_axis + yendelm, my_axis);

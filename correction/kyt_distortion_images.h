@@ -34,7 +34,9 @@ extern KytDistortionImagesState KYT_DISTORTION_IMAGES_STATE;
 // region.  The memory's region becomes the current region, its axes the
 // current axes (1..XENDELM, 1..YENDELM), its title "X-Distortion Spline
 // Function" or "Y-Distortion Spline Function" (also after a failed
-// evaluation, whose status is returned).  UNUSED is not read.  Codes
+// evaluation, whose status is returned).  A region of interest with no
+// pixel inside the valid region is refused with a warning and code 5 (no
+// column) or 6 (no row), the memory untouched.  UNUSED is not read.  Codes
 // (110000 +): 1 / 2 XMAXDAT / YMAXDAT below 1; 5 / 6 a bad X / Y region.
 void KYT_CAL_DISTORTION(bool unused, float x_start, float y_start, float x_end, float y_end,
                         const KytSplineSurface& x_distortion,

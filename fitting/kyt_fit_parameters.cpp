@@ -109,6 +109,17 @@ std::string check(const FileModel& f) {
     }
     if (want < 0) return which + " is of an unknown type";
     if (count != want) return which + " has the wrong number of parameters";
+    // The fit's results take a feature's parameters as one block from its
+    // parameter 1 on, in order.
+    for (int k = 0; k < want; ++k) {
+      const int i = index - 1 + k;
+      const int d = i < n ? m.descriptors[i] : -1;
+      if (i < n && kyt_descriptor_feature(d) != feature)
+        return which + " is interleaved with feature " +
+               std::to_string(kyt_descriptor_feature(d));
+      if (i >= n || kyt_descriptor_parameter(d) != k + 1)
+        return which + " has its parameters out of order";
+    }
     if (type == 7 || type == 10 || type == 50) centre = true;
   }
   return {};

@@ -23,7 +23,10 @@
 // The over-load value of every frame is 80000.
 //
 // Nothing is remembered between frames: a header without HDRBLKS or NPIXELB,
-// or with NPIXELB other than 1, 2 or 4, is refused (a missing NOVERFL is 0).
+// with NPIXELB other than 1, 2 or 4, or without a positive NROWS and NCOLS,
+// is refused with a message (a missing NOVERFL is 0).  A NOVERFL that is not
+// a count is warned about when the file ends with the pixels (no table), and
+// refused when a table follows them: its pixels would be left saturated.
 // The pixels and the overflow table are checked against the file size
 // (64-bit offsets) before anything is read.
 //
@@ -54,10 +57,11 @@ void FIO_IN_KEYBRUKER(std::string_view line, int& retstat, std::string& keyword,
 // Reads the header lines from the current position of the input stream
 // STREAM_ID up to the end marker.  NCOLS, NROWS, NPIXELB come back -1 and
 // DATA_POSITION (the 1-based byte of the first pixel, 512 x HDRBLKS + 1) -1
-// when the header does not give them; NOVERFL 0 when it is missing.
+// when the header does not give them; NOVERFL 0 when it is missing, and -1
+// when its value is not a count (not an integer, or negative).
 // RETSTAT 0; 2 when a line could not be read before the end marker
 // ("WARNING: Error in inputting header line"), with the values found so far.
-// A value that is not an integer leaves the output as it was.
+// Any other value that is not an integer leaves the output as it was.
 void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
                        std::int64_t& data_position, int& noverfl, int& retstat, int& status);
 

@@ -38,7 +38,9 @@ extern FioFreeformatState FIO_FREEFORMAT_STATE;
 // reported line by line and read as 0.  On success NUMBER pairs are in
 // X_VALUES and Y_VALUES and FILE_NAME is the file read.  A file that cannot
 // be opened writes "WARNING: File could not be opened successfully" and
-// changes nothing; so does a user escape at a prompt (with its status).
+// changes nothing; so does a user escape at a prompt (with its status), and
+// a file with a line longer than kIoTextLineLimit (with a warning naming the
+// line).
 // Status 180001 for MAX_VALUES below 1.
 //   int n = 0;
 //   std::vector<float> x(100), y(100);
@@ -65,8 +67,10 @@ extern Fio2DAsciiState FIO_2DASCII_STATE;
 // the sizes, pixel-centre axes, title (the file name) and labels are set,
 // and with VARIANCES_EXIST each variance equals its value.  A file that
 // cannot be opened gives the opening's RETSTAT; one that ends too early
-// RETSTAT 1 with a good status; either leaves the caller's arrays and texts
-// alone.  Status 180001 / 180002 for XMAXDAT / YMAXDAT below 1.
+// ("WARNING: The file ended after n of m values: no data input"), or has a
+// line longer than kIoTextLineLimit, RETSTAT 1 with a good status; either
+// leaves the caller's arrays and texts alone.  Status 180001 / 180002 for
+// XMAXDAT / YMAXDAT below 1.
 void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string& file_name,
                     int& retstat, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
                     float* data, float* variances, std::string& title, std::string& xlabel,

@@ -8,6 +8,7 @@
 #include "fio_columns.h"
 #include "fio_input.h"
 #include "fio_streams.h"
+#include "internal/fio_text_header.h"
 #include "io.h"
 
 Fio2DAsciiState FIO_2DASCII_STATE;
@@ -15,19 +16,19 @@ Fio2DAsciiState FIO_2DASCII_STATE;
 namespace {
 
 constexpr int kUnit = 9;
+// The sample of the file's first lines shows no more of a line than this.
+constexpr std::size_t kSampleLength = 8192;
 
 // The tokens of the file one after another, line by line; every line is
 // read whole and every token on it used.
 class TokenReader {
  public:
-  // The next token; false at the end of the file (or a read failure).
+  // The next token; false at the end of the file (or a read failure) and
+  // at a line too long to be text (too_long() then tells).
   bool next(std::string& token, int& status) {
     while (index_ >= tokens_.size()) {
       std::string line;
-      int read_status = kStatusGood;
-      IO_READ_FILE(kUnit, line, read_status);
-      if (read_status != kStatusGood) return false;
-      ++line_number_;
+      if (!read(line)) return false;
       tokens_.clear();
       index_ = 0;
       if (io_trim(line).empty()) continue;
@@ -41,18 +42,25 @@ class TokenReader {
     token = tokens_[index_++];
     return true;
   }
-  // Reads and drops a line; false at the end of the file.
+  // Reads and drops a line; false at the end of the file (or a line too
+  // long).
   bool skip_line() {
     std::string line;
-    int read_status = kStatusGood;
-    IO_READ_FILE(kUnit, line, read_status);
-    if (read_status != kStatusGood) return false;
-    ++line_number_;
-    return true;
+    return read(line);
   }
   int line_number() const { return line_number_; }
+  bool too_long() const { return too_long_; }
 
  private:
+  bool read(std::string& line) {
+    const IoLineRead read = io_read_line(kUnit, line);
+    if (read == IoLineRead::kEnd) return false;
+    ++line_number_;
+    too_long_ = read == IoLineRead::kTooLong;
+    return !too_long_;
+  }
+
+  bool too_long_ = false;
   std::vector<std::string> tokens_;
   std::size_t index_ = 0;
   int line_number_ = 0;
@@ -104,10 +112,10 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
     IO_WRITE("Sample of start of the input file:", status);
     std::string line;
     for (int i = 0; i < 6; ++i) {
-      int read_status = kStatusGood;
-      IO_READ_FILE(kUnit, line, read_status);
-      if (read_status != kStatusGood) break;
+      const IoLineRead read = io_read_line(kUnit, line, kSampleLength);
+      if (read == IoLineRead::kEnd) break;
       IO_WRITE(line, status);
+      if (read == IoLineRead::kTooLong) break;
     }
     std::fstream& file = IO_TEXT_UNITS.file[kUnit];
     file.clear();
@@ -123,11 +131,22 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
   state.lines_ignore = lines_ignore;
 
   TokenReader reader;
+  // The file ended (or held a line too long to be text) before all the values
+  // were read: the caller's data stay as they were.
+  const auto ended_early = [&](std::int64_t values) {
+    close();
+    retstat = 1;
+    int write_status = kStatusGood;
+    if (reader.too_long()) return fio_line_too_long(name, reader.line_number(), write_status);
+    char text[120];
+    std::snprintf(text, sizeof text,
+                  "WARNING: The file ended after %lld of %lld values: no data input",
+                  static_cast<long long>(values),
+                  static_cast<long long>(std::int64_t{width} * std::min(height, ymaxdat)));
+    IO_WRITE(text, write_status);
+  };
   for (int i = 0; i < lines_ignore; ++i) {
-    if (!reader.skip_line()) {
-      retstat = 1;
-      return close();
-    }
+    if (!reader.skip_line()) return ended_early(0);
   }
 
   // The values go to an image of their own first: a file that ends early
@@ -142,10 +161,7 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
     for (int x = 0; x < width; ++x) {
       float value = 0.0f;
       for (;;) {
-        if (!reader.next(token, status)) {
-          retstat = 1;
-          return close();
-        }
+        if (!reader.next(token, status)) return ended_early(n);
         bool converted = false;
         IO_TOKTR(token, converted, value, status);
         if (converted) break;

@@ -103,6 +103,18 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     close();
     return;
   }
+  // The data block cannot begin inside the header it follows (HEADER_BYTES=
+  // 0 would read the header text as pixels).
+  if (header_bytes <= header.closing()) {
+    IO_WRITE("ERROR: The header of \"" + path + "\" puts the image data inside the header",
+             status);
+    IO_WRITE("       (HEADER_BYTES = " + IO_ITOC(header_bytes) + ", but the header takes " +
+                 std::to_string(header.closing() + 1) + " bytes)",
+             status);
+    retstat = 6;
+    close();
+    return;
+  }
   if (size1 < 1 || size2 < 1) {
     IO_WRITE("ERROR: The size of the image was not found", status);
     retstat = 7;

@@ -83,7 +83,11 @@ void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
     } else if (keyword == "NPIXELB") {
       read_integer(value, npixelb, status);
     } else if (keyword == "NOVERFL") {
+      // A count that cannot be read is kept as -1: the caller cannot trust
+      // the table after the pixels.
+      noverfl = -1;
       read_integer(value, noverfl, status);
+      if (noverfl < 0) noverfl = -1;
     }
   }
 }
@@ -208,9 +212,17 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
 
+  if (ncols < 1 || nrows < 1) {
+    IO_WRITE("ERROR: The header of \"" + path + "\" gives no valid number of " +
+                 (ncols < 1 ? "columns (NCOLS)" : "rows (NROWS)"),
+             status);
+    close();
+    return;
+  }
+
   const int nx = std::min(ncols, xmaxdat), ny = std::min(nrows, ymaxdat);
   std::int64_t table_position = 0;
-  if (ncols >= 1 && nrows >= 1) {
+  {
     // Every pixel (and the overflow table after them) must be in the file.
     std::int64_t file_size = -1;
     IO_FILESIZE(path, file_size, status);
@@ -225,6 +237,25 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       return;
     }
     const std::int64_t pixel_bytes = pixels * npixelb;
+    if (noverfl < 0) {
+      // Without a count the overflowed pixels would keep their stored
+      // (saturated) values: only a file that ends with the pixels, so holds
+      // no table, is read.
+      if (available - pixel_bytes > 0) {
+        IO_WRITE("ERROR: The number of overflow pixels (NOVERFL) in the header of \"" + path +
+                     "\" cannot be read:",
+                 status);
+        IO_WRITE("       the overflow table after the pixels cannot be used", status);
+        close();
+        return;
+      }
+      IO_WRITE("WARNING: The number of overflow pixels (NOVERFL) in the header of \"" + path +
+                   "\" cannot be read;",
+               status);
+      IO_WRITE("         the file holds no overflow table, so the frame is read without one",
+               status);
+      noverfl = 0;
+    }
     if (available - pixel_bytes < table_bytes) {
       IO_WRITE("ERROR: The file ends inside the table of overflow pixels", status);
       close();

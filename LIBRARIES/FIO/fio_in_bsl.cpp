@@ -131,9 +131,11 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     fio_header_not_opened(status);
     if (gui) return;
   }
-  const std::vector<std::string> lines = fio_unit_lines(kUnit);
+  bool too_long = false;
+  const std::vector<std::string> lines = fio_unit_lines(kUnit, header, too_long);
 
   retstat = -1;
+  if (too_long) return;
   std::vector<FioBslSet> sets;
   std::string message;
   fio_bsl_survey(lines, sets, message);

@@ -6,6 +6,7 @@
 
 #include "fio_columns.h"
 #include "fio_streams.h"
+#include "internal/fio_text_header.h"
 #include "io.h"
 
 FioFreeformatState FIO_FREEFORMAT_STATE;
@@ -17,17 +18,12 @@ constexpr std::size_t kLineLength = 256;
 constexpr int kMaxTokens = 80;
 constexpr std::size_t kTokenLength = 30;
 
-// The next line of the file cut to the line buffer; false at the end of the
+// The next line of the file cut to the line buffer: kEnd at the end of the
 // file (or on any read failure, which ends the values the same way).
-bool read_line(std::string& line) {
-  int read_status = kStatusGood;
-  IO_READ_FILE(kUnit, line, read_status);
-  if (read_status != kStatusGood) {
-    line.clear();
-    return false;
-  }
+IoLineRead read_line(std::string& line) {
+  const IoLineRead read = io_read_line(kUnit, line);
   if (line.size() > kLineLength) line.resize(kLineLength);
-  return true;
+  return read;
 }
 
 // "Line:     3 of file, column of numbers:  2 could not be found (set to zero)"
@@ -88,9 +84,20 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   if (status != kStatusGood) return;
   const std::string name = state.file_name;
 
+  // A line too long to be text: the refusal, and nothing changed.
+  const auto refuse = [&](int line_number) {
+    int close_status = kStatusGood;
+    io_close_unit(kUnit, close_status);
+    fio_line_too_long(name, line_number, status);
+  };
   IO_WRITE("Sample of start of the input file:", status);
   std::string line;
-  for (int i = 0; i < 6 && read_line(line); ++i) IO_WRITE(line, status);
+  for (int i = 0; i < 6; ++i) {
+    const IoLineRead read = read_line(line);
+    if (read == IoLineRead::kTooLong) return refuse(i + 1);
+    if (read == IoLineRead::kEnd) break;
+    IO_WRITE(line, status);
+  }
   std::fstream& file = IO_TEXT_UNITS.file[kUnit];
   file.clear();
   file.seekg(0);
@@ -111,7 +118,10 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
                                state.lines_ignore, status);
   if (status != kStatusGood) return give_up();
   state.lines_ignore = lines_ignore;
-  for (int i = 0; i < lines_ignore && read_line(line); ++i) {
+  for (int i = 0; i < lines_ignore; ++i) {
+    const IoLineRead read = read_line(line);
+    if (read == IoLineRead::kTooLong) return refuse(i + 1);
+    if (read == IoLineRead::kEnd) break;
   }
   const int chars_ignore =
       ask(0, 255, "NUMBER OF CHARACTERS TO IGNORE",
@@ -143,7 +153,9 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   int line_number = lines_ignore + 1;
   std::vector<std::string> tokens;
   for (int pass = 0; pass < wanted; ++pass, ++line_number) {
-    if (!read_line(line)) break;
+    const IoLineRead read = read_line(line);
+    if (read == IoLineRead::kTooLong) return refuse(line_number);
+    if (read == IoLineRead::kEnd) break;
     if (io_trim(line).empty()) continue;
     const std::string rest =
         line.size() > static_cast<std::size_t>(chars_ignore) ? line.substr(chars_ignore) : "";

@@ -159,10 +159,12 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_WRITE(line, status);
   }
 
-  const std::vector<std::string> lines = fio_unit_lines(kUnit);
+  bool too_long = false;
+  const std::vector<std::string> lines = fio_unit_lines(kUnit, header_name, too_long);
   FioGasHeader h;
   const int found = fio_gas_header(lines, h);
   retstat = 1;
+  if (too_long) return;
   if (found == 1) {
     warn(gui, "WARNING: End of file found, before image header section. No data input",
          {"PROBLEM WITH HEADER FILE:", "EOF, NO IMAGE HEADER SECTION"}, status);

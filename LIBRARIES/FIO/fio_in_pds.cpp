@@ -13,11 +13,9 @@ namespace {
 
 constexpr int kUnit = 9;
 
-bool read_line(std::string& line) {
-  int read_status = kStatusGood;
-  IO_READ_FILE(kUnit, line, read_status);
-  return read_status == kStatusGood;
-}
+// The next line; false at the end of the file (a line too long to be text
+// ends the reading the same way).
+bool read_line(std::string& line) { return io_read_line(kUnit, line) == IoLineRead::kLine; }
 
 // The first end marker, "   -1000".
 bool is_end_marker(const std::string& line) {

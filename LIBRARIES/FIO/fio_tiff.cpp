@@ -632,8 +632,37 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     FIO_FILECLOSEC(stream, r);
   };
 
+  // A structure that points beyond the end of the file (a damaged or cut
+  // file) is a refusal of the file, not a fault of the program.
+  const auto beyond_the_end = [&](const std::string& what) {
+    IO_WRITE("ERROR: The TIFF file \"" + path + "\" is damaged or cut:", status);
+    IO_WRITE("       " + what, status);
+    close();
+  };
+  {
+    std::uint8_t header[8];
+    std::int64_t file_size = -1;
+    IO_FILESIZEC(path, file_size);
+    if (read_header(stream, header) && file_size >= 0 &&
+        ((header[0] == 73 && header[1] == 73) || (header[0] == 77 && header[1] == 77))) {
+      const std::int64_t first = FIO_TIFF_INTEGER(header + 4, 4, header[0] == 77, true);
+      if (first + 2 > file_size) {
+        beyond_the_end("its first image directory (byte " + std::to_string(first) +
+                       ") lies beyond the end of the file (" + std::to_string(file_size) +
+                       " bytes)");
+        return;
+      }
+    }
+  }
   std::int64_t width = 0, height = 0;
+  const std::string kept_position = ST_DBPOSITION.position;
   FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
+  if (status == kFioBase + kCodeBadFileData) {
+    status = kStatusGood;
+    ST_DBPOSITION.position = kept_position;
+    beyond_the_end("its image directory reaches beyond the end of the file");
+    return;
+  }
   if (status != kStatusGood || ret != 0 || width < 1 || height < 1) {
     IO_WRITE("WARNING: Image size not returned from file", status);
     close();

@@ -137,6 +137,27 @@ void IO_READ_FILE(int unit, std::string& line, int& status) {
   }
 }
 
+IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length) {
+  line.clear();
+  if (!unit_in_range(unit) || !IO_TEXT_UNITS.file[unit].is_open()) return IoLineRead::kEnd;
+  std::streambuf* buffer = IO_TEXT_UNITS.file[unit].rdbuf();
+  if (buffer == nullptr) return IoLineRead::kEnd;
+  constexpr int kEof = std::char_traits<char>::eof();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != kEof; c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return IoLineRead::kLine;
+    if (line.size() >= max_length) {
+      buffer->sungetc();
+      return IoLineRead::kTooLong;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  // The last line of a file need not end with a line end.
+  IO_TEXT_UNITS.file[unit].setstate(std::ios::eofbit);
+  return any ? IoLineRead::kLine : IoLineRead::kEnd;
+}
+
 void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
   constexpr const char* kPos = "Subroutine IO_WRITE_FILE V0.1 ";
   if (st_bad_entry(status, kPos)) return;

@@ -58,6 +58,21 @@ void io_close_unit(int unit, int& status);
 // unit is not open for reading.
 void IO_READ_FILE(int unit, std::string& line, int& status);
 
+// What io_read_line found.
+enum class IoLineRead { kLine, kEnd, kTooLong };
+
+// The longest line the text readers (1-D and 2-D text, headers) take: a file
+// without line ends (/dev/zero) would otherwise be read for ever.
+inline constexpr std::size_t kIoTextLineLimit = std::size_t{1} << 20;
+
+// Reads the next line of UNIT (without its line end) for a reader that goes
+// on to the end of the file.  kEnd, with LINE empty, at the end of the file,
+// on a read failure or when the unit is not open for reading: unlike
+// IO_READ_FILE no error position is recorded, the end being the normal way
+// out of such a reading.  A line longer than MAX_LENGTH characters is not
+// read on: kTooLong, with its first MAX_LENGTH characters in LINE.
+IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length = kIoTextLineLimit);
+
 // Writes LINE trimmed as one line of UNIT (a line holding one blank when it
 // is blank).  A failed write (or a unit not open) gives the message on the
 // terminal and status 11010.

@@ -32,7 +32,7 @@ std::string header_line(const std::string& keyword, const std::string& value) {
 struct Frame {
   int hdrblks = 5, ncols = 4, nrows = 3, npixelb = 2;
   std::vector<std::pair<std::string, std::string>> extra;  // further header lines
-  std::vector<std::string> omit;                            // keywords left out
+  std::vector<std::string> omit;                            // standard keywords left out
   bool end_marker = true;
   std::function<std::int64_t(int, int)> pixel = [](int c, int r) { return 100 * r + c; };
   std::vector<std::pair<std::int64_t, std::int64_t>> overflow;  // value, index
@@ -51,7 +51,7 @@ struct Frame {
     add("NPIXELB", std::to_string(npixelb));
     add("NROWS", std::to_string(nrows));
     add("NCOLS", std::to_string(ncols));
-    for (const auto& [k, v] : extra) add(k, v);
+    for (const auto& [k, v] : extra) b += header_line(k, v);
     if (end_marker) b += std::string(1, '\x1A') + std::string(79, '.');
     if (b.size() < 512u * static_cast<std::size_t>(hdrblks)) b.resize(512u * hdrblks, '\0');
     for (int r = 1; r <= nrows; ++r)
@@ -316,20 +316,80 @@ TEST_F(FioBrukerTest, HeaderWithoutEndMarkerStillReads) {
   EXPECT_NE(console.output().find("WARNING: Error in inputting header line"), std::string::npos);
 }
 
-TEST_F(FioBrukerTest, MissingRowCountIsAnArgumentFault) {
-  Frame f;
-  f.omit = {"NROWS"};
-  const std::string file = write("norows.001", f.bytes());
-  ConsoleCapture console;
-  Arrays a(8, 8);
-  int status = ST_GOOD();
-  a.read(file, status);
-  EXPECT_EQ(status, kFioBase + 18);
-  EXPECT_EQ(a.xn, -9);  // unchanged
-  // The input stream was closed: the next frame opens.
-  status = ST_GOOD();
-  a.read(write("ok.001", Frame{}.bytes()), status);
-  EXPECT_EQ(a.retstat, 0);
+TEST_F(FioBrukerTest, BadRowOrColumnCountsAreRefusedNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(Frame&)> tweak;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"no NROWS", [](Frame& f) { f.omit = {"NROWS"}; }, "rows (NROWS)"},
+      {"NROWS 0", [](Frame& f) { f.extra = {{"NROWS", "0"}}; }, "rows (NROWS)"},
+      {"NCOLS -4", [](Frame& f) { f.extra = {{"NCOLS", "-4"}}; }, "columns (NCOLS)"},
+      {"NCOLS abc", [](Frame& f) { f.omit = {"NCOLS"}; f.extra = {{"NCOLS", "abc"}}; },
+       "columns (NCOLS)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Frame f;
+    k.tweak(f);
+    const std::string file = write("rows.001", f.bytes());
+    ConsoleCapture console;
+    Arrays a(8, 8);
+    int status = ST_GOOD();
+    a.read(file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(a.retstat, 1);
+    EXPECT_EQ(a.xn, -9);  // unchanged
+    EXPECT_NE(console.output().find("ERROR: The header of \"" + file +
+                                    "\" gives no valid number of " + k.count),
+              std::string::npos)
+        << console.output();
+    EXPECT_EQ(console.output().find("FIO_INP_2D"), std::string::npos);
+    // The input stream was closed: the next frame opens.
+    a.read(write("ok.001", Frame{}.bytes()), status);
+    EXPECT_EQ(a.retstat, 0);
+  }
+}
+
+TEST_F(FioBrukerTest, AnUnreadableOverflowCountIsNeverDroppedSilently) {
+  // With a table after the pixels the frame is refused (its overflowed
+  // pixels would stay at 65535); a file ending with the pixels is read, with
+  // a warning.
+  for (const char* value : {"abc", "", "nan", "-1", "1e30", "2147483648"}) {
+    for (const bool table : {true, false}) {
+      SCOPED_TRACE(std::string(value) + (table ? " with table" : " without table"));
+      Frame f;
+      f.pixel = [](int c, int r) { return c == 1 && r == 1 ? 65535 : c + r; };
+      if (table) f.overflow = {{123456, 0}};
+      f.omit = {"NOVERFL"};
+      f.extra = {{"NOVERFL", value}};
+      const std::string file = write("noverfl.001", f.bytes());
+      ConsoleCapture console;
+      Arrays a(8, 8);
+      int status = ST_GOOD();
+      a.read(file, status);
+      EXPECT_EQ(status, ST_GOOD());
+      const std::string out = console.output();
+      if (table) {
+        EXPECT_EQ(a.retstat, 1);
+        EXPECT_EQ(a.xn, -9);
+        EXPECT_EQ(a.at(1, 3), -9.0f);
+        EXPECT_NE(out.find("ERROR: The number of overflow pixels (NOVERFL) in the header of \"" +
+                           file + "\" cannot be read:"),
+                  std::string::npos)
+            << out;
+      } else {
+        EXPECT_EQ(a.retstat, 0);
+        EXPECT_EQ(a.xn, 4);
+        EXPECT_EQ(a.at(1, 3), 65535.0f);
+        EXPECT_NE(out.find("WARNING: The number of overflow pixels (NOVERFL) in the header of \"" +
+                           file + "\" cannot be read;"),
+                  std::string::npos)
+            << out;
+      }
+    }
+  }
 }
 
 TEST_F(FioBrukerTest, GraphicalOpenFailureIsReportedOnTheConsole) {

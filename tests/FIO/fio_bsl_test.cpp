@@ -122,8 +122,11 @@ TEST_F(FioBslTest, TypesAndFrameOffsets) {
     ConsoleCapture console(header + "\n1\n2\n");
     Arrays a(100, 100);
     int status = ST_GOOD();
+    ST_DBPOSITION.position.clear();
     a.read(false, status);
     ASSERT_EQ(a.ret, 0) << console.output();
+    // The header read to its end leaves no error position behind.
+    EXPECT_EQ(ST_DBPOSITION.position, "");
     EXPECT_EQ(a.at(1, 1), c.expected) << c.type;
     EXPECT_EQ(a.at(2, 1), 0.0f);
     EXPECT_EQ(a.var[0], c.expected);

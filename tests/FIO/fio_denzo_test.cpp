@@ -2,6 +2,7 @@
 // file read back by the MAR reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -113,8 +114,10 @@ TEST_F(FioDenzoTest, FailuresWriteNothing) {
   std::ofstream(name) << "keep";
   EXPECT_EQ(write(name, 62, 2, data, "3\n\n\n\n", &out), 2);
   EXPECT_EQ(read_file(name), "keep");
-  // A long name is used whole.
-  const std::string long_name = path(("n" + std::string(120, 'a') + ".cor").c_str());
+  // A long name is used whole: a path of 200 characters, wherever the
+  // temporary folder is (within the 256 of a file name).
+  const std::size_t room = 200 - std::min<std::size_t>(path("").size() + 5, 192);
+  const std::string long_name = path(("n" + std::string(room, 'a') + ".cor").c_str());
   EXPECT_EQ(write(long_name, 62, 2, data, "\n\n\n\n"), 0);
   EXPECT_TRUE(std::filesystem::exists(long_name));
 }

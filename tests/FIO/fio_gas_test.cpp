@@ -120,9 +120,12 @@ TEST_F(FioGasTest, SixteenBitsSignAndHeaderRecordDefault) {
     ConsoleCapture console(header + "\n" + c.answers);
     Arrays a(4, 4);
     int status = ST_GOOD();
+    ST_DBPOSITION.position.clear();
     a.read(false, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     ASSERT_EQ(a.ret, 0) << console.output();
+    // The header read to its end leaves no error position behind.
+    EXPECT_EQ(ST_DBPOSITION.position, "");
     EXPECT_EQ(a.xn, 3);
     EXPECT_EQ(a.yn, 2);
     EXPECT_EQ(a.at(1, 1), c.first);

@@ -98,6 +98,65 @@ TEST_F(FioIn2DAscii, AShortFileReturnsOneAndLeavesTheCallersData) {
   EXPECT_EQ(retstat_, 1);
 }
 
+TEST_F(FioIn2DAscii, AShortFileSaysSoAndLeavesNoErrorPosition) {
+  // The end of the file is an expected outcome: the user is told the file
+  // ended early, and no error position is left to haunt later commands.
+  struct Case {
+    const char* text;
+    const char* answers;
+    const char* message;
+  } cases[] = {{"1 2 3 4 5\n", "3\n2\n0\n", "WARNING: The file ended after 5 of 6 values: no data input"},
+               {"h1\n", "3\n2\n2\n", "WARNING: The file ended after 0 of 6 values: no data input"},
+               {"1 2 3\n4 5 6\n7\n", "3\n5\n0\n", "WARNING: The file ended after 7 of 15 values"}};
+  for (const Case& c : cases) {
+    ST_DBPOSITION.position.clear();
+    file(c.text);
+    run(3, 5, c.answers);
+    EXPECT_EQ(retstat_, 1) << c.text;
+    EXPECT_EQ(status_, kStatusGood);
+    EXPECT_EQ(ST_DBPOSITION.position, "") << c.text;
+    EXPECT_NE(out_.find(c.message), std::string::npos) << out_;
+  }
+  ST_DBPOSITION.position.clear();
+  file("1 2\n3 4\n");  // exactly the values asked for
+  run(2, 2, "2\n2\n0\n");
+  EXPECT_EQ(retstat_, 0);
+  EXPECT_EQ(ST_DBPOSITION.position, "");
+  EXPECT_EQ(out_.find("WARNING"), std::string::npos);
+}
+
+TEST_F(FioIn2DAscii, ALineTooLongToBeTextIsRefused) {
+  // A file of NUL bytes without a line end (as /dev/zero gives) and a long
+  // line after good ones: the reading stops at the limit with a message.
+  for (const std::string& text : {std::string(kIoTextLineLimit + 10, '\0'),
+                                  "1 2\n" + std::string(kIoTextLineLimit + 1, '3') + "\n4\n"}) {
+    file(text);
+    run(2, 2, "2\n2\n0\n");
+    EXPECT_EQ(retstat_, 1);
+    EXPECT_EQ(status_, kStatusGood);
+    EXPECT_EQ(data_[0], -9.0f);
+    const std::string line = text[0] == '1' ? "Line 2" : "Line 1";
+    EXPECT_NE(out_.find("WARNING: " + line + " of the file \"" + path_.string() +
+                        "\" is longer than 1048576 characters:"),
+              std::string::npos)
+        << out_.substr(0, 300);
+  }
+}
+
+TEST_F(FioIn2DAscii, DevZeroFinishesWithAMessage) {
+  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP();
+  ConsoleCapture console("/dev/zero\n2\n2\n0\n");
+  std::vector<float> a(4, -9.0f);
+  std::string name = "x", t, xl, yl, zl;
+  int retstat = 0, xn = 5, yn = 5, status = kStatusGood;
+  FIO_IN_2DASCII(2, 2, false, name, retstat, xn, yn, a.data(), a.data(), a.data(), a.data(), t, xl,
+                 yl, zl, status);
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(xn, 5);
+  EXPECT_NE(console.output().find("Line 1 of the file \"/dev/zero\" is longer than"),
+            std::string::npos);
+}
+
 TEST_F(FioIn2DAscii, ALongLineIsReadWholeWithProgress) {
   // 4000 values on one line of more than 20000 characters.
   std::string line;

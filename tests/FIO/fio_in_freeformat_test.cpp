@@ -114,6 +114,43 @@ TEST_F(FioInFreeformat, EscapeOrUnopenedFileChangesNothing) {
   EXPECT_EQ(name_, "<unset>");
 }
 
+TEST_F(FioInFreeformat, ReadingToTheEndLeavesNoErrorPosition) {
+  // The end of the file in the sample, the ignored lines and the values (0
+  // coordinates: to the end) is the normal way out, not a fault to report
+  // with every later status.
+  for (const char* answers : {"\n0\n0\n0\n1\n2\n", "\n5\n0\n0\n1\n2\n"}) {
+    ST_DBPOSITION.position.clear();
+    file("1 2\n3 4\n");
+    run(answers);
+    EXPECT_EQ(status_, kStatusGood);
+    EXPECT_EQ(ST_DBPOSITION.position, "") << answers;
+  }
+}
+
+TEST_F(FioInFreeformat, ALineTooLongToBeTextIsRefused) {
+  // Sample, ignored lines and values: a line beyond the limit is refused
+  // wherever it comes, nothing is changed, and the file is not read on.
+  const std::string long_line(kIoTextLineLimit + 1, '7');
+  struct Case {
+    std::string text, answers, line;
+  } cases[] = {{long_line + "\n1 2\n", "\n0\n0\n0\n1\n2\n", "Line 1 of"},
+               {"1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n" + long_line, "\n0\n0\n0\n1\n2\n",
+                "Line 7 of"},
+               {"1 2\n" + long_line + "\n", "\n0\n0\n0\n1\n2\n", "Line 2 of"}};
+  for (const Case& c : cases) {
+    file(c.text);
+    run(c.answers, 10, 4);
+    EXPECT_EQ(status_, kStatusGood);
+    EXPECT_EQ(number_, 4) << c.line;
+    EXPECT_EQ(x_[0], -9.0f);
+    EXPECT_EQ(name_, "<unset>");
+    EXPECT_NE(out_.find("WARNING: " + c.line + " the file \"" + path_.string() +
+                        "\" is longer than 1048576 characters:"),
+              std::string::npos)
+        << out_.substr(0, 2000);
+  }
+}
+
 TEST_F(FioInFreeformat, MaximumBelowOne) {
   ConsoleCapture console;
   float x = 0, y = 0;

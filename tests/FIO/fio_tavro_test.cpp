@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "reader_title.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(FioTavroTest, WrittenFileLayoutAndReadBack) {
   for (int j = 1; j <= 50; j += 7)
     for (int i = 1; i <= 100; i += 9)
       EXPECT_EQ(a.at(i, j), image[static_cast<std::size_t>(j - 1) * xmax + (i + 9)]);
-  EXPECT_EQ(a.title, path);
+  EXPECT_EQ(a.title, as_title(path));
   EXPECT_EQ(a.xl, "Columns");
   EXPECT_EQ(a.zl, "Intensity");
   EXPECT_EQ(a.overload, 1.7e38f);
@@ -332,7 +333,7 @@ TEST_F(FioTavroTest, AdscFiles) {
   EXPECT_EQ(a.at(1, 2), 80.0f);
   EXPECT_EQ(a.at(80, 60), 4799.0f);
   EXPECT_EQ(a.overload, 65535.0f);
-  EXPECT_EQ(a.title, path);
+  EXPECT_EQ(a.title, as_title(path));
 
   // HEADER_BYTES 512 (the file still a whole block), big_endian, keywords
   // and values in any case.
@@ -359,6 +360,13 @@ TEST_F(FioTavroTest, AdscRefusals) {
       {"no header bytes", std::string("{\n" + sizes + "}").append(4096, ' '), 6,
        "ERROR: The size of header was not found"},
       {"no size1", adsc("SIZE2=2;\n", 4096), 7, "ERROR: The size of the image was not found"},
+      // Data that would start inside the header: its text read as pixels.
+      {"header bytes 0", std::string("{\nHEADER_BYTES= 0;\n" + sizes + "}").append(4096, ' '), 6,
+       "puts the image data inside the header\n       (HEADER_BYTES = 0, but the header takes 38 "
+       "bytes)"},
+      {"header bytes at the brace",
+       std::string("{\nHEADER_BYTES=37;\n" + sizes + "}").append(4096, ' '), 6,
+       "puts the image data inside the header"},
       {"type", adsc("TYPE=float;\n" + sizes, 4096), 5, "         data type. It cannot be input."},
       {"data past the end", adsc(sizes, 4096) + "ab", 9, "WARNING: The file is shorter"},
       {"shorter than a block", adsc(sizes, 100) + std::string(8, '\0'), 5,

@@ -19,6 +19,7 @@
 #include "fio.h"
 #include "temp_file.h"
 #include "tiff_bytes.h"
+#include "reader_title.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
       }
     EXPECT_FLOAT_EQ(im.x[0], 0.5f);
     EXPECT_FLOAT_EQ(im.y[1], 1.5f);
-    EXPECT_EQ(im.title, file);
+    EXPECT_EQ(im.title, as_title(file));
     EXPECT_EQ(im.zl, "Intensity");
   }
 }
@@ -372,6 +373,54 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
     EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
         << c.name << out;
   }
+}
+
+TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
+  // The first directory past the end (both byte orders), and a directory
+  // whose entries run past it: a message naming the file, a good status.
+  const std::string good = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0);
+  std::string entries_cut = "II" + std::string("\x2a\x00\x08\x00\x00\x00", 6);
+  entries_cut += std::string("\x09\x00", 2) + std::string(20, '\0');  // 9 entries announced
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* what;
+  } cases[] = {
+      {"little", "II" + std::string("\x2a\x00\xa0\x86\x01\x00", 6) + std::string(64, '\0'),
+       "       its first image directory (byte 100000) lies beyond the end of the file (72 bytes)"},
+      {"big", "MM" + std::string("\x00\x2a\x7f\xff\xff\xff", 6),
+       "       its first image directory (byte 2147483647) lies beyond the end of the file (8 "
+       "bytes)"},
+      {"entries", entries_cut, "       its image directory reaches beyond the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("far.tif");
+    write_bytes(file, c.bytes);
+    for (const bool gui : {true, false}) {
+      ConsoleCapture console(gui ? "" : file + "\n");
+      Image im(8, 8);
+      im.xn = 7;
+      int status = ST_GOOD();
+      ST_DBPOSITION.position.clear();
+      im.read(gui, false, file, status);
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_EQ(ST_DBPOSITION.position, "");
+      EXPECT_NE(im.retstat, 0);
+      EXPECT_EQ(im.xn, 7);
+      EXPECT_NE(console.output().find("ERROR: The TIFF file \"" + file + "\" is damaged or cut:\n" +
+                                      c.what + "\n"),
+                std::string::npos)
+          << console.output();
+    }
+  }
+  // The stream was closed each time: a good file still reads.
+  write_bytes(path("good.tif"), good);
+  ConsoleCapture console;
+  Image im(8, 8);
+  int status = ST_GOOD();
+  im.read(true, false, path("good.tif"), status);
+  EXPECT_EQ(im.retstat, 0) << console.output();
 }
 
 // Pixel values are taken as stored whichever way the file says they are

@@ -59,6 +59,34 @@ TEST(TextFiles, WriteThenReadLinesOnAUnit) {
   EXPECT_EQ(console.output(), "");
 }
 
+TEST(TextFiles, ReadingLinesToTheEndRecordsNoPositionAndBoundsALine) {
+  TempDir dir;
+  const std::string name = dir.file("lines.txt");
+  std::ofstream(name) << "one\n\n" << std::string(12, 'x') << "\nlast";
+  int status = ST_GOOD();
+  int retstat = 9;
+  std::string file_name = name;
+  IO_OPEN_ASCIIFILE(false, "READ", 17, file_name, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  ST_DBPOSITION.position.clear();
+  struct Step {
+    IoLineRead read;
+    const char* line;
+  } steps[] = {{IoLineRead::kLine, "one"},          {IoLineRead::kLine, ""},
+               {IoLineRead::kTooLong, "xxxxxxxxxx"}, {IoLineRead::kLine, "xx"},
+               {IoLineRead::kLine, "last"},         {IoLineRead::kEnd, ""},
+               {IoLineRead::kEnd, ""}};
+  std::string line = "junk";
+  for (const Step& step : steps) {
+    EXPECT_EQ(io_read_line(17, line, 10), step.read) << step.line;
+    EXPECT_EQ(line, step.line);
+  }
+  EXPECT_EQ(ST_DBPOSITION.position, "");
+  io_close_unit(17, status);
+  EXPECT_EQ(io_read_line(17, line), IoLineRead::kEnd);  // not open
+  EXPECT_EQ(ST_DBPOSITION.position, "");
+}
+
 TEST(TextFiles, OpenFailuresAndBadUnits) {
   ConsoleCapture console;
   TempDir dir;

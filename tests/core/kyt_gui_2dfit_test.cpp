@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -246,6 +247,31 @@ TEST_F(FitMenuGaussian, ConstrainedParameterIsHeldAndAnEmptyModelIsNone) {
   EXPECT_TRUE(v.results_available);
   EXPECT_EQ(drawn(kNoModel), 1);
   EXPECT_EQ(drawn("PARAMETERS OF FIT"), 1);
+}
+
+TEST_F(FitMenuGaussian, NothingFittedLeavesTheMemoryAndTheResultsAlone) {
+  // A free parameter whose scale the fit cannot use: the fit driver fits
+  // nothing, so the memory is no fit model and no results are made.
+  KytComArrays& a = KYT_COM_ARRAYS;
+  run(then(initialise(), {"EXIT"}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
+  ASSERT_TRUE(v.model_defined);
+  v.model.scales[3] = 0.0f;
+  const std::array<float, KytFitModel::kMaxParameters> before = v.model.values;
+  std::fill(a.MDATA, a.MDATA + kN * kN, -7.0f);
+  memory_.DEFINED = false;
+  memory_.TITLE = "old memory";
+  console.clear();
+  run({"OPTIMISE", "RESULTS", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FALSE(memory_.DEFINED);
+  EXPECT_EQ(memory_.TITLE, "old memory");
+  EXPECT_EQ(at(a.MDATA, 31, 34), -7.0f);
+  EXPECT_FALSE(v.results_available);
+  EXPECT_EQ(drawn(kNoResults), 1);
+  EXPECT_EQ(v.model.values, before);
+  EXPECT_FALSE(wrote("INFO: The fit model is stored in the \"memory\""));
 }
 
 // The results text keeps 250 lines of the 5 + 200 + 100 a full model gives.

@@ -10,6 +10,7 @@
 #include "../FIO/tiff_bytes.h"
 #include "../geometry/calibrant_image.h"
 #include "gui_session.h"
+#include "reader_title.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     EXPECT_EQ(roi().YNUMDAT, 3);
     EXPECT_EQ(roi().XENDELM, 4);
     EXPECT_EQ(roi().YENDELM, 3);
-    EXPECT_EQ(data_.TITLE, good.string());
+    EXPECT_EQ(data_.TITLE, as_title(good.string()));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(KYT_COM_ARRAYS.DATA[i], 7.0f) << i;
     EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 5.0e-5f);
     EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 6.0e-5f);
@@ -126,7 +127,7 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     screen->wipe();
     run({"EXIT"});
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_GE(drawn(good.string()), 1);
+    EXPECT_GE(drawn(as_title(good.string())), 1);
   }
   std::filesystem::remove_all(dir);
 }

@@ -107,6 +107,35 @@ TEST_F(DistortionImages, NoGivesTheYSurfaceAndAValidRegionGivesNoWarning) {
   }
 }
 
+TEST_F(DistortionImages, ARegionMissingTheValidRegionIsRefusedAndTheMemoryKept) {
+  // Valid X 10.3 .. 20.7 (pixels 11 to 20), Y 12.2 .. 18.9 (pixels 13 to 18):
+  // regions of interest beside, below, above it, and inside a gap narrower
+  // than a pixel.
+  struct Case {
+    float x0, y0, x1, y1;
+    int xs, ys, xe, ye, code;
+  } cases[] = {{10.3f, 12.2f, 20.7f, 18.9f, 1, 1, 10, 30, 5},
+               {10.3f, 12.2f, 20.7f, 18.9f, 21, 1, 30, 30, 5},
+               {10.3f, 12.2f, 20.7f, 18.9f, 1, 1, 30, 12, 6},
+               {10.3f, 12.2f, 20.7f, 18.9f, 5, 19, 25, 30, 6},
+               {10.3f, 0.0f, 10.8f, 30.0f, 1, 1, 30, 30, 5}};
+  for (const Case& c : cases) {
+    status = ST_GOOD();
+    Image im;
+    calculate(im, "YES", c.x0, c.y0, c.x1, c.y1, c.xs, c.ys, c.xe, c.ye);
+    EXPECT_EQ(status, kKytBase + c.code) << c.xs << " " << c.ys << "\n" << output;
+    EXPECT_EQ(im.title, "old");
+    EXPECT_EQ(im.mxs, 0);
+    EXPECT_EQ(im.mye, 0);
+    EXPECT_EQ(im.mx[0], -7.0f);
+    EXPECT_EQ(im.my[0], -7.0f);
+    EXPECT_EQ(im.memory, std::vector<float>(kN * kN, -7.0f));
+    EXPECT_NE(output.find("WARNING: The region of interest lies wholly outside the valid region"),
+              std::string::npos)
+        << output;
+  }
+}
+
 // Measured distortions of a 21 x 21 grid held in arrays of 25 x 24.
 struct Grid {
   static constexpr int kMaxC = 25, kMaxR = 24;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console_capture.h"
@@ -283,6 +284,37 @@ TEST_F(ParameterFile, OldFileWithoutPolynomialRangeChangesNothing) {
 }
 
 // Hostile files: each fails a check, names the fault and changes nothing.
+TEST_F(ParameterFile, AFeatureWhoseParametersAreNotOneOrderedBlockIsRefused) {
+  // The fit takes a feature's parameters as one block from its parameter 1:
+  // whole parameters (value, descriptor, scale, name) moved about are
+  // refused, naming the feature.
+  const auto swap = [](Content& c, int i, int j) {
+    std::swap(c.values[i], c.values[j]);
+    std::swap(c.descriptors[i], c.descriptors[j]);
+    std::swap(c.scales[i], c.scales[j]);
+    std::swap(c.names[i], c.names[j]);
+  };
+  struct Case {
+    int i, j;
+    const char* fault;
+  } cases[] = {{5, 6, "feature 1 is interleaved with feature 2"},
+               {3, 8, "feature 1 is interleaved with feature 2"},
+               {1, 2, "feature 1 has its parameters out of order"},
+               {7, 12, "feature 2 has its parameters out of order"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.fault);
+    Content c;
+    swap(c, k.i, k.j);
+    int status;
+    const std::string out = input(put("mixed.par", build(c).bytes), status);
+    EXPECT_EQ(status, kKytBadParameterFile) << out;
+    EXPECT_NE(out.find(std::string("WARNING: Parameter file not read: ") + k.fault),
+              std::string::npos)
+        << out;
+    expect_unchanged();
+  }
+}
+
 TEST_F(ParameterFile, HostileFilesChangeNothing) {
   struct Case {
     const char* name;

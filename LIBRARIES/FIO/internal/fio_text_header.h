@@ -4,18 +4,38 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io.h"
 
-// Every line of the text file open on UNIT; the unit is closed.
-inline std::vector<std::string> fio_unit_lines(int unit) {
+// The refusal of a text file with a line longer than the text readers take
+// (LINE_NUMBER counts from 1).
+inline void fio_line_too_long(std::string_view file_name, int line_number, int& status) {
+  IO_WRITE("WARNING: Line " + std::to_string(line_number) + " of the file \"" +
+               std::string(file_name) + "\" is longer than " + std::to_string(kIoTextLineLimit) +
+               " characters:",
+           status);
+  IO_WRITE("         this is not a text file that can be read", status);
+}
+
+// Every line of the text file open on UNIT; the unit is closed.  A line
+// longer than the text readers take ends the lines, with the refusal written
+// (FILE_NAME names the file in it) and TOO_LONG set.
+inline std::vector<std::string> fio_unit_lines(int unit, std::string_view file_name,
+                                               bool& too_long) {
   std::vector<std::string> lines;
+  too_long = false;
   for (;;) {
     std::string line;
-    int read_status = kStatusGood;
-    IO_READ_FILE(unit, line, read_status);
-    if (read_status != kStatusGood) break;
+    const IoLineRead read = io_read_line(unit, line);
+    if (read == IoLineRead::kEnd) break;
+    if (read == IoLineRead::kTooLong) {
+      too_long = true;
+      int write_status = kStatusGood;
+      fio_line_too_long(file_name, static_cast<int>(lines.size()) + 1, write_status);
+      break;
+    }
     lines.push_back(std::move(line));
   }
   int close_status = kStatusGood;
