@@ -40,8 +40,7 @@ class BackgroundLoad {
         // Only calls that are safe in the child of a threaded process.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
-        for (volatile unsigned long n = 0;; n = n + 1) {
-        }
+        for (;;) asm volatile("" ::: "memory");
       }
       if (pid > 0) children_.push_back(pid);
     }
