@@ -40,6 +40,9 @@ class BackgroundLoad {
         // Only calls that are safe in the child of a threaded process.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
+        // A program of its own: the child shares no pages with the
+        // benchmark, whose writes would otherwise copy them.
+        execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
         for (;;) asm volatile("" ::: "memory");
       }
       if (pid > 0) children_.push_back(pid);
