@@ -6,9 +6,8 @@
 // the image and as many bytes as the map holds.  The argument is the number
 // of threads (0: all the machine's cores).  The counters give the map's
 // bytes per pixel of the image and the bytes a further image reads.
-// On a machine busy with other work, the threads of the OpenMP runtime that
-// wait by spinning take the cores from those that work: all-thread runs
-// are then slower than one thread unless run with OMP_WAIT_POLICY=passive.
+// A further image of the scan and of the cake is also timed with busy
+// background processes (second argument) started by the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -141,9 +140,10 @@ void BM_PlainPassWithMapBytes(benchmark::State& state) {
       static_cast<double>(kyt_cake_map_bytes() + sizeof(float) * kSize * kSize) / 1.0e6;
 }
 
-void run(benchmark::State& state, bool cake, bool first, bool polarise) {
+void run(benchmark::State& state, bool cake, bool first, bool polarise, bool loaded = false) {
   Quiet quiet;
   set_threads(static_cast<int>(state.range(0)));
+  BackgroundLoad load(loaded ? static_cast<int>(state.range(1)) : 0);
   int status = ST_GOOD();
   kyt_cake_map_clear();
   integrate(cake, false, polarise, status);
@@ -157,9 +157,9 @@ void run(benchmark::State& state, bool cake, bool first, bool polarise) {
 
 // Without and with the polarisation correction (folded into the map).
 void BM_ScanFirstImage(benchmark::State& state) { run(state, false, true, false); }
-void BM_ScanFurtherImage(benchmark::State& state) { run(state, false, false, false); }
+void BM_ScanFurtherImage(benchmark::State& state) { run(state, false, false, false, true); }
 void BM_CakeFirstImage(benchmark::State& state) { run(state, true, true, false); }
-void BM_CakeFurtherImage(benchmark::State& state) { run(state, true, false, false); }
+void BM_CakeFurtherImage(benchmark::State& state) { run(state, true, false, false, true); }
 void BM_ScanFurtherPolarised(benchmark::State& state) { run(state, false, false, true); }
 void BM_CakeFurtherPolarised(benchmark::State& state) { run(state, true, false, true); }
 
@@ -183,9 +183,9 @@ BENCHMARK(BM_PlainPassWithMapBytes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ScanFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanFurtherImage)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CakeFirstImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CakeFurtherImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CakeFurtherImage)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CakeFurtherPolarised)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

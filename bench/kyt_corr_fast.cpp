@@ -41,6 +41,7 @@ Fixture& fixture() {
 void BM_FastCorrection(benchmark::State& state) {
   Fixture& f = fixture();
   set_threads(static_cast<int>(state.range(0)));
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int status = kStatusGood;
     MA_RVALUE(kSize, kSize, 1, 1, kSize, kSize, 0.0f, f.out.data(), status);
@@ -52,7 +53,7 @@ void BM_FastCorrection(benchmark::State& state) {
   }
   set_threads(0);
 }
-BENCHMARK(BM_FastCorrection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastCorrection)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SplineRectangleCorrection(benchmark::State& state) {
   Fixture& f = fixture();
@@ -72,6 +73,7 @@ BENCHMARK(BM_SplineRectangleCorrection)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_TableBuild(benchmark::State& state) {
   Fixture& f = fixture();
   set_threads(static_cast<int>(state.range(0)));
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int status = kStatusGood;
     f.build(status);
@@ -79,6 +81,6 @@ void BM_TableBuild(benchmark::State& state) {
   }
   set_threads(0);
 }
-BENCHMARK(BM_TableBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TableBuild)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,7 +4,8 @@
 // one before), on one thread and on all; and the spline-corrected radial
 // profile of the same image.  The distortion is a smooth surface of up to
 // about three pixels.  Arguments: the block size, the number of threads (0:
-// all the machine's cores) and 1 for a further image.
+// all the machine's cores), 1 for a further image and the busy background
+// processes.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -41,6 +42,7 @@ void BM_SplineCorrection(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(1)));
   kyt_spatial_grid_clear();
   if (further) f.correct(block);
+  BackgroundLoad load(static_cast<int>(state.range(3)));
   for (auto _ : state) {
     if (!further) kyt_spatial_grid_clear();
     f.correct(block);
@@ -50,8 +52,10 @@ void BM_SplineCorrection(benchmark::State& state) {
   set_threads(0);
 }
 BENCHMARK(BM_SplineCorrection)
-    ->ArgNames({"block", "threads", "further"})
-    ->ArgsProduct({{40, -40}, {1, 0}, {0, 1}})
+    ->ArgNames({"block", "threads", "further", "busy"})
+    ->ArgsProduct({{-40}, {1, 0}, {0, 1}, {0}})
+    ->ArgsProduct({{40}, {1, 0}, {0}, {0}})
+    ->ArgsProduct({{40}, {1, 0}, {1}, background_loads()})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -33,6 +33,7 @@ void BM_FeatureModel(benchmark::State& state) {
   for (int g = 0; g < 5; ++g)
     add(7, feature++, {1024.0f, 1024.0f, 1024.0f + 150 * (g + 1), 1024.0f, 80.0f, 3.0f, 0.2f});
   KytModelShape shape{feature - 1, 4, 4, 0.5f, 0.5f, kSize - 0.5f, kSize - 0.5f, 1e-4f, 1e-4f};
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     KytFeatureContext context;
     context.have_distance = true;
@@ -44,6 +45,6 @@ void BM_FeatureModel(benchmark::State& state) {
   }
   set_threads(0);
 }
-BENCHMARK(BM_FeatureModel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeatureModel)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -67,6 +67,7 @@ void BM_NuskOptimise(benchmark::State& state) {
       work(kMaxVecValues * kMaxVectors);
   KytNuskControl control;
   control.evolution = state.range(0) != 0;
+  BackgroundLoad load(static_cast<int>(state.range(2)));
   for (auto _ : state) {
     KytNuskModel model = problem.model;
     std::array<float, KytNuskModel::kMaxParameters> initial = model.values;
@@ -86,7 +87,9 @@ void BM_NuskOptimise(benchmark::State& state) {
   set_threads(0);
 }
 BENCHMARK(BM_NuskOptimise)
-    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgNames({"evolution", "threads", "busy"})
+    ->ArgsProduct({{1}, {1, 0}, {0}})
+    ->ArgsProduct({{0}, {1, 0}, background_loads()})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

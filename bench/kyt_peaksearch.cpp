@@ -48,10 +48,12 @@ const Image& image() {
   return im;
 }
 
-// Argument: the threads (0 all).  The list is the same on any number.
+// Arguments: the threads (0 all) and the busy background processes.  The
+// list is the same on any number of threads.
 void BM_PeakSearch(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(0)));
   const Image& im = image();
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   std::vector<float> work(im.data.size());
   PeakList list(kMaxPeaks);
   PeakSearchControls controls;
@@ -65,7 +67,7 @@ void BM_PeakSearch(benchmark::State& state) {
   }
   state.counters["peaks"] = found;
 }
-BENCHMARK(BM_PeakSearch)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakSearch)->Args({4, 0})->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The library's sequential 3 x 3 smoothing alone.
 void BM_SmoothOnly(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_threads.h"
 #include "kyt.h"
 
 namespace {
@@ -42,8 +43,11 @@ const Image& image() {
   return im;
 }
 
+// Arguments: the threads (0 all) and the busy background processes.
 void BM_FindRings(benchmark::State& state) {
   const Image& im = image();
+  set_threads(static_cast<int>(state.range(0)));
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int status = ST_GOOD();
     KytComRings& s = DRAV_KYT_COMRINGS;
@@ -53,8 +57,9 @@ void BM_FindRings(benchmark::State& state) {
                   status);
     benchmark::DoNotOptimize(s.X[0][0]);
   }
+  set_threads(0);
 }
-BENCHMARK(BM_FindRings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRings)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same annulus pixels, only summed: the floor of any ring measurement.
 void BM_AnnulusSum(benchmark::State& state) {

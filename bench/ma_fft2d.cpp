@@ -20,12 +20,13 @@ std::vector<float> noisy_image() {
   return a;
 }
 
-// range(0): threads (0 = all).  One iteration is a forward and an inverse.
+// range(0): threads (0 = all); range(1): busy background processes.  One iteration is a forward and an inverse.
 void BM_Fft2dPair(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(0)));
   auto data = noisy_image();
   std::vector<float> xt(2 * kSide), yt(2 * kSide);
   bool ready = false;
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     int status = ST_GOOD();
     MA_2DFRFFT(kSide, kSide, kSide, kSide, kSide, true, ready, xt.data(), yt.data(), data.data(),
@@ -35,7 +36,7 @@ void BM_Fft2dPair(benchmark::State& state) {
   }
   set_threads(0);
 }
-BENCHMARK(BM_Fft2dPair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fft2dPair)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Autocorrelation(benchmark::State& state) {
   auto data = noisy_image();

@@ -20,11 +20,13 @@ std::vector<float> noisy_image() {
   return a;
 }
 
-// range(0): window side; range(1): threads (0 = all).
+// range(0): window side; range(1): threads (0 = all); range(2): busy
+// background processes.
 void BM_MedianFilter(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   set_threads(static_cast<int>(state.range(1)));
   const auto in = noisy_image();
+  BackgroundLoad load(static_cast<int>(state.range(2)));
   std::vector<float> out(in.size()), column(w), sorted(w * w);
   std::vector<int> xpos(w * w);
   for (auto _ : state) {
@@ -37,12 +39,9 @@ void BM_MedianFilter(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_MedianFilter)
-    ->Args({3, 1})
-    ->Args({3, 0})
-    ->Args({5, 1})
-    ->Args({5, 0})
-    ->Args({9, 1})
-    ->Args({9, 0})
+    ->ArgNames({"side", "threads", "busy"})
+    ->ArgsProduct({{3, 9}, {1, 0}, {0}})
+    ->ArgsProduct({{5}, {1, 0}, background_loads()})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -51,6 +50,7 @@ BENCHMARK(BM_MedianFilter)
 void BM_OnePass(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(0)));
   const auto in = noisy_image();
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   std::vector<float> out(in.size());
   for (auto _ : state) {
     int status = ST_GOOD();
@@ -61,12 +61,13 @@ void BM_OnePass(benchmark::State& state) {
   set_threads(0);
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-BENCHMARK(BM_OnePass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OnePass)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 3 x 3 convolution of the same image.
 void BM_Convolution3x3(benchmark::State& state) {
   set_threads(static_cast<int>(state.range(0)));
   const auto in = noisy_image();
+  BackgroundLoad load(static_cast<int>(state.range(1)));
   std::vector<float> out(in.size()), kernel(9, 1.0f / 9.0f);
   for (auto _ : state) {
     int status = ST_GOOD();
@@ -77,6 +78,6 @@ void BM_Convolution3x3(benchmark::State& state) {
   set_threads(0);
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-BENCHMARK(BM_Convolution3x3)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convolution3x3)->Apply(threads_and_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

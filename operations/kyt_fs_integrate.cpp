@@ -49,10 +49,14 @@ struct FsIntegrateValues {
 };
 FsIntegrateValues g_values;
 
-void show_prompt(const std::vector<std::string>& lines, int& status) {
+// The prompt LINES, on the screen before this returns when WAIT; else sent
+// to the window, which draws it while the program goes on (the prompts of
+// each further image: waiting for the window three times an image took
+// longer than reading and integrating it).
+void show_prompt(const std::vector<std::string>& lines, int& status, bool wait = true) {
   const int n = static_cast<int>(lines.size());
   GS_FPROMPT(n, n, lines, status);
-  GS_UPDATE(status);
+  if (wait) GS_UPDATE(status);
 }
 
 void warning_box(const std::string& line, int& status) {
@@ -162,7 +166,7 @@ void apply_spatial(const Setup& setup, bool first, DataDescriptor& data, DataDes
     show_prompt({"1ST IMAGE: CORRECTING SPATIAL DISTORTION"}, status);
     IO_WRITE("INFO: 1st image: Spatial distortion correction", status);
   } else {
-    show_prompt({"CORRECTING SPATIAL DISTORTION"}, status);
+    show_prompt({"CORRECTING SPATIAL DISTORTION"}, status, false);
     IO_WRITE("INFO: Applying spatial distortion correction", status);
   }
   correct_spatial(*setup.spline, setup.overload, data, memory, status);
@@ -416,7 +420,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     // The first image was input and corrected at the set-up.
     bool have = k == 0;
     if (k >= 1 && named) {
-      show_prompt({"INPUTTING FILE:", io_cut(name, 80)}, status);
+      show_prompt({"INPUTTING FILE:", io_cut(name, 80)}, status, false);
       data.DEFINED = false;
       int xnum = 0, ynum = 0;
       const bool read = kyt_series_input(name, a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS,
@@ -444,7 +448,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       std::fill_n(row, bins, 0.0f);
       continue;
     }
-    show_prompt({"INTEGRATING DATA"}, status);
+    show_prompt({"INTEGRATING DATA"}, status, k == 0);
     IO_WRITE("INFO: Integrating data", status);
     const float* image = setup.spline ? a.MDATA : a.DATA;
     float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
