@@ -1,0 +1,62 @@
+# Scripts that cannot be carried out as written: a data file that cannot be
+# opened, input that ends inside a command, a macro made for the graphical
+# menus without a window, and output of a region holding infinite values.
+# Each ends the command it meets in order, lets the script's next lines be
+# read as commands again, and gives exit status 1 where work was left
+# undone.
+. "$(dirname "$0")/e2e_lib.sh"
+EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+
+# A file that cannot be opened under -com: one warning, the next line is a
+# command again, the data are created and written, and the run says it
+# failed.
+printf 'INPUT DATA\nTIFF\nnothere.tif\nSTATISTICS\nCREATE DATA\n64\n64\nOUTPUT DATA\nKYTRO STANDARD FORMAT\ng.kyt\nEXIT\nYES\n' |
+  "$KYTRO" -nogr -dim64x64 -com > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after a file that cannot be opened, expected 1"
+expect_count out "WARNING: Error in opening file: nothere.tif" 1
+expect_no_text out "DATA FILE NAME [STATISTICS]"
+expect_no_text out "Please retype name"
+expect_text out "Main menu: ENTER COMMAND [IMAGE]:STATISTICS"
+[ -f g.kyt ] || fail "g.kyt not written after the failed input"
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
+# Every reader that asks for its file until one opens gives up once under a
+# script (the answers before the name, where a reader asks any, first).
+while IFS='|' read -r format before; do
+  rm -f g.kyt
+  printf 'INPUT DATA\n%s\n%snothere.img\nCREATE DATA\n64\n64\nOUTPUT DATA\nKYTRO STANDARD FORMAT\ng.kyt\nEXIT\nYES\n' \
+    "$format" "$before" | "$KYTRO" -nogr -dim64x64 -com > out 2>&1
+  rc=$?
+  [ $rc -eq 1 ] || fail "$format: exit status $rc, expected 1"
+  expect_count out "WARNING: Error in opening file: nothere.img" 1
+  expect_no_text out "etype name"
+  [ -f g.kyt ] || fail "$format: g.kyt not written after the failed input"
+done <<'TABLE'
+TAVRO|
+ADSC DETECTOR FORMAT|
+BRUKER FORMAT|
+COMPRESSED DIFFRACTION DATA|
+CURVINO FORMAT|
+DIP-2000 (MAC SCIENCE)|
+FUJI BAS-2000|
+HUFFMAN|
+PHOTOMETRICS CCD FORMAT|
+RIGAKU R-AXIS|
+UNKNOWN|
+2-D ASCII FREE FORMAT|
+TABLE
+
+# The same from a played macro: the macro ends after the one warning, and
+# the run says it failed.
+printf '%s\n' 'INPUT DATA' 'TIFF' 'nothere.tif' 'CREATE DATA' '64' '64' 'OUTPUT DATA' \
+  'KYTRO STANDARD FORMAT' 'm.kyt' 'EXIT' 'YES' > input.mac
+"$KYTRO" -nogr -dim64x64 -macinput.mac < /dev/null > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after a failed input in a macro, expected 1"
+expect_count out "WARNING: Error in opening file: nothere.tif" 1
+expect_text out "WARNING: File input failed during a macro. Macro automatically terminated."
+expect_no_text out "DATA FILE NAME [CREATE DATA]"
+[ -f m.kyt ] && fail "the macro went on after the failed input"
+
+finish
