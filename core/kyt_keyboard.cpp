@@ -88,10 +88,15 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
   while (continue_loop) {
     int precondition = kPreconditionMet;
     if (k.command == "null") k.command = k.DisplayCommand;
+    // The end of the input at this prompt, between commands, is an orderly
+    // end; inside the command that follows it leaves work undone.
+    const bool ended = IO_CONSOLE.ended_at_prompt;
     IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(), 2,
             kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
             k.command, status);
+    IO_CONSOLE.ended_at_prompt = ended;
     k.command = io_trim(k.command);
+    const std::string command_read = k.command;
     {
       int poll_status = kStatusGood;
       bool resized = false;
@@ -102,6 +107,11 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
+    if (!ended && IO_CONSOLE.ended_at_prompt) {
+      int local = kStatusGood;
+      IO_WRITE("WARNING: The input ended before \"" + command_read + "\" was complete", local);
+      session.flags.COMMAND_FAILED = true;
+    }
     ST_OUT(status);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     if (status != kStatusGood) {

@@ -58,6 +58,10 @@ struct IoConsole {
   // -1: ask the operating system whether standard input is a terminal;
   // 0 or 1: forced (tests).
   int terminal = -1;
+  // Standard input has ended at a prompt (io_input.h).  The command menus
+  // put it back as it was when the end comes at their prompt, between
+  // commands; anywhere else a command was left unfinished.
+  bool ended_at_prompt = false;
 };
 extern IoConsole IO_CONSOLE;
 

@@ -59,4 +59,20 @@ expect_text out "WARNING: File input failed during a macro. Macro automatically 
 expect_no_text out "DATA FILE NAME [CREATE DATA]"
 [ -f m.kyt ] && fail "the macro went on after the failed input"
 
+# Input that ends inside a command (at the output file's name) leaves work
+# undone; input that ends between commands, at EXIT's confirmation or at a
+# sub-menu's prompt does not.
+printf 'CREATE DATA\n64\n64\nOUTPUT DATA\nKYTRO STANDARD FORMAT\n' |
+  "$KYTRO" -nogr -dim64x64 -com > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc for input that ends inside a command, expected 1"
+expect_line out "WARNING: The input ended before \"OUTPUT DATA\" was complete"
+expect_line out "INFO: BYE: KYTRO V12.043 end of input"
+for script in 'CREATE DATA\n64\n64\n' 'CREATE DATA\n64\n64\nEXIT\n' "BRAGGS' EQUATION\n"; do
+  printf "$script" | "$KYTRO" -nogr -dim64x64 -com > out 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || fail "exit status $rc for input ending in order ($script), expected 0"
+  expect_no_text out "The input ended before"
+done
+
 finish
