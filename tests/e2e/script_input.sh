@@ -75,4 +75,35 @@ for script in 'CREATE DATA\n64\n64\n' 'CREATE DATA\n64\n64\nEXIT\n' "BRAGGS' EQU
   expect_no_text out "The input ended before"
 done
 
+# A macro made for the graphical menus, played where no window can open: it
+# is ended at once with a message that says it needs the window, and the
+# run fails.
+cat > series.mac <<'MAC'
+%!*\ BEGINNING OF GUI MACRO FILE
+%!*\
+FILE SERIES
+INTEGRATE
+a_001.kyt
+YES
+EXIT
+EXIT KYTRO
+YES
+%!*\ END OF IO MACRO FILE
+MAC
+env -u DISPLAY "$KYTRO" -dim64x64 -macseries.mac < /dev/null > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc for a graphical macro without a window, expected 1"
+expect_line out "         GRAPHICS OUTPUT and the \"GRAPHICS USER INTERFACE\" are UNAVAILABLE."
+expect_text out "ERROR: The macro needs the graphics window: \"FILE SERIES\" is a choice of the graphical"
+expect_no_text out "does not correspond to any of the available choices"
+expect_no_text out "INTEGRATE"
+# A keyboard macro still runs without a window.
+printf '%s\n' 'CREATE DATA' '64' '64' 'OUTPUT DATA' 'KYTRO STANDARD FORMAT' 'k.kyt' 'EXIT' \
+  'YES' > keys.mac
+env -u DISPLAY "$KYTRO" -dim64x64 -mackeys.mac < /dev/null > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc for a keyboard macro without a window, expected 0"
+[ -f k.kyt ] || fail "the keyboard macro did not run without a window"
+expect_no_text out "needs the graphics window"
+
 finish
