@@ -106,4 +106,24 @@ rc=$?
 [ -f k.kyt ] || fail "the keyboard macro did not run without a window"
 expect_no_text out "needs the graphics window"
 
+# DENZO output of a region holding infinite values: the proposed range is
+# that of the finite values, taken as offered (the record length and byte
+# order as well), and the next command runs.  64 columns make records that
+# hold the header.
+PYTHONPATH="$EXAMPLES" python3 - <<'PY' || fail "no image with infinite values"
+from kyt_file import write_kyt
+inf = float("inf")
+write_kyt("inf.kyt", "Infinite", [[inf] + [5.0] * 62 + [100.0], [1.0] * 10 + [-inf] + [3.0] * 53])
+PY
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\ninf.kyt\nOUTPUT DATA\nDENZO MAR FORMAT\nd.cor\n\n\n\n\nTITLE\nAfter\nEXIT\nYES\n' |
+  timeout 60 "$KYTRO" -nogr -dim64x64 -com > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc for DENZO output of infinite values, expected 0"
+expect_line out "INFO: Data maximum value = Infinity"
+expect_line out " [0.0]: "
+expect_text out "UPPER LIMIT OF RANGE (Range: 0.0 to 1.700000E+38) [65535.00]:"
+expect_no_text out "Infinity]"
+expect_text out "NEW TITLE [Infinite]:After"
+# The header record, then the 128 pixels as 2-byte integers in two records.
+[ "$(stat -c %s d.cor 2> /dev/null)" = "$((3 * 128))" ] || fail "d.cor not written whole"
 finish
