@@ -21,8 +21,12 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
                              const std::vector<std::string>& names, std::string& command,
                              int& status) {
   const int n = static_cast<int>(names.size());
+  // The end of the input at a menu's prompt, between commands, leaves
+  // nothing undone.
+  const bool ended = IO_CONSOLE.ended_at_prompt;
   IO_MENU(true, prompt, static_cast<int>(help.size()), help, static_cast<int>(instruction.size()),
           instruction, n, n, names, command, status);
+  IO_CONSOLE.ended_at_prompt = ended;
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
     status = kStatusGood;
     command = "EXIT";

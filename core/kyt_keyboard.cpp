@@ -2,10 +2,12 @@
 
 #include "kyt_keyboard.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "io.h"
 #include "kyt_command_table.h"
+#include "kyt_gui.h"
 #include "ov.h"
 
 KytKeyboardState KYT_KEYSTATE;
@@ -21,6 +23,28 @@ void write_frame(std::string_view message, int& status) {
   IO_WRITE(message, status);
   IO_WRITE("", status);
   IO_WRITE(kRuleLine, status);
+}
+
+// A played macro whose next line is a choice of the graphical main menu
+// was made for the window: with graphics off (no window could open, or
+// -nogr) the keyboard menu would refuse its lines one by one, or take them
+// for other commands.  It is ended with a message that says so; true when
+// it was.
+bool macro_needs_window(int& status) {
+  std::string line;
+  if (!io_macro_next_line(line)) return false;
+  const std::string choice = IO_UPPER(line);
+  const std::vector<std::string> items = kyt_gui_menu_items(true);
+  // "?" and "HELP" are keyboard commands as well.
+  if (choice == "?" || choice == "HELP" ||
+      std::find(items.begin(), items.end(), choice) == items.end())
+    return false;
+  IO_WRITE("ERROR: The macro needs the graphics window: \"" + choice +
+               "\" is a choice of the graphical", status);
+  IO_WRITE("       menus, and no window is open (no display, or -nogr).  Macro terminated.",
+           status);
+  IO_CLOSE_INMACRO(status);
+  return true;
 }
 
 }  // namespace
@@ -88,10 +112,17 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
   while (continue_loop) {
     int precondition = kPreconditionMet;
     if (k.command == "null") k.command = k.DisplayCommand;
+    if (!gui && !session.flags.GRAPHICS && macro_needs_window(status))
+      session.flags.COMMAND_FAILED = true;
+    // The end of the input at this prompt, between commands, is an orderly
+    // end; inside the command that follows it leaves work undone.
+    const bool ended = IO_CONSOLE.ended_at_prompt;
     IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(), 2,
             kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
             k.command, status);
+    IO_CONSOLE.ended_at_prompt = ended;
     k.command = io_trim(k.command);
+    const std::string command_read = k.command;
     {
       int poll_status = kStatusGood;
       bool resized = false;
@@ -102,6 +133,11 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
+    if (!ended && IO_CONSOLE.ended_at_prompt) {
+      int local = kStatusGood;
+      IO_WRITE("WARNING: The input ended before \"" + command_read + "\" was complete", local);
+      session.flags.COMMAND_FAILED = true;
+    }
     ST_OUT(status);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     if (status != kStatusGood) {

@@ -11,7 +11,9 @@
 //
 // The end of standard input is the user escape; at the main prompt that
 // proposes EXIT, and once input has ended the EXIT counts as confirmed, so
-// a job whose input stops without EXIT still shuts down in order.
+// a job whose input stops without EXIT still shuts down in order.  Input
+// that ends inside a command (at any of its questions) leaves the command
+// unfinished: a warning says so and the run's exit status is 1.
 #pragma once
 
 #include <string>

@@ -45,10 +45,13 @@ bool window_needed(int& status) {
 bool confirm_exit(bool gui, int& status) {
   if (gui) return true;
   bool confirmed = false;
+  const bool ended = IO_CONSOLE.ended_at_prompt;
   IO_INPL(true, 0, 1, true, "CONFIRM EXIT", 1, {"YES: to exit program, NO: to continue"}, 1,
           {"Enter YES or NO"}, confirmed, status);
   if (status == kStatusUserEscape && kyt_input_ended()) {
-    // Input has ended: no answer can come, and the job winds up in order.
+    // Input has ended: no answer can come, and the job winds up in order
+    // (nothing was left undone).
+    IO_CONSOLE.ended_at_prompt = ended;
     status = kStatusGood;
     return true;
   }

@@ -168,6 +168,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         if (status != kStatusGood) return;
         if (ret == 0) break;
       }
+      if (io_open_failed_in_script(file_name, status)) return;
       IO_WRITE("Error in opening file, Please retype name", status);
     }
   } else {

@@ -109,6 +109,7 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
     IO_TRANS_PATH(name, trans, path, status);
     if (status != kStatusGood) return;
     if (trans == 0 && unit.open(path, IoDirectFile::Access::kRead)) break;
+    if (io_open_failed_in_script(name, status)) return;
     IO_WRITE("Error in opening file, Please retype name", status);
   }
   xnumdat = 0;

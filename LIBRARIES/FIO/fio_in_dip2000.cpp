@@ -39,6 +39,7 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     IO_TRANS_PATH(s.file_name, trans, path, status);
     if (status != kStatusGood) return;
     if (trans == 0 && unit.open(path, IoDirectFile::Access::kRead)) break;
+    if (io_open_failed_in_script(s.file_name, status)) return;
     IO_WRITE("Error in opening file, Please retype name", status);
   }
   s.file_name = path;

@@ -144,6 +144,7 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       state.file_name = path;
       break;
     }
+    if (io_open_failed_in_script(state.file_name, status)) return;
     IO_WRITE("Error in opening file, Please retype name", status);
   }
   auto close = [&]() {

@@ -233,6 +233,10 @@ bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
         return false;
       }
     }
+    if (io_open_failed_in_script(file_name, status)) {
+      retstat = ret != 0 ? ret : 1;
+      return false;
+    }
     IO_WRITE(again, status);
   }
   file_name = path;

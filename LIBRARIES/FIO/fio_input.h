@@ -78,7 +78,8 @@ void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std:
 // HELP, FILE_NAME offered) until a file opens, writing AGAIN after each
 // failure, and FILE_NAME becomes the path opened; with RETRY_ONLY_ABSENT a
 // failure other than a file that cannot be opened (code 3) gives up with
-// its code in RETSTAT.  Else FILE_NAME is opened as given and a failure's
+// its code in RETSTAT, and so does any failure when the answers come from a
+// script (io_open_failed_in_script).  Else FILE_NAME is opened as given and a failure's
 // code goes to RETSTAT.  PATH receives the name opened.  False when no file
 // is open (a user escape or bad status too).
 bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,

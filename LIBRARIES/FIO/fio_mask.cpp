@@ -71,7 +71,7 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       file_name = path;
       return true;
     }
-    if (gui) {
+    if (gui || io_open_failed_in_script(file_name, status)) {
       retstat = 1;
       return false;
     }

@@ -53,7 +53,7 @@ void FIO_OPENFILE(bool ask_name, std::string_view mode, std::string& file_name, 
       file_name = translated;
       return;
     }
-    if (!ask_name) return;
+    if (!ask_name || io_open_failed_in_script(file_name, status)) return;
     IO_WRITE("Error in opening file, Please retype name", status);
   }
 }

@@ -620,6 +620,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
       FIO_FILEOPEN(path, "READ", ret, stream, status);
       if (status != kStatusGood) return;
       if (ret == 0) break;
+      if (io_open_failed_in_script(file_name, status)) return;
       IO_WRITE("Error in opening file, Please retype name", status);
     }
   } else {

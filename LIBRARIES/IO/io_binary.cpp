@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "internal/io_region.h"
 #include "io_convert.h"
@@ -296,6 +297,31 @@ namespace {
 
 constexpr int kMaxRecordLength = 12000;
 
+// The extremes of the region's finite values, within +/-1.7e38 (the range
+// the limit questions accept): infinite values cannot be scaled, and an
+// infinite proposal would be refused and asked again for ever.  0 and 0
+// when the region holds no finite value.
+void finite_extremes(int xdim, int xstrt, int ystrt, int xend, int yend, const float* array,
+                     float& minimum, float& maximum) {
+  constexpr float kLimit = 1.7e38f;
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) {
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (int y = ystrt; y <= yend; ++y) {
+      const float* row = array + io_index(xstrt, y, xdim);
+      for (int x = 0; x <= xend - xstrt; ++x) {
+        if (!std::isfinite(row[x])) continue;
+        lo = std::min(lo, row[x]);
+        hi = std::max(hi, row[x]);
+      }
+    }
+    if (lo > hi) lo = hi = 0.0f;
+    if (!std::isfinite(minimum)) minimum = lo;
+    if (!std::isfinite(maximum)) maximum = hi;
+  }
+  minimum = std::clamp(minimum, -kLimit, kLimit);
+  maximum = std::clamp(maximum, -kLimit, kLimit);
+}
+
 // Asks for the range LOW..HIGH scaled to the output range, the proposals
 // offered as defaults.
 void ask_range(float data_max, float& low, float& high, int& status) {
@@ -347,7 +373,11 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
     float data_max = 0.0f;
     IO_RMINMAX(xdim, ydim, array, xstrt, ystrt, xend, yend, data_min, data_max, status);
     if (status != kStatusGood) return;
-    // The proposals keep data that fit the output type unscaled.
+    IO_WRITE("INFO: Data minimum value = " + IO_RTOC(data_min), status);
+    IO_WRITE("INFO: Data maximum value = " + IO_RTOC(data_max), status);
+    // The proposals keep data that fit the output type unscaled, and are
+    // made from the finite values.
+    finite_extremes(xdim, xstrt, ystrt, xend, yend, array, data_min, data_max);
     if (num_bytes == 4) {
       low = std::min(data_min, -2147483648.0f);
       high = std::max(data_max, 2147483648.0f);
@@ -355,8 +385,6 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
       low = std::min(data_min, 0.0f);
       high = num_bytes == 1 ? data_max : std::max(data_max, 65535.0f);
     }
-    IO_WRITE("INFO: Data minimum value = " + IO_RTOC(data_min), status);
-    IO_WRITE("INFO: Data maximum value = " + IO_RTOC(data_max), status);
     ask_range(data_max, low, high, status);
     if (status != kStatusGood) return;
   }

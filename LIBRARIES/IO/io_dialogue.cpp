@@ -28,6 +28,12 @@ bool io_console_is_terminal() {
   return IO_CONSOLE.in == &std::cin && isatty(STDIN_FILENO) != 0;
 }
 
+bool io_open_failed_in_script(std::string_view file_name, int& status) {
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name), status);
+  return true;
+}
+
 std::ostream* io_unit_stream(int unit) {
   if (unit == IoUnits::kLog && IO_UNITS.log.is_open()) return &IO_UNITS.log;
   if (unit == IoUnits::kMacroOut && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;

@@ -58,11 +58,23 @@ struct IoConsole {
   // -1: ask the operating system whether standard input is a terminal;
   // 0 or 1: forced (tests).
   int terminal = -1;
+  // Standard input has ended at a prompt (io_input.h).  The command menus
+  // put it back as it was when the end comes at their prompt, between
+  // commands; anywhere else a command was left unfinished.
+  bool ended_at_prompt = false;
 };
 extern IoConsole IO_CONSOLE;
 
 // True when console input comes from a terminal (the pager only pages then).
 bool io_console_is_terminal();
+
+// A file named in answer to a question could not be opened.  When answers
+// come from the command stream or a played macro, the name is not asked
+// for again (the lines that follow are the script's next commands, never
+// more file names): "WARNING: Error in opening file: " and FILE_NAME are
+// written and the result is true, so that the caller gives up.  Typed at
+// the keyboard the result is false and the caller asks again.
+bool io_open_failed_in_script(std::string_view file_name, int& status);
 
 // The DO loop of the macro being played back (one level).
 struct MacroLoop {

@@ -216,7 +216,7 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
       return;
     }
     retstat = 1;
-    if (!prompt) return;
+    if (!prompt || io_open_failed_in_script(file_name, status)) return;
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

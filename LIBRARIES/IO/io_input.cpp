@@ -35,8 +35,10 @@ bool read_console_line(std::string& line) {
 }
 
 // The end of standard input: the prompt line is ended and the input acts as
-// the user escape, so that every caller winds up in order.
+// the user escape, so that every caller winds up in order; it is noted for
+// the run's exit status.
 void end_of_input(int& status) {
+  IO_CONSOLE.ended_at_prompt = true;
   *IO_CONSOLE.out << '\n';
   IO_CONSOLE.out->flush();
   status = kStatusUserEscape;

@@ -8,7 +8,8 @@
 // 0x7FFFFFFF) and the end of a played macro, echoes macro and stream lines,
 // copies the line to the log (unit 40) and records it in the output macro
 // (unit 41).  The end of standard input acts as the user escape, so a
-// program reading its commands from a pipe ends in order.
+// program reading its commands from a pipe ends in order; it also sets
+// IO_CONSOLE.ended_at_prompt.
 //
 // The line read is IO_DBINTERACTIVE; IO_INPUT_TOKEN hands it out one token
 // at a time (several answers may be typed on one line) and IO_INPUT_LINE

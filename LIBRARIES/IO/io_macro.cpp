@@ -311,6 +311,20 @@ void IO_INQ_INMACRO(bool& flag, int& status) {
   flag = IO_DBDB.MACRO_INPUT;
 }
 
+bool io_macro_next_line(std::string& line) {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return false;
+  const IoUnits& u = IO_UNITS;
+  for (std::size_t i = u.macro_in_cursor; i < u.macro_in_lines.size(); ++i) {
+    const std::string& text = u.macro_in_lines[i];
+    if (text.starts_with(kMacroEndLine) || text.starts_with("%!*\\ END OF DRAV_IO MACRO FILE"))
+      return false;
+    if (text.starts_with("%!*\\")) continue;
+    line = io_trim(text);
+    return true;
+  }
+  return false;
+}
+
 void IO_READ_MACRO(int /*unit*/, std::string& line, int& status) {
   constexpr const char* kPos = "Subroutine IO_READ_MACRO V0.1 ";
   if (st_bad_entry(status, kPos)) return;

@@ -74,6 +74,12 @@ void IO_CLOSE_INMACRO(int& status);
 // FLAG = MACRO_INPUT (input comes from a macro or the command stream).
 void IO_INQ_INMACRO(bool& flag, int& status);
 
+// The next line the played macro will hand out, trimmed, comment lines
+// passed over, without reading it (DO, ENDDO and %SLEEP lines come as
+// they stand).  False when no macro file is played (the command stream
+// cannot be looked into) or none of its lines is left.
+bool io_macro_next_line(std::string& line);
+
 // The next line of the played macro, after carrying out DO, ENDDO and
 // %SLEEP lines (UNIT is 42).  Status 11001 at the end of the macro; 11013 and
 // a message for a malformed DO line (no loop opened); 11007 for a DO while a

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "console_capture.h"
@@ -475,6 +476,26 @@ TEST_F(RawFile, AskedRangeProposesTheDataRangeForBytes) {
   EXPECT_EQ(low, 0.0f);
   EXPECT_EQ(high, 10.0f);
   EXPECT_EQ(bytes(), (std::vector<std::uint8_t>{128, 255}));  // 5 x 25.5 = 127.5 -> 128
+}
+
+TEST_F(RawFile, AskedRangeProposesTheFiniteValuesOfARegionWithInfinities) {
+  // An infinite extreme cannot be a limit (the questions accept at most
+  // 1.7e38): the proposals come from the finite values, -2 and 10, taken
+  // as offered; the infinities go to the ends of the byte range.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float a[4] = {inf, 10, -inf, -2};
+  create();
+  ConsoleCapture console("\n\n");
+  int status = ST_GOOD();
+  int record = 1, retstat = 9;
+  float low = 0, high = 0;
+  IO_UWRITE_RARRAY(true, file_, 4, 1, 1, 1, 4, 1, a, 4, "I", 1, false, false, false, false, record,
+                   low, high, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(low, -2.0f);
+  EXPECT_EQ(high, 10.0f);
+  EXPECT_EQ(bytes(), (std::vector<std::uint8_t>{255, 255, 0, 0}));
 }
 
 }  // namespace
