@@ -112,6 +112,7 @@ void fio_open_text_replacement(bool prompt, int unit, std::string& file_name,
     if (trans != 0) {
       IO_WRITE("WARNING: Problem translating: ", status);
       IO_WRITE(file_name, status);
+      IO_DBDB.OUTPUT_FAILED = true;
       return;
     }
     if (SLEN(path) > 0) {
@@ -124,6 +125,7 @@ void fio_open_text_replacement(bool prompt, int unit, std::string& file_name,
       out.reset();
     }
     retstat = 1;
+    if (!prompt || IO_DBDB.MACRO_INPUT) IO_DBDB.OUTPUT_FAILED = true;
     if (!prompt) return;
     // A script's next line is no file name: the output ends here.
     if (IO_DBDB.MACRO_INPUT) return IO_WRITE("WARNING: Error in opening file " + file_name, status);

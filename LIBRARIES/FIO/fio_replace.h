@@ -60,7 +60,8 @@ class FioReplacement {
 // typed comes back).  A failed open writes "WARNING: Error in opening file,
 // Please retype name" and asks again at a keyboard; with the answers taken
 // from a command stream or a macro, and without PROMPT, it ends with RETSTAT
-// 1 (the user escape keeps its status).  RETSTAT 0 when open.
+// 1 and counts against the run (OUTPUT_FAILED); the user escape keeps its
+// status.  RETSTAT 0 when open.
 void fio_open_text_replacement(bool prompt, int unit, std::string& file_name,
                                std::optional<FioReplacement>& out, int& retstat, int& status);
 

@@ -63,10 +63,14 @@ for ((i = 0; i < ${#CASES[@]}; i += 4)); do
   [ -z "$(ls -A d | grep kytro-)" ] || fail "$format: a temporary file was left"
 done
 
-# An output into a folder that does not exist.
-run "" "${DATA}OUTPUT DATA\nKYTRO STANDARD FORMAT\nnofolder/x.kyt\n$BYE"
-[ "$rc" -eq 1 ] || fail "exit status $rc after an output into a missing folder, expected 1"
-expect_text out "WARNING: Error in opening file"
+# An output into a folder that does not exist: the writer's answers end
+# there, and the next line is a command again.
+for format in "KYTRO STANDARD FORMAT" 3CAM; do
+  run "" "${DATA}OUTPUT DATA\n$format\nnofolder/x\nSTATISTICS\n$BYE"
+  [ "$rc" -eq 1 ] || fail "$format: exit status $rc after an output into a missing folder, expected 1"
+  expect_text out "WARNING: Error in opening file"
+  expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+done
 
 # A log the disk does not take: one warning, and the run reports it.
 run 1 "OPEN LOG\nrun.log\n${DATA}$(printf 'STATISTICS\\n%.0s' $(seq 20))$BYE"
