@@ -2,6 +2,7 @@
 
 #include "kyt_main.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ void kyt_reserve_program_arrays(ProgramFlags& flags, int& status, KytReserveArra
 }
 
 int KYTRO() {
+  // A file grown past the size limit of the process is a write that fails
+  // (and is reported as such), not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   kyt_set_services();
   ProgramFlags flags;
   DataExtent memory_extent;
@@ -194,5 +198,6 @@ int KYTRO() {
   const bool ended_bad = status != kStatusGood;
   ST_OUT(status);
   if (!started) return kExitNotStarted;
-  return flags.COMMAND_FAILED || ended_bad ? kExitCommandFailed : kExitGood;
+  return flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || ended_bad ? kExitCommandFailed
+                                                                    : kExitGood;
 }

@@ -153,6 +153,9 @@ bool call_out_dclut(Visit& v, int& status) {
                 t.xnum, t.ynum, t.x_shifts.data(), t.y_shifts.data(), t.fractions.data(),
                 a.XMAXDAT, a.YMAXDAT, v.data.extent.XNUMDAT, v.data.extent.YNUMDAT, a.DATA,
                 c.return_code, status);
+  // A table not stored (the sizes differ, the file cannot be written) counts
+  // against the run.
+  if (status == kStatusGood && c.return_code != 0) IO_DBDB.OUTPUT_FAILED = true;
   return status == kStatusGood;
 }
 bool call_inp_dclut(Visit& v, int& status) {

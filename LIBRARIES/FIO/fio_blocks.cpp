@@ -201,10 +201,13 @@ void FIO_OUT_2DR4(int stream_id, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   if (ystrelm < 1 || yendelm > ymaxdat || ystrelm > yendelm)
     return st_set(status, kFioBase + 6, kPos);
   const int n = xendelm - xstrelm + 1;
+  // The first row that cannot be written ends the output: the rows after it
+  // would fail alike (the stream says why, FIO_STREAMS.out_error).
   for (int y = ystrelm; y <= yendelm; ++y) {
     int retstat = 0, done = 0;
     FIO_FILEWREALC(stream_id, n, n,
                    array + static_cast<std::ptrdiff_t>(y - 1) * xmaxdat + (xstrelm - 1), retstat,
                    done);
+    if (retstat != 0) break;
   }
 }

@@ -129,6 +129,7 @@ void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id
     FIO_STREAMS.out = file;
     FIO_STREAMS.out_open = true;
     FIO_STREAMS.out_id = kFioOutputStream;
+    FIO_STREAMS.out_error = 0;
   }
   stream_id = input ? kFioInputStream : kFioOutputStream;
   retstat = 0;
@@ -150,10 +151,14 @@ void FIO_FILECLOSEC(int stream_id, int& retstat) {
       retstat = 2;
       return;
     }
-    std::fclose(FIO_STREAMS.out);
+    // What is still buffered is written out by the close, which may fail
+    // as any write.
+    errno = 0;
+    const bool closed = std::fclose(FIO_STREAMS.out) == 0;
+    if (!closed && FIO_STREAMS.out_error == 0) FIO_STREAMS.out_error = errno != 0 ? errno : EIO;
     FIO_STREAMS.out = nullptr;
     FIO_STREAMS.out_open = false;
-    retstat = 0;
+    retstat = closed ? 0 : 3;
   } else {
     retstat = 1;
   }
@@ -263,6 +268,7 @@ void write_output(const void* data, std::size_t size, int count, const char* lab
       count > 0 ? std::fwrite(data, size, static_cast<std::size_t>(count), FIO_STREAMS.out) : 0;
   num_done = static_cast<int>(done);
   if (static_cast<int>(done) < count) {
+    if (FIO_STREAMS.out_error == 0) FIO_STREAMS.out_error = errno != 0 ? errno : EIO;
     char text[80];
     std::snprintf(text, sizeof text, "%s: errno = %i", label, errno);
     console_line(text);

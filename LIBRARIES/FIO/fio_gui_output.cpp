@@ -231,6 +231,7 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
            retstat, status);
   }
   if (status != kStatusGood) return;
+  if (retstat == 1 || retstat == 2) IO_DBDB.OUTPUT_FAILED = true;
   if (retstat == 1) box({"OUTPUT FILE COULD NOT BE OPENED"}, status);
   if (retstat == 2) box({"ERROR OCCURRED DURING FILE OUTPUT"}, status);
 }

@@ -1,10 +1,12 @@
 // The ".info" header file of raw binary images: written beside the data
 // file, read back for the input defaults.  Layout: fio_binary.h.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fio_binary.h"
 #include "fio_fields.h"
+#include "fio_replace.h"
 #include "fio_streams.h"
 #include "io.h"
 
@@ -99,7 +101,8 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
 
   std::string header = io_trim(file_name) + ".info";
   int retstat = 0;
-  IO_OPEN_ASCIIFILE(false, "WRITE", kHeaderUnit, header, retstat, status);
+  std::optional<FioReplacement> replacement;
+  fio_open_text_replacement(false, kHeaderUnit, header, replacement, retstat, status);
   if (status != kStatusGood || retstat != 0) return;
   std::string name;
   IO_NODIRPATH(io_trim(file_name), name, status);
@@ -133,7 +136,11 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
   std::fstream& out = IO_TEXT_UNITS.file[kHeaderUnit];
   for (const auto& line : lines) out << line << '\n';
   if (padded) out << "Records have been padded out. " << '\n';
-  io_close_unit(kHeaderUnit, status);
+  const bool written = static_cast<bool>(out.flush());
+  if (!fio_commit_text_replacement(kHeaderUnit, written, *replacement)) {
+    IO_WRITE("WARNING: Error in writing file " + header, status);
+    st_set(status, kFioBase + 1010, kPos);
+  }
 }
 
 void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int& bytes,

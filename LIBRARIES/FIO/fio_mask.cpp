@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_replace.h"
 #include "fio_streams.h"
 #include "gs.h"
 #include "io.h"
@@ -19,10 +21,11 @@ constexpr std::uint32_t kMagic[4] = {77, 65, 83, 75};  // "M", "A", "S", "K"
 // Integers of one row of NX columns.
 int row_words(int nx) { return (nx + 31) / 32; }
 
-// Chooses the file and opens it in MODE ("READ" or "WRITE").  False (with
-// RETSTAT set) when no file is open; the stream id in STREAM otherwise.
+// Chooses the file and opens it in MODE ("READ" or "WRITE"; a file to
+// write is opened through REPLACEMENT).  False (with RETSTAT set) when no
+// file is open; the stream id in STREAM otherwise.
 bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat, int& stream,
-                    int& status) {
+                    int& status, std::optional<FioReplacement>* replacement = nullptr) {
   const char* mode = reading ? "READ" : "WRITE";
   for (;;) {
     if (!gui) {
@@ -64,8 +67,15 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       return false;
     }
     int ret = 0;
-    if (SLEN(path) > 0) FIO_FILEOPEN(path, mode, ret, stream, status);
-    else ret = 3;
+    if (SLEN(path) > 0 && replacement != nullptr) {
+      replacement->emplace(path);
+      FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
+      if (ret != 0) replacement->reset();
+    } else if (SLEN(path) > 0) {
+      FIO_FILEOPEN(path, mode, ret, stream, status);
+    } else {
+      ret = 3;
+    }
     if (status != kStatusGood) return false;
     if (ret == 0) {
       file_name = path;
@@ -176,11 +186,11 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   if (st_bad_entry(status, kPos)) return;
   if (bad_sizes(kPos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
   int stream = 0;
-  if (!open_mask_file(gui, false, file_name, retstat, stream, status)) return;
-  auto close = [&]() {
-    int r = 0;
-    FIO_FILECLOSEC(stream, r);
-  };
+  // The new file replaces the old whole, once complete.
+  std::optional<FioReplacement> replacement;
+  if (!open_mask_file(gui, false, file_name, retstat, stream, status, &replacement)) return;
+  int close_ret = 0;
+  auto close = [&]() { FIO_FILECLOSEC(stream, close_ret); };
 
   std::uint8_t header[kFioMaskHeader] = {};
   for (int i = 0; i < 4; ++i) fio_store_u32(header + 4 * i, kMagic[i], false);
@@ -194,6 +204,7 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     IO_WRITE(file_name, status);
     close();
     retstat = -1;
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
 
@@ -215,6 +226,7 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     if (ret != 0 || done != row_bytes) {
       IO_WRITE("ERROR: Problems outputting line of mask values", status);
       all_written = false;
+      break;
     }
   }
   // Buffered bytes that cannot reach the disk are a failed write too.
@@ -223,8 +235,13 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     all_written = false;
   }
   close();
+  if (all_written && (close_ret != 0 || !replacement->commit())) {
+    IO_WRITE("ERROR: Problems outputting line of mask values", status);
+    all_written = false;
+  }
   if (!all_written) {
     retstat = -2;
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   IO_WRITE("INFO: Mask saved to ", status);

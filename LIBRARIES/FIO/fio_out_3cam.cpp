@@ -20,7 +20,8 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
 
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
-  if (!fio_open_text_output(state.cam_file, status)) return;
+  std::optional<FioReplacement> out;
+  if (!fio_open_text_output(state.cam_file, out, status)) return;
   fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.cam_rows, state.cam_row,
                         state.cam_column, status);
   const bool rows = state.cam_rows;
@@ -51,6 +52,6 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   }
   if (rows) ++state.cam_row;
   else ++state.cam_column;
-  io_close_unit(kUnit, write_status);
-  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+    st_set(status, kFioBase + 1010, kPos);
 }

@@ -1,6 +1,8 @@
 // BSL output: a header file naming one binary file of 4-byte reals.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,11 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   constexpr int kUnit = 17;
   const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
 
+  // The header and the binary file are both written under temporary names
+  // and replace the old pair only when both are complete: a failure leaves
+  // the old header and its data file as they were.
   std::string header;
+  std::optional<FioReplacement> header_out;
   if (gui) {
     const std::string base = file_name.empty() ? std::string() : std::string(1, file_name[0]) + "01000";
     IO_OUTFILE(0, base, ".bsl", "G99000.bsl", header, status);
@@ -32,12 +38,12 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     const std::vector<std::string> info = {"Click on, or enter name of output file"};
     GS_FILESELECTION(1, 1, prompt, 1, 1, info, 3, false, retstat, header, status);
     if (status != kStatusGood || retstat != 0) return;
-    IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, header, retstat, status);
+    fio_open_text_replacement(false, kUnit, header, header_out, retstat, status);
   } else {
     IO_WRITE("NOTE: The header file name should be of the form Ann000.XXX, where", status);
     IO_WRITE("      A is any capital letter, nn is a number with two digits, and", status);
     IO_WRITE("      XXX is a three character file extension.", status);
-    IO_OPEN_ASCIIFILE(true, "WRITE", kUnit, s.output_name, retstat, status);
+    fio_open_text_replacement(true, kUnit, s.output_name, header_out, retstat, status);
     header = s.output_name;
   }
   if (status != kStatusGood || retstat != 0) return;
@@ -52,15 +58,15 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     if (retstat == 0) retstat = 1;
     return;
   }
-  // The header file was made empty by the open; its four lines are written
-  // whole (the name line keeps its padding to 80 characters).
-  int close_status = kStatusGood;
-  io_close_unit(kUnit, close_status);
-  std::string short_name, header_path;
+  // The four header lines are written whole (the name line keeps its
+  // padding to 80 characters).
+  std::string short_name;
   IO_NODIRPATH(binary, short_name, status);
-  int trans = 0;
-  IO_TRANS_PATH(header, trans, header_path, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) {
+    int close_status = kStatusGood;
+    io_close_unit(kUnit, close_status);
+    return;
+  }
   std::string trimmed(title);
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
   char numbers[96];
@@ -68,18 +74,18 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
                 fio_host_big_endian() ? 0 : 1, 0, 0, 0, 0, 0, 0);
   short_name.resize(std::max<std::size_t>(short_name.size(), 80), ' ');
   const std::string text = trimmed + "\n \n" + numbers + "\n" + short_name + "\n";
-  {
-    FioReplacement out(trans == 0 ? header_path : header);
-    IoDirectFile unit;
-    if (!unit.open(out.name(), out.access()) ||
-        !unit.write_at(0, text.size(), text.data()) || !unit.close() || !out.commit()) {
-      IO_WRITE("WARNING: Error writing header file " + header, status);
-      retstat = 1;
-      return;
-    }
+  std::fstream& header_file = IO_TEXT_UNITS.file[kUnit];
+  const bool header_written = static_cast<bool>(header_file << text) &&
+                              static_cast<bool>(header_file.flush());
+  int close_status = kStatusGood;
+  io_close_unit(kUnit, close_status);
+  if (!header_written || close_status != kStatusGood) {
+    IO_WRITE("WARNING: Error writing header file " + header, status);
+    retstat = 1;
+    return;
   }
 
-  // The values, one row a record, replaced whole.
+  // The values, one row a record.
   FioReplacement out(binary);
   IoDirectFile unit;
   if (!unit.open(out.name(), out.access())) {
@@ -96,9 +102,14 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     for (int i = 0; i < nx; ++i) fio_store_f32(record.data() + 4 * i, row[i], big);
     written = unit.write_record(y - ystrelm + 1, record.size(), record.data());
   }
-  written = unit.close() && written && out.commit();
-  if (!written) {
+  written = unit.close() && written;
+  if (!written || !out.commit()) {
     IO_WRITE("WARNING: Error writing image file " + binary, status);
+    retstat = 1;
+    return;
+  }
+  if (!header_out->commit()) {
+    IO_WRITE("WARNING: Error writing header file " + header, status);
     retstat = 1;
     return;
   }

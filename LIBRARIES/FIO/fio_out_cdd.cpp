@@ -66,6 +66,7 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   if (status != kStatusGood) return;
   if (trans != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
 
@@ -80,6 +81,7 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     IO_WRITE("WARNING: The value at pixel (" + IO_ITOC(x) + ", " + IO_ITOC(y) +
                  ") differs too much from its neighbour; no file written",
              status);
+    IO_DBDB.OUTPUT_FAILED = true;
   };
   const float first = data[ma_index(xstrelm, ystrelm, xmaxdat)];
   if (!std::isfinite(first) || std::fabs(first) > 2147483647.0f) {
@@ -126,6 +128,7 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   IoDirectFile unit;
   if (!unit.open(out.name(), out.access())) {
     IO_WRITE("WARNING: Error in opening file", status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   bool written = true;
@@ -133,5 +136,8 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     written = unit.write_record(static_cast<std::int64_t>(r) + 1, kRecord,
                                 bytes.data() + r * kRecord);
   written = unit.close() && written && out.commit();
-  if (!written) IO_WRITE("WARNING: Error in writing file", status);
+  if (!written) {
+    IO_WRITE("WARNING: Error in writing file", status);
+    IO_DBDB.OUTPUT_FAILED = true;
+  }
 }

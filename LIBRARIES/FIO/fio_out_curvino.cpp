@@ -1,9 +1,11 @@
 // The CURVINO writer and the 1-D output form (see fio_curvino.h).
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "fio_curvino.h"
 #include "fio_fields.h"
+#include "fio_replace.h"
 #include "fio_rounded_field.h"
 #include "gs.h"
 #include "io.h"
@@ -82,15 +84,16 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   if (!fio_start_1d_output(kPos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, state,
                            retstat, status))
     return;
+  std::optional<FioReplacement> out;
   if (graphical) {
     if (!fio_choose_1d_graphically(input_file, already_chosen, ".cvn", "curvino.cvn", xstrelm,
                                    ystrelm, xendelm, yendelm, state, output_file, retstat,
                                    status))
       return;
-    IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
+    fio_open_text_replacement(false, kUnit, output_file, out, retstat, status);
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
-    if (fio_open_text_output(output_file, status))
+    if (fio_open_text_output(output_file, out, status))
       fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                             state.column, status);
     else
@@ -124,6 +127,6 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   }
   if (rows) ++state.row;
   else ++state.column;
-  io_close_unit(kUnit, write_status);
-  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+    st_set(status, kFioBase + 1010, kPos);
 }

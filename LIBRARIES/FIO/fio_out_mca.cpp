@@ -26,7 +26,8 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
-  if (!fio_open_text_output(state.mca_file, status)) return;
+  std::optional<FioReplacement> out;
+  if (!fio_open_text_output(state.mca_file, out, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
@@ -63,6 +64,6 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     }
   }
   if (on_line > 0) IO_WRITE_FILE(kUnit, line, write_status);
-  io_close_unit(kUnit, write_status);
-  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+    st_set(status, kFioBase + 1010, kPos);
 }

@@ -1,6 +1,7 @@
 // The GSAS and powder CIF writers (see fio_rietveld.h).
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,15 +163,16 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   if (!fio_start_1d_output(kPos, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, state,
                            retstat, status))
     return;
+  std::optional<FioReplacement> replacement;
   if (graphical) {
     if (!fio_choose_1d_graphically(input_file, already_chosen, ".cif", "powder.cif", xstrelm,
                                    ystrelm, xendelm, yendelm, state, output_file, retstat, status))
       return;
-    IO_OPEN_ASCIIFILE(false, "WRITE", kUnit, output_file, retstat, status);
+    fio_open_text_replacement(false, kUnit, output_file, replacement, retstat, status);
     if (retstat != 0 || status != kStatusGood) return;
   } else {
     IO_OUTFILE(0, input_file, ".cif", "powder.cif", output_file, status);
-    if (fio_open_text_output(output_file, status))
+    if (fio_open_text_output(output_file, replacement, status))
       fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                             state.column, status);
     else
@@ -219,7 +221,6 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   put("");
   put("#--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--#");
   if (written) written = static_cast<bool>(out.flush());
-  int close_status = kStatusGood;
-  io_close_unit(kUnit, close_status);
-  if (!written || close_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, written, *replacement))
+    st_set(status, kFioBase + 1010, kPos);
 }

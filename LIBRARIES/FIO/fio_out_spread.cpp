@@ -1,9 +1,11 @@
 // The spread-sheet writer (see fio_spread.h).
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fio_fields.h"
+#include "fio_replace.h"
 #include "fio_spread.h"
 #include "gs.h"
 #include "io.h"
@@ -40,7 +42,8 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
     if (retstat != 0 || status != kStatusGood) return;
   }
   if (!graphical) IO_WRITE("Enter name of output file", status);
-  IO_OPEN_ASCIIFILE(!graphical, "WRITE", kUnit, output_file, retstat, status);
+  std::optional<FioReplacement> out;
+  fio_open_text_replacement(!graphical, kUnit, output_file, out, retstat, status);
   if (retstat != 0 || status != kStatusGood) return;
 
   int write_status = kStatusGood;
@@ -58,6 +61,6 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
     }
     IO_WRITE_FILE(kUnit, line, write_status);
   }
-  io_close_unit(kUnit, write_status);
-  if (write_status != kStatusGood) st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+    st_set(status, kFioBase + 1010, kPos);
 }

@@ -1,6 +1,7 @@
 // TAVRO output: one 1024-byte keyword header and the region as 4-byte
 // reals in the machine's byte order.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,12 +154,18 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   FIO_ADD_TAVROINTEGER(stream, "Dim_2", yendelm - ystrelm + 1, status);
   int header_ret = 1;
   if (status == kStatusGood) FIO_CLOSE_TAVROHEADER(stream, header_ret);
+  // The rows stop at the first that cannot be written.
   if (header_ret == 0)
     FIO_OUT_2DR4(stream, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, status);
+  const bool rows_written = FIO_STREAMS.out_error == 0;
   FIO_FILECLOSEC(stream, ret);
+  const int error = FIO_STREAMS.out_error;
   if (status != kStatusGood) return;
-  if (header_ret != 0 || ret != 0 || !out.commit()) {
-    IO_WRITE("WARNING: Error in writing file", status);
+  // A failed write leaves the old file as it was.
+  if (header_ret != 0 || !rows_written || ret != 0 || !out.commit()) {
+    std::string reason;
+    if (error != 0) reason = std::string(": ") + std::strerror(error);
+    IO_WRITE("WARNING: Error in writing file " + path + reason, status);
     retstat = 2;
     return;
   }

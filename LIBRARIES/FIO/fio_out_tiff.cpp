@@ -327,6 +327,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   if (status != kStatusGood) return;
   if (trans != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   // An existing file is replaced whole once the new one is complete: never
@@ -343,6 +344,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (file == nullptr) {
     IO_WRITE("WARNING: Error in opening file", status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
 
@@ -416,5 +418,8 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     ok = std::fwrite(block.data(), 1, used, file) == used;
   }
   if (std::fclose(file) != 0) ok = false;
-  if (!ok || !out.commit()) IO_WRITE("WARNING: Error in writing file", status);
+  if (!ok || !out.commit()) {
+    IO_WRITE("WARNING: Error in writing file", status);
+    IO_DBDB.OUTPUT_FAILED = true;
+  }
 }

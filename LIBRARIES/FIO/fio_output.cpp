@@ -132,6 +132,11 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
   if (item != nullptr) state.choice = item->name;
   if (status != kStatusGood || item == nullptr) return;
 
+  // A writer that returns a code says with it whether the file was written
+  // (a user escape leaves the status bad; a NO to a question is no failure
+  // and leaves the code alone).  TIFF and CDD have no code and say it
+  // themselves.
+  state.retstat = 0;
   switch (item->action) {
     case Action::kKytro:
       FIO_OUT_KYTRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
@@ -207,6 +212,7 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       state.header_file = false;
       break;
   }
+  if (status == kStatusGood && state.retstat > 0) IO_DBDB.OUTPUT_FAILED = true;
 }
 
 void fio_range_lines(float minimum, float maximum, int& status) {

@@ -21,7 +21,7 @@ struct FioOutputState {
   bool header_file = true;             // ".info" file beside binary output
   int tiff_bits = 16;                  // bits per pixel of TIFF output
   std::string output_name = "kytro.dat";  // 1-D, spread-sheet and TAVRO writers
-  int retstat = 0;                     // the last writer's (read by nothing)
+  int retstat = 0;                     // the last writer's (above 0: no file written)
 };
 extern FioOutputState FIO_OUTPUT_STATE;
 

@@ -18,7 +18,8 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   if (n < 1 || n > dimension) return st_set(status, kFioBase + 5, kPos);
 
   constexpr int kUnit = 17;
-  if (!fio_open_text_output(FIO_PDS_STATE.file_name, status)) return;
+  std::optional<FioReplacement> out;
+  if (!fio_open_text_output(FIO_PDS_STATE.file_name, out, status)) return;
 
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;
   const double start_deg = start * kDegrees, step_deg = step * kDegrees;
@@ -52,8 +53,8 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   }
   IO_WRITE_FILE(kUnit, "   -1000", write_status);
   IO_WRITE_FILE(kUnit, "  -10000", write_status);
-  io_close_unit(kUnit, write_status);
-  if (write_status != kStatusGood) return st_set(status, kFioBase + 1010, kPos);
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+    return st_set(status, kFioBase + 1010, kPos);
   if (overflow) {
     IO_WRITE("WARNING: Values too large for the PDS format were written as asterisks", status);
     std::string value = io_trim(fio_field_g(largest, 14, 7));

@@ -16,10 +16,10 @@ std::string fio_field_rounded(double value, int width) {
   return fio_field_i(static_cast<long long>(rounded), width);
 }
 
-bool fio_open_text_output(std::string& name, int& status) {
+bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status) {
   IO_WRITE("Enter name of output file", status);
   int retstat = 0;
-  IO_OPEN_ASCIIFILE(true, "WRITE", 17, name, retstat, status);
+  fio_open_text_replacement(true, 17, name, out, retstat, status);
   return retstat == 0 && status == kStatusGood;
 }
 

@@ -6,7 +6,10 @@
 //   fio_field_rounded(NAN, 4)       "****"
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "fio_replace.h"
 
 // VALUE rounded to the nearest whole number (halves away from zero),
 // right-aligned in WIDTH characters; a value that is not finite or does not
@@ -14,10 +17,12 @@
 // the text writers.
 std::string fio_field_rounded(double value, int width);
 
-// Writes "Enter name of output file" and opens unit 17 for writing with the
-// "FILE NAME" prompt, NAME proposed and updated; false (nothing opened, a
-// user escape keeping its status) when that fails.
-bool fio_open_text_output(std::string& name, int& status);
+// Writes "Enter name of output file" and opens unit 17 on the new version
+// of the file with the "FILE NAME" prompt, NAME proposed and updated, OUT
+// made for it (fio_open_text_replacement); false (nothing opened, a user
+// escape keeping its status) when that fails.  The writer ends with
+// fio_commit_text_replacement.
+bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status);
 
 // Asks "OUTPUT ROWS" (ROWS proposed), then "NUMBER OF ROW TO OUTPUT" from
 // YSTRELM to YENDELM or "NUMBER OF COLUMN TO OUTPUT" from XSTRELM to

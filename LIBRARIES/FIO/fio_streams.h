@@ -53,6 +53,9 @@ struct FioStreams {
   std::FILE* out = nullptr;
   int out_id = -1;
   bool out_open = false;
+  // The system's error code of the first write or close of the output
+  // stream that failed since it was opened (0: none).
+  int out_error = 0;
 };
 extern FioStreams FIO_STREAMS;
 
@@ -71,7 +74,8 @@ std::int64_t fio_input_stream_size();
 
 // Opens NAME (used up to its first NUL) in MODE 1..4.  See RETSTAT above.
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id);
-// Closes the stream of STREAM_ID: 0, 2 when it is not open, 1 for another id.
+// Closes the stream of STREAM_ID: 0, 2 when it is not open, 1 for another
+// id, 3 when the output stream's last bytes could not be written out.
 void FIO_FILECLOSEC(int stream_id, int& retstat);
 // Reads NUM_BYTES from the input stream's position into BUFFER (MAX_BYTES
 // long), then swaps the bytes read by SWAP_CODE.  Messages: "WARNING: Input
@@ -143,8 +147,9 @@ void FIO_INP_2DR4(int stream_id, bool swap, bool x_reverse, bool y_reverse, bool
                   float* data, int& status);
 
 // Writes rows YSTRELM..YENDELM of ARRAY, columns XSTRELM..XENDELM, as
-// 4-byte reals in the machine's order, one write per row.  Status 180001 /
-// 180002 for a dimension that is not positive; 180005 / 180006 for a region
-// outside the array.
+// 4-byte reals in the machine's order, one write per row; the first row
+// that cannot be written ends the output (the status stays good; the
+// stream's out_error says why).  Status 180001 / 180002 for a dimension
+// that is not positive; 180005 / 180006 for a region outside the array.
 void FIO_OUT_2DR4(int stream_id, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                   int xendelm, int yendelm, const float* array, int& status);

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "io_files.h"
@@ -38,6 +40,23 @@ std::ostream* io_unit_stream(int unit) {
   if (unit == IoUnits::kLog && IO_UNITS.log.is_open()) return &IO_UNITS.log;
   if (unit == IoUnits::kMacroOut && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;
   return nullptr;
+}
+
+void io_check_dialogue_unit(int unit) {
+  const int error = errno;
+  const bool log = unit == IoUnits::kLog;
+  if (!log && unit != IoUnits::kMacroOut) return;
+  const std::ostream& out = log ? static_cast<const std::ostream&>(IO_UNITS.log) : IO_UNITS.macro_out;
+  if (!out.fail()) return;
+  IO_DBDB.OUTPUT_FAILED = true;
+  bool& reported = log ? IO_UNITS.log_failed : IO_UNITS.macro_out_failed;
+  if (reported) return;
+  reported = true;
+  const std::string& name = log ? IO_UNITS.log_name : IO_UNITS.macro_out_name;
+  *IO_CONSOLE.out << (log ? "WARNING: The log file " : "WARNING: The macro file ")
+                  << io_printable(name) << " could not be written ("
+                  << (error != 0 ? std::strerror(error) : "write failed")
+                  << "); it is incomplete" << std::endl;
 }
 
 int SLEN(std::string_view string) {
@@ -90,6 +109,7 @@ void IO_WRITE(std::string_view text, int& status) {
     if (std::ostream* log = io_unit_stream(IoUnits::kLog)) {
       *log << line << '\n';
       log->flush();
+      io_check_dialogue_unit(IoUnits::kLog);
     }
   }
 }
@@ -114,6 +134,7 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status) {
     else
       *out << text.substr(0, len);
     out->flush();
+    io_check_dialogue_unit(unit);
   }
 }
 
@@ -136,6 +157,7 @@ void IO_CLOSE_LOGFILE(int& status) {
   if (!IO_DBDB.LOG_OPEN) return;
   IO_UNITS.log.close();
   IO_DBDB.LOG_OPEN = false;
+  io_check_dialogue_unit(IoUnits::kLog);
 }
 
 void IO_DEF_SYSTEM(int& status) {
@@ -151,6 +173,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_RECORDING = false;
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
+  IO_DBDB.OUTPUT_FAILED = false;
   io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }

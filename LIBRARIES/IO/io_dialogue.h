@@ -41,6 +41,10 @@ struct IoDialogueState {
   int MACRO_LINE = 0;             // lines read so far from the input macro
   int DO_LEVEL = 0;               // open DO loops of the input macro (0 or 1)
   bool COMMAND_STREAM = false;    // input lines are read from standard input (-COM)
+  // A file of the run (an output or stored file, the log, a recorded macro)
+  // could not be written, although no status may have been left bad: the
+  // program's exit status says so.
+  bool OUTPUT_FAILED = false;
 };
 extern IoDialogueState IO_DBDB;
 
@@ -100,6 +104,10 @@ struct IoUnits {
   std::ofstream log;         // unit 40
   std::string log_name;
   MacroOutStream macro_out;  // unit 41 (keeps its last line pending)
+  std::string macro_out_name;
+  // A write to the open log or recorded macro failed (and was reported).
+  bool log_failed = false;
+  bool macro_out_failed = false;
   std::vector<std::string> macro_in_lines;  // unit 42
   std::size_t macro_in_cursor = 0;
   std::string macro_in_name;
@@ -111,6 +119,12 @@ extern IoUnits IO_UNITS;
 
 // The open output stream of a dialogue unit, or nullptr.
 std::ostream* io_unit_stream(int unit);
+
+// Called after a write to the log (unit 40) or the recorded macro (41), and
+// after closing them: the first write the file did not take is reported on
+// the terminal (not in the log), once per file, with the file's name and
+// the system's reason; it sets OUTPUT_FAILED.
+void io_check_dialogue_unit(int unit);
 
 // Trimmed length: position of the last character that is not blank, NUL,
 // tab, line feed or carriage return; 0 when there is none.

@@ -66,7 +66,10 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     if (unit == IoUnits::kMacroOut) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
-    if (unit == IoUnits::kLog && out.is_open()) IO_UNITS.log_name = name;
+    if (out.is_open()) {
+      (unit == IoUnits::kLog ? IO_UNITS.log_name : IO_UNITS.macro_out_name) = name;
+      (unit == IoUnits::kLog ? IO_UNITS.log_failed : IO_UNITS.macro_out_failed) = false;
+    }
     return out.is_open();
   }
   std::fstream& f = IO_TEXT_UNITS.file[unit];

@@ -56,6 +56,7 @@ void write_unit_line(int unit, std::string_view text) {
   if (std::ostream* out = io_unit_stream(unit)) {
     *out << text << '\n';
     out->flush();
+    io_check_dialogue_unit(unit);
   }
 }
 

@@ -30,6 +30,7 @@ void write_header(bool gui) {
       << "%!*\\" << '\n';
   out.commit();  // the header is never taken back
   out.flush();
+  io_check_dialogue_unit(IoUnits::kMacroOut);
 }
 
 // Reads the next line of the played macro into LINE and counts it.
@@ -230,6 +231,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   out << kMacroEndLine << '\n';
   out.close();
   IO_DBDB.MACRO_RECORDING = false;
+  io_check_dialogue_unit(IoUnits::kMacroOut);
 }
 
 void io_macro_record(std::string_view line, int& status) {
@@ -237,6 +239,7 @@ void io_macro_record(std::string_view line, int& status) {
   if (!IO_DBDB.MACRO_RECORDING || !IO_UNITS.macro_out.is_open()) return;
   IO_UNITS.macro_out << line.substr(0, static_cast<std::size_t>(SLEN(line))) << '\n';
   IO_UNITS.macro_out.flush();
+  io_check_dialogue_unit(IoUnits::kMacroOut);
 }
 
 void io_macro_step_back(int& status) {

@@ -221,8 +221,8 @@ TEST_F(FioBslTest, HeaderNameWithoutNumber) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("         for header file is not valid."), std::string::npos);
-  ASSERT_TRUE(std::filesystem::exists(header));
-  EXPECT_EQ(std::filesystem::file_size(header), 0u);
+  // Nothing is written: no header file, no temporary file left.
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// What the image writers share: a failed write leaves the old file as it
-// was, and data holding infinities still offer a usable scaling range.
+// What the writers share: a failed write leaves the old file as it was, and
+// data holding infinities still offer a usable scaling range.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,33 +14,14 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "fio.h"
+#include "fio_replace.h"
 #include "temp_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// While alive, no file of this process may grow beyond BYTES: writes past
-// it fail (EFBIG), as on a full disk, whoever runs the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 class FioWriters : public ::testing::Test {
  protected:
@@ -48,6 +30,16 @@ class FioWriters : public ::testing::Test {
     FIO_BINARY_OUT_STATE = {};
     FIO_TIFF_OUT_STATE = {};
     FIO_KYTRO_STATE = {};
+    FIO_TAVRO_OUT_STATE = {};
+    FIO_CURVINO_STATE = {};
+    FIO_GSAS_STATE = {};
+    FIO_POWDERCIF_STATE = {};
+    FIO_POWDER_TEXT_STATE = {};
+    FIO_SPREAD_STATE = {};
+    FIO_CDD_STATE = {};
+    FIO_HUFFMAN_STATE = {};
+    FIO_MAR_OUT_STATE = {};
+    FIO_PDS_STATE = {};
     int status = ST_GOOD();
     io_clear_database(status);
   }
@@ -90,43 +82,205 @@ std::vector<Writer> writers() {
   };
 }
 
+// The other writers, each with the answers that follow its file name (or,
+// for SPREAD SHEET, come before it) and the size limit its file of the
+// 64 x 64 test image (or of one row of it) exceeds.
+struct MoreWriter {
+  Writer writer;
+  std::string before;  // answers before the file name
+  rlim_t limit;
+};
+
+std::vector<MoreWriter> more_writers() {
+  using D = const std::vector<float>&;
+  static const std::vector<float> axis(kSide, 0.5f);
+  const float* x = axis.data();
+  return {
+      {{"4-byte integers", "old.bin", "\n\n\n\n\n",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_BINARY(false, "", kSide, kSide, 1, 1, kSide, kSide, d.data(), "", "", "", "",
+                         1e-4f, 1e-4f, false, 4, retstat, status);
+        }},
+       "", 4096},
+      {{"DENZO", "old.cor", "\n\n\n\n",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_MAR(false, "", kSide, kSide, 1, 1, kSide, kSide, d.data(), retstat, status);
+        }},
+       "", 4096},
+      {{"TAVRO", "old.tdf", "",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_TAVRO(false, "", kSide, kSide, 1, 1, kSide, kSide, d.data(), retstat, status);
+        }},
+       "", 4096},
+      {{"CDD", "old.cdd", "",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_CDD(kSide, kSide, 1, 1, kSide, kSide, d.data(), "t", status);
+          retstat = 0;
+        }},
+       "", 1024},
+      {{"HUFFMAN", "old.huf", "\n\n",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_HUFFMAN(false, "", kSide, kSide, 1, 1, kSide, kSide, d.data(), retstat, status);
+        }},
+       "", 1024},
+      {{"CURVINO", "old.cvn", "YES\n1\n",
+        [x](const std::string&, D d, int& retstat, int& status) {
+          std::string name;
+          FIO_OUT_CURVINO(false, "", false, kSide, kSide, 1, 1, kSide, kSide, x, x, d.data(),
+                          nullptr, "t", "", "", "", false, name, retstat, status);
+        }},
+       "", 500},
+      {{"GSAS", "old.gsas", "YES\n1\n",
+        [x](const std::string&, D d, int& retstat, int& status) {
+          std::string name;
+          FIO_OUT_GSAS(false, "", false, kSide, kSide, 1, 1, kSide, kSide, x, x, d.data(), nullptr,
+                       "t", "", "", "", false, name, retstat, status);
+        }},
+       "", 500},
+      {{"powder CIF", "old.cif", "YES\n1\n",
+        [x](const std::string&, D d, int& retstat, int& status) {
+          std::string name;
+          FIO_OUT_POWDERCIF(false, "", false, kSide, kSide, 1, 1, kSide, kSide, x, x, d.data(),
+                            nullptr, "t", "", "", "", false, name, retstat, status);
+        }},
+       "", 500},
+      {{"3CAM", "old.3cam", "YES\n1\n",
+        [x](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_3CAM(kSide, kSide, 1, 1, kSide, kSide, x, x, d.data(), nullptr, "t", "", "", "",
+                       false, status);
+          retstat = 0;
+        }},
+       "", 500},
+      {{"MCA", "old.mca", "\n",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_MCA(kSide, kSide, 1, 1, kSide, kSide, d.data(), status);
+          retstat = 0;
+        }},
+       "", 4096},
+      {{"SPREAD SHEET", "old.spr", "",
+        [](const std::string&, D d, int& retstat, int& status) {
+          std::string name;
+          FIO_OUT_SPREAD(false, "", false, kSide, kSide, 1, 1, kSide, kSide, d.data(), name,
+                         retstat, status);
+        }},
+       "YES\n", 4096},
+      {{"mask", "old.msk", "",
+        [](const std::string&, D d, int& retstat, int& status) {
+          const std::vector<std::uint8_t> mask(d.size(), 1);
+          std::string name;
+          FIO_OUT_MASK(false, kSide, kSide, kSide, kSide, name, retstat, mask.data(), status);
+        }},
+       "", 1024},
+      {{"PDS", "old.pds", "",
+        [](const std::string&, D d, int& retstat, int& status) {
+          FIO_OUT_PDS(1.0f, "t", 0.1f, 0.01f, kSide, kSide, d.data(), d.data(), status);
+          retstat = 0;
+        }},
+       "", 500},
+  };
+}
+
+// Under a file-size limit (a full disk alike) every writer leaves the old
+// file as it was and no temporary file behind, and says that it failed
+// (a return code, a bad status or a warning); without the limit the same
+// write replaces the old file whole.
 TEST_F(FioWriters, FailedWriteLeavesTheOldFile) {
-  const std::vector<float> data(kSide * kSide, 3.0f);
-  for (const Writer& w : writers()) {
+  std::vector<float> data(kSide * kSide);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>(i % 300);
+  std::vector<MoreWriter> table;
+  for (const Writer& w : writers()) table.push_back({w, "", 4096});
+  for (const MoreWriter& w : more_writers()) table.push_back(w);
+  for (const MoreWriter& row : table) {
+    const Writer& w = row.writer;
     SCOPED_TRACE(w.name);
     const std::string file = path(w.file);
     const std::string old(3000, 'o');
     std::ofstream(file, std::ios::binary) << old;
-    ConsoleCapture console(file + "\n" + w.answers);
-    int status = ST_GOOD(), retstat = -9;
+    ConsoleCapture console(row.before + file + "\n" + w.answers);
+    int status = ST_GOOD(), retstat = 0;
     {
-      FileSizeLimit limit(4096);  // the new file needs at least 8 kB
+      FileSizeLimit limit(row.limit);
       w.write(file, data, retstat, status);
     }
     EXPECT_EQ(read_file(file), old);
     EXPECT_FALSE(fs::exists(file + ".info"));
     // Nothing but the old file is left in the folder.
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir_)) entries += e.path() != fs::path(file);
-    EXPECT_EQ(entries, 0);
-    // The writer says so: RETSTAT 2, or (TIFF, which has none) a warning.
-    if (std::string(w.name) == "TIFF")
-      EXPECT_NE(console.output().find("WARNING: Error in writing file"), std::string::npos)
-          << console.output();
-    else
-      EXPECT_EQ(retstat, 2);
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path(), fs::path(file)) << "left behind";
+    const std::string out = console.output();
+    const bool reported = status != ST_GOOD() || retstat != 0 ||
+                          out.find("WARNING: Error in writing file") != std::string::npos ||
+                          out.find("ERROR: Failed to output") != std::string::npos;
+    EXPECT_TRUE(reported) << out;
+    // A file-size limit fails every write that would pass it: the writers
+    // stop at the first, and say so once.
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 40) << out;
 
     // Without the limit the same write replaces the old file whole.
-    console.feed(file + "\n" + w.answers);
+    console.feed(row.before + file + "\n" + w.answers);
     status = ST_GOOD();
+    retstat = 0;
     w.write(file, data, retstat, status);
-    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(retstat, 0);
-    EXPECT_GE(fs::file_size(file), 8192u);
+    EXPECT_GT(fs::file_size(file), row.limit);
     EXPECT_NE(read_file(file).substr(0, 3000), old);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
+}
+
+// BSL: the header and its data file are replaced together or not at all.
+TEST_F(FioWriters, FailedBslOutputKeepsTheOldHeaderAndDataFile) {
+  std::vector<float> data(kSide * kSide, 2.0f);
+  const std::string header = path("A01000.BSL"), values = path("A01001.BSL");
+  std::ofstream(header) << "old header\n";
+  std::ofstream(values) << std::string(100, 'v');
+  ConsoleCapture console(header + "\n");
+  int status = ST_GOOD(), retstat = 0;
+  {
+    FileSizeLimit limit(4096);  // the header fits, the 16 kB of values do not
+    FIO_OUT_BSL(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "t", retstat, status);
+  }
+  EXPECT_NE(retstat, 0);
+  EXPECT_NE(console.output().find("WARNING: Error writing image file " + values),
+            std::string::npos)
+      << console.output();
+  EXPECT_EQ(read_file(header), "old header\n");
+  EXPECT_EQ(read_file(values), std::string(100, 'v'));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+
+  console.feed(header + "\n");
+  FIO_OUT_BSL(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "t", retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(fs::file_size(values), 4u * kSide * kSide);
+  EXPECT_EQ(read_file(header).substr(0, 2), "t\n");
+}
+
+// A temporary file is named after its target and its process; one left by a
+// process that no longer runs goes at the next write of the same file, one
+// of a running process stays.
+TEST_F(FioWriters, StaleTemporaryFilesOfTheTargetAreRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string target = path("out.kyt");
+  const std::string stale = path(".out.kyt.kytro-" + std::to_string(gone) + "-Ab12Cd");
+  const std::string running = path(".out.kyt.kytro-" + std::to_string(getppid()) + "-Ef34Gh");
+  const std::string other = path(".other.kyt.kytro-" + std::to_string(gone) + "-Ij56Kl");
+  for (const std::string& f : {stale, running, other}) std::ofstream(f) << "partial";
+  {
+    FioReplacement out(target);
+    EXPECT_EQ(fs::path(out.name()).filename().string().rfind(
+                  ".out.kyt.kytro-" + std::to_string(getpid()) + "-", 0),
+              0u)
+        << out.name();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(other));
+  }
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(FioWriters, ReplacingKeepsLinksAndDevices) {

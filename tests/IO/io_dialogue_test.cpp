@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "io.h"
 #include "scoped_env.h"
 #include "temp_file.h"
@@ -119,6 +120,48 @@ TEST(DialogueLog, OpenFailuresAndRepeatedOpen) {
   IO_CLOSE_LOGFILE(status);  // closing when closed is harmless
   EXPECT_EQ(status, ST_GOOD());
   std::filesystem::remove(first);
+}
+
+// A log or recorded macro the disk no longer takes: one warning on the
+// terminal naming the file and the reason, and the run counts it as a
+// failure; the lines written before the limit stay.
+TEST(DialogueLog, FailedWritesOfTheLogAndTheMacroWarnOnceAndCountAgainstTheRun) {
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(log ? "log" : "macro");
+    ConsoleCapture console;
+    const auto file = test_temp_path(log ? "dialogue_full.log" : "dialogue_full.mac");
+    std::string name = file.string();
+    int status = ST_GOOD();
+    if (log)
+      IO_OPEN_LOGFILE(false, name, status);
+    else
+      IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string line = "INFO: one line of many that the disk does not take";
+    {
+      FileSizeLimit limit(1000);
+      for (int i = 0; i < 100; ++i) {
+        if (log)
+          IO_WRITE(line, status);
+        else
+          io_macro_record(line, status);
+      }
+      if (log)
+        IO_CLOSE_LOGFILE(status);
+      else
+        IO_CLOSE_OUTMACRO(status);
+    }
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    const std::string warning = std::string(log ? "WARNING: The log file " : "WARNING: The macro file ") +
+                                name + " could not be written (File too large); it is incomplete\n";
+    const std::size_t at = out.find(warning);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << "reported more than once";
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_EQ(std::filesystem::file_size(file), 1000u);
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace

@@ -381,6 +381,40 @@ TEST_F(CalibrationMenu, LookUpTableFromTheFittedSplineCorrectsLikeTheSpline) {
   EXPECT_NEAR(table_total, spline_total, 0.01 * spline_total);
 }
 
+// A look-up table that is not stored (its size is not the data's, or its
+// folder does not exist) counts against the run's exit status; one stored
+// does not.
+TEST_F(CalibrationMenu, LookUpTableNotStoredCountsAgainstTheRun) {
+  arrays(8);
+  KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  c.first_entry = false;
+  c.lut_defined = true;
+  c.lut.xmax = c.lut.ymax = c.lut.xnum = c.lut.ynum = 8;
+  c.lut.x_shifts.assign(64, 0);
+  c.lut.y_shifts.assign(64, 0);
+  c.lut.fractions.assign(64 * 9, 0);
+  for (std::size_t k = 0; k < c.lut.fractions.size(); k += 9) c.lut.fractions[k] = 255;
+  const std::string stored = test_temp_path("calibration_store.dclt").string();
+  files_.push_back(stored);
+  IO_DBDB.OUTPUT_FAILED = false;
+  run({"STORE LOOK-UP TABLE", stored, "NO", "EXIT", "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  ASSERT_TRUE(std::filesystem::exists(stored)) << output();
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+
+  run({"STORE LOOK-UP TABLE", "/nonexistent-folder/t.dclt", "NO", "EXIT", "NO"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED) << output();
+
+  IO_DBDB.OUTPUT_FAILED = false;
+  c.lut.xnum = 7;
+  run({"STORE LOOK-UP TABLE", "EXIT", "NO"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(output().find("ERROR: The defined size of the data is not the same as the size of the"),
+            std::string::npos);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+}
+
 TEST_F(CalibrationMenu, TransferDistortionPutsTheGridInTheMemoryWhenItFits) {
   arrays(40);
   KytCalibrationState& c = KYT_CALIBRATION_STATE;
