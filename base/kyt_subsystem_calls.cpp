@@ -70,6 +70,20 @@ void kyt_gs_record_drawn_page(float xmin, float ymin, float xmax, float ymax, in
   GS_SET_DGPP(xmin, ymin, xmax, ymax, status);
 }
 
+KytOwnGraphRange::KytOwnGraphRange() {
+  int status = kStatusGood;
+  GS_INQ_AUTODDR(auto_[0], auto_[1], auto_[2], auto_[3], status);
+  GS_INQ_DDR(range_[0], range_[1], range_[2], range_[3], status);
+  GS_SET_AUTODDR(true, true, true, true, status);
+}
+
+KytOwnGraphRange::~KytOwnGraphRange() {
+  int status = kStatusGood;
+  GS_SET_AUTODDR(auto_[0], auto_[1], auto_[2], auto_[3], status);
+  status = kStatusGood;
+  GS_SET_DDR(range_[0], range_[1], range_[2], range_[3], status);
+}
+
 void kyt_gs_restore_data_window(int& status) {
   float xmin = 0.0f, ymin = 0.0f, xmax = 1.0f, ymax = 1.0f;
   GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);

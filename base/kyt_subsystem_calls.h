@@ -76,6 +76,24 @@ void kyt_show_help_text(bool gui, const std::vector<std::string>& text, int& sta
 // GS_SET_IDR: the image display region.
 void kyt_gs_set_idr(float xstart, float ystart, float xend, float yend, int& status);
 
+// A graph of data other than the current image (a result vector, the rows
+// of the NUSK fit) starts from its own automatic range, not from the range
+// an intensity scaling of the image left for graphs: while the guard lives
+// the graph ranges are automatic (GS_SET_AUTODDR), and the switches and
+// limits it found (GS_INQ_AUTODDR, GS_INQ_DDR) are put back when it ends.
+// Zooming on the graph meanwhile works as usual.
+class KytOwnGraphRange {
+ public:
+  KytOwnGraphRange();
+  ~KytOwnGraphRange();
+  KytOwnGraphRange(const KytOwnGraphRange&) = delete;
+  KytOwnGraphRange& operator=(const KytOwnGraphRange&) = delete;
+
+ private:
+  bool auto_[4] = {true, true, true, true};
+  float range_[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+};
+
 // True while the graphics window is open (the device graphics system is
 // open); false with graphics turned off.
 bool kyt_graphics_window_open();

@@ -80,14 +80,15 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
 }  // namespace
 
 // INPUT: a file chosen in the file selection.  The ROI becomes the whole of
-// new data; a cancelled or failed input leaves the data as they were.
+// new data; a cancelled or failed input leaves the data as they were, and
+// the ROI the whole of them all the same.
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step, int& status) {
   const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
   const DataExtent old = s.data.extent;
-  if (!kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE, s.flags.VARIANCES_EXIST, s.data,
-                              status))
-    return false;
+  const bool input = kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE,
+                                            s.flags.VARIANCES_EXIST, s.data, status);
   DataExtent& e = s.data.extent;
+  if (!input && (e.XNUMDAT < 1 || e.YNUMDAT < 1)) return false;
   const bool keep = frame.remember_roi != nullptr && *frame.remember_roi &&
                     old.XENDELM <= e.XNUMDAT && old.YENDELM <= e.YNUMDAT &&
                     old.XSTRELM >= 1 && old.YSTRELM >= 1 && old.XSTRELM <= old.XENDELM &&
@@ -102,6 +103,7 @@ bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step,
     e.XENDELM = e.XNUMDAT;
     e.YENDELM = e.YNUMDAT;
   }
+  if (!input) return false;
   if (frame.after_input != nullptr) frame.after_input(s, status);
   return true;
 }

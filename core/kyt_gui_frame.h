@@ -108,7 +108,9 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 
 // The frame's INPUT: the file selection (SERIES_STEP 0) or the file
 // SERIES_STEP further on in the numbered series of the data file name, the
-// ROI then the whole of the new data.  True when new data came in.
+// ROI then the whole of the new data (of the data as they were when no
+// new data came in: a cancelled or failed input).  True when new data came
+// in.
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
                    int& status);
 

@@ -231,6 +231,9 @@ class NuskItems {
     // says why) and fits no row.
     v.fit.model_calls = -1;
     DataDescriptor& m = s_.memory;
+    // The fit display of an image's rows is a graph of other data than the
+    // image: it starts from its own automatic range.
+    if (e.YNUMDAT > 1) GS_SET_AUTODDR(true, true, true, true, status);
     KYT_NUSKOPTIMISE(v.control, d, start, v.model, v.initial, v.fit, m.extent, a.MXAXIS,
                      a.MYAXIS, a.MDATA, s_.vectors, a.WORK, status);
     state_.PRINT_TYPE = v.fit.display_mode;

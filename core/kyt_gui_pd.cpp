@@ -138,6 +138,11 @@ void kyt_gui_pd_beam_centre(KytSession& s, KytPowderRunValues& v, KytGuiMenuStat
 // it leaves its last picture standing.
 void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& state,
                      int& status) {
+  // A cake needs an image: a scan (one row or column, as INTEGRATE leaves
+  // it) has no azimuth to click on.
+  const DataExtent& e = s.data.extent;
+  if (e.XSTRELM == e.XENDELM || e.YSTRELM == e.YENDELM)
+    return kyt_gui_warning("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,
            s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
            v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,

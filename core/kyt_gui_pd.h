@@ -40,7 +40,9 @@ const KytGuiMenuFrame& kyt_gui_pd_frame();
 // The items the SAXS / GISAXS menu shares with this one, each on the run
 // values V (the beam centre in pixels; the beam-centre menu's metres are
 // converted there and back): BEAM CENTRE, CAKE and INTEGRATE.  Neither of
-// the first two redraws the picture.
+// the first two redraws the picture.  CAKE refuses a region of one row or
+// column (a scan) with the warning box "2-D DATA NEEDED, BUT THE DATA ARE
+// 1-D".
 void kyt_gui_pd_beam_centre(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
                             int& status);
 void kyt_gui_pd_cake(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,

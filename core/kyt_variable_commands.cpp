@@ -3,6 +3,7 @@
 #include "kyt_variable_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -288,6 +289,14 @@ void ask_question(QuestionType type, const QuestionPicture& picture, int& status
         GS_MARK(coordinate_x, coordinate_y, 1.0f, status);
         GS_UPDATE(status);
         clicked = status == kStatusGood;
+        // A graph (a region one row or column wide) on a logarithmic axis
+        // gives the logarithm of the value: the variables get the value.
+        if (p.xstrelm == p.xendelm || p.ystrelm == p.yendelm) {
+          bool x_linear = true, y_linear = true;
+          GS_INQ_DATALOGLIN(x_linear, y_linear, status);
+          if (!x_linear) coordinate_x = std::pow(10.0f, coordinate_x);
+          if (!y_linear) coordinate_y = std::pow(10.0f, coordinate_y);
+        }
       }
       break;
     }

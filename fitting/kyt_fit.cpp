@@ -582,9 +582,12 @@ std::vector<std::string> kyt_fit_results_listing(const KytFitModel& m, int max_l
     a.resize(10, ' ');
     return a;
   };
+  // No fit here computes the parameters' errors: an error left at 0.0 is
+  // one not computed and says so, rather than reading as perfect precision.
   for (int k = 0; k < m.num_parameters; ++k)
     lines.push_back(name(m.names[k]) + " " + fio_field_1pe(m.values[k], 12, 5) + " " +
-                    fio_field_1pe(m.errors[k], 9, 2));
+                    (m.errors[k] == 0.0f ? std::string(kErrorNotComputed)
+                                         : fio_field_1pe(m.errors[k], 9, 2)));
   for (int k = 0; k < m.num_results; ++k)
     lines.push_back(name(m.result_names[k]) + " " + fio_field_1pe(m.result_values[k], 10, 3));
   const int extra = static_cast<int>(lines.size()) - max_lines;

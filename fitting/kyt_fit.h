@@ -101,7 +101,9 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
 
 // The results listing of a fit: "PARAMETERS OF FIT", two blank lines, the
 // column heads and a blank line, then one line per parameter (name, value
-// and error) and one per derived result (name and value).  Lines beyond
+// and error, or kErrorNotComputed for an error left at 0.0) and one per
+// derived result (name and value).  Lines beyond
 // MAX_LINES are left out and a warning says how many.
+inline constexpr const char* kErrorNotComputed = "not computed";
 std::vector<std::string> kyt_fit_results_listing(const KytFitModel& model, int max_lines,
                                                  int& status);

@@ -305,6 +305,9 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
       continue;
     }
     if (input_type != kGsMenuChosen) continue;
+    // A feature's clicks and prompts draw over the menu: it is drawn again
+    // before the next wait, whatever was chosen.
+    draw_menu = true;
     if (item == "EXIT") {
       leave = true;
     } else if (item == "?") {

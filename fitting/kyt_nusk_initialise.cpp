@@ -162,6 +162,12 @@ bool Initialisation::click(const std::string& prompt, const std::string& info, f
                        title_, xlabel_, "", zlabel_, prompt, 1, std::vector<std::string>{info},
                        false, 1, n, &xc, &yc, status);
   if (status != kStatusGood || n < 1) return false;
+  // On a logarithmic axis the click is the logarithm of the value: the
+  // model takes data values, whatever the display's scale.
+  bool x_linear = true, y_linear = true;
+  GS_INQ_DATALOGLIN(x_linear, y_linear, status);
+  if (!x_linear) xc = std::pow(10.0f, xc);
+  if (!y_linear) yc = std::pow(10.0f, yc);
   MA_DC2PIXC(xmaxdat_, xe_, x_axis_, xc, p, status);
   p = std::clamp(p, 0.0f, static_cast<float>(xe_));
   y = yc;
@@ -435,7 +441,12 @@ void KYT_1DINITIALISE(float x_pixel_size, int xmaxdat, int ymaxdat, int xnumdat,
   int xs = xstrelm, xe = xendelm;
   Initialisation menu(x_pixel_size, xmaxdat, xnumdat, x_axis, data + offset, mask + offset,
                       title, xlabel, zlabel, xs, xe, built, residual.data());
-  menu.run(status);
+  {
+    // The row's graph starts from its own range, not from one the image's
+    // intensity scaling left.
+    const KytOwnGraphRange own_range;
+    menu.run(status);
+  }
   if (status != kStatusGood) return;
 
   xstrelm = xs;

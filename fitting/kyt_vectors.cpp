@@ -11,6 +11,7 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_services.h"
+#include "kyt_subsystem_calls.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ void KYT_GUI_VECTORS(int max_values, int max_vectors, ResultVectors& v, float* w
     const std::vector<std::string> lines = {"No vectors have been defined"};
     return GS_FWARNING(1, 1, lines, status);
   }
+  // The vectors are not the image: their graph starts from its own range.
+  const KytOwnGraphRange own_range;
   VectorsMenuState& st = g_vectors;
   const int num_vectors = std::min({v.NUM_VECTORS, max_vectors, kMaxVectors});
   std::vector<float> x_axis(static_cast<std::size_t>(max_values));

@@ -104,7 +104,8 @@ void KYT_GEOMETRY(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, 
 // WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE, Y_BEAM_CENTRE, TILT_ROTATION
 // and TILT_ANGLE, never DETECTOR_ROTATION; CANCEL returns the user escape
 // (0x7FFFFFFF) with nothing changed.  The tilt angle is limited to -90.0 to
-// 90.0 degrees here.
+// 90.0 degrees here, the beam centre to +/- kKytBeamCentreLimit pixels.
+inline constexpr float kKytBeamCentreLimit = 100000.0f;
 void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_distance,
                       float& wavelength, float& x_beam_centre, float& y_beam_centre,
                       float& tilt_rotation, float& tilt_angle, int& status);

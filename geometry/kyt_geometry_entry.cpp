@@ -131,9 +131,13 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
          "Enter sample to detector distance (mm)");
   f.real("WAVELENGTH", 0.01f, 10000.0f, angstroms, "WAVELENGTH (ANGSTROMS)",
          "Enter the wavelength of the radiation  in Angstrom units");
-  f.real("X-BEAM CENTRE", x_beam_centre, "X-PIXEL COORDINATE OF DIRECT BEAM",
+  // The direct beam may miss the detector, but not by more than a
+  // detector can be wide: a number beyond that is a typing slip.
+  f.real("X-BEAM CENTRE", -kKytBeamCentreLimit, kKytBeamCentreLimit, x_beam_centre,
+         "X-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter X-pixel coordinate of centre of the direct beam");
-  f.real("Y-BEAM CENTRE", y_beam_centre, "Y-PIXEL COORDINATE OF DIRECT BEAM",
+  f.real("Y-BEAM CENTRE", -kKytBeamCentreLimit, kKytBeamCentreLimit, y_beam_centre,
+         "Y-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter Y-pixel coordinate of centre of the direct beam");
   f.real("TILT ROTATION", -180.0f, 180.0f, rotation, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
          "Enter rotation angle of the plane in which the tilt occurs");

@@ -2,6 +2,10 @@
 // kyt_integrate.h).
 #include "kyt_integrate.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "gs.h"
 #include "io.h"
 #include "kyt_arrays.h"
@@ -23,6 +27,16 @@ IntegrateAnswers held;
 
 void kyt_integrate_new_run() { held = IntegrateAnswers{}; }
 
+bool kyt_beam_centre_far_outside(int xstrelm, int ystrelm, int xendelm, int yendelm,
+                                 float x_beam, float y_beam) {
+  // Pixel coordinates: the region runs from XSTRELM - 1 to XENDELM.
+  const auto far = [](float centre, int start, int end) {
+    const double width = static_cast<double>(end) - start + 1;
+    return !std::isfinite(centre) || centre < start - 1 - width || centre > end + width;
+  };
+  return far(x_beam, xstrelm, xendelm) || far(y_beam, ystrelm, yendelm);
+}
+
 void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/, int xstrelm,
                        int ystrelm, int xendelm, int yendelm, float& x_pixel_size,
                        float& y_pixel_size, float& sample_distance, float& wavelength,
@@ -39,6 +53,14 @@ void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
   KYT_GUI_GEOMETRY(x_pixel_size, y_pixel_size, sample_distance, wavelength, x_beam, y_beam,
                    tilt_rotation, tilt_angle, status);
   if (status != kStatusGood) return;
+  if (kyt_beam_centre_far_outside(xstrelm, ystrelm, xendelm, yendelm, x_beam, y_beam)) {
+    IO_WRITE("WARNING: The beam centre (" + IO_RTOC(x_beam) + ", " + IO_RTOC(y_beam) +
+                 ") lies far outside the image",
+             status);
+    const std::vector<std::string> lines = {"THE BEAM CENTRE LIES FAR OUTSIDE THE IMAGE:",
+                                            "CHECK \"X-BEAM CENTRE\" AND \"Y-BEAM CENTRE\""};
+    GS_FWARNING(2, 2, lines, status);
+  }
   kyt_integrate_form(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size,
                      sample_distance, x_beam, y_beam, outer_limit, scan_type, maximum_d,
                      conserve_intensity, correct_polarisation, polarisation, geometric_correction,

@@ -85,9 +85,17 @@ bool kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
                         float tilt_angle, int scan_type, float maximum_d,
                         bool conserve_intensity, float outer_limit, int num_bins, int& status);
 
+// True when the beam centre (pixel coordinates) lies more than the
+// region's own width (height) beyond its left or right (lower or upper)
+// edge, or is not a number: a scan about it would be nonsense.
+bool kyt_beam_centre_far_outside(int xstrelm, int ystrelm, int xendelm, int yendelm,
+                                 float x_beam, float y_beam);
+
 // The dialogue in front of a one-dimensional integration: the geometry form
 // (KYT_GUI_GEOMETRY on arguments 9 to 16; its failure or CANCEL is passed
-// on at once), then kyt_integrate_form.  XNUMDAT, YNUMDAT, BIN_WIDTH and
+// on at once), the warning box "THE BEAM CENTRE LIES FAR OUTSIDE THE
+// IMAGE:" / "CHECK "X-BEAM CENTRE" AND "Y-BEAM CENTRE"" (and a console
+// warning) when kyt_beam_centre_far_outside, then kyt_integrate_form.  XNUMDAT, YNUMDAT, BIN_WIDTH and
 // MAXIMUM_Q are not used.  Status 110001 / 110002 for a dimension below 1;
 // the user escape after CANCEL.
 void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, int xstrelm,

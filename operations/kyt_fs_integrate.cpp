@@ -361,6 +361,12 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     const bool spatial = setup.spline != nullptr;
     const DataDescriptor& shown = spatial ? memory : data;
     DataExtent& e = data.extent;
+    // The menu works over the picture it finds: the masked first image is
+    // drawn in place of the forms and prompts before it.
+    GS_MPLOT(true, a.XMAXDAT, a.YMAXDAT, spatial ? a.MDATA : a.DATA, a.MASK,
+             spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, e.XSTRELM, e.YSTRELM,
+             e.XENDELM, e.YENDELM, shown.TITLE, shown.XLABEL, shown.YLABEL, shown.ZLABEL,
+             status);
     KYT_MASK(true, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, spatial ? a.MDATA : a.DATA,
              spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, shown.TITLE,
              shown.XLABEL, shown.YLABEL, shown.ZLABEL, shown.X_PIXEL_SIZE, shown.Y_PIXEL_SIZE,

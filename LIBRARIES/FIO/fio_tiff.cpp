@@ -687,6 +687,9 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     region = FioIqState{1, 1, std::min(w, xmaxdat), std::min(h, ymaxdat), 1, 1, region.big_endian};
     if (!region_form(w, h, xmaxdat, ymaxdat, region, status)) {
       close();
+      // CANCEL is the user's choice, not a fault of the file: the caller
+      // says nothing of it.
+      if (status == kStatusGood) retstat = -1;
       return;
     }
   } else if (ask_region) {

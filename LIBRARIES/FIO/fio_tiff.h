@@ -65,8 +65,8 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
                      float* data, int& status);
 
 // The reader (Plain form of the image input arguments with the options
-// ASK_REGION, XREVERSE, SQRT_CODED).  RETSTAT 0 input; otherwise 1 and
-// sizes 0.
+// ASK_REGION, XREVERSE, SQRT_CODED).  RETSTAT 0 input; -1 the region form
+// was cancelled (nothing read, nothing to report); otherwise 1 and sizes 0.
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
                int ymaxdat, bool& variances_exist, std::string& file_name, int& retstat,
                int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,

@@ -247,8 +247,11 @@ struct Form {
   }
 
   // Opens the entry widget of variable K and shows its new value.  True
-  // when the widget covered the form, which is then drawn again.
+  // when the widget covered the form, which is then drawn again: a file
+  // selection, or any message box (a refused value's warning and help, a
+  // chooser's help) drawn over the form meanwhile.
   bool change(std::size_t k, int& status) {
+    const long messages_before = GS_MESSAGES_DRAWN;
     const std::string& title = prompts[k];
     const auto instruction = [](const char* line) { return std::vector<std::string>{line}; };
     const int type = types[k];
@@ -318,6 +321,7 @@ struct Form {
         asked = false;
         break;
     }
+    if (GS_MESSAGES_DRAWN != messages_before) covered = true;
     if (asked && status == kStatusUserEscape) {
       // The entry was cancelled: the value is as it was.
       ST_DEF_SYSTEM(status);

@@ -18,6 +18,7 @@
 
 GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
 std::string GS_MESSAGE_FILE = "help.txt";
+long GS_MESSAGES_DRAWN = 0;
 
 namespace {
 
@@ -174,6 +175,7 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
     spacing = 1.2f * height;
   }
 
+  ++GS_MESSAGES_DRAWN;
   GS_LINESTYLE(1, 2.0f, style.BOX_OUTLINE, status);
   GS_FILLSTYLE(1, style.BOX_FILL, status);
   GS_RECTANGLE(xmin, ymin, xmax, ymax, true, true, status);

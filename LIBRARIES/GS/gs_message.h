@@ -33,6 +33,11 @@ extern GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
 // The file name SAVE offers ("help.txt" at the start of the run).
 extern std::string GS_MESSAGE_FILE;
 
+// How many times a message box has been drawn in the run.  A widget that
+// opens others over itself (a form whose entry box refused a value and
+// explained why) compares it before and after to know what was covered.
+extern long GS_MESSAGES_DRAWN;
+
 // Shows NUM_LINES of LINES and returns when O.K. is chosen (or the status
 // turns bad).  140001 MAX_LINES below 1; 140005 NUM_LINES below 0 or above
 // MAX_LINES (or the lines given).

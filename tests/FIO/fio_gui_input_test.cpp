@@ -421,14 +421,18 @@ TEST_F(GuiInput, TiffRegionFormWarnsAndRebins) {
   EXPECT_FLOAT_EQ(real_key("#OVERLOAD_VALUE"), 65534.5f);
   EXPECT_EQ(key_text("#INPUT_FORMAT"), "TIFF");
 
-  // CANCEL in the form: the previous image stays.
+  // CANCEL in the form: the previous image stays, and a cancel is no
+  // problem of the file.
   const std::vector<float> before = data;
+  screen->wipe();
   play({(dir / "big.tif").string(), "CANCEL", "O.K."});
   input(0);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_TRUE(defined);
   EXPECT_EQ(xn, 8);
   EXPECT_EQ(data, before);
+  EXPECT_TRUE(drew_text("INPUT REGION AND RE-BIN FACTOR FORM"));
+  EXPECT_FALSE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));
 }
 
 // A failed input after a good one leaves the image, its size, its texts

@@ -698,4 +698,45 @@ TEST_F(GsForm, LongDescriptionsOfManyRowsFitTheirRows) {
   }
 }
 
+TEST_F(GsForm, WholeFormComesBackAfterAMessageBoxCoveredIt) {
+  // What each entry does before the form's own O.K.; whether a message box
+  // (its button "0.K.") was drawn over the form on the way.
+  struct Case {
+    Lines entry;
+    bool covered;
+  };
+  const std::vector<Case> cases = {
+      {{"X-DIMENSION", "ABC", "O.K.", "O.K.", "O.K.", "2048"}, true},  // not a number
+      {{"X-DIMENSION", "0", "O.K.", "O.K.", "2048"}, true},            // out of range
+      {{"DATATYPE", "HELP", "O.K.", "BYTE VALUES"}, true},             // a chooser's help
+      {{"X-DIMENSION", "2048"}, false},
+  };
+  for (const auto& c : cases) {
+    FormArgs a = size_form(15);
+    const auto k = a.add("DATATYPE", kGsFieldDataType);
+    a.text_values[k] = "4-BYTE INTEGER";
+    Lines lines = c.entry;
+    lines.push_back("O.K.");
+    play(lines);
+    screen->wipe();
+    a.run(status);
+    ASSERT_EQ(status, ST_GOOD()) << c.entry[1];
+    EXPECT_EQ(a.retstat, 0);
+    const auto boxes = drawn_at("0.K.");
+    const auto cancel = drawn_at("CANCEL");
+    ASSERT_FALSE(cancel.empty());
+    EXPECT_EQ(!boxes.empty(), c.covered) << c.entry[1];
+    if (c.covered) {
+      // The control bar is drawn again after the last box, the value with it.
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_GT(cancel.back(), boxes.back()) << c.entry[1];
+      EXPECT_GT(drawn_at("O.K.").back(), boxes.back()) << c.entry[1];
+      EXPECT_GT(drawn_at("DESCRIPTIONS").back(), boxes.back()) << c.entry[1];
+    } else {
+      // Only the changed row: the form is not drawn twice.
+      EXPECT_EQ(cancel.size(), 1u);
+    }
+  }
+}
+
 }  // namespace

@@ -214,7 +214,13 @@ TEST_F(FitMenuGaussian, ClickedModelIsFittedAndLeftInTheMemory) {
   EXPECT_EQ(v.results_text[3], "No Quantity  Value      Error");
   const std::string& x_centre = v.results_text[6];
   EXPECT_EQ(x_centre.substr(0, 11), "GAU 1 XCe  ");
-  EXPECT_EQ(x_centre.size(), 33u);
+  // No error is computed by the fit: the listing says so for each
+  // parameter, as the message box shows it.
+  EXPECT_EQ(x_centre.size(), 36u);
+  EXPECT_EQ(x_centre.substr(23), " not computed");
+  EXPECT_EQ(drawn(x_centre), 1);
+  for (std::size_t k = 5; k < 12; ++k)
+    EXPECT_EQ(v.results_text[k].find("0.00E+00"), std::string::npos) << v.results_text[k];
   EXPECT_NEAR(std::stod(x_centre.substr(11, 12)), m.values[1], 1e-5 * kX);
   EXPECT_NEAR(std::stod(v.results_text[12].substr(11)), integral, 0.005 * integral);
 

@@ -377,6 +377,35 @@ TEST_F(FileSeriesIntegrate, TheMaskMenuComesBeforeTheIntegration) {
   EXPECT_TRUE(KYT_COM_ARRAYS.MASK[0] != 0);
 }
 
+// The mask menu finds the masked first image drawn in place of the forms:
+// the picture comes between the prompt and the menu's first buttons.
+TEST_F(FileSeriesIntegrate, TheMaskMenuOpensOverTheFirstImage) {
+  write_constant(1, 16, 12, 7);
+  run(integrate(file(1), file(1), "1", 8, {"NO"}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const auto& c = screen->calls();
+  std::size_t prompt = c.size(), menu = c.size(), picture = c.size();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (prompt == c.size()) {
+      if (c[i].op == "text" && c[i].text == "CLICK EXIT WHEN FINISHED") prompt = i;
+      continue;
+    }
+    if (picture == c.size() && c[i].op == "blit") picture = i;
+    if (c[i].op == "text" && c[i].text == "MASK POLYGON") {
+      menu = i;
+      break;
+    }
+  }
+  ASSERT_LT(prompt, c.size());
+  ASSERT_LT(menu, c.size());
+  EXPECT_LT(picture, menu);
+  // The picture is the first image, its title over it.
+  bool titled = false;
+  for (std::size_t i = prompt; i < menu; ++i)
+    titled = titled || (c[i].op == "text" && c[i].text.find("a_001") != std::string::npos);
+  EXPECT_TRUE(titled);
+}
+
 // The flat field holds zeros and FF_SCALE is on: the inverse is scaled
 // first, then every element capped at the maximum multiplier.  The run
 // ends at the geometry form, leaving the corrected first image current.

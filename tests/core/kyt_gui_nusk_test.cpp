@@ -194,6 +194,23 @@ TEST_F(NuskFit, OptimiseFitsEveryRowAndFillsTheVectors) {
   EXPECT_EQ(drawn("Peaks: Row 1"), 2);
 }
 
+// An image's intensity scaling left graphs a user range of 200 to 500: the
+// fit display of the image's rows (0 to 100) starts from its own range.
+TEST_F(NuskFit, TheFitDisplayStartsFromItsOwnRange) {
+  GS_SET_AUTODDR(true, false, true, false, status);
+  GS_SET_DDR(0.0f, 200.0f, 1.0f, 500.0f, status);
+  Lines lines = initialise();
+  lines.insert(lines.end(), {"OPTIMISE", "EXIT"});
+  run(lines);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // The data graph, drawn last, over the rows' values.
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
+  EXPECT_LT(ymin, 10.0f);
+  EXPECT_GT(ymax, 99.0f);
+  EXPECT_LT(ymax, 150.0f);
+}
+
 // A region moved off the row of INITIALISE: the fit starts at the nearest
 // row of the region and fits no row outside it.
 TEST_F(NuskFit, TheFitStaysInTheRegion) {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kDataNeeded = "DATA NEEDED, BUT NONE IS DEFINED";
+constexpr const char* kFarBeamCentre = "THE BEAM CENTRE LIES FAR OUTSIDE THE IMAGE:";
 
 class PowderMenu : public GuiSession {
  protected:
@@ -64,7 +65,9 @@ TEST_F(PowderMenu, MaskOpensTheMaskMenuOverTheData) {
   EXPECT_EQ(KYT_COM_ARRAYS.MASK[ma_index(11, 6, 40)], 0xFF);
 }
 
-TEST_F(PowderMenu, CancelledInputKeepsDataAndRegion) {
+// A cancelled input keeps the data; the region goes back to the whole of
+// them, as after any INPUT (also after ZOOM IN).
+TEST_F(PowderMenu, CancelledInputKeepsTheDataAndResetsTheRegion) {
   for (const bool defined : {false, true}) {
     if (defined) define_data(20, 10);
     KYT_COM_ARRAYS.current = DataExtent{20, 10, 3, 4, 8, 9};
@@ -73,11 +76,20 @@ TEST_F(PowderMenu, CancelledInputKeepsDataAndRegion) {
     EXPECT_EQ(data_.DEFINED, defined);
     EXPECT_EQ(roi().XNUMDAT, 20);
     EXPECT_EQ(roi().YNUMDAT, 10);
-    EXPECT_EQ(roi().XSTRELM, 3);
-    EXPECT_EQ(roi().YSTRELM, 4);
-    EXPECT_EQ(roi().XENDELM, 8);
-    EXPECT_EQ(roi().YENDELM, 9);
+    EXPECT_EQ(roi().XSTRELM, 1);
+    EXPECT_EQ(roi().YSTRELM, 1);
+    EXPECT_EQ(roi().XENDELM, 20);
+    EXPECT_EQ(roi().YENDELM, 10);
   }
+  define_data(40, 30);
+  run({"ZOOM IN", "2", "5.5", "7.5", "10.5", "12.5", "INPUT", "\\\\", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(data_.DEFINED);
+  EXPECT_EQ(roi().XSTRELM, 1);
+  EXPECT_EQ(roi().YSTRELM, 1);
+  EXPECT_EQ(roi().XENDELM, 40);
+  EXPECT_EQ(roi().YENDELM, 30);
+  EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.DATA[0], 2.0f);
 }
 
 // A good TIFF, then an input that fails: the good image, its size, region,
@@ -258,6 +270,7 @@ TEST_F(PowderMenu, IntegrateMakesTheScanCurrentAndExchangeBringsTheImageBack) {
   // The geometry form and the integration form accepted as offered.
   run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
   ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn(kFarBeamCentre), 0);
   EXPECT_EQ(data_.TITLE, "Test image: 2-theta Scan");
   EXPECT_EQ(data_.XLABEL, "2-Theta Angle (Degrees)");
   EXPECT_EQ(data_.YLABEL, "N.A.");
@@ -280,6 +293,27 @@ TEST_F(PowderMenu, IntegrateMakesTheScanCurrentAndExchangeBringsTheImageBack) {
   EXPECT_EQ(data_.TITLE, "Test image");
   EXPECT_EQ(KYT_COM_ARRAYS.DATA, image);
   EXPECT_EQ(KYT_GUI_PD_VALUES.PRINT_TYPE, "masked_image");
+}
+
+TEST_F(PowderMenu, IntegrateWarnsOfABeamCentreFarOutsideTheImage) {
+  define_data(40, 30);
+  int retstat = 0;
+  IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, retstat, status);
+  IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 1.0e30f, retstat, status);
+  run({"INTEGRATE", "O.K.", "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(drawn(kFarBeamCentre), 1);
+  EXPECT_TRUE(wrote("lies far outside the image"));
+  // The warning comes before the integration form.
+  std::size_t warning = 0, form = 0;
+  const auto& c = screen->calls();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i].op != "text") continue;
+    if (c[i].text == kFarBeamCentre && warning == 0) warning = i;
+    if (c[i].text == "CONTROL OF RADIAL, 2-THETA, OR Q" && form == 0) form = i;
+  }
+  EXPECT_GT(warning, 0u);
+  EXPECT_LT(warning, form);
 }
 
 TEST_F(PowderMenu, CancelledIntegrateLeavesTheImageCurrent) {
@@ -409,6 +443,23 @@ TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {
   EXPECT_TRUE(memory_.DEFINED);
   // The region was stored on leaving the cake menu.
   EXPECT_NEAR(key("CAKE_OUTER_LIMIT"), 0.0012f, 1e-8f);
+}
+
+TEST_F(PowderMenu, CakeRefusesAScan) {
+  // A scan (as INTEGRATE leaves the data) and a region of one column.
+  for (const auto& [nx, ny] : std::vector<std::pair<int, int>>{{40, 1}, {1, 30}}) {
+    define_data(nx, ny);
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
+    KYT_CAKE_REGION = KytCakeRegion{};
+    screen->wipe();
+    run({"CAKE", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drawn("2-D DATA NEEDED, BUT THE DATA ARE 1-D"), 1) << nx;
+    EXPECT_FALSE(memory_.DEFINED) << nx;
+    EXPECT_EQ(roi().XNUMDAT, nx);
+    EXPECT_EQ(roi().YNUMDAT, ny);
+  }
+  KYT_CAKE_REGION = KytCakeRegion{};
 }
 
 TEST_F(PowderMenu, ScanTitles) {

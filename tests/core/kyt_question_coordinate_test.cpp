@@ -67,6 +67,31 @@ TEST_F(QuestionCoordinate, AClickSetsBothVariables) {
   EXPECT_NE(console.output().find("INTERACTIVE INPUT REQUIRED FOR THE MACRO"), std::string::npos);
 }
 
+TEST_F(QuestionCoordinate, OnALogarithmicGraphTheValueIsSet) {
+  // The intensity axis logarithmic: a graph of row 1 shows log10 of the
+  // values (data window 0..3 is 1..1000); an image keeps its pixel axes.
+  GS_SET_DATALOGLIN(true, false, status);
+  GS_SET_DDDR(0.0f, 0.0f, 50.0f, 3.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 50.0f, 3.0f, status);
+  console.feed(kDefinition);
+  // Data point (20.25, log10 100) is page (0.1 + 0.2025, 0.4 + 0.4 * 2 / 3).
+  click(0.1f + 0.01f * 20.25f, 0.4f + 0.4f * 2.0f / 3.0f);
+  KYT_QUESTION(50, 40, 1, 1, 50, 1, data.data(), xaxis.data(), yaxis.data(), "TITLE", "X", "Y",
+               "Z", status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(inquire_variable("PEAKX").rvalue, 20.25f, 0.2f);
+  EXPECT_NEAR(inquire_variable("PEAKY").rvalue, 100.0f, 3.0f);
+
+  GS_SET_DDDR(0.0f, 0.0f, 50.0f, 40.0f, status);
+  OV_DATAWINDOW(0.0f, 0.0f, 50.0f, 40.0f, status);
+  console.feed(kDefinition);
+  click(0.1f + 0.01f * 20.25f, 0.4f + 0.01f * 10.5f);
+  question();
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NEAR(inquire_variable("PEAKY").rvalue, 10.5f, 0.2f);
+  GS_SET_DATALOGLIN(true, true, status);
+}
+
 TEST_F(QuestionCoordinate, AnEscapeSetsNothingAndEndsWell) {
   console.feed(kDefinition);
   click_cancel();

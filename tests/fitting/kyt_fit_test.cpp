@@ -534,7 +534,7 @@ TEST_F(FitMenu, OptimiseAndResultsWithAModelFromAFile) {
   ASSERT_NE(listing, std::string::npos) << out;
   const std::string rest = out.substr(listing);
   EXPECT_NE(rest.find("No Quantity  Value      Error"), std::string::npos);
-  EXPECT_NE(rest.find("GAU 1 MAX   1.23457E+02  0.00E+00"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("GAU 1 MAX   1.23457E+02 not computed"), std::string::npos) << rest;
   EXPECT_NE(rest.find("GAU 1 INT   4.654E+03"), std::string::npos) << rest;  // 2 pi x 740.74
   EXPECT_EQ(count(rest, "GAU 1 "), 7);
   EXPECT_EQ(KYT_FIT_STATE.listing.size(), 5u + 6u + 1u);

@@ -148,6 +148,22 @@ TEST(ModelLayout, LimitsOfTheArraysAndOfTwoDigits) {
   EXPECT_EQ(m.scales[98], 5.0f);
 }
 
+TEST(ResultsListing, ErrorsNotComputedAreSaidToBe) {
+  KytFitModel m;
+  m.num_parameters = 2;
+  m.names[0] = "GAU 1 XCe";
+  m.values[0] = 123.4567f;
+  m.errors[0] = 0.0f;  // what every fit here leaves
+  m.names[1] = "GAU 1 YCe";
+  m.values[1] = 2.0f;
+  m.errors[1] = 0.1234f;
+  int status = ST_GOOD();
+  const auto lines = kyt_fit_results_listing(m, 100, status);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], "GAU 1 XCe   1.23457E+02 not computed");
+  EXPECT_EQ(lines[6], "GAU 1 YCe   2.00000E+00  1.23E-01");
+}
+
 TEST(ModelHelp, EightyTwoLinesOfFifty) {
   ConsoleCapture console;
   int status = ST_GOOD();
@@ -229,6 +245,26 @@ TEST_F(PeakType, ClickedGaussianTakesItsHeightFromTheWork) {
   KytFitModel m;
   lay_out(definition, m);
   EXPECT_NEAR(m.values[3], 2 * 3.5 / 2.354, 1e-5);
+}
+
+TEST_F(PeakType, TheMenuIsDrawnBeforeEveryWait) {
+  for (int y = 1; y <= kN; ++y)
+    for (int x = 1; x <= kN; ++x)
+      data[(y - 1) * kN + x - 1] =
+          static_cast<float>(100 * std::exp(-0.5 * (std::pow((x - 0.5 - 20.5) / 3, 2) +
+                                                    std::pow((y - 0.5 - 20.5) / 2, 2))));
+  const std::vector<std::string> gaussian = {"GAUSSIAN", "1",    "20.5", "20.5", "1",
+                                             "24.0",     "20.5", "1",    "20.5", "23.0"};
+  std::vector<std::string> lines = gaussian;
+  lines.insert(lines.end(), gaussian.begin(), gaussian.end());
+  lines.push_back("REMOVE LAST PEAK");
+  lines.push_back("EXIT");
+  run(lines);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(definition.peaks.size(), 1u);
+  // Four waits for a choice (the first, after each peak and after the
+  // removal), each with the menu drawn for it.
+  EXPECT_EQ(warnings("PEAK TYPE:"), 4);
 }
 
 TEST_F(PeakType, PolynomialOnceStartingFromLowOrders) {

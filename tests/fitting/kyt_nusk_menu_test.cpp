@@ -110,6 +110,41 @@ TEST_F(NuskInitialise, PeakClicksGiveStartValuesDescriptorsNamesAndScales) {
   EXPECT_TRUE(drew_text("ENTER MODEL FEATURE"));
 }
 
+TEST_F(NuskInitialise, ClicksOnALogarithmicScaleAreReadAsDataValues) {
+  // The same peak (top 110 at 40, half height 60 at 44) clicked on a linear
+  // and on a logarithmic intensity axis, where the graph's Y is log10 of
+  // the value: a height of 100 either way.
+  for (const bool log : {false, true}) {
+    GS_SET_DATALOGLIN(true, !log, status);
+    const auto y = [log](float v) { return log ? std::log10(v) : v; };
+    run(join({feature("GAUSSIAN", 40, y(110), 44, y(60)), {"EXIT"}}));
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(model.num_parameters, 3) << log;
+    EXPECT_NEAR(model.values[0], 40.0f, 1e-3f) << log;
+    EXPECT_NEAR(model.values[1], 100.0f, 1e-2f) << log;
+    EXPECT_NEAR(model.values[2], 8 / 2.35482f, 1e-3f) << log;
+  }
+}
+
+TEST_F(NuskInitialise, TheRowGraphStartsFromItsOwnRange) {
+  // An image's intensity scaling left a user range of 200 to 500 for
+  // graphs; the row holds 10 to 20.
+  GS_SET_AUTODDR(true, false, true, false, status);
+  GS_SET_DDR(0.0f, 200.0f, 1.0f, 500.0f, status);
+  run({"EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
+  EXPECT_LE(ymin, 10.1f);
+  EXPECT_GE(ymax, 19.9f);
+  EXPECT_LT(ymax, 100.0f);
+  bool ax = false, ay = true, bx = false, by = true;
+  GS_INQ_AUTODDR(ax, ay, bx, by, status);
+  EXPECT_FALSE(ay);
+  GS_INQ_DDR(xmin, ymin, xmax, ymax, status);
+  EXPECT_EQ(ymax, 500.0f);
+}
+
 TEST_F(NuskInitialise, TheResidualIsTheRowLessEveryFeature) {
   // A Gaussian of 100 and sigma 8 / 2.35482 at 30, then a cubic started from
   // a straight line fitted to what is left.

@@ -74,6 +74,28 @@ TEST_F(VectorsMenu, ProposesTheNextVectorAndWraps) {
   EXPECT_GE(drawn("Vector 1"), 1);
 }
 
+TEST_F(VectorsMenu, TheGraphStartsFromItsOwnRange) {
+  // An image's intensity scaling left a user range of 200 to 500 for
+  // graphs; vector 1 holds 11 to 20.
+  GS_SET_AUTODDR(true, false, true, false, status);
+  GS_SET_DDR(0.0f, 200.0f, 1.0f, 500.0f, status);
+  run({"1", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GS_INQ_DDDR(xmin, ymin, xmax, ymax, status);
+  EXPECT_LE(ymin, 11.0f);
+  EXPECT_GE(ymax, 20.0f);
+  EXPECT_LT(ymax, 100.0f);
+  // The image's range is there again afterwards.
+  bool ax = false, ay = true, bx = false, by = true;
+  GS_INQ_AUTODDR(ax, ay, bx, by, status);
+  EXPECT_FALSE(ay);
+  EXPECT_FALSE(by);
+  GS_INQ_DDR(xmin, ymin, xmax, ymax, status);
+  EXPECT_EQ(ymin, 200.0f);
+  EXPECT_EQ(ymax, 500.0f);
+}
+
 TEST_F(VectorsMenu, OutputThenInputReadsTheVectorBackFromValueOne) {
   // The own format proposes "vector.kyt"; NO keeps the menu's name.
   run({"2", "OUTPUT", "KYTRO FORMAT", "NO", (dir / "vector.dat").string(), "EXIT"});

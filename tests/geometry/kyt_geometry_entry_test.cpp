@@ -142,6 +142,32 @@ TEST_F(GeometryForm, OkStoresEightKeysInTheUnitsHeldAndRefusesATiltBeyond90) {
   EXPECT_EQ(key("SAMPLE_DISTANCE"), -999.0f);
 }
 
+TEST_F(GeometryForm, BeamCentreOfAnyDetectorButNotBeyond) {
+  float xps = 1.0e-4f, yps = 1.0e-4f, d = 0.2f, w = 1.0e-10f, xc = 10.0f, yc = 20.0f, rot = 0.0f,
+        tilt = 0.0f;
+  // 1e30 is refused (the help and prompt lines in message boxes, then the
+  // question again); a centre well off the detector is a centre.
+  play({"Y-BEAM CENTRE", "1E30", "O.K.", "O.K.", "-3000", "X-BEAM CENTRE", "-1E6", "O.K.",
+        "O.K.", "99999", "O.K."});
+  KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FLOAT_EQ(yc, -3000.0f);
+  EXPECT_FLOAT_EQ(xc, 99999.0f);
+  EXPECT_FLOAT_EQ(key("Y_BEAM_CENTRE"), -3000.0f);
+}
+
+TEST(BeamCentreFarOutside, IsMoreThanTheRegionsSizeBeyondItsEdge) {
+  // Region 11..50 by 1..30 (pixel coordinates 10..50 by 0..30).
+  const struct {
+    float x, y;
+    bool far;
+  } cases[] = {{30, 15, false},   {-29.9f, 15, false}, {-30.1f, 15, true}, {89.9f, 15, false},
+               {90.1f, 15, true}, {30, -30.1f, true},  {30, 59.9f, false}, {30, 1e30f, true},
+               {std::nanf(""), 15, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kyt_beam_centre_far_outside(11, 1, 50, 30, c.x, c.y), c.far) << c.x << " " << c.y;
+}
+
 TEST_F(GeometryForm, TheGraphicalCommandRunsTheMenuThenTheForm) {
   Arrays a(40, 30);
   float xps = 1.0e-4f, yps = 1.0e-4f;
