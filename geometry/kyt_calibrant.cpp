@@ -298,6 +298,8 @@ struct Refinement {
   double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
   std::vector<int> named_left_out = {};
   std::vector<int> named_too_close = {};
+  std::vector<int> named_off_picture = {};
+  int context = 0;                         // rings after the cycle's, searched for their flanks
 
   // The geometry a cycle ends with, and its residual.
   struct Result {
@@ -317,15 +319,30 @@ struct Refinement {
 
   // Measures rings 1..N of the store, each along the ring predicted under
   // the tilt (ROTATION, ANGLE) about the current beam centre.
+  // The rings that follow them in the store (see predict) are searched
+  // with them and left without coordinates.
   void find_rings(int n, bool integrated, float rotation, float angle, int& status) {
     KytComRings& store = DRAV_KYT_COMRINGS;
-    kyt_find_predicted_rings(control.full_info, picture.xmaxdat, picture.ymaxdat,
+    if (control.full_info) {
+      IO_WRITE(" ", status);
+      IO_WRITE(std::string("INFO: Calculating ") +
+                   (integrated ? "integrated intensities" : "centre of gravity coordinates") +
+                   (n == 1 ? " on 1 powder ring" : " on powder rings"),
+               status);
+    }
+    kyt_fit_predicted_rings(false, picture.xmaxdat, picture.ymaxdat,
                              picture.xstrelm, picture.ystrelm, picture.xendelm, picture.yendelm,
                              picture.data, picture.mask, x_pixel_size, y_pixel_size, x_beam,
-                             y_beam, rotation, angle, n, store.R, ring_tan, ring_half,
+                             y_beam, rotation, angle, n + context, store.R, ring_tan, ring_half,
                              control.sections, integrated, kKytMaxRingCoordinates, store.N,
                              &store.X[0][0], &store.Y[0][0], &store.W[0][0], &store.A[0][0],
                              status);
+    for (int k = n; k < n + context; ++k) store.N[k] = 0;
+    if (!control.full_info || status != kStatusGood) return;
+    for (int k = 0; k < n; ++k)
+      IO_WRITE("INFO: Ring " + fio_field_i(k + 1, 2) + ", Number of coordinates = " +
+                   fio_field_i(store.N[k], 3),
+               status);
   }
   void mark_rings(int n, int& status) {
     const KytComRings& store = DRAV_KYT_COMRINGS;
@@ -347,9 +364,29 @@ struct Refinement {
                 kColourLimits, status);
   }
 
+  // Whether the ring of T = tan(2-theta), RADIUS (metres) on an untilted
+  // detector, lies on the picture's region anywhere under the current
+  // geometry: the predicted ring followed all round.
+  bool on_picture(double radius, double t) const {
+    constexpr int kSteps = 1440;
+    for (int i = 0; i < kSteps; ++i) {
+      const double azimuth = 2.0 * M_PI * i / kSteps;
+      const double scale = kyt_ring_scale(azimuth, tilt_rotation, tilt_angle, t);
+      if (!(scale > 0.0)) continue;
+      const double x = (x_beam + radius * scale * std::cos(azimuth)) / x_pixel_size;
+      const double y = (y_beam + radius * scale * std::sin(azimuth)) / y_pixel_size;
+      if (x >= picture.xstrelm - 1 && x <= picture.xendelm && y >= picture.ystrelm - 1 &&
+          y <= picture.yendelm)
+        return true;
+    }
+    return false;
+  }
+
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
-  // returns their number, at most TARGET.
+  // returns their number, at most TARGET.  The rings that do not reach the
+  // picture's region are named in a line of their own (they are searched,
+  // and give no coordinates).
   // Each ring's search half-width is the cycle's, widened to the ring's
   // own full width at half maximum where the ring is broader (a band
   // narrower than the ring holds the centroid on the predicted ring), and
@@ -362,17 +399,19 @@ struct Refinement {
     warn_left_out(choice.left_out, named_left_out, status);
     const int candidates = std::min<int>(target, static_cast<int>(choice.usable.size()));
     int n = 0;
-    std::vector<int> too_close;
+    std::vector<int> too_close, off_picture;
     for (int j = 0; j < candidates; ++j) {
       const int k = choice.usable[static_cast<std::size_t>(j)];
       const double two_theta = two_theta_of(wavelength, d[k]);
       const double t = std::tan(two_theta);
       const double radius = distance * t;
+      const bool off = j > 0 && !on_picture(radius, t);
+      if (off) off_picture.push_back(k);
       const double cap =
           kyt_calibrant_ring_cap(k, number, d, wavelength, static_cast<float>(radius));
       const double c2 = std::cos(two_theta) * std::cos(two_theta);
       const double width = width_ratio / c2;
-      if (j > 0 && cap < kBandWidths * width) {
+      if (!off && j > 0 && cap < kBandWidths * width) {
         too_close.push_back(k);
         continue;
       }
@@ -389,6 +428,34 @@ struct Refinement {
         std::string line = "INFO: Rings too close to a neighbouring ring for their width, "
                            "left out of this cycle:";
         for (int k : too_close) line += " " + std::to_string(k + 1);
+        IO_WRITE(line, status);
+      }
+    }
+    // The rings not measured whose flanks may reach a measured ring's band
+    // follow the measured ones in the store, so that the search can allow
+    // for them; they are searched but give no coordinates.
+    context = 0;
+    for (int k : choice.usable) {
+      if (n + context >= kKytMaxRings) break;
+      bool measured = false;
+      for (int m = 0; m < n; ++m) measured = measured || ring_d[m] == d[k];
+      if (measured) continue;
+      const double t = std::tan(two_theta_of(wavelength, d[k]));
+      const double radius = distance * t;
+      bool near = false;
+      for (int m = 0; m < n; ++m)
+        near = near || std::fabs(radius - DRAV_KYT_COMRINGS.R[m]) < 3.0 * ring_half[m];
+      if (!near || !on_picture(radius, t)) continue;
+      const int slot = n + context++;
+      ring_tan[slot] = static_cast<float>(t);
+      ring_half[slot] = half_width;
+      DRAV_KYT_COMRINGS.R[slot] = static_cast<float>(radius);
+    }
+    if (off_picture != named_off_picture) {
+      named_off_picture = off_picture;
+      if (!off_picture.empty()) {
+        std::string line = "INFO: Rings that do not reach the image:";
+        for (int k : off_picture) line += " " + std::to_string(k + 1);
         IO_WRITE(line, status);
       }
     }

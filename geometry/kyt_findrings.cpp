@@ -32,6 +32,158 @@ int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   return 0;
 }
 
+// The position of a ring's peak in one section's background-subtracted
+// profile V (bins 1..NB of width DELTA, bin b centred at MIDDLE + (b - 0.5
+// - NB / 2) DELTA), refined from the centre of gravity R_C by a least-squares
+// fit of a Gaussian, a straight line left over from the background, and a
+// Gaussian of the same width at each predicted offset OFFSETS from the peak
+// (the flanks of neighbouring rings reaching into the band).  The centre of
+// gravity alone is pulled towards the middle of the band whenever the band
+// ends do not lie on the background (a broad ring, a neighbour's flank):
+// the fit is not.  False when the profile holds no peak the fit can stand
+// by: one that does not converge, lies outside the band, or whose height is
+// not five times its own standard error (a section of noise alone).
+bool fit_peak(const double* v, int nb, double delta, double middle, double r_c,
+              const std::vector<double>& offsets, double& refined) {
+  const int k = static_cast<int>(offsets.size());
+  const int np = 5 + k;
+  if (nb < np + 3) return false;
+  const double half = 0.5 * nb * delta;
+  auto x_of = [&](int b) { return (b - 0.5) * delta - half; };
+  // Start: the centre of gravity, the height of the bin under it, the
+  // width from the second moment.
+  double moment = 0.0, weight = 0.0, height = 0.0;
+  for (int b = 1; b <= nb; ++b) {
+    const double x = x_of(b) - (r_c - middle);
+    if (v[b] > 0.0) {
+      moment += x * x * v[b];
+      weight += v[b];
+    }
+    if (std::fabs(x) <= 0.5 * delta + 1.0e-12 * delta) height = std::max(height, v[b]);
+  }
+  if (!(weight > 0.0) || !(height > 0.0)) return false;
+  std::vector<double> p(static_cast<std::size_t>(np), 0.0);
+  p[0] = height;
+  p[1] = r_c - middle;
+  p[2] = std::clamp(std::sqrt(moment / weight), 0.5 * delta, half);
+  std::vector<double> jac(static_cast<std::size_t>(nb * np)), normal(static_cast<std::size_t>(np * np)),
+      step(static_cast<std::size_t>(np));
+  auto residuals = [&](const std::vector<double>& q, std::vector<double>* j) {
+    double squares = 0.0;
+    const double s2 = q[2] * q[2];
+    for (int b = 1; b <= nb; ++b) {
+      const double x = x_of(b);
+      double model = q[3] + q[4] * x / half;
+      double d_centre = 0.0, d_width = 0.0;
+      for (int n = -1; n < k; ++n) {
+        const double a = n < 0 ? q[0] : q[static_cast<std::size_t>(5 + n)];
+        const double u = x - q[1] - (n < 0 ? 0.0 : offsets[static_cast<std::size_t>(n)]);
+        const double g = std::exp(-0.5 * u * u / s2);
+        model += a * g;
+        d_centre += a * g * u / s2;
+        d_width += a * g * u * u / (s2 * q[2]);
+        if (j != nullptr) (*j)[static_cast<std::size_t>((b - 1) * np + (n < 0 ? 0 : 5 + n))] = g;
+      }
+      if (j != nullptr) {
+        double* row = j->data() + (b - 1) * np;
+        row[1] = d_centre;
+        row[2] = d_width;
+        row[3] = 1.0;
+        row[4] = x / half;
+      }
+      const double r = v[b] - model;
+      squares += r * r;
+    }
+    return squares;
+  };
+  // Solves the damped normal equations in place; false when singular.
+  auto solve = [np](std::vector<double> a, std::vector<double>& rhs) {
+    for (int c = 0; c < np; ++c) {
+      int pivot = c;
+      for (int r = c + 1; r < np; ++r)
+        if (std::fabs(a[static_cast<std::size_t>(r * np + c)]) >
+            std::fabs(a[static_cast<std::size_t>(pivot * np + c)]))
+          pivot = r;
+      const double top = a[static_cast<std::size_t>(pivot * np + c)];
+      if (!(std::fabs(top) > 0.0)) return false;
+      for (int i = 0; i < np; ++i)
+        std::swap(a[static_cast<std::size_t>(c * np + i)], a[static_cast<std::size_t>(pivot * np + i)]);
+      std::swap(rhs[static_cast<std::size_t>(c)], rhs[static_cast<std::size_t>(pivot)]);
+      for (int r = 0; r < np; ++r) {
+        if (r == c) continue;
+        const double f = a[static_cast<std::size_t>(r * np + c)] / a[static_cast<std::size_t>(c * np + c)];
+        if (f == 0.0) continue;
+        for (int i = c; i < np; ++i)
+          a[static_cast<std::size_t>(r * np + i)] -= f * a[static_cast<std::size_t>(c * np + i)];
+        rhs[static_cast<std::size_t>(r)] -= f * rhs[static_cast<std::size_t>(c)];
+      }
+    }
+    for (int c = 0; c < np; ++c) rhs[static_cast<std::size_t>(c)] /= a[static_cast<std::size_t>(c * np + c)];
+    return true;
+  };
+  double squares = residuals(p, &jac);
+  double lambda = 1.0e-3;
+  bool converged = false;
+  for (int iteration = 0; iteration < 50 && !converged; ++iteration) {
+    std::fill(normal.begin(), normal.end(), 0.0);
+    std::fill(step.begin(), step.end(), 0.0);
+    std::vector<double> model_minus(static_cast<std::size_t>(nb));
+    for (int b = 1; b <= nb; ++b) {
+      const double* row = jac.data() + (b - 1) * np;
+      // The residual of bin b at P, from the model the Jacobian was made at.
+      double model = p[3] + p[4] * x_of(b) / half;
+      for (int n = -1; n < k; ++n) {
+        const double a = n < 0 ? p[0] : p[static_cast<std::size_t>(5 + n)];
+        model += a * row[n < 0 ? 0 : 5 + n];
+      }
+      const double r = v[b] - model;
+      for (int i = 0; i < np; ++i) {
+        step[static_cast<std::size_t>(i)] += row[i] * r;
+        for (int j = 0; j < np; ++j) normal[static_cast<std::size_t>(i * np + j)] += row[i] * row[j];
+      }
+    }
+    bool improved = false;
+    for (int attempt = 0; attempt < 12 && !improved; ++attempt) {
+      std::vector<double> damped = normal, delta_p = step;
+      for (int i = 0; i < np; ++i) damped[static_cast<std::size_t>(i * np + i)] *= 1.0 + lambda;
+      if (!solve(damped, delta_p)) return false;
+      std::vector<double> trial = p;
+      for (int i = 0; i < np; ++i) trial[static_cast<std::size_t>(i)] += delta_p[static_cast<std::size_t>(i)];
+      if (!(trial[2] > 0.05 * delta)) {
+        lambda *= 10.0;
+        continue;
+      }
+      const double trial_squares = residuals(trial, nullptr);
+      if (trial_squares <= squares) {
+        converged = std::fabs(delta_p[1]) < 1.0e-5 * delta;
+        p = trial;
+        squares = residuals(p, &jac);
+        lambda = std::max(lambda * 0.1, 1.0e-9);
+        improved = true;
+      } else {
+        lambda *= 10.0;
+      }
+    }
+    if (!improved) converged = true;  // no step lowers the squares: at the minimum
+  }
+  if (!std::isfinite(p[1]) || std::fabs(p[1]) > half || !(p[0] > 0.0) || !(p[2] < 2.0 * half))
+    return false;
+  // The height's standard error from the curvature of the squares.
+  std::fill(normal.begin(), normal.end(), 0.0);
+  for (int b = 1; b <= nb; ++b) {
+    const double* row = jac.data() + (b - 1) * np;
+    for (int i = 0; i < np; ++i)
+      for (int j = 0; j < np; ++j) normal[static_cast<std::size_t>(i * np + j)] += row[i] * row[j];
+  }
+  std::vector<double> unit(static_cast<std::size_t>(np), 0.0);
+  unit[0] = 1.0;
+  if (!solve(normal, unit)) return false;
+  const double variance = squares / (nb - np) * unit[0];
+  if (variance > 0.0 && p[0] * p[0] < 25.0 * variance) return false;
+  refined = middle + p[1];
+  return true;
+}
+
 // The profile analysis of one ring.  BANDS, when not empty, gives the
 // middle of the annulus for each section (the ring followed round a tilted
 // detector; 0.0 for a section the ring cannot reach); otherwise every
@@ -43,7 +195,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
                   float y_pixel_size, float x_beam, float y_beam, float radius, float half_width,
                   const std::vector<double>& bands, int sections, bool integrated,
                   int profile_dim, int num_bins, float* sums, float* weights, int& number,
-                  float* x, float* y, float* w, float* a, int& status) {
+                  float* x, float* y, float* w, float* a, int& status,
+                  const std::vector<std::vector<double>>* fit_with = nullptr) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
@@ -219,7 +372,22 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       sum_rv += (r_in + (b - 0.5) * delta) * v[b];
     }
     if (!(sum_v > 0.0)) continue;
-    const double r_c = sum_rv / sum_v;
+    double r_c = sum_rv / sum_v;
+    if (fit_with != nullptr && !integrated) {
+      // The middles of the other rings' bands in this section, as offsets
+      // from this ring's peak, for those whose flank can reach the band.
+      const double middle = r_in + 0.5 * nb * delta;
+      std::vector<double> offsets;
+      for (const std::vector<double>& other : *fit_with) {
+        if (&other == &bands || other.empty()) continue;
+        const double m = other[static_cast<std::size_t>(s - 1)];
+        if (m > 0.0 && std::fabs(m - middle) < 3.0 * half_width && offsets.size() < 4)
+          offsets.push_back(m - middle);
+      }
+      double refined = r_c;
+      if (!fit_peak(v.data(), nb, delta, middle, r_c, offsets, refined)) continue;
+      r_c = refined;
+    }
     const int p = kyt_trunc((r_c - r_in) / delta) + 1;
     const double peak = (p >= 1 && p <= nb) ? v[p] : 0.0;
     if (!(peak > 0.0) || p <= 1 || p >= nb) continue;
@@ -272,7 +440,8 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                 float y_pixel_size, float x_beam, float y_beam, float tilt_rotation,
                 float tilt_angle, int num_rings, const float* radii, const float* tan_two_theta,
                 const float* half_widths, int sections, bool integrated, int maxc, int* n,
-                float* x, float* y, float* w, float* a, int& status, const char* kPos) {
+                float* x, float* y, float* w, float* a, int& status, const char* kPos,
+                bool fit_peaks = false) {
   const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
@@ -334,7 +503,7 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  y_pixel_size, x_beam, y_beam, radii[j], half_widths[j], bands[ring], sections,
                  integrated, nb_max, bins[ring], sums.data() + ring * per_ring,
                  weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
-                 a + column, ring_status[ring]);
+                 a + column, ring_status[ring], fit_peaks ? &bands : nullptr);
   }
   for (int j = 0; j < rings; ++j) {
     if (ring_status[static_cast<std::size_t>(j)] != kStatusGood)
@@ -376,4 +545,19 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
              x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
              radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
              kPos);
+}
+
+void kyt_fit_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
+                             int xendelm, int yendelm, const float* data,
+                             const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
+                             float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
+                             int num_rings, const float* radii, const float* tan_two_theta,
+                             const float* half_widths, int sections, bool integrated, int maxc,
+                             int* n, float* x, float* y, float* w, float* a, int& status) {
+  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
+  if (st_bad_entry(status, kPos)) return;
+  find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
+             x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
+             radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
+             kPos, true);
 }

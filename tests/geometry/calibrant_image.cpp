@@ -3,8 +3,10 @@
 // test code is not: it makes images of millions of pixels.
 #include "calibrant_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <random>
 #include <sstream>
 
 namespace calibrant_image_detail {
@@ -166,4 +168,162 @@ CalibrantSetup calibrant_large_detector() {
   s.tilt_rotation = -60.0;
   s.tilt_angle = 4.5;
   return s;
+}
+
+void calibrant_beam_stop(const CalibrantSetup& s, double radius, double arm_azimuth,
+                         double half_width, float shadow, std::vector<float>& image,
+                         std::vector<std::uint8_t>* mask) {
+  const double ca = std::cos(arm_azimuth * M_PI / 180.0);
+  const double sa = std::sin(arm_azimuth * M_PI / 180.0);
+  for (int iy = 0; iy < s.ny; ++iy) {
+    for (int ix = 0; ix < s.nx; ++ix) {
+      const double dx = ix + 0.5 - s.x_beam, dy = iy + 0.5 - s.y_beam;
+      const double along = dx * ca + dy * sa, across = -dx * sa + dy * ca;
+      const bool stop = dx * dx + dy * dy <= radius * radius;
+      const bool arm = along >= 0.0 && std::fabs(across) <= half_width;
+      if (!stop && !arm) continue;
+      const std::size_t i = static_cast<std::size_t>(iy) * static_cast<std::size_t>(s.nx) +
+                            static_cast<std::size_t>(ix);
+      image[i] = shadow;
+      if (mask != nullptr) (*mask)[i] = 1;
+    }
+  }
+}
+
+void calibrant_counting_noise(double counts_per_unit, unsigned seed, std::vector<float>& image) {
+  std::mt19937_64 engine(seed);
+  // A uniform value in (0, 1) from the top 53 bits of one draw.
+  auto uniform = [&engine] {
+    return (static_cast<double>(engine() >> 11) + 0.5) / 9007199254740992.0;
+  };
+  for (float& value : image) {
+    const double mean = std::max(static_cast<double>(value) * counts_per_unit, 0.0);
+    double count = 0.0;
+    if (mean < 30.0) {
+      // Multiplying uniform values until the product falls below e^-mean.
+      const double limit = std::exp(-mean);
+      for (double product = uniform(); product > limit; product *= uniform()) count += 1.0;
+    } else {
+      // The normal approximation, rounded to a whole count (Box-Muller).
+      const double g = std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * M_PI * uniform());
+      count = std::max(std::round(mean + std::sqrt(mean) * g), 0.0);
+    }
+    value = static_cast<float>(count / counts_per_unit);
+  }
+}
+
+namespace calibrant_image_detail {
+
+// Solves the N x N system A x = B (row-major A) by Gaussian elimination
+// with partial pivoting; false when A is singular.
+bool solve(std::vector<double> a, std::vector<double>& b, int n) {
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+    if (!(std::fabs(a[pivot * n + c]) > 0.0)) return false;
+    for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[pivot * n + k]);
+    std::swap(b[c], b[pivot]);
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = a[r * n + c] / a[c * n + c];
+      for (int k = c; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = 0; c < n; ++c) b[c] /= a[c * n + c];
+  return true;
+}
+
+}  // namespace calibrant_image_detail
+
+CalibrantPointFit calibrant_fit_points(const CalibrantSetup& start,
+                                       const std::vector<std::array<double, 2>>& points,
+                                       const std::vector<double>& two_thetas) {
+  using calibrant_image_detail::solve;
+  constexpr int kParams = 5;
+  const std::size_t m = points.size();
+  // The parameters, in pixels, millimetres and degrees.
+  auto setup_of = [&start](const std::array<double, kParams>& p) {
+    CalibrantSetup s = start;
+    s.x_beam = p[0];
+    s.y_beam = p[1];
+    s.distance = p[2] * 1.0e-3;
+    s.tilt_rotation = p[3];
+    s.tilt_angle = p[4];
+    return s;
+  };
+  auto residuals = [&](const std::array<double, kParams>& p, std::vector<double>& r) {
+    const CalibrantSetup s = setup_of(p);
+    r.resize(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      const double c = std::cos(two_thetas[i]);
+      r[i] = (calibrant_two_theta(s, points[i][0], points[i][1]) - two_thetas[i]) * s.distance /
+             (c * c * s.pixel);
+    }
+  };
+  auto squares = [](const std::vector<double>& r) {
+    double sum = 0.0;
+    for (double v : r) sum += v * v;
+    return sum;
+  };
+  std::array<double, kParams> p = {start.x_beam, start.y_beam, start.distance * 1.0e3,
+                                   start.tilt_rotation, start.tilt_angle};
+  const std::array<double, kParams> step = {1.0e-4, 1.0e-4, 1.0e-5, 1.0e-4, 1.0e-6};
+  std::vector<double> r, plus, minus, jac(m * kParams);
+  residuals(p, r);
+  double sum = squares(r), lambda = 1.0e-3;
+  std::vector<double> normal(kParams * kParams);
+  for (int iteration = 0; iteration < 200; ++iteration) {
+    for (int k = 0; k < kParams; ++k) {
+      std::array<double, kParams> q = p;
+      q[k] = p[k] + step[k];
+      residuals(q, plus);
+      q[k] = p[k] - step[k];
+      residuals(q, minus);
+      for (std::size_t i = 0; i < m; ++i) jac[i * kParams + k] = (plus[i] - minus[i]) / (2.0 * step[k]);
+    }
+    std::vector<double> gradient(kParams, 0.0);
+    std::fill(normal.begin(), normal.end(), 0.0);
+    for (std::size_t i = 0; i < m; ++i)
+      for (int a = 0; a < kParams; ++a) {
+        gradient[a] -= jac[i * kParams + a] * r[i];
+        for (int b = 0; b < kParams; ++b)
+          normal[a * kParams + b] += jac[i * kParams + a] * jac[i * kParams + b];
+      }
+    bool improved = false;
+    double largest = 0.0;
+    for (int attempt = 0; attempt < 30 && !improved; ++attempt) {
+      std::vector<double> damped = normal, delta = gradient;
+      for (int a = 0; a < kParams; ++a) damped[a * kParams + a] *= 1.0 + lambda;
+      if (!solve(damped, delta, kParams)) break;
+      std::array<double, kParams> q = p;
+      for (int a = 0; a < kParams; ++a) q[a] += delta[a];
+      std::vector<double> trial;
+      residuals(q, trial);
+      const double trial_sum = squares(trial);
+      if (trial_sum <= sum) {
+        largest = 0.0;
+        for (int a = 0; a < kParams; ++a) largest = std::max(largest, std::fabs(delta[a] / step[a]));
+        p = q;
+        r = trial;
+        sum = trial_sum;
+        lambda = std::max(lambda * 0.1, 1.0e-12);
+        improved = true;
+      } else {
+        lambda *= 10.0;
+      }
+    }
+    if (!improved || largest < 1.0e-3) break;
+  }
+  CalibrantPointFit fit;
+  fit.setup = setup_of(p);
+  fit.rms = m > 0 ? std::sqrt(sum / static_cast<double>(m)) : 0.0;
+  for (int a = 0; a < kParams; ++a) {
+    std::vector<double> column(kParams, 0.0);
+    column[a] = 1.0;
+    if (solve(normal, column, kParams)) fit.unit_errors[a] = std::sqrt(std::fabs(column[a]));
+  }
+  fit.unit_errors[2] *= 1.0e-3;
+  return fit;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,37 @@ CalibrantSetup calibrant_example_detector();
 // 2048 x 2048 pixels of 100 microns at 200 mm, 0.5 Angstrom, the beam at
 // (1030.42, 1017.66), tilted 4.5 degrees towards -60 degrees.
 CalibrantSetup calibrant_large_detector();
+
+// A beam stop's shadow laid over IMAGE: every pixel whose centre lies
+// within RADIUS pixels of the beam centre, or within HALF_WIDTH pixels of
+// the arm (the half-line from the beam centre towards ARM_AZIMUTH degrees,
+// from +X towards +Y), takes the value SHADOW.  With MASK not null the
+// same pixels are set in it (1 for masked).
+void calibrant_beam_stop(const CalibrantSetup& s, double radius, double arm_azimuth,
+                         double half_width, float shadow, std::vector<float>& image,
+                         std::vector<std::uint8_t>* mask = nullptr);
+
+// Counting noise: each pixel's value, times COUNTS_PER_UNIT, taken as the
+// mean of a Poisson count, replaced by a count drawn for it (divided again
+// by COUNTS_PER_UNIT).  The same SEED gives the same image on every
+// machine: the draws come from the standard's fully specified mt19937_64
+// engine through this function's own conversions.
+void calibrant_counting_noise(double counts_per_unit, unsigned seed, std::vector<float>& image);
+
+// An independent refinement of the geometry, for judging what an image
+// holds: the beam centre, distance, tilt rotation and tilt angle of START
+// (its wavelength and pixel size fixed) refined by damped Gauss-Newton
+// steps so that each point POINTS[i] (pixels) lies on the ring of 2-theta
+// TWO_THETAS[i] (radians) of the 2-theta function above.  The residual of
+// a point is its 2-theta error turned into pixels across the ring.
+struct CalibrantPointFit {
+  CalibrantSetup setup;     // the refined geometry
+  double rms = 0.0;         // pixels
+  // Standard errors of x_beam, y_beam (pixels), distance (metres), tilt
+  // rotation and tilt angle (degrees) for points scattered by 1 pixel
+  // across their rings: scale by the points' own scatter.
+  std::array<double, 5> unit_errors = {};
+};
+CalibrantPointFit calibrant_fit_points(const CalibrantSetup& start,
+                                       const std::vector<std::array<double, 2>>& points,
+                                       const std::vector<double>& two_thetas);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -98,6 +99,42 @@ const Scene& scene(const std::string& name) {
     s = calibrant_large_detector();
     r.d = spacings("LANTHANUM HEXABORIDE");
     r.fwhm = 0.8;
+  } else if (name == "LaB6 far") {
+    // Long distance, short wavelength: three whole rings and one partial,
+    // about a pixel wide, behind a beam stop on an arm.
+    s.distance = 0.4;
+    s.wavelength = 0.3e-10;
+    s.x_beam = 510.63;
+    s.y_beam = 514.27;
+    s.tilt_angle = 2.0;
+    s.tilt_rotation = 30.0;
+    r.d = spacings("LANTHANUM HEXABORIDE");
+    r.fwhm = 0.0143;
+  } else if (name == "CeO2 corner") {
+    // The beam 300 pixels from a corner: every ring but the first two
+    // partial, and the first two so broad that each one's flank reaches
+    // into the other's band.
+    s.distance = 0.15;
+    s.wavelength = 0.5e-10;
+    s.x_beam = 300.41;
+    s.y_beam = 299.63;
+    s.tilt_angle = 4.0;
+    s.tilt_rotation = 40.0;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.8;
+  } else if (name == "Si noisy") {
+    // Broad rings under strong counting noise; the image holds only the
+    // first five of the table's rings.
+    s.nx = s.ny = 2048;
+    s.distance = 0.2;
+    s.wavelength = 0.6e-10;
+    s.x_beam = 1030.37;
+    s.y_beam = 1020.71;
+    s.tilt_angle = 3.0;
+    s.tilt_rotation = -110.0;
+    r.d = spacings("SILICON");
+    r.d.resize(5);
+    r.fwhm = 0.11;
   } else {  // sharp silicon rings on an untilted detector
     s.distance = 0.15;
     s.wavelength = 0.7e-10;
@@ -106,7 +143,13 @@ const Scene& scene(const std::string& name) {
     r.d = spacings("SILICON");
     r.fwhm = 0.05;
   }
-  return made.emplace(name, Scene(s, r)).first->second;
+  Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
+  if (name == "LaB6 far") {
+    calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
+  } else if (name == "Si noisy") {
+    calibrant_counting_noise(0.1, 7, made_scene.data);
+  }
+  return made_scene;
 }
 
 class KytCalibrantAccuracy : public CalibrantSession {
@@ -114,19 +157,65 @@ class KytCalibrantAccuracy : public CalibrantSession {
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
   // (up to the form's O.K.), then the six clicks; the form shows the
   // distance 4 % long and the true wavelength.
-  void calibrate(const Scene& sc, const Lines& answers) {
+  void calibrate(const Scene& sc, const Lines& answers, double form_distance = 1.04) {
     Lines macro = answers;
     const Lines clicks = sc.clicks();
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     play(macro);
     float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
-    distance = static_cast<float>(sc.setup.distance * 1.04);
+    distance = static_cast<float>(sc.setup.distance * form_distance);
     float wavelength = static_cast<float>(sc.setup.wavelength);
     float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
     KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
                   sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);
+  }
+  // The same through the keyboard interface: FIT, its SILICON CALIBRATION
+  // command with the same answers and clicks, then EXIT, which stores the
+  // geometry; the form's distance comes from the stored key.
+  void calibrate_by_keyboard(const Scene& sc, const Lines& answers, double form_distance) {
+    const CalibrantSetup& t = sc.setup;
+    KytComArrays& a = KYT_COM_ARRAYS;
+    a = KytComArrays{};
+    a.XMAXDAT = t.nx;
+    a.YMAXDAT = t.ny;
+    ProgramFlags flags;
+    flags.GRAPHICS = true;
+    KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, flags.MASK_EXISTS, status);
+    ASSERT_EQ(status, ST_GOOD());
+    std::copy(sc.data.begin(), sc.data.end(), a.DATA);
+    std::copy(sc.mask.begin(), sc.mask.end(), a.MASK);
+    std::copy(sc.axis_x.begin(), sc.axis_x.end(), a.XAXIS);
+    std::copy(sc.axis_y.begin(), sc.axis_y.end(), a.YAXIS);
+    a.current = DataExtent{t.nx, t.ny, 1, 1, t.nx, t.ny};
+    DataExtent memory_extent;
+    DataDescriptor data(a.current), memory(memory_extent);
+    data.DEFINED = true;
+    data.TITLE = "rings";
+    data.X_PIXEL_SIZE = data.Y_PIXEL_SIZE = static_cast<float>(t.pixel);
+    ResultVectors vectors;
+    KytSession session{flags, data, memory, vectors};
+    KYT_FIT_STATE = KytFitState{};
+    KYT_KEYSTATE = KytKeyboardState{};
+    int retstat = 0;
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", static_cast<float>(t.distance * form_distance), retstat,
+                     status);
+    IO_SET_RKEYVALUE("WAVELENGTH", static_cast<float>(t.wavelength), retstat, status);
+    Lines macro = {"SILICON CALIBRATION"};
+    macro.insert(macro.end(), answers.begin(), answers.end());
+    const Lines clicks = sc.clicks();
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    macro.push_back("EXIT");
+    play(macro);
+    std::string command = "FIT";
+    int precondition = 0;
+    bool go_on = true;
+    KYT_KEYSUB(false, command, precondition, go_on, session, status);
+    int s = ST_GOOD();
+    KYT_FREEARRAYS(true, false, flags.MASK_EXISTS, false, 0, s);
+    a = KytComArrays{};
+    distance = real_key("SAMPLE_DISTANCE");
   }
   float distance = 0.0f;  // as the refinement returned it
 };
@@ -137,6 +226,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     const char* item;
     bool extra;
     bool tilted;
+    bool keyboard = false;        // through the keyboard interface's FIT menu
+    double form_distance = 1.04;  // the form's distance over the true one
   };
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
@@ -148,16 +239,32 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"LaB6", "LANTHANUM HEXABORIDE", true, true},
       {"Si", "SILICON", false, false},
       {"Si", "SILICON", true, false},
+      // Few sharp rings at a long distance behind a beam stop; through the
+      // keyboard interface too.
+      {"LaB6 far", "LANTHANUM HEXABORIDE", false, true, false, 1.05},
+      {"LaB6 far", "LANTHANUM HEXABORIDE", true, true, true, 0.97},
+      // Partial rings about a beam near a corner.
+      {"CeO2 corner", "CERIUM DIOXIDE", false, true, true, 1.03},
+      {"CeO2 corner", "CERIUM DIOXIDE", true, true, false, 0.95},
+      // Broad rings under counting noise, the table's last ten absent.
+      {"Si noisy", "SILICON", false, true, false, 0.96},
+      {"Si noisy", "SILICON", true, true, true, 1.04},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : ""));
+    SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
+                 (c.keyboard ? " keyboard" : ""));
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
     const Scene& sc = scene(c.scene);
     const CalibrantSetup& t = sc.setup;
-    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", c.extra ? "YES" : "NO",
-                   "O.K."});
+    const Lines answers = {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
+                           c.extra ? "YES" : "NO", "O.K."};
+    if (c.keyboard) {
+      calibrate_by_keyboard(sc, answers, c.form_distance);
+    } else {
+      calibrate(sc, answers, c.form_distance);
+    }
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
     EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
@@ -176,10 +283,74 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     }
     // Broad cerium dioxide rings 4 and 5 lie too close together to be
     // measured apart.
-    if (std::string(c.item) == "CERIUM DIOXIDE") {
+    if (std::string(c.item) == "CERIUM DIOXIDE" && std::string(c.scene) != "CeO2 corner") {
       EXPECT_GE(count("left out of this cycle: 4 5"), 1) << console.output();
     }
+    // Rings 7 to 15 of lanthanum hexaboride lie beyond the image at 400 mm:
+    // named once as such, never as too close to a neighbour.
+    if (std::string(c.scene) == "LaB6 far") {
+      EXPECT_EQ(count("INFO: Rings that do not reach the image: 7 8 9 10 11 12 13 14 15\n"),
+                1)
+          << console.output();
+      EXPECT_EQ(count("INFO: Rings too close"), 0);
+    }
     EXPECT_EQ(count("WARNING: The residual of the last cycle"), 0);
+    // The noisy image holds five rings: noise where the others would lie
+    // gives no coordinates.
+    if (std::string(c.scene) == "Si noisy") {
+      for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
+    }
+  }
+}
+
+// What the images of the harder cases hold, judged by the generator's own
+// refinement (no code of the calibration): fitted to points on the true
+// rings at the sections' azimuths where the image shows them, from a start
+// 2 pixels, 1 % and half a degree off, it finds the geometry again, and
+// points scattered by 0.02 pixel across their rings (about what the
+// search measures on these images) would leave it well inside the aims.
+TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
+  for (const char* name : {"LaB6 far", "CeO2 corner", "Si noisy"}) {
+    SCOPED_TRACE(name);
+    const Scene& sc = scene(name);
+    const CalibrantSetup& t = sc.setup;
+    std::vector<std::array<double, 2>> points;
+    std::vector<double> angles;
+    for (double d : sc.rings.d) {
+      if (!(t.wavelength < 2.0 * d)) continue;
+      const double two_theta = calibrant_ring_angle(t, d);
+      for (int s = 0; s < 90; ++s) {
+        const auto p = calibrant_ring_point(t, two_theta, (s + 0.5) * 4.0 * kDeg);
+        const bool on = p[0] > 0.0 && p[0] < t.nx && p[1] > 0.0 && p[1] < t.ny;
+        if (!on || sc.data[static_cast<std::size_t>(p[1]) * t.nx +
+                           static_cast<std::size_t>(p[0])] < 5.0f)
+          continue;  // off the image, or in the beam stop's shadow
+        points.push_back(p);
+        angles.push_back(two_theta);
+      }
+    }
+    CalibrantSetup start = t;
+    start.x_beam += 2.0;
+    start.y_beam -= 1.5;
+    start.distance *= 1.01;
+    start.tilt_rotation += 10.0;
+    start.tilt_angle += 0.5;
+    const CalibrantPointFit fit = calibrant_fit_points(start, points, angles);
+    EXPECT_NEAR(fit.setup.x_beam, t.x_beam, 1.0e-6);
+    EXPECT_NEAR(fit.setup.y_beam, t.y_beam, 1.0e-6);
+    EXPECT_NEAR(fit.setup.distance / t.distance, 1.0, 1.0e-9);
+    EXPECT_NEAR(fit.setup.tilt_rotation, t.tilt_rotation, 1.0e-5);
+    EXPECT_NEAR(fit.setup.tilt_angle, t.tilt_angle, 1.0e-6);
+    const double scatter = 0.02;
+    EXPECT_LT(fit.unit_errors[0] * scatter, 0.01);
+    EXPECT_LT(fit.unit_errors[1] * scatter, 0.01);
+    EXPECT_LT(fit.unit_errors[2] * scatter / t.distance, 0.0001);
+    EXPECT_LT(fit.unit_errors[3] * scatter, 0.25);
+    EXPECT_LT(fit.unit_errors[4] * scatter, 0.005);
+    std::printf("%s: %zu points; standard errors per pixel of scatter: centre %.4f %.4f px, "
+                "distance %.5f %%, rotation %.3f deg, tilt %.4f deg\n",
+                name, points.size(), fit.unit_errors[0], fit.unit_errors[1],
+                fit.unit_errors[2] / t.distance * 100.0, fit.unit_errors[3], fit.unit_errors[4]);
   }
 }
 
@@ -227,8 +398,9 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarnin
 // searches the circles of its prediction: ring k about the beam centre at
 // D tan(2-theta_k) (ring 1 of cycle 1 at the mean radius of the clicked
 // ring), an eighth of the larger clicked radius either side in cycle 1 and
-// half that in the cycles after it.  The reference below takes those steps
-// with the circular search and the same fits, as many times as the
+// half that in the cycles after it, each ring's peak placed by the profile
+// fit.  The reference below takes
+// those steps with the same search and fits, as many times as the
 // refinement fitted: every fit must see the same coordinates, so the sums
 // of squares, the last cycle's coordinates and the geometry handed back are
 // the reference's to the last bit.
@@ -249,7 +421,7 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
   int number = 0;
   kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d);
   const float pixel = static_cast<float>(sc.setup.pixel);
-  const float form_distance = static_cast<float>(sc.setup.distance * 1.04);
+  const float long_distance = static_cast<float>(sc.setup.distance * 1.04);
   const float form_wavelength = static_cast<float>(sc.setup.wavelength);
   // The lines of the fits written since the console was last cleared.
   auto fit_lines = [this] {
@@ -264,6 +436,10 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
   static KytComRings refined;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A distance held 4 % long leaves no wavelength that puts every ring
+    // in its place: the fixed distance is the true one.
+    const float form_distance =
+        c.refine_distance ? long_distance : static_cast<float>(sc.setup.distance);
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
@@ -296,8 +472,8 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    ASSERT_EQ(count("WARNING: The residual of the last cycle"), 0);
-    ASSERT_EQ(count("left out of this cycle"), 0);
+    ASSERT_EQ(count("WARNING: The residual of the last cycle"), 0) << console.output();
+    ASSERT_EQ(count("INFO: Rings too close"), 0);
     const Lines fits = fit_lines();
     refined = DRAV_KYT_COMRINGS;
 
@@ -321,11 +497,16 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
     float radii[kKytMaxRings] = {(r1 + r2) * 0.5f};
     const float first_radius = radii[0];
     auto search = [&](int n, float half_width) {
-      KYT_FINDRINGS(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
-                    sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, kKytMaxRings, n, radii,
-                    half_width, 90, false, kKytMaxRingCoordinates, store.N, &store.X[0][0],
-                    &store.Y[0][0], &store.W[0][0], &store.A[0][0], status);
+      float tans[kKytMaxRings], halves[kKytMaxRings];
+      std::fill(tans, tans + kKytMaxRings, 0.1f);  // no matter at tilt 0
+      std::fill(halves, halves + kKytMaxRings, half_width);
+      kyt_fit_predicted_rings(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                              sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, 0.0f, 0.0f,
+                              n, radii, tans, halves, 90, false, kKytMaxRingCoordinates,
+                              store.N, &store.X[0][0], &store.Y[0][0], &store.W[0][0],
+                              &store.A[0][0], status);
     };
+
     search(1, h);
     KYT_LSQELLIPSE(kKytMaxRingCoordinates, store.N[0], store.X[0], store.Y[0], xc, yc, r1, r2,
                    angle, error, status);
