@@ -194,7 +194,7 @@ constexpr double kSettledCentre = 0.001;
 constexpr double kSettledDistance = 1.0e-6;
 constexpr int kMaxFinalRepeats = 10;
 // A last cycle whose residual is more than this many times that of the
-// best earlier cycle is not kept.
+// best earlier cycle on the same rings is not kept.
 constexpr float kWorseFactor = 4.0f;
 // A ring is measured only when its capped band reaches this many of its
 // own full widths at half maximum either side of it: closer, the
@@ -291,7 +291,8 @@ struct Refinement {
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
-  float ring_d[kKytMaxRings] = {};         // d-spacings of the store's rings
+  int ring_number[kKytMaxRings] = {};      // calibrant numbers (0-based) of the store's rings
+  float ring_d[kKytMaxRings] = {};         // their d-spacings
   float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
   float ring_half[kKytMaxRings] = {};      // their search half-widths
   int rings = 0;                           // rings of the last cycle
@@ -415,6 +416,7 @@ struct Refinement {
         too_close.push_back(k);
         continue;
       }
+      ring_number[n] = k;
       ring_d[n] = d[k];
       ring_tan[n] = static_cast<float>(t);
       ring_half[n] = static_cast<float>(std::min(std::max<double>(half_width, width), cap));
@@ -470,6 +472,173 @@ struct Refinement {
     wavelength = caller_wavelength;
     x_beam = caller_x_beam;
     y_beam = caller_y_beam;
+  }
+
+  // One ring of a cycle's fit: its calibrant number, its coordinates and
+  // their RMS residual (metres) about the refined geometry, and whether it
+  // took part in the fit.
+  struct RingFit {
+    int ring;
+    int coordinates;
+    double rms;
+    bool fitted;
+  };
+  // One cycle: its number, the geometry it ended with and its rings.
+  struct CycleRun {
+    int cycle;
+    Result result;
+    std::vector<RingFit> rings;
+    KytCalibrantCycle summary;
+  };
+  std::vector<CycleRun> runs = {};
+
+  // Rings 1..N of the store about the current geometry; a ring left out
+  // (LEFT_OUT) has its COUNT coordinates still in the store.
+  std::vector<RingFit> ring_fits(int n, const bool* left_out, const int* count) const {
+    const KytComRings& store = DRAV_KYT_COMRINGS;
+    std::vector<RingFit> fits;
+    for (int j = 0; j < n; ++j) {
+      const int m = std::clamp(left_out[j] ? count[j] : store.N[j], 0, kKytMaxRingCoordinates);
+      const double t = std::tan(two_theta_of(wavelength, ring_d[j]));
+      double squares = 0.0;
+      int finite = 0;
+      for (int i = 0; i < m; ++i) {
+        const double r = kyt_ring_residual(store.X[j][i], store.Y[j][i], x_beam, y_beam,
+                                           distance, tilt_rotation, tilt_angle, t);
+        if (!std::isfinite(r)) continue;
+        squares += r * r;
+        ++finite;
+      }
+      fits.push_back({ring_number[j], m, finite > 0 ? std::sqrt(squares / finite) : 0.0,
+                      !left_out[j]});
+    }
+    return fits;
+  }
+  double mean_pixel() const { return 0.5 * (static_cast<double>(x_pixel_size) + y_pixel_size); }
+
+  // The ring (index into FITS) that spoils the fit: of the rings that took
+  // part with coordinates (three or more), the one of largest RMS residual
+  // when that exceeds kKytSpoilingFactor times the median of the others'
+  // and kKytSpoilingFloor pixels; -1 when there is none.  MEDIAN gets the
+  // others' median.
+  int spoiling_ring(const std::vector<RingFit>& fits, double& median) const {
+    std::vector<std::size_t> taking_part;
+    for (std::size_t j = 0; j < fits.size(); ++j)
+      if (fits[j].fitted && fits[j].coordinates > 0) taking_part.push_back(j);
+    if (taking_part.size() < 3) return -1;
+    std::size_t worst = taking_part.front();
+    for (std::size_t j : taking_part)
+      if (fits[j].rms > fits[worst].rms) worst = j;
+    std::vector<double> others;
+    for (std::size_t j : taking_part)
+      if (j != worst) others.push_back(fits[j].rms);
+    std::sort(others.begin(), others.end());
+    const std::size_t mid = others.size() / 2;
+    median = others.size() % 2 == 1 ? others[mid] : 0.5 * (others[mid - 1] + others[mid]);
+    const double rms = fits[worst].rms;
+    if (rms > kKytSpoilingFactor * median && rms > kKytSpoilingFloor * mean_pixel())
+      return static_cast<int>(worst);
+    return -1;
+  }
+
+  void write_ring_fits(int cycle, const std::vector<RingFit>& fits, int& status) const {
+    for (const RingFit& f : fits)
+      IO_WRITE("INFO: Cycle " + fio_field_i(cycle, 2) + ", ring " + fio_field_i(f.ring + 1, 2) +
+                   ": coordinates = " +
+                   fio_field_i(f.coordinates, 3) + ", RMS residual (pixels) = " +
+                   fio_field_g(f.rms / mean_pixel(), 12, 4) + (f.fitted ? "" : " (left out)"),
+               status);
+  }
+
+  // Measures and fits rings 1..N as cycle CYCLE, leaving out of a refit
+  // each ring that spoils the fit (see spoiling_ring); the cycle is added
+  // to RUNS.
+  void fit_cycle(int n, int cycle, int& status) {
+    KytComRings& store = DRAV_KYT_COMRINGS;
+    find_rings(n, false, tilt_rotation, tilt_angle, status);
+    mark_rings(n, status);
+    bool left_out[kKytMaxRings] = {};
+    int count[kKytMaxRings] = {};
+    float rms = fit(n, status);
+    std::vector<RingFit> fits = ring_fits(n, left_out, count);
+    double median = 0.0;
+    for (int j = spoiling_ring(fits, median); j >= 0 && status == kStatusGood;
+         j = spoiling_ring(fits, median)) {
+      const RingFit& spoiler = fits[static_cast<std::size_t>(j)];
+      IO_WRITE("INFO: Ring " + std::to_string(spoiler.ring + 1) +
+                   " left out of the next fit of this cycle: its RMS residual (" +
+                   io_trim(fio_field_g(spoiler.rms / mean_pixel(), 12, 4)) +
+                   " pixels) is more than 4 times the others' median (" +
+                   io_trim(fio_field_g(median / mean_pixel(), 12, 4)) + " pixels)",
+               status);
+      left_out[j] = true;
+      count[j] = store.N[j];
+      store.N[j] = 0;
+      rms = fit(n, status);
+      fits = ring_fits(n, left_out, count);
+    }
+    // The store keeps every ring's coordinates.
+    for (int j = 0; j < n; ++j)
+      if (left_out[j]) store.N[j] = count[j];
+    if (status != kStatusGood) return;
+    CycleRun run{cycle, current(rms), fits, {}};
+    for (const RingFit& f : fits)
+      if (f.fitted && f.coordinates > 0) run.summary.rings.push_back(f.ring);
+    run.summary.rms = rms;
+    run.summary.determined =
+        rms >= 0.0f && static_cast<int>(run.summary.rings.size()) >=
+                           kyt_calibrant_needed_rings(control.refine_tilt,
+                                                      control.refine_distance,
+                                                      control.refine_wavelength);
+    if (control.full_info) write_ring_fits(cycle, fits, status);
+    runs.push_back(std::move(run));
+  }
+
+  // Puts back the geometry of the cycle kept among RUNS, with a warning
+  // when that is not the last or its fit was not determined; returns it.
+  const CycleRun& keep_cycle(int& status) {
+    std::vector<KytCalibrantCycle> summaries;
+    for (const CycleRun& r : runs) summaries.push_back(r.summary);
+    const auto kept = static_cast<std::size_t>(kyt_calibrant_kept_cycle(summaries));
+    const CycleRun& chosen = runs[kept];
+    const CycleRun& last = runs.back();
+    const std::string kept_number = std::to_string(chosen.cycle);
+    if (&chosen != &last && last.summary.determined) {
+      IO_WRITE("WARNING: The residual of the last cycle (" +
+                   fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
+                   " pixels) is more than 4 times that of cycle " + kept_number + " (" +
+                   fio_field_g(chosen.summary.rms / x_pixel_size, 12, 4) +
+                   " pixels): the geometry of cycle " + kept_number + " is kept",
+               status);
+    } else if (&chosen != &last) {
+      IO_WRITE("WARNING: The fit of the last cycle is not determined by its rings: the "
+               "geometry of cycle " + kept_number + " is kept",
+               status);
+    } else if (!chosen.summary.determined) {
+      IO_WRITE("WARNING: The geometry rests on " + std::to_string(chosen.summary.rings.size()) +
+                   " ring(s), too few to determine the refined values",
+               status);
+    } else {
+      // Kept all the same, but a cycle on fewer rings fitted far better:
+      // a ring of the last cycle may not be the calibrant's.
+      const CycleRun* better = nullptr;
+      for (const CycleRun& r : runs)
+        if (r.summary.determined && r.summary.rms > 0.0f &&
+            r.summary.rings.size() < last.summary.rings.size() &&
+            last.summary.rms > kWorseFactor * r.summary.rms &&
+            (better == nullptr || r.summary.rms < better->summary.rms))
+          better = &r;
+      if (better != nullptr)
+        IO_WRITE("WARNING: The residual of the last cycle (" +
+                     fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
+                     " pixels) is more than 4 times that of cycle " +
+                     std::to_string(better->cycle) + " (" +
+                     fio_field_g(better->summary.rms / x_pixel_size, 12, 4) +
+                     " pixels) on fewer rings: check the rings of the last cycle",
+                 status);
+    }
+    restore(chosen.result);
+    return chosen;
   }
 
   float fit(int n, int& status) {
@@ -653,20 +822,22 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
     x_beam = caller_x_beam;
     y_beam = caller_y_beam;
   }
-  find_rings(n, false, tilt_rotation, tilt_angle, status);
-  mark_rings(n, status);
-  Result last = current(fit(n, status));
+  int cycle = 1;
+  fit_cycle(n, cycle, status);
   if (status != kStatusGood) return;
-  if (full || usable <= 4) results(false, status);
+  Result last = runs.back().result;
+  if (cycles.size() == 1) keep_cycle(status);
+  if (full || usable <= 4) {
+    results(false, status);
+    if (!full) write_ring_fits(runs.back().cycle, runs.back().rings, status);
+  }
   picture.draw(status);
   mark_rings(n, status);
   half_width *= 0.5f;
 
   // The further cycles, each on rings predicted from the refined geometry;
-  // the final one repeated until the geometry settles.  A last cycle that
-  // fits far worse than the best before it is not kept.
-  Result best = last;
-  int best_cycle = 1, cycle = 1;
+  // the final one repeated until the geometry settles.  Then the cycle to
+  // keep is chosen (keep_cycle).
   for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
     const bool final_cycle = c + 1 == cycles.size();
     for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
@@ -674,33 +845,20 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
       if (n < 1) return;
       for (int k = 0; k < n; ++k) draw_ring(k, false, status);
       GS_UPDATE(status);
-      find_rings(n, false, tilt_rotation, tilt_angle, status);
-      mark_rings(n, status);
-      if (last.rms > 0.0f && (best.rms <= 0.0f || last.rms < best.rms)) {
-        best = last;
-        best_cycle = cycle;
-      }
       const Result before = last;
-      last = current(fit(n, status));
-      ++cycle;
+      fit_cycle(n, ++cycle, status);
       if (status != kStatusGood) return;
+      last = runs.back().result;
       if (std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
           std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
           std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
         break;
     }
     if (final_cycle) {
-      if (last.rms > kWorseFactor * best.rms && best.rms > 0.0f) {
-        IO_WRITE("WARNING: The residual of the last cycle (" +
-                     fio_field_g(last.rms / x_pixel_size, 12, 4) +
-                     " pixels) is more than 4 times that of cycle " + std::to_string(best_cycle) +
-                     " (" + fio_field_g(best.rms / x_pixel_size, 12, 4) +
-                     " pixels): the geometry of cycle " + std::to_string(best_cycle) +
-                     " is kept",
-                 status);
-        restore(best);
-      }
+      const CycleRun& kept = keep_cycle(status);
       results(true, status);
+      // With full information the last cycle's rings were written with it.
+      if (!full || &kept != &runs.back()) write_ring_fits(kept.cycle, kept.rings, status);
       picture.draw(status);
       mark_rings(n, status);
     }
@@ -774,6 +932,39 @@ float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, floa
 float kyt_calibrant_start_wavelength(float d_spacing, float radius, float distance) {
   return static_cast<float>(2.0 * d_spacing *
                             std::sin(0.5 * std::atan2(static_cast<double>(radius), distance)));
+}
+
+int kyt_calibrant_needed_rings(bool refine_tilt, bool refine_distance, bool refine_wavelength) {
+  return refine_tilt || (refine_distance && refine_wavelength) ? 2 : 1;
+}
+
+int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles) {
+  if (cycles.empty()) return -1;
+  const int last = static_cast<int>(cycles.size()) - 1;
+  const KytCalibrantCycle& final_cycle = cycles.back();
+  if (!final_cycle.determined) {
+    int kept = last;
+    std::size_t most = 0;
+    for (int c = 0; c < last; ++c) {
+      const KytCalibrantCycle& cycle = cycles[static_cast<std::size_t>(c)];
+      if (cycle.determined && cycle.rings.size() >= most) {
+        most = cycle.rings.size();
+        kept = c;
+      }
+    }
+    return kept;
+  }
+  // Residuals are compared only between fits of the same rings.
+  int best = -1;
+  for (int c = 0; c < last; ++c) {
+    const KytCalibrantCycle& cycle = cycles[static_cast<std::size_t>(c)];
+    if (!cycle.determined || !(cycle.rms > 0.0f) || cycle.rings != final_cycle.rings) continue;
+    if (best < 0 || cycle.rms < cycles[static_cast<std::size_t>(best)].rms) best = c;
+  }
+  if (best >= 0 &&
+      final_cycle.rms > kWorseFactor * cycles[static_cast<std::size_t>(best)].rms)
+    return best;
+  return last;
 }
 
 bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing) {

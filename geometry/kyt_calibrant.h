@@ -24,9 +24,21 @@
 // ring, and a ring whose neighbour lies too close for its own width (as
 // measured on the first ring) is left out of the cycle with one INFO line
 // naming it.  The final cycle is repeated until the centre and distance
-// settle (at most ten more times); when its residual ends more than four
-// times that of the best earlier cycle, a warning names both and the best
-// cycle's geometry is the one reported, returned and stored.
+// settle (at most ten more times).
+//
+// After each cycle's fit every ring's RMS residual about the refined
+// geometry is worked out; a ring far beyond the others (more than
+// kKytSpoilingFactor times the median of the others' and more than
+// kKytSpoilingFloor pixels) is left out of a second fit of that cycle, with
+// one INFO line naming it, and so on while one remains and three or more
+// rings take part.  The rings' coordinates and RMS residuals are written
+// with the cycle's information and with the final results.  The geometry
+// kept is that of the last cycle (kyt_calibrant_kept_cycle): a cycle whose
+// fit its rings cannot determine is never kept while another is, and an
+// earlier cycle on the same rings whose residual was more than four times
+// smaller replaces it, with a warning naming both; a last cycle more than
+// four times worse than an earlier one on fewer rings is kept, with a
+// warning naming both.
 //
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never
@@ -87,6 +99,34 @@ inline constexpr float kKytNeighbourShare = 0.45f;
 // neighbours; without a neighbour the cap is 3.0e38.
 float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, float wavelength,
                              float radius);
+
+// A ring whose RMS residual exceeds this many times the median of the
+// other rings' in a cycle's fit, and kKytSpoilingFloor pixels, is left out
+// of that cycle's next fit.
+inline constexpr double kKytSpoilingFactor = 4.0;
+inline constexpr double kKytSpoilingFloor = 0.25;
+
+// The rings a fit needs to be determined: two when the tilt is refined
+// (one ellipse does not tell the tilt of the cone's plane from the beam
+// centre's offset) or the distance and the wavelength both are (one ring
+// gives only their ratio); one otherwise.
+int kyt_calibrant_needed_rings(bool refine_tilt, bool refine_distance, bool refine_wavelength);
+
+// One refinement cycle as the choice between cycles sees it.
+struct KytCalibrantCycle {
+  std::vector<int> rings;  // the calibrant rings whose coordinates took part
+  bool determined = false;  // enough rings, and more coordinates than values
+  float rms = 0.0f;        // RMS residual of its fit (metres)
+};
+
+// The cycle (index into CYCLES, the last one last) whose geometry is kept:
+// the last when it is determined, unless an earlier determined cycle on the
+// same rings has a positive residual more than four times smaller (then
+// the one of smallest residual among those); when the last is not
+// determined, the latest determined cycle of the most rings; the last when
+// none is determined.  A cycle on fewer rings is never preferred to a
+// determined one on more.  -1 for no cycle.
+int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles);
 
 // Whether a ring of d-spacing D_SPACING can be predicted at WAVELENGTH
 // (metres): 2-theta = 2 asin(wavelength / 2d) exists and lies below 90

@@ -24,7 +24,10 @@ struct CalibrantTable {
   float d[kKytMaxCalibrantRings];  // metres
 };
 
-// Values as published for the standard reference powders, in metres.
+// Values as published for the standard reference powders, in metres.  The
+// lanthanum hexaboride rings are a / sqrt(h^2 + k^2 + l^2) of its primitive
+// cubic cell, a = 4.15695 Angstroms: every sum from 1 to 17 that three
+// squares make (all but 7 and 15).
 constexpr CalibrantTable kTables[] = {
     {"ALUMINA (Al2O3)",
      15,
@@ -40,7 +43,7 @@ constexpr CalibrantTable kTables[] = {
      15,
      {4.15695e-10f, 2.939408e-10f, 2.400016e-10f, 2.078475e-10f, 1.859045e-10f,
       1.697068e-10f, 1.469704e-10f, 1.38565e-10f, 1.314543e-10f, 1.253368e-10f,
-      1.200008e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f, 0.9798025e-10f}},
+      1.200008e-10f, 1.15293e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f}},
     {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}},
     {"SILICON",
      15,

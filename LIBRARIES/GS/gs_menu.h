@@ -63,10 +63,10 @@ void GS_FMENU(int max_title, int num_title, std::span<const std::string> title, 
 // Waits for a choice on the menu drawn last (MENU the list drawn).  MODE 0
 // (or negative) a button, exposures ignored; 2 a button or a click beside
 // them (0); 10 polls (-1 when nothing waits); any other a button, an
-// exposure gives 2.  COMMAND: the chosen item without trailing blanks,
-// empty when nothing was chosen.  X, Y: the last click in world
-// coordinates.  While a macro plays the item is read from it at the prompt
-// "MENU CHOICE (GRAPHICAL INPUT)" by unique abbreviation; the end of the
+// exposure gives 2.  COMMAND: the chosen item as MENU holds it, without
+// trailing blanks, empty when nothing chosen.  X, Y: the last click (world
+// coordinates).  While a macro plays the item is read from it at "MENU
+// CHOICE (GRAPHICAL INPUT)" by unique abbreviation in any case; the end of the
 // macro gives -1 once with "INFO: Control returned to graphics window".
 // 140001 MAX_MENU below 1; 140005 NUM_MENU below 0 or above MAX_MENU.
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,

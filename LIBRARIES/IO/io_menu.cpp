@@ -55,12 +55,16 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   // Entries are compared as the entered text is, so that an entry with
   // runs of blanks ("-  1") can be typed and played back; blanks before an
   // entry (a right-justified number on a form button) are not typed.
+  // The entry chosen is handed back as the list holds it, so that a caller
+  // comparing it with its own item text finds it whatever case it was
+  // typed or played back in ("ALUMINA (Al2O3)").
   for (int i = 0; i < num_commands; ++i) {
-    const std::string entry = IO_UPPER(io_trim(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength)));
+    const std::string given = io_trim(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength));
+    const std::string entry = IO_UPPER(given);
     const int first = IO_START(entry);
     const std::string bare = first > 0 ? entry.substr(static_cast<std::size_t>(first - 1)) : entry;
     if (bare == entered || IO_UPPER(normalise(bare, status)) == entered) {
-      command = entry;
+      command = given;
       result = 0;
       return;
     }
@@ -69,14 +73,14 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   result = 0;
   bool found = false;
   for (int i = 0; i < num_commands; ++i) {
-    const std::string entry = IO_UPPER(io_cut(commands[static_cast<std::size_t>(i)], kEntryLength));
-    const std::string compared = IO_UPPER(normalise(entry, status));
+    const std::string given = io_cut(commands[static_cast<std::size_t>(i)], kEntryLength);
+    const std::string compared = IO_UPPER(normalise(given, status));
     if (length > compared.size() || compared.compare(0, length, entered) != 0) continue;
     if (found) {
       result = -2;
     } else {
       found = true;
-      command = io_trim(entry);
+      command = io_trim(given);
     }
   }
   if (!found) result = -1;

@@ -21,22 +21,22 @@
 #include <string_view>
 #include <vector>
 
-// Matches TEXT against the first NUM_COMMANDS entries of COMMANDS (which
-// holds MAX_COMMANDS).  TEXT is cut into at most 10 tokens of at most 32
-// characters, joined by single blanks; an entry matches when the text, in
-// upper case, equals it or begins it (entries compared in upper case on
-// their first 80 characters).  RESULT 0 one command chosen (an exact match
-// wins), -1 none matched or nothing entered ("ERROR: Null command entered"
-// written), -2 more than one matched.  COMMAND receives the chosen, or the
-// first matching, entry in upper case; it is left alone when none matched.
-// Status 10001 for MAX_COMMANDS below 1, 10005 for NUM_COMMANDS below 1 or
-// above MAX_COMMANDS (or above the entries given).
+// Matches TEXT against the first NUM_COMMANDS of COMMANDS (MAX_COMMANDS).
+// TEXT is cut into at most 10 tokens of at most 32 characters, joined by
+// single blanks; an entry matches when the text, in upper case, equals or
+// begins it in upper case (its first 80 characters).  RESULT 0 one command
+// chosen (an exact match wins), -1 none matched or nothing entered ("ERROR:
+// Null command entered" written), -2 more than one matched.  COMMAND gets
+// the chosen, or first matching, entry as the list holds it, without
+// trailing blanks ("ALUMINA (Al2O3)" however typed); untouched when none
+// matched.  Status 10001 for MAX_COMMANDS below 1, 10005 for NUM_COMMANDS
+// below 1 or above MAX_COMMANDS (or above the entries given).
 void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
                 const std::vector<std::string>& commands, int& result, std::string& command,
                 int& status);
 
 // Asks PROMPT until a command of MENU (NUM_MENU of MAX_MENU entries) is
-// chosen and returns it in COMMAND, upper case; "null" after an
+// chosen and returns it in COMMAND as MENU holds it; "null" after an
 // operating-system command.  With HAS_DEFAULT, COMMAND holds the proposed
 // command on entry, shown in brackets and taken on an empty answer.
 // HELP_TEXT (NUM_HELP lines) is shown on "?" or "HELP" when the menu has no

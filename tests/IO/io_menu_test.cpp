@@ -92,6 +92,18 @@ TEST(MenuCommand, RightJustifiedEntriesAreTypedWithoutTheirBlanks) {
   }
 }
 
+TEST(MenuCommand, MixedCaseEntriesComeBackAsTheListHoldsThem) {
+  // A played-back macro holds the choice upper-cased; the caller compares
+  // the result with its own item text.
+  check_matches({"CANCEL", "ALUMINA (Al2O3)", "Al", "?"}, {
+                                                             {"ALUMINA (AL2O3)", 0, "ALUMINA (Al2O3)"},
+                                                             {"alumina (al2o3)", 0, "ALUMINA (Al2O3)"},
+                                                             {"alum", 0, "ALUMINA (Al2O3)"},
+                                                             {"AL", 0, "Al"},
+                                                             {"a", -2, "ALUMINA (Al2O3)"},
+                                                         });
+}
+
 TEST(MenuCommand, OnlyTheFirstTenWordsCount) {
   check_matches({"A B C D E F G H I J X"}, {{"a b c d e f g h i j k", 0, "A B C D E F G H I J X"},
                                             {"a b c d e f g h i k", -1, "-"}});

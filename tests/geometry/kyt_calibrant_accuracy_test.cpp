@@ -64,6 +64,21 @@ TEST(CalibrantImageGenerator, PixelTwoThetaMatchesHandWorkedValues) {
 
 // ------------------------------------------------------------ the refinement
 
+// Every reflection of lanthanum hexaboride (primitive cubic, a = 4.15695
+// Angstroms) out to h^2 + k^2 + l^2 = 40: each sum that three squares make.
+std::vector<double> lab6_reflections() {
+  std::vector<double> d;
+  for (int sum = 1; sum <= 40; ++sum) {
+    bool made = false;
+    for (int h = 0; h * h <= sum && !made; ++h)
+      for (int k = 0; h * h + k * k <= sum && !made; ++k)
+        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
+          made = h * h + k * k + l * l == sum;
+    if (made) d.push_back(4.15695e-10 / std::sqrt(static_cast<double>(sum)));
+  }
+  return d;
+}
+
 struct Scene {
   CalibrantSetup setup;
   CalibrantRings rings;
@@ -77,6 +92,17 @@ struct Scene {
   }
   // Six clicks on the first ring, each up to 1.5 pixels off it.
   Lines clicks() const { return calibrant_click_answers(setup, rings.d[0]); }
+  // Gaps between detector modules: every PERIOD pixels in X and Y a band
+  // of WIDTH pixels reads 0.0 and is masked.
+  void add_gaps(int period, int width) {
+    for (int j = 0; j < setup.ny; ++j)
+      for (int i = 0; i < setup.nx; ++i)
+        if (i % period >= period - width || j % period >= period - width) {
+          const std::size_t k = static_cast<std::size_t>(j) * setup.nx + i;
+          data[k] = 0.0f;
+          mask[k] = 1;
+        }
+  }
 };
 
 // The images, made once for the whole test program.
@@ -96,9 +122,12 @@ const Scene& scene(const std::string& name) {
     r.d = spacings("CERIUM DIOXIDE");
     r.fwhm = 0.8;
   } else if (name == "LaB6") {
+    // Broad rings (about 28 pixels) of every reflection the crystal has,
+    // not only those of the table: the 321 ring's neighbour 320 lies
+    // within a band of the 321 ring's width.
     s = calibrant_large_detector();
-    r.d = spacings("LANTHANUM HEXABORIDE");
-    r.fwhm = 0.8;
+    r.d = lab6_reflections();
+    r.fwhm = 0.65;
   } else if (name == "LaB6 far") {
     // Long distance, short wavelength: three whole rings and one partial,
     // about a pixel wide, behind a beam stop on an arm.
@@ -135,6 +164,17 @@ const Scene& scene(const std::string& name) {
     r.d = spacings("SILICON");
     r.d.resize(5);
     r.fwhm = 0.11;
+  } else if (name == "Al2O3 gaps") {
+    // Broad alumina rings, so close that rings 2 to 4 cannot be measured
+    // apart, on a detector of modules with masked gaps between them.
+    s.distance = 0.1;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 508.63;
+    s.y_beam = 521.28;
+    s.tilt_angle = 3.0;
+    s.tilt_rotation = -160.0;
+    r.d = spacings("ALUMINA (Al2O3)");
+    r.fwhm = 0.75;
   } else {  // sharp silicon rings on an untilted detector
     s.distance = 0.15;
     s.wavelength = 0.7e-10;
@@ -149,6 +189,7 @@ const Scene& scene(const std::string& name) {
   } else if (name == "Si noisy") {
     calibrant_counting_noise(0.1, 7, made_scene.data);
   }
+  if (name == "Al2O3 gaps") made_scene.add_gaps(200, 17);
   return made_scene;
 }
 
@@ -249,6 +290,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Broad rings under counting noise, the table's last ten absent.
       {"Si noisy", "SILICON", false, true, false, 0.96},
       {"Si noisy", "SILICON", true, true, true, 1.04},
+      // Cycle 1 fits the first ring alone: not a fit to keep.
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
@@ -354,10 +398,11 @@ TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
   }
 }
 
-// A last cycle that fits far worse than an earlier one is not kept: the
-// image holds rings 5 and 6 of a calibrant file 0.4 % away from where the
-// file puts them, so the final cycle, on six rings, cannot fit them all.
-TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarning) {
+// A last cycle far worse than an earlier one on fewer rings is kept, with
+// a warning: the image holds rings 5 and 6 of a calibrant file 0.4 % away
+// from where the file puts them, so the final cycle, on six rings, cannot
+// fit them all, while cycle 1 fitted four true rings.
+TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarning) {
   CalibrantSetup s;
   s.nx = s.ny = 400;
   s.pixel = 200.0e-6;
@@ -382,14 +427,50 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanTheBestKeepsTheBestWithAWarnin
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
   EXPECT_EQ(count("is more than 4 times that of cycle 1 ("), 1);
-  // The kept geometry is cycle 1's, on the four true rings: close to the
-  // truth, and what the caller and the keys hold.
-  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), s.x_beam, 0.05);
-  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / s.distance, 1.0, 0.0005);
-  EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), distance);
+  EXPECT_EQ(count("pixels) on fewer rings: check the rings of the last cycle"), 1);
+  // The kept geometry is the last cycle's, on all six rings: what the
+  // caller, the keys and the final block hold.
   const std::string out = console.output();
   const std::string head = "INFO: Refined sample to detector distance = ";
   EXPECT_NEAR(std::stod(out.substr(out.rfind(head) + head.size(), 12)), distance * 1000.0, 0.001);
+  EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), distance);
+  EXPECT_EQ(count("(left out)"), 0);
+}
+
+// A ring that spoils a cycle is left out of its next fit: lanthanum
+// hexaboride's every ring, calibrated with a file that lacks its 320 ring
+// (d = 1.15293 Angstroms), whose flank then lies in the band of the 321
+// ring (the file's ring 12).
+TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
+  const Scene& sc = scene("LaB6");
+  const CalibrantSetup& t = sc.setup;
+  const fs::path user = dir / "lab6.Ds";
+  {
+    std::ofstream out(user);
+    for (double d : {4.15695, 2.939408, 2.400016, 2.078475, 1.859045, 1.697068, 1.469704,
+                     1.38565, 1.314543, 1.253368, 1.200008, 1.110992, 1.039237, 1.008209,
+                     0.9798025})
+      out << d << '\n';
+  }
+  calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "FULL INFO", "NO",
+                 "O.K."});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string left_out = " left out of the next fit of this cycle: its RMS residual (";
+  EXPECT_GE(count("INFO: Ring 12" + left_out), 1) << console.output();
+  EXPECT_EQ(count("WARNING"), 0);
+  EXPECT_EQ(count(", ring 12: coordinates = "), 1);
+  EXPECT_EQ(count("(left out)"), 1);
+  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
+  EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, 0.0005);
+  double tilt = real_key("TILT_ANGLE") / kDeg;
+  double rotation = real_key("TILT_ROTATION") / kDeg;
+  if (tilt < 0.0) {
+    tilt = -tilt;
+    rotation += 180.0;
+  }
+  EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
+  EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5);
 }
 
 // ------------------------------------------------------------ untilted cycles
@@ -639,6 +720,42 @@ TEST(KytPredictedRings, RingScaleFollowsTheTiltedRing) {
   EXPECT_NEAR(kyt_ring_scale(M_PI / 2, 0.0, 30.0 * kDeg, 0.1), 1.0, 1.0e-12);
   // A cone wider than the turned plane allows does not meet it.
   EXPECT_EQ(kyt_ring_scale(0.0, 0.0, 60.0 * kDeg, 2.0), 0.0);
+}
+
+TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
+  // Rings (0-based), determined, RMS residual (pixels of 100 microns).
+  using C = KytCalibrantCycle;
+  const std::vector<int> one = {0}, two = {0, 6}, four = {0, 1, 2, 3}, six = {0, 1, 2, 3, 4, 5};
+  struct Case {
+    const char* name;
+    std::vector<C> cycles;
+    int kept;
+  };
+  const auto px = [](double pixels) { return static_cast<float>(pixels * 100.0e-6); };
+  const Case cases[] = {
+      {"last kept", {{four, true, px(0.05)}, {six, true, px(0.06)}}, 1},
+      // A one-ring fit matches its ring almost exactly, and is no fit to
+      // keep; nor is a determined cycle on fewer rings than the last.
+      {"one ring undetermined", {{one, false, px(0.0004)}, {two, true, px(0.006)}}, 1},
+      {"fewer rings never", {{four, true, px(0.01)}, {six, true, px(0.8)}}, 1},
+      // Repeats of the final cycle on the same rings are compared.
+      {"same rings far better",
+       {{four, true, px(0.01)}, {six, true, px(0.02)}, {six, true, px(0.5)}}, 1},
+      {"same rings not 4 times", {{six, true, px(0.1)}, {six, true, px(0.39)}}, 1},
+      {"the best of the same rings",
+       {{six, true, px(0.03)}, {six, true, px(0.02)}, {six, true, px(0.5)}}, 1},
+      // An undetermined last cycle gives way to the determined one of most
+      // rings, the latest of equals.
+      {"last undetermined", {{four, true, px(0.1)}, {six, true, px(0.2)}, {one, false, 0.0f}}, 1},
+      {"latest of equals", {{six, true, px(0.1)}, {six, true, px(0.2)}, {one, false, 0.0f}}, 1},
+      {"none determined", {{one, false, px(0.1)}, {one, false, -1.7e38f}}, 1},
+      {"one cycle", {{one, false, 0.0f}}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kyt_calibrant_kept_cycle(c.cycles), c.kept) << c.name;
+  EXPECT_EQ(kyt_calibrant_kept_cycle({}), -1);
+  EXPECT_EQ(kyt_calibrant_needed_rings(true, false, false), 2);
+  EXPECT_EQ(kyt_calibrant_needed_rings(false, true, true), 2);
+  EXPECT_EQ(kyt_calibrant_needed_rings(false, true, false), 1);
 }
 
 TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {

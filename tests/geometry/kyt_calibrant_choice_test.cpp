@@ -84,6 +84,23 @@ TEST_F(KytCalibrantChoice, HelpTextsBringTheMenuBackAndTheItemComesBackPadded) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+TEST_F(KytCalibrantChoice, PlayedBackChoiceInAnyCaseGivesTheItemAsItReads) {
+  // A recorded choice plays back upper-cased; the next line is left for
+  // the next question.
+  for (const std::string played : {"ALUMINA (AL2O3)", "alumina (al2o3)", "alum"}) {
+    play({played, "NEXT"});
+    EXPECT_EQ(choose(), "ALUMINA (Al2O3)     ") << played;
+    ASSERT_EQ(status, ST_GOOD());
+    std::string next;
+    int length = 0;
+    IO_INPS(false, "NEXT LINE", 1, {"h"}, 1, {"e"}, 1, length, next, status);
+    EXPECT_EQ(next, "NEXT") << played;
+  }
+  float d[kKytMaxCalibrantRings];
+  int n = 0;
+  EXPECT_TRUE(kyt_calibrant_dspacings("ALUMINA (Al2O3)     ", kKytMaxCalibrantRings, n, d));
+}
+
 TEST_F(KytCalibrantChoice, AClickBesideTheButtonsReturnsToTheSameMenu) {
   // A first choice records where the buttons are.
   play({"CANCEL"});

@@ -1,7 +1,11 @@
 // The built-in calibrant tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kyt.h"
 
@@ -16,7 +20,7 @@ TEST(KytCalibrants, TablesHoldTheirRingsInMetresLargestFirst) {
   };
   const Case cases[] = {
       {"ALUMINA (Al2O3)", 15, 3.479f, 1.275f},   {"CERIUM DIOXIDE", 15, 3.124101f, 0.85557f},
-      {"LANTHANUM HEXABORIDE", 15, 4.15695f, 0.9798025f}, {"PARAFFIN WAX", 2, 4.14f, 3.72f},
+      {"LANTHANUM HEXABORIDE", 15, 4.15695f, 1.008209f}, {"PARAFFIN WAX", 2, 4.14f, 3.72f},
       {"SODIUM CHLORIDE", 15, 2.821f, 0.8503f},  {"SILICON", 15, 3.1355f, 0.707f},
   };
   for (const Case& c : cases) {
@@ -31,6 +35,76 @@ TEST(KytCalibrants, TablesHoldTheirRingsInMetresLargestFirst) {
     EXPECT_FLOAT_EQ(d[0], c.first_angstroms * 1.0e-10f);
     EXPECT_FLOAT_EQ(d[n - 1], c.last_angstroms * 1.0e-10f);
     for (int i = 1; i < n; ++i) EXPECT_LE(d[i], d[i - 1]);
+  }
+}
+
+// The tables against their crystals: the d-spacings of every reflection
+// the lattice allows, worked out here from the cell and the reflection
+// conditions, largest first, one value for reflections that coincide.
+// Each table holds these in order, none left out, to the precision it is
+// published in.
+std::vector<double> cubic_spacings(double a, bool (*allowed)(int, int, int)) {
+  std::set<int> sums;  // h^2 + k^2 + l^2 of the allowed reflections
+  for (int h = 0; h <= 12; ++h)
+    for (int k = 0; k <= h; ++k)
+      for (int l = 0; l <= k; ++l)
+        if (h + k + l > 0 && allowed(h, k, l)) sums.insert(h * h + k * k + l * l);
+  std::vector<double> d;
+  for (int s : sums) d.push_back(a / std::sqrt(static_cast<double>(s)));
+  return d;
+}
+
+// Corundum, space group R-3c, hexagonal axes (i = -h - k): -h + k + l a
+// multiple of 3; l even where h, k or i is 0.
+std::vector<double> corundum_spacings(double a, double c) {
+  std::set<double, std::greater<double>> d;
+  for (int h = -8; h <= 8; ++h)
+    for (int k = -8; k <= 8; ++k)
+      for (int l = -20; l <= 20; ++l) {
+        const int i = -h - k;
+        if ((h == 0 && k == 0 && l == 0) || (((-h + k + l) % 3) + 3) % 3 != 0) continue;
+        if ((h == 0 || k == 0 || i == 0) && l % 2 != 0) continue;
+        const double inverse = 4.0 / 3.0 * (h * h + h * k + k * k) / (a * a) + l * l / (c * c);
+        d.insert(std::round(1.0e7 / std::sqrt(inverse)) / 1.0e7);
+      }
+  return {d.begin(), d.end()};
+}
+
+TEST(KytCalibrants, TablesHoldEveryReflectionOfTheirLattice) {
+  const auto primitive = [](int, int, int) { return true; };
+  const auto face_centred = [](int h, int k, int l) { return h % 2 == k % 2 && k % 2 == l % 2; };
+  const auto diamond = [](int h, int k, int l) {
+    return h % 2 == k % 2 && k % 2 == l % 2 && (h % 2 == 1 || (h + k + l) % 4 == 0);
+  };
+  struct Case {
+    const char* item;
+    std::vector<double> lattice;  // Angstroms, largest first
+    std::size_t first;            // the lattice reflection the table starts at
+    double tolerance;             // Angstroms
+  };
+  const Case cases[] = {
+      // Primitive cubic: h^2 + k^2 + l^2 = 7 and 15 cannot be made.
+      {"LANTHANUM HEXABORIDE", cubic_spacings(4.15695, primitive), 0, 1.0e-6},
+      // Fluorite: face-centred.  Its 442 and 600 coincide and the table
+      // holds them twice.
+      {"CERIUM DIOXIDE", cubic_spacings(5.411102, face_centred), 0, 1.0e-6},
+      {"SILICON", cubic_spacings(5.4309, diamond), 0, 1.0e-4},
+      // Rock salt: face-centred; the table starts at the strong 200 ring
+      // (the first ring clicked), the weak 111 is not listed.
+      {"SODIUM CHLORIDE", cubic_spacings(5.6402, face_centred), 1, 1.5e-3},
+      {"ALUMINA (Al2O3)", corundum_spacings(4.758, 12.991), 0, 1.5e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    int n = 0;
+    float d[kKytMaxCalibrantRings] = {};
+    ASSERT_TRUE(kyt_calibrant_dspacings(c.item, kKytMaxCalibrantRings, n, d));
+    std::vector<double> table;
+    for (int i = 0; i < n; ++i)
+      if (table.empty() || d[i] != d[i - 1]) table.push_back(d[i] * 1.0e10);
+    ASSERT_GE(c.lattice.size(), c.first + table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+      EXPECT_NEAR(table[i], c.lattice[c.first + i], c.tolerance) << "ring " << i + 1;
   }
 }
 
