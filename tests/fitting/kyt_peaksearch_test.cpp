@@ -192,6 +192,9 @@ TEST_F(PeakSearchMenu, FormSavesThePeakFileNamedAfterTheDataFile) {
   image(90, 70, spot_image(90, 70, spots, 100.0));
   EXPECT_EQ(kyt_peak_file_name("/any/dir/frame_0001.img"), "frame_0001.peaks");
   EXPECT_EQ(kyt_peak_file_name(""), "data.peaks");
+  // Only the last extension goes, and a dot in a folder name is no extension.
+  EXPECT_EQ(kyt_peak_file_name("/beam.time/run.2.scan_0001.tif"), "run.2.scan_0001.peaks");
+  EXPECT_EQ(kyt_peak_file_name("/beam.time/frame_0001"), "frame_0001.peaks");
   const auto file = scratch("search.peaks");
   play({"SAVE PEAKS", "YES", "OUTPUT FILE", file.string(), "O.K."});
   search(true, false, "/any/dir/frame_0001.img");
