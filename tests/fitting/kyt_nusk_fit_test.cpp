@@ -107,6 +107,7 @@ struct FitRun {
   DataExtent memory;
   int status = ST_GOOD();
   std::string console;
+  std::array<float, KytNuskModel::kMaxParameters> initial{};  // as the fit left it
 };
 
 FitRun optimise(Image& im, const KytNuskModel& start, bool evolution, int start_row,
@@ -122,6 +123,7 @@ FitRun optimise(Image& im, const KytNuskModel& start, bool evolution, int start_
   KYT_NUSKOPTIMISE(c, im.view(), start_row, r.model, initial, r.fit, r.memory, im.mx.data(),
                    im.my.data(), im.mdata.data(), r.vectors, im.work.data(), r.status);
   r.console = console.output();
+  r.initial = initial;
   return r;
 }
 
@@ -158,6 +160,9 @@ TEST(NuskOptimise, EveryRowOfADriftingGaussianWithAndWithoutEvolution) {
     } else {
       EXPECT_EQ(r.model.values[1], 80.3f * 1.1f);
     }
+    // The initial model takes the start row's result (row 20: 80.3 + 1.0)
+    // with evolution and nothing fitted after it; without, it stays as given.
+    EXPECT_NEAR(r.initial[1], evolution ? 81.3f : 80.3f * 1.1f, evolution ? 1e-2f : 0.0f);
   }
 }
 
