@@ -128,12 +128,22 @@ void compute_row(const KytNuskControl& c, const KytNuskData& d, const KytNuskMod
     KYT_FUNNUSK(shape, model.descriptors.data(), n, parameters.data(), d.xmaxdat, d.xstrelm,
                 d.xendelm, d.x_axis, model_row, status);
   if (status == kStatusGood && out.success()) {
-    // Voigtian widths are not negative.
     for (int i = 0; i < n; ++i) {
       const int desc = model.descriptors[i];
       const int p = kyt_descriptor_parameter(desc);
-      if (kyt_descriptor_type(desc) == kKytRowVoigtian && (p == 3 || p == 4) &&
-          parameters[i] < 0.0f)
+      const int type = kyt_descriptor_type(desc);
+      const bool width = ((type == kKytRowGaussian || type == kKytRowLorentzian) && p == 3) ||
+                         (type == kKytRowVoigtian && (p == 3 || p == 4));
+      // A free width at or below the smallest value the model evaluates no
+      // longer changes the model: the fit cannot move it back, so say so.
+      if (width && !model.constrained[i] && !(parameters[i] > kKytRowSmallest))
+        IO_WRITE("WARNING: Row " + IO_ITOC(row) + ", feature " +
+                     IO_ITOC(kyt_descriptor_feature(desc)) + ": width " +
+                     io_trim(model.names[i]) +
+                     " ended at its lower limit (1.0E-37); the fit may be stuck there",
+                 status);
+      // Voigtian widths are not negative.
+      if (type == kKytRowVoigtian && (p == 3 || p == 4) && parameters[i] < 0.0f)
         parameters[i] = 0.0f;
     }
   }

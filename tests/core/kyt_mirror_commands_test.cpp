@@ -89,6 +89,13 @@ TEST_F(MirrorCommands, TransposeThatDoesNotFitIsRefused) {
     start(true, c.xmax, c.ymax);
     define_data(c.roi.XNUMDAT, c.roi.YNUMDAT);
     KYT_COM_ARRAYS.current = c.roi;
+    // A known pattern in the memory: a refusal must leave it as it was (an
+    // unfilled memory may hold NaNs, which never compare equal).
+    {
+      KytComArrays& a = KYT_COM_ARRAYS;
+      for (long i = 0; i < static_cast<long>(a.XMAXDAT) * a.YMAXDAT; ++i)
+        a.MDATA[i] = static_cast<float>(i % 97) - 3.5f;
+    }
     const auto before = memory_copy();
     int status = ST_GOOD();
     EXPECT_EQ(run_with("TRANSPOSE", "", status), "ROI");

@@ -44,6 +44,27 @@ TEST_F(RebinCommands, WholeNumbersSumBlocks) {
     }
 }
 
+TEST_F(RebinCommands, DifferentFactorsScaleEachPixelSizeByItsOwnFactor) {
+  start(true, 100, 100);
+  define_data(100, 100);
+  data_.X_PIXEL_SIZE = 1e-4f;
+  data_.Y_PIXEL_SIZE = 3e-4f;
+  int status = ST_GOOD();
+  run_with("REBIN", "2\n5\n1\n1\n", status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(memory_extent_.XNUMDAT, 50);
+  EXPECT_EQ(memory_extent_.YNUMDAT, 20);
+  EXPECT_FLOAT_EQ(memory_.X_PIXEL_SIZE, 2e-4f);
+  EXPECT_FLOAT_EQ(memory_.Y_PIXEL_SIZE, 1.5e-3f);
+  // Block (i, j) holds x = 2i - 1, 2i and y = 5j - 4 .. 5j of 100 y + x:
+  // 2 x 100 x (25 j - 10) + 5 x (4 i - 1).
+  for (int j = 1; j <= 20; ++j)
+    for (int i = 1; i <= 50; ++i) {
+      ASSERT_FLOAT_EQ(at(KYT_COM_ARRAYS.MDATA, i, j), 5000.0f * j - 2000.0f + 20.0f * i - 5.0f);
+      ASSERT_FLOAT_EQ(at(KYT_COM_ARRAYS.MVARIANCES, i, j), 10.0f);
+    }
+}
+
 TEST_F(RebinCommands, LeftoverColumnsAreDroppedAndNearlyWholeNumbersTakeTheBlockPath) {
   start(false, 110, 10);
   define_data(101, 10);

@@ -54,6 +54,30 @@ TEST(SurfacePolynomial, PlaneFittedToItsRmsResidual) {
     }
 }
 
+// A constant fitted to 10 +/- 1 in a checkerboard leaves residuals of
+// exactly 1 at every unmasked element: the RMS residual is 1 only when the
+// sum of squares is divided by the number of unmasked elements.
+TEST(SurfacePolynomial, RmsResidualIsOverTheUnmaskedElements) {
+  Surface s(4, 6, [](double x, double y) {
+    return 10.0 + ((static_cast<int>(x) + static_cast<int>(y)) % 2 == 0 ? 1.0 : -1.0);
+  });
+  for (int x = 0; x < 4; ++x)
+    for (int y : {4, 5}) {
+      s.mask[y * 4 + x] = 1;
+      s.data[y * 4 + x] = 1000.0f;
+    }
+  ConsoleCapture console("0\n0\n");
+  int status = ST_GOOD();
+  KYT_CHEBYSHEV(4, 6, 1, 1, 4, 6, s.data.data(), s.x_axis.data(), s.y_axis.data(),
+                s.mask.data(), s.output.data(), status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const auto at = out.find("INFO: RMS residual = ");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::stod(out.substr(at + 21, 14)), 1.0, 1e-4) << out;
+  EXPECT_NEAR(s.output[0], 10.0f, 1e-5f);
+}
+
 // Fully masked rows are no rows of the Y fit: the range runs from the first
 // to the last row with unmasked elements, and the quadratic comes back.
 TEST(SurfacePolynomial, MaskedRowsLeaveTheYRange) {

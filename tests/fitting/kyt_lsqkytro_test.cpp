@@ -183,6 +183,47 @@ TEST_F(Driver, RowLineResultsFollowThePeaksAndNeedADirection) {
   ST_DEF_SYSTEM(status);
 }
 
+TEST_F(Driver, RotatedRowLineResultsAreAtTheProjectedPeaks) {
+  // Rotation 0.5 rad, 0.004 rad between orders: order k lies along the ray
+  // turned by t cos(0.5) across and t sin(0.5) up the row's elevation, with
+  // t = -0.004 k.  Where the ray meets the detector 0.1 m away sets the
+  // peak's radius, and a polar Gaussian's sum over the image grows with it.
+  Image image(64, 64);
+  int status = ST_GOOD();
+  KYT_SET_GEOMETRY(true, 32.0f, 32.0f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
+  const double rotation = 0.5, spacing = 0.004;
+  std::vector<float> row = {-3.0f, 3.0f, 32.0f, 32.0f, 32.0f, 48.0f, float(rotation),
+                            float(spacing), 0.0f, 0.0f, 1.5f, 0.1f};
+  for (int o = -3; o <= 3; ++o) row.push_back(100.0f + o);
+  KytFitModel m = build({{50, row}}, KytModelShape{}, true);
+  const std::string out = fit(image, m, status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  ASSERT_EQ(m.num_results, 7);
+  const double d = 0.1, pix = 1e-4, elevation = std::atan(16 * pix / d);
+  for (int o : {-3, 0, 3}) {
+    const double t = -spacing * o;
+    const double a1 = t * std::cos(rotation), a2 = elevation + t * std::sin(rotation);
+    // The ray (-sin a1 cos a2, sin a2, cos a1 cos a2) across, along +Y and
+    // down the beam, scaled to the detector plane.
+    const double beam = std::cos(a1) * std::cos(a2);
+    const double across = -std::sin(a1) * std::cos(a2) * d / beam;
+    const double along = std::sin(a2) * d / beam;
+    const double px = 32 + across / pix, py = 32 + along / pix;
+    const double r0 = std::hypot(px - 32, py - 32), phi0 = std::atan2(py - 32, px - 32);
+    double total = 0;
+    for (int y = 1; y <= 64; ++y)
+      for (int x = 1; x <= 64; ++x) {
+        const double dx = x - 0.5 - 32, dy = y - 0.5 - 32;
+        double dphi = std::atan2(dy, dx) - phi0;
+        while (dphi > kPi) dphi -= 2 * kPi;
+        while (dphi < -kPi) dphi += 2 * kPi;
+        const double s = std::pow((std::hypot(dx, dy) - r0) / 1.5, 2) + std::pow(dphi / 0.1, 2);
+        if (s <= 16.0) total += (100.0 + o) * std::exp(-s / 2);
+      }
+    EXPECT_NEAR(m.result_values[o + 3], total, 2e-3 * total) << o;
+  }
+}
+
 TEST_F(Driver, StoppedAtTheBudgetStillReportsAndDerives) {
   Image image(40, 40);
   for (int y = 1; y <= 40; ++y)

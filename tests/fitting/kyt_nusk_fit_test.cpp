@@ -107,6 +107,7 @@ struct FitRun {
   DataExtent memory;
   int status = ST_GOOD();
   std::string console;
+  std::array<float, KytNuskModel::kMaxParameters> initial{};  // as the fit left it
 };
 
 FitRun optimise(Image& im, const KytNuskModel& start, bool evolution, int start_row,
@@ -122,6 +123,7 @@ FitRun optimise(Image& im, const KytNuskModel& start, bool evolution, int start_
   KYT_NUSKOPTIMISE(c, im.view(), start_row, r.model, initial, r.fit, r.memory, im.mx.data(),
                    im.my.data(), im.mdata.data(), r.vectors, im.work.data(), r.status);
   r.console = console.output();
+  r.initial = initial;
   return r;
 }
 
@@ -158,6 +160,9 @@ TEST(NuskOptimise, EveryRowOfADriftingGaussianWithAndWithoutEvolution) {
     } else {
       EXPECT_EQ(r.model.values[1], 80.3f * 1.1f);
     }
+    // The initial model takes the start row's result (row 20: 80.3 + 1.0)
+    // with evolution and nothing fitted after it; without, it stays as given.
+    EXPECT_NEAR(r.initial[1], evolution ? 81.3f : 80.3f * 1.1f, evolution ? 1e-2f : 0.0f);
   }
 }
 
@@ -390,6 +395,44 @@ TEST(NuskRowFit, FixedModelsBudgetsAndScalesThatCannotBeFitted) {
     EXPECT_EQ(r.status, ST_GOOD());
     EXPECT_NE(console.output().find("GAU 1 MAX is 0 or not finite"), std::string::npos);
     EXPECT_EQ(im.mdata, before);
+  }
+}
+
+TEST(NuskRowFit, AWidthLeftAtItsLowerLimitIsWarnedAboutByRowAndFeature) {
+  // A width started below 1.0e-37 evaluates as 1.0e-37 whatever it is: the
+  // fit cannot move it, and each row says so, naming the row, the feature
+  // and the parameter.  A width that fits normally gives no such line.
+  struct Case {
+    int type;
+    float sd, hwhm;
+    const char* line;  // nullptr: no warning
+  };
+  const Case cases[] = {
+      {2, -1.0f, 0.0f, "WARNING: Row 4, feature 2: width GAU 1  SD ended at its lower limit"},
+      {4, 4.0f, -0.5f, "WARNING: Row 4, feature 2: width VOI 1HWHM ended at its lower limit"},
+      {2, 4.62f, 0.0f, nullptr},
+  };
+  for (const Case& c : cases) {
+    Image im = drifting_gaussian();
+    ModelBuilder b;
+    b.polynomial0(22.0f, 0.5f, 199.5f);
+    b.peak(c.type, c.type == 2 ? "GAU" : "VOI", 80.5f, 500.0f, c.sd, c.hwhm);
+    FitRun r;
+    r.model = b.m;
+    std::array<float, KytNuskModel::kMaxParameters> initial = b.m.values;
+    KytNuskData d = im.view();
+    d.ystrelm = 3;
+    d.yendelm = 4;
+    ConsoleCapture console;
+    KYT_NUSKOPTIMISE(KytNuskControl{}, d, 3, r.model, initial, r.fit, r.memory, im.mx.data(),
+                     im.my.data(), im.mdata.data(), r.vectors, im.work.data(), r.status);
+    EXPECT_EQ(r.status, ST_GOOD());
+    const std::string out = console.output();
+    if (c.line == nullptr) {
+      EXPECT_EQ(out.find("lower limit"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    }
   }
 }
 

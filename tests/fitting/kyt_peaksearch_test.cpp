@@ -192,6 +192,9 @@ TEST_F(PeakSearchMenu, FormSavesThePeakFileNamedAfterTheDataFile) {
   image(90, 70, spot_image(90, 70, spots, 100.0));
   EXPECT_EQ(kyt_peak_file_name("/any/dir/frame_0001.img"), "frame_0001.peaks");
   EXPECT_EQ(kyt_peak_file_name(""), "data.peaks");
+  // Only the last extension goes, and a dot in a folder name is no extension.
+  EXPECT_EQ(kyt_peak_file_name("/beam.time/run.2.scan_0001.tif"), "run.2.scan_0001.peaks");
+  EXPECT_EQ(kyt_peak_file_name("/beam.time/frame_0001"), "frame_0001.peaks");
   const auto file = scratch("search.peaks");
   play({"SAVE PEAKS", "YES", "OUTPUT FILE", file.string(), "O.K."});
   search(true, false, "/any/dir/frame_0001.img");
@@ -392,6 +395,31 @@ namespace {
 
 // The whole search equals a sequential run of the strip search over the
 // same bands (classification in parallel must not change the list).
+TEST(KytPeakSearch, SpotsOnTheFirstAndLastCandidateRowsAreFound) {
+  // Bands of rows tile the region's candidate rows 3 .. NY - 2: spots
+  // centred on row 3 and on row NY - 2 (pixel centres 2.5 and NY - 2.5)
+  // belong to the first and the last band, for several region heights.
+  for (int ny : {40, 41, 47, 52}) {
+    constexpr int nx = 60;
+    const std::vector<Spot> spots = {{20.5, 2.5, 2000.0}, {40.5, ny - 2.5, 2000.0}};
+    const std::vector<float> data = spot_image(nx, ny, spots, 100.0);
+    std::vector<float> work(data.size());
+    PeakSearchControls c;
+    int status = ST_GOOD(), full = 0, saturated = 0, bad = 0;
+    io_clear_database(status);
+    PeakList list(kMaxPeaks);
+    KYT_PEAKSEARCH(1.0e-4f, 1.0e-4f, 1, false, c, nx, ny, data.data(), nullptr, 1, 1, nx, ny,
+                   work.data(), full, list, saturated, bad, status);
+    ASSERT_EQ(status, ST_GOOD()) << ny;
+    for (const Spot& s : spots) {
+      const int k = nearest(list, s.x, s.y);
+      ASSERT_GE(k, 0) << ny;
+      EXPECT_NEAR(list.PEAK_X[static_cast<std::size_t>(k)], s.x, 0.6) << ny;
+      EXPECT_NEAR(list.PEAK_Y[static_cast<std::size_t>(k)], s.y, 0.6) << ny;
+    }
+  }
+}
+
 TEST(KytPeakSearch, ParallelBandsGiveTheListOfASequentialRun) {
   constexpr int nx = 257, ny = 233;
   std::vector<Spot> spots;

@@ -148,6 +148,40 @@ TEST(SpatialFilter, KernelsWithoutRenormalisingTheBorders) {
       << console.output();
 }
 
+TEST(SpatialFilter, EveryBuiltInKernelIsItsImpulseResponse) {
+  // A unit impulse at (4, 3) gives back the kernel: the centre there, the
+  // edge weight at the four side neighbours, the corner weight at the four
+  // diagonal ones, nothing further out.  Weights from the filter table.
+  struct Case {
+    const char* answers;
+    float centre, edge, corner;
+  };
+  const Case cases[] = {
+      {"YES\n1\n", 0.25f, 0.125f, 0.0625f},         {"YES\n2\n", 0.2f, 0.1f, 0.1f},
+      {"YES\n3\n", 1.0f / 9, 1.0f / 9, 1.0f / 9},    {"NO\n1\n", 5.0f, -2.0f, 1.0f},
+      {"NO\n2\n", 19.0f / 7, -2.0f / 7, -1.0f / 7}, {"NO\n3\n", 5.0f, -1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Filtered f;
+    std::fill(f.data.begin(), f.data.end(), 0.0f);
+    f.data[ma_index(4, 3, kX)] = 1.0f;
+    ConsoleCapture console(c.answers);
+    int status = ST_GOOD();
+    KYT_SPATIALFILTER(kX, kY, 1, 1, kX, kY, false, f.data.data(), nullptr, f.mdata.data(),
+                      nullptr, status);
+    ASSERT_EQ(status, ST_GOOD()) << c.answers;
+    for (int y = 1; y <= kY; ++y)
+      for (int x = 1; x <= kX; ++x) {
+        const int dx = std::abs(x - 4), dy = std::abs(y - 3);
+        const float expected = dx > 1 || dy > 1 ? 0.0f
+                               : dx + dy == 0   ? c.centre
+                               : dx + dy == 1   ? c.edge
+                                                : c.corner;
+        EXPECT_NEAR(f.m(x, y), expected, 1e-6f) << c.answers << " at " << x << "," << y;
+      }
+  }
+}
+
 class SurfaceInterpolation : public MacroGraphicsTest {};
 
 TEST_F(SurfaceInterpolation, APlaneThroughClickedPointsIsReturned) {

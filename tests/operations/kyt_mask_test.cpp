@@ -224,6 +224,48 @@ TEST_F(MaskMenu, ArcBandFollowsTheCircleThroughTheMiddlePoint) {
   EXPECT_FALSE(at(21, 30));
 }
 
+TEST_F(MaskMenu, ArcThroughTheLeftOfTheCircleReachesItsLeftmostStrip) {
+  // Start at 110 degrees, middle at 235, end at 250 about (20, 20), radius
+  // 10: the arc passes 180 degrees, where the circle reaches X = 10, well
+  // left of every clicked point (the leftmost is at X = 14.26).
+  const auto on_circle = [](double degrees) {
+    const double t = degrees * std::numbers::pi / 180.0;
+    return std::pair<float, float>(static_cast<float>(20.0 + 10.0 * std::cos(t)),
+                                   static_cast<float>(20.0 + 10.0 * std::sin(t)));
+  };
+  menu(join({{"MASK ARC"}, points({on_circle(110), on_circle(235), on_circle(250)}),
+             {"3.0", "EXIT"}}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  int wrong = 0, left_strip = 0;
+  for (int y = 1; y <= kN; ++y)
+    for (int x = 1; x <= kN; ++x) {
+      // Pixel centres lie half a pixel off the whole numbers, so none is on
+      // the band's radii or its end angles.
+      const double dx = x - 0.5 - 20.0, dy = y - 0.5 - 20.0;
+      double t = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+      if (t < 0.0) t += 360.0;
+      const bool band = std::abs(std::hypot(dx, dy) - 10.0) <= 1.5 && t >= 110.0 && t <= 250.0;
+      left_strip += band && x <= 12 ? 1 : 0;
+      wrong += band != at(x, y) ? 1 : 0;
+    }
+  EXPECT_GT(left_strip, 10);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(MaskMenu, PolygonMasksPixelsWhoseCentresLieOnItsEdges) {
+  // A square whose sides run through the pixel centres 10.5 and 19.5:
+  // pixels 11 to 20 in each direction lie inside or on it.
+  menu(join({{"MASK POLYGON"},
+             points({{10.5f, 10.5f}, {19.5f, 10.5f}, {19.5f, 19.5f}, {10.5f, 19.5f}}),
+             {"EXIT"}}));
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(masked(), 100);
+  for (int k = 11; k <= 20; ++k) {
+    EXPECT_TRUE(at(k, 11) && at(k, 20) && at(11, k) && at(20, k)) << k;
+    EXPECT_FALSE(at(k, 10) || at(k, 21) || at(10, k) || at(21, k)) << k;
+  }
+}
+
 TEST_F(MaskMenu, ArcWithoutACircleWarnsAndChangesNothing) {
   menu(join({{"MASK ARC"}, points({{5, 5}, {10, 10}, {15, 15}}), {"MASK ARC"},
              points({{5, 5}, {10, 10}}), {"EXIT"}}));

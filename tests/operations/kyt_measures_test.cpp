@@ -166,4 +166,58 @@ TEST(OffsetScale, RecoversTheCommonOffset) {
   EXPECT_NE(console.output().find("SCALE FACTOR [3.0"), std::string::npos) << console.output();
 }
 
+// The number written after LABEL in OUT (NaN when there is none).
+double value_after(const std::string& out, const std::string& label) {
+  const auto at = out.find(label);
+  return at == std::string::npos ? std::nan("") : std::stod(out.substr(at + label.size()));
+}
+
+TEST(OffsetScale, ValuesOnTheLimitsFallOnTheSideTheRulesSay) {
+  // m = 20, 30 .. 210 and d = 3 m - 20 = 40, 70 .. 610; pixel 10 (index 9)
+  // has d = 310 exactly but its memory value moved from 110 to 150.
+  std::vector<float> m(20), d(20);
+  for (int i = 0; i < 20; ++i) {
+    m[i] = 20.0f + 10.0f * static_cast<float>(i);
+    d[i] = 3.0f * m[i] - 20.0f;
+  }
+  m[9] = 150.0f;
+  const auto run = [&](const char* answers) {
+    ConsoleCapture console(answers);
+    int status = ST_GOOD();
+    KYT_OFFSET(20, 1, 1, 1, 20, 1, false, d.data(), nullptr, m.data(), nullptr, status);
+    EXPECT_EQ(status, ST_GOOD());
+    return console.output();
+  };
+  // Unknown scale, separation limit 310: d = 310 joins the upper group
+  // (lower is d < limit).
+  {
+    const auto fit = [&](bool strict) {
+      double dl = 0, ml = 0, du = 0, mu = 0;
+      int nl = 0, nu = 0;
+      for (int i = 0; i < 20; ++i)
+        if (strict ? d[i] < 310.0f : d[i] <= 310.0f) {
+          dl += d[i], ml += m[i], ++nl;
+        } else {
+          du += d[i], mu += m[i], ++nu;
+        }
+      dl /= nl, ml /= nl, du /= nu, mu /= nu;
+      const double scale = (dl - du) / (ml - mu);
+      return std::pair<double, double>(scale, (du - scale * mu) / (1.0 - scale));
+    };
+    const auto [scale, offset] = fit(true);
+    ASSERT_GT(std::abs(fit(false).first - scale), 1e-2);  // the side matters
+    const std::string out = run("NO\n310\n0\n1e6\n0\n1000\n");
+    EXPECT_NEAR(value_after(out, "INFO: Scaling factor ="), scale, 1e-4 * scale) << out;
+    EXPECT_NEAR(value_after(out, "INFO: Offset ="), offset, 1e-4 * std::abs(offset)) << out;
+  }
+  // Known scale 3, first saturation value 310: d = 310 takes part (the
+  // limits are inclusive).  Pixels 1 to 10 give the offset common to both,
+  // d - offset = 3 (m - offset): the mean of d - 3 m over 1 - 3.  Pixels 1
+  // to 9 give -20 each, pixel 10 gives 310 - 450: offset (-320 / 10) / -2.
+  {
+    const std::string out = run("YES\n3\n0\n310\n0\n1e6\n");
+    EXPECT_NEAR(value_after(out, "INFO: Offset ="), 16.0, 1e-3) << out;
+  }
+}
+
 }  // namespace

@@ -45,6 +45,33 @@ TEST(Predictor, RoundingTruncationAndSaturation) {
   EXPECT_EQ(predict(1, 2, 1, {3.0e9f, -3.0e9f})[1], -4294967295.0f);
 }
 
+TEST(Predictor, EveryNeighbourFormulaOnTwoByTwo) {
+  // Row 1 holds c b, row 2 holds a x.  Worked by hand with truncation
+  // towards zero; the first three residuals are the same for every
+  // predictor: c as it is, b - c along the first row, a - c up the first
+  // column.
+  struct Case {
+    int predictor;
+    float positive, negative;  // x - p for {c b a x} = {3 7 10 20}, {-3 -7 -10 0}
+  };
+  const Case cases[] = {
+      {3, 20 - 6, 0 + 6},    // (a + b + c) / 3: 20 / 3, -20 / 3
+      {5, 20 - 14, 0 + 14},  // a + b - c
+      {6, 20 - 11, 0 + 11},  // (3a + 3b - 2c) / 4: 45 / 4, -45 / 4
+      {7, 20 - 10, 0 + 10},  // (2a + 2b - c) / 3: 31 / 3, -31 / 3
+      {9, 20 - 9, 0 + 8},    // (a + b + 1) / 2: 18 / 2, -16 / 2
+      {10, 20 - 7, 0 + 6},   // (a + b + c + 1) / 3: 21 / 3, -19 / 3
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(predict(c.predictor, 2, 2, {3, 7, 10, 20}),
+              std::vector<float>({3, 4, 7, c.positive}))
+        << c.predictor;
+    EXPECT_EQ(predict(c.predictor, 2, 2, {-3, -7, -10, 0}),
+              std::vector<float>({-3, -4, -7, c.negative}))
+        << c.predictor;
+  }
+}
+
 TEST(Predictor, OneColumnRoiUsesTheRowBelowOnly) {
   // Predictors 4 and 11 on one column: x - b (nothing read beside the ROI).
   for (int p : {4, 11}) EXPECT_EQ(predict(p, 1, 3, {1, 4, 9}), std::vector<float>({1, 3, 5})) << p;
