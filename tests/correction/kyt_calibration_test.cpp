@@ -153,6 +153,15 @@ TEST_F(CalibrationMenu, GridIsFoundMeasuredFittedAndCorrected) {
   EXPECT_TRUE(KYT_CALIBRATION_STATE.spline_defined);
   EXPECT_TRUE(memory_.DEFINED);
   EXPECT_NEAR(KYT_CALIBRATION_STATE.spline.x_pixel_size, 100.0e-6f, 1e-9f);
+  // The fit is valid over the outer edges of the region: pixel 1's left
+  // edge to the last pixel's right edge, so the correction keeps every
+  // column and row.
+  const KytCalibrationSpline& spline = KYT_CALIBRATION_STATE.spline;
+  EXPECT_EQ(spline.x_start, 0.0f);
+  EXPECT_EQ(spline.y_start, 0.0f);
+  EXPECT_EQ(spline.x_end, static_cast<float>(layout.size));
+  EXPECT_EQ(spline.y_end, static_cast<float>(layout.size));
+  EXPECT_EQ(out.find("extends outside valid region"), std::string::npos) << out;
 
   // The corrected image searched again: a perfect lattice.
   int s = ST_GOOD();
@@ -316,6 +325,50 @@ TEST_F(CalibrationMenu, RefusedSplineFileKeepsTheSplineFlagAndClearsTheTable) {
       << output();
   EXPECT_FALSE(c.lut_defined);
   EXPECT_FALSE(c.spline_defined);
+}
+
+// A zero spline of 80 by 120 micron pixels read from a file corrects data
+// of 50 micron pixels: the memory holds the whole image, is defined over
+// all of it (more than it was before) and takes the spline's pixel sizes
+// and the data's title.
+TEST_F(CalibrationMenu, SpatialCorrectionLabelsTheMemoryWithTheSplinesPixelSizes) {
+  arrays(40, std::vector<float>(40 * 40, 3.0f));
+  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 50.0e-6f;
+  memory_extent_ = DataExtent{10, 12, 1, 1, 10, 12};
+  const auto file = test_temp_path("zero_spline");
+  files_.push_back(file);
+  {
+    std::ofstream out(file);
+    out << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n";
+    out << "  0.000000E+00  0.000000E+00  4.000000E+01  4.000000E+01\n\n";
+    out << "  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE\n";
+    out << "  2.500000E+03  8.000000E+01  1.200000E+02\n";
+    for (const char* title : {"  X-DISTORTION", "  Y-DISTORTION"}) {
+      out << "\n" << title << "\n     8     8\n";
+      for (int list = 0; list < 2; ++list)
+        out << "  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  4.000000E+01\n"
+               "  4.000000E+01  4.000000E+01  4.000000E+01\n";
+      for (int line = 0; line < 3; ++line)  // 16 coefficients
+        out << "  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00\n";
+      out << "  0.000000E+00\n";
+    }
+  }
+  run({"INPUT SPATIAL FUNCTION", file.string(), "SPATIAL CORRECTION", "65534.5", "40", "EXIT",
+       "NO"});
+  ASSERT_EQ(status, ST_GOOD()) << output();
+  ASSERT_TRUE(KYT_CALIBRATION_STATE.spline_defined) << output();
+  EXPECT_TRUE(memory_.DEFINED);
+  EXPECT_EQ(memory_extent_.XNUMDAT, 40);
+  EXPECT_EQ(memory_extent_.YNUMDAT, 40);
+  EXPECT_EQ(memory_extent_.XENDELM, 40);
+  EXPECT_EQ(memory_extent_.YENDELM, 40);
+  EXPECT_FLOAT_EQ(memory_.X_PIXEL_SIZE, 80.0e-6f);
+  EXPECT_FLOAT_EQ(memory_.Y_PIXEL_SIZE, 120.0e-6f);
+  EXPECT_EQ(memory_.TITLE, "Grid");
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  for (int j = 1; j <= 40; ++j)
+    for (int i = 1; i <= 40; ++i)
+      ASSERT_NEAR(a.MDATA[ma_index(i, j, 40)], 3.0f, 1e-5f) << i << "," << j;
 }
 
 TEST_F(CalibrationMenu, DestroyedArraysAreReservedAgainAndATableIsProposedFirst) {

@@ -292,3 +292,104 @@ TEST(SpatialCorrectionTest, BandsOfRowsMatchTheSequentialLoopAtAnyThreadCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rectangle correction called directly over the whole array, blocks of
+// five rows.
+struct RectangleRun {
+  Images im;
+  std::vector<float> x_edges = std::vector<float>(kSize + 1),
+                     y_edges = std::vector<float>(5),
+                     x_values = std::vector<float>((kSize + 1) * 5),
+                     y_values = std::vector<float>((kSize + 1) * 5);
+  RectangleRun() { std::fill(im.out.begin(), im.out.end(), 0.0f); }
+  void run(const Surface& dx, const Surface& dy, float overload, int c0, int r0, int c1, int r1,
+           int& status) {
+    KYT_CORR5_SPATIAL(1, 1, kSize, kSize, overload, c0, r0, c1, r1, dx.view(), dy.view(), kSize,
+                      kSize, im.x_axis.data(), im.y_axis.data(), im.data.data(), kSize + 1, 5,
+                      x_edges.data(), y_edges.data(), x_values.data(), y_values.data(),
+                      im.out.data(), status);
+  }
+};
+
+struct Linear {
+  double a, b, c;  // a + b X + c Y
+  double at(double x, double y) const { return a + b * x + c * y; }
+};
+
+struct RectangleCase {
+  const char* name;
+  Linear dx, dy;
+  float value, overload;
+};
+
+// One pixel (10, 12) under a linear distortion: its rectangle's sides pass
+// through the distorted centres of its edges, worked out here from the
+// distortion at its corners (10 - 1, 12 - 1) .. (10, 12); each output
+// pixel gets the value times its overlap with the rectangle over the
+// rectangle's area, or an over-loaded value whole wherever it touches.
+TEST(SpatialCorrectionTest, RectangleSharesFollowTheDistortedEdgeCentres) {
+  const RectangleCase cases[] = {
+      // Width 2.6 from 23.7 to 26.3: four columns, 0.3, 1, 1 and 0.3 of it.
+      {"four columns", {0.3, 1.6, 0.0}, {0.0, 0.0, 0.0}, 8.0f, 1.0e30f},
+      // Corners whose X and Y distortions all differ: the top edge lies
+      // 0.3 x 0.5 higher than its left corner alone would put it.
+      {"sheared", {0.25, 0.05, 0.1}, {0.2, 0.3, 0.1}, 8.0f, 1.0e30f},
+      {"tall", {0.1, 0.0, 0.2}, {0.35, 0.1, 1.5}, 8.0f, 1.0e30f},
+      // A value equal to the over-load value is over-loaded.
+      {"at over-load", {0.25, 0.05, 0.1}, {0.2, 0.3, 0.1}, 100.0f, 100.0f},
+      {"just below over-load", {0.25, 0.05, 0.1}, {0.2, 0.3, 0.1}, 100.0f, 100.5f},
+  };
+  const int x = 10, y = 12;
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    RectangleRun t;
+    t.im.in(x, y) = c.value;
+    int status = kStatusGood;
+    t.run(Surface::linear(c.dx.a, c.dx.b, c.dx.c), Surface::linear(c.dy.a, c.dy.b, c.dy.c),
+          c.overload, 1, 1, kSize, kSize, status);
+    ASSERT_EQ(status, kStatusGood) << c.name;
+    const double xl = x - 1 + (c.dx.at(x - 1, y - 1) + c.dx.at(x - 1, y)) / 2;
+    const double xr = x + (c.dx.at(x, y - 1) + c.dx.at(x, y)) / 2;
+    const double yb = y - 1 + (c.dy.at(x - 1, y - 1) + c.dy.at(x, y - 1)) / 2;
+    const double yt = y + (c.dy.at(x - 1, y) + c.dy.at(x, y)) / 2;
+    const bool overloaded = c.value >= c.overload;
+    double total = 0.0;
+    for (int j = 1; j <= kSize; ++j)
+      for (int i = 1; i <= kSize; ++i) {
+        const double ox = std::max(0.0, std::min<double>(i, xr) - std::max<double>(i - 1, xl));
+        const double oy = std::max(0.0, std::min<double>(j, yt) - std::max<double>(j - 1, yb));
+        const double expected =
+            overloaded ? (ox > 0 && oy > 0 ? c.value : 0.0)
+                       : c.value * ox * oy / ((xr - xl) * (yt - yb));
+        total += expected;
+        EXPECT_NEAR(t.im.result(i, j), expected, 1e-4 * c.value)
+            << c.name << " at " << i << "," << j;
+      }
+    if (!overloaded) EXPECT_NEAR(total, c.value, 1e-9) << c.name;
+    EXPECT_EQ(console.output().find("WARNING"), std::string::npos) << c.name;
+  }
+}
+
+// X distortion 0.25 + 2.5 X: every rectangle is 3.5 wide, from 3.5 (x - 1)
+// + 0.25, so columns 2 and 4 (left sides at .75) need five output columns
+// and are left out, columns 1, 3 and 5 four.  Over rows 1 to 3 that is 6
+// pixels left out, and 9 of value 1 kept whole.
+TEST(SpatialCorrectionTest, RectanglesWiderThanFourColumnsAreLeftOutAndCounted) {
+  ConsoleCapture console;
+  RectangleRun t;
+  for (float& v : t.im.data) v = 1.0f;
+  int status = kStatusGood;
+  t.run(Surface::linear(0.25f, 2.5f, 0.0f), Surface(), 1.0e30f, 1, 1, 5, 3, status);
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_NEAR(std::accumulate(t.im.out.begin(), t.im.out.end(), 0.0), 9.0, 1e-4);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("WARNING:          6 input pixels have been ignored, because they require\n"
+                     "         re-binning into more than four output pixels (X-direction).\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("(Y-direction)"), std::string::npos) << out;
+}
+
+}  // namespace

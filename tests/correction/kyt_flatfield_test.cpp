@@ -80,6 +80,25 @@ TEST(FlatFieldProfileTest, EachPixelTakesTheFactorOfItsRoundedRadius) {
   EXPECT_EQ(data[2 * w + 3], 1.0f);  // the centre pixel, exactly
 }
 
+// The profile runs to trunc(R) + 1, R the distance from the centre to the
+// farthest corner of the region (element numbers as coordinates).
+TEST(FlatFieldProfileTest, ProfileReachesOnePastTheFarthestCorner) {
+  const struct {
+    float cx, cy;
+    int xs, ys, xe, ye;
+    long long steps;
+  } cases[] = {
+      {1.0f, 1.0f, 1, 1, 4, 5, 6},     // R = 5 exactly (3, 4, 5)
+      {10.0f, 1.0f, 1, 1, 4, 1, 10},   // R = 9 exactly, the centre outside
+      {0.0f, 0.0f, 1, 1, 2, 2, 3},     // R = 2.83
+      {2.5f, 2.5f, 1, 1, 4, 4, 3},     // R = 2.12, all four corners alike
+      {3.0f, 3.0f, 3, 3, 3, 3, 1},     // a one-pixel region at the centre
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kyt_profile_steps(c.cx, c.cy, c.xs, c.ys, c.xe, c.ye, 1000), c.steps)
+        << c.cx << "," << c.cy;
+}
+
 TEST(FlatFieldProfileTest, RampGoesFromOneToTheEndFactor) {
   std::vector<float> axis = {0, 1, 2, 3}, values = {5, 5, 5, 5};
   int status = kStatusGood;

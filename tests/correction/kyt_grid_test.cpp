@@ -528,6 +528,52 @@ TEST(GridFit, ExactDistortionsFitPerfectly) {
   EXPECT_EQ(s.x.x_knots[static_cast<std::size_t>(s.x.num_x_knots - 1)], 140.0f);
 }
 
+// Measured distortions of several waves over the grid with noise of 0.15
+// pixels: a smoothing fit for an average discrepancy D leaves, at the 400
+// holes, a root-mean-square residual of D (its sum of squares is N D^2),
+// worked out here from the fitted surfaces at the holes.
+TEST(GridFit, NoisyDistortionsAreSmoothedToTheRequiredDiscrepancy) {
+  GridPeakArrays g = grid(20, 20, [](int i, int j) { return std::pair{20.0 * i, 20.0 * j}; }, 20);
+  unsigned seed = 12345u;
+  const auto noise = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return 0.15 * (static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+  };
+  for (int j = 1; j <= 20; ++j)
+    for (int i = 1; i <= 20; ++i) {
+      const std::size_t k = g.at(i, j);
+      g.x_distortion[k] = static_cast<float>(
+          0.5 * std::sin(g.x[k] / 15.0) * std::cos(g.y[k] / 20.0) + noise());
+      g.y_distortion[k] = static_cast<float>(
+          0.4 * std::cos(g.x[k] / 25.0) * std::sin(g.y[k] / 12.0) + noise());
+    }
+  for (const float d : {0.1f, 0.2f}) {
+    Surfaces s;
+    bool success = false;
+    ConsoleCapture console;
+    int status = ST_GOOD();
+    KYT_KYTROGRID(g, d, 0.0f, 0.0f, 420.0f, 420.0f, 200, 200, success, s.x, s.y, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_TRUE(success) << console.output();
+    for (int which = 0; which < 2; ++which) {
+      const GridSplineSurface& f = which == 0 ? s.x : s.y;
+      const std::vector<float>& measured = which == 0 ? g.x_distortion : g.y_distortion;
+      double sum = 0.0;
+      for (int j = 1; j <= 20; ++j)
+        for (int i = 1; i <= 20; ++i) {
+          const std::size_t k = g.at(i, j);
+          float value = 0.0f;
+          MA_CAL_NBCUBSPLINE(f.num_x_knots, f.num_x_knots, f.x_knots.data(), f.num_y_knots,
+                             f.num_y_knots, f.y_knots.data(),
+                             (f.num_x_knots - 4) * (f.num_y_knots - 4), f.coefficients.data(),
+                             g.x[k], g.y[k], value, status);
+          sum += (value - measured[k]) * (value - measured[k]);
+        }
+      EXPECT_NEAR(std::sqrt(sum / 400.0), d, 0.01 * d) << d << " " << which;
+    }
+  }
+}
+
 TEST(GridFit, FewerThanSixteenHolesLeaveTheSplineAlone) {
   GridPeakArrays g = grid(3, 5, [](int i, int j) { return std::pair{20.0 * i, 20.0 * j}; });
   Surfaces s;

@@ -125,6 +125,28 @@ TEST(LutBuildTest, CollapsedPixelGoesWholeToTheCentreOfItsBlock) {
     }
 }
 
+// A thin parallelogram along the anti-diagonal of its block: corners
+// (2.6, 0.6), (0.6, 2.6), (2.75, 0.75) and (0.75, 2.75), the band
+// 3.2 <= x + y <= 3.5.  With w = x + y and z = y - x its area, 0.6, is the
+// integral of dw dz / 2; the cells it covers (worked out on that band):
+// column 3 row 1 and column 1 row 3 0.0975 each (share 0.1625, 41.44 -> 41),
+// column 3 row 2 and column 2 row 3 0.105 each (0.175, 44.63 -> 45), the
+// centre 0.195 (0.325, 82.88 -> 83): 255 with no correction.  Its first row
+// holds only fraction 3 and its first column only fraction 7, so neither
+// tightening may move the block.
+TEST(LutBuildTest, FirstRowOrColumnWithOnlyItsLastFractionIsNotTightened) {
+  ConsoleCapture console;
+  Table t(1, 1);
+  int status = kStatusGood;
+  // dx = 2.6 - 3x + 0.15y and dy = 0.6 + 2x - 0.85y: edges (-2, 2) and
+  // (0.15, 0.15) from the corner (2.6, 0.6).
+  t.build(Surface::linear(2.6f, -3.0f, 0.15f), Surface::linear(0.6f, 2.0f, -0.85f), status);
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_EQ(t.xshift(1, 1), 0);
+  EXPECT_EQ(t.yshift(1, 1), 0);
+  EXPECT_EQ(t.fractions(1, 1), (std::array<int, 9>{0, 0, 41, 0, 83, 45, 41, 45, 0}));
+}
+
 // A smooth distortion of a few pixels: blocks of 40 corner rows give the
 // same table as one block over all rows.
 TEST(LutBuildTest, BlocksOfFortyRowsEqualOneBlock) {
@@ -218,6 +240,18 @@ TEST(LutFractionsTest, RoundedSharesAreMadeToAddUpTo255) {
       {"ten short", {0.49f, 0.47f, 0, 0, 0, 0, 0, 0, 0}, {135, 120, 0, 0, 0, 0, 0, 0, 0}},
       // 0.49 -> 125 and 0.482 -> 123: 248, one each to fractions 1..7 in order.
       {"seven short", {0.49f, 0.482f, 0, 0, 0, 0, 0, 0, 0}, {126, 124, 1, 1, 1, 1, 1, 0, 0}},
+      // 255 x share = a + 4/9 for a = 27, 28 x 8 (sum 251): fractions 1, 2,
+      // 4 and 5 + 1, whatever the largest shares.
+      {"four short",
+       {27.444f / 255, 28.444f / 255, 28.444f / 255, 28.444f / 255, 28.444f / 255,
+        28.444f / 255, 28.444f / 255, 28.444f / 255, 28.444f / 255},
+       {28, 29, 28, 29, 29, 28, 28, 28, 28}},
+      // 255 x share = a + 0.4 for a = 27, 28, 28, 27, 28 x 5 (sum 250):
+      // fractions 1, 2, 4, 5 and 6 + 1.
+      {"five short",
+       {27.4f / 255, 28.4f / 255, 28.4f / 255, 27.4f / 255, 28.4f / 255, 28.4f / 255,
+        28.4f / 255, 28.4f / 255, 28.4f / 255},
+       {28, 29, 28, 28, 29, 29, 28, 28, 28}},
       // Nothing re-binned: stored as a collapsed pixel.
       {"nothing", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 255, 0, 0, 0, 0}},
   };

@@ -186,7 +186,7 @@ struct HandFile {
     reals(yk);
     reals(c);
   }
-  static HandFile complete(int nx) {
+  static HandFile complete(int nx, int ny = 8) {
     HandFile f;
     f.line("SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS");
     f.line("");
@@ -195,7 +195,7 @@ struct HandFile {
     f.line("");
     f.line("  GRID SPACING, X-PIXEL SIZE, Y-PIXEL SIZE");
     f.reals({2500.0, 100.0, 100.0});
-    f.surface("  X-DISTORTION", nx, 8);
+    f.surface("  X-DISTORTION", nx, ny);
     f.surface("  Y-DISTORTION", 9, 8);
     return f;
   }
@@ -273,6 +273,37 @@ TEST(SplineFileTest, BadFilesLeaveThePreviousSpline) {
   Spline s;
   int status = kStatusGood;
   EXPECT_EQ(read_spline(test_temp_path("absent"), s, status), 3);
+}
+
+// Knot counts of the X-distortion surface against arrays of 20 knots a
+// direction: up to 20 are read, 21 are too many (code 1), fewer than 8 too
+// few (code 2), in either direction.
+TEST(SplineFileTest, KnotCountsFromEightToTheMaximumAreRead) {
+  const struct {
+    int nx, ny, code;
+  } cases[] = {
+      {20, 8, 0}, {8, 20, 0}, {20, 20, 0}, {21, 8, 1}, {8, 21, 1}, {7, 8, 2}, {8, 7, 2},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    const fs::path path = test_temp_path("spline");
+    std::ofstream(path) << HandFile::complete(c.nx, c.ny).text;
+    Spline s(20);
+    int status = kStatusGood;
+    EXPECT_EQ(read_spline(path, s, status), c.code) << c.nx << " by " << c.ny;
+    EXPECT_EQ(status, kStatusGood);
+    if (c.code == 0) {
+      EXPECT_EQ(s.nx1, c.nx);
+      EXPECT_EQ(s.ny1, c.ny);
+      EXPECT_EQ(s.xk1[c.nx - 1], 900.0f);
+      EXPECT_EQ(s.yk1[c.ny - 1], 700.0f);
+      const int last = (c.nx - 4) * (c.ny - 4) - 1;
+      EXPECT_EQ(s.c1[last], 0.25f * last);
+    } else {
+      EXPECT_EQ(s.nx1, 0);
+    }
+    fs::remove(path);
+  }
 }
 
 TEST(SplineFileTest, WriterRefusesKnotCountsOutsideItsArrays) {
