@@ -420,6 +420,38 @@ TEST(KytPeakSearch, SpotsOnTheFirstAndLastCandidateRowsAreFound) {
   }
 }
 
+TEST(KytPeakSearch, ASpotWhoseBorderIsNearItsTopIsBad) {
+  // A spot of 5 x 5 pixels on a background of 100: 1100 at the centre,
+  // 1050 on the ring about it, 100 + B on the outer ring, which is the
+  // border of the box of half-width MIN_SPACING / 2 = 2.  The spot is bad
+  // when its border stands more than 0.9 of its top above the background:
+  // B = 880 is good, B = 920 bad.
+  for (const float b : {880.0f, 920.0f}) {
+    constexpr int n = 60;
+    std::vector<float> data(n * n, 100.0f);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int ring = std::max(std::abs(dx), std::abs(dy));
+        data[static_cast<std::size_t>(30 + dy - 1) * n + (30 + dx - 1)] =
+            ring == 0 ? 1100.0f : ring == 1 ? 1050.0f : 100.0f + b;
+      }
+    std::vector<float> work(data.size());
+    PeakSearchControls c;
+    c.MIN_SPACING = 4;
+    int status = ST_GOOD(), full = 0, saturated = 0, bad = 0;
+    io_clear_database(status);
+    PeakList list(kMaxPeaks);
+    KYT_PEAKSEARCH(1.0e-4f, 1.0e-4f, 1, false, c, n, n, data.data(), nullptr, 1, 1, n, n,
+                   work.data(), full, list, saturated, bad, status);
+    ASSERT_EQ(status, ST_GOOD()) << b;
+    ASSERT_EQ(list.NUM_PEAKS, 1) << b;
+    EXPECT_EQ(list.PEAK_X[0], 29.5f) << b;
+    EXPECT_EQ(list.PEAK_Y[0], 29.5f) << b;
+    EXPECT_EQ(list.PEAK_STATUS[0], b < 900.0f ? 0 : 10) << b;
+    EXPECT_EQ(bad, b < 900.0f ? 0 : 1) << b;
+  }
+}
+
 TEST(KytPeakSearch, ParallelBandsGiveTheListOfASequentialRun) {
   constexpr int nx = 257, ny = 233;
   std::vector<Spot> spots;
