@@ -620,10 +620,13 @@ struct Refinement {
                status);
     } else {
       // Kept all the same, but a cycle on fewer rings fitted far better:
-      // a ring of the last cycle may not be the calibrant's.
+      // a ring of the last cycle may not be the calibrant's.  A last
+      // residual within the floor of a spoiling ring is a good fit whatever
+      // the earlier cycles gave.
       const CycleRun* better = nullptr;
+      const bool last_poor = last.summary.rms > kKytSpoilingFloor * x_pixel_size;
       for (const CycleRun& r : runs)
-        if (r.summary.determined && r.summary.rms > 0.0f &&
+        if (last_poor && r.summary.determined && r.summary.rms > 0.0f &&
             r.summary.rings.size() < last.summary.rings.size() &&
             last.summary.rms > kWorseFactor * r.summary.rms &&
             (better == nullptr || r.summary.rms < better->summary.rms))

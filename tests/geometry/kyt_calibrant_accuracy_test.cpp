@@ -166,7 +166,8 @@ const Scene& scene(const std::string& name) {
     r.fwhm = 0.11;
   } else if (name == "Al2O3 gaps") {
     // Broad alumina rings, so close that rings 2 to 4 cannot be measured
-    // apart, on a detector of modules with masked gaps between them.
+    // apart, on a detector of modules with masked gaps between them.  So
+    // broad that cycle 1 fits ring 1 alone, almost exactly.
     s.distance = 0.1;
     s.wavelength = 0.7e-10;
     s.x_beam = 508.63;
@@ -174,7 +175,7 @@ const Scene& scene(const std::string& name) {
     s.tilt_angle = 3.0;
     s.tilt_rotation = -160.0;
     r.d = spacings("ALUMINA (Al2O3)");
-    r.fwhm = 0.75;
+    r.fwhm = 1.2;
   } else {  // sharp silicon rings on an untilted detector
     s.distance = 0.15;
     s.wavelength = 0.7e-10;
@@ -212,10 +213,13 @@ class KytCalibrantAccuracy : public CalibrantSession {
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);
   }
-  // The same through the keyboard interface: FIT, its SILICON CALIBRATION
-  // command with the same answers and clicks, then EXIT, which stores the
-  // geometry; the form's distance comes from the stored key.
-  void calibrate_by_keyboard(const Scene& sc, const Lines& answers, double form_distance) {
+  // The same through the keyboard interface, with the same answers and
+  // clicks; the form's distance comes from the stored key, and leaving the
+  // menu stores the geometry.  FIT_MENU: FIT, its SILICON CALIBRATION, then
+  // EXIT.  Otherwise GUI, its POWDER DIFFRACTION (2-D) menu's CALIBRANT,
+  // then EXIT of that menu and of the interfaces' menu.
+  void calibrate_by_keyboard(const Scene& sc, const Lines& answers, double form_distance,
+                             bool fit_menu) {
     const CalibrantSetup& t = sc.setup;
     KytComArrays& a = KYT_COM_ARRAYS;
     a = KytComArrays{};
@@ -238,18 +242,21 @@ class KytCalibrantAccuracy : public CalibrantSession {
     ResultVectors vectors;
     KytSession session{flags, data, memory, vectors};
     KYT_FIT_STATE = KytFitState{};
+    KYT_GUI_PD_VALUES = KytPowderRunValues{};
     KYT_KEYSTATE = KytKeyboardState{};
     int retstat = 0;
     IO_SET_RKEYVALUE("SAMPLE_DISTANCE", static_cast<float>(t.distance * form_distance), retstat,
                      status);
     IO_SET_RKEYVALUE("WAVELENGTH", static_cast<float>(t.wavelength), retstat, status);
-    Lines macro = {"SILICON CALIBRATION"};
+    Lines macro = fit_menu ? Lines{"SILICON CALIBRATION"}
+                           : Lines{"POWDER DIFFRACTION (2-D)", "CALIBRANT"};
     macro.insert(macro.end(), answers.begin(), answers.end());
     const Lines clicks = sc.clicks();
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     macro.push_back("EXIT");
+    if (!fit_menu) macro.push_back("EXIT MENU");
     play(macro);
-    std::string command = "FIT";
+    std::string command = fit_menu ? "FIT" : "GUI";
     int precondition = 0;
     bool go_on = true;
     KYT_KEYSUB(false, command, precondition, go_on, session, status);
@@ -262,12 +269,16 @@ class KytCalibrantAccuracy : public CalibrantSession {
 };
 
 TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
+  // The refinement called directly, or from the keyboard interface: its
+  // FIT menu's SILICON CALIBRATION, or its GUI command's powder
+  // diffraction menu's CALIBRANT.
+  enum Route { kDirect, kFitMenu, kPowderMenu };
   struct Case {
     const char* scene;
     const char* item;
     bool extra;
     bool tilted;
-    bool keyboard = false;        // through the keyboard interface's FIT menu
+    Route route = kDirect;
     double form_distance = 1.04;  // the form's distance over the true one
   };
   const Case cases[] = {
@@ -282,21 +293,26 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si", "SILICON", true, false},
       // Few sharp rings at a long distance behind a beam stop; through the
       // keyboard interface too.
-      {"LaB6 far", "LANTHANUM HEXABORIDE", false, true, false, 1.05},
-      {"LaB6 far", "LANTHANUM HEXABORIDE", true, true, true, 0.97},
+      {"LaB6 far", "LANTHANUM HEXABORIDE", false, true, kDirect, 1.05},
+      {"LaB6 far", "LANTHANUM HEXABORIDE", true, true, kFitMenu, 0.97},
       // Partial rings about a beam near a corner.
-      {"CeO2 corner", "CERIUM DIOXIDE", false, true, true, 1.03},
-      {"CeO2 corner", "CERIUM DIOXIDE", true, true, false, 0.95},
+      {"CeO2 corner", "CERIUM DIOXIDE", false, true, kFitMenu, 1.03},
+      {"CeO2 corner", "CERIUM DIOXIDE", true, true, kDirect, 0.95},
       // Broad rings under counting noise, the table's last ten absent.
-      {"Si noisy", "SILICON", false, true, false, 0.96},
-      {"Si noisy", "SILICON", true, true, true, 1.04},
+      {"Si noisy", "SILICON", false, true, kDirect, 0.96},
+      {"Si noisy", "SILICON", true, true, kFitMenu, 1.04},
       // Cycle 1 fits the first ring alone: not a fit to keep.
       {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
       {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
+      // Through the keyboard interface's powder diffraction menu.
+      {"CeO2", "CERIUM DIOXIDE", false, true, kPowderMenu, 0.96},
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true, kPowderMenu, 1.03},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
-                 (c.keyboard ? " keyboard" : ""));
+                 (c.route == kFitMenu      ? " FIT menu"
+                  : c.route == kPowderMenu ? " powder menu"
+                                           : ""));
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
@@ -304,8 +320,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     const CalibrantSetup& t = sc.setup;
     const Lines answers = {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
                            c.extra ? "YES" : "NO", "O.K."};
-    if (c.keyboard) {
-      calibrate_by_keyboard(sc, answers, c.form_distance);
+    if (c.route != kDirect) {
+      calibrate_by_keyboard(sc, answers, c.form_distance, c.route == kFitMenu);
     } else {
       calibrate(sc, answers, c.form_distance);
     }
