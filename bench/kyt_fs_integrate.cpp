@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../tests/FIO/tiff_bytes.h"
+#include "bench_threads.h"
 #include "kyt.h"
 
 namespace {
@@ -125,10 +126,12 @@ Series& fixture() {
   return s;
 }
 
-// The whole series of eight, as the integration loop runs it.
+// The whole series of eight, as the integration loop runs it, with BUSY
+// background processes.
 void BM_Series(benchmark::State& state) {
   Series& f = fixture();
   const bool read_ahead = state.range(0) != 0, spatial = state.range(1) != 0;
+  const BackgroundLoad load(static_cast<int>(state.range(2)));
   kyt_series_read_ahead(read_ahead);
   int status = ST_GOOD();
   f.one_image(0, spatial, status);  // map and grid built before the timing
@@ -146,11 +149,9 @@ void BM_Series(benchmark::State& state) {
       benchmark::Counter(double(kFiles) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Series)
-    ->ArgNames({"read_ahead", "spatial"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"read_ahead", "spatial", "busy"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0}})
+    ->ArgsProduct({{1}, {0}, {4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -303,20 +303,25 @@ void pass(CakeMap& map, const float* source, Finish&& finish) {
   }
   const std::size_t plane = row * static_cast<std::size_t>(na);
   const int tasks = na * groups;
-#pragma omp parallel for schedule(dynamic, 1) if (parallel)
-  for (int task = 0; task < tasks; ++task) {
-    const int j = task / groups, group = task % groups;
-    const std::size_t first = static_cast<std::size_t>(j) * blocks +
-                              static_cast<std::size_t>(blocks) * group / groups;
-    const std::size_t last = static_cast<std::size_t>(j) * blocks +
-                             static_cast<std::size_t>(blocks) * (group + 1) / groups;
-    add_segments(map, first, last, 1, source, map.partials.data() + group * plane + j * row);
-  }
   double* total = map.partials.data();
   const auto bins = static_cast<std::int64_t>(plane);
-#pragma omp parallel for schedule(static) if (parallel)
-  for (std::int64_t b = 0; b < bins; ++b)
-    for (int group = 1; group < groups; ++group) total[b] += total[group * plane + b];
+  // One team for both loops: the groups' sums, then (after the loop's
+  // barrier) their totals, in the same order at every thread count.
+#pragma omp parallel if (parallel)
+  {
+#pragma omp for schedule(dynamic, 1)
+    for (int task = 0; task < tasks; ++task) {
+      const int j = task / groups, group = task % groups;
+      const std::size_t first = static_cast<std::size_t>(j) * blocks +
+                                static_cast<std::size_t>(blocks) * group / groups;
+      const std::size_t last = static_cast<std::size_t>(j) * blocks +
+                               static_cast<std::size_t>(blocks) * (group + 1) / groups;
+      add_segments(map, first, last, 1, source, total + group * plane + j * row);
+    }
+#pragma omp for schedule(static)
+    for (std::int64_t b = 0; b < bins; ++b)
+      for (int group = 1; group < groups; ++group) total[b] += total[group * plane + b];
+  }
   for (int j = 0; j < na; ++j) finish(j, static_cast<const double*>(total + j * row));
 }
 

@@ -102,6 +102,14 @@ std::int64_t fio_input_stream_size() {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+const std::uint8_t* fio_input_memory(std::int64_t offset, std::int64_t count) {
+  const ReadAhead& r = g_read_ahead;
+  if (!FIO_STREAMS.in_open || !r.memory_stream || !r.bytes || offset < 0 || count < 0 ||
+      offset > static_cast<std::int64_t>(r.bytes->size()) - count)
+    return nullptr;
+  return reinterpret_cast<const std::uint8_t*>(r.bytes->data()) + offset;
+}
+
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id) {
   if (mode < kFioRead || mode > kFioWriteAscii) {
     retstat = 1;

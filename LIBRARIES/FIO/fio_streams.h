@@ -71,6 +71,11 @@ void fio_read_ahead(std::string_view name);
 void fio_read_ahead_drop();
 // Size in bytes of the open input stream (-1 when unknown).
 std::int64_t fio_input_stream_size();
+// The bytes OFFSET to OFFSET+COUNT-1 of the open input stream when it reads
+// a file read ahead into memory and they all lie in it; null otherwise (the
+// caller then reads them with the block transfers).  Valid until the stream
+// is closed.
+const std::uint8_t* fio_input_memory(std::int64_t offset, std::int64_t count);
 
 // Opens NAME (used up to its first NUL) in MODE 1..4.  See RETSTAT above.
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id);

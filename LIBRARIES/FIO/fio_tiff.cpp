@@ -563,6 +563,17 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
     const std::int64_t strip = strips[static_cast<std::size_t>(s - 1)];
     if (whole_rows) {
+      // Bytes already in memory (a file series reads the next file ahead)
+      // are decoded where they lie; rows of their own, set directly, by
+      // all threads.
+      if (const std::uint8_t* bytes =
+              fio_input_memory(strip + (from - top) * row_bytes, (to - from + 1) * row_bytes)) {
+        const bool parallel = direct && (to - from + 1) * row_bytes > (1 << 18);
+#pragma omp parallel for schedule(static) if (parallel)
+        for (std::int64_t r = from; r <= to; ++r)
+          add(r, bytes + (r - from) * row_bytes, 0, row_bytes);
+        continue;
+      }
       for (std::int64_t r0 = from; r0 <= to; r0 += rows_per_block) {
         const std::int64_t nrows = std::min(rows_per_block, to - r0 + 1);
         if (!read(strip + (r0 - top) * row_bytes, nrows * row_bytes)) {

@@ -385,10 +385,11 @@ void OvPixelDevice::face_text(int x, int y, std::string_view text, int height, i
   const Rect r = limits();
   ov_text_face_render(text, height, angle, origin.first, origin.second, r.left, r.top, r.right,
                       r.bottom, coverage);
-  const int row_from = coverage.top, row_to = coverage.top + coverage.height;
-  const int col_from = coverage.left, col_to = coverage.left + coverage.width;
+  if (coverage.width <= 0 || coverage.height <= 0) return;
   // Each channel moves from the colour below towards the text's colour by
-  // the coverage; runs of one colour go out as one span.
+  // the coverage.  The box of the coverage goes out as one picture (pixels
+  // without ink keep the colour below): a window then gets one request per
+  // text, not one for every change of shade along its rows.
   auto blend = [rgb](std::uint32_t below, unsigned a) {
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -397,27 +398,18 @@ void OvPixelDevice::face_text(int x, int y, std::string_view text, int height, i
     }
     return out;
   };
-  for (int row = row_from; row < row_to; ++row) {
-    const std::uint8_t* alpha =
-        coverage.alpha.data() + static_cast<std::size_t>(row - coverage.top) * coverage.width;
-    int run_from = 0;
-    std::uint32_t run_rgb = 0;
-    bool in_run = false;
-    for (int col = col_from; col <= col_to; ++col) {
-      const unsigned a = col < col_to ? alpha[col - coverage.left] : 0u;
-      std::uint32_t colour = 0;
-      if (a != 0) colour = a == 255u ? rgb : blend(surface_pixel(col, row), a);
-      if (in_run && (a == 0 || colour != run_rgb)) {
-        put_span(row, run_from, col - 1, run_rgb);
-        in_run = false;
-      }
-      if (a != 0 && !in_run) {
-        in_run = true;
-        run_from = col;
-        run_rgb = colour;
-      }
+  const std::uint32_t full = rgb & 0xFFFFFFu;
+  std::vector<std::uint32_t> picture(coverage.alpha.size());
+  for (int row = 0; row < coverage.height; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * coverage.width;
+    for (int k = 0; k < coverage.width; ++k) {
+      const unsigned a = coverage.alpha[at + k];
+      const int col = coverage.left + k;
+      const std::uint32_t below = a == 255u ? 0u : surface_pixel(col, coverage.top + row);
+      picture[at + k] = a == 255u ? full : a == 0u ? below : blend(below, a);
     }
   }
+  put_picture(coverage.left, coverage.top, coverage.width, coverage.height, picture.data());
 }
 
 void OvPixelDevice::stroke_text(int x, int y, std::string_view text, int height,

@@ -94,6 +94,7 @@ class X11Device final : public OvPixelDevice {
   std::uint32_t spans_rgb_ = 0;
   std::vector<XRectangle> inverted_;
   std::vector<std::uint32_t> drawn_;  // the picture as drawn, width_ by height_
+  std::chrono::steady_clock::time_point last_sent_{};  // the buffer last sent by end_primitive
 };
 
 bool X11Device::open(int width, int height, std::string_view title) {
@@ -395,9 +396,19 @@ void X11Device::put_picture(int left, int top, int width, int height, const std:
   XDestroyImage(image);  // frees the pixel data too
 }
 
+// The requests of a primitive go to Xlib's buffer; the buffer goes to the
+// server when the picture is brought up to date (show), before waiting for
+// an event, when it is full, or when the last sending is 50 ms old (so that
+// a long drawing shows as it goes).  Sending after every primitive cost a
+// system call and an event poll each: some hundred for a graph.
 void X11Device::end_primitive() {
   flush_spans();
-  if (display_ != nullptr) XFlush(display_);
+  if (display_ == nullptr) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_sent_ >= std::chrono::milliseconds(50)) {
+    XFlush(display_);
+    last_sent_ = now;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "io.h"
 
@@ -17,6 +20,31 @@ namespace {
 
 #if defined(KYTRO_FREETYPE)
 
+// A glyph as rendered: its bitmap's offset from the pixel holding its
+// origin, its size and its coverage (WIDTH by ROWS, top row first).
+struct RenderedGlyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+// What a glyph's rendering depends on: the character, the cell height, the
+// turn and the origin's fraction of a pixel (in 64ths).
+struct GlyphKey {
+  unsigned char c = 0;
+  int height = 0;
+  long xx = 0, xy = 0, yx = 0, yy = 0;
+  long dx = 0, dy = 0;
+  bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& k) const {
+    std::size_t h = k.c;
+    for (long v : {static_cast<long>(k.height), k.xx, k.xy, k.yx, k.yy, k.dx, k.dy})
+      h = h * 1000003u ^ static_cast<std::size_t>(v);
+    return h;
+  }
+};
+
 // The open face and what was last asked of it.  One instance: the face is
 // opened at the window's start-up and kept for the program's life.
 struct Face {
@@ -24,6 +52,12 @@ struct Face {
   FT_Face face = nullptr;
   int size = 0;                    // cell height the face is set to, 0 none
   std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
+  // Glyphs rendered so far: the same labels and prompts are drawn again and
+  // again at the same places, and FreeType's hinting of a glyph costs more
+  // than drawing it.  Emptied before a text when it would grow beyond
+  // kMostGlyphs (never during one: its glyphs are used in place).
+  static constexpr std::size_t kMostGlyphs = 4096;
+  std::unordered_map<GlyphKey, RenderedGlyph, GlyphKeyHash> rendered;
   ~Face() { close(); }
   void close() {
     if (face != nullptr) FT_Done_Face(face);
@@ -31,6 +65,7 @@ struct Face {
     face = nullptr;
     library = nullptr;
     size = 0;
+    rendered.clear();
   }
   bool open(const std::string& file) {
     close();
@@ -73,6 +108,33 @@ struct Face {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) == 0)
       a = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     return a;
+  }
+  // Glyph C at the current size (HEIGHT) under MATRIX, its origin DELTA
+  // (64ths of a pixel) into its pixel; null when it has no coverage.
+  const RenderedGlyph* render(unsigned char c, int height, FT_Matrix& matrix, FT_Vector& delta) {
+    const GlyphKey key{c, height, matrix.xx, matrix.xy, matrix.yx, matrix.yy, delta.x, delta.y};
+    if (auto found = rendered.find(key); found != rendered.end())
+      return found->second.alpha.empty() ? nullptr : &found->second;
+    RenderedGlyph& g = rendered[key];
+    FT_Set_Transform(face, &matrix, &delta);
+    const bool loaded =
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT | FT_LOAD_RENDER) == 0;
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (!loaded) return nullptr;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
+        bitmap.pitch <= 0)
+      return nullptr;
+    g.left = face->glyph->bitmap_left;
+    g.top = -face->glyph->bitmap_top;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+    for (int r = 0; r < g.rows; ++r)
+      std::copy(bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch + g.width,
+                g.alpha.begin() + static_cast<std::ptrdiff_t>(r) * g.width);
+    return &g;
   }
 };
 
@@ -156,9 +218,10 @@ void ov_text_face_render(std::string_view text, int height, double angle, double
                    static_cast<FT_Fixed>(std::lround(cs * 65536.0))};
   struct Glyph {
     int left, top, width, rows;
-    std::vector<std::uint8_t> alpha;
+    const std::vector<std::uint8_t>* alpha;
   };
   std::vector<Glyph> glyphs;
+  if (f.rendered.size() + text.size() > Face::kMostGlyphs) f.rendered.clear();
   int pen = 0;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -173,24 +236,10 @@ void ov_text_face_render(std::string_view text, int height, double angle, double
     const double ix = std::floor(ox), iy = std::floor(oy);
     FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - ix) * 64.0)),
                     static_cast<FT_Pos>(std::lround(-(oy - iy) * 64.0))};
-    FT_Set_Transform(f.face, &matrix, &delta);
-    const bool loaded =
-        FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, c), FT_LOAD_DEFAULT | FT_LOAD_RENDER) ==
-        0;
-    FT_Set_Transform(f.face, nullptr, nullptr);
-    if (!loaded) continue;
-    const FT_Bitmap& bitmap = f.face->glyph->bitmap;
-    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
-        bitmap.pitch <= 0)
-      continue;
-    Glyph g{static_cast<int>(ix) + f.face->glyph->bitmap_left,
-            static_cast<int>(iy) - f.face->glyph->bitmap_top, static_cast<int>(bitmap.width),
-            static_cast<int>(bitmap.rows), {}};
-    g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
-    for (int r = 0; r < g.rows; ++r)
-      std::copy(bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch,
-                bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch + g.width,
-                g.alpha.begin() + static_cast<std::ptrdiff_t>(r) * g.width);
+    const RenderedGlyph* r = f.render(c, height, matrix, delta);
+    if (r == nullptr) continue;
+    Glyph g{static_cast<int>(ix) + r->left, static_cast<int>(iy) + r->top, r->width, r->rows,
+            &r->alpha};
     glyphs.push_back(std::move(g));
   }
   if (glyphs.empty()) return;
@@ -219,7 +268,7 @@ void ov_text_face_render(std::string_view text, int height, double angle, double
         auto& a = coverage.alpha[static_cast<std::size_t>(g.top - top + r) * coverage.width +
                                  static_cast<std::size_t>(g.left - left + k)];
         a = static_cast<std::uint8_t>(
-            std::min(255, a + g.alpha[static_cast<std::size_t>(r) * g.width + k]));
+            std::min(255, a + (*g.alpha)[static_cast<std::size_t>(r) * g.width + k]));
       }
 }
 

@@ -17,6 +17,7 @@
 
 #include "console_capture.h"
 #include "fio.h"
+#include "fio_streams.h"
 #include "temp_file.h"
 #include "tiff_bytes.h"
 #include "reader_title.h"
@@ -517,6 +518,62 @@ TEST_F(FioTiffTest, RegionsWithoutRebinningReadPixelForPixel) {
         }
       }
     EXPECT_EQ(data[3], -9.0f);  // beyond the region's columns
+  }
+}
+
+// A file of a series read ahead is decoded from the bytes in memory: the
+// same pixels as from the disk, pixel for pixel (all threads: the image is
+// large enough) and re-binned, over a region that crosses strips.
+TEST_F(FioTiffTest, AFileReadAheadIsDecodedFromMemoryAsFromTheDisk) {
+  const int width = 400, height = 450;  // 360000 bytes, strips of 37 rows
+  std::vector<std::int64_t> v(static_cast<std::size_t>(width) * height);
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c) v[static_cast<std::size_t>(r) * width + c] = (r * 131 + c * 7) % 65536;
+  const std::string file = path("ahead.tif");
+  write_bytes(file, tiff_image(false, width, height, 16, v, 37));
+  struct Case {
+    bool xreverse;
+    int xbin, ybin;
+  } cases[] = {{false, 1, 1}, {true, 1, 1}, {false, 2, 3}};
+  const int xs = 5, ys = 20, xe = 390, ye = 440, xmax = 400, ymax = 450;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.xbin) + "x" + std::to_string(c.ybin) +
+                 (c.xreverse ? " mirrored" : ""));
+    std::vector<float> from_memory, from_disk;
+    for (const bool ahead : {true, false}) {
+      if (ahead) fio_read_ahead(file);
+      ConsoleCapture console;
+      int status = ST_GOOD(), ret = 0, stream = 0, retstat = -9, xn = -9, yn = -9;
+      FIO_FILEOPEN(file, "READ", ret, stream, status);
+      ASSERT_EQ(ret, 0);
+      EXPECT_EQ(fio_input_memory(0, 8) != nullptr, ahead);
+      std::vector<float> data(static_cast<std::size_t>(xmax) * ymax, -9.0f);
+      int xend = xe, yend = ye;
+      FIO_IN_IQRIMAGE(stream, 1, c.xreverse, false, xmax, ymax, xs, ys, xend, yend, c.xbin, c.ybin,
+                      retstat, xn, yn, data.data(), status);
+      FIO_FILECLOSEC(stream, ret);
+      fio_read_ahead_drop();
+      ASSERT_EQ(status, ST_GOOD());
+      ASSERT_EQ(retstat, 0);
+      ASSERT_EQ(xn, (xe - xs + 1) / c.xbin);
+      ASSERT_EQ(yn, (ye - ys + 1) / c.ybin);
+      (ahead ? from_memory : from_disk) = data;
+    }
+    EXPECT_TRUE(from_memory == from_disk);
+    if (c.xbin == 1 && c.ybin == 1) {
+      // Data row J (from the bottom) is file row HEIGHT - YS - J + 2 (from
+      // the top), data column I file column XS + I - 1 or, mirrored,
+      // WIDTH - XS + 1 - ... counted from the region's other end.
+      int wrong = 0;
+      for (int j = 1; j <= ye - ys + 1; ++j)
+        for (int i = 1; i <= xe - xs + 1; ++i) {
+          const int r = height - ys - j + 2;
+          const int col = c.xreverse ? (width - xe + 1) + (xe - xs + 1) - i : xs + i - 1;
+          const float want = static_cast<float>(v[static_cast<std::size_t>(r - 1) * width + col - 1]);
+          wrong += from_memory[static_cast<std::size_t>(j - 1) * xmax + i - 1] != want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 

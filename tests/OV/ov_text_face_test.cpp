@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "ov_text_face.h"
 #include "ov_window_fixture.h"
@@ -156,6 +157,38 @@ TEST_F(TextFace, HugeTextIsCutToTheWindow) {
     EXPECT_GT(inked(), cell < 2000.0f ? 1000 : 20) << cell;  // filled glyphs, or thin strokes
   }
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// Glyphs are kept once rendered: a text drawn again, moved by a fraction of
+// a pixel, turned or at another height has the coverage a face opened
+// afresh gives it, whatever was drawn before.
+TEST_F(TextFace, KeptGlyphsAreThoseOfTheTextsOwnPlaceTurnAndHeight) {
+  struct Case {
+    int height;
+    double angle, x, y;
+  } cases[] = {{20, 0.0, 100.0, 300.0},  {20, 0.0, 100.5, 300.0}, {20, 0.0, 100.0, 300.25},
+               {20, 0.5, 100.0, 300.0},  {24, 0.0, 100.0, 300.0}, {20, -0.5, 100.75, 300.5}};
+  auto render = [](const Case& c) {
+    OvCoverage coverage;
+    ov_text_face_render("Kytro 12", c.height, c.angle, c.x, c.y, 0, 0, 500, 707, coverage);
+    return coverage;
+  };
+  // All drawn in turn, each after the others' glyphs were kept ...
+  std::vector<OvCoverage> kept;
+  for (const auto& c : cases) kept.push_back(render(c));
+  for (const auto& c : cases) render(c);
+  // ... and each alone on a face opened afresh.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_FALSE(ov_open_text_face("/nonexistent/kytro/NoSuchFace.ttf"));
+    ASSERT_TRUE(ov_open_text_face());
+    const OvCoverage fresh = render(cases[i]);
+    ASSERT_GT(fresh.alpha.size(), 100u) << i;
+    EXPECT_EQ(kept[i].left, fresh.left) << i;
+    EXPECT_EQ(kept[i].top, fresh.top) << i;
+    EXPECT_EQ(kept[i].width, fresh.width) << i;
+    EXPECT_EQ(kept[i].height, fresh.height) << i;
+    EXPECT_TRUE(kept[i].alpha == fresh.alpha) << i;
+  }
 }
 
 // Tries a missing font file for one test and puts the face back after it.
