@@ -312,6 +312,12 @@ struct FullGrid {
   }
 };
 
+// The room for the full grid, kept from one correction to the next: made
+// anew each time (two arrays of some 17 MB for 2048 rows), its pages were
+// given back to the system and faulted in again for every image, which cost
+// several times the correction of a further image of a series.
+FullGrid g_full_grid;
+
 // Makes room for every block of rows R0..R1; false when there is none (the
 // caller then takes the sequential loop).
 bool make_full_grid(int r0, int r1, int xmax_work, int ymax_work, FullGrid& g) {
@@ -489,7 +495,7 @@ void rebin_rows(Rebinning& work, const Rows& rows, ReachOf reach_of, Adjust adju
                 const KytSplineSurface& xs, const KytSplineSurface& ys, float* y_edges,
                 const float* x_edges, float* x_values, float* y_values, int every,
                 long long& x_ignored, long long& y_ignored, int& status) {
-  FullGrid g;
+  FullGrid& g = g_full_grid;
   if (g_sequential || !make_full_grid(r0, r1, xmax_work, ymax_work, g)) {
     int s = r0, n = 0;
     for (int y = r0; y <= r1 && status == kStatusGood; ++y) {
@@ -540,7 +546,10 @@ void rebin_rows(Rebinning& work, const Rows& rows, ReachOf reach_of, Adjust adju
 
 bool kyt_spatial_grid_was_reused() { return g_grid.reused; }
 
-void kyt_spatial_grid_clear() { g_grid = SplineGrid{}; }
+void kyt_spatial_grid_clear() {
+  g_grid = SplineGrid{};
+  g_full_grid = FullGrid{};
+}
 
 void kyt_spatial_sequential(bool on) { g_sequential = on; }
 

@@ -500,8 +500,11 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   const std::int64_t piece = kBlock / group * group;
   const std::int64_t rows_per_block =
       std::max<std::int64_t>(1, kBlock / std::max<std::int64_t>(row_bytes, 1));
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(
-      whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from)));
+  // The buffer of the block transfers, made at the first of them (bytes in
+  // memory need none).
+  const auto block_bytes = static_cast<std::size_t>(
+      whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from));
+  std::vector<std::uint8_t> block;
   const bool is_signed = sample_format == 2 || (sample_format == 1 && bits == 32);
 
   // Adds the pixels of file row r held in P, which starts at byte FROM of
@@ -552,6 +555,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     }
   };
   const auto read = [&](std::int64_t offset, std::int64_t bytes) {
+    if (block.empty()) block.resize(block_bytes);
     int ret = 0, done = 0;
     FIO_FILEPREADC(stream_id, offset, static_cast<int>(bytes), static_cast<int>(bytes),
                    kFioSwapNone, ret, done, block.data());

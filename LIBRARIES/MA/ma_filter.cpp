@@ -124,7 +124,9 @@ void median_small(int size, int xmaxdat, const float* data, int xstrelm, int yst
     float* s[5];
     for (int r = 0; r < size; ++r) s[r] = work.data() + static_cast<std::size_t>(r) * n;
     float window[25];
-#pragma omp for schedule(static)
+    // Rows are handed out a few at a time: a thread that shares its core
+    // with other work then holds up no more than a few rows.
+#pragma omp for schedule(dynamic, 8)
     for (int y = ystrelm; y <= yendelm; ++y) {
       float* out_row = out + ma_index(1, y, xmaxout);
       auto clipped = [&](int x) {
@@ -244,7 +246,8 @@ void MA_SCONVOLUTION(int xmaxdat, int ymaxdat, const float* data, int xstrelm, i
   if (ynumcoeff < 1 || ynumcoeff > ymaxcoeff) return st_set(status, kMaBase + 18, kPos);
   const int dx = (xnumcoeff - 1) / 2;
   const int dy = (ynumcoeff - 1) / 2;
-#pragma omp parallel for if (region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements)
+#pragma omp parallel for schedule(dynamic, 8) \
+    if (region_size(xstrelm, ystrelm, xendelm, yendelm) >= kParallelElements)
   for (int y = ystrelm; y <= yendelm; ++y) {
     float* out_row = out + ma_index(1, y, xmaxout);
     for (int x = xstrelm; x <= xendelm; ++x) out_row[x - 1] = 0.0f;

@@ -227,6 +227,29 @@ TEST(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
   }
 }
 
+// The room of the whole corner grid is kept from one correction to the next
+// too: a correction after another of a larger region and another spline is
+// exactly that of a fresh start.
+TEST(SpatialCorrectionTest, ACorrectionAfterAnotherIsThatOfAFreshStart) {
+  for (int block : {5, -5}) {
+    ConsoleCapture console;
+    const Surface dx = Surface::linear(1.0f, 0.02f, 0.01f), dy = Surface::linear(0.5f, 0.01f, 0.03f);
+    const Surface dx2 = Surface::linear(-0.7f, 0.03f, -0.02f), dy2 = Surface::linear(1.2f, -0.01f, 0.02f);
+    Images before, after, fresh;
+    for (Images* im : {&before, &after, &fresh})
+      for (int y = 1; y <= kSize; ++y)
+        for (int x = 1; x <= kSize; ++x) im->in(x, y) = static_cast<float>(x * 5 + y * 3 % 11);
+    int status = kStatusGood;
+    kyt_spatial_grid_clear();
+    correct(before, dx, dy, block, 1, 1, kSize, kSize, status);
+    correct(after, dx2, dy2, block, 3, 4, kSize - 5, kSize - 2, status);
+    kyt_spatial_grid_clear();
+    correct(fresh, dx2, dy2, block, 3, 4, kSize - 5, kSize - 2, status);
+    ASSERT_EQ(status, kStatusGood);
+    EXPECT_EQ(after.out, fresh.out) << block;
+  }
+}
+
 // The rows shared out among bands of output rows give, at any number of
 // threads, exactly the sequential loop's image and messages.  The distortion
 // moves pixels two to four rows across the band edges (every 16 rows
