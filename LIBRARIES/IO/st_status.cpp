@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "io_dialogue.h"
 
@@ -12,6 +13,11 @@ StPosition ST_DBPOSITION;
 namespace {
 
 bool first_def_system = true;
+
+// Routines run by parallel threads (the blocks of a model, the rows of a
+// fit) can fail at the same time: the first position is recorded under a
+// lock, so that they never write the text at once.
+std::mutex g_position_lock;
 
 struct CodeText {
   int code;
@@ -138,6 +144,7 @@ void ST_DEF_SYSTEM(int& status) {
 int ST_GOOD() { return kStatusGood; }
 
 void ST_SAVE(std::string_view text) {
+  const std::lock_guard<std::mutex> hold(g_position_lock);
   if (SLEN(ST_DBPOSITION.position) != 0) return;
   ST_DBPOSITION.position = io_trim(text.substr(0, kPositionLength));
 }

@@ -1,6 +1,11 @@
 // Status values, the error position and the status report.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "console_capture.h"
 #include "io.h"
 
@@ -38,6 +43,32 @@ TEST(StatusPosition, FirstSaveWinsUntilReset) {
   EXPECT_TRUE(ST_DBPOSITION.position.empty());
   ST_SAVE(std::string(200, 'x'));
   EXPECT_EQ(ST_DBPOSITION.position.size(), 132u);
+}
+
+// Routines run by parallel threads can fail at the same moment: one of
+// their positions is recorded whole, never a text written by two at once.
+TEST(StatusPosition, FailuresOnManyThreadsAtOnceRecordOnePositionWhole) {
+  ConsoleCapture console;
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 1000; ++round) {
+    int status = 0;
+    ST_DEF_SYSTEM(status);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([t, &ready] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) {
+        }
+        int own = ST_GOOD();
+        st_set(own, kIoBase + 5, "Subroutine A_ROUTINE_OF_THREAD_" + std::to_string(t) + " V0.1 ");
+      });
+    for (auto& thread : threads) thread.join();
+    const std::string& position = ST_DBPOSITION.position;
+    ASSERT_EQ(position.rfind("Subroutine A_ROUTINE_OF_THREAD_", 0), 0u) << position;
+    ASSERT_EQ(position.size(), std::string("Subroutine A_ROUTINE_OF_THREAD_0 V0.1").size())
+        << position;
+  }
 }
 
 TEST(StatusPosition, EntryCheckRecordsAndRefuses) {
