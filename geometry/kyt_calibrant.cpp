@@ -331,13 +331,12 @@ struct Refinement {
                    (n == 1 ? " on 1 powder ring" : " on powder rings"),
                status);
     }
-    kyt_fit_predicted_rings(false, picture.xmaxdat, picture.ymaxdat,
-                             picture.xstrelm, picture.ystrelm, picture.xendelm, picture.yendelm,
-                             picture.data, picture.mask, x_pixel_size, y_pixel_size, x_beam,
-                             y_beam, rotation, angle, n + context, store.R, ring_tan, ring_half,
-                             control.sections, integrated, kKytMaxRingCoordinates, store.N,
-                             &store.X[0][0], &store.Y[0][0], &store.W[0][0], &store.A[0][0],
-                             status);
+    kyt_find_predicted_rings(false, picture.xmaxdat, picture.ymaxdat, picture.xstrelm,
+                             picture.ystrelm, picture.xendelm, picture.yendelm, picture.data,
+                             picture.mask, x_pixel_size, y_pixel_size, x_beam, y_beam, rotation,
+                             angle, n + context, store.R, ring_tan, ring_half, control.sections,
+                             integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
+                             &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true);
     for (int k = n; k < n + context; ++k) store.N[k] = 0;
     if (!control.full_info || status != kStatusGood) return;
     for (int k = 0; k < n; ++k)

@@ -14,9 +14,9 @@
 // size).  The form shows millimetres, Angstroms and microns.
 //
 // Each ring is searched along the ring the current geometry predicts,
-// tilt included (kyt_fit_predicted_rings: each section's peak placed by a
-// fit that allows for the flanks of the rings predicted near it, sections
-// of noise alone giving nothing): cycle 1 from the tilt of the first-ring
+// tilt included (kyt_find_predicted_rings with FIT_PEAKS: each section's
+// peak placed by a fit that allows for the flanks of the rings predicted
+// near it, sections of noise alone giving nothing): cycle 1 from the tilt of the first-ring
 // ellipse, the later cycles from the refined tilt; at tilt 0 this is the
 // circle about the beam centre.  Rings that do not reach the image are
 // named on an INFO line of their own.  A ring's search half-width

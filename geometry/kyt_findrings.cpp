@@ -538,26 +538,12 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
-                              int* n, float* x, float* y, float* w, float* a, int& status) {
+                              int* n, float* x, float* y, float* w, float* a, int& status,
+                              bool fit_peaks) {
   constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
   if (st_bad_entry(status, kPos)) return;
   find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
              x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
              radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
-             kPos);
-}
-
-void kyt_fit_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                             int xendelm, int yendelm, const float* data,
-                             const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
-                             float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
-                             int num_rings, const float* radii, const float* tan_two_theta,
-                             const float* half_widths, int sections, bool integrated, int maxc,
-                             int* n, float* x, float* y, float* w, float* a, int& status) {
-  constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
-  if (st_bad_entry(status, kPos)) return;
-  find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
-             x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
-             radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
-             kPos, true);
+             kPos, fit_peaks);
 }

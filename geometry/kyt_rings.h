@@ -106,29 +106,22 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
 // all rings the coordinates are exactly those of KYT_FINDRINGS.  A section
 // in which the cone does not meet the detector gives no coordinate.
 // Messages and status as KYT_FINDRINGS.
+//
+// With FIT_PEAKS each section's peak is placed by a fit rather than the
+// centre of gravity alone: a Gaussian, a straight line and, at their
+// predicted offsets, Gaussians of the same width for the other rings of the
+// call whose bands lie near, fitted to the section's background-subtracted
+// profile.  A section whose profile holds no peak the fit can stand by (one
+// whose height is not five times its standard error: noise alone) gives no
+// coordinate.  In integrated-intensity mode FIT_PEAKS changes nothing.
 void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
                               int ystrelm, int xendelm, int yendelm, const float* data,
                               const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
                               float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
-                              int* n, float* x, float* y, float* w, float* a, int& status);
-
-// The search of kyt_find_predicted_rings with each section's peak placed
-// by a fit rather than the centre of gravity alone: a Gaussian, a straight
-// line and, at their predicted offsets, Gaussians of the same width for the
-// other rings of the call whose bands lie near, fitted to the section's
-// background-subtracted profile.  A section whose profile holds no peak
-// the fit can stand by (one whose height is not five times its standard
-// error: noise alone) gives no coordinate.  In integrated-intensity mode
-// the same as kyt_find_predicted_rings.
-void kyt_fit_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
-                             int xendelm, int yendelm, const float* data,
-                             const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
-                             float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
-                             int num_rings, const float* radii, const float* tan_two_theta,
-                             const float* half_widths, int sections, bool integrated, int maxc,
-                             int* n, float* x, float* y, float* w, float* a, int& status);
+                              int* n, float* x, float* y, float* w, float* a, int& status,
+                              bool fit_peaks = false);
 
 // The profile analysis of one ring (see KYT_FINDRINGS): NUM_BINS radial bins
 // across the annulus, the two profile work arrays PROFILE_DIM by SECTIONS.

@@ -597,11 +597,11 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
       float tans[kKytMaxRings], halves[kKytMaxRings];
       std::fill(tans, tans + kKytMaxRings, 0.1f);  // no matter at tilt 0
       std::fill(halves, halves + kKytMaxRings, half_width);
-      kyt_fit_predicted_rings(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
-                              sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, 0.0f, 0.0f,
-                              n, radii, tans, halves, 90, false, kKytMaxRingCoordinates,
-                              store.N, &store.X[0][0], &store.Y[0][0], &store.W[0][0],
-                              &store.A[0][0], status);
+      kyt_find_predicted_rings(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                               sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, 0.0f, 0.0f,
+                               n, radii, tans, halves, 90, false, kKytMaxRingCoordinates,
+                               store.N, &store.X[0][0], &store.Y[0][0], &store.W[0][0],
+                               &store.A[0][0], status, true);
     };
 
     search(1, h);
