@@ -2,6 +2,8 @@
 #include "gs_message.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gs_colours.h"
@@ -52,6 +54,37 @@ void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   if (status != kStatusGood || retstat != 0) return;
   for (int k = 0; k < num_lines; ++k) IO_WRITE_FILE(kSaveUnit, lines[static_cast<std::size_t>(k)], status);
   io_close_unit(kSaveUnit, status);
+}
+
+// Width in page units of the first N characters of TEXT in the current
+// text style.
+float text_width(std::string_view text, std::size_t n, int& status) {
+  float width = 0.0f;
+  OV_INQ_TEXTWIDTH(static_cast<int>(n), text, width, status);
+  return width;
+}
+
+// LINE as the rows of at most WIDTH it is shown on: whole when it fits,
+// else broken after the last word that fits (a word wider than a row alone
+// is cut), the blanks at a break dropped.
+void wrap_line(std::string_view line, float width, std::vector<std::string>& rows,
+               int& status) {
+  std::string_view rest = line.substr(0, static_cast<std::size_t>(SLEN(line)));
+  while (status == kStatusGood) {
+    if (rest.empty() || text_width(rest, rest.size(), status) <= width) {
+      rows.emplace_back(rest);
+      return;
+    }
+    // The longest piece that fits, ending before a blank where one does.
+    std::size_t fits = 1;
+    while (fits < rest.size() && text_width(rest, fits + 1, status) <= width) ++fits;
+    std::size_t end = fits;
+    const std::size_t blank = rest.substr(0, fits + 1).find_last_of(' ');
+    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) end = blank;
+    rows.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  }
 }
 
 }  // namespace
@@ -184,15 +217,22 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
                out.TEXT_YMAX + my / 2.0f, true, true, status);
 
   out.NUM_VISIBLE = spacing > 0.0f ? static_cast<int>(ph / spacing) : 0;
+  out.NUM_ROWS = num_lines;
   if (num_lines > 0 && height > 0.0f) {
-    OV_CLIPWINDOW(out.TEXT_XMIN, out.TEXT_YMIN, out.TEXT_XMAX, out.TEXT_YMAX, status);
-    OV_CLIP(true, status);
     GS_TEXTSTYLE(style.FONT, style.TEXT_COLOUR, height, style.WIDTH, style.SPACING, 0.0f, 1, 1,
                  0.0f, 1.0f, status);
-    const int last = std::min(first + out.NUM_VISIBLE, num_lines);
+    // The height above counts characters; a line of wide letters can be
+    // wider than the panel all the same, and is wrapped, not cut.
+    std::vector<std::string> rows;
+    for (int k = 0; k < num_lines && status == kStatusGood; ++k)
+      wrap_line(lines[static_cast<std::size_t>(k)], pw, rows, status);
+    out.NUM_ROWS = static_cast<int>(rows.size());
+    OV_CLIPWINDOW(out.TEXT_XMIN, out.TEXT_YMIN, out.TEXT_XMAX, out.TEXT_YMAX, status);
+    OV_CLIP(true, status);
+    const int last = std::min(first + out.NUM_VISIBLE, out.NUM_ROWS);
     for (int k = std::max(first, 1); k <= last; ++k)
       OV_TEXT(out.TEXT_XMIN, out.TEXT_YMAX - static_cast<float>(k - first) * spacing,
-              lines[static_cast<std::size_t>(k - 1)], status);
+              rows[static_cast<std::size_t>(k - 1)], status);
     OV_CLIP(false, status);
   }
 
@@ -207,7 +247,7 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
   const std::string ok[] = {"0.K."}, save[] = {"SAVE"};
   GS_PROMPT(true, 1, 1, ok, out.OK_XMIN, out.OK_YMIN, out.OK_XMAX, out.OK_YMAX, status);
   GS_PROMPT(true, 1, 1, save, out.SAVE_XMIN, out.SAVE_YMIN, out.SAVE_XMAX, out.SAVE_YMAX, status);
-  if (out.NUM_VISIBLE < num_lines)
+  if (out.NUM_VISIBLE < out.NUM_ROWS)
     GS_SCROLLBAR(out.TEXT_XMAX + mx, out.TEXT_YMIN, xmax - m, out.TEXT_YMAX, true, status);
 }
 
@@ -258,7 +298,7 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
     if (status != kStatusGood) break;
     redraw = true;
     const int nv = box.NUM_VISIBLE;
-    const int bottom = num_lines - nv + 1;
+    const int bottom = box.NUM_ROWS - nv + 1;
     if (type == 3) {
       switch (zone) {
         case 1: first = bottom; break;

@@ -49,10 +49,14 @@ struct GsMessageLayout {
   float OK_XMIN = 0, OK_YMIN = 0, OK_XMAX = 0, OK_YMAX = 0;
   float SAVE_XMIN = 0, SAVE_YMIN = 0, SAVE_XMAX = 0, SAVE_YMAX = 0;
   int NUM_VISIBLE = 0;
+  int NUM_ROWS = 0;
 };
-// Draws the box in the region from line FIRST and returns the panel, the
-// buttons and the number of lines the panel holds.  140001, 140005 the
-// counts.
+// Draws the box in the region and returns the panel, the buttons, the
+// number of rows the panel holds (NUM_VISIBLE) and the number of rows of
+// the text (NUM_ROWS).  A line wider than the panel is wrapped at its
+// blanks (cut where a word alone is wider) onto rows of its own, so the
+// rows are the lines as shown; FIRST is the first row shown.  140001,
+// 140005 the counts.
 void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines, int first,
                      float xmin, float ymin, float xmax, float ymax, GsMessageLayout& layout,
                      int& status);

@@ -1,6 +1,7 @@
 // The message box and the scroll bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,25 @@
 
 namespace {
 
-using GsMessage = Widgets;
+class GsMessage : public Widgets {
+ protected:
+  // The rows drawn in the panel of the box drawn first among the calls
+  // (the texts before its "0.K."), each checked to lie inside the panel.
+  std::vector<std::string> rows_inside(const GsMessageLayout& box) {
+    std::vector<std::string> rows;
+    for (const auto& c : screen->calls()) {
+      if (c.op != "text") continue;
+      if (c.text == "0.K.") break;
+      int width = 0, cell = 0;
+      screen->text_extent(c.text, c.width, width, cell);
+      // (A pixel either way: the window truncates where the test rounds.)
+      EXPECT_GE(c.points[0].x, px(box.TEXT_XMIN) - 1) << c.text;
+      EXPECT_LE(c.points[0].x + width, px(box.TEXT_XMAX) + 1) << c.text;
+      rows.push_back(c.text);
+    }
+    return rows;
+  }
+};
 using Lines = std::vector<std::string>;
 
 Lines numbered(int n) {
@@ -41,6 +60,58 @@ TEST_F(GsMessage, ShortTextHasNoScrollBarAndItsButtonsAreLabelled) {
     GS_MESSAGE(c.max_lines, c.num_lines, text, status);
     EXPECT_EQ(status, c.code);
   }
+}
+
+std::string joined(const Lines& lines) {
+  std::string all;
+  for (const auto& l : lines) all += (all.empty() ? "" : " ") + l;
+  return all;
+}
+
+TEST_F(GsMessage, LinesWiderThanThePanelAreWrapped) {
+  // Capitals are wider than the characters the text size is made for.
+  const Lines text = {"HELP TEXT TO BE ADDED WHEN OPTION COMPLETE",
+                      "(PRESENTLY UNDER DEVELOPMENT)"};
+  GsMessageLayout box;
+  GS_DRAWN_SCROLLBAR = {};
+  GS_DRAW_MESSAGE(2, 2, text, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const Lines rows = rows_inside(box);
+  EXPECT_GT(rows.size(), text.size());
+  EXPECT_EQ(box.NUM_ROWS, static_cast<int>(rows.size()));
+  EXPECT_EQ(joined(rows), joined(text));  // nothing lost, words whole
+  EXPECT_EQ(GS_DRAWN_SCROLLBAR.NUM_ZONES, 0);
+
+  // A long text scrolls by rows: "to the end" shows the last row of the
+  // last line, which ends the text.
+  Lines long_text;
+  for (int i = 1; i <= 30; ++i)
+    long_text.push_back(i % 3 ? "LINE " + std::to_string(i)
+                              : "LINE " + std::to_string(i) +
+                                    " OF CAPITAL LETTERS RUNNING WELL PAST THE PANEL'S EDGE END");
+  GS_MESSAGESTYLE.AUTOMATIC_SIZE = false;
+  GS_MESSAGESTYLE.HEIGHT = 0.03f;
+  screen->wipe();
+  GS_DRAW_MESSAGE(30, 30, long_text, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);
+  const Lines first_rows = rows_inside(box);
+  ASSERT_GT(box.NUM_ROWS, 30);
+  ASSERT_EQ(GS_DRAWN_SCROLLBAR.NUM_ZONES, 6);
+  EXPECT_EQ(first_rows.front(), "LINE 1");
+  const auto& bar = GS_DRAWN_SCROLLBAR;
+  click((bar.ZONE_XMIN[0] + bar.ZONE_XMAX[0]) / 2, (bar.ZONE_YMIN[0] + bar.ZONE_YMAX[0]) / 2);
+  click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+  screen->wipe();
+  GS_MESSAGE(30, 30, long_text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  // The second box drawn: its rows up to the last one, which is the end.
+  auto& calls = screen->calls();
+  const auto second = std::find_if(calls.begin(), calls.end(),
+                                   [](const OvDeviceCall& c) { return c.text == "SAVE"; });
+  ASSERT_NE(second, calls.end());
+  calls.erase(calls.begin(), second + 1);
+  const Lines last_rows = rows_inside(box);
+  ASSERT_FALSE(last_rows.empty());
+  EXPECT_TRUE(last_rows.back().ends_with("END")) << last_rows.back();
 }
 
 TEST_F(GsMessage, ScrollingByZones) {
