@@ -196,12 +196,22 @@ void GS_DRAW_FORM(int max_name_length, int max_title, int num_title,
     const auto k = static_cast<std::size_t>(i - 1);
     const GsRegion d = row_box(f.DESCRIPTIONS, i, n, gy);
     if (portrait && SLEN(descriptions[k]) > 24) {
-      // Three lines of 24 characters at most; a text they cannot hold is
+      // Three lines of 24 characters at most.  A text they cannot hold is
       // wrapped into the lines (three at most) that fit the row at the
-      // largest text, rather than squeezing a fourth line in.
+      // largest text, rather than squeezing a fourth line in; so is one in
+      // a row too low for its short lines (a form of many rows), where
+      // fewer, longer lines are taller: three lines there are cramped
+      // into type too small to read, the last one running over the cell.
       auto lines = gs_split_prompt(24, 1, descriptions[k]);
-      if (lines.size() > 3)
+      if (lines.size() > 3) {
         lines = gs_fit_prompt(3, descriptions[k], d.XMIN, d.YMIN, d.XMAX, d.YMAX);
+      } else if (lines.size() > 1) {
+        auto fewer = gs_fit_prompt(static_cast<int>(lines.size()) - 1, descriptions[k], d.XMIN,
+                                   d.YMIN, d.XMAX, d.YMAX);
+        if (gs_prompt_text_height(fewer, d.XMIN, d.YMIN, d.XMAX, d.YMAX) >
+            1.001f * gs_prompt_text_height(lines, d.XMIN, d.YMIN, d.XMAX, d.YMAX))
+          lines = std::move(fewer);
+      }
       const int count = static_cast<int>(lines.size());
       GS_PROMPT(false, count, count, lines, d.XMIN, d.YMIN, d.XMAX, d.YMAX, status);
     } else

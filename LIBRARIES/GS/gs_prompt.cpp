@@ -164,6 +164,13 @@ void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> line
                event_wkid, typed, x, y, status);
 }
 
+float gs_prompt_text_height(std::span<const std::string> lines, float xmin, float ymin,
+                            float xmax, float ymax) {
+  int longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, SLEN(line));
+  return prompt_text_height(longest, static_cast<int>(lines.size()), xmax - xmin, ymax - ymin);
+}
+
 std::vector<std::string> gs_fit_prompt(int max_lines, std::string_view text, float xmin,
                                        float ymin, float xmax, float ymax) {
   text = text.substr(0, static_cast<std::size_t>(SLEN(text)));

@@ -41,6 +41,11 @@ void GS_CONTINUE(int max_lines, int num_lines, std::span<const std::string> line
 // lines; a hard cut only where a line holds no such place; lines at most 80
 // characters.  Any other mode gives no line.
 std::vector<std::string> gs_split_prompt(int line_length, int split_mode, std::string_view text);
+// The text height GS_PROMPT (plain look) gives LINES in the box XMIN, YMIN
+// to XMAX, YMAX from their count and length, before a line of wide letters
+// is made smaller to fit.
+float gs_prompt_text_height(std::span<const std::string> lines, float xmin, float ymin,
+                            float xmax, float ymax);
 // The word wrap of TEXT into at most MAX_LINES (1 to 3) lines that GS_PROMPT
 // draws tallest in the box XMIN, YMIN to XMAX, YMAX: fewer, longer lines
 // where the box is low, more and shorter ones where it is narrow.

@@ -81,6 +81,30 @@ FormArgs size_form(int max = 9) {
 
 class GsForm : public Widgets {
  protected:
+  // The pixels of the outline of the cell BOX that are not the outline's
+  // blue: on the blue rows and columns nearest its edges, between the
+  // corners (text that runs over the cell's edge breaks it).
+  int outline_broken(const GsRegion& box) {
+    constexpr std::uint32_t kBlue = 0x0000FFu;
+    const int x1 = px(box.XMIN), x2 = px(box.XMAX), y1 = py(box.YMAX), y2 = py(box.YMIN);
+    const auto edge_row = [&](int row) {
+      for (int r = row - 1; r <= row + 1; ++r)
+        if (screen->at((x1 + x2) / 2, r) == kBlue) return r;
+      return row;
+    };
+    const auto edge_column = [&](int col) {
+      for (int c = col - 1; c <= col + 1; ++c)
+        if (screen->at(c, (y1 + y2) / 2) == kBlue) return c;
+      return col;
+    };
+    int broken = 0;
+    for (const int row : {edge_row(y1), edge_row(y2)})
+      for (int c = x1 + 2; c <= x2 - 2; ++c) broken += screen->at(c, row) != kBlue;
+    for (const int col : {edge_column(x1), edge_column(x2)})
+      for (int r = y1 + 2; r <= y2 - 2; ++r) broken += screen->at(col, r) != kBlue;
+    return broken;
+  }
+
   // Where GS_FORM will put the buttons of the form ARGS: the centre of each
   // button by its name.  The form is drawn once and the screen wiped.
   std::map<std::string, std::pair<float, float>> buttons(FormArgs args) {
@@ -548,28 +572,6 @@ TEST_F(GsForm, DescriptionsAndValuesStayInsideTheirCells) {
   EXPECT_FALSE(drawn_at("dark_current.bin").empty());
   EXPECT_FALSE(drawn_at("flat_field_2026.tif").empty());
 
-  // The outline of a cell: the blue rows and columns nearest its edges; on
-  // them, every pixel between the corners is still the outline's blue.
-  constexpr std::uint32_t kBlue = 0x0000FFu;
-  const auto outline_broken = [&](const GsRegion& box) {
-    const int x1 = px(box.XMIN), x2 = px(box.XMAX), y1 = py(box.YMAX), y2 = py(box.YMIN);
-    const auto edge_row = [&](int row) {
-      for (int r = row - 1; r <= row + 1; ++r)
-        if (screen->at((x1 + x2) / 2, r) == kBlue) return r;
-      return row;
-    };
-    const auto edge_column = [&](int col) {
-      for (int c = col - 1; c <= col + 1; ++c)
-        if (screen->at(c, (y1 + y2) / 2) == kBlue) return c;
-      return col;
-    };
-    int broken = 0;
-    for (const int row : {edge_row(y1), edge_row(y2)})
-      for (int c = x1 + 2; c <= x2 - 2; ++c) broken += screen->at(c, row) != kBlue;
-    for (const int col : {edge_column(x1), edge_column(x2)})
-      for (int r = y1 + 2; r <= y2 - 2; ++r) broken += screen->at(col, r) != kBlue;
-    return broken;
-  };
   const GsDbForm& f = GS_DB_FORM;
   const int n = a.num_variables;
   for (int i = 1; i <= n; ++i) {
@@ -695,6 +697,17 @@ TEST_F(GsForm, LongDescriptionsOfManyRowsFitTheirRows) {
     EXPECT_LE(static_cast<float>(lines.back().points[0].y - lines.front().points[0].y +
                                  lines.back().width),
               row_pixels);
+    // Type to read (three lines in these rows were cramped into cells of
+    // six or seven pixels).
+    for (const auto& line : lines) EXPECT_GE(line.width, 9) << line.text;
+  }
+  // No text runs over the edge of its cell.
+  for (int i = 1; i <= n; ++i) {
+    const float r = (column.YMAX - column.YMIN) / static_cast<float>(n);
+    const float t = column.YMAX - static_cast<float>(i - 1) * r;
+    const float gy = GS_DB_FORM.GY;
+    EXPECT_EQ(outline_broken({column.XMIN, t - r + gy / 3.0f, column.XMAX, t - gy / 3.0f}), 0)
+        << "row " << i;
   }
 }
 
