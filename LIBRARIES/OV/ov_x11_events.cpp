@@ -169,7 +169,10 @@ int text_width(std::string_view text) {
 
 // The prompt box: filled with the brush, outlined with the line pen, the
 // prompt in its upper half and the line below with the cursor shown as the
-// character under it on a white ground (an underscore at the end).
+// character under it on a white ground (an underscore at the end).  A line
+// wider than the box is scrolled: it shows from its start while the cursor
+// is within the box's width of it, else the cursor's character stands at
+// the box's right margin; what lies beyond the margin is not drawn.
 void draw_prompt(std::string_view prompt, const LineEditor& line, float xmin, float ymin,
                  float xmax, float ymax) {
   auto& s = OV_X11_STATE;
@@ -179,19 +182,25 @@ void draw_prompt(std::string_view prompt, const LineEditor& line, float xmin, fl
   ov_x11_framed_box(l, t, r, b);
   if (s.load_font) ov_x11_loadfont();
   const int x0 = l + (r - l) / 50;
+  const int right = r - (r - l) / 50;
   // (5 * h in 64 bits: a box far larger than the window must not overflow.)
   if (!prompt.empty()) text_at(x0, b + static_cast<int>(5LL * h / 9), prompt, false);
   const int y = b + h / 9;
   const auto split = static_cast<std::size_t>(line.cursor - 1);
   const std::string_view all = line.text;
-  const std::string_view before = all.substr(0, split);
   const std::string_view under = split < all.size() ? all.substr(split, 1) : "_";
-  const std::string_view after = split < all.size() ? all.substr(split + 1) : "";
+  const int under_width = text_width(under);
+  std::size_t first = 0;
+  while (first < split && x0 + text_width(all.substr(first, split - first)) + under_width > right)
+    ++first;
+  const std::string_view before = all.substr(first, split - first);
+  std::string_view after = split < all.size() ? all.substr(split + 1) : "";
   int x = x0;
   if (!before.empty()) text_at(x, y, before, false);
   x += text_width(before);
   text_at(x, y, under, true);
-  x += text_width(under);
+  x += under_width;
+  while (!after.empty() && x + text_width(after) > right) after.remove_suffix(1);
   if (!after.empty()) text_at(x, y, after, false);
 }
 

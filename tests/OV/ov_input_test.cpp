@@ -2,6 +2,7 @@
 // line editor and its history, the rubber band and the spy-glass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,65 @@ TEST_F(Input, PromptBoxShowsPromptLineAndCursor) {
                status);
   EXPECT_EQ(event, 2);
   EXPECT_EQ(screen->count("fill_polygon"), 1);
+  EXPECT_EQ(status, ST_GOOD());
+}
+
+TEST_F(Input, ALineWiderThanItsBoxScrollsWithTheCursor) {
+  OV_UNITYTRANSFORM(true, status);
+  OV_TEXTCOLOUR(1, status);
+  std::string full;
+  for (int i = 0; i < 200; ++i) full += static_cast<char>('a' + i % 26);
+  // The cursor moved back from the end by 0 (after the line), 100 and 200
+  // (on its first character) places: the box shows a piece of the line
+  // that holds the cursor, the piece before the cursor, the character under
+  // it (an underscore after the line) and the piece after it.
+  for (const int lefts : {0, 100, 200}) {
+    SCOPED_TRACE(lefts);
+    screen->wipe();
+    for (int i = 0; i < lefts; ++i) screen->push_key(kOvKeyLeft);
+    screen->push_key(13);
+    std::string line = full;
+    int event = 0, wkid = 0;
+    float x = 0, y = 0;
+    OV_INP_EVENT(1, 1, true, "Name:", true, 0.1f, 0.1f, 0.4f, 0.2f, event, wkid, line, x, y,
+                 status);
+    ASSERT_EQ(event, 2);
+    // The box drawn last (its fill) and the line's texts after it.
+    const auto& calls = screen->calls();
+    std::size_t box = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].op == "fill_polygon") box = i;
+    ASSERT_LT(box, calls.size());
+    int left = 1 << 20, right = -1;
+    for (const auto& p : calls[box].points) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+    std::vector<std::string> pieces;
+    for (std::size_t i = box + 1; i < calls.size(); ++i) {
+      const auto& t = calls[i];
+      if (t.op != "text" || t.text == "Name:") continue;
+      int width = 0, cell = 0;
+      screen->text_extent(t.text, t.width, width, cell);
+      EXPECT_GE(t.points[0].x, left) << t.text;
+      EXPECT_LE(t.points[0].x + width, right) << t.text;
+      pieces.push_back(t.text);
+    }
+    const std::size_t cursor = full.size() - static_cast<std::size_t>(lefts);
+    const std::size_t under = cursor > 0 ? 1 : 0;
+    ASSERT_GT(pieces.size(), under);
+    if (cursor > 0) {
+      EXPECT_TRUE(full.substr(0, cursor).ends_with(pieces[0])) << pieces[0];
+    }
+    EXPECT_EQ(pieces[under], cursor < full.size() ? full.substr(cursor, 1) : "_");
+    if (pieces.size() > under + 1) {
+      EXPECT_TRUE(full.substr(cursor + 1).starts_with(pieces[under + 1])) << pieces[under + 1];
+    }
+    std::size_t shown = 0;
+    for (const auto& p : pieces) shown += p.size();
+    EXPECT_GT(shown, 10u);
+    EXPECT_LT(shown, full.size());
+  }
   EXPECT_EQ(status, ST_GOOD());
 }
 
