@@ -546,7 +546,9 @@ class Selection {
     }
     if (tab) return complete_();
 
-    if (code != 0 && code != 1) return warn(" BAD FILE PATH SYNTAX ", status_);
+    if (code != 0 && code != 1)
+      return code == 2 && typed_too_long_() ? warn_too_long_()
+                                            : warn(" BAD FILE PATH SYNTAX ", status_);
     if (code == 1 && mode_ != 3 && mode_ != 4)
       return warn(" !!! FILE DOES NOT EXIST, OR WRONG PATH !!!", status_);
     if (mode_ == 1 || mode_ == 4) {
@@ -567,6 +569,22 @@ class Selection {
       }
     }
     chosen_(io_trim(typed_), code == 0);
+  }
+
+  // Whether the typed text is longer, "~" expanded, than a file name can
+  // be (the directory change then refuses it as it would a bad path).
+  bool typed_too_long_() {
+    int code = 0;
+    std::string path;
+    IO_TRANS_PATH(typed_, code, path, status_, std::string::npos);
+    return status_ == kStatusGood && code == 0 && path.size() > kFileNameLength;
+  }
+
+  void warn_too_long_() {
+    const std::string lines[] = {" !!! FILE PATH TOO LONG !!!",
+                                 "(at most " + std::to_string(kFileNameLength) +
+                                     " characters with its directory)"};
+    GS_FWARNING(2, 2, lines, status_);
   }
 
   // The Tab key's completion.
@@ -625,14 +643,8 @@ class Selection {
   // with its directory.
   void chosen_(const std::string& name, bool in_directory) {
     const std::string full = full_name_(name, in_directory);
-    if (full.size() > kFileNameLength) {
-      // Never cut: the shortened text would name another file.
-      const std::string lines[] = {" !!! FILE PATH TOO LONG !!!",
-                                   "(at most " + std::to_string(kFileNameLength) +
-                                       " characters with its directory)"};
-      GS_FWARNING(2, 2, lines, status_);
-      return;
-    }
+    // Never cut: the shortened text would name another file.
+    if (full.size() > kFileNameLength) return warn_too_long_();
     if (confirm_) {
       bool ok = true;
       const std::string prompt[] = {"Enter \"YES\" if the choice is O.K."};

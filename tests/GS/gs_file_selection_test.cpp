@@ -402,19 +402,62 @@ TEST_F(FileSelection, LongNamesScrollSideways) {
   EXPECT_FALSE(drew_text(std::string(10, 'L')));  // never past it
 }
 
-TEST_F(FileSelection, APathTooLongForAFileNameIsRefused) {
+TEST_F(FileSelection, APathTooLongForAFileNameIsRefusedAsSuch) {
   // A folder whose path with a 60-character name passes 256 characters.
   fs::path deep = root;
   while (deep.string().size() < 220) deep /= std::string(50, 'd');
   fs::create_directories(deep);
-  type_line(std::string(60, 'n'));
-  press(warning_ok);
+  // The name typed, in the folder shown; the one warning line expected.
+  // (The line editor takes 257 characters of the 304 typed: a name too
+  // long to translate at all.)
+  const struct {
+    std::string typed;
+    fs::path folder;
+    std::string warning;
+  } cases[] = {{std::string(60, 'n'), deep, " !!! FILE PATH TOO LONG !!!"},
+               {std::string(304, 'n'), root, " !!! FILE PATH TOO LONG !!!"},
+               {"~/" + std::string(300, 'n'), root, " !!! FILE PATH TOO LONG !!!"},
+               {"..x", root, " BAD FILE PATH SYNTAX"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.size());
+    screen->wipe();
+    type_line(c.typed);
+    press(warning_ok);
+    press(cancel);
+    std::string name = c.folder.string() + "/";
+    EXPECT_EQ(select(3, name), 1);
+    EXPECT_EQ(status, ST_GOOD());
+    for (const char* warning : {" !!! FILE PATH TOO LONG !!!", " BAD FILE PATH SYNTAX"})
+      EXPECT_EQ(drew_text(warning), c.warning == warning) << warning;
+    EXPECT_EQ(name, c.folder.string() + "/");
+  }
+}
+
+TEST_F(FileSelection, ALongTypedNameStaysInsideItsBox) {
+  const std::string typed = "/tmp/" + std::string(200, 'n') + ".dat";
+  screen->push_text(typed);
   press(cancel);
-  std::string name = deep.string() + "/";
+  std::string name = in_root();
   EXPECT_EQ(select(3, name), 1);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_TRUE(drew_text(" !!! FILE PATH TOO LONG !!!"));
-  EXPECT_EQ(name, deep.string() + "/");
+  // The entry box as the panel drew it last, and the texts drawn in it.
+  const GsRegion& box = GS_DB_FILESELECTION.ENTRY_BOX;
+  const int left = px(box.XMIN), right = px(box.XMAX);
+  std::string shown;
+  for (const auto& c : screen->calls()) {
+    if (c.op != "text" || c.points[0].y < py(box.YMAX) || c.points[0].y > py(box.YMIN)) continue;
+    if (c.text == "File Name (Optional)") {
+      shown.clear();  // the box drawn again
+      continue;
+    }
+    int width = 0, cell = 0;
+    screen->text_extent(c.text, c.width, width, cell);
+    EXPECT_GE(c.points[0].x, left) << c.text;
+    EXPECT_LE(c.points[0].x + width, right) << c.text;
+    shown += c.text;
+  }
+  // The end of the name and the cursor after it are in view.
+  ASSERT_GT(shown.size(), 10u);
+  EXPECT_TRUE(shown.ends_with("nnn.dat_")) << shown;
 }
 
 TEST_F(FileSelection, ConfirmationNoKeepsThePanel) {
