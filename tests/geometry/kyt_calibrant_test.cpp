@@ -88,13 +88,14 @@ class KytCalibrant : public CalibrantSession {
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
     return false;
   }
-  // The text drawn next after TEXT.
+  // The text drawn next after the one that ends with TEXT (the last line
+  // of a description, however the form breaks it).
   std::string shown_after(const std::string& text) const {
     bool next = false;
     for (const auto& c : screen->calls()) {
       if (c.op != "text") continue;
       if (next) return c.text;
-      next = c.text == text;
+      next = c.text.ends_with(text);
     }
     return "";
   }
