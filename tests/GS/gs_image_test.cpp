@@ -165,6 +165,12 @@ TEST_F(Image, KeepAspectMakesSquarePixels) {
       {true, 50, 100, {0.225f, 0.3f, 0.475f, 0.8f}},
       {true, 60, 60, {0.1f, 0.3f, 0.6f, 0.8f}},
       {false, 100, 50, {0.1f, 0.3f, 0.6f, 0.8f}},
+      // A few rows (or columns) of many keep a fifth of the height (width):
+      // square pixels would leave them less than a window pixel.
+      {true, 745, 3, {0.1f, 0.5f, 0.6f, 0.6f}},
+      {true, 3, 745, {0.3f, 0.3f, 0.4f, 0.8f}},
+      {true, 100, 20, {0.1f, 0.5f, 0.6f, 0.6f}},  // exactly a fifth
+      {true, 100, 25, {0.1f, 0.4875f, 0.6f, 0.6125f}},
   };
   for (const Case& c : cases) {
     GS_SET_IASPECT(c.keep, status);
