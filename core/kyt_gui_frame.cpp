@@ -49,13 +49,14 @@ bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state,
 // While it lives, the Y axis of a series of scans (rows against "Scan
 // Number", pixel centres j - 0.5) is numbered by whole scans: row j lies
 // between the numbers j - 1 and j, and no half scan is numbered.  Other
-// data keep the automatic numbering.
+// data keep the automatic numbering, and numbers the user set are kept.
 class ScanNumbering {
  public:
   ScanNumbering(const DataDescriptor& data, const float* y_axis, int& status)
       : saved_(GS_YLTICKS) {
     const DataExtent& e = data.extent;
-    if (io_trim(data.YLABEL) != "Scan Number" || e.YENDELM <= e.YSTRELM) return;
+    if (!saved_.AUTOMATIC || io_trim(data.YLABEL) != "Scan Number" || e.YENDELM <= e.YSTRELM)
+      return;
     const float step = y_axis[e.YSTRELM] - y_axis[e.YSTRELM - 1];
     const float low = y_axis[e.YSTRELM - 1] - 0.5f * step;
     const float high = y_axis[e.YENDELM - 1] + 0.5f * step;

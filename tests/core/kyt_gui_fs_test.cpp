@@ -110,6 +110,29 @@ TEST_F(FileSeriesMenu, AFewScansAreDrawnHighAndNumberedByScan) {
         c.text.find_first_not_of("0123456789.-") == std::string::npos)
       numbers.push_back(c.text);
   EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2", "3"}));
+
+  // Numbers the user set for the Y axis are kept: every 1.5 scans, and
+  // still set afterwards.
+  GS_SET_YLTICKS(false, 0.0f, 1.5f, 3, status);
+  screen->wipe();
+  run({});
+  ASSERT_EQ(status, ST_GOOD());
+  numbers.clear();
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
+        c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
+        c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
+        c.text.find_first_not_of("0123456789.-") == std::string::npos)
+      numbers.push_back(c.text);
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), "1.5"), numbers.end())
+      << ::testing::PrintToString(numbers);
+  bool automatic = true;
+  float first = 0, interval = 0;
+  int number = 0;
+  GS_INQ_YLTICKS(automatic, first, interval, number, status);
+  EXPECT_FALSE(automatic);
+  EXPECT_FLOAT_EQ(interval, 1.5f);
+  GS_SET_YLTICKS(true, 0.0f, 1.0f, 10, status);
   OV_SET_LOGZSCALING(false, status);
   GS_SET_IASPECT(false, status);
 }
