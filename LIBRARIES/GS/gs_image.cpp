@@ -96,7 +96,9 @@ bool decide_range(int xmaxdat, int ymaxdat, const float data[], int xstrelm, int
     bool log = false;
     OV_INQ_LOGZSCALING(log, status);
     float positive = 0.0f;
-    if (log && lowest_positive(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, bin, positive))
+    // A user maximum below all positive data keeps the range it had.
+    if (log && lowest_positive(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, bin, positive) &&
+        (mode == kGsScaleAutomatic || positive < z_max))
       z_min = positive;
   }
   if (status != kStatusGood || mode == kGsScaleAutomatic || z_min < z_max) return false;

@@ -461,6 +461,9 @@ TEST_F(Image, LogarithmicRangeStartsAtThePositiveData) {
   } cases[] = {
       {true, kGsScaleAutomatic, 0.0f, 1.0f, 20.0f, 1000.0f},
       {true, kGsScaleUserMaximum, 0.0f, 500.0f, 20.0f, 500.0f},
+      // A user maximum below the positive data is kept, the minimum as
+      // the data give it.
+      {true, kGsScaleUserMaximum, 0.0f, 10.0f, 0.0f, 10.0f},
       {true, kGsScaleUser, 0.0f, 500.0f, 0.0f, 500.0f},  // the user's limits stay
       {false, kGsScaleAutomatic, 0.0f, 1.0f, 0.0f, 1000.0f},
   };
