@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "io.h"
@@ -70,6 +72,7 @@ void KYT_ARRAYS(int max_vec_values, int max_vectors, bool memory_exists, bool va
   }
   if (status != kStatusGood) return;
   MA_L1VALUE(a.XMAXDAT, a.YMAXDAT, 1, 1, a.XMAXDAT, a.YMAXDAT, false, a.MASK, status);
+  a.MASK_XNUMDAT = a.MASK_YNUMDAT = 0;
   reserve(4 * static_cast<std::size_t>(max_vec_values) * static_cast<std::size_t>(max_vectors),
           a.WORK, status);
 }
@@ -94,6 +97,35 @@ void KYT_FREEARRAYS(bool memory_exists, bool variances_exist, bool mask_exists, 
   }
   if (mask_exists) release(a.MASK, status);
   release(a.WORK, status);
+}
+
+bool kyt_mask_fits(int xnumdat, int ynumdat) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (a.MASK_XNUMDAT < 1 || a.MASK_YNUMDAT < 1) return true;
+  return a.MASK_XNUMDAT == xnumdat && a.MASK_YNUMDAT == ynumdat;
+}
+
+KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat,
+                                         int xnumdat, int ynumdat)
+    : mask_(mask != nullptr && mask == KYT_COM_ARRAYS.MASK ? mask : nullptr),
+      bytes_(xmaxdat > 0 && ymaxdat > 0
+                 ? static_cast<std::size_t>(xmaxdat) * static_cast<std::size_t>(ymaxdat)
+                 : 0),
+      xnumdat_(xnumdat),
+      ynumdat_(ynumdat),
+      before_(print()) {}
+
+KytMaskChangeRecord::~KytMaskChangeRecord() {
+  // The arrays may have been given back meanwhile.
+  if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || print() == before_) return;
+  KYT_COM_ARRAYS.MASK_XNUMDAT = xnumdat_;
+  KYT_COM_ARRAYS.MASK_YNUMDAT = ynumdat_;
+}
+
+std::size_t KytMaskChangeRecord::print() const {
+  if (mask_ == nullptr) return 0;
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(mask_), bytes_));
 }
 
 void KYT_AXES(int maxdat, int num, float start, float step, float* axis, int& status) {

@@ -68,8 +68,36 @@ struct KytComArrays {
   float* MXAXIS = nullptr;     // only with MEMORY_EXISTS
   float* MYAXIS = nullptr;     // only with MEMORY_EXISTS
   float* WORK = nullptr;       // kMaxVecValues x kMaxVectors
+  // The size of the data the mask was last changed over by the mask menus
+  // (0 by 0 when not known): the menus draw the mask only over data of that
+  // size, never over a cake or a series of scans made from masked images.
+  int MASK_XNUMDAT = 0;
+  int MASK_YNUMDAT = 0;
 };
 extern KytComArrays KYT_COM_ARRAYS;
+
+// Whether the mask belongs over current data of XNUMDAT by YNUMDAT: the size
+// its last change was made over, or any size while that is not known.
+bool kyt_mask_fits(int xnumdat, int ynumdat);
+
+// Records, when it ends, the data size XNUMDAT by YNUMDAT as the mask's own
+// if the program mask MASK (of XMAXDAT by YMAXDAT) was changed meanwhile
+// (held by a mask menu for its run; another array is not recorded).
+class KytMaskChangeRecord {
+ public:
+  KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat, int xnumdat,
+                      int ynumdat);
+  ~KytMaskChangeRecord();
+  KytMaskChangeRecord(const KytMaskChangeRecord&) = delete;
+  KytMaskChangeRecord& operator=(const KytMaskChangeRecord&) = delete;
+
+ private:
+  std::size_t print() const;
+  const std::uint8_t* mask_;
+  std::size_t bytes_;
+  int xnumdat_, ynumdat_;
+  std::size_t before_;
+};
 
 // The description of one data set.  There are exactly two: the current
 // data, whose extent is KYT_COM_ARRAYS.current (one storage, no copy), and

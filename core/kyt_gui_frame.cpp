@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "fio.h"
 #include "gs.h"
@@ -32,8 +33,11 @@ bool needs_data(const KytGuiMenuFrame& frame, const std::string& item) {
   return std::find(kNeedData.begin(), kNeedData.end(), item) != kNeedData.end();
 }
 
-// Whether the menu's picture shows the mask.
-bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
+// Whether the menu's picture shows the mask: never over data of another
+// size than the mask was made over (a cake, a series of scans).
+bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state,
+                const DataExtent& extent) {
+  if (!kyt_mask_fits(extent.XNUMDAT, extent.YNUMDAT)) return false;
   switch (frame.picture) {
     case KytGuiPicture::kMaskedPair:
     case KytGuiPicture::kMaskedPairImage: return state.DISPLAY_MASK;
@@ -41,6 +45,41 @@ bool mask_shown(const KytGuiMenuFrame& frame, const KytGuiMenuState& state) {
     default: return false;
   }
 }
+
+// While it lives, the Y axis of a series of scans (rows against "Scan
+// Number", pixel centres j - 0.5) is numbered by whole scans: row j lies
+// between the numbers j - 1 and j, and no half scan is numbered.  Other
+// data keep the automatic numbering, and numbers the user set are kept.
+class ScanNumbering {
+ public:
+  ScanNumbering(const DataDescriptor& data, const float* y_axis, int& status)
+      : saved_(GS_YLTICKS) {
+    const DataExtent& e = data.extent;
+    if (!saved_.AUTOMATIC || io_trim(data.YLABEL) != "Scan Number" || e.YENDELM <= e.YSTRELM)
+      return;
+    const float step = y_axis[e.YSTRELM] - y_axis[e.YSTRELM - 1];
+    const float low = y_axis[e.YSTRELM - 1] - 0.5f * step;
+    const float high = y_axis[e.YENDELM - 1] + 0.5f * step;
+    if (!(step > 0.0f) || !std::isfinite(low) || !std::isfinite(high)) return;
+    // A whole number of scans between numbers: 1, 2, 5, 10, 20, ... with
+    // at most ten intervals.
+    float interval = 1.0f;
+    for (int k = 0; (high - low) / interval > 10.0f; ++k) interval *= k % 3 == 1 ? 2.5f : 2.0f;
+    const float first = std::ceil(low / interval - 1.0e-4f) * interval;
+    const int number = static_cast<int>(std::floor((high - first) / interval + 1.0e-4f)) + 1;
+    GS_SET_YLTICKS(false, first, interval, number, status);
+    set_ = true;
+  }
+  ~ScanNumbering() {
+    if (set_) GS_YLTICKS = saved_;
+  }
+  ScanNumbering(const ScanNumbering&) = delete;
+  ScanNumbering& operator=(const ScanNumbering&) = delete;
+
+ private:
+  GsLargeTicks saved_;
+  bool set_ = false;
+};
 
 // The picture of the ROI, or the welcome prompt while no data are defined.
 void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& state,
@@ -59,13 +98,14 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     return;
   }
   if (frame.own_picture != nullptr && frame.own_picture(s, state, status)) return;
+  const ScanNumbering scan_numbering(s.data, a.YAXIS, status);
   if (frame.picture == KytGuiPicture::kPlain) {
     GS_PLOT(a.XMAXDAT, a.YMAXDAT, a.DATA, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM,
             e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, status);
     state.PRINT_TYPE = "image";
     return;
   }
-  const bool show_mask = mask_shown(frame, state);
+  const bool show_mask = mask_shown(frame, state, e);
   GS_MPLOT(show_mask, a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM,
            e.YSTRELM, e.XENDELM, e.YENDELM, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
            s.data.ZLABEL, status);
@@ -158,13 +198,13 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     KYT_IMAGE(true, s, state.PRINT_TYPE, status);
     state.UPDATE_IMAGE = false;
   } else if (item == "Z-SCALING") {
-    KYT_GUI_ZSCALE(mask_shown(frame, state), a.XMAXDAT,
+    KYT_GUI_ZSCALE(mask_shown(frame, state, e), a.XMAXDAT,
                    a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA, a.MASK,
                    s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, e.XSTRELM,
                    e.YSTRELM, e.XENDELM, e.YENDELM, s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE,
                    false, 0.0f, 0.0f, status);
   } else if (item == "PRINT") {
-    KYT_PRINT(true, state.PRINT_TYPE, mask_shown(frame, state), a.XMAXDAT, a.YMAXDAT, a.XAXIS,
+    KYT_PRINT(true, state.PRINT_TYPE, mask_shown(frame, state, e), a.XMAXDAT, a.YMAXDAT, a.XAXIS,
               a.YAXIS, a.DATA, a.VARIANCES, a.MASK, s.data.TITLE, s.data.XLABEL, s.data.YLABEL,
               s.data.ZLABEL, s.flags.VARIANCES_EXIST, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
               status);

@@ -25,15 +25,54 @@ struct ClickGeometry {
 };
 ClickGeometry click_geometry;
 
-constexpr char kTwoTheta[] = "2-Theta Angle (Degrees)";
 constexpr float kPiClick = 3.1415925f;
 
-bool same_blank_padded(std::string_view a, std::string_view b) {
-  const auto trim = [](std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+// What an axis holds, by its label: a scan unit from which a d-spacing
+// follows directly, an axis that is no detector pixel (so no d-spacing can
+// be formed from the geometry), or anything else (taken as detector
+// pixels, as images are).
+enum class AxisKind { kTwoTheta, kQ, kD, kNotDetector, kOther };
+
+AxisKind axis_kind(std::string_view label) {
+  std::string text = IO_UPPER(io_trim(label));
+  struct Named {
+    const char* label;
+    AxisKind kind;
   };
-  return trim(a) == trim(b);
+  static constexpr Named kNamed[] = {
+      {"2-THETA ANGLE (DEGREES)", AxisKind::kTwoTheta},
+      {"TWO-THETA ANGLE (DEGREES)", AxisKind::kTwoTheta},
+      {"2 THETA ANGLE (DEGREES)", AxisKind::kTwoTheta},
+      {"Q (INVERSE NANOMETRES)", AxisKind::kQ},
+      {"D-SPACING (ANGSTROMS)", AxisKind::kD},
+      {"RADIAL DISTANCE (MM)", AxisKind::kNotDetector},
+      {"AZIMUTH (DEGREES)", AxisKind::kNotDetector},
+      {"SCAN NUMBER", AxisKind::kNotDetector},
+  };
+  for (const Named& n : kNamed)
+    if (text == n.label) return n.kind;
+  return AxisKind::kOther;
+}
+
+// The d-spacing (metres) from the value V of an axis of KIND (2-theta in
+// degrees, Q in inverse nanometres, d in Angstroms); false for an axis of
+// another kind or a value that gives none.
+bool d_from_axis(AxisKind kind, float v, float wavelength, float& d) {
+  d = 0.0f;
+  if (kind == AxisKind::kTwoTheta) {
+    const float s = std::sin(v * 0.5f * kPiClick / 180.0f);
+    if (s == 0.0f || !(wavelength > 0.0f)) return false;
+    d = wavelength / (2.0f * s);
+  } else if (kind == AxisKind::kQ) {
+    if (!(v > 0.0f)) return false;
+    d = 2.0f * kPiClick / v * 1.0e-9f;
+  } else if (kind == AxisKind::kD) {
+    if (!(v > 0.0f)) return false;
+    d = v * 1.0e-10f;
+  } else {
+    return false;
+  }
+  return std::isfinite(d);
 }
 
 std::string d_text(bool formed, float d_metres) {
@@ -155,22 +194,34 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
   if (xendelm > xstrelm && yendelm > ystrelm) {
     const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);
     const int iy = kyt_click_pixel(ymaxdat, ystrelm, yendelm, y_axis, y, status);
+    // The d-spacing from a scan axis (a cake, a series of scans), from
+    // the geometry on detector pixels, and none on other axes.
+    const AxisKind x_kind = axis_kind(xlabel), y_kind = axis_kind(ylabel);
+    std::vector<std::string> lines = {" X = " + IO_ITOC(ix), " Y = " + IO_ITOC(iy),
+                                      "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)])};
     float d = 0.0f;
-    const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
-                                      y_pixel_size, g.sample_distance, g.wavelength, d);
-    box(0.16f, 0.09f,
-        {" X = " + IO_ITOC(ix), " Y = " + IO_ITOC(iy),
-         "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)]), d_text(formed, d)});
+    if (x_kind != AxisKind::kOther && x_kind != AxisKind::kNotDetector) {
+      const bool formed = d_from_axis(x_kind, x, g.wavelength, d);
+      lines.push_back(d_text(formed, d));
+    } else if (y_kind != AxisKind::kOther && y_kind != AxisKind::kNotDetector) {
+      const bool formed = d_from_axis(y_kind, y, g.wavelength, d);
+      lines.push_back(d_text(formed, d));
+    } else if (x_kind == AxisKind::kOther && y_kind == AxisKind::kOther) {
+      const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
+                                        y_pixel_size, g.sample_distance, g.wavelength, d);
+      lines.push_back(d_text(formed, d));
+    }
+    box(0.16f, 0.09f, lines);
   } else {
     bool x_linear = true, y_linear = true;
     GS_INQ_DATALOGLIN(x_linear, y_linear, status);
     const float xv = x_linear ? x : std::pow(10.0f, x);
     const float yv = y_linear ? y : std::pow(10.0f, y);
     std::vector<std::string> lines = {" X = " + IO_RTOC(xv), " Y = " + IO_RTOC(yv)};
-    if (same_blank_padded(xlabel, kTwoTheta)) {
-      const float s = std::sin(xv * 0.5f * kPiClick / 180.0f);
-      const float d = s != 0.0f ? g.wavelength / (2.0f * s) : 0.0f;
-      const bool formed = s != 0.0f && g.wavelength > 0.0f && std::isfinite(d);
+    const AxisKind kind = axis_kind(xlabel);
+    if (kind != AxisKind::kOther && kind != AxisKind::kNotDetector) {
+      float d = 0.0f;
+      const bool formed = d_from_axis(kind, xv, g.wavelength, d);
       lines.push_back(d_text(formed, d));
     }
     box(0.14f, 0.07f, lines);

@@ -3,8 +3,12 @@
 // A click off the buttons of a menu that shows the current data goes to
 // KYT_CLICK: on the image it writes the clicked pixel, its value and its
 // d-spacing in a small box at the top left of the page; on a one-row or
-// one-column graph the clicked X and Y (and a d-spacing on a 2-theta scan);
-// on the colour-scale bar it opens the intensity scaling.
+// one-column graph the clicked X and Y (and a d-spacing on a 2-theta, Q or
+// d-spacing scan); on the colour-scale bar it opens the intensity scaling.
+// The d-spacing of an image whose X (or Y) axis is 2-theta, Q or d-spacing
+// (a cake, a series of scans) comes from the clicked axis value; of an
+// image with an axis of radial distance, azimuth or scan number there is
+// none; other images are taken as detector pixels about the beam centre.
 //
 //   bool update_image = false, update_menu = false;
 //   KYT_CLICK(xmax, ymax, xs, ys, xe, ye, xaxis, yaxis, data, title, xl, yl, zl, x, y,

@@ -14,6 +14,7 @@
 #include "internal/kyt_display_input.h"
 #include "internal/kyt_worker_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_click.h"
 #include "kyt_zoom.h"
 #include "kyt_zscale.h"
@@ -129,6 +130,8 @@ void KYT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
   constexpr const char* kPos = "Subroutine KYT_MASK V0.17";
   if (st_bad_entry(status, kPos)) return;
   if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
+  // A changed mask belongs to data of this size from now on.
+  const KytMaskChangeRecord record(mask, xmaxdat, ymaxdat, xnumdat, ynumdat);
   if (xstrelm == xendelm || ystrelm == yendelm)
     return KYT_1DMASK(gui, xmaxdat, ymaxdat, xnumdat, ynumdat, data, x_axis, y_axis, title,
                       xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size, xstrelm, ystrelm,

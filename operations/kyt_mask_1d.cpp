@@ -8,6 +8,7 @@
 #include "internal/kyt_display_input.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_click.h"
 #include "kyt_mask.h"
 #include "kyt_zoom.h"
@@ -91,6 +92,7 @@ void KYT_1DMASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
   constexpr const char* kPos = "Subroutine KYT_1DMASK V0.2 ";
   if (st_bad_entry(status, kPos)) return;
   if (kyt_roi_refused(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, kPos, status)) return;
+  const KytMaskChangeRecord record(mask, xmaxdat, ymaxdat, xnumdat, ynumdat);
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);

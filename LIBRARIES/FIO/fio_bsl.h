@@ -44,8 +44,8 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
                 float& overload_value, int& status);
 
 // The BSL writer: the region as one data set of one frame of 4-byte reals
-// in the machine's order.  RETSTAT 0 written; non-zero when no file or only
-// the header was written.
+// in the machine's order.  RETSTAT 0 written; -1 the file panel was
+// cancelled; else non-zero when no file or only the header was written.
 void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                  int ystrelm, int xendelm, int yendelm, const float* data,
                  std::string_view title, int& retstat, int& status);

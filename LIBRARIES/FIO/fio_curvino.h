@@ -30,8 +30,8 @@ bool fio_start_1d_output(const char* pos, int xmaxdat, int ymaxdat, int xstrelm,
 
 // The graphical choice: unless ALREADY_CHOSEN, the name proposed from
 // INPUT_FILE with EXTENSION (DEFAULT_NAME when nothing is left) and the form
-// FIO_INP_1DOUT.  False, RETSTAT 1 and a good status, when the form was
-// cancelled.
+// FIO_INP_1DOUT.  False and a good status when the form did not end with
+// O.K.: RETSTAT -1 after CANCEL, 1 after any other end.
 bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
                                std::string_view extension, std::string_view default_name,
                                int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -56,7 +56,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
 // or column number), through the form FIO_INP_1DOUT when GRAPHICAL, or to
 // OUTPUT_FILE with the remembered choice when GRAPHICAL and ALREADY_CHOSEN.
 // A region one column wide writes a column, one row high a row.  RETSTAT 0
-// written, 1 form cancelled (status good), else the opening's code.  A
+// written, -1 form cancelled (status good), else the opening's code.  A
 // failed write gives status 181010.  Status 180001 / 180002 for XMAXDAT /
 // YMAXDAT below 1.
 void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_chosen,

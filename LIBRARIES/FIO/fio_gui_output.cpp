@@ -216,8 +216,6 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
     FIO_OUT_CURVINO(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
                     yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                     variances_exist, output_file, retstat, status);
-    // Return code 1 is the cancelled form here: no error.
-    if (retstat == 1) retstat = 0;
   } else if (chosen_format == "SPREAD SHEET") {
     FIO_OUT_SPREAD(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
                    data, output_file, retstat, status);
@@ -231,6 +229,8 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
            retstat, status);
   }
   if (status != kStatusGood) return;
+  // A writer returns -1 when the user cancelled (a form, the file panel):
+  // nothing was written and nothing failed.
   if (retstat == 1 || retstat == 2) IO_DBDB.OUTPUT_FAILED = true;
   if (retstat == 1) box({"OUTPUT FILE COULD NOT BE OPENED"}, status);
   if (retstat == 2) box({"ERROR OCCURRED DURING FILE OUTPUT"}, status);

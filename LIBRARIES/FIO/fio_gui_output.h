@@ -40,7 +40,9 @@ void FIO_INP_OUTHELP(bool gui, int& status);
 
 // Writes the region in FORMAT (a button text; "CBF" and unknown texts write
 // nothing).  WAVELENGTH and SAMPLE_DISTANCE are handed through for the
-// callers and not used by any writer.  RETSTAT 0 first, then the writer's.
+// callers and not used by any writer.  RETSTAT 0 first, then the writer's:
+// 1 (not opened) and 2 (not written) show their warning box and count
+// against the run's exit status; -1 (cancelled by the user) neither.
 // Status 180001 / 180002 for a dimension that is not positive.
 void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

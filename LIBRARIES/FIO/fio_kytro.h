@@ -36,7 +36,8 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 // proposes FILE_NAME's base name with ".kyt" in a YES/NO box, and NO opens
 // the file selection for an output file.  An existing file is replaced
 // whole.  RETSTAT 0 written (a failed record write is a bad status); 1 not
-// opened or escaped; the file selection's RETSTAT when it chose nothing.
+// opened or escaped; -1 the file panel was cancelled; else the file
+// selection's RETSTAT when it chose nothing.
 void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                    int ystrelm, int xendelm, int yendelm, const float* x_axis,
                    const float* y_axis, const float* data, const float* variances,

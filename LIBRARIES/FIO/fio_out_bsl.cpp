@@ -37,7 +37,11 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     const std::vector<std::string> prompt = {"NAME OF BSL/OTOKO OUTPUT FILE"};
     const std::vector<std::string> info = {"Click on, or enter name of output file"};
     GS_FILESELECTION(1, 1, prompt, 1, 1, info, 3, false, retstat, header, status);
-    if (status != kStatusGood || retstat != 0) return;
+    if (status != kStatusGood || retstat != 0) {
+      // CANCEL in the file panel is the user's choice, no failure.
+      if (status == kStatusGood && retstat == 1) retstat = -1;
+      return;
+    }
     fio_open_text_replacement(false, kUnit, header, header_out, retstat, status);
   } else {
     IO_WRITE("NOTE: The header file name should be of the form Ann000.XXX, where", status);

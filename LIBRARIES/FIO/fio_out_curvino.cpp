@@ -50,8 +50,10 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
   FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
                 state.column, status);
   if (status == kStatusGood) return true;
+  // CANCEL (in the form or in its file panel) is the user's choice, no
+  // failure; any other end of the form is one.
+  retstat = status == kStatusUserEscape ? -1 : 1;
   status = kStatusGood;
-  retstat = 1;
   return false;
 }
 

@@ -39,7 +39,11 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
       // The saved name changes only when a file is chosen.
       std::string chosen = name;
       GS_FILESELECTION(2, 2, prompt, 4, 4, info, 3, false, retstat, chosen, status);
-      if (status != kStatusGood || retstat != 0) return;
+      if (status != kStatusGood || retstat != 0) {
+        // CANCEL in the file panel is the user's choice, no failure.
+        if (status == kStatusGood && retstat == 1) retstat = -1;
+        return;
+      }
       name = chosen;
       retstat = 1;
     }

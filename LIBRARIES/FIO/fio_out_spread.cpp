@@ -39,7 +39,11 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
     IO_OUTFILE(0, input_file, ".spr", "spread.spr", output_file, status);
     const std::vector<std::string> prompt = {"SELECT OUTPUT FILE FOR ASCII", "SPREAD SHEET FORMAT"};
     GS_FILESELECTION(2, 2, prompt, 2, 2, prompt, 3, false, retstat, output_file, status);
-    if (retstat != 0 || status != kStatusGood) return;
+    if (retstat != 0 || status != kStatusGood) {
+      // CANCEL in the file panel is the user's choice, no failure.
+      if (status == kStatusGood && retstat == 1) retstat = -1;
+      return;
+    }
   }
   if (!graphical) IO_WRITE("Enter name of output file", status);
   std::optional<FioReplacement> out;

@@ -115,7 +115,8 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
       GS_FILESELECTION(2, 2, prompt, 4, 4, info, 3, false, selected, chosen, status);
       if (status != kStatusGood) return;
       if (selected != 0) {
-        retstat = selected;
+        // CANCEL in the file panel is the user's choice, no failure.
+        retstat = selected == 1 ? -1 : selected;
         return;
       }
       s.output_name = chosen;

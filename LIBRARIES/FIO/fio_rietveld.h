@@ -26,7 +26,7 @@
 extern FioCurvinoState FIO_GSAS_STATE;
 extern FioCurvinoState FIO_POWDERCIF_STATE;
 
-// RETSTAT 0 written, 1 form cancelled (status good) or file not opened, 2 a
+// RETSTAT 0 written, -1 form cancelled (status good), 1 file not opened, 2 a
 // write failed (the warning with the system's code; an old file of the name
 // is kept).  Status 180001 / 180002 for XMAXDAT / YMAXDAT below 1.
 void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chosen, int xmaxdat,
@@ -36,7 +36,7 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
                   std::string_view ylabel, std::string_view zlabel, bool variances_exist,
                   std::string& output_file, int& retstat, int& status);
 
-// RETSTAT 0 written, 1 form cancelled (status good) or file not opened.  A
+// RETSTAT 0 written, -1 form cancelled (status good), 1 file not opened.  A
 // failed write gives status 181010 (an old file of the name is kept).
 void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already_chosen,
                        int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -19,8 +19,9 @@ extern FioSpreadState FIO_SPREAD_STATE;
 // asking "OUTPUT FILE" (a NO writes nothing and is remembered).  GRAPHICAL
 // asks through the graphical question and file selection (".spr" proposed
 // from INPUT_FILE), GRAPHICAL with ALREADY_CHOSEN writes OUTPUT_FILE without
-// questions; the keyboard asks the name, OUTPUT_FILE proposed.  RETSTAT the
-// non-zero code of the file selection or the opening.  A failed write gives
+// questions; the keyboard asks the name, OUTPUT_FILE proposed.  RETSTAT -1
+// when the file panel was cancelled, else the non-zero code of the file
+// selection or the opening.  A failed write gives
 // status 181010; 180001 / 180002 for XMAXDAT / YMAXDAT below 1.
 void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_chosen,
                     int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

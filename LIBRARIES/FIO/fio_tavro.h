@@ -72,7 +72,7 @@ extern FioTavroOutState FIO_TAVRO_OUT_STATE;
 // Writes the region as one TAVRO section of 4-byte reals.  GUI: a name is
 // proposed (FILE_NAME's, ".tdf") and confirmed graphically; else the output
 // name is asked for.  RETSTAT 0 written, 1 not opened, 2 not written whole,
-// the file selection's code when it was cancelled.
+// -1 the file panel was cancelled, else the file selection's code.
 void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                    int ystrelm, int xendelm, int yendelm, const float* data, int& retstat,
                    int& status);

@@ -41,8 +41,33 @@ bool bad_display_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int 
   return true;
 }
 
+// The lowest positive BIN by BIN block mean of the region (blocks as the
+// range routines form them); false when no block mean is positive.
+bool lowest_positive(int xmaxdat, const float data[], int xstrelm, int ystrelm, int xendelm,
+                     int yendelm, int bin, float& lowest) {
+  const int xblocks = (xendelm - xstrelm + 1) / bin, yblocks = (yendelm - ystrelm + 1) / bin;
+  const double divisor = static_cast<double>(bin) * bin;
+  bool found = false;
+  for (int j = 0; j < yblocks; ++j)
+    for (int i = 0; i < xblocks; ++i) {
+      double sum = 0.0;
+      for (int y = ystrelm + j * bin; y < ystrelm + (j + 1) * bin; ++y)
+        for (int x = xstrelm + i * bin; x < xstrelm + (i + 1) * bin; ++x)
+          sum += data[ma_index(x, y, xmaxdat)];
+      const float mean = static_cast<float>(sum / divisor);
+      if (mean > 0.0f && (!found || mean < lowest)) {
+        lowest = mean;
+        found = true;
+      }
+    }
+  return found;
+}
+
 // The intensity range by MODE over BIN by BIN block means; true when the
 // user's limits exclude the data (the warning written, the range repaired).
+// On a logarithmic scale a minimum taken from the data is that of the
+// positive data: empty (zero) bins, which the scale cannot show, do not
+// stretch it down to its floor.
 bool decide_range(int xmaxdat, int ymaxdat, const float data[], int xstrelm, int ystrelm,
                   int xendelm, int yendelm, int bin, int mode, float& z_min, float& z_max,
                   int& status) {
@@ -65,6 +90,16 @@ bool decide_range(int xmaxdat, int ymaxdat, const float data[], int xstrelm, int
       break;
     default:  // user limits, or a mode without rule: both kept
       break;
+  }
+  if (status == kStatusGood && (mode == kGsScaleAutomatic || mode == kGsScaleUserMaximum) &&
+      !(z_min > 0.0f)) {
+    bool log = false;
+    OV_INQ_LOGZSCALING(log, status);
+    float positive = 0.0f;
+    // A user maximum below all positive data keeps the range it had.
+    if (log && lowest_positive(xmaxdat, data, xstrelm, ystrelm, xendelm, yendelm, bin, positive) &&
+        (mode == kGsScaleAutomatic || positive < z_max))
+      z_min = positive;
   }
   if (status != kStatusGood || mode == kGsScaleAutomatic || z_min < z_max) return false;
   if (mode == kGsScaleUserMinimum) {

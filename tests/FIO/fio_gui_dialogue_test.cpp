@@ -64,9 +64,9 @@ TEST_F(FioGuiDialogue, OwnFileWriterAsksAndOffersTheFileSelection) {
   EXPECT_EQ(FIO_KYTRO_STATE.output_name, chosen);
 
   // NO, then the selection cancelled: nothing written, the proposed name
-  // kept.
+  // kept, and the cancel (-1) is no failure to open.
   play({"NO", "\\\\"});
-  EXPECT_EQ(write_kytro("/data/run1/image.tif"), 1);
+  EXPECT_EQ(write_kytro("/data/run1/image.tif"), -1);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(FIO_KYTRO_STATE.output_name, "image.kyt");
 

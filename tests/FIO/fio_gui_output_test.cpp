@@ -145,6 +145,54 @@ TEST_F(GuiOutput, WriterFailuresBecomeWarningBoxes) {
   EXPECT_EQ(status, kFioBase + 1);
 }
 
+// CANCEL in a writer's file panel or form is the user's choice: no box, no
+// failure for the run's exit status, nothing written.  A file that cannot
+// be opened keeps both.
+TEST_F(GuiOutput, CancelledOutputIsNoFailure) {
+  struct Case {
+    std::vector<std::string> lines;  // the format, then the way to the CANCEL
+  };
+  const std::string escape = "\\\\";  // the file panel's CANCEL in a macro
+  const std::vector<Case> cases = {
+      {{"KYTRO FORMAT", "NO", escape}},  {{"TAVRO", "NO", escape}},
+      {{"SPREAD SHEET", "YES", escape}}, {{"BSL/OTOKO", escape}},
+      {{"CURVINO", "CANCEL"}},           {{"GSAS", "CANCEL"}},
+      {{"PowderCIF", "CANCEL"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    play(c.lines);
+    output("/data/run12.tif");
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(FIO_GUI_OUTPUT_STATE.retstat, -1);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_FALSE(drew_text("OUTPUT FILE COULD NOT BE OPENED"));
+    EXPECT_TRUE(files_written().empty());
+    status = ST_GOOD();
+  }
+
+  // A name in a folder that does not exist: the box and the failure, for
+  // the writers through a file panel and through the 1-D form alike.
+  const std::string missing = (dir / "no_such_folder" / "x").string();
+  for (const auto& lines : {std::vector<std::string>{"KYTRO FORMAT", "NO", missing + ".kyt"},
+                            std::vector<std::string>{"CURVINO", "FILE NAME", missing + ".cvn",
+                                                     "O.K."}}) {
+    SCOPED_TRACE(lines[0]);
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    play(lines);
+    output("/data/run12.tif");
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(FIO_GUI_OUTPUT_STATE.retstat, 1);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_TRUE(drew_text("OUTPUT FILE COULD NOT BE OPENED"));
+    status = ST_GOOD();
+  }
+  IO_DBDB.OUTPUT_FAILED = false;
+}
+
 std::uint16_t be16(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[2 * index]) << 8) |
                                     static_cast<unsigned char>(bytes[2 * index + 1]));

@@ -165,6 +165,12 @@ TEST_F(Image, KeepAspectMakesSquarePixels) {
       {true, 50, 100, {0.225f, 0.3f, 0.475f, 0.8f}},
       {true, 60, 60, {0.1f, 0.3f, 0.6f, 0.8f}},
       {false, 100, 50, {0.1f, 0.3f, 0.6f, 0.8f}},
+      // A few rows (or columns) of many keep a fifth of the height (width):
+      // square pixels would leave them less than a window pixel.
+      {true, 745, 3, {0.1f, 0.5f, 0.6f, 0.6f}},
+      {true, 3, 745, {0.3f, 0.3f, 0.4f, 0.8f}},
+      {true, 100, 20, {0.1f, 0.5f, 0.6f, 0.6f}},  // exactly a fifth
+      {true, 100, 25, {0.1f, 0.4875f, 0.6f, 0.6125f}},
   };
   for (const Case& c : cases) {
     GS_SET_IASPECT(c.keep, status);
@@ -437,6 +443,66 @@ TEST_F(Image, SpotPrintsToPostScriptThatGhostscriptRenders) {
     EXPECT_NEAR(low[k], colour_of(first)[k], 3) << k;
     EXPECT_NEAR(high[k], colour_of(last)[k], 3) << k;
   }
+}
+
+// On a logarithmic scale a range taken from the data starts at the lowest
+// positive value: empty (zero) bins, as a cake's masked bins, do not pull
+// it down to the scale's floor.  The colour bar then runs from 20 to 1000,
+// its decade lines at 100 and 1000 where that range puts them.
+TEST_F(Image, LogarithmicRangeStartsAtThePositiveData) {
+  // 10 x 10: the lower half empty, the upper half 20 ... 1000.
+  std::vector<float> data(100, 0.0f);
+  for (int i = 50; i < 100; ++i) data[static_cast<std::size_t>(i)] = 20.0f + 20.0f * (i - 50);
+  data[99] = 1000.0f;
+  struct Case {
+    bool log;
+    int mode;
+    float in_lo, in_hi, lo, hi;
+  } cases[] = {
+      {true, kGsScaleAutomatic, 0.0f, 1.0f, 20.0f, 1000.0f},
+      {true, kGsScaleUserMaximum, 0.0f, 500.0f, 20.0f, 500.0f},
+      // A user maximum below the positive data is kept, the minimum as
+      // the data give it.
+      {true, kGsScaleUserMaximum, 0.0f, 10.0f, 0.0f, 10.0f},
+      {true, kGsScaleUser, 0.0f, 500.0f, 0.0f, 500.0f},  // the user's limits stay
+      {false, kGsScaleAutomatic, 0.0f, 1.0f, 0.0f, 1000.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    OV_SET_LOGZSCALING(c.log, status);
+    scale(c.mode, c.in_lo, c.in_hi);
+    screen->wipe();
+    image(10, 10, data);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto stored = stored_scale();
+    EXPECT_FLOAT_EQ(stored[1], c.lo);
+    EXPECT_FLOAT_EQ(stored[2], c.hi);
+  }
+  // The bar of the automatic logarithmic range: its decade lines.
+  OV_SET_LOGZSCALING(true, status);
+  scale(kGsScaleAutomatic, 0.0f, 1.0f);
+  screen->wipe();
+  image(10, 10, data);
+  bool drawn = false;
+  GsRegion bar;
+  GS_INQ_DLUTPC(drawn, bar.XMIN, bar.YMIN, bar.XMAX, bar.YMAX, status);
+  ASSERT_TRUE(drawn);
+  std::vector<float> verticals;
+  for (const auto& c : calls("polyline"))
+    if (c.points.size() == 2 && c.points[0].x == c.points[1].x &&
+        c.points[0].y >= (1.0f - bar.YMAX) * 707.0f - 1.0f &&
+        c.points[0].y <= (1.0f - bar.YMIN) * 707.0f + 1.0f)
+      verticals.push_back(static_cast<float>(c.points[0].x));
+  const float span = std::log10(1000.0f / 20.0f);
+  const auto line_at = [&](float value) {
+    const float x =
+        (bar.XMIN + (bar.XMAX - bar.XMIN) * std::log10(value / 20.0f) / span) * 707.0f;
+    return std::any_of(verticals.begin(), verticals.end(),
+                       [&](float v) { return std::fabs(v - x) <= 1.0f; });
+  };
+  EXPECT_TRUE(line_at(100.0f));
+  EXPECT_TRUE(line_at(1000.0f));
+  OV_SET_LOGZSCALING(false, status);
 }
 
 TEST_F(Image, ColourBarAxisAndRecordedPosition) {

@@ -81,6 +81,109 @@ TEST_F(FileSeriesMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
   EXPECT_EQ(kyt_gui_roi_help_text().size(), 35u);
 }
 
+// A series result of a few rows of many bins (745 x 3), shown kept to its
+// aspect on a logarithmic scale as by default: its rows are seen (a fifth
+// of the graph's height at least, not a window pixel), and its Y axis is
+// numbered by whole scans, 0 to 3, with no half scans.
+TEST_F(FileSeriesMenu, AFewScansAreDrawnHighAndNumberedByScan) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+  arrays(745, 3);
+  define_data(745, 3);
+  data_.YLABEL = "Scan Number";
+  for (int x = 0; x < 745; ++x) KYT_COM_ARRAYS.XAXIS[x] = 2.0f + 0.04f * float(x);
+  GS_SET_IASPECT(true, status);
+  OV_SET_LOGZSCALING(true, status);
+  run({});
+  ASSERT_EQ(status, ST_GOOD());
+  float u1 = 0, v1 = 0, u2 = 0, v2 = 0, g1 = 0, h1 = 0, g2 = 0, h2 = 0;
+  GS_INQ_DGPP(u1, v1, u2, v2, status);
+  GS_INQ_GPP(g1, h1, g2, h2, status);
+  EXPECT_NEAR(v2 - v1, 0.2f * (h2 - h1), 1.0e-4f);
+  EXPECT_NEAR(u2 - u1, g2 - g1, 1.0e-4f);
+  // The numbers beside the left axis of the picture.
+  std::vector<std::string> numbers;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
+        c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
+        c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
+        c.text.find_first_not_of("0123456789.-") == std::string::npos)
+      numbers.push_back(c.text);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2", "3"}));
+
+  // Numbers the user set for the Y axis are kept: every 1.5 scans, and
+  // still set afterwards.
+  GS_SET_YLTICKS(false, 0.0f, 1.5f, 3, status);
+  screen->wipe();
+  run({});
+  ASSERT_EQ(status, ST_GOOD());
+  numbers.clear();
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
+        c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
+        c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
+        c.text.find_first_not_of("0123456789.-") == std::string::npos)
+      numbers.push_back(c.text);
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), "1.5"), numbers.end())
+      << ::testing::PrintToString(numbers);
+  bool automatic = true;
+  float first = 0, interval = 0;
+  int number = 0;
+  GS_INQ_YLTICKS(automatic, first, interval, number, status);
+  EXPECT_FALSE(automatic);
+  EXPECT_FLOAT_EQ(interval, 1.5f);
+  GS_SET_YLTICKS(true, 0.0f, 1.0f, 10, status);
+  OV_SET_LOGZSCALING(false, status);
+  GS_SET_IASPECT(false, status);
+}
+
+// A mask made over an image is drawn over data of that size only: the file
+// series menu shows a cake (or series result) of another size left as the
+// current data unmasked, and the mask again over the next image of its size.
+TEST_F(FileSeriesMenu, TheMaskIsDrawnOnlyOverDataOfItsSize) {
+  // The colour of window pixel of element (X, Y) of the picture drawn last.
+  const auto colour_at = [&](int x, int y) {
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DGPP(u1, v1, u2, v2, status);
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    const float u = u1 + (u2 - u1) * (float(x) - 0.5f - x1) / (x2 - x1);
+    const float v = v1 + (v2 - v1) * (float(y) - 0.5f - y1) / (y2 - y1);
+    return screen->at(int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f)));
+  };
+  int mask_colour = 0;
+  GS_INQ_MASKCOLOUR(mask_colour, status);
+  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
+  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
+                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
+                            std::uint32_t(std::lround(rgb[2] * 255.0f));
+
+  // The image of 40 x 30 masked below 20 in the powder diffraction menu:
+  // element (2, 2) holds 4.
+  define_data(40, 30);
+  play({"MASK", "THRESHOLD MASK", "YES", "20", "EXIT", "EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(KYT_COM_ARRAYS.MASK[ma_index(2, 2, 40)], 0xFF);
+  screen->wipe();
+  run({});
+  EXPECT_EQ(colour_at(2, 2), red);
+  EXPECT_NE(colour_at(39, 29), red);
+
+  // A 20 x 10 result in its place (its element (2, 2) lies on the mask's
+  // element (2, 2)): drawn unmasked.
+  define_data(20, 10);
+  screen->wipe();
+  run({});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(colour_at(2, 2), red);
+
+  // Another image of 40 x 30: the mask again.
+  define_data(40, 30);
+  screen->wipe();
+  run({});
+  EXPECT_EQ(colour_at(2, 2), red);
+}
+
 // A cancelled first-file selection returns to the menu with a good status
 // and nothing defined, for every series command.
 TEST_F(FileSeriesMenu, CancelledSeriesEndsEachCommandQuietly) {

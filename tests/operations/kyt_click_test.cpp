@@ -53,12 +53,12 @@ class ClickReadOut : public OffscreenGraphicsTest {
     roi_ys = ys;
     roi_ye = ye;
     label = xlabel;
-    GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, ys, kNx, ye, "T", label, "Y", "Z", status);
+    GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, ys, kNx, ye, "T", label, ylabel, "Z", status);
     ASSERT_EQ(status, ST_GOOD());
     screen->wipe();
   }
   void click(float x, float y) {
-    KYT_CLICK(kNx, kNy, 1, roi_ys, kNx, roi_ye, xaxis, yaxis, data.data(), "T", label, "Y", "Z",
+    KYT_CLICK(kNx, kNy, 1, roi_ys, kNx, roi_ye, xaxis, yaxis, data.data(), "T", label, ylabel, "Z",
               x, y, 1.0e-4f, 1.0e-4f, update_image, update_menu, status);
   }
   // The text drawn last that begins with PREFIX ("" when none).
@@ -86,7 +86,7 @@ class ClickReadOut : public OffscreenGraphicsTest {
   float xaxis[kNx] = {}, yaxis[kNy] = {};
   std::vector<float> data;
   int roi_ys = 1, roi_ye = kNy;
-  std::string label = "X";
+  std::string label = "X", ylabel = "Y";
   bool update_image = true, update_menu = true;
   std::filesystem::path macro;
 };
@@ -199,6 +199,66 @@ TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
       const double expected = 1.5 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
       EXPECT_NEAR(std::stod(d.substr(6)), expected, 1.0e-4);
     }
+  }
+}
+
+// On an image whose axes are a scan unit (the rows of a file series, a
+// cake) the d-spacing comes from the clicked scan value, never from the
+// geometry taken as detector pixels; on axes that are neither there is none.
+TEST_F(ClickReadOut, DSpacingOfScanAxes) {
+  // The geometry would give a d-spacing of its own for detector pixels.
+  geometry(10.0f, 5.0f, 0.1f, 0.5e-10f);
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char *xlabel, *ylabel;
+    float x0, dx, y0, dy;  // the axes: centre of the first element, step
+    float x, y;            // the click
+    double d;              // Angstroms; 0 for no d-spacing line
+  };
+  const Case cases[] = {
+      // A file series: 2-theta across, scans up.
+      {"2-Theta Angle (Degrees)", "Scan Number", 2.05f, 0.1f, 0.5f, 1.0f, 13.2f, 4.3f,
+       0.5 / (2.0 * std::sin(6.6 * pi / 180.0))},
+      // Cakes in Q and in d-spacing, and a 2-theta cake with azimuth across.
+      {"Q (Inverse Nanometres)", "Azimuth (Degrees)", 10.1f, 0.2f, -180.0f, 36.0f, 20.0f, 90.0f,
+       10.0 * 2.0 * pi / 20.0},
+      {"D-spacing (Angstroms)", "Azimuth (Degrees)", 1.01f, 0.02f, -180.0f, 36.0f, 2.5f, 90.0f,
+       2.5},
+      {"Azimuth (Degrees)", "2-Theta Angle (Degrees)", -179.0f, 3.0f, 5.5f, 1.0f, 0.0f, 10.0f,
+       0.5 / (2.0 * std::sin(5.0 * pi / 180.0))},
+      // A radial-distance cake, a series of rows of pixels: no d-spacing.
+      {"Radial Distance (mm)", "Azimuth (Degrees)", 0.05f, 0.1f, -180.0f, 36.0f, 6.0f, 90.0f,
+       0.0},
+      {"Columns", "Scan Number", 0.5f, 1.0f, 0.5f, 1.0f, 110.0f, 5.0f, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xlabel);
+    for (int i = 0; i < kNx; ++i) xaxis[i] = c.x0 + c.dx * float(i);
+    for (int i = 0; i < kNy; ++i) yaxis[i] = c.y0 + c.dy * float(i);
+    ylabel = c.ylabel;
+    plot(1, kNy, c.xlabel);
+    click(c.x, c.y);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(line("  I = ").empty());
+    const std::string d = line("  d = ");
+    if (c.d == 0.0) {
+      EXPECT_TRUE(d.empty()) << d;
+    } else {
+      ASSERT_FALSE(d.empty());
+      EXPECT_NEAR(std::stod(d.substr(6)), c.d, 1.0e-4 * c.d);
+    }
+  }
+  // The scans of a series in Q and d-spacing on a graph, as in 2-theta.
+  for (const Case& c : {cases[1], cases[2]}) {
+    for (int i = 0; i < kNx; ++i) xaxis[i] = c.x0 + c.dx * float(i);
+    ylabel = "Y";
+    plot(3, 3, c.xlabel);
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    click(c.x, 0.5f * (y1 + y2));
+    const std::string d = line("  d = ");
+    ASSERT_FALSE(d.empty()) << c.xlabel;
+    EXPECT_NEAR(std::stod(d.substr(6)), c.d, 1.0e-4 * c.d) << c.xlabel;
   }
 }
 

@@ -3,6 +3,8 @@
 // square pixels.
 #pragma once
 
+#include <algorithm>
+
 #include "gs_graph_style.h"
 
 // The data coordinates of the outer edges of pixels STR to END (STR below
@@ -15,19 +17,25 @@ inline void gs_pixel_edges(const float axis[], int str, int end, float& low, flo
   high = last + 0.5f * (last - before_last);
 }
 
+// The smallest share of the graph page position's width or height that a
+// picture kept to its aspect is narrowed to.
+inline constexpr float kGsKeptAspectShare = 0.2f;
+
 // The graph page position PAGE narrowed so that NX by NY pixels are square
-// on the page, centred where it was.
+// on the page, centred where it was, but never to less than a fifth of its
+// width or height: a region of a few rows (a series of a few scans) keeps a
+// height in which its rows are seen, drawn taller than they are wide.
 inline GsRegion gs_keep_aspect(GsRegion page, int nx, int ny) {
   const float ratio = (static_cast<float>(ny) / (page.YMAX - page.YMIN)) /
                       (static_cast<float>(nx) / (page.XMAX - page.XMIN));
   if (ratio >= 1.0f) {
     const float centre = (page.XMAX + page.XMIN) / 2.0f;
-    const float half = (page.XMAX - page.XMIN) / 2.0f / ratio;
+    const float half = (page.XMAX - page.XMIN) / 2.0f / std::min(ratio, 1.0f / kGsKeptAspectShare);
     page.XMIN = centre - half;
     page.XMAX = centre + half;
   } else {
     const float centre = (page.YMAX + page.YMIN) / 2.0f;
-    const float half = (page.YMAX - page.YMIN) / 2.0f * ratio;
+    const float half = (page.YMAX - page.YMIN) / 2.0f * std::max(ratio, kGsKeptAspectShare);
     page.YMIN = centre - half;
     page.YMAX = centre + half;
   }
