@@ -506,11 +506,11 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
 // The guard against a spoiling ring on the fewest rings it judges, three,
 // with the distance and the wavelength held at their true values so that
 // a ring off its d-spacing cannot be fitted away: ring 3 of the image lies
-// at a d-spacing the file does not give.  0.5 % off puts it about 0.67
-// pixel from its predicted ring (D sec^2(2-theta) d(2-theta) at 2-theta =
-// 24.8 degrees): left out.  On the right d-spacing, or 0.05 % off (about
-// 0.07 pixel, many times the others' residuals but under the 0.25 pixel
-// floor), every ring takes part.
+// at a d-spacing the file does not give, and its residual is the distance
+// between the two rings, D (tan 2-theta - tan 2-theta').  0.5 % off, about
+// 0.67 pixel: left out.  On the right d-spacing every ring takes part;
+// 0.12 % off, about 0.16 pixel, many times the others' residuals but under
+// the 0.25 pixel floor, too.
 TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNever) {
   struct Case {
     const char* name;
@@ -520,7 +520,7 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
   const Case cases[] = {
       {"0.5 % off", 1.005, 1},
       {"right table", 1.0, 0},
-      {"0.05 % off", 1.0005, 0},
+      {"0.12 % off", 1.0012, 0},
   };
   CalibrantSetup s;
   s.nx = s.ny = 400;
@@ -534,6 +534,9 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
     std::ofstream out(user);
     for (double d : file) out << d * 1.0e10 << '\n';
   }
+  const auto radius = [&](double d) {
+    return s.distance * std::tan(2.0 * std::asin(s.wavelength / (2.0 * d))) / s.pixel;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     io_clear_database(status);
@@ -542,7 +545,7 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
     CalibrantRings r;
     r.d = file;
     r.d[2] *= c.ring3;
-    r.fwhm = 0.1;
+    r.fwhm = 0.3;
     const Scene sc(s, r);
     calibrate(sc, {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE DISTANCE",
                    "NO", "REFINE WAVELENGTH", "NO", "FULL INFO", "NO", "O.K."},
@@ -558,11 +561,8 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
       ASSERT_NE(at, std::string::npos) << ring;
       const std::size_t rms = out.find("RMS residual (pixels) = ", at);
       const double pixels = std::stod(out.substr(rms + 24, 12));
-      if (ring < 3 || c.ring3 < 1.002) {
-        EXPECT_LT(pixels, 0.15) << ring;
-      } else {
-        EXPECT_NEAR(pixels, 0.67, 0.1) << ring;
-      }
+      const double off = ring < 3 ? 0.0 : std::fabs(radius(file[2] * c.ring3) - radius(file[2]));
+      EXPECT_NEAR(pixels, off, 0.05 + 0.1 * off) << ring;
     }
   }
 }
