@@ -190,6 +190,9 @@ TEST_F(Axes, NumbersNeverOverlap) {
        {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}},
       {true, false, {0.1f, 0.1f, 0.15f, 0.9f}, {0, 0, 1000, 1}, 0.0f, 100.0f, 11, {}},
       {true, false, {0.1f, 0.1f, 0.3f, 0.9f}, {-50, 0, 50, 1}, -50.0f, 10.0f, 11, {}},
+      // Ticks 1, 2 and 3 on an axis too short for any multiple of the
+      // numbering step among them: the first is numbered all the same.
+      {false, false, {0.1f, 0.5f, 0.6f, 0.52f}, {0, 0, 365, 6}, 1.0f, 1.0f, 3, {"1"}},
       // A logarithmic axis of 35 decades (zeros taken at 1E-30) on a
       // fifth of the page.
       {false, true, {0.1f, 0.1f, 0.6f, 0.3f}, {0, -31, 1, 3}, 0, 0, 0, {}},
@@ -206,8 +209,19 @@ TEST_F(Axes, NumbersNeverOverlap) {
       GS_LINAXENUM(c.x_axis, c.first, c.interval, c.n, 0.0f, true, status);
     ASSERT_EQ(status, ST_GOOD());
     const auto numbers = calls("text");
-    ASSERT_GE(numbers.size(), 2u) << c.first;
+    ASSERT_GE(numbers.size(), c.numbers.empty() ? 2u : 1u) << c.first;
     if (!c.numbers.empty()) EXPECT_EQ(texts(), c.numbers);
+    // The decades numbered are the multiples of one step, evenly spaced.
+    if (c.logarithmic) {
+      std::vector<long> decades;
+      for (const std::string& t : texts()) decades.push_back(std::lround(std::log10(std::stod(t))));
+      const long step = decades[1] - decades[0];
+      ASSERT_GT(step, 0);
+      for (std::size_t i = 0; i < decades.size(); ++i) {
+        EXPECT_EQ(decades[i] % step, 0) << decades[i] << " numbered, step " << step;
+        if (i > 0) EXPECT_EQ(decades[i] - decades[i - 1], step) << decades[i];
+      }
+    }
     for (std::size_t i = 0; i < numbers.size(); ++i)
       for (std::size_t j = i + 1; j < numbers.size(); ++j) {
         const OvDeviceCall &a = numbers[i], &b = numbers[j];

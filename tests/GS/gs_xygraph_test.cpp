@@ -172,18 +172,37 @@ TEST_F(XyGraph, LogarithmicAxisSpansThePositiveDataWithItsLabelClearOfTheNumbers
 }
 
 TEST_F(XyGraph, LogarithmicErrorsBecomeDistancesOnTheLogarithmicScale) {
-  GS_SET_DATALOGLIN(true, false, status);
-  // 10 - 9 = 1 and 10 + 90 = 100: one decade below and one above.
-  const float x[1] = {1.0f}, y[1] = {10.0f};
-  const float none[1] = {0.0f}, low[1] = {9.0f}, high[1] = {90.0f};
-  const int str[1] = {1}, end[1] = {1};
-  GS_XYEGRAPH(1, 1, 1, str, end, x, y, none, none, low, high, "", "", "", status);
-  ASSERT_EQ(status, ST_GOOD());
-  const GsRegion d = drawn();
-  EXPECT_NEAR(d.YMIN, -0.1f, 1e-5f);
-  EXPECT_NEAR(d.YMAX, 2.1f, 1e-5f);
-  EXPECT_FLOAT_EQ(d.XMIN, 0.99f);
-  EXPECT_FLOAT_EQ(d.XMAX, 1.01f);
+  struct Case {
+    const char* name;
+    std::vector<float> y, low, high;
+    float y_min, y_max;
+  };
+  const Case cases[] = {
+      // 10 - 9 = 1 and 10 + 90 = 100: one decade below and one above.
+      {"one decade either side", {10.0f}, {9.0f}, {90.0f}, -0.1f, 2.1f},
+      // Lower error bars down to zero reach the floor, which the axis
+      // cannot show: the range is that of the values, 1 and 2 widened by
+      // 5 per cent.
+      {"lower ends at zero", {10.0f, 100.0f}, {10.0f, 100.0f}, {0.0f, 0.0f}, 0.95f, 2.05f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GS_SET_DATALOGLIN(true, false, status);
+    const int n = static_cast<int>(c.y.size());
+    std::vector<float> x, none(c.y.size(), 0.0f);
+    for (int i = 1; i <= n; ++i) x.push_back(static_cast<float>(i));
+    const int str[1] = {1}, end[1] = {n};
+    GS_XYEGRAPH(n, 1, 1, str, end, x.data(), c.y.data(), none.data(), none.data(), c.low.data(),
+                c.high.data(), "", "", "", status);
+    ASSERT_EQ(status, ST_GOOD());
+    const GsRegion d = drawn();
+    EXPECT_NEAR(d.YMIN, c.y_min, 1e-5f);
+    EXPECT_NEAR(d.YMAX, c.y_max, 1e-5f);
+    if (n == 1) {
+      EXPECT_FLOAT_EQ(d.XMIN, 0.99f);
+      EXPECT_FLOAT_EQ(d.XMAX, 1.01f);
+    }
+  }
 }
 
 TEST_F(XyGraph, LogarithmicUserLimitsOnOneDecadeStopTheGraph) {

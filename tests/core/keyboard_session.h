@@ -41,6 +41,14 @@ class KeyboardSession : public ::testing::Test {
     data_.DEFINED = true;
     data_.TITLE = "Test image";
   }
+  // A known pattern in the whole memory: a command that must leave the
+  // memory alone is checked against it (unfilled memory may hold NaNs,
+  // which never compare equal).
+  void fill_memory() {
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (long i = 0; i < static_cast<long>(a.XMAXDAT) * a.YMAXDAT; ++i)
+      a.MDATA[i] = static_cast<float>(i % 97) - 3.5f;
+  }
   float at(const float* array, int x, int y) const {
     return array[(y - 1) * KYT_COM_ARRAYS.XMAXDAT + (x - 1)];
   }

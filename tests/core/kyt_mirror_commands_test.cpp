@@ -89,13 +89,7 @@ TEST_F(MirrorCommands, TransposeThatDoesNotFitIsRefused) {
     start(true, c.xmax, c.ymax);
     define_data(c.roi.XNUMDAT, c.roi.YNUMDAT);
     KYT_COM_ARRAYS.current = c.roi;
-    // A known pattern in the memory: a refusal must leave it as it was (an
-    // unfilled memory may hold NaNs, which never compare equal).
-    {
-      KytComArrays& a = KYT_COM_ARRAYS;
-      for (long i = 0; i < static_cast<long>(a.XMAXDAT) * a.YMAXDAT; ++i)
-        a.MDATA[i] = static_cast<float>(i % 97) - 3.5f;
-    }
+    fill_memory();  // a refusal must leave it as it was
     const auto before = memory_copy();
     int status = ST_GOOD();
     EXPECT_EQ(run_with("TRANSPOSE", "", status), "ROI");
@@ -135,6 +129,7 @@ TEST_F(MirrorCommands, ReflectSubPixelsAboveFourMeanAreaRebinning) {
   // A line off the pixel edges, so that every method differs.
   std::vector<std::vector<float>> results;
   for (const char* sub : {"0", "7", "4"}) {
+    fill_memory();  // what a method leaves alone compares equal
     run_with("REFLECT", std::string("10.3\n0\n10.1\n10\n") + sub + "\n", status);
     ASSERT_EQ(status, ST_GOOD());
     results.push_back(memory_copy());
@@ -146,6 +141,7 @@ TEST_F(MirrorCommands, ReflectSubPixelsAboveFourMeanAreaRebinning) {
 TEST_F(MirrorCommands, ReflectRefusesCoincidentPoints) {
   start(false);
   define_data(20, 10);
+  fill_memory();
   const auto before = memory_copy();
   int status = ST_GOOD();
   run_with("REFLECT", "5\n5\n5\n5\n0\n", status);

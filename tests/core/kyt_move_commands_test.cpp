@@ -74,6 +74,7 @@ TEST_F(MoveCommands, AnEscapeWritesNothingNotEvenTheAxes) {
   start(false);
   define_data(10, 10);
   for (int i = 0; i < 30; ++i) KYT_COM_ARRAYS.MXAXIS[i] = -7.0f;
+  fill_memory();
   const std::vector<float> before(KYT_COM_ARRAYS.MDATA, KYT_COM_ARRAYS.MDATA + 900);
   int status = ST_GOOD();
   run_with("MOVE/ROTATE", "YES\n0\n10\n0\n0\n\\\\\n", status);

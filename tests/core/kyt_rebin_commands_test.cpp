@@ -100,6 +100,7 @@ TEST_F(RebinCommands, RealNumbersShareEachPixelAboutTheReference) {
 TEST_F(RebinCommands, AnEscapeWritesNothing) {
   start(false);
   define_data(10, 10);
+  fill_memory();
   const std::vector<float> before(KYT_COM_ARRAYS.MDATA, KYT_COM_ARRAYS.MDATA + 900);
   int status = ST_GOOD();
   run_with("REBIN", "3\n\\\\\n", status);

@@ -487,6 +487,84 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
   }
   EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
   EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5);
+  // The ring left out keeps its coordinates in the store (where the rings
+  // of the last cycle lie in their order, each with its d-spacing): as
+  // many as the results name.
+  const std::string out = console.output();
+  const std::string line = ", ring 12: coordinates = ";
+  const std::size_t at = out.find(line);
+  ASSERT_NE(at, std::string::npos);
+  const int named = std::stoi(out.substr(at + line.size(), 3));
+  EXPECT_GT(named, 0);
+  int stored = -1;
+  for (int j = 0; j < kKytMaxRings; ++j)
+    if (std::fabs(DRAV_KYT_COMRINGS.D[j] - 1.110992e-10f) < 1.0e-15f) stored = j;
+  ASSERT_GE(stored, 0);
+  EXPECT_EQ(DRAV_KYT_COMRINGS.N[stored], named);
+}
+
+// The guard against a spoiling ring on the fewest rings it judges, three,
+// with the distance and the wavelength held at their true values so that
+// a ring off its d-spacing cannot be fitted away: ring 3 of the image lies
+// at a d-spacing the file does not give, and its residual is the distance
+// between the two rings, D (tan 2-theta - tan 2-theta').  0.5 % off, about
+// 0.67 pixel: left out.  On the right d-spacing every ring takes part;
+// 0.12 % off, about 0.16 pixel, many times the others' residuals but under
+// the 0.25 pixel floor, too.
+TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNever) {
+  struct Case {
+    const char* name;
+    double ring3;  // the image's d-spacing of ring 3 over the file's
+    int left_out;
+  };
+  const Case cases[] = {
+      {"0.5 % off", 1.005, 1},
+      {"right table", 1.0, 0},
+      {"0.12 % off", 1.0012, 0},
+  };
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  const fs::path user = dir / "three.Ds";
+  {
+    std::ofstream out(user);
+    for (double d : file) out << d * 1.0e10 << '\n';
+  }
+  const auto radius = [&](double d) {
+    return s.distance * std::tan(2.0 * std::asin(s.wavelength / (2.0 * d))) / s.pixel;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    CalibrantRings r;
+    r.d = file;
+    r.d[2] *= c.ring3;
+    r.fwhm = 0.3;
+    const Scene sc(s, r);
+    calibrate(sc, {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE DISTANCE",
+                   "NO", "REFINE WAVELENGTH", "NO", "FULL INFO", "NO", "O.K."},
+              1.0);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(count(" left out of the next fit of this cycle"), c.left_out) << console.output();
+    EXPECT_EQ(count("INFO: Ring 3 left out of the next fit"), c.left_out);
+    // Every ring's residual in the results, in pixels.
+    const std::string out = console.output();
+    for (int ring = 1; ring <= 3; ++ring) {
+      const std::string line = ", ring  " + std::to_string(ring) + ": coordinates = ";
+      const std::size_t at = out.rfind(line);
+      ASSERT_NE(at, std::string::npos) << ring;
+      const std::size_t rms = out.find("RMS residual (pixels) = ", at);
+      const double pixels = std::stod(out.substr(rms + 24, 12));
+      const double off = ring < 3 ? 0.0 : std::fabs(radius(file[2] * c.ring3) - radius(file[2]));
+      EXPECT_NEAR(pixels, off, 0.05 + 0.1 * off) << ring;
+    }
+  }
 }
 
 // ------------------------------------------------------------ untilted cycles
@@ -720,6 +798,107 @@ TEST(KytPredictedRings, UntiltedSearchGivesTheCircularSearchsCoordinates) {
     if (c.half_width > 1.0f) {
       EXPECT_GT(total, 0);
     }
+  }
+}
+
+// A section gives a coordinate only when the fitted peak's height is five
+// times its standard error.  One ring on a flat background, searched
+// exactly where it lies, under noise of known spread that the fit cannot
+// take for a peak: +/- sigma in alternate radial bins, the same in every
+// section, so that the fitted height is the true one and every section
+// judges it alike (random noise would scatter the fitted height by one
+// standard error from section to section).  The standard error is that of
+// a linear least-squares fit of the profile by the peak's height, centre
+// and width and a straight line, at the true values: sigma / sqrt(sum g^2
+// less what of g the constant and the width's derivative g x^2 / s^3 take;
+// the odd centre derivative and slope take none), about 1.27 times the
+// sigma / sqrt(sum g^2) of a fit of the height alone, with sigma as the fit
+// estimates it from its residuals over nb - 5 degrees of freedom, which
+// here hold all of the pattern, nb sigma^2.  At 4 standard errors no
+// section gives a coordinate, at 6 every one.
+TEST(KytPredictedRings, PeaksBelowFiveStandardErrorsGiveNoCoordinate) {
+  constexpr int kSide = 400, kSections = 24;
+  constexpr double kPixel = 100.0e-6, kXc = 200.3, kYc = 199.6;  // pixels
+  constexpr double kRadius = 150.0, kWidth = 2.0;                 // pixels, the ring's sigma
+  constexpr double kHalfWidth = 12.0, kSpread = 20.0, kBackground = 100.0;
+  const int nb = static_cast<int>(2.0 * kHalfWidth + 1.0);  // bins about a pixel wide
+  const double delta = 2.0 * kHalfWidth / nb;
+  const auto image = [&](double amplitude) {
+    std::vector<float> data(static_cast<std::size_t>(kSide) * kSide);
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) {
+        const double r = std::hypot(i + 0.5 - kXc, j + 0.5 - kYc) - kRadius;
+        const long bin = std::lround(std::floor((r + kHalfWidth) / delta));
+        const double noise = bin % 2 == 0 ? kSpread : -kSpread;
+        data[static_cast<std::size_t>(j) * kSide + i] = static_cast<float>(
+            kBackground + noise + amplitude * std::exp(-0.5 * r * r / (kWidth * kWidth)));
+      }
+    return data;
+  };
+  const std::vector<std::uint8_t> mask(static_cast<std::size_t>(kSide) * kSide, 0);
+  const float pixel = static_cast<float>(kPixel);
+  const float radius = static_cast<float>(kRadius * kPixel);
+  const float half_width = static_cast<float>(kHalfWidth * kPixel);
+
+  // The spread of the sections' profile values over the noise alone: the
+  // pattern as the profile's pixels and bins smooth it.
+  const std::vector<float> flat = image(0.0);
+  std::vector<float> sums(static_cast<std::size_t>(nb) * kSections), weights(sums.size()),
+      cx(kKytMaxRingCoordinates), cy(cx.size()), cw(cx.size()), ca(cx.size());
+  int number = 0, status = ST_GOOD();
+  KYT_RINGCOORDS(kSide, kSide, 1, 1, kSide, kSide, flat.data(), mask.data(), pixel, pixel,
+                 static_cast<float>(kXc * kPixel), static_cast<float>(kYc * kPixel), radius,
+                 half_width, kSections, false, kKytMaxRingCoordinates, nb, nb, sums.data(),
+                 weights.data(), number, cx.data(), cy.data(), cw.data(), ca.data(), status);
+  ASSERT_EQ(status, ST_GOOD());
+  double squares = 0.0;
+  for (int sec = 0; sec < kSections; ++sec) {
+    double mean = 0.0;
+    for (int b = 0; b < nb; ++b) mean += sums[static_cast<std::size_t>(sec * nb + b)] / nb;
+    for (int b = 0; b < nb; ++b) {
+      const double d = sums[static_cast<std::size_t>(sec * nb + b)] - mean;
+      squares += d * d;
+    }
+  }
+  const double sigma = std::sqrt(squares / (kSections * (nb - 1.0)) * nb / (nb - 5.0));
+
+  // The peak in the profile: the ring's Gaussian widened by the pixel's
+  // radial segment (2 h, h = sqrt(1 / pi) pixel) and the bin, same area.
+  const double h = std::sqrt(1.0 / M_PI);
+  const double s = std::sqrt(kWidth * kWidth + (4.0 * h * h + delta * delta) / 12.0);
+  double gg = 0.0, g1 = 0.0, gq = 0.0, qq = 0.0, q1 = 0.0;
+  for (int b = 1; b <= nb; ++b) {
+    const double x = (b - 0.5) * delta - kHalfWidth;
+    const double g = std::exp(-0.5 * x * x / (s * s)), q = g * x * x;
+    gg += g * g;
+    g1 += g;
+    gq += g * q;
+    qq += q * q;
+    q1 += q;
+  }
+  // What of g the constant and q take: [g1 gq] M^-1 [g1 gq]', M = [[nb q1][q1 qq]].
+  const double det = nb * qq - q1 * q1;
+  const double taken = (g1 * g1 * qq - 2.0 * g1 * gq * q1 + gq * gq * nb) / det;
+  const double standard_error = sigma / std::sqrt(gg - taken);
+  EXPECT_NEAR(standard_error / (sigma / std::sqrt(gg)), 1.27, 0.05);
+
+  struct Case {
+    double errors;  // the peak's height in standard errors
+    int coordinates;
+  };
+  for (const Case& c : {Case{4.0, 0}, Case{6.0, kSections}}) {
+    SCOPED_TRACE(c.errors);
+    const std::vector<float> data = image(c.errors * standard_error * s / kWidth);
+    const float tan_two_theta = radius / 0.1f, halves[1] = {half_width};
+    static KytComRings found;
+    kyt_find_predicted_rings(false, kSide, kSide, 1, 1, kSide, kSide, data.data(), mask.data(),
+                             pixel, pixel, static_cast<float>(kXc * kPixel),
+                             static_cast<float>(kYc * kPixel), 0.0f, 0.0f, 1, &radius,
+                             &tan_two_theta, halves, kSections, false, kKytMaxRingCoordinates,
+                             found.N, &found.X[0][0], &found.Y[0][0], &found.W[0][0],
+                             &found.A[0][0], status, true);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(found.N[0], c.coordinates);
   }
 }
 
