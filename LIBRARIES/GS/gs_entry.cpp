@@ -217,6 +217,20 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
       value = taken;
       break;
     }
+    if (refused && IO_DBDB.MACRO_INPUT) {
+      // A script cannot answer the help and prompt boxes of a refused
+      // value: one line names it, a played macro ends there (the command
+      // stream goes on), and the entry is cancelled with the value as it
+      // was.  The run counts the failure.
+      const bool macro = !IO_DBDB.COMMAND_STREAM;
+      IO_WRITE("ERROR: Value \"" + answer + "\" refused for " + shown +
+                   (macro ? ". Macro automatically terminated." : "; the value is kept."),
+               status);
+      io_count_script_failure();
+      if (macro) IO_CLOSE_INMACRO(status);
+      if (status == kStatusGood) status = kStatusUserEscape;
+      break;
+    }
     // The answer leaves the recorded macro before any message box, whose
     // own O.K. is not recorded either: the macro keeps the accepted answer
     // alone and replays through the same calls.
