@@ -31,8 +31,10 @@
 // The version of the program, shown in the banners and the trailer.
 inline constexpr const char* kKytroVersion = "V12.043";
 // The program's exit status: the run ended in order with no command left in
-// a bad status; a command ended in a bad status (its report was written);
-// the program could not start (options, arrays).
+// a bad status; a command ended in a bad status (its report was written),
+// a file of the run was not written, or a line of a script was refused or
+// its command failed (IO_DBDB); the program could not start (options,
+// arrays).
 inline constexpr int kExitGood = 0;
 inline constexpr int kExitCommandFailed = 1;
 inline constexpr int kExitNotStarted = 2;

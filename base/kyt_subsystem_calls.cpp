@@ -38,15 +38,77 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
   return KytMenuRead::kCommand;
 }
 
+namespace {
+
+constexpr std::string_view kResetQuestion = "RESET \"status\"";
+
+// Under a script: the rest of the input line that the reset question would
+// read, the line read first (under the question's own prompt) when the
+// current one is used up.  False when no line came.
+bool script_line_at_question(std::string& rest, int& status) {
+  if (IO_DBDB.NEW_LINE_NEEDED) {
+    int num_lines = 0;
+    std::vector<std::string> lines;
+    IO_OUTPROMPT(false, false, true, kResetQuestion, "", " [YES]", 3, num_lines, lines, status);
+    IO_READ(num_lines, lines, status);
+    if (status != kStatusGood) return false;
+  }
+  const int first = std::clamp(IO_DBDB.NEXT_CHAR, 1, static_cast<int>(kLineLength));
+  const int last = std::clamp(IO_DBDB.LINE_END, first, static_cast<int>(kLineLength));
+  rest = io_trim(std::string_view(IO_DBINTERACTIVE)
+                     .substr(static_cast<std::size_t>(first - 1),
+                             static_cast<std::size_t>(last - first + 1)));
+  return true;
+}
+
+// REST answers a yes/no question: it is empty (the default) or begins with
+// a word the question takes as YES or NO.
+bool answers_yes_no(std::string_view rest) {
+  int local = kStatusGood;
+  bool found = false;
+  std::string token;
+  int end = 0;
+  IO_TOKEN(rest, 1, found, token, end, local);
+  if (!found) return true;
+  bool converted = false, value = false;
+  IO_TOKTL(token, converted, value, local);
+  return converted && local == kStatusGood;
+}
+
+}  // namespace
+
+KytResetAnswer kyt_ask_reset_status(int& status) {
+  if (status != kStatusUserEscape) io_count_script_failure();
+  int local = kStatusGood;
+  if (IO_DBDB.MACRO_INPUT) {
+    std::string rest;
+    if (!script_line_at_question(rest, local)) return KytResetAnswer::kNoAnswer;
+    // A played macro that ended at the question hands on to the keyboard,
+    // whose answers are asked for as ever.
+    if (IO_DBDB.MACRO_INPUT && !answers_yes_no(rest)) {
+      IO_WRITE("WARNING: \"status\" reset: \"" + rest +
+                   "\" is no YES or NO and is read as the next command",
+               local);
+      ST_DEF_SYSTEM(status);
+      return KytResetAnswer::kReset;
+    }
+  }
+  bool reset = true;
+  IO_INPL(true, 0, 1, true, kResetQuestion, 1,
+          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
+          local);
+  if (local != kStatusGood) return KytResetAnswer::kNoAnswer;
+  if (!reset) return KytResetAnswer::kDeclined;
+  ST_DEF_SYSTEM(status);
+  return KytResetAnswer::kReset;
+}
+
 bool kyt_submenu_go_on(int& status) {
   ST_OUT(status);
   if (status == kStatusGood) return true;
-  int local = kStatusGood;
-  bool reset = true;
-  IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
-          local);
-  if (!reset) return false;
+  // No answer (the end of the input) resets as YES would: the menu's own
+  // prompt then meets the end.
+  if (kyt_ask_reset_status(status) == KytResetAnswer::kDeclined) return false;
   ST_DEF_SYSTEM(status);
   return true;
 }

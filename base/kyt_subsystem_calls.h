@@ -28,9 +28,22 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
                              const std::vector<std::string>& instruction,
                              const std::vector<std::string>& names, std::string& command,
                              int& status);
+// The question "RESET "status"" after a bad STATUS, asked with a good
+// status of its own (default YES).  kReset: STATUS set good; kDeclined (NO)
+// and kNoAnswer (the user escape or the end of the input at the question):
+// STATUS kept.  When the answers come from the command stream or a played
+// macro, the question takes a line only when it answers it (a YES or NO
+// word, or an empty line for the default); any other line is a command of
+// the script: the status is reset, one line says so, and the line is left
+// to be read as the next command.  There a bad status other than the user
+// escape counts against the run (io_count_script_failure).  Typed at the
+// keyboard, a wrong answer is refused and the question asked again.
+enum class KytResetAnswer { kReset, kDeclined, kNoAnswer };
+KytResetAnswer kyt_ask_reset_status(int& status);
 // After a sub-menu command: the status report, and under a bad status the
-// question "RESET "status"".  True to go on (the status good again); false
-// when the user declines and the menu ends with the bad status.
+// question "RESET "status"" (kyt_ask_reset_status).  True to go on (the
+// status good again); false when the user declines and the menu ends with
+// the bad status.
 bool kyt_submenu_go_on(int& status);
 // One column (names or help lines) of a sub-menu's table of commands.
 template <typename Entry, std::size_t N>

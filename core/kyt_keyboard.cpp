@@ -8,6 +8,7 @@
 #include "io.h"
 #include "kyt_command_table.h"
 #include "kyt_gui.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 KytKeyboardState KYT_KEYSTATE;
@@ -84,11 +85,13 @@ void kyt_report_precondition(int code, std::string& command, int& status) {
       return;
   }
   if (code == kNoVariances) return;
-  if (IO_DBDB.MACRO_INPUT) {
+  if (IO_DBDB.COMMAND_STREAM) {
+    // No macro plays under the command stream, which stays the input.
+    IO_WRITE("WARNING: The command was not carried out; the command stream goes on", status);
+  } else if (IO_DBDB.MACRO_INPUT) {
     write_frame("ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.",
                 status);
-    // The command stream stays the input: only a played macro file ends.
-    if (!IO_DBDB.COMMAND_STREAM) IO_CLOSE_INMACRO(status);
+    IO_CLOSE_INMACRO(status);
   }
   if (IO_DBDB.SEQUENCE_RUNNING) {
     write_frame("ERROR: Bad \"WARNING\" occured during a sequence. Sequence terminated.", status);
@@ -140,16 +143,13 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     }
     ST_OUT(status);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
+    // No answer to the question (the end of the input) resets as YES
+    // would: the next prompt meets the end.
     if (status != kStatusGood) {
-      int local = kStatusGood;
-      bool reset = true;
-      IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-              {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
-              local);
-      if (reset) {
-        ST_DEF_SYSTEM(status);
-      } else {
+      if (kyt_ask_reset_status(status) == KytResetAnswer::kDeclined) {
         continue_loop = false;
+      } else {
+        ST_DEF_SYSTEM(status);
       }
     }
     kyt_report_precondition(precondition, k.command, status);

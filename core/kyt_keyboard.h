@@ -53,6 +53,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
 
 // Writes the warning of a failed precondition CODE (1 to 6) and puts its
 // remedy into COMMAND; inside a macro or a sequence writes the frame that
-// ends it (codes 1 to 5).
+// ends it (codes 1 to 5).  Under the command stream (codes 1 to 5) one line
+// says that the command was not carried out and the stream goes on.
 void kyt_report_precondition(int code, std::string& command, int& status);
 

@@ -198,6 +198,7 @@ int KYTRO() {
   const bool ended_bad = status != kStatusGood;
   ST_OUT(status);
   if (!started) return kExitNotStarted;
-  return flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || ended_bad ? kExitCommandFailed
-                                                                    : kExitGood;
+  const bool failed =
+      flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad;
+  return failed ? kExitCommandFailed : kExitGood;
 }

@@ -785,6 +785,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
     IO_WRITE("         of  both the distance and the wavelength and alter them using", status);
     IO_WRITE("         the graphical entry form. Also check that you are using the", status);
     IO_WRITE("         correct ring.", status);
+    io_count_script_failure();
     warning_box("WARNING: Too poor initial values for distance and wavelength", status);
     give_back();
     return;

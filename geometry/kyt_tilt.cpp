@@ -111,6 +111,7 @@ bool kyt_tilt_too_few_on_first_ring(bool box, int& status) {
   if (DRAV_KYT_COMRINGS.N[0] >= kEllipseCoordinates) return false;
   const std::vector<std::string> lines = {"WARNING: Too few coordinates found on the first ring"};
   IO_WRITE(lines.front(), status);
+  io_count_script_failure();
   if (box) GS_FWARNING(1, 1, lines, status);
   return true;
 }

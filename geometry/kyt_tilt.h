@@ -117,7 +117,8 @@ int kyt_tilt_default_solution(float error1, float error2);
 // True, after the line "WARNING: Too few coordinates found on the first
 // ring" (written, and shown in a warning box when BOX), when the first ring
 // of DRAV_KYT_COMRINGS holds fewer coordinates than an ellipse fit needs
-// (5); the caller then stops with nothing changed.
+// (5); the caller then stops with nothing changed, and a script run counts
+// the failure (io_count_script_failure).
 bool kyt_tilt_too_few_on_first_ring(bool box, int& status);
 
 // Reports an ellipse fitted to ring points (nine lines, or eight when

@@ -9,6 +9,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_subsystem_calls.h"
 
 bool kyt_worker_entry(int& status, std::string_view pos, int xmaxdat, int ymaxdat) {
   if (st_bad_entry(status, pos)) return false;
@@ -141,12 +142,5 @@ std::string kyt_fmt_1pe(double value, int w, int d) {
 }
 
 bool kyt_reset_status(int& status) {
-  int local = kStatusGood;
-  bool reset = true;
-  IO_INPL(true, 0, 1, true, "RESET \"status\"", 1,
-          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
-          local);
-  if (!reset || local != kStatusGood) return false;
-  ST_DEF_SYSTEM(status);
-  return true;
+  return kyt_ask_reset_status(status) == KytResetAnswer::kReset;
 }

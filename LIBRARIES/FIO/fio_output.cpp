@@ -204,6 +204,8 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       break;
     case Action::kCbf:
       IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
+      // Nothing is written: a script that asked for the file failed.
+      io_count_script_failure();
       break;
     case Action::kHeaderOn:
       state.header_file = true;

@@ -179,9 +179,9 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
       return start > 0 ? s.substr(static_cast<std::size_t>(start - 1)) : s;
     }
   };
-  std::string shown = io_trim(title);
-  if (range) shown += " (Range: " + to_text(minimum) + " to " + to_text(maximum) + ")";
-  shown = io_cut(shown, 100);
+  const std::string range_text =
+      range ? " (Range: " + to_text(minimum) + " to " + to_text(maximum) + ")" : std::string();
+  const std::string shown = io_cut(io_trim(title) + range_text, 100);
   const std::vector<std::string> warning = {
       kInteger ? "WARNING: Input value: cannot convert to a integer number"
                : "WARNING: Input value: cannot convert to a real number"};
@@ -215,6 +215,23 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
     if (!refused && !help_asked && range && (taken < minimum || taken > maximum)) refused = true;
     if (!refused && !help_asked) {
       value = taken;
+      break;
+    }
+    if (refused && IO_DBDB.MACRO_INPUT) {
+      // A script cannot answer the help and prompt boxes of a refused
+      // value: one line names it with its field (a form's field name, else
+      // the title) and range, a played macro ends there (the command stream
+      // goes on), and the entry is cancelled with the value as it was.  The
+      // run counts the failure.
+      const bool macro = !IO_DBDB.COMMAND_STREAM;
+      const std::string& field = GsEntryFieldName::current();
+      IO_WRITE("ERROR: Value \"" + answer + "\" refused for " +
+                   (field.empty() ? io_trim(title) : field) + range_text +
+                   (macro ? ". Macro automatically terminated." : "; the value is kept."),
+               status);
+      io_count_script_failure();
+      if (macro) IO_CLOSE_INMACRO(status);
+      if (status == kStatusGood) status = kStatusUserEscape;
       break;
     }
     // The answer leaves the recorded macro before any message box, whose

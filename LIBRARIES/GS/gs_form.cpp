@@ -263,6 +263,7 @@ struct Form {
   bool change(std::size_t k, int& status) {
     const long messages_before = GS_MESSAGES_DRAWN;
     const std::string& title = prompts[k];
+    const GsEntryFieldName field(io_trim(names[k]));
     const auto instruction = [](const char* line) { return std::vector<std::string>{line}; };
     const int type = types[k];
     bool asked = true, covered = false;

@@ -340,5 +340,8 @@ void io_save_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_save_defaults_file V0.1 ")) return;
   int retstat = 0;
   IO_SAVE_DATABASE(kDefaultsFile, retstat, status);
-  if (retstat != 0) IO_WRITE("WARNING: Problem saving default values", status);
+  if (retstat != 0) {
+    IO_WRITE("WARNING: Problem saving default values", status);
+    io_count_script_failure();
+  }
 }

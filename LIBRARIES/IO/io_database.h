@@ -104,6 +104,7 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with
 // their warnings ("WARNING: Problem inputting internal database" when some
 // entries did not fit; a missing file is silent; "WARNING: Problem saving
-// default values" for a failed save).
+// default values" for a failed save, which counts against a script run:
+// io_count_script_failure).
 void io_load_defaults_file(int& status);
 void io_save_defaults_file(int& status);

@@ -36,6 +36,10 @@ bool io_open_failed_in_script(std::string_view file_name, int& status) {
   return true;
 }
 
+void io_count_script_failure() {
+  if (IO_DBDB.MACRO_INPUT) IO_DBDB.SCRIPT_FAILED = true;
+}
+
 std::ostream* io_unit_stream(int unit) {
   if (unit == IoUnits::kLog && IO_UNITS.log.is_open()) return &IO_UNITS.log;
   if (unit == IoUnits::kMacroOut && IO_UNITS.macro_out.is_open()) return &IO_UNITS.macro_out;
@@ -174,6 +178,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.OUTPUT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = false;
   io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }

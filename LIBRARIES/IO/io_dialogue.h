@@ -45,6 +45,10 @@ struct IoDialogueState {
   // could not be written, although no status may have been left bad: the
   // program's exit status says so.
   bool OUTPUT_FAILED = false;
+  // A line of the command stream or of a played macro was refused, or the
+  // command it gave could not be carried out, without a bad status left
+  // (io_count_script_failure): the program's exit status says so.
+  bool SCRIPT_FAILED = false;
 };
 extern IoDialogueState IO_DBDB;
 
@@ -79,6 +83,13 @@ bool io_console_is_terminal();
 // written and the result is true, so that the caller gives up.  Typed at
 // the keyboard the result is false and the caller asks again.
 bool io_open_failed_in_script(std::string_view file_name, int& status);
+
+// A command read from the command stream or a played macro was refused or
+// failed without leaving a bad status (an unknown command, a macro file
+// that cannot be read, an output that wrote nothing): SCRIPT_FAILED is set,
+// so that the run's exit status counts it.  Typed at the keyboard the
+// failure is not counted.
+void io_count_script_failure();
 
 // The DO loop of the macro being played back (one level).
 struct MacroLoop {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "io_convert.h"
@@ -256,6 +258,15 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     // the playing source, which goes on.
     IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 1,
             file_name, status);
+    if (status != kStatusGood) return;
+    // Only the name is taken, but a file that cannot be read is named and
+    // counts as a failed command of the script.
+    std::error_code error;
+    const std::string name = io_trim(file_name);
+    if (std::ifstream(name).fail() || std::filesystem::is_directory(name, error)) {
+      io_open_failed_in_script(name, status);
+      io_count_script_failure();
+    }
   } else {
     int retstat = 1;
     IO_OPEN_ASCIIFILE(prompt, "READ", IoUnits::kMacroIn, file_name, retstat, status);

@@ -62,7 +62,9 @@ void io_macro_step_back(int& status);
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
 // memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or
 // the command stream already, opens nothing: the file name is read from the
-// playing source (prompt "FILE NAME") and that source goes on.  MACRO_LINE
+// playing source (prompt "FILE NAME") and that source goes on; a file of
+// that name that cannot be read is named ("WARNING: Error in opening file:
+// ") and counted against the run (io_count_script_failure).  MACRO_LINE
 // and DO_LEVEL start at 0.  Status 10033 for a blank name without PROMPT;
 // 11000 when the file cannot be opened or read.
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status);

@@ -132,6 +132,7 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
                 {"WARNING: Entered text does not correspond to any of the available choices.",
                  "Please enter a command from the menu."},
                 status);
+        io_count_script_failure();
       }
     } else if (result == -2) {
       IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);

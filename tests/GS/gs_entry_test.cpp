@@ -173,6 +173,64 @@ TEST_F(GsEntry, PlaybackAnswersFromTheMacroUpperCased) {
   EXPECT_EQ(position("ABC"), -1);
 }
 
+// A value refused while a script answers: no box is drawn (none could be
+// answered), one line names the value, the title and its range, the run
+// counts the failure, and the entry is cancelled with the value kept.  A
+// played macro ends there; the command stream goes on with its next line.
+TEST_F(GsEntry, ARefusedValueFromAScriptIsNamedAndEndsTheMacro) {
+  struct Case {
+    bool real, range, stream;
+    std::string answer, line;
+  };
+  const Case cases[] = {
+      {false, true, false, "11",
+       "ERROR: Value \"11\" refused for NUMBER (Range: 1 to 10). Macro automatically terminated."},
+      {true, true, false, "-5",
+       "ERROR: Value \"-5\" refused for NUMBER (Range: 0.0 to 10000.00). Macro automatically "
+       "terminated."},
+      {false, false, false, "2.5",
+       "ERROR: Value \"2.5\" refused for NUMBER. Macro automatically terminated."},
+      {true, true, true, "-5",
+       "ERROR: Value \"-5\" refused for NUMBER (Range: 0.0 to 10000.00); the value is kept."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    IO_DBDB.SCRIPT_FAILED = false;
+    screen->wipe();
+    console.clear();
+    status = ST_GOOD();
+    if (c.stream) {
+      console.feed(c.answer + "\nNEXT\n");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    } else {
+      play({c.answer, "NEXT"});
+    }
+    int integer = 5;
+    float real = 100.0f;
+    if (c.real)
+      GS_INPR(c.range, 0.0f, 10000.0f, true, "NUMBER", 1, kPrompt, 1, kHelp, real, status);
+    else
+      GS_INPI(c.range, 1, 10, true, "NUMBER", 1, kPrompt, 1, kHelp, integer, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(real, 100.0f);
+    const std::string out = console.output();
+    EXPECT_NE(out.find("\n" + c.line + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(position("HELP LINE"), -1);
+    EXPECT_EQ(position("PROMPT LINE"), -1);
+    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.stream);
+    if (c.stream) {
+      std::string line;
+      int n = 0;
+      int s = ST_GOOD();
+      IO_INPUT_LINE(false, 1, {"NEXT?"}, n, line, s);
+      EXPECT_EQ(line, "NEXT");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    }
+  }
+}
+
 TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
   const Lines items = {"A", "B"};
   GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.5f, 0.5f, 0.7f, status);

@@ -38,6 +38,24 @@ class GsFormBuilderTest : public Widgets {
   }
 };
 
+// A value of the form refused while a macro answers: one line names the
+// field, the value and the range, the macro ends there (its O.K. is never
+// read), the variable keeps its value and the run counts the failure.
+TEST_F(GsFormBuilderTest, RefusedValueFromAMacroNamesTheFieldAndEndsTheMacro) {
+  Values v;
+  IO_DBDB.SCRIPT_FAILED = false;
+  show(v, {"FACTOR", "2", "O.K."});
+  EXPECT_EQ(v.factor, 0.5f);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("\nERROR: Value \"2\" refused for FACTOR (Range: -1.000000 to 1.000000). Macro "
+                     "automatically terminated.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("O.K."), std::string::npos);
+}
+
 TEST_F(GsFormBuilderTest, OkWritesEveryAnswerIntoItsVariable) {
   Values v;
   EXPECT_TRUE(show(v, {"BINS", "250", "COUNT", "-3", "CONSERVE", "YES", "FACTOR", "-0.25",

@@ -713,15 +713,14 @@ TEST_F(GsForm, LongDescriptionsOfManyRowsFitTheirRows) {
 
 TEST_F(GsForm, WholeFormComesBackAfterAMessageBoxCoveredIt) {
   // What each entry does before the form's own O.K.; whether a message box
-  // (its button "0.K.") was drawn over the form on the way.
+  // (its button "0.K.") was drawn over the form on the way.  (A value
+  // refused under a macro draws no box: it ends the macro.)
   struct Case {
     Lines entry;
     bool covered;
   };
   const std::vector<Case> cases = {
-      {{"X-DIMENSION", "ABC", "O.K.", "O.K.", "O.K.", "2048"}, true},  // not a number
-      {{"X-DIMENSION", "0", "O.K.", "O.K.", "2048"}, true},            // out of range
-      {{"DATATYPE", "HELP", "O.K.", "BYTE VALUES"}, true},             // a chooser's help
+      {{"DATATYPE", "HELP", "O.K.", "BYTE VALUES"}, true},  // a chooser's help
       {{"X-DIMENSION", "2048"}, false},
   };
   for (const auto& c : cases) {

@@ -303,10 +303,18 @@ TEST_F(Database, SaveThatCannotOpenIsReported) {
   IO_SAVE_DATABASE("~/.kytro.def", retstat, status);
   EXPECT_EQ(retstat, -1);
   EXPECT_EQ(console.output(), "IO_OPEN_ASCIIFILE retstat =      1\n");
-  console.clear();
-  io_save_defaults_file(status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_NE(console.output().find("WARNING: Problem saving default values"), std::string::npos);
+  // Typed at the keyboard only the warning; under a script the failure
+  // counts against the run.
+  for (const bool script : {false, true}) {
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_NE(console.output().find("WARNING: Problem saving default values"), std::string::npos);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, script);
+  }
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
 }
 
 TEST_F(Database, FailedWriteKeepsTheOldFile) {

@@ -345,15 +345,32 @@ TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
   EXPECT_EQ(ST_DBPOSITION.position, "");
 }
 
+// While a macro plays, a macro's name is only read; one that cannot be read
+// is named and counts against the run.
 TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndMissingFileFails) {
   ConsoleCapture console;
-  MacroFile file("outer.mac", {"inner_name.mac", "next"});
+  MacroFile inner("inner.mac", {"X"});
+  const std::string missing_inner = temp_path("missing_inner.mac").string();
+  const std::string folder = fs::temp_directory_path().string();
+  MacroFile file("outer.mac", {inner.name(), missing_inner, folder, "next"});
   play(file);
-  std::string name = "ignored.mac";
+  for (const std::string& expected : {inner.name(), missing_inner, folder}) {
+    SCOPED_TRACE(expected);
+    const bool readable = expected == inner.name();
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    std::string name = "ignored.mac";
+    int status = ST_GOOD();
+    IO_OPEN_INMACRO(false, name, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(name), expected);
+    EXPECT_EQ(console.output().find("WARNING: Error in opening file: " + expected + "\n") !=
+                  std::string::npos,
+              !readable)
+        << console.output();
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, !readable);
+  }
   int status = ST_GOOD();
-  IO_OPEN_INMACRO(false, name, status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(io_trim(name), "inner_name.mac");
   std::string line;
   IO_READ_MACRO(42, line, status);
   EXPECT_EQ(io_trim(line), "next");

@@ -187,6 +187,27 @@ TEST(Menu, UnmatchedAndEmptyAnswersWarn) {
   EXPECT_EQ(count, 3u);  // the empty answer, "$" alone and "zz"
 }
 
+// An answer from a script that is no choice of the menu counts against the
+// run; typed at the keyboard it is only asked again.  An ambiguous one only
+// asks for more letters.
+TEST(Menu, UnknownAnswersFromAScriptCount) {
+  struct Case {
+    bool script;
+    const char* first;
+    bool counted;
+  };
+  for (const Case& c : {Case{true, "OUTPUT DTA", true}, Case{false, "OUTPUT DTA", false},
+                        Case{true, "IN", false}, Case{true, "EXIT", false}}) {
+    SCOPED_TRACE(c.first);
+    ConsoleCapture console(std::string(c.first) + "\nEXIT\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.script;
+    int status = 0;
+    ask(false, "", kMenu, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
+  }
+}
+
 TEST(Menu, DollarLineGoesToTheOperatingSystem) {
   const auto marker = test_temp_path("menu_system");
   std::filesystem::remove(marker);

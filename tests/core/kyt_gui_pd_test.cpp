@@ -407,9 +407,12 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
                                       "REFINE WAVELENGTH", "NO",      "O.K."};
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     macro.push_back("EXIT");
+    IO_DBDB.SCRIPT_FAILED = false;
     run(macro);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(drawn(c.warning), 1);
+    // Nothing stored: the script's run counts the failure.
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_NEAR(key("X_BEAM_CENTRE"), 190.0f, 1e-3f);
     EXPECT_NEAR(key("Y_BEAM_CENTRE"), 210.0f, 1e-3f);
     EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.09f);

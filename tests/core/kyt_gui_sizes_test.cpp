@@ -67,9 +67,18 @@ TEST_F(SizesForm, CancelIsTheUserEscapeAndChangesNothing) {
 }
 
 TEST_F(SizesForm, DimensionsAboveTheFormsRangeAreRefused) {
-  // The refused answer is followed by the help and prompt boxes (each ended
-  // by the macro's "O.K.") and the question again.
-  play({"X-DIMENSION", "100001", "O.K.", "O.K.", "100000", "O.K."});
+  // Under a macro the refused answer is named in one line and ends the
+  // macro (no help box is left for it to answer); the value is kept.
+  const int before = xmaxdat;
+  play({"X-DIMENSION", "100001", "100000", "O.K."});
+  KYT_GUI_SIZES(xmaxdat, ymaxdat, memory, variances, status);
+  EXPECT_NE(console.output().find("ERROR: Value \"100001\" refused for X-DIMENSION (Range: "),
+            std::string::npos)
+      << console.output();
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(xmaxdat, before);
+  ST_DEF_SYSTEM(status);
+  play({"X-DIMENSION", "100000", "O.K."});
   KYT_GUI_SIZES(xmaxdat, ymaxdat, memory, variances, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(xmaxdat, 100000);

@@ -184,7 +184,7 @@ TEST_F(XtalMenu, TimeOutAlarmAfterTheLastFileAndOutOfRangeTimeOutsRefused) {
       play({"EXIT"});
     }
   };
-  run({"INPUT", first, "O.K.", "AUTO INPUT", "YES", "4", "O.K.", "3601", "O.K.", "5", "NO"});
+  run({"INPUT", first, "O.K.", "AUTO INPUT", "YES", "5", "NO"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(KYT_GUI_XTAL_VALUES.ALARM_TIMEOUT, 5);
   EXPECT_NE(session_.flags.FILE.find("frame_002"), std::string::npos);

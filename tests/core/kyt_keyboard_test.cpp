@@ -134,6 +134,8 @@ TEST_F(KeyboardSession, RegionTakesTheTypedRangeAsTheRoi) {
   EXPECT_FALSE(contains(out, "Not yet implemented"));
 }
 
+// No macro plays under the command stream: the refusal says that the
+// command was not carried out, not that a macro ended.
 TEST_F(KeyboardSession, CommandStreamKeepsGoingAfterARefusal) {
   ConsoleCapture console("ADD\nFILTER\nEXIT\nYES\n");
   start(false);
@@ -142,8 +144,10 @@ TEST_F(KeyboardSession, CommandStreamKeepsGoingAfterARefusal) {
   KYT_KEYBOARD(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
-  EXPECT_EQ(count(out, kRule), 2);
-  EXPECT_TRUE(contains(out, kMacroEnded));
+  EXPECT_EQ(count(out, kRule), 0);
+  EXPECT_FALSE(contains(out, "Macro automatically terminated"));
+  EXPECT_TRUE(contains(out, "\nWARNING: The command was not carried out; the command stream goes on\n"))
+      << out;
   EXPECT_TRUE(IO_DBDB.MACRO_INPUT);
   EXPECT_TRUE(contains(out, "Main menu: ENTER COMMAND [INPUT DATA]:FILTER"));
   EXPECT_TRUE(contains(out, "WARNING: Not yet implemented"));
@@ -220,6 +224,71 @@ TEST_F(KeyboardSession, AFailedCommandIsRememberedForTheExitStatus) {
   KYT_KEYBOARD(false, session_, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_FALSE(flags_.COMMAND_FAILED);
+}
+
+// The reset question under a script takes a line only when it answers it;
+// any other line stays to be read as the next command.  Typed at the
+// keyboard, such a line is refused and the question asked again.
+TEST_F(KeyboardSession, ResetQuestionLeavesAScriptsNextCommandUnread) {
+  constexpr const char* kLeft = "is no YES or NO and is read as the next command";
+  struct Case {
+    bool script;
+    int bad_status;
+    std::string input;
+    KytResetAnswer answer;
+    std::string next;  // the line read after the question ("" at the end)
+    bool left_message, counted;
+  };
+  const int failed = kIoBase + 1;
+  const Case cases[] = {
+      {true, failed, "STATISTICS\nEXIT\n", KytResetAnswer::kReset, "STATISTICS", true, true},
+      {true, failed, "NEW TITLE\nEXIT\n", KytResetAnswer::kReset, "NEW TITLE", true, true},
+      {true, failed, "YES\nEXIT\n", KytResetAnswer::kReset, "EXIT", false, true},
+      {true, failed, "\nEXIT\n", KytResetAnswer::kReset, "EXIT", false, true},
+      {true, failed, "no\nEXIT\n", KytResetAnswer::kDeclined, "EXIT", false, true},
+      {true, failed, "", KytResetAnswer::kNoAnswer, "", false, true},
+      {true, kStatusUserEscape, "EXIT\n", KytResetAnswer::kReset, "EXIT", true, false},
+      {false, failed, "STATISTICS\nNO\nEXIT\n", KytResetAnswer::kDeclined, "EXIT", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ConsoleCapture console(c.input);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.script;
+    int status = c.bad_status;
+    EXPECT_EQ(kyt_ask_reset_status(status), c.answer);
+    EXPECT_EQ(status == ST_GOOD(), c.answer == KytResetAnswer::kReset);
+    const std::string out = console.output();
+    EXPECT_EQ(count(out, "RESET \"status\" [YES]:"), c.script ? 1 : 2) << out;
+    EXPECT_EQ(contains(out, kLeft), c.left_message) << out;
+    if (c.left_message)
+      EXPECT_TRUE(contains(out, "\nWARNING: \"status\" reset: \"" + c.next + "\" " + kLeft + "\n"));
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
+    if (!c.script) EXPECT_TRUE(contains(out, "Enter YES or NO"));
+    int line_status = ST_GOOD();
+    std::string line;
+    int n = 0;
+    IO_INPUT_LINE(false, 1, {"NEXT:"}, n, line, line_status);
+    EXPECT_EQ(line, c.next);
+  }
+}
+
+// A command that fails in the command stream: the lines after it are
+// commands still, and the run counts the failure.
+TEST_F(KeyboardSession, ScriptGoesOnAfterAFailedCommand) {
+  ConsoleCapture console("CLEAR DATA\nTITLE\nAfter\nEXIT\nYES\n");
+  start(false);
+  define_data(10, 10);
+  KYT_COM_ARRAYS.current.XENDELM = 31;  // beyond the arrays: the clear fails
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  int status = ST_GOOD();
+  KYT_KEYBOARD(false, session_, status);
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  EXPECT_EQ(data_.TITLE, "After") << out;
+  EXPECT_TRUE(contains(out, "WARNING: \"status\" reset: \"TITLE\" is no YES or NO"));
+  EXPECT_FALSE(contains(out, "Enter YES or NO"));
+  EXPECT_TRUE(flags_.COMMAND_FAILED);
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
 }
 
 TEST_F(KeyboardSession, EntryChecksAndGuiExit) {

@@ -29,6 +29,48 @@ expect_text out "FILE FORMAT [KYTRO STANDARD FORMAT]:TAVRO"
 expect_text out "NEW TITLE [ ]:After"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 
+# Failures of a command stream that leave no bad status, and commands that
+# fail with one: each is reported, counts for exit status 1, and the script
+# goes on with its next command.
+# lines of the script | a line of the report
+CASES=(
+  'OUTPUT DTA\n' "WARNING: Entered text does not correspond to any of the available choices."
+  'RUN MACRO\nmissing.mac\n' "WARNING: Error in opening file: missing.mac"
+  'CREATE DATA\n8\n8\nOUTPUT DATA\nCBF\n' "WARNING: NOT PRESENTLY AVAILABLE"
+  'OPEN LOG\nnofolder/run.log\n' "nofolder/run.log"
+  'START MACRO\nnofolder/rec.mac\n' "nofolder/rec.mac"
+)
+NEXT='CREATE DATA\n8\n8\nSTATISTICS\nEXIT\nYES\n'
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  script="${CASES[i]}" report="${CASES[i + 1]}"
+  printf '%b' "$script$NEXT" | "$KYTRO" -nogr -com -dim8x8 > out 2>&1
+  rc=$?
+  [ $rc -eq 1 ] || fail "$script: exit status $rc, expected 1"
+  grep -Fq -- "$report" out || fail "$script: no \"$report\" in the output"
+  grep -Fq "INFO: Statistics of the Region of Interest (ROI):" out ||
+    fail "$script: the next command did not run"
+  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  expect_no_text out "Macro automatically terminated"
+done
+
+# A command refused for want of data only warns: the stream goes on, and
+# says so (no macro plays under it).
+printf 'STATISTICS\n%b' "$NEXT" | "$KYTRO" -nogr -com -dim8x8 > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit status $rc after a command refused for want of data, expected 0"
+expect_line out "WARNING: The command was not carried out; the command stream goes on"
+expect_no_text out "Macro automatically terminated"
+expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+
+# The defaults file cannot be saved (its name is taken by a folder).
+rm -f "$HOME/.kytro.def"
+mkdir "$HOME/.kytro.def"
+printf 'EXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after a failed save of the defaults, expected 1"
+expect_line out "WARNING: Problem saving default values"
+rmdir "$HOME/.kytro.def"
+
 # A run in order, ended by EXIT or by the end of its input.
 printf 'ADD\nEXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
 rc=$?

@@ -3,7 +3,9 @@
 # no temporary file beside it, says that it failed, and the run ends with
 # exit status 1; the same run without the limit replaces the file and ends
 # with 0.  An output into a missing folder and a log the disk does not take
-# fail alike.
+# fail alike.  Each run goes on after the failure: the command that follows
+# it still runs (the status question takes no command of the script for its
+# answer), and the run ends through EXIT.
 . "$(dirname "$0")/e2e_lib.sh"
 
 DATA='CREATE DATA\n128\n128\nCADD\n5\n'
@@ -49,9 +51,13 @@ for ((i = 0; i < ${#CASES[@]}; i += 4)); do
   printf '%s' "$old" > "$file"
   # BSL: the data file named by the header is kept too.
   [ "$format" = "BSL FORMAT" ] && printf 'values' > d/A01001.BSL
-  input="${DATA}OUTPUT DATA\n$format\n${answers//\{\}/$file}$BYE"
+  input="${DATA}OUTPUT DATA\n$format\n${answers//\{\}/$file}STATISTICS\n$BYE"
   run 1 "$input"
   [ "$rc" -eq 1 ] || fail "$format: exit status $rc after a failed write, expected 1"
+  grep -Fq "INFO: Statistics of the Region of Interest (ROI):" out ||
+    fail "$format: the command after the failed write did not run"
+  grep -Fxq "INFO: BYE: KYTRO V12.043 exited by user command" out ||
+    fail "$format: the run did not end through EXIT"
   printf '%s' "$old" | cmp -s - "$file" || fail "$format: the old file was changed"
   left=$(ls -A d | grep -v -x -e "${file#d/}" -e A01001.BSL)
   [ -z "$left" ] || fail "$format: left $left"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calibrant_image.h"
@@ -209,10 +210,24 @@ TEST_F(KytCalibrant, FirstFormShowsTheDefaultsAndOkStoresTheTenKeys) {
 TEST_F(KytCalibrant, SectionsKeptFromTheFormNotReadAgainAndBadValuesRefused) {
   const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
   Geometry g;
-  // 5 sections and a limit of 1.0 are refused: the box shows its help and
-  // prompt lines (each box closed with O.K.) and asks again.
-  play({"SILICON", "ANGULAR SECTIONS", "5", "O.K.", "O.K.", "180", "REJECT LIMIT", "1.0", "O.K.",
-        "O.K.", "3.0", "O.K.", "\\\\"});
+  // 5 sections and a limit of 1.0 are refused: under a macro the refusal
+  // is named in one line and ends the macro, its later lines unread.
+  for (const auto& [field, value, line] :
+       {std::tuple{"ANGULAR SECTIONS", "5", "ANGULAR SECTIONS (Range: 10 to 360)"},
+        std::tuple{"REJECT LIMIT", "1.0", "REJECT LIMIT (Range: 2.000000 to 100.0000)"}}) {
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    play({"SILICON", field, value, "O.K.", "\\\\"});
+    calibrate(im, g);
+    status = ST_GOOD();
+    EXPECT_NE(console.output().find("ERROR: Value \"" + std::string(value) + "\" refused for " +
+                                    line + ". Macro automatically terminated.\n"),
+              std::string::npos)
+        << console.output();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  }
+  play({"SILICON", "ANGULAR SECTIONS", "180", "REJECT LIMIT", "3.0", "O.K.", "\\\\"});
   calibrate(im, g);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(kyt_calibrant_control().sections, 180);

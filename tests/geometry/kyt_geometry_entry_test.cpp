@@ -109,9 +109,16 @@ TEST_F(GeometryForm, OkStoresEightKeysInTheUnitsHeldAndRefusesATiltBeyond90) {
   IO_SET_RKEYVALUE("DETECTOR_ROTATION", 0.3f, ret, status);
   float xps = 1.0e-4f, yps = 2.0e-4f, d = 0.2f, w = 1.5e-10f, xc = 10.0f, yc = 20.0f,
         rot = 10.0f * kDegree, tilt = 1.0f * kDegree;
-  // 95 is refused: the error line and the help line each come in a message
-  // box before the question is asked again.
-  play({"ANGLE OF TILT", "95", "O.K.", "O.K.", "5", "DISTANCE", "150", "WAVELENGTH", "0.5", "X-PIXEL SIZE",
+  // 95 is refused: under a macro one line names it and the macro ends.
+  float kept = tilt;
+  play({"ANGLE OF TILT", "95", "O.K."});
+  KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
+  EXPECT_NE(console.output().find("ERROR: Value \"95\" refused for ANGLE OF TILT (Range: "),
+            std::string::npos)
+      << console.output();
+  EXPECT_FLOAT_EQ(tilt, kept);
+  ST_DEF_SYSTEM(status);
+  play({"ANGLE OF TILT", "5", "DISTANCE", "150", "WAVELENGTH", "0.5", "X-PIXEL SIZE",
         "50", "O.K."});
   KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
@@ -145,10 +152,9 @@ TEST_F(GeometryForm, OkStoresEightKeysInTheUnitsHeldAndRefusesATiltBeyond90) {
 TEST_F(GeometryForm, BeamCentreOfAnyDetectorButNotBeyond) {
   float xps = 1.0e-4f, yps = 1.0e-4f, d = 0.2f, w = 1.0e-10f, xc = 10.0f, yc = 20.0f, rot = 0.0f,
         tilt = 0.0f;
-  // 1e30 is refused (the help and prompt lines in message boxes, then the
-  // question again); a centre well off the detector is a centre.
-  play({"Y-BEAM CENTRE", "1E30", "O.K.", "O.K.", "-3000", "X-BEAM CENTRE", "-1E6", "O.K.",
-        "O.K.", "99999", "O.K."});
+  // A centre well off the detector is a centre (1e30 is refused, which
+  // under a macro ends it: see the entry boxes).
+  play({"Y-BEAM CENTRE", "-3000", "X-BEAM CENTRE", "99999", "O.K."});
   KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_FLOAT_EQ(yc, -3000.0f);
@@ -198,9 +204,9 @@ TEST_F(GeometryForm, OverrideFormStoresMetresAndRefusesTinyPixels) {
     IO_INQ_KEYVALUE(name, length, value, ret, s);
     return ret == 0 ? value.substr(0, static_cast<std::size_t>(length)) : "<none>";
   };
-  // 0.005 microns is refused: two message boxes, then the question again.
-  play({"DEFAULT DISTANCE", "150", "OVER-RIDE WAVELENGTH", "YES", "DEFAULT X-PIXEL SIZE",
-        "0.005", "O.K.", "O.K.", "100", "O.K."});
+  // (0.005 microns would be refused, which under a macro ends it.)
+  play({"DEFAULT DISTANCE", "150", "OVER-RIDE WAVELENGTH", "YES", "DEFAULT X-PIXEL SIZE", "100",
+        "O.K."});
   KYT_DEF_GEOMETRY(0.2f, 1.54e-10f, 50e-6f, 60e-6f, status);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(drew("VALUES CONTROL FORM"));

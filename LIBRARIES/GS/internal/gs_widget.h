@@ -31,6 +31,26 @@ struct GsSavedTransform {
   }
 };
 
+// The name of the form field whose entry box is open, for as long as one of
+// these lives (GS_FORM sets it; empty otherwise): a value refused while a
+// script answers is reported under it.
+class GsEntryFieldName {
+ public:
+  explicit GsEntryFieldName(std::string_view name) : saved_(current()) {
+    current() = std::string(name);
+  }
+  ~GsEntryFieldName() { current() = saved_; }
+  GsEntryFieldName(const GsEntryFieldName&) = delete;
+  GsEntryFieldName& operator=(const GsEntryFieldName&) = delete;
+  static std::string& current() {
+    static std::string name;
+    return name;
+  }
+
+ private:
+  std::string saved_;
+};
+
 // Sets the graph's drawn data window and viewport.
 inline void gs_graph_transform(int& status) {
   GsSavedTransform t;
