@@ -69,6 +69,13 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     int ret = 0;
     if (SLEN(path) > 0 && replacement != nullptr) {
       replacement->emplace(path);
+      if ((*replacement)->refused()) {
+        io_report_open_failure(path, (*replacement)->error(), status);
+        replacement->reset();
+        retstat = 1;
+        IO_DBDB.OUTPUT_FAILED = true;
+        return false;
+      }
       FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
       if (ret != 0) replacement->reset();
     } else if (SLEN(path) > 0) {

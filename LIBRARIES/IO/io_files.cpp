@@ -66,6 +66,7 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     if (unit == IoUnits::kMacroOut) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
+    IO_TEXT_UNITS.error[unit] = out.is_open() ? 0 : errno;
     if (out.is_open()) {
       (unit == IoUnits::kLog ? IO_UNITS.log_name : IO_UNITS.macro_out_name) = name;
       (unit == IoUnits::kLog ? IO_UNITS.log_failed : IO_UNITS.macro_out_failed) = false;
@@ -83,6 +84,7 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     f.open(name, std::ios::in | std::ios::out);
   else
     f.open(name, std::ios::in | std::ios::out | std::ios::trunc);
+  IO_TEXT_UNITS.error[unit] = f.is_open() ? 0 : errno;
   if (f.is_open()) IO_TEXT_UNITS.name[unit] = name;
   return f.is_open();
 }
@@ -118,10 +120,12 @@ void io_close_unit(int unit, int& status) {
     std::fstream& f = IO_TEXT_UNITS.file[unit];
     if (!f.is_open()) return;
     f.clear(f.rdstate() & ~std::ios::eofbit & ~std::ios::failbit);
+    errno = 0;
     f.flush();
     failed = f.bad();
     f.close();
     failed = failed || f.fail();
+    if (failed && errno != 0) IO_TEXT_UNITS.error[unit] = errno;
     IO_TEXT_UNITS.name[unit].clear();
   }
   if (failed) st_set(status, kIoBase + kCodeCloseFailed, kPos);
@@ -174,6 +178,7 @@ void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
     if (out->good()) return;
     error = errno;
     out->clear(out->rdstate() & ~std::ios::badbit & ~std::ios::failbit);
+    if (unit >= 1 && unit <= 99) IO_TEXT_UNITS.error[unit] = error;
   }
   int status2 = kStatusGood;
   IO_WRITE("ERROR: Failed to output ASCII text to an output file. May be you do not", status2);

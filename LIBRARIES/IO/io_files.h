@@ -35,6 +35,7 @@
 struct IoTextUnits {
   std::fstream file[100];
   std::string name[100];
+  int error[100] = {};  // the system's error number of the last failed write or close
 };
 extern IoTextUnits IO_TEXT_UNITS;
 
