@@ -116,6 +116,10 @@ void io_close_unit(int unit, int& status) {
     else
       out.close();
     failed = failed || out.fail();
+    if (unit == IoUnits::kMacroOut) {
+      io_check_dialogue_unit(unit);
+      io_end_macro_out();
+    }
   } else {
     std::fstream& f = IO_TEXT_UNITS.file[unit];
     if (!f.is_open()) return;

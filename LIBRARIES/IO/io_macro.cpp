@@ -216,9 +216,13 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   }
   IO_UNITS.macro_out.discard();
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kMacroOut, file_name, retstat, status);
+  // Written beside an old file of the name, which it replaces when the
+  // recording ends complete.
+  io_open_text_replacement(prompt, IoUnits::kMacroOut, file_name, IO_UNITS.macro_out_replacement,
+                           retstat, status);
   if (status != kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_UNITS.macro_out_name = IO_UNITS.macro_out_replacement->target();
   IO_DBDB.MACRO_RECORDING = true;
   write_header(gui);
 }
@@ -232,6 +236,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   out.close();
   IO_DBDB.MACRO_RECORDING = false;
   io_check_dialogue_unit(IoUnits::kMacroOut);
+  io_end_macro_out();
 }
 
 void io_macro_record(std::string_view line, int& status) {
