@@ -169,6 +169,14 @@ IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length) {
   return any ? IoLineRead::kLine : IoLineRead::kEnd;
 }
 
+void io_line_too_long(std::string_view file_name, int line_number, int& status) {
+  IO_WRITE("WARNING: Line " + std::to_string(line_number) + " of the file \"" +
+               std::string(file_name) + "\" is longer than " + std::to_string(kIoTextLineLimit) +
+               " characters:",
+           status);
+  IO_WRITE("         this is not a text file that can be read", status);
+}
+
 void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
   constexpr const char* kPos = "Subroutine IO_WRITE_FILE V0.1 ";
   if (st_bad_entry(status, kPos)) return;

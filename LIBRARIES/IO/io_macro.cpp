@@ -270,12 +270,18 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     // Reading to the end of the file is the normal way out of the loop: the
     // end-of-file position it records is no fault to report.
     const std::string kept_position = ST_DBPOSITION.position;
+    // Lines are bounded as the text readers bound them: a file without line
+    // ends (/dev/zero) is refused, not read for ever.
+    bool too_long = false;
     try {
       for (;;) {
         std::string line;
-        int read_status = kStatusGood;
-        IO_READ_FILE(IoUnits::kMacroIn, line, read_status);
-        if (read_status != kStatusGood) break;
+        const IoLineRead read = io_read_line(IoUnits::kMacroIn, line);
+        if (read == IoLineRead::kEnd) break;
+        if (read == IoLineRead::kTooLong) {
+          too_long = true;
+          break;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
       }
@@ -286,6 +292,10 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     }
     ST_DBPOSITION.position = kept_position;
     io_close_unit(IoUnits::kMacroIn, status);
+    if (too_long) {
+      io_line_too_long(io_trim(file_name), static_cast<int>(lines.size()) + 1, status);
+      return st_set(status, kIoBase + kCodeFileOpen, kPos);
+    }
     IO_UNITS.macro_in_lines = std::move(lines);
     IO_UNITS.macro_in_cursor = 0;
     IO_UNITS.macro_in_lines_read = 0;
