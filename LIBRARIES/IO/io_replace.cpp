@@ -75,7 +75,9 @@ IoReplacement::IoReplacement(const std::string& path) : target_(path) {
     // A folder that takes no new file from this user, beside a file it may
     // write: written in place.  No room, a missing folder or any other
     // refusal: nothing is written, the old file stays.
-    const bool not_permitted = error_ == EACCES || error_ == EPERM;
+    // A name too long to have a temporary one beside it can never be
+    // replaced so, and is written in place alike.
+    const bool not_permitted = error_ == EACCES || error_ == EPERM || error_ == ENAMETOOLONG;
     if (exists && not_permitted && ::access(target_.c_str(), W_OK) == 0) {
       int status = kStatusGood;
       IO_WRITE("INFO: The folder of " + target_ +
@@ -192,6 +194,8 @@ bool io_commit_text_replacement(int unit, bool written, IoReplacement& out, int&
   if (written && close_status == kStatusGood && out.commit()) return true;
   int error = IO_TEXT_UNITS.error[unit];
   if (error == 0) error = out.error();
+  // The incomplete new file goes at once, whoever keeps the replacement.
+  if (out.fresh()) std::remove(out.name().c_str());
   io_report_write_failure(out.target(), error, status);
   return false;
 }

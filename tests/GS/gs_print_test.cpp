@@ -91,11 +91,12 @@ TEST_F(Printing, GraphicalNameComesFromTheTextBox) {
   GS_ON_PRINT(true, printing, status);
   ASSERT_EQ(status, ST_GOOD());
   ASSERT_TRUE(printing);
-  EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(state(kGsPostScriptWorkstation), kOvStateActive);
   GS_OFF_PRINT(status);
   GS_CLOSE_PS(status);
   EXPECT_EQ(status, ST_GOOD());
+  // The file takes its name when it is closed complete.
+  EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(Printing, TwoPicturesLandInOneFileOfTwoPages) {
