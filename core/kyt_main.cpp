@@ -188,6 +188,13 @@ int KYTRO() {
   else
     KYT_KEYBOARD(false, session, status);
 
+  // A macro still being recorded keeps what was recorded: its file is
+  // closed and moved into place here, as STOP MACRO would (without the end
+  // line).
+  if (IO_DBDB.MACRO_RECORDING) {
+    int own = kStatusGood;
+    io_close_unit(IoUnits::kMacroOut, own);
+  }
   // The log, opened from either interface.
   if (IO_DBDB.LOG_OPEN) IO_CLOSE_LOGFILE(status);
   if (flags.GRAPHICS) kyt_gs_close_graphics(status);

@@ -452,6 +452,11 @@ void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_s
   }
 
   FioReplacement replacement(path);
+  if (replacement.refused()) {
+    io_report_open_failure(path, replacement.error(), status);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return;
+  }
   int ret = 0, stream = 0;
   FIO_FILEOPEN(replacement.name(), "WRITE", ret, stream, status);
   if (status != kStatusGood) return;

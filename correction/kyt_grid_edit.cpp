@@ -1,8 +1,10 @@
 // Grid peak editing and listing (VIEW PEAKS, DESTROY GRID PEAKS, FALSE
 // PEAK, SAVE PEAKS) and the averaged hole profile (LEARN HOLE PROFILE).
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,15 +134,13 @@ void KYT_SAVE2DPEAKS(const GridPeakArrays& peaks, int& status) {
   IO_WRITE("Name of file for peak positions", status);
   int retstat = 0;
   std::string& name = KYT_GRID_SETTINGS.peaks_file;
-  IO_OPEN_ASCIIFILE(true, "WRITE", 17, name, retstat, status);
+  // The new file replaces the old whole, once complete.
+  std::optional<IoReplacement> replacement;
+  io_open_text_replacement(true, 17, name, replacement, retstat, status);
   if (status != kStatusGood || retstat != 0) return;
   // The unit's writer trims lines, and every line of the list ends in a
-  // blank: the opened file is written whole through a stream of its own.
-  io_close_unit(17, status);
-  std::string path = name;
-  int trans = 0;
-  IO_TRANS_PATH(name, trans, path, status);
-  std::ofstream out(path);
+  // blank: the opened file is written whole through its stream.
+  std::fstream& out = IO_TEXT_UNITS.file[17];
   out << kyt_grid_line("Peaks positions and estimated distortions for a %6d times %6d grid",
                        peaks.num_columns, peaks.num_rows)
       << "\n  X-PEAK   Y_PEAK  X-POSITIONS    Y-POSITIONS   X-DISTORTIONS  Y-DISTORTIONS \n";
@@ -152,8 +152,11 @@ void KYT_SAVE2DPEAKS(const GridPeakArrays& peaks, int& status) {
         out << ma_format_1pe14_7(v) << ' ';
       out << '\n';
     }
+  errno = 0;
   out.flush();
-  if (!out) {
+  const bool written = static_cast<bool>(out);
+  if (!written) IO_TEXT_UNITS.error[17] = errno;
+  if (!io_commit_text_replacement(17, written, *replacement, status)) {
     IO_WRITE("ERROR: Failed to output ASCII text to the peak positions file", status);
     st_set(status, kIoBase + 1010, kPos);
   }

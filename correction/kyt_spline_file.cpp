@@ -196,6 +196,12 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
     if (status != kStatusGood) return;
     if (ret == 0) {
       replacement = std::make_unique<FioReplacement>(path);
+      // No room for the new file beside the old one: nothing is written.
+      if (replacement->refused()) {
+        io_report_open_failure(path, replacement->error(), status);
+        IO_DBDB.OUTPUT_FAILED = true;
+        return;
+      }
       out.open(replacement->name(), std::ios::out | std::ios::trunc);
       if (out.is_open()) {
         last_name = name.substr(0, 80);

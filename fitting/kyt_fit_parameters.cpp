@@ -171,8 +171,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   }
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), IoDirectFile::Access::kWrite)) {
-    IO_WRITE("WARNING: Error in opening file", status);
+  if (!out.open(unit)) {
+    io_report_open_failure(path, out.reason(unit), status);
     return;
   }
   const KytModelShape& s = model.shape;
@@ -215,7 +215,9 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   IO_FWRITE_STRING(unit, "$FFF_END", "End of parameter data", record, local);
   const bool closed = unit.close();
   if (local != kStatusGood || !closed || !out.commit()) {
-    IO_WRITE("WARNING: Error in writing file, the file is unchanged", status);
+    IO_WRITE("WARNING: Error in writing file " + path + io_error_reason(out.reason(unit)) +
+                 ", the file is unchanged",
+             status);
     if (local != kStatusGood) status = local;
   }
 }

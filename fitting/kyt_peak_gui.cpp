@@ -2,6 +2,7 @@
 // list file and the I / sigma(I) and resolution statistics.
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,17 +49,38 @@ std::string fmt_bound(double value) {
 }
 
 // The peak list file, written as it stands (the header keeps its trailing
-// blank); false when it cannot be written.
-bool write_peak_file(const std::string& name, const PeakList& list) {
+// blank) and replacing the old one whole; false when it cannot be written
+// (the file and the reason named, the old file kept).
+bool write_peak_file(const std::string& name, const PeakList& list, int& status) {
   std::string path = io_trim(name);
   if (path.size() > 1 && path[0] == '~' && path[1] == '/' && std::getenv("HOME") != nullptr)
     path = std::string(std::getenv("HOME")) + path.substr(1);
-  if (path.empty() || std::filesystem::is_directory(path)) return false;
-  std::ofstream out(path, std::ios::trunc);
-  if (!out) return false;
+  if (path.empty()) return false;
+  if (std::filesystem::is_directory(path)) {
+    io_report_open_failure(path, EISDIR, status);
+    return false;
+  }
+  IoReplacement replacement(path);
+  if (replacement.refused()) {
+    io_report_open_failure(path, replacement.error(), status);
+    return false;
+  }
+  errno = 0;
+  std::ofstream out(replacement.name(), std::ios::trunc);
+  if (!out) {
+    io_report_open_failure(path, errno, status);
+    return false;
+  }
   for (const std::string& line : kyt_peak_file_lines(list)) out << line << '\n';
+  out.flush();
+  int error = out.fail() ? errno : 0;
   out.close();
-  return !out.fail();
+  if (error == 0 && out.fail()) error = errno != 0 ? errno : EIO;
+  if (error != 0 || !replacement.commit()) {
+    io_report_write_failure(path, error != 0 ? error : replacement.error(), status);
+    return false;
+  }
+  return true;
 }
 
 void read_keys(PeakSearchState& st, bool& draw_bad, int& status) {
@@ -408,8 +430,10 @@ void KYT_GUI_PEAKSEARCH(bool edit, std::string_view file_name, bool form, int xm
       KYT_EDITPEAKS(draw_bad, xmaxdat, ymaxdat, xnumdat, ynumdat, data, mask, x_axis, y_axis,
                     xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel,
                     x_pixel_size, y_pixel_size, list, status);
-    if (st.save_peaks && status == kStatusGood && !write_peak_file(output_file, list))
+    if (st.save_peaks && status == kStatusGood && !write_peak_file(output_file, list, status)) {
       IO_WRITE("WARNING: Problem outputing peak search results", status);
+      IO_DBDB.OUTPUT_FAILED = true;
+    }
   } else {
     IO_WRITE("WARNING: Peak search failed: too many peaks for peak arrays", status);
   }

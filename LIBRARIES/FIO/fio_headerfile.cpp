@@ -137,10 +137,8 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
   for (const auto& line : lines) out << line << '\n';
   if (padded) out << "Records have been padded out. " << '\n';
   const bool written = static_cast<bool>(out.flush());
-  if (!fio_commit_text_replacement(kHeaderUnit, written, *replacement)) {
-    IO_WRITE("WARNING: Error in writing file " + header, status);
+  if (!fio_commit_text_replacement(kHeaderUnit, written, *replacement, status))
     st_set(status, kFioBase + 1010, kPos);
-  }
 }
 
 void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int& bytes,

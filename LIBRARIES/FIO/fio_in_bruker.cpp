@@ -128,6 +128,18 @@ void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int nc
       return;
     }
     if (ncols < 1) continue;
+    // An index beyond the frame itself (not merely beyond the part read
+    // into the arrays) means a damaged table: the pixel it was meant for
+    // would keep its saturated value without a word, so the frame is
+    // refused as for a record that cannot be read.
+    if (index < 0 || index / ncols >= nrows) {
+      IO_WRITE("ERROR: Overflow pixel record " + std::to_string(k + 1) + " gives the pixel index " +
+                   std::to_string(index) + ", outside the frame of " + std::to_string(ncols) +
+                   " by " + std::to_string(nrows) + " pixels",
+               status);
+      retstat = 2;
+      return;
+    }
     const std::int64_t column = index % ncols + 1;
     const std::int64_t row = static_cast<std::int64_t>(nrows) - index / ncols;
     if (index >= 0 && column >= 1 && column <= xlimit && row >= 1 && row <= ylimit)

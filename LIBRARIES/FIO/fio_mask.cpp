@@ -69,7 +69,15 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     int ret = 0;
     if (SLEN(path) > 0 && replacement != nullptr) {
       replacement->emplace(path);
-      FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
+      // No new file can be made beside the old one: as a file that cannot
+      // be opened.
+      if ((*replacement)->refused()) {
+        if (IO_DBDB.MACRO_INPUT || gui)
+          io_report_open_failure(path, (*replacement)->error(), status);
+        ret = 1;
+      } else {
+        FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
+      }
       if (ret != 0) replacement->reset();
     } else if (SLEN(path) > 0) {
       FIO_FILEOPEN(path, mode, ret, stream, status);

@@ -21,15 +21,15 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
   std::optional<FioReplacement> out;
-  if (!fio_open_text_output(state.cam_file, out, status)) return;
+  // Every answer is in before the file is opened: a failed open costs no
+  // more answers than were given.
+  fio_ask_text_output(state.cam_file, status);
+  if (status != kStatusGood) return;
   fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.cam_rows, state.cam_row,
                         state.cam_column, status);
+  if (status != kStatusGood) return;
+  if (!fio_open_text_output(state.cam_file, out, status)) return;
   const bool rows = state.cam_rows;
-  if (status != kStatusGood) {
-    int close_status = kStatusGood;
-    io_close_unit(kUnit, close_status);
-    return;
-  }
 
   const int first = rows ? xstrelm : ystrelm, last = rows ? xendelm : yendelm;
   const float* axis = rows ? x_axis : y_axis;
@@ -52,6 +52,6 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   }
   if (rows) ++state.cam_row;
   else ++state.cam_column;
-  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out, status))
     st_set(status, kFioBase + 1010, kPos);
 }

@@ -160,12 +160,12 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   // a failed write leaves the old file (and its header file) as they were.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
+  if (!out.open(unit)) {
     if (gui) {
       const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
       GS_FWARNING(1, 1, box, status);
     } else {
-      IO_WRITE("WARNING: Error in opening file", status);
+      io_report_open_failure(path, out.reason(unit), status);
     }
     retstat = 1;
     return;
@@ -189,6 +189,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     IO_WRITE("       or your quota, are full.", status);
     retstat = 2;
   }
+  if (retstat == 2) io_report_write_failure(path, out.reason(unit), status);
 
   if (header_file && retstat == 0)
     FIO_OUT_HEADERFILE(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,

@@ -1,5 +1,6 @@
 // BSL output: a header file naming one binary file of 4-byte reals.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -79,12 +80,16 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   short_name.resize(std::max<std::size_t>(short_name.size(), 80), ' ');
   const std::string text = trimmed + "\n \n" + numbers + "\n" + short_name + "\n";
   std::fstream& header_file = IO_TEXT_UNITS.file[kUnit];
+  errno = 0;
   const bool header_written = static_cast<bool>(header_file << text) &&
                               static_cast<bool>(header_file.flush());
+  if (!header_written) IO_TEXT_UNITS.error[kUnit] = errno;
   int close_status = kStatusGood;
   io_close_unit(kUnit, close_status);
   if (!header_written || close_status != kStatusGood) {
-    IO_WRITE("WARNING: Error writing header file " + header, status);
+    IO_WRITE("WARNING: Error writing header file " + header +
+                 io_error_reason(IO_TEXT_UNITS.error[kUnit]),
+             status);
     retstat = 1;
     return;
   }
@@ -92,9 +97,9 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   // The values, one row a record.
   FioReplacement out(binary);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
+  if (!out.open(unit)) {
     IO_WRITE("WARNING: Error in opening image file", status);
-    IO_WRITE("WARNING: File open status = " + fio_field_i(unit.last_error(), 6), status);
+    io_report_open_failure(binary, out.reason(unit), status);
     retstat = 1;
     return;
   }
@@ -108,12 +113,14 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   }
   written = unit.close() && written;
   if (!written || !out.commit()) {
-    IO_WRITE("WARNING: Error writing image file " + binary, status);
+    IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out.reason(unit)),
+             status);
     retstat = 1;
     return;
   }
   if (!header_out->commit()) {
-    IO_WRITE("WARNING: Error writing header file " + header, status);
+    IO_WRITE("WARNING: Error writing header file " + header + io_error_reason(header_out->error()),
+             status);
     retstat = 1;
     return;
   }

@@ -126,8 +126,8 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   // The new file replaces the old whole.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
-    IO_WRITE("WARNING: Error in opening file", status);
+  if (!out.open(unit)) {
+    io_report_open_failure(path, out.reason(unit), status);
     IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
@@ -137,7 +137,7 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
                                 bytes.data() + r * kRecord);
   written = unit.close() && written && out.commit();
   if (!written) {
-    IO_WRITE("WARNING: Error in writing file", status);
+    io_report_write_failure(path, out.reason(unit), status);
     IO_DBDB.OUTPUT_FAILED = true;
   }
 }

@@ -95,16 +95,12 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
     fio_open_text_replacement(false, kUnit, output_file, out, retstat, status);
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
-    if (fio_open_text_output(output_file, out, status))
-      fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
-                            state.column, status);
-    else
-      retstat = 1;
-    if (status != kStatusGood) {
-      int close_status = kStatusGood;
-      io_close_unit(kUnit, close_status);
-      return;
-    }
+    // Opened once every answer is in.
+    fio_ask_text_output(output_file, status);
+    fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
+                          state.column, status);
+    if (status != kStatusGood) return;
+    if (!fio_open_text_output(output_file, out, status)) retstat = 1;
   }
   if (retstat != 0 || status != kStatusGood) return;
 
@@ -129,6 +125,6 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   }
   if (rows) ++state.row;
   else ++state.column;
-  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out, status))
     st_set(status, kFioBase + 1010, kPos);
 }

@@ -75,14 +75,14 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
   }
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
-    IO_WRITE("WARNING: Error in opening file", status);
+  if (!out.open(unit)) {
+    io_report_open_failure(path, out.reason(unit), status);
     retstat = 1;
     return;
   }
   const bool written = unit.write_at(0, bytes.size(), bytes.data());
   if (!(unit.close() && written && out.commit())) {
-    IO_WRITE("WARNING: Problem closing file: Return status = " + fio_field_i(1, 6), status);
+    io_report_write_failure(path, out.reason(unit), status);
     retstat = 1;
     return;
   }

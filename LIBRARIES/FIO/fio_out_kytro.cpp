@@ -71,8 +71,8 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   // "$FFF_END", and a failed write leaves the old file as it was.
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
-    IO_WRITE("WARNING: Error in opening file", status);
+  if (!out.open(unit)) {
+    io_report_open_failure(path, out.reason(unit), status);
     retstat = 1;
     return;
   }
@@ -105,12 +105,9 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   // A failed write (status 11010 from the item writers, or the close)
   // leaves the old file; RETSTAT 2 says so.
   const bool closed = unit.close();
-  if (status != kStatusGood) {
-    retstat = 2;
-    return;
-  }
-  if (!closed || !out.commit()) {
-    IO_WRITE("WARNING: Error in writing file", status);
+  if (status != kStatusGood || !closed || !out.commit()) {
+    int report_status = kStatusGood;
+    io_report_write_failure(path, out.reason(unit), report_status);
     retstat = 2;
     return;
   }

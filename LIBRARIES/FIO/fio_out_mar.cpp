@@ -80,6 +80,11 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_INPL(true, 0, 1, true, "BIG ENDIAN FORMAT INTEGERS", 1,
             {"YES for big endian integer (Sun/HP/SG), NO for little endian (VAX, PC)"}, 1,
             {"Enter YES or NO"}, s.big_endian, status);
+    // The scaling range too is asked before the file is opened: a failed
+    // open costs no more answers than were given.
+    if (status == kStatusGood && record_length >= kHeaderBytes)
+      io_ask_rarray_range(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, 2, s.lower,
+                          s.upper, status);
   }
   if (status == kStatusUserEscape) {
     retstat = -1;
@@ -109,8 +114,9 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
 
   FioReplacement out(path);
   IoDirectFile unit;
-  if (!unit.open(out.name(), out.access())) {
-    warn(gui, "ERROR IN OPENING FILE", "WARNING: Error in opening file", status);
+  if (out.refused() || !unit.open(out.name(), out.access())) {
+    if (gui) warn(true, "ERROR IN OPENING FILE", "", status);
+    else io_report_open_failure(path, out.refused() ? out.error() : unit.last_error(), status);
     retstat = 1;
     return;
   }
@@ -122,7 +128,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   bool written = unit.write_record(1, header.size(), header.data());
   int record = 2, write_ret = 0;
   if (written) {
-    IO_UWRITE_RARRAY(!gui, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+    IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                      record_length, "I", 2, s.big_endian, false, true, false, record, s.lower,
                      s.upper, write_ret, status);
     if (status != kStatusGood) {
@@ -135,6 +141,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (!written) {
     retstat = 2;
     if (gui) warn(true, "ERROR IN WRITING OUTPUT FILE", "", status);
-    else IO_WRITE("ERROR: Failed to output the DENZO file", status);
+    else io_report_write_failure(path, unit.last_error() != 0 ? unit.last_error() : out.error(),
+                                 status);
   }
 }

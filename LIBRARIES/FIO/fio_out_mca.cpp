@@ -27,7 +27,8 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
   std::optional<FioReplacement> out;
-  if (!fio_open_text_output(state.mca_file, out, status)) return;
+  fio_ask_text_output(state.mca_file, status);
+  if (status != kStatusGood) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
@@ -36,11 +37,9 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   IO_INPR(false, 0.0f, 0.0f, true, "SCALING (DIVISION) CONSTANT", 1,
           {"Enter scaling value by which all data values will be divided"}, 1,
           {"Enter real number"}, state.mca_constant, status);
-  if (status != kStatusGood) {
-    int close_status = kStatusGood;
-    io_close_unit(kUnit, close_status);
-    return;
-  }
+  if (status != kStatusGood) return;
+  // Opened once every answer is in.
+  if (!fio_open_text_output(state.mca_file, out, status)) return;
   // A constant of 0 would make every value infinite: they go out as they are.
   double divisor = state.mca_constant;
   if (divisor == 0.0) {
@@ -64,6 +63,6 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     }
   }
   if (on_line > 0) IO_WRITE_FILE(kUnit, line, write_status);
-  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out, status))
     st_set(status, kFioBase + 1010, kPos);
 }

@@ -1,4 +1,5 @@
 // The GSAS and powder CIF writers (see fio_rietveld.h).
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -57,12 +58,6 @@ std::string record(std::string text) {
   return text;
 }
 
-void write_failure(int code, int& status) {
-  IO_WRITE("WARNING: Error during file output: System dependent status = " + fio_field_i(code, 6),
-           status);
-  IO_WRITE("        (see local document for further details)", status);
-}
-
 // The input file's name without its directory and extension.
 std::string block_name(std::string_view input_file) {
   std::string name(io_trim(input_file));
@@ -106,17 +101,19 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
     retstat = 1;
     return;
   }
-  FioReplacement replacement(path);
-  IoDirectFile file;
-  if (!file.open(replacement.name(), replacement.access())) {
-    if (!graphical) IO_WRITE("WARNING: Error in opening file", status);
-    retstat = 1;
-    return;
-  }
   if (!graphical) {
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                           state.column, status);
     if (status != kStatusGood) return;
+  }
+  // Opened once every answer is in.
+  FioReplacement replacement(path);
+  IoDirectFile file;
+  if (replacement.refused() || !file.open(replacement.name(), replacement.access())) {
+    io_report_open_failure(path, replacement.refused() ? replacement.error() : file.last_error(),
+                           status);
+    retstat = 1;
+    return;
   }
 
   const Pattern p =
@@ -140,13 +137,14 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
   }
   for (std::size_t r = 0; r < records.size(); ++r) {
     if (!file.write_record(static_cast<std::int64_t>(r + 1), kRecord, records[r].data())) {
-      write_failure(file.last_error(), status);
+      io_report_write_failure(path, file.last_error(), status);
       retstat = 2;
       return;
     }
   }
   if (!file.close() || !replacement.commit()) {
-    write_failure(file.last_error(), status);
+    io_report_write_failure(path, file.last_error() != 0 ? file.last_error() : replacement.error(),
+                            status);
     retstat = 2;
   }
 }
@@ -172,16 +170,13 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
     if (retstat != 0 || status != kStatusGood) return;
   } else {
     IO_OUTFILE(0, input_file, ".cif", "powder.cif", output_file, status);
-    if (fio_open_text_output(output_file, replacement, status))
-      fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
-                            state.column, status);
-    else
-      retstat = 1;
-    if (retstat != 0 || status != kStatusGood) {
-      int close_status = kStatusGood;
-      io_close_unit(kUnit, close_status);
-      return;
-    }
+    // Opened once every answer is in.
+    fio_ask_text_output(output_file, status);
+    fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
+                          state.column, status);
+    if (status != kStatusGood) return;
+    if (!fio_open_text_output(output_file, replacement, status)) retstat = 1;
+    if (retstat != 0 || status != kStatusGood) return;
   }
 
   const Pattern p =
@@ -195,7 +190,10 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   std::fstream& out = IO_TEXT_UNITS.file[kUnit];
   bool written = true;
   auto put = [&](const std::string& line) {
-    if (written) written = static_cast<bool>(out << line << '\n');
+    if (!written) return;
+    errno = 0;
+    written = static_cast<bool>(out << line << '\n');
+    if (!written) IO_TEXT_UNITS.error[kUnit] = errno;
   };
   put("# Powder CIF file created by KYTRO");
   put("");
@@ -220,7 +218,11 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   put("_pd_meas_number_of_points" + fio_field_i(static_cast<long long>(p.value.size()), 7));
   put("");
   put("#--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--eof--#");
-  if (written) written = static_cast<bool>(out.flush());
-  if (!fio_commit_text_replacement(kUnit, written, *replacement))
+  if (written) {
+    errno = 0;
+    written = static_cast<bool>(out.flush());
+    if (!written) IO_TEXT_UNITS.error[kUnit] = errno;
+  }
+  if (!fio_commit_text_replacement(kUnit, written, *replacement, status))
     st_set(status, kFioBase + 1010, kPos);
 }

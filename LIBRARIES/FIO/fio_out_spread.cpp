@@ -65,6 +65,6 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
     }
     IO_WRITE_FILE(kUnit, line, write_status);
   }
-  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out, status))
     st_set(status, kFioBase + 1010, kPos);
 }

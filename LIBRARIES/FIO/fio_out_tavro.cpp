@@ -1,6 +1,7 @@
 // TAVRO output: one 1024-byte keyword header and the region as 4-byte
 // reals in the machine's byte order.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,14 +138,13 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
     return;
   }
   FioReplacement out(path);
+  if (out.refused()) return io_report_open_failure(path, out.error(), status);
   std::string name = out.name();
   int stream = 0, ret = 0;
+  errno = 0;
   FIO_OPENFILE(false, "WRITE", name, ret, stream, status);
   if (status != kStatusGood) return;
-  if (ret != 0) {
-    IO_WRITE("WARNING: Error in opening file", status);
-    return;
-  }
+  if (ret != 0) return io_report_open_failure(path, errno, status);
   FIO_OPEN_TAVROHEADER(stream, ret);
   FIO_ADD_TAVROSTRING(stream, "HeaderID", "EH:000001:000000:000000", status);
   FIO_ADD_TAVROSTRING(stream, "Image", "1", status);
@@ -164,9 +164,7 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   if (status != kStatusGood) return;
   // A failed write leaves the old file as it was.
   if (header_ret != 0 || !rows_written || ret != 0 || !out.commit()) {
-    std::string reason;
-    if (error != 0) reason = std::string(": ") + std::strerror(error);
-    IO_WRITE("WARNING: Error in writing file " + path + reason, status);
+    io_report_write_failure(path, error != 0 ? error : out.error(), status);
     retstat = 2;
     return;
   }

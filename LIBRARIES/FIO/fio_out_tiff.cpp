@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -336,14 +337,19 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // The new temporary file is opened without truncation and for writing
   // alone, so that a file its owner may not read is replaced as before.
   std::FILE* file = nullptr;
-  if (out.fresh()) {
+  int error = out.error();
+  if (out.refused()) {
+    // No new file can be made beside the old one: nothing is written.
+  } else if (out.fresh()) {
     const int fd = ::open(out.name().c_str(), O_WRONLY | O_CLOEXEC);
     if (fd >= 0 && (file = ::fdopen(fd, "wb")) == nullptr) ::close(fd);
+    if (file == nullptr) error = errno;
   } else {
     file = std::fopen(out.name().c_str(), "wb");
+    if (file == nullptr) error = errno;
   }
   if (file == nullptr) {
-    IO_WRITE("WARNING: Error in opening file", status);
+    io_report_open_failure(path, error, status);
     IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
@@ -381,6 +387,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   FIO_OUT_TIFFSHORT(big, kRecord, 143, 296, 3, header, status);
   fio_store_u32(header + 154, 0, big);
 
+  errno = 0;
   bool ok = std::fwrite(header, 1, kRecord, file) == kRecord;
   // Rows from the top of the region down, scaled a block of rows at a time
   // and written with one call per block; the last block is zero-filled to
@@ -417,9 +424,13 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     }
     ok = std::fwrite(block.data(), 1, used, file) == used;
   }
-  if (std::fclose(file) != 0) ok = false;
+  if (!ok) error = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (!ok || !out.commit()) {
-    IO_WRITE("WARNING: Error in writing file", status);
+    io_report_write_failure(path, ok ? out.error() : error, status);
     IO_DBDB.OUTPUT_FAILED = true;
   }
 }

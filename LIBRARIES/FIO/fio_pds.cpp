@@ -19,6 +19,7 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
 
   constexpr int kUnit = 17;
   std::optional<FioReplacement> out;
+  fio_ask_text_output(FIO_PDS_STATE.file_name, status);
   if (!fio_open_text_output(FIO_PDS_STATE.file_name, out, status)) return;
 
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;
@@ -53,7 +54,7 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   }
   IO_WRITE_FILE(kUnit, "   -1000", write_status);
   IO_WRITE_FILE(kUnit, "  -10000", write_status);
-  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out))
+  if (!fio_commit_text_replacement(kUnit, write_status == kStatusGood, *out, status))
     return st_set(status, kFioBase + 1010, kPos);
   if (overflow) {
     IO_WRITE("WARNING: Values too large for the PDS format were written as asterisks", status);

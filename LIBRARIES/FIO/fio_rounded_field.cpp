@@ -16,10 +16,14 @@ std::string fio_field_rounded(double value, int width) {
   return fio_field_i(static_cast<long long>(rounded), width);
 }
 
-bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status) {
+void fio_ask_text_output(std::string& name, int& status) {
   IO_WRITE("Enter name of output file", status);
+  fio_ask_text_output_name(name, status);
+}
+
+bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status) {
   int retstat = 0;
-  fio_open_text_replacement(true, 17, name, out, retstat, status);
+  fio_open_text_replacement(true, 17, name, out, retstat, status, true);
   return retstat == 0 && status == kStatusGood;
 }
 

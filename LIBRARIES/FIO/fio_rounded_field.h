@@ -17,11 +17,14 @@
 // the text writers.
 std::string fio_field_rounded(double value, int width);
 
-// Writes "Enter name of output file" and opens unit 17 on the new version
-// of the file with the "FILE NAME" prompt, NAME proposed and updated, OUT
-// made for it (fio_open_text_replacement); false (nothing opened, a user
-// escape keeping its status) when that fails.  The writer ends with
-// fio_commit_text_replacement.
+// Writes "Enter name of output file" and asks the "FILE NAME" question,
+// NAME proposed and updated.  The writer asks its other questions, then
+// opens the file with fio_open_text_output.
+void fio_ask_text_output(std::string& name, int& status);
+// Opens unit 17 on the new version of the file NAME asked for, OUT made
+// for it (fio_open_text_replacement: at a keyboard a failed open asks for
+// the name again); false (nothing opened, a user escape keeping its status)
+// when that fails.  The writer ends with fio_commit_text_replacement.
 bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status);
 
 // Asks "OUTPUT ROWS" (ROWS proposed), then "NUMBER OF ROW TO OUTPUT" from

@@ -2,6 +2,7 @@
 #include "gs_message.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,16 +45,20 @@ void arrow(float cx, float cy, float ux, float uy, float vx, float vy, float a, 
               false, true, status);
 }
 
-// Writes the text to the named file (nothing for a blank name or a file
-// that cannot be opened).
+// Writes the text to the named file, replacing the old one whole (nothing
+// for a blank name; a file that cannot be written is named with the reason
+// and the old one kept).
 void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   if (SLEN(GS_MESSAGE_FILE) == 0) return;
   std::string name = io_trim(GS_MESSAGE_FILE);
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(false, "WRITE", kSaveUnit, name, retstat, status);
+  std::optional<IoReplacement> out;
+  io_open_text_replacement(false, kSaveUnit, name, out, retstat, status);
   if (status != kStatusGood || retstat != 0) return;
-  for (int k = 0; k < num_lines; ++k) IO_WRITE_FILE(kSaveUnit, lines[static_cast<std::size_t>(k)], status);
-  io_close_unit(kSaveUnit, status);
+  int write_status = kStatusGood;
+  for (int k = 0; k < num_lines; ++k)
+    IO_WRITE_FILE(kSaveUnit, lines[static_cast<std::size_t>(k)], write_status);
+  io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status);
 }
 
 // Width in page units of the first N characters of TEXT in the current

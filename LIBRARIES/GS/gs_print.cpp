@@ -11,6 +11,8 @@
 
 #include "gs.h"
 
+std::optional<IoReplacement> GS_PSREPLACEMENT;
+
 namespace {
 
 // Takes back the last line of text unit UNIT: the file is cut before it and
@@ -18,7 +20,12 @@ namespace {
 bool step_back_one_line(int unit) {
   auto& f = IO_TEXT_UNITS.file[unit];
   const std::string name = IO_TEXT_UNITS.name[unit];
-  f.flush();
+  errno = 0;
+  if (!f.flush()) {
+    // What the file did not take is lost: the file cannot be used.
+    IO_TEXT_UNITS.error[unit] = errno;
+    return false;
+  }
   std::string text;
   {
     std::ifstream in(name, std::ios::binary);
@@ -92,9 +99,9 @@ void GS_OPEN_PS(std::string_view file_name, int& status) {
   const int type = colour ? (portrait ? 21 : 22) : (portrait ? 23 : 24);
   std::string name(file_name.substr(0, static_cast<std::size_t>(SLEN(file_name))));
   int retstat = 1;
-  errno = 0;
-  IO_OPEN_ASCIIFILE(false, "WRITE", kGsPrintUnit, name, retstat, status);
-  const int error = errno;
+  // The new file replaces an old one of the name only once it is closed.
+  io_open_text_replacement(false, kGsPrintUnit, name, GS_PSREPLACEMENT, retstat, status);
+  const int error = IO_TEXT_UNITS.error[kGsPrintUnit];
   if (status != kStatusGood) return;
   if (retstat != 0) {
     IO_WRITE(" ", status);
@@ -120,11 +127,23 @@ void GS_CLOSE_PS(int& status) {
   if (!open) return;
   OV_CLOSE_WK(kGsPostScriptWorkstation, status);
   // The last line set up a next page that will not come.
-  if (!step_back_one_line(kGsPrintUnit))
+  const bool stepped_back = step_back_one_line(kGsPrintUnit);
+  if (!stepped_back)
     IO_WRITE("WARNING: The last page set-up could not be taken back (GS_CLOSE_PS)", status);
-  IO_WRITE_FILE(kGsPrintUnit, "% End of PostScript file", status);
+  int write_status = stepped_back ? kStatusGood : kIoBase + kCodeWriteFailed;
+  IO_WRITE_FILE(kGsPrintUnit, "% End of PostScript file", write_status);
   int close_status = kStatusGood;
-  io_close_unit(kGsPrintUnit, close_status);
+  if (GS_PSREPLACEMENT) {
+    if (!io_commit_text_replacement(kGsPrintUnit, write_status == kStatusGood,
+                                    *GS_PSREPLACEMENT, close_status) ||
+        close_status != kStatusGood) {
+      IO_DBDB.OUTPUT_FAILED = true;
+      st_set(close_status, kIoBase + kCodeCloseFailed, kPos);
+    }
+    GS_PSREPLACEMENT.reset();
+  } else {
+    io_close_unit(kGsPrintUnit, close_status);
+  }
   GS_SET_PSFILE(false, status);
   if (status == kStatusGood && close_status != kStatusGood) status = close_status;
 }

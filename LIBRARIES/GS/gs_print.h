@@ -14,7 +14,10 @@
 // Codes: 140033 a blank file name; 11000 a file that cannot be opened.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "io_replace.h"
 
 // The text unit of the PostScript file (workstation kGsPostScriptWorkstation).
 inline constexpr int kGsPrintUnit = 17;
@@ -31,5 +34,10 @@ void GS_OFF_PRINT(int& status);
 // Opens FILE_NAME on unit 17 and workstation 2 (inactive), unless a file is
 // already open.
 void GS_OPEN_PS(std::string_view file_name, int& status);
-// Ends and closes the file when one is open.
+// Ends and closes the file when one is open.  The file is written under a
+// temporary name and replaces an old one of its name only then, whole: a
+// failed write (the file and the reason named) leaves the old file.
 void GS_CLOSE_PS(int& status);
+
+// The replacement of the PostScript file open on unit 17.
+extern std::optional<IoReplacement> GS_PSREPLACEMENT;

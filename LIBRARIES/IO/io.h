@@ -28,6 +28,7 @@
 #include "io_status.h"
 #include "io_filenames.h"
 #include "io_files.h"
+#include "io_replace.h"
 #include "io_fff_write.h"
 #include "io_binary.h"
 #include "io_database.h"

@@ -348,6 +348,29 @@ void report_write_failure(int error) {
 
 }  // namespace
 
+void io_ask_rarray_range(int xdim, int ydim, int xstrt, int ystrt, int xend, int yend,
+                         const float* array, int num_bytes, float& low, float& high,
+                         int& status) {
+  if (status != kStatusGood) return;
+  float data_min = 0.0f;
+  float data_max = 0.0f;
+  IO_RMINMAX(xdim, ydim, array, xstrt, ystrt, xend, yend, data_min, data_max, status);
+  if (status != kStatusGood) return;
+  IO_WRITE("INFO: Data minimum value = " + IO_RTOC(data_min), status);
+  IO_WRITE("INFO: Data maximum value = " + IO_RTOC(data_max), status);
+  // The proposals keep data that fit the output type unscaled, and are
+  // made from the finite values.
+  finite_extremes(xdim, xstrt, ystrt, xend, yend, array, data_min, data_max);
+  if (num_bytes == 4) {
+    low = std::min(data_min, -2147483648.0f);
+    high = std::max(data_max, 2147483648.0f);
+  } else {
+    low = std::min(data_min, 0.0f);
+    high = num_bytes == 1 ? data_max : std::max(data_max, 65535.0f);
+  }
+  ask_range(data_max, low, high, status);
+}
+
 void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstrt, int ystrt,
                       int xend, int yend, const float* array, int record_length,
                       std::string_view type, int num_bytes, bool big_endian,
@@ -369,23 +392,7 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
   const int per_record = record_length / num_bytes;
 
   if (ask) {
-    float data_min = 0.0f;
-    float data_max = 0.0f;
-    IO_RMINMAX(xdim, ydim, array, xstrt, ystrt, xend, yend, data_min, data_max, status);
-    if (status != kStatusGood) return;
-    IO_WRITE("INFO: Data minimum value = " + IO_RTOC(data_min), status);
-    IO_WRITE("INFO: Data maximum value = " + IO_RTOC(data_max), status);
-    // The proposals keep data that fit the output type unscaled, and are
-    // made from the finite values.
-    finite_extremes(xdim, xstrt, ystrt, xend, yend, array, data_min, data_max);
-    if (num_bytes == 4) {
-      low = std::min(data_min, -2147483648.0f);
-      high = std::max(data_max, 2147483648.0f);
-    } else {
-      low = std::min(data_min, 0.0f);
-      high = num_bytes == 1 ? data_max : std::max(data_max, 65535.0f);
-    }
-    ask_range(data_max, low, high, status);
+    io_ask_rarray_range(xdim, ydim, xstrt, ystrt, xend, yend, array, num_bytes, low, high, status);
     if (status != kStatusGood) return;
   }
 

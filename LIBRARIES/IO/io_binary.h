@@ -70,6 +70,13 @@ void IO_INP_2DI4(IoDirectFile& unit, bool byte_swap, bool is_signed, bool x_reve
 // the data range is shown and LOW and HIGH are asked for.  RETSTAT 0, or 1
 // after a failed record write (with a message; status stays good).  Status
 // 10013 when the range is empty (HIGH equal to LOW, or both 0 for 4 bytes).
+// The ASK part of IO_UWRITE_RARRAY on its own, for a writer that asks
+// every question before it opens its file: shows the data range of the
+// region and asks "LOWER LIMIT OF RANGE" and "UPPER LIMIT OF RANGE" for
+// NUM_BYTES-byte integers, the proposals made from the data.
+void io_ask_rarray_range(int xdim, int ydim, int xstrt, int ystrt, int xend, int yend,
+                         const float* array, int num_bytes, float& low, float& high,
+                         int& status);
 void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstrt, int ystrt,
                       int xend, int yend, const float* array, int record_length,
                       std::string_view type, int num_bytes, bool big_endian,

@@ -247,11 +247,18 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   // end of the file is the normal end of the reading: the position it
   // records is no fault to report.
   const std::string kept_position = ST_DBPOSITION.position;
-  auto read_line = [](std::string& line, std::size_t length) {
-    int read_status = kStatusGood;
-    IO_READ_FILE(kDefaultsUnit, line, read_status);
+  // Lines are bounded as the text readers bound them: reading ends at a
+  // line too long to be text, with the refusal written.
+  int line_number = 0;
+  auto read_line = [&](std::string& line, std::size_t length) {
+    const IoLineRead read = io_read_line(kDefaultsUnit, line);
+    ++line_number;
+    if (read == IoLineRead::kTooLong) {
+      io_line_too_long(name, line_number, status);
+      retstat = 1;
+    }
     line = io_cut(line, length);
-    return read_status == kStatusGood;
+    return read == IoLineRead::kLine;
   };
   std::string key;
   std::string value;

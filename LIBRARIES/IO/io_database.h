@@ -88,7 +88,8 @@ void io_clear_database(int& status);
 
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
 // store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
-// read); -1 when the file could not be opened (no message), or is no
+// read) or a line is longer than kIoTextLineLimit (reading ends there,
+// with the refusal written, the entries before it kept); -1 when the file could not be opened (no message), or is no
 // regular file (a FIFO, device or folder is never opened).
 void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 

@@ -57,10 +57,26 @@ void io_check_dialogue_unit(int unit) {
   if (reported) return;
   reported = true;
   const std::string& name = log ? IO_UNITS.log_name : IO_UNITS.macro_out_name;
+  // The recorded macro replaces its file only when complete.
+  const bool replaced = !log && IO_UNITS.macro_out_replacement.has_value();
   *IO_CONSOLE.out << (log ? "WARNING: The log file " : "WARNING: The macro file ")
                   << io_printable(name) << " could not be written ("
                   << (error != 0 ? std::strerror(error) : "write failed")
-                  << "); it is incomplete" << std::endl;
+                  << (replaced ? "); the file is left as it was" : "); it is incomplete")
+                  << std::endl;
+}
+
+void io_end_macro_out() {
+  std::optional<IoReplacement>& out = IO_UNITS.macro_out_replacement;
+  if (!out) return;
+  if (!IO_UNITS.macro_out_failed && !out->commit()) {
+    IO_DBDB.OUTPUT_FAILED = true;
+    IO_UNITS.macro_out_failed = true;
+    *IO_CONSOLE.out << "WARNING: The macro file " << io_printable(IO_UNITS.macro_out_name)
+                    << " could not be written" << io_error_reason(out->error())
+                    << "; the file is left as it was" << std::endl;
+  }
+  out.reset();  // an uncommitted new file is removed
 }
 
 int SLEN(std::string_view string) {

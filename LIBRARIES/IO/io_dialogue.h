@@ -18,11 +18,13 @@
 
 #include <fstream>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io_macro_out.h"
+#include "io_replace.h"
 
 // Length of the current input line buffer.
 inline constexpr std::size_t kLineLength = 256;
@@ -114,6 +116,9 @@ struct IoUnits {
   static constexpr int kMacroIn = 42;
   std::ofstream log;         // unit 40
   std::string log_name;
+  // The recorded macro is written under a temporary name and replaces an
+  // old file of its name when the recording ends (io_end_macro_out).
+  std::optional<IoReplacement> macro_out_replacement;
   MacroOutStream macro_out;  // unit 41 (keeps its last line pending)
   std::string macro_out_name;
   // A write to the open log or recorded macro failed (and was reported).
@@ -136,6 +141,9 @@ std::ostream* io_unit_stream(int unit);
 // the terminal (not in the log), once per file, with the file's name and
 // the system's reason; it sets OUTPUT_FAILED.
 void io_check_dialogue_unit(int unit);
+// After the recorded macro is closed (and checked): moves the new file into
+// place, or, when a write failed, removes it and leaves the old file.
+void io_end_macro_out();
 
 // Trimmed length: position of the last character that is not blank, NUL,
 // tab, line feed or carriage return; 0 when there is none.

@@ -66,6 +66,7 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     if (unit == IoUnits::kMacroOut) IO_UNITS.macro_out.discard();
     // in|out opens an existing file only, from its start.
     out.open(name, existing_only ? std::ios::out | std::ios::in : std::ios::out | std::ios::trunc);
+    IO_TEXT_UNITS.error[unit] = out.is_open() ? 0 : errno;
     if (out.is_open()) {
       (unit == IoUnits::kLog ? IO_UNITS.log_name : IO_UNITS.macro_out_name) = name;
       (unit == IoUnits::kLog ? IO_UNITS.log_failed : IO_UNITS.macro_out_failed) = false;
@@ -83,6 +84,7 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     f.open(name, std::ios::in | std::ios::out);
   else
     f.open(name, std::ios::in | std::ios::out | std::ios::trunc);
+  IO_TEXT_UNITS.error[unit] = f.is_open() ? 0 : errno;
   if (f.is_open()) IO_TEXT_UNITS.name[unit] = name;
   return f.is_open();
 }
@@ -114,14 +116,20 @@ void io_close_unit(int unit, int& status) {
     else
       out.close();
     failed = failed || out.fail();
+    if (unit == IoUnits::kMacroOut) {
+      io_check_dialogue_unit(unit);
+      io_end_macro_out();
+    }
   } else {
     std::fstream& f = IO_TEXT_UNITS.file[unit];
     if (!f.is_open()) return;
     f.clear(f.rdstate() & ~std::ios::eofbit & ~std::ios::failbit);
+    errno = 0;
     f.flush();
     failed = f.bad();
     f.close();
     failed = failed || f.fail();
+    if (failed && errno != 0) IO_TEXT_UNITS.error[unit] = errno;
     IO_TEXT_UNITS.name[unit].clear();
   }
   if (failed) st_set(status, kIoBase + kCodeCloseFailed, kPos);
@@ -161,6 +169,14 @@ IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length) {
   return any ? IoLineRead::kLine : IoLineRead::kEnd;
 }
 
+void io_line_too_long(std::string_view file_name, int line_number, int& status) {
+  IO_WRITE("WARNING: Line " + std::to_string(line_number) + " of the file \"" +
+               std::string(file_name) + "\" is longer than " + std::to_string(kIoTextLineLimit) +
+               " characters:",
+           status);
+  IO_WRITE("         this is not a text file that can be read", status);
+}
+
 void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
   constexpr const char* kPos = "Subroutine IO_WRITE_FILE V0.1 ";
   if (st_bad_entry(status, kPos)) return;
@@ -174,6 +190,7 @@ void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
     if (out->good()) return;
     error = errno;
     out->clear(out->rdstate() & ~std::ios::badbit & ~std::ios::failbit);
+    if (unit >= 1 && unit <= 99) IO_TEXT_UNITS.error[unit] = error;
   }
   int status2 = kStatusGood;
   IO_WRITE("ERROR: Failed to output ASCII text to an output file. May be you do not", status2);

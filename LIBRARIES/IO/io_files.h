@@ -35,6 +35,7 @@
 struct IoTextUnits {
   std::fstream file[100];
   std::string name[100];
+  int error[100] = {};  // the system's error number of the last failed write or close
 };
 extern IoTextUnits IO_TEXT_UNITS;
 
@@ -72,6 +73,10 @@ inline constexpr std::size_t kIoTextLineLimit = std::size_t{1} << 20;
 // out of such a reading.  A line longer than MAX_LENGTH characters is not
 // read on: kTooLong, with its first MAX_LENGTH characters in LINE.
 IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length = kIoTextLineLimit);
+// The refusal of a file holding a line longer than kIoTextLineLimit: "WARNING:
+// Line N of the file "NAME" is longer than ... characters:" and "this is not
+// a text file that can be read".
+void io_line_too_long(std::string_view file_name, int line_number, int& status);
 
 // Writes LINE trimmed as one line of UNIT (a line holding one blank when it
 // is blank).  A failed write (or a unit not open) gives the message on the

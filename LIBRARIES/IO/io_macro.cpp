@@ -218,9 +218,13 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   }
   IO_UNITS.macro_out.discard();
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kMacroOut, file_name, retstat, status);
+  // Written beside an old file of the name, which it replaces when the
+  // recording ends complete.
+  io_open_text_replacement(prompt, IoUnits::kMacroOut, file_name, IO_UNITS.macro_out_replacement,
+                           retstat, status);
   if (status != kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_UNITS.macro_out_name = IO_UNITS.macro_out_replacement->target();
   IO_DBDB.MACRO_RECORDING = true;
   write_header(gui);
 }
@@ -234,6 +238,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   out.close();
   IO_DBDB.MACRO_RECORDING = false;
   io_check_dialogue_unit(IoUnits::kMacroOut);
+  io_end_macro_out();
 }
 
 void io_macro_record(std::string_view line, int& status) {
@@ -276,12 +281,18 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     // Reading to the end of the file is the normal way out of the loop: the
     // end-of-file position it records is no fault to report.
     const std::string kept_position = ST_DBPOSITION.position;
+    // Lines are bounded as the text readers bound them: a file without line
+    // ends (/dev/zero) is refused, not read for ever.
+    bool too_long = false;
     try {
       for (;;) {
         std::string line;
-        int read_status = kStatusGood;
-        IO_READ_FILE(IoUnits::kMacroIn, line, read_status);
-        if (read_status != kStatusGood) break;
+        const IoLineRead read = io_read_line(IoUnits::kMacroIn, line);
+        if (read == IoLineRead::kEnd) break;
+        if (read == IoLineRead::kTooLong) {
+          too_long = true;
+          break;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
       }
@@ -292,6 +303,10 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     }
     ST_DBPOSITION.position = kept_position;
     io_close_unit(IoUnits::kMacroIn, status);
+    if (too_long) {
+      io_line_too_long(io_trim(file_name), static_cast<int>(lines.size()) + 1, status);
+      return st_set(status, kIoBase + kCodeFileOpen, kPos);
+    }
     IO_UNITS.macro_in_lines = std::move(lines);
     IO_UNITS.macro_in_cursor = 0;
     IO_UNITS.macro_in_lines_read = 0;

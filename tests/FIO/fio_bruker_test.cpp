@@ -175,7 +175,7 @@ TEST_F(FioBrukerTest, OverflowRecordsGiveTheTrueValues) {
   Frame f;
   f.ncols = 5;
   f.nrows = 4;
-  f.overflow = {{123456, 0}, {654321, 5 * 4 - 1}, {777777, 7}, {1, 20}, {2, -1}};
+  f.overflow = {{123456, 0}, {654321, 5 * 4 - 1}, {777777, 7}};
   const std::string file = write("over.001", f.bytes());
   ConsoleCapture console;
   Arrays a(10, 10);
@@ -186,9 +186,31 @@ TEST_F(FioBrukerTest, OverflowRecordsGiveTheTrueValues) {
   EXPECT_EQ(a.at(1, 4), 123456.0f);  // index 0: file (1, 1)
   EXPECT_EQ(a.at(5, 1), 654321.0f);  // last index: file (5, 4)
   EXPECT_EQ(a.at(3, 3), 777777.0f);  // index 7: file row 2, column 3
-  // Indices outside the frame change nothing.
   EXPECT_EQ(a.at(1, 1), 401.0f);
   EXPECT_EQ(a.at(1, 5), -9.0f);
+  EXPECT_EQ(console.output(), "");
+}
+
+// A record whose index lies outside the frame itself (not merely outside
+// the arrays) shows a damaged table: the frame is refused as for a record
+// that cannot be read, naming the record and its index.
+TEST_F(FioBrukerTest, OverflowIndexOutsideTheFrameRefusesTheFrame) {
+  for (const std::int64_t index : {std::int64_t{20}, std::int64_t{-1}, std::int64_t{999999}}) {
+    SCOPED_TRACE(index);
+    Frame f;
+    f.ncols = 5;
+    f.nrows = 4;
+    f.overflow = {{123456, 0}, {2, index}};
+    const std::string file = write("outside.001", f.bytes());
+    ConsoleCapture console;
+    Arrays a(10, 10);
+    int status = ST_GOOD();
+    a.read(file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(a.retstat, 2);
+    EXPECT_EQ(console.output(), "ERROR: Overflow pixel record 2 gives the pixel index " +
+                                    std::to_string(index) + ", outside the frame of 5 by 4 pixels\n");
+  }
 }
 
 TEST_F(FioBrukerTest, LargeFrameKeepsTheLastRowsThatFit) {

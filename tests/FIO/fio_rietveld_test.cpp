@@ -120,7 +120,7 @@ TEST_F(RietveldOutput, GsasRecordCountsAndTheBankStepInHundredthsOfADegree) {
 TEST_F(RietveldOutput, GsasOpenFailureKeepsTheRunGoing) {
   const Scan s(5, 1.0, 1.0, {});
   int retstat = -1, status = kStatusGood;
-  ConsoleCapture console(path("no/such/dir/c.gsas") + "\n");
+  ConsoleCapture console(path("no/such/dir/c.gsas") + "\nYES\n1\n");
   std::string output;
   FIO_OUT_GSAS(false, "in.kyt", false, s.n(), 1, 1, 1, s.n(), 1, s.x.data(), s.y.data(),
                s.data.data(), s.var.data(), "t", "x", "y", "z", false, output, retstat, status);

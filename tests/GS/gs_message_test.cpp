@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "gs_widget_fixture.h"
 
 namespace {
@@ -193,6 +194,37 @@ TEST_F(GsMessage, PlaybackSavesTheTextAndEnds) {
   play({"SAVE", "''", "O.K."});
   GS_MESSAGE(2, 2, text, status);
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// The saved text replaces an old file only whole: a file the disk does not
+// take (here a size limit) and a folder that does not exist leave what was
+// there, naming the file and the reason, and the box goes on.
+TEST_F(GsMessage, ASaveThatFailsKeepsTheOldFileAndNamesIt) {
+  const auto out = scratch("kept");
+  const Lines text = {"FIRST LINE", "SECOND LINE"};
+  std::ofstream(out) << "old\n";
+  console.clear();
+  play({"SAVE", out.string(), "O.K."});
+  {
+    FileSizeLimit limit(8);
+    GS_MESSAGE(2, 2, text, status);
+  }
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(out), "old\n");
+  EXPECT_NE(console.output().find("WARNING: Error in writing file " + out.string() +
+                                  ": File too large\n"),
+            std::string::npos)
+      << console.output();
+
+  const std::string missing = (out.parent_path() / "no_such_folder" / "saved").string();
+  console.clear();
+  play({"SAVE", missing, "O.K."});
+  GS_MESSAGE(2, 2, text, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("WARNING: Error in opening file " + missing +
+                                  ": No such file or directory\n"),
+            std::string::npos)
+      << console.output();
 }
 
 TEST_F(GsMessage, ScrollBarZonesAndInput) {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "played_macro.h"
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "fresh_graphics_state.h"
 #include "gs.h"
 #include "ov_device_memory.h"
@@ -89,11 +91,12 @@ TEST_F(Printing, GraphicalNameComesFromTheTextBox) {
   GS_ON_PRINT(true, printing, status);
   ASSERT_EQ(status, ST_GOOD());
   ASSERT_TRUE(printing);
-  EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(state(kGsPostScriptWorkstation), kOvStateActive);
   GS_OFF_PRINT(status);
   GS_CLOSE_PS(status);
   EXPECT_EQ(status, ST_GOOD());
+  // The file takes its name when it is closed complete.
+  EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(Printing, TwoPicturesLandInOneFileOfTwoPages) {
@@ -203,6 +206,44 @@ TEST_F(Printing, NoNameNoFileAndFailuresLeaveTheWindowActive) {
   GS_CLOSE_PS(status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(console.output(), "");
+}
+
+// An old file of the name stays as it was while the new one is written
+// and is replaced only when the new one is closed complete; a file the
+// disk does not take (here a size limit) leaves it, naming the file and
+// the reason.
+TEST_F(Printing, AnOldFileIsReplacedOnlyByACompleteNewOne) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "room");
+    std::ofstream(path) << "old\n";
+    console.clear();
+    GS_OPEN_PS(path.string(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    {
+      std::optional<FileSizeLimit> limit;
+      if (full) limit.emplace(64);
+      picture(2, 0.1f, 0.1f, 0.5f, 0.5f);
+      EXPECT_EQ(read_file(path), "old\n");
+      GS_CLOSE_PS(status);
+    }
+    if (full) {
+      EXPECT_NE(status, ST_GOOD());
+      EXPECT_EQ(read_file(path), "old\n");
+      EXPECT_NE(console.output().find("WARNING: Error in writing file " + path.string() +
+                                      ": File too large\n"),
+                std::string::npos)
+          << console.output();
+    } else {
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_EQ(file_lines(path).back(), "% End of PostScript file");
+    }
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      if (entry.path().filename().string().rfind("." + path.filename().string(), 0) == 0)
+        left += entry.path().string();
+    EXPECT_EQ(left, "");
+    status = ST_GOOD();
+  }
 }
 
 TEST_F(Printing, ClosingTheGraphicsEndsAnOpenFile) {

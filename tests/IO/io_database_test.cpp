@@ -275,6 +275,23 @@ TEST_F(Database, LoadingIsPairwiseAndTolerant) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// A line longer than the text readers take (a file without line ends)
+// ends the reading with the refusal; the entries before it stay.
+TEST_F(Database, LoadingStopsAtALineTooLongToBeText) {
+  write_defaults("anything\nat all\nK1\nv1\nK2\n" + std::string(kIoTextLineLimit + 5, 'x'));
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  int retstat = 9;
+  IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 1);
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"K1"}));
+  EXPECT_EQ(console.output(), "WARNING: Line 6 of the file \"~/.kytro.def\" is longer than " +
+                                  std::to_string(kIoTextLineLimit) +
+                                  " characters:\n         this is not a text file that can be "
+                                  "read\n");
+}
+
 TEST_F(Database, LoadingIntoAFullStoreGoesOnToTheEnd) {
   std::string text = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
   for (int i = 1; i <= 205; ++i) text += "K" + std::to_string(i) + "\nv\n";

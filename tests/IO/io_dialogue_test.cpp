@@ -124,12 +124,16 @@ TEST(DialogueLog, OpenFailuresAndRepeatedOpen) {
 
 // A log or recorded macro the disk no longer takes: one warning on the
 // terminal naming the file and the reason, and the run counts it as a
-// failure; the lines written before the limit stay.
+// failure.  The lines of the log written before the limit stay; the
+// recorded macro replaces its file only when complete, so an old macro of
+// the name stays as it was and no temporary file is left beside it.
 TEST(DialogueLog, FailedWritesOfTheLogAndTheMacroWarnOnceAndCountAgainstTheRun) {
   for (const bool log : {true, false}) {
     SCOPED_TRACE(log ? "log" : "macro");
     ConsoleCapture console;
     const auto file = test_temp_path(log ? "dialogue_full.log" : "dialogue_full.mac");
+    const std::string old_macro = "%!*\\ an old macro\nSTATISTICS\n";
+    if (!log) std::ofstream(file) << old_macro;
     std::string name = file.string();
     int status = ST_GOOD();
     if (log)
@@ -153,13 +157,22 @@ TEST(DialogueLog, FailedWritesOfTheLogAndTheMacroWarnOnceAndCountAgainstTheRun) 
     }
     EXPECT_EQ(status, ST_GOOD());
     const std::string out = console.output();
-    const std::string warning = std::string(log ? "WARNING: The log file " : "WARNING: The macro file ") +
-                                name + " could not be written (File too large); it is incomplete\n";
+    const std::string warning =
+        std::string(log ? "WARNING: The log file " : "WARNING: The macro file ") + name +
+        " could not be written (File too large); " +
+        (log ? "it is incomplete\n" : "the file is left as it was\n");
     const std::size_t at = out.find(warning);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << "reported more than once";
     EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
-    EXPECT_EQ(std::filesystem::file_size(file), 1000u);
+    if (log) {
+      EXPECT_EQ(std::filesystem::file_size(file), 1000u);
+    } else {
+      EXPECT_EQ(read_file(file), old_macro);
+      for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + file.filename().string(), 0), 0u)
+            << "left " << entry.path();
+    }
     std::filesystem::remove(file);
   }
 }

@@ -387,6 +387,26 @@ TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndMissingFileFails) {
   EXPECT_EQ(status, kIoBase + 33);
 }
 
+// A macro file with a line longer than the text readers take (a file
+// without line ends, such as /dev/zero) is refused whole, with the line
+// named, and nothing of it is played.
+TEST(MacroPlayback, ALineTooLongToBeTextRefusesTheMacro) {
+  const fs::path file = temp_path("long_line.mac");
+  std::ofstream(file) << "STATISTICS\n" << std::string(kIoTextLineLimit + 1, 'x');
+  ConsoleCapture console;
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_INMACRO(false, name, status);
+  EXPECT_EQ(status, kIoBase + kCodeFileOpen);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_TRUE(IO_UNITS.macro_in_lines.empty() || IO_UNITS.macro_in_lines.front() != "STATISTICS");
+  EXPECT_NE(console.output().find("WARNING: Line 2 of the file \"" + name + "\" is longer than " +
+                                  std::to_string(kIoTextLineLimit) + " characters:"),
+            std::string::npos)
+      << console.output();
+  fs::remove(file);
+}
+
 TEST(MacroPlayback, LoopAnswersIntegerPromptsAndCommentsAreSkipped) {
   ConsoleCapture console;
   MacroFile file("prompts.mac", {"%!*\\ a comment", "DO I = 1, 3", "I", "ENDDO",

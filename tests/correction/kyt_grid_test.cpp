@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "grid_image.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
@@ -408,6 +410,28 @@ TEST(GridEditing, DestroyedPeakIsNotFoundAndSavedAsMissing) {
   EXPECT_EQ(lines[2], "       1       1  1.0000000E+01  2.0000000E+01  5.0000000E-01  0.0000000E+00 ");
   EXPECT_EQ(lines[3], "       2       1 -1.7000000E+38  2.0000000E+01  0.0000000E+00  0.0000000E+00 ");
   EXPECT_EQ(lines[7].substr(0, 16), "       3       2");
+}
+
+// Saved peaks replace an old file only whole: a file the disk does not take
+// (here a size limit) leaves the old one, naming the file and the reason.
+TEST(GridEditing, ASaveThatFailsKeepsTheOldFile) {
+  GridPeakArrays g = grid(3, 2, [](int i, int j) { return std::pair{10.0 * i, 20.0 * j}; });
+  const auto file = test_temp_path("kept_peaks");
+  std::ofstream(file) << "old\n";
+  ConsoleCapture console(file.string() + "\n");
+  int status = ST_GOOD();
+  {
+    FileSizeLimit limit(100);
+    KYT_SAVE2DPEAKS(g, status);
+  }
+  EXPECT_EQ(status, kIoBase + 1010);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "old\n");
+  EXPECT_TRUE(contains(console.output(),
+                       "WARNING: Error in writing file " + file.string() + ": File too large"))
+      << console.output();
+  std::filesystem::remove(file);
 }
 
 TEST(GridEditing, ViewWalksTheGridWithTheDefaults) {

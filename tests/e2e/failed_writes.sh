@@ -1,33 +1,39 @@
-# Failed output from the keyboard: under a file-size limit (a full disk
-# alike) every writer of the output menu leaves the old file as it was and
-# no temporary file beside it, says that it failed, and the run ends with
-# exit status 1; the same run without the limit replaces the file and ends
-# with 0.  An output into a missing folder and a log the disk does not take
-# fail alike.  Each run goes on after the failure: the command that follows
-# it still runs (the status question takes no command of the script for its
-# answer), and the run ends through EXIT.
+# Failed output from a script, one table of writers by failure: under a
+# file-size limit, in a full folder with no free inode (a small tmpfs of its
+# own), and into a folder that does not exist.  Every writer of the output
+# menu leaves the old file as it was and no temporary file beside it, says
+# in one line which file failed and why, takes only its own answers (the
+# command after them runs), and the run ends with exit status 1; the same
+# run without the failure replaces the file and ends with 0.
 . "$(dirname "$0")/e2e_lib.sh"
 
 DATA='CREATE DATA\n128\n128\nCADD\n5\n'
+NEXT='STATISTICS\n'
 BYE='EXIT\nYES\n'
-# format | file | the answers after the format, {} standing for the file |
-# a line of the report of the failure
+RAN='INFO: Statistics of the Region of Interest (ROI):'
+# format | file | the answers after the format, {} standing for the file
 CASES=(
-  "KYTRO STANDARD FORMAT" old.kyt '{}\n' "Write to output file failed"
-  "TIFF INTEGERS" old.tif '{}\n2 BYTE UNSIGNED INTEGERS\n\n\n' "WARNING: Error in writing file"
-  "BINARY (UNFORMATTED)" old.bin '{}\n\n\n\n\n\n' "ERROR: Failed to output"
-  "4-BYTE INTEGERS" old.i4 '{}\n\n\n\n\n\n' "ERROR: Failed to output"
-  "DENZO MAR FORMAT" old.cor '{}\n\n\n\n\n' "ERROR: Failed to output the DENZO file"
-  '"TAVRO" FORMAT' old.tdf '{}\n' "WARNING: Error in writing file d/old.tdf: File too large"
-  "COMPRESSED DIFFRACTION DATA" old.cdd '{}\n' "WARNING: Error in writing file"
-  "CURVINO" old.cvn '{}\nYES\n1\n' "Write to output file failed"
-  "GSAS" old.gsas '{}\nYES\n1\n' "WARNING: Error during file output"
-  "PowderCIF" old.cif '{}\nYES\n1\n' "Write to output file failed"
-  "3CAM" old.3cam '{}\nYES\n1\n' "Write to output file failed"
-  "MCA FORMAT" old.mca '{}\n\n' "ERROR: Failed to output ASCII text to an output file."
-  "SPREAD SHEET" old.spr 'YES\n{}\n' "ERROR: Failed to output ASCII text to an output file."
-  "BSL FORMAT" A01000.BSL '{}\n' "WARNING: Error writing image file d/A01001.BSL"
-  "HUFFMAN" old.huf '{}\n\n\n' "WARNING: Problem closing file"
+  "KYTRO STANDARD FORMAT" old.kyt '{}\n'
+  "TIFF INTEGERS" old.tif '{}\n2 BYTE UNSIGNED INTEGERS\n\n\n'
+  "BINARY (UNFORMATTED)" old.bin '{}\n\n\n\n\n\n'
+  "4-BYTE INTEGERS" old.i4 '{}\n\n\n\n\n\n'
+  "DENZO MAR FORMAT" old.cor '{}\n\n\n\n\n'
+  '"TAVRO" FORMAT' old.tdf '{}\n'
+  "COMPRESSED DIFFRACTION DATA" old.cdd '{}\n'
+  "CURVINO" old.cvn '{}\nYES\n1\n'
+  "GSAS" old.gsas '{}\nYES\n1\n'
+  "PowderCIF" old.cif '{}\nYES\n1\n'
+  "3CAM" old.3cam '{}\nYES\n1\n'
+  "MCA FORMAT" old.mca '{}\n\n'
+  "SPREAD SHEET" old.spr 'YES\n{}\n'
+  "BSL FORMAT" A01000.BSL '{}\n'
+  "HUFFMAN" old.huf '{}\n\n\n'
+)
+# failure | folder of the file | the system's reason in the message
+FAILURES_TABLE=(
+  "size limit" d "File too large"
+  "no free inode" m "No space left on device"
+  "missing folder" nofolder "No such file or directory"
 )
 
 # run LIMIT INPUT: kytro on INPUT with graphics off, its files limited to
@@ -44,38 +50,70 @@ run() {
   fi
 }
 
+# A tmpfs of 3 inodes: its root, the old file and one more, taken by a
+# file that fills the space.  Mounting needs the right to (root in CI).
+mkdir m
+mounted=""
+if mount -t tmpfs -o size=32k,nr_inodes=3 tmpfs m 2> /dev/null; then
+  mounted=1
+  trap 'umount "$WORK/m" 2> /dev/null; rm -rf "$WORK"' EXIT
+else
+  echo "mount of a small tmpfs not permitted: the no-free-inode rows are skipped"
+fi
+
 old=$(head -c 3000 /dev/zero | tr '\0' o)
-for ((i = 0; i < ${#CASES[@]}; i += 4)); do
-  format="${CASES[i]}" file="d/${CASES[i + 1]}" answers="${CASES[i + 2]}" report="${CASES[i + 3]}"
+for ((f = 0; f < ${#FAILURES_TABLE[@]}; f += 3)); do
+  failure="${FAILURES_TABLE[f]}" dir="${FAILURES_TABLE[f + 1]}" reason="${FAILURES_TABLE[f + 2]}"
+  [ "$dir" = m ] && [ -z "$mounted" ] && continue
+  for ((i = 0; i < ${#CASES[@]}; i += 3)); do
+    format="${CASES[i]}" name="${CASES[i + 1]}" answers="${CASES[i + 2]}"
+    row="$format, $failure"
+    file="$dir/$name"
+    if [ "$dir" = m ]; then
+      rm -rf m/* m/.[!.]* 2> /dev/null
+    else
+      rm -rf d nofolder && mkdir d
+    fi
+    if [ "$dir" != nofolder ]; then
+      printf '%s' "$old" > "$file"
+      # BSL: the data file named by the header is kept too.
+      [ "$format" = "BSL FORMAT" ] && printf 'values' > "$dir/A01001.BSL"
+      [ "$dir" = m ] && { head -c 1M /dev/zero > m/fill; } 2> /dev/null
+    fi
+    input="${DATA}OUTPUT DATA\n$format\n${answers//\{\}/$file}$NEXT$BYE"
+    run "$([ "$dir" = d ] && echo 1)" "$input"
+    [ "$rc" -eq 1 ] || fail "$row: exit status $rc after a failed write, expected 1"
+    if [ "$dir" != nofolder ]; then
+      printf '%s' "$old" | cmp -s - "$file" || fail "$row: the old file was changed"
+      left=$(ls -A "$dir" | grep -v -x -e "$name" -e A01001.BSL -e fill)
+      [ -z "$left" ] || fail "$row: left $left"
+      [ "$format" = "BSL FORMAT" ] &&
+        { [ "$(cat "$dir/A01001.BSL")" = values ] || fail "$row: BSL data file changed"; }
+    fi
+    # One line names the file (for BSL the header or its data file) and the
+    # reason.
+    named="$file"
+    [ "$format" = "BSL FORMAT" ] && named="$dir/A0100"
+    n=$(grep -F -- "$named" out | grep -Fc -- "$reason")
+    [ "$n" -eq 1 ] || { fail "$row: $n lines name $named with \"$reason\""; tail -n 30 out >&2; }
+    grep -Fq -- "$RAN" out || fail "$row: the command after the failed write did not run"
+    grep -Fxq "INFO: BYE: KYTRO V12.043 exited by user command" out ||
+      fail "$row: the run did not end through EXIT"
+  done
+done
+
+# Without the failure the file is replaced and the run ends well.
+for ((i = 0; i < ${#CASES[@]}; i += 3)); do
+  format="${CASES[i]}" name="${CASES[i + 1]}" answers="${CASES[i + 2]}"
   rm -rf d && mkdir d
+  file="d/$name"
   printf '%s' "$old" > "$file"
-  # BSL: the data file named by the header is kept too.
   [ "$format" = "BSL FORMAT" ] && printf 'values' > d/A01001.BSL
-  input="${DATA}OUTPUT DATA\n$format\n${answers//\{\}/$file}STATISTICS\n$BYE"
-  run 1 "$input"
-  [ "$rc" -eq 1 ] || fail "$format: exit status $rc after a failed write, expected 1"
-  grep -Fq "INFO: Statistics of the Region of Interest (ROI):" out ||
-    fail "$format: the command after the failed write did not run"
-  grep -Fxq "INFO: BYE: KYTRO V12.043 exited by user command" out ||
-    fail "$format: the run did not end through EXIT"
-  printf '%s' "$old" | cmp -s - "$file" || fail "$format: the old file was changed"
-  left=$(ls -A d | grep -v -x -e "${file#d/}" -e A01001.BSL)
-  [ -z "$left" ] || fail "$format: left $left"
-  [ "$format" = "BSL FORMAT" ] && { [ "$(cat d/A01001.BSL)" = values ] || fail "BSL data file changed"; }
-  grep -Fq -- "$report" out || { fail "$format: no \"$report\" in the output"; cp out "$format.out"; }
-  run "" "$input"
+  run "" "${DATA}OUTPUT DATA\n$format\n${answers//\{\}/$file}$NEXT$BYE"
   [ "$rc" -eq 0 ] || fail "$format: exit status $rc after a write in order, expected 0"
   printf '%s' "$old" | cmp -s - "$file" && fail "$format: the old file was not replaced"
   [ -z "$(ls -A d | grep kytro-)" ] || fail "$format: a temporary file was left"
-done
-
-# An output into a folder that does not exist: the writer's answers end
-# there, and the next line is a command again.
-for format in "KYTRO STANDARD FORMAT" 3CAM; do
-  run "" "${DATA}OUTPUT DATA\n$format\nnofolder/x\nSTATISTICS\n$BYE"
-  [ "$rc" -eq 1 ] || fail "$format: exit status $rc after an output into a missing folder, expected 1"
-  expect_text out "WARNING: Error in opening file"
-  expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+  expect_text out "$RAN"
 done
 
 # A log the disk does not take: one warning, and the run reports it.

@@ -126,4 +126,12 @@ expect_no_text out "Infinity]"
 expect_text out "NEW TITLE [Infinite]:After"
 # The header record, then the 128 pixels as 2-byte integers in two records.
 [ "$(stat -c %s d.cor 2> /dev/null)" = "$((3 * 128))" ] || fail "d.cor not written whole"
+
+# A played macro without line ends (/dev/zero) is refused at its first line
+# longer than a text line may be, instead of being read for ever.
+timeout 60 "$KYTRO" -nogr -dim64x64 -mac/dev/zero < /dev/null > out 2>&1
+rc=$?
+[ $rc -ne 124 ] || fail "-mac/dev/zero still reading after 60 s"
+expect_count out 'WARNING: Line 1 of the file "/dev/zero" is longer than 1048576 characters:' 1
+expect_text out "WARNING: Macro file as specified on command file could not be opened"
 finish

@@ -12,11 +12,7 @@
 // The refusal of a text file with a line longer than the text readers take
 // (LINE_NUMBER counts from 1).
 inline void fio_line_too_long(std::string_view file_name, int line_number, int& status) {
-  IO_WRITE("WARNING: Line " + std::to_string(line_number) + " of the file \"" +
-               std::string(file_name) + "\" is longer than " + std::to_string(kIoTextLineLimit) +
-               " characters:",
-           status);
-  IO_WRITE("         this is not a text file that can be read", status);
+  io_line_too_long(file_name, line_number, status);
 }
 
 // Every line of the text file open on UNIT; the unit is closed.  A line

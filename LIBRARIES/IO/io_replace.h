@@ -1,0 +1,107 @@
+// Files replaced whole or not at all.
+//
+// A writer puts the new version of a file under a temporary name in the
+// same folder and moves it over the old one only when every byte has been
+// written, so that a failed write (a full disk, a quota, a size limit)
+// leaves the old file as it was:
+//
+//   IoReplacement out(path);
+//   IoDirectFile unit;
+//   if (!out.open(unit)) ... error in opening (out.reason(unit) says why)
+//   ... write ...
+//   const bool written = unit.close() && out.commit();
+//
+// A name that is no regular file (a device such as /dev/null, a pipe) is
+// written directly; a symbolic link is followed, so the file it points to
+// is replaced.  When no temporary file can be made for lack of room (a
+// full disk, no free inode, a quota) the write is refused and the old file
+// stays; so it is when the folder is missing or the system refuses for
+// another reason.  Only a folder that refuses new files (no permission)
+// while the file itself is writable has the file written in place, with a
+// line saying so.  The temporary file is removed unless committed.
+//
+// The temporary file is named after the target and the process that writes
+// it: ".out.kyt.kytro-1234-XXXXXX" for out.kyt.  One left behind by a
+// program that was killed is removed by the next replacement of the same
+// file, once no process of that number runs any more.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "io_files.h"
+
+class IoReplacement {
+ public:
+  explicit IoReplacement(const std::string& path);
+  ~IoReplacement();
+  IoReplacement(const IoReplacement&) = delete;
+  IoReplacement& operator=(const IoReplacement&) = delete;
+
+  // The name to write to.
+  const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
+  // The file replaced (a symbolic link resolved).
+  const std::string& target() const { return target_; }
+  // Whether that is the new, empty temporary file, which is opened without
+  // truncation: truncating even an empty file makes ext4 start writing it
+  // out at the close, in the writer's time.  The target itself, written in
+  // place, is truncated as usual.
+  bool fresh() const { return !temporary_.empty(); }
+  // How to open the name for writing: the fresh file without truncation.
+  IoDirectFile::Access access() const {
+    return fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
+  }
+  // Nothing may be written: no new file could be made beside the target
+  // and the target may not be written in place (error() says why).
+  bool refused() const { return refused_; }
+  // The system's error number of the refusal or of a failed commit (0
+  // when none).
+  int error() const { return error_; }
+  // Opens UNIT on the name to write; false when the write is refused or
+  // the open fails (reason() says why).
+  bool open(IoDirectFile& unit) const { return !refused_ && unit.open(name(), access()); }
+  // The system's error number of what failed: UNIT's last failure, else
+  // the refusal's or the commit's.
+  int reason(const IoDirectFile& unit) const {
+    return unit.last_error() != 0 ? unit.last_error() : error_;
+  }
+  // Moves the written file into place; false (the temporary file removed,
+  // the old file untouched) when that fails or the write was refused.
+  bool commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;  // empty when the target is written directly
+  bool refused_ = false;
+  int error_ = 0;
+};
+
+// The system's reason for ERROR as ": reason", empty for 0.
+std::string io_error_reason(int error);
+// Writes "WARNING: Error in writing file PATH: reason" (the reason of
+// ERROR, none for 0): a write that failed and left the old file.
+void io_report_write_failure(const std::string& path, int error, int& status);
+// Writes "WARNING: Error in opening file PATH: reason" likewise.
+void io_report_open_failure(const std::string& path, int error, int& status);
+
+// Text files through a replacement.  Opens text unit UNIT on the new
+// version of FILE_NAME (OUT made for it), asked for first with PROMPT (the
+// "FILE NAME" question of IO_OPEN_ASCIIFILE, FILE_NAME offered; the name
+// typed comes back) unless ASKED already (io_ask_text_output_name, before
+// the writer's other questions, so that the file is opened only once every
+// answer is in).  A failed open writes "WARNING: Error in opening file,
+// Please retype name" and asks again at a keyboard; with the answers taken
+// from a command stream or a macro, and without PROMPT, it writes
+// "WARNING: Error in opening file NAME: reason", ends with RETSTAT 1 and
+// counts against the run (OUTPUT_FAILED); the user escape keeps its
+// status.  RETSTAT 0 when open.
+void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
+                              std::optional<IoReplacement>& out, int& retstat, int& status,
+                              bool asked = false);
+// The "FILE NAME" question of a text output, FILE_NAME offered.
+void io_ask_text_output_name(std::string& file_name, int& status);
+
+// Closes UNIT and, when WRITTEN (every line written) and the close wrote
+// out the rest, moves the new file into place; false otherwise (the old
+// file untouched, "WARNING: Error in writing file NAME: reason" written).
+bool io_commit_text_replacement(int unit, bool written, IoReplacement& out, int& status);
