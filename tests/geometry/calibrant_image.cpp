@@ -101,6 +101,12 @@ std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings
             const double l2 = (p0 * p0 + p1 * p1 + p2 * p2) / (s.distance * s.distance);
             point /= l2 * std::sqrt(l2);
           }
+          if (rings.polarised && point > 0.0) {
+            const double across = p0 * p0 + p1 * p1;
+            const double c = p2 * p2 / (across + p2 * p2);
+            const double cos_twice = across > 0.0 ? (p0 * p0 - p1 * p1) / across : 1.0;
+            point *= 0.5 * ((1.0 + c) - rings.polarisation * cos_twice * (1.0 - c));
+          }
           sum += point;
         }
       }

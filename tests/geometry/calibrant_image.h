@@ -41,6 +41,11 @@ struct CalibrantRings {
   // that of the same area at the beam centre, (distance / L)^3 for a point
   // L from the sample.  The background stays flat.
   bool solid_angle = false;
+  // With POLARISED, the rings times the polarisation factor
+  // 0.5 ((1 + c) - POLARISATION cos(2 chi) (1 - c)), c = cos^2(2-theta), chi
+  // the azimuth of the scattered ray about the beam from +X towards +Y.
+  bool polarised = false;
+  double polarisation = 0.0;
 };
 
 // 2-theta (radians) at the detector position (X, Y), in pixels from the

@@ -835,8 +835,9 @@ TEST(KytPredictedRings, UntiltedSearchGivesTheCircularSearchsCoordinates) {
   }
 }
 
-// Broad rings, as a detector records them (times each pixel's solid
-// angle), searched with the peak fit along the rings of their true
+// Broad rings, as a detector records them (times each pixel's solid angle,
+// and the polarisation factor of a beam polarised in the horizontal
+// plane), searched with the peak fit along the rings of their true
 // geometry: each section's coordinate lies on its ring, judged by the
 // generator's 2-theta at that point, not pulled inwards by the ring's skew
 // in radius and the intensity falling outwards.
@@ -850,48 +851,56 @@ TEST(KytPredictedRings, BroadRingsAreMeasuredWhereTheyLie) {
   s.y_beam = 247.64;
   s.tilt_angle = 6.0;
   s.tilt_rotation = -100.0;
-  CalibrantRings r;
-  r.d = {4.15695e-10, 2.939408e-10, 2.400016e-10};
-  r.fwhm = 1.2;
-  r.solid_angle = true;
-  const std::vector<float> data = calibrant_image(s, r);
-  const std::vector<std::uint8_t> mask(data.size(), 0);
   const float pixel = static_cast<float>(s.pixel);
-  const int rings = static_cast<int>(r.d.size());
-  float radii[kKytMaxRings], tans[kKytMaxRings], halves[kKytMaxRings];
-  for (int k = 0; k < rings; ++k) {
-    tans[k] = static_cast<float>(std::tan(calibrant_ring_angle(s, r.d[k])));
-    radii[k] = static_cast<float>(s.distance) * tans[k];
-    halves[k] = 14.0f * pixel;
-  }
   const double deg = M_PI / 180.0;
-  int status = ST_GOOD();
-  static KytComRings found;
-  kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(), pixel,
-                           pixel, static_cast<float>(s.x_beam * s.pixel),
-                           static_cast<float>(s.y_beam * s.pixel),
-                           static_cast<float>(s.tilt_rotation * deg),
-                           static_cast<float>(s.tilt_angle * deg), rings, radii, tans, halves, 90,
-                           false, kKytMaxRingCoordinates, found.N, &found.X[0][0],
-                           &found.Y[0][0], &found.W[0][0], &found.A[0][0], status, true);
-  ASSERT_EQ(status, ST_GOOD());
-  for (int k = 0; k < rings; ++k) {
-    SCOPED_TRACE(k + 1);
-    const double two_theta = calibrant_ring_angle(s, r.d[k]);
-    // Pixels across the ring per radian of 2-theta at its mean radius.
-    const double c = std::cos(two_theta);
-    const double across = s.distance / (c * c * s.pixel);
-    ASSERT_GE(found.N[k], 60);
-    double sum = 0.0, worst = 0.0;
-    for (int i = 0; i < found.N[k]; ++i) {
-      const double error =
-          (calibrant_two_theta(s, found.X[k][i] / s.pixel, found.Y[k][i] / s.pixel) - two_theta) *
-          across;
-      sum += error;
-      worst = std::max(worst, std::fabs(error));
+  for (const bool polarised : {false, true}) {
+    SCOPED_TRACE(polarised ? "polarised" : "solid angle");
+    CalibrantRings r;
+    r.d = {4.15695e-10, 2.939408e-10, 2.400016e-10};
+    r.fwhm = 1.2;
+    r.solid_angle = true;
+    r.polarised = polarised;
+    r.polarisation = 0.95;
+    const std::vector<float> data = calibrant_image(s, r);
+    const std::vector<std::uint8_t> mask(data.size(), 0);
+    const int rings = static_cast<int>(r.d.size());
+    float radii[kKytMaxRings], tans[kKytMaxRings], halves[kKytMaxRings];
+    for (int k = 0; k < rings; ++k) {
+      tans[k] = static_cast<float>(std::tan(calibrant_ring_angle(s, r.d[k])));
+      radii[k] = static_cast<float>(s.distance) * tans[k];
+      halves[k] = 14.0f * pixel;
     }
-    EXPECT_NEAR(sum / found.N[k], 0.0, 0.01);
-    EXPECT_LT(worst, 0.05);
+    const float factor = 0.95f;
+    int status = ST_GOOD();
+    static KytComRings found;
+    kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(), pixel,
+                             pixel, static_cast<float>(s.x_beam * s.pixel),
+                             static_cast<float>(s.y_beam * s.pixel),
+                             static_cast<float>(s.tilt_rotation * deg),
+                             static_cast<float>(s.tilt_angle * deg), rings, radii, tans, halves,
+                             90, false, kKytMaxRingCoordinates, found.N, &found.X[0][0],
+                             &found.Y[0][0], &found.W[0][0], &found.A[0][0], status, true,
+                             polarised ? &factor : nullptr);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int k = 0; k < rings; ++k) {
+      SCOPED_TRACE(k + 1);
+      const double two_theta = calibrant_ring_angle(s, r.d[k]);
+      // Pixels across the ring per radian of 2-theta at its mean radius.
+      const double c = std::cos(two_theta);
+      const double across = s.distance / (c * c * s.pixel);
+      ASSERT_GE(found.N[k], 60);
+      double sum = 0.0, worst = 0.0;
+      for (int i = 0; i < found.N[k]; ++i) {
+        const double error =
+            (calibrant_two_theta(s, found.X[k][i] / s.pixel, found.Y[k][i] / s.pixel) -
+             two_theta) *
+            across;
+        sum += error;
+        worst = std::max(worst, std::fabs(error));
+      }
+      EXPECT_NEAR(sum / found.N[k], 0.0, 0.01);
+      EXPECT_LT(worst, 0.05);
+    }
   }
 }
 
