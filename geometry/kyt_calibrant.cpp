@@ -336,7 +336,8 @@ struct Refinement {
                              picture.mask, x_pixel_size, y_pixel_size, x_beam, y_beam, rotation,
                              angle, n + context, store.R, ring_tan, ring_half, control.sections,
                              integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
-                             &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true);
+                             &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true,
+                             control.refine_polarisation ? &polarisation_factor : nullptr);
     for (int k = n; k < n + context; ++k) store.N[k] = 0;
     if (!control.full_info || status != kStatusGood) return;
     for (int k = 0; k < n; ++k)

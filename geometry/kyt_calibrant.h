@@ -15,8 +15,10 @@
 //
 // Each ring is searched along the ring the current geometry predicts,
 // tilt included (kyt_find_predicted_rings with FIT_PEAKS: each section's
-// peak placed by a fit that allows for the flanks of the rings predicted
-// near it, sections of noise alone giving nothing): cycle 1 from the tilt of the first-ring
+// peak placed by a fit in 2-theta, the profile divided by the detector's
+// solid angle and, when the polarisation is refined, by the polarisation
+// factor held, that allows for the flanks of the rings predicted near it,
+// sections of noise alone giving nothing): cycle 1 from the tilt of the first-ring
 // ellipse, the later cycles from the refined tilt; at tilt 0 this is the
 // circle about the beam centre.  Rings that do not reach the image are
 // named on an INFO line of their own.  A ring's search half-width

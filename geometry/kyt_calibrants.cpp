@@ -24,16 +24,29 @@ struct CalibrantTable {
   float d[kKytMaxCalibrantRings];  // metres
 };
 
-// Values as published for the standard reference powders, in metres.  The
-// lanthanum hexaboride rings are a / sqrt(h^2 + k^2 + l^2) of its primitive
-// cubic cell, a = 4.15695 Angstroms: every sum from 1 to 17 that three
-// squares make (all but 7 and 15).
+// The d-spacings of each powder's reflections worked out from its cell, in
+// metres, to seven significant figures (single precision holds them to
+// about one part in 10^7): for the cubic cells a / sqrt(h^2 + k^2 + l^2)
+// over the sums the reflection conditions allow, for corundum
+// 1 / d^2 = 4 (h^2 + hk + k^2) / (3 a^2) + l^2 / c^2.  Figures rounded to
+// four or five places shift a ring by up to a few parts in 10^4, which
+// the refined distance and beam centre take up.
+//   alumina, corundum (R-3c): a = 4.758, c = 12.991 Angstroms, from its
+//     012 reflection on;
+//   cerium dioxide (fluorite, face-centred): a = 5.411102 Angstroms; its
+//     600 and 442 coincide and are listed twice;
+//   lanthanum hexaboride (primitive cubic): a = 4.15695 Angstroms, every
+//     sum from 1 to 17 that three squares make (all but 7 and 15);
+//   silicon (diamond): a = 5.4311946 Angstroms, the lattice of the NIST
+//     silicon standard SRM 640c;
+//   sodium chloride (rock salt, face-centred): a = 5.6402 Angstroms, from
+//     the strong 200 reflection on (the weak 111 is not listed).
 constexpr CalibrantTable kTables[] = {
     {"ALUMINA (Al2O3)",
      15,
-     {3.479e-10f, 2.55e-10f, 2.378e-10f, 2.165e-10f, 2.084e-10f, 1.963e-10f, 1.739e-10f,
-      1.601e-10f, 1.546e-10f, 1.514e-10f, 1.511e-10f, 1.404e-10f, 1.373e-10f, 1.335e-10f,
-      1.275e-10f}},
+     {3.479487e-10f, 2.550702e-10f, 2.379000e-10f, 2.165167e-10f, 2.085063e-10f,
+      1.963854e-10f, 1.739744e-10f, 1.601276e-10f, 1.546348e-10f, 1.514496e-10f,
+      1.510788e-10f, 1.404304e-10f, 1.373516e-10f, 1.335817e-10f, 1.275351e-10f}},
     {"CERIUM DIOXIDE",
      15,
      {3.124101e-10f, 2.705551e-10f, 1.913113e-10f, 1.631509e-10f, 1.562051e-10f,
@@ -47,14 +60,14 @@ constexpr CalibrantTable kTables[] = {
     {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}},
     {"SILICON",
      15,
-     {3.1355e-10f, 1.9201e-10f, 1.6375e-10f, 1.3577e-10f, 1.2459e-10f, 1.1086e-10f,
-      1.0452e-10f, 0.96e-10f, 0.918e-10f, 0.8587e-10f, 0.8282e-10f, 0.7839e-10f, 0.7605e-10f,
-      0.7257e-10f, 0.707e-10f}},
+     {3.135702e-10f, 1.920217e-10f, 1.637567e-10f, 1.357799e-10f, 1.246002e-10f,
+      1.108638e-10f, 1.045234e-10f, 0.9601086e-10f, 0.9180394e-10f, 0.8587473e-10f,
+      0.8282494e-10f, 0.7839254e-10f, 0.7605194e-10f, 0.7257739e-10f, 0.7070813e-10f}},
     {"SODIUM CHLORIDE",
      15,
-     {2.821e-10f, 1.994e-10f, 1.701e-10f, 1.628e-10f, 1.41e-10f, 1.294e-10f, 1.261e-10f,
-      1.1515e-10f, 1.0855e-10f, 0.9969e-10f, 0.9533e-10f, 0.9401e-10f, 0.8917e-10f,
-      0.8601e-10f, 0.8503e-10f}},
+     {2.820100e-10f, 1.994112e-10f, 1.700584e-10f, 1.628185e-10f, 1.410050e-10f,
+      1.293951e-10f, 1.261187e-10f, 1.151301e-10f, 1.085457e-10f, 0.9970559e-10f,
+      0.9533678e-10f, 0.9400333e-10f, 0.8917939e-10f, 0.8601224e-10f, 0.8502921e-10f}},
 };
 
 }  // namespace

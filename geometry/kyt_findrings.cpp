@@ -33,39 +33,45 @@ int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
 }
 
 // The position of a ring's peak in one section's background-subtracted
-// profile V (bins 1..NB of width DELTA, bin b centred at MIDDLE + (b - 0.5
-// - NB / 2) DELTA), refined from the centre of gravity R_C by a least-squares
-// fit of a Gaussian, a straight line left over from the background, and a
-// Gaussian of the same width at each predicted offset OFFSETS from the peak
-// (the flanks of neighbouring rings reaching into the band).  The centre of
-// gravity alone is pulled towards the middle of the band whenever the band
-// ends do not lie on the background (a broad ring, a neighbour's flank):
-// the fit is not.  False when the profile holds no peak the fit can stand
-// by: one that does not converge, lies outside the band, or whose height is
-// not five times its own standard error (a section of noise alone).
-bool fit_peak(const double* v, int nb, double delta, double middle, double r_c,
+// profile V (bins 1..NB at the abscissae X, in 2-theta about the band's
+// middle, increasing; UNIT the spacing of the bins near the middle), found
+// from START (the centre of gravity) by a least-squares fit of a Gaussian, a
+// straight line left over from the background, and a Gaussian of the same
+// width at each predicted offset OFFSETS from the peak (the flanks of
+// neighbouring rings reaching into the band).  The centre of gravity alone
+// is pulled towards the middle of the band whenever the band ends do not
+// lie on the background (a broad ring, a neighbour's flank): the fit is
+// not.  False when the profile holds no peak the fit can stand by: one that
+// does not converge, lies outside the band, or whose height is not five
+// times its own standard error (a section of noise alone).
+bool fit_peak(const double* v, const double* xs, int nb, double unit, double start,
               const std::vector<double>& offsets, double& refined) {
   const int k = static_cast<int>(offsets.size());
   const int np = 5 + k;
   if (nb < np + 3) return false;
-  const double half = 0.5 * nb * delta;
-  auto x_of = [&](int b) { return (b - 0.5) * delta - half; };
-  // Start: the centre of gravity, the height of the bin under it, the
+  const double lo = xs[1] - 0.5 * unit;
+  const double hi = xs[nb] + 0.5 * unit;
+  const double half = 0.5 * (hi - lo);
+  auto x_of = [xs](int b) { return xs[b]; };
+  // Start: the centre of gravity, the height of the bin nearest it, the
   // width from the second moment.
-  double moment = 0.0, weight = 0.0, height = 0.0;
+  double moment = 0.0, weight = 0.0, height = 0.0, nearest = 1.0e300;
   for (int b = 1; b <= nb; ++b) {
-    const double x = x_of(b) - (r_c - middle);
+    const double x = x_of(b) - start;
     if (v[b] > 0.0) {
       moment += x * x * v[b];
       weight += v[b];
     }
-    if (std::fabs(x) <= 0.5 * delta + 1.0e-12 * delta) height = std::max(height, v[b]);
+    if (std::fabs(x) < nearest) {
+      nearest = std::fabs(x);
+      height = v[b];
+    }
   }
   if (!(weight > 0.0) || !(height > 0.0)) return false;
   std::vector<double> p(static_cast<std::size_t>(np), 0.0);
   p[0] = height;
-  p[1] = r_c - middle;
-  p[2] = std::clamp(std::sqrt(moment / weight), 0.5 * delta, half);
+  p[1] = start;
+  p[2] = std::clamp(std::sqrt(moment / weight), 0.5 * unit, half);
   std::vector<double> jac(static_cast<std::size_t>(nb * np)), normal(static_cast<std::size_t>(np * np)),
       step(static_cast<std::size_t>(np));
   auto residuals = [&](const std::vector<double>& q, std::vector<double>* j) {
@@ -149,13 +155,13 @@ bool fit_peak(const double* v, int nb, double delta, double middle, double r_c,
       if (!solve(damped, delta_p)) return false;
       std::vector<double> trial = p;
       for (int i = 0; i < np; ++i) trial[static_cast<std::size_t>(i)] += delta_p[static_cast<std::size_t>(i)];
-      if (!(trial[2] > 0.05 * delta)) {
+      if (!(trial[2] > 0.05 * unit)) {
         lambda *= 10.0;
         continue;
       }
       const double trial_squares = residuals(trial, nullptr);
       if (trial_squares <= squares) {
-        converged = std::fabs(delta_p[1]) < 1.0e-5 * delta;
+        converged = std::fabs(delta_p[1]) < 1.0e-5 * unit;
         p = trial;
         squares = residuals(p, &jac);
         lambda = std::max(lambda * 0.1, 1.0e-9);
@@ -166,7 +172,7 @@ bool fit_peak(const double* v, int nb, double delta, double middle, double r_c,
     }
     if (!improved) converged = true;  // no step lowers the squares: at the minimum
   }
-  if (!std::isfinite(p[1]) || std::fabs(p[1]) > half || !(p[0] > 0.0) || !(p[2] < 2.0 * half))
+  if (!std::isfinite(p[1]) || p[1] < lo || p[1] > hi || !(p[0] > 0.0) || !(p[2] < 2.0 * half))
     return false;
   // The height's standard error from the curvature of the squares.
   std::fill(normal.begin(), normal.end(), 0.0);
@@ -175,14 +181,65 @@ bool fit_peak(const double* v, int nb, double delta, double middle, double r_c,
     for (int i = 0; i < np; ++i)
       for (int j = 0; j < np; ++j) normal[static_cast<std::size_t>(i * np + j)] += row[i] * row[j];
   }
-  std::vector<double> unit(static_cast<std::size_t>(np), 0.0);
-  unit[0] = 1.0;
-  if (!solve(normal, unit)) return false;
-  const double variance = squares / (nb - np) * unit[0];
+  std::vector<double> first(static_cast<std::size_t>(np), 0.0);
+  first[0] = 1.0;
+  if (!solve(normal, first)) return false;
+  const double variance = squares / (nb - np) * first[0];
   if (variance > 0.0 && p[0] * p[0] < 25.0 * variance) return false;
-  refined = middle + p[1];
+  refined = p[1];
   return true;
 }
+
+// What the profile fit needs to see a section's profile in 2-theta: the
+// sample distance (metres) and tilt (radians) of the prediction, and the
+// polarisation factor to divide out, when there is one.
+struct SectionGeometry {
+  double distance = 0.0;
+  double rotation = 0.0;
+  double angle = 0.0;
+  double tan_two_theta = 0.0;  // of the ring predicted
+  bool polarised = false;
+  double polarisation = 0.0;
+};
+
+// One section's line from the beam centre at AZIMUTH under GEOMETRY: the
+// 2-theta of the point R out along it, the relative intensity a ring of
+// even strength in 2-theta has there (the solid angle of a small area of
+// the detector, 1 / L^3 for a point L from the sample, times the
+// polarisation factor when it is set), and the way back from a 2-theta to
+// its radius.
+class SectionLine {
+ public:
+  SectionLine(const SectionGeometry& g, double azimuth)
+      : g_(g), azimuth_(azimuth), c_(std::cos(azimuth - g.rotation)),
+        s_(std::sin(azimuth - g.rotation)), cos_tilt_(std::cos(g.angle)),
+        sin_tilt_(std::sin(g.angle)), cos_twice_(std::cos(2.0 * azimuth)) {}
+  double two_theta(double r) const {
+    const double u = r * c_, v = r * s_;
+    return std::atan2(std::sqrt(u * u * cos_tilt_ * cos_tilt_ + v * v),
+                      g_.distance + u * sin_tilt_);
+  }
+  double intensity(double r) const {
+    const double d = g_.distance;
+    const double l2 = r * r + d * d + 2.0 * d * r * c_ * sin_tilt_;
+    double f = 1.0 / (l2 * std::sqrt(l2));
+    if (g_.polarised) {
+      const double c2 = std::cos(two_theta(r)) * std::cos(two_theta(r));
+      f *= 0.5 * ((1.0 + c2) - g_.polarisation * cos_twice_ * (1.0 - c2));
+    }
+    return f;
+  }
+  // 0.0 when the cone of that angle does not meet the detector here.
+  double radius(double two_theta) const {
+    if (!(two_theta > 0.0) || !(two_theta < 0.5 * M_PI)) return 0.0;
+    const double t = std::tan(two_theta);
+    return g_.distance * t * kyt_ring_scale(azimuth_, g_.rotation, g_.angle, t);
+  }
+
+ private:
+  SectionGeometry g_;
+  double azimuth_, c_, s_, cos_tilt_, sin_tilt_, cos_twice_;
+};
 
 // The profile analysis of one ring.  BANDS, when not empty, gives the
 // middle of the annulus for each section (the ring followed round a tilted
@@ -196,7 +253,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
                   const std::vector<double>& bands, int sections, bool integrated,
                   int profile_dim, int num_bins, float* sums, float* weights, int& number,
                   float* x, float* y, float* w, float* a, int& status,
-                  const std::vector<std::vector<double>>* fit_with = nullptr) {
+                  const std::vector<std::vector<double>>* fit_with = nullptr,
+                  const SectionGeometry* geometry = nullptr) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
@@ -245,6 +303,47 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   number = 0;
   if (r_out2_max < 0.0) return;
 
+  // With the peak fit along a ring predicted round a tilted detector, each
+  // pixel is taken at the radius the predicted ring family gives it at its
+  // section's middle azimuth: its radius times the ring's scale there over
+  // the scale at its own azimuth.  The ring's radius changes across a
+  // section; a section the image cuts holds pixels of one side of it only,
+  // and their profile, placed at the middle azimuth, would lie off the ring
+  // by as much as the radius changes over half a section.  MIDDLE_SCALES
+  // holds each section's scale; the box searched reaches out by the
+  // largest ratio of a section's scale to its edges' (at most 1.5).
+  const bool follow = fit_with != nullptr && geometry != nullptr && !integrated &&
+                      geometry->angle != 0.0 && geometry->tan_two_theta > 0.0;
+  std::vector<double> middle_scales;
+  double reach = 1.0;
+  if (follow) {
+    try {
+      middle_scales.resize(static_cast<std::size_t>(sections));
+    } catch (const std::bad_alloc&) {
+      status = kIoBase + kCodeNoMemory;
+      return;
+    }
+    for (std::size_t s = 0; s < static_cast<std::size_t>(sections); ++s) {
+      const double from = static_cast<double>(s) * section_width;
+      middle_scales[s] = kyt_ring_scale(from + 0.5 * section_width, geometry->rotation,
+                                        geometry->angle, geometry->tan_two_theta);
+      if (!(middle_scales[s] > 0.0) || !usable[s]) continue;
+      for (const double edge : {from, from + section_width}) {
+        const double scale =
+            kyt_ring_scale(edge, geometry->rotation, geometry->angle, geometry->tan_two_theta);
+        if (scale > 0.0)
+          reach = std::max({reach, scale / middle_scales[s], middle_scales[s] / scale});
+      }
+    }
+    // A section so wide, or a ring so near the edge of the cone, that its
+    // pixels' radii change by more than half is not followed that far.
+    reach = std::min(reach, 1.5);
+    r_out_max *= reach;
+    if (r_in_min > 0.0) r_in_min /= reach;
+    r_in2_min /= reach * reach;
+    r_out2_max = r_out_max * r_out_max;
+  }
+
   // Box around the outer circle, and the square inside the inner circle
   // (one pixel margin) that holds no annulus pixel.
   const int x1 = std::max(xstrelm, kyt_trunc((xc - r_out_max) / px));
@@ -283,12 +382,20 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     for (int ix = x1; ix <= x2; ++ix) {
       if (inner_row && ix >= ix1 && ix <= ix2) continue;
       const double dx = (ix - 0.5) * px - xc;
-      const double d2 = dx * dx + dy * dy;
+      double d2 = dx * dx + dy * dy;
       if (d2 < r_in2_min || d2 > r_out2_max) continue;
       double azimuth = std::atan2(dy, dx);
       if (azimuth < 0.0) azimuth += kTwoPi;
       const int s = std::min(kyt_trunc(azimuth / section_width) + 1, sections);
       const std::size_t section = static_cast<std::size_t>(s - 1);
+      double r = std::sqrt(d2);
+      if (follow) {
+        const double own = kyt_ring_scale(azimuth, geometry->rotation, geometry->angle,
+                                          geometry->tan_two_theta);
+        if (!(own > 0.0) || !(middle_scales[section] > 0.0)) continue;
+        r *= middle_scales[section] / own;
+        d2 = r * r;
+      }
       if (d2 < r_in2s[section] || d2 > r_out2s[section]) continue;
       const std::size_t pixel = ma_index(ix, iy, xmaxdat);
       if (mask != nullptr && (mask[pixel] & 1u)) {
@@ -298,7 +405,6 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       const double r_in = r_ins[section];
       const double delta = deltas[section];
       const double segment = 2.0 * h / delta;  // segment length in bins
-      const double r = std::sqrt(d2);
       const double lo = (r - r_in - h) / delta;
       const double hi = (r - r_in + h) / delta;
       const int b1 = kyt_trunc(lo) + 1;
@@ -339,9 +445,11 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   // A peak needs a bin on either side of it: with fewer than 3 bins no
   // section can give a coordinate (and the background line is undefined).
   if (nb < 3) return;
-  std::vector<double> v;
+  std::vector<double> v, fitted, abscissae;
   try {
     v.resize(static_cast<std::size_t>(nb) + 1);
+    fitted.resize(static_cast<std::size_t>(nb) + 1);
+    abscissae.resize(static_cast<std::size_t>(nb) + 1);
   } catch (const std::bad_alloc&) {
     status = kIoBase + kCodeNoMemory;
     return;
@@ -373,20 +481,49 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     }
     if (!(sum_v > 0.0)) continue;
     double r_c = sum_rv / sum_v;
-    if (fit_with != nullptr && !integrated) {
-      // The middles of the other rings' bands in this section, as offsets
-      // from this ring's peak, for those whose flank can reach the band.
+    if (fit_with != nullptr && geometry != nullptr && !integrated) {
+      // The profile in 2-theta along the section's middle azimuth, each
+      // bin divided by the relative intensity there (taken as 1 at the
+      // band's middle): a ring broad in 2-theta is skewed in radius, and
+      // its flanks weighted by the solid angle (and the polarisation),
+      // which falls outwards; in 2-theta, so divided, it is even.
       const double middle = r_in + 0.5 * nb * delta;
+      const SectionLine line(*geometry, (s - 0.5) * section_width);
+      const double t_middle = line.two_theta(middle);
+      const double at_middle = line.intensity(middle);
+      for (int b = 1; b <= nb; ++b) {
+        const double r = r_in + (b - 0.5) * delta;
+        abscissae[static_cast<std::size_t>(b)] = line.two_theta(r) - t_middle;
+        fitted[static_cast<std::size_t>(b)] =
+            (static_cast<double>(profile[b - 1]) + reference) * at_middle / line.intensity(r);
+      }
+      double f0, f_slope, fc;
+      if (nb >= 9) {
+        f0 = (fitted[1] + fitted[2] + fitted[3]) / 3.0;
+        f_slope = ((fitted[nb - 2] + fitted[nb - 1] + fitted[nb]) / 3.0 - f0) / (nb - 3);
+        fc = 1.5;
+      } else {
+        f0 = fitted[1];
+        f_slope = (fitted[nb] - fitted[1]) / (nb - 1);
+        fc = 0.5;
+      }
+      for (int b = 1; b <= nb; ++b) fitted[b] -= f0 + ((b - 0.5) - fc) * f_slope;
+      // The middles of the other rings' bands in this section, as offsets
+      // from this ring's, for those whose flank can reach the band.
       std::vector<double> offsets;
       for (const std::vector<double>& other : *fit_with) {
         if (&other == &bands || other.empty()) continue;
         const double m = other[static_cast<std::size_t>(s - 1)];
         if (m > 0.0 && std::fabs(m - middle) < 3.0 * half_width && offsets.size() < 4)
-          offsets.push_back(m - middle);
+          offsets.push_back(line.two_theta(m) - t_middle);
       }
-      double refined = r_c;
-      if (!fit_peak(v.data(), nb, delta, middle, r_c, offsets, refined)) continue;
-      r_c = refined;
+      const double unit = line.two_theta(middle + 0.5 * delta) - line.two_theta(middle - 0.5 * delta);
+      double refined = 0.0;
+      if (!(unit > 0.0) || !fit_peak(fitted.data(), abscissae.data(), nb, unit,
+                                     line.two_theta(r_c) - t_middle, offsets, refined))
+        continue;
+      r_c = line.radius(t_middle + refined);
+      if (!(r_c > 0.0)) continue;
     }
     const int p = kyt_trunc((r_c - r_in) / delta) + 1;
     const double peak = (p >= 1 && p <= nb) ? v[p] : 0.0;
@@ -441,7 +578,7 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                 float tilt_angle, int num_rings, const float* radii, const float* tan_two_theta,
                 const float* half_widths, int sections, bool integrated, int maxc, int* n,
                 float* x, float* y, float* w, float* a, int& status, const char* kPos,
-                bool fit_peaks = false) {
+                bool fit_peaks = false, const float* polarisation = nullptr) {
   const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
@@ -467,6 +604,7 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
   }
   std::vector<float> sums, weights;
   std::vector<std::vector<double>> bands(static_cast<std::size_t>(rings));
+  std::vector<SectionGeometry> lines(static_cast<std::size_t>(rings));
   const std::size_t per_ring = static_cast<std::size_t>(nb_max) * static_cast<std::size_t>(sections);
   try {
     sums.resize(per_ring * static_cast<std::size_t>(rings));
@@ -476,6 +614,15 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
       for (int j = 0; j < rings; ++j) {
         std::vector<double>& band = bands[static_cast<std::size_t>(j)];
         band.resize(static_cast<std::size_t>(sections));
+        // The distance the prediction puts the ring at.
+        SectionGeometry& g = lines[static_cast<std::size_t>(j)];
+        g.distance = tan_two_theta[j] > 0.0f ? static_cast<double>(radii[j]) / tan_two_theta[j]
+                                             : 0.0;
+        g.tan_two_theta = tan_two_theta[j];
+        g.rotation = tilt_rotation;
+        g.angle = tilt_angle;
+        g.polarised = polarisation != nullptr;
+        if (g.polarised) g.polarisation = *polarisation;
         for (int s = 1; s <= sections; ++s)
           band[static_cast<std::size_t>(s - 1)] =
               static_cast<double>(radii[j]) *
@@ -503,7 +650,8 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  y_pixel_size, x_beam, y_beam, radii[j], half_widths[j], bands[ring], sections,
                  integrated, nb_max, bins[ring], sums.data() + ring * per_ring,
                  weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
-                 a + column, ring_status[ring], fit_peaks ? &bands : nullptr);
+                 a + column, ring_status[ring], fit_peaks ? &bands : nullptr,
+                 lines[ring].distance > 0.0 ? &lines[ring] : nullptr);
   }
   for (int j = 0; j < rings; ++j) {
     if (ring_status[static_cast<std::size_t>(j)] != kStatusGood)
@@ -539,11 +687,11 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
-                              bool fit_peaks) {
+                              bool fit_peaks, const float* polarisation) {
   constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
   if (st_bad_entry(status, kPos)) return;
   find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
              x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
              radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
-             kPos, fit_peaks);
+             kPos, fit_peaks, polarisation);
 }

@@ -108,12 +108,27 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
 // Messages and status as KYT_FINDRINGS.
 //
 // With FIT_PEAKS each section's peak is placed by a fit rather than the
-// centre of gravity alone: a Gaussian, a straight line and, at their
-// predicted offsets, Gaussians of the same width for the other rings of the
-// call whose bands lie near, fitted to the section's background-subtracted
-// profile.  A section whose profile holds no peak the fit can stand by (one
-// whose height is not five times its standard error: noise alone) gives no
-// coordinate.  In integrated-intensity mode FIT_PEAKS changes nothing.
+// centre of gravity alone, made in 2-theta: the section's profile is taken
+// along its middle azimuth at the 2-theta of each bin under the prediction
+// (the distance RADII(j) / TAN_TWO_THETA(j) and the tilt), each bin divided
+// by the relative solid angle of the detector there (1 / L^3 for a point L
+// from the sample) and, with POLARISATION given, by the polarisation factor
+// 0.5 ((1 + c) - P cos(2 azimuth) (1 - c)), c = cos^2(2-theta); a linear
+// background is removed, and a Gaussian in 2-theta, a straight line and,
+// at their predicted offsets, Gaussians of the same width for the other
+// rings of the call whose bands lie near are fitted to it.  The coordinate
+// lies where the fitted peak's 2-theta meets the section's middle azimuth.
+// So a ring broad in 2-theta is measured where it lies, not pulled inwards
+// by its skew in radius and by the intensity falling outwards.  On a
+// tilted detector each pixel enters its section's profile at the radius
+// the predicted ring family gives it at the section's middle azimuth (its
+// radius times kyt_ring_scale there over kyt_ring_scale at its own
+// azimuth), so that a section the image cuts, which holds the pixels of
+// one side of it only, is not placed off the ring by the change of the
+// ring's radius across it.  A section
+// whose profile holds no peak the fit can stand by (one whose height is not
+// five times its standard error: noise alone) gives no coordinate.  In
+// integrated-intensity mode FIT_PEAKS changes nothing.
 void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
                               int ystrelm, int xendelm, int yendelm, const float* data,
                               const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
@@ -121,7 +136,7 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
-                              bool fit_peaks = false);
+                              bool fit_peaks = false, const float* polarisation = nullptr);
 
 // The profile analysis of one ring (see KYT_FINDRINGS): NUM_BINS radial bins
 // across the annulus, the two profile work arrays PROFILE_DIM by SECTIONS.

@@ -92,10 +92,22 @@ std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings
           const double p1 = row[j][1] + du * axes.ex[1];
           const double p2 = row[j][2] + du * axes.ex[2];
           const double t = std::atan2(std::sqrt(p0 * p0 + p1 * p1), p2);
+          double point = 0.0;
           for (double a : angles) {
             const double z = t - a;
-            if (z < reach && z > -reach) sum += std::exp(-k * z * z);
+            if (z < reach && z > -reach) point += std::exp(-k * z * z);
           }
+          if (rings.solid_angle && point > 0.0) {
+            const double l2 = (p0 * p0 + p1 * p1 + p2 * p2) / (s.distance * s.distance);
+            point /= l2 * std::sqrt(l2);
+          }
+          if (rings.polarised && point > 0.0) {
+            const double across = p0 * p0 + p1 * p1;
+            const double c = p2 * p2 / (across + p2 * p2);
+            const double cos_twice = across > 0.0 ? (p0 * p0 - p1 * p1) / across : 1.0;
+            point *= 0.5 * ((1.0 + c) - rings.polarisation * cos_twice * (1.0 - c));
+          }
+          sum += point;
         }
       }
       image[static_cast<std::size_t>(iy) * static_cast<std::size_t>(s.nx) + ix] =
@@ -120,13 +132,14 @@ std::array<double, 2> calibrant_ring_point(const CalibrantSetup& s, double two_t
   return {s.x_beam + r * c, s.y_beam + r * sn};
 }
 
-std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d) {
+std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d,
+                                                    double first, double step) {
   const double along[] = {1.5, -1.0, 0.5, -1.5, 1.0, -0.5};
   const double across[] = {0.7, -1.2, 1.5, -0.3, -0.9, 1.1};
   const double two_theta = calibrant_ring_angle(s, d);
   std::vector<std::array<double, 2>> clicks;
   for (int i = 0; i < 6; ++i) {
-    const double a = (20.0 + 60.0 * i) * M_PI / 180.0;
+    const double a = (first + step * i) * M_PI / 180.0;
     const auto p = calibrant_ring_point(s, two_theta, a);
     clicks.push_back({p[0] + along[i] * std::cos(a) - across[i] * std::sin(a),
                       p[1] + along[i] * std::sin(a) + across[i] * std::cos(a)});
@@ -134,9 +147,10 @@ std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, dou
   return clicks;
 }
 
-std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d) {
+std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d,
+                                                 double first, double step) {
   std::vector<std::string> lines = {"6"};
-  for (const auto& p : calibrant_clicks(s, d)) {
+  for (const auto& p : calibrant_clicks(s, d, first, step)) {
     for (double value : p) {
       std::ostringstream text;
       text.precision(9);

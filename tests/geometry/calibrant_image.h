@@ -11,7 +11,8 @@
 // its 2-theta is the angle between the vector from the sample to it and
 // the beam.  A pixel's value is the mean over a 4 x 4 grid of points inside
 // it of a flat background plus one Gaussian in 2-theta, of a given full
-// width at half maximum, per d-spacing.
+// width at half maximum, per d-spacing (optionally times the point's
+// solid angle).
 #pragma once
 
 #include <array>
@@ -35,6 +36,16 @@ struct CalibrantRings {
   double fwhm = 0.1;               // degrees of 2-theta
   double height = 1000.0;
   double background = 10.0;
+  // The rings as a real detector records them: each point's ring value
+  // times the solid angle a small area there subtends at the sample, over
+  // that of the same area at the beam centre, (distance / L)^3 for a point
+  // L from the sample.  The background stays flat.
+  bool solid_angle = false;
+  // With POLARISED, the rings times the polarisation factor
+  // 0.5 ((1 + c) - POLARISATION cos(2 chi) (1 - c)), c = cos^2(2-theta), chi
+  // the azimuth of the scattered ray about the beam from +X towards +Y.
+  bool polarised = false;
+  double polarisation = 0.0;
 };
 
 // 2-theta (radians) at the detector position (X, Y), in pixels from the
@@ -53,12 +64,16 @@ std::array<double, 2> calibrant_ring_point(const CalibrantSetup& s, double two_t
                                            double azimuth);
 
 // Six clicks (pixels) on the ring of d-spacing D, as a user makes them: at
-// azimuths 20, 80, ... 320 degrees, each moved off the ring by up to 1.5
-// pixels along and across it by a fixed pattern.
-std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d);
+// azimuths FIRST, FIRST + STEP, ... degrees (20, 80, ... 320 unless said
+// otherwise: all round; a ring seen only in part is clicked where it
+// shows), each moved off the ring by up to 1.5 pixels along and across it
+// by a fixed pattern.
+std::vector<std::array<double, 2>> calibrant_clicks(const CalibrantSetup& s, double d,
+                                                    double first = 20.0, double step = 60.0);
 // The same clicks as the answers of the click input: their number, then X
 // and Y of each.
-std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d);
+std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double d,
+                                                 double first = 20.0, double step = 60.0);
 
 // Detectors the calibration tests share.
 // 1024 x 1024 pixels of 100 microns at 300 mm, 0.18 Angstrom, the beam off

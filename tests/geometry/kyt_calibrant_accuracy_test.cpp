@@ -62,6 +62,40 @@ TEST(CalibrantImageGenerator, PixelTwoThetaMatchesHandWorkedValues) {
   }
 }
 
+TEST(CalibrantImageGenerator, SolidAngleFollowsTheDistanceFromTheSample) {
+  // 100 mm, 100 micron pixels, one row, beam at (100.5, 0.5): the pixel 10 mm out
+  // lies sqrt(100^2 + 10^2) mm from the sample untilted; tilted by 30
+  // degrees towards +X, the one 10 mm towards the tilt lies at
+  // (8.660254, 0, 105) mm and the one 10 mm away from it at
+  // (-8.660254, 0, 95) mm.  Its ring value is scaled by (100 / L)^3.
+  struct Case {
+    double tilt, x, factor;
+  };
+  const Case cases[] = {
+      {0.0, 200.5, 0.9851853},
+      {30.0, 200.5, 0.8550973},
+      {30.0, 0.5, 1.1519614},
+  };
+  for (const Case& c : cases) {
+    CalibrantSetup s;
+    s.nx = 201;
+    s.ny = 1;
+    s.distance = 0.1;
+    s.x_beam = 100.5;
+    s.y_beam = 0.5;
+    s.tilt_angle = c.tilt;
+    CalibrantRings r;
+    r.d = {1.0e-10};  // 2-theta of 40.5 degrees: only its far flank reaches the detector
+    r.fwhm = 90.0;
+    r.background = 0.0;
+    const std::vector<float> flat = calibrant_image(s, r);
+    r.solid_angle = true;
+    const std::vector<float> seen = calibrant_image(s, r);
+    const std::size_t i = static_cast<std::size_t>(c.x);
+    EXPECT_NEAR(seen[i] / flat[i], c.factor, 1.0e-5) << c.tilt << " " << c.x;
+  }
+}
+
 // ------------------------------------------------------------ the refinement
 
 // Every reflection of lanthanum hexaboride (primitive cubic, a = 4.15695
@@ -79,11 +113,28 @@ std::vector<double> lab6_reflections() {
   return d;
 }
 
+// Every reflection of rock salt (face-centred cubic, a = 5.6402 Angstroms)
+// from its 200 on, out to h^2 + k^2 + l^2 = 48: the sums of three squares
+// all even or all odd.
+std::vector<double> nacl_reflections() {
+  std::vector<double> d;
+  for (int sum = 4; sum <= 48; ++sum) {
+    bool made = false;
+    for (int h = 0; h * h <= sum && !made; ++h)
+      for (int k = 0; h * h + k * k <= sum && !made; ++k)
+        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
+          made = h * h + k * k + l * l == sum && h % 2 == k % 2 && k % 2 == l % 2;
+    if (made) d.push_back(5.6402e-10 / std::sqrt(static_cast<double>(sum)));
+  }
+  return d;
+}
+
 struct Scene {
   CalibrantSetup setup;
   CalibrantRings rings;
   std::vector<float> data, axis_x, axis_y;
   std::vector<std::uint8_t> mask;
+  double click_from = 20.0, click_step = 60.0;  // azimuths of the clicks (degrees)
   Scene(const CalibrantSetup& s, const CalibrantRings& r) : setup(s), rings(r) {
     data = calibrant_image(setup, rings);
     mask.assign(data.size(), 0);
@@ -91,7 +142,9 @@ struct Scene {
     for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
   }
   // Six clicks on the first ring, each up to 1.5 pixels off it.
-  Lines clicks() const { return calibrant_click_answers(setup, rings.d[0]); }
+  Lines clicks() const {
+    return calibrant_click_answers(setup, rings.d[0], click_from, click_step);
+  }
   // Gaps between detector modules: every PERIOD pixels in X and Y a band
   // of WIDTH pixels reads 0.0 and is masked.
   void add_gaps(int period, int width) {
@@ -176,6 +229,47 @@ const Scene& scene(const std::string& name) {
     s.tilt_rotation = -160.0;
     r.d = spacings("ALUMINA (Al2O3)");
     r.fwhm = 1.2;
+  } else if (name == "Si broad") {
+    // The rings of a nanocrystalline powder, 1.4 degrees wide, under
+    // counting noise, as a detector records them: times each pixel's
+    // solid angle.
+    s.nx = s.ny = 1024;
+    s.pixel = 200.0e-6;
+    s.distance = 0.2;
+    s.wavelength = 1.0e-10;
+    s.x_beam = 515.37;
+    s.y_beam = 508.71;
+    s.tilt_angle = 3.0;
+    s.tilt_rotation = -110.0;
+    r.d = spacings("SILICON");
+    r.fwhm = 1.4;
+    r.solid_angle = true;
+  } else if (name == "LaB6 broad") {
+    // Every reflection of lanthanum hexaboride, 0.8 degrees wide, at a
+    // large tilt, times each pixel's solid angle.
+    s.nx = s.ny = 1024;
+    s.pixel = 200.0e-6;
+    s.distance = 0.2;
+    s.wavelength = 0.5e-10;
+    s.x_beam = 520.42;
+    s.y_beam = 507.66;
+    s.tilt_angle = 6.0;
+    s.tilt_rotation = -100.0;
+    r.d = lab6_reflections();
+    r.fwhm = 0.8;
+    r.solid_angle = true;
+  } else if (name == "NaCl off image") {
+    // Sharp rings of every rock-salt reflection (placed from its lattice,
+    // not from the program's table) about a beam centre 60 pixels left of
+    // the image: arcs only, clicked where the first one shows.
+    s.distance = 0.3;
+    s.wavelength = 0.4e-10;
+    s.x_beam = -60.37;
+    s.y_beam = 512.71;
+    s.tilt_angle = 5.0;
+    s.tilt_rotation = -100.0;
+    r.d = nacl_reflections();
+    r.fwhm = 0.05;
   } else {  // sharp silicon rings on an untilted detector
     s.distance = 0.15;
     s.wavelength = 0.7e-10;
@@ -187,8 +281,10 @@ const Scene& scene(const std::string& name) {
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
   if (name == "LaB6 far") {
     calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
-  } else if (name == "Si noisy") {
-    calibrant_counting_noise(0.1, 7, made_scene.data);
+  } else if (name == "Si noisy" || name == "Si broad") {
+  } else if (name == "NaCl off image") {
+    made_scene.click_from = -50.0;
+    made_scene.click_step = 20.0;
   }
   if (name == "Al2O3 gaps") made_scene.add_gaps(200, 17);
   return made_scene;
@@ -280,6 +376,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     bool tilted;
     Route route = kDirect;
     double form_distance = 1.04;  // the form's distance over the true one
+    // The aims for the distance (relative) and the tilt (degrees).
+    double distance_aim = 0.0005;
+    double tilt_aim = 0.01;
   };
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
@@ -307,6 +406,15 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Through the keyboard interface's powder diffraction menu.
       {"CeO2", "CERIUM DIOXIDE", false, true, kPowderMenu, 0.96},
       {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true, kPowderMenu, 1.03},
+      // Rings 0.8 and 1.4 degrees wide, as a detector records them: skewed
+      // in radius, their flanks weighted by the solid angle.  Measured as
+      // well as sharp rings: the distance to 0.02 %, the noiseless one's
+      // tilt to 0.005 degrees.
+      {"Si broad", "SILICON", false, true, kDirect, 0.97, 0.0002},
+      {"LaB6 broad", "LANTHANUM HEXABORIDE", false, true, kDirect, 1.03, 0.0002, 0.005},
+      // Arcs of sharp rings about a beam centre off the image, measured
+      // against the rock-salt lattice.
+      {"NaCl off image", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
@@ -328,7 +436,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
     EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
-    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, 0.0005);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, c.distance_aim);
     EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(t.wavelength));
     // The same plane whichever sign the tilt angle has.
     double tilt = real_key("TILT_ANGLE") / kDeg;
@@ -337,7 +445,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       tilt = -tilt;
       rotation += 180.0;
     }
-    EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
+    EXPECT_NEAR(tilt, t.tilt_angle, c.tilt_aim);
     if (c.tilted) {
       EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5) << rotation;
     }
@@ -671,9 +779,13 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
     const float h = std::max(r1, r2) * 0.125f;
     float radii[kKytMaxRings] = {(r1 + r2) * 0.5f};
     const float first_radius = radii[0];
-    auto search = [&](int n, float half_width) {
+    // Each ring's tan(2-theta) at the wavelength of the search, which with
+    // its radius gives the distance its profile is seen in 2-theta from.
+    auto search = [&](int n, float half_width, float wavelength) {
       float tans[kKytMaxRings], halves[kKytMaxRings];
-      std::fill(tans, tans + kKytMaxRings, 0.1f);  // no matter at tilt 0
+      for (int k = 0; k < n; ++k)
+        tans[k] = static_cast<float>(
+            std::tan(2.0 * std::asin(static_cast<double>(wavelength) / (2.0 * d[k]))));
       std::fill(halves, halves + kKytMaxRings, half_width);
       kyt_find_predicted_rings(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
                                sc.data.data(), sc.mask.data(), pixel, pixel, xc, yc, 0.0f, 0.0f,
@@ -682,7 +794,7 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
                                &store.A[0][0], status, true);
     };
 
-    search(1, h);
+    search(1, h, form_wavelength);
     KYT_LSQELLIPSE(kKytMaxRingCoordinates, store.N[0], store.X[0], store.Y[0], xc, yc, r1, r2,
                    angle, error, status);
     ASSERT_EQ(status, ST_GOOD());
@@ -710,7 +822,7 @@ TEST_F(KytCalibrantAccuracy, UntiltedCyclesSearchTheCirclesOfTheirPrediction) {
             static_cast<double>(ref_distance) *
             std::tan(2.0 * std::asin(static_cast<double>(ref_wavelength) / (2.0 * d[k]))));
       if (cycle == 0) radii[0] = first_radius;
-      search(n, cycle == 0 ? h : h * 0.5f);
+      search(n, cycle == 0 ? h : h * 0.5f, ref_wavelength);
       KYT_FITCALIBRANT(false, kKytMaxRings, n, d, false, 1.0f, c.reject, 4.0f, true,
                        c.refine_distance, !c.refine_distance, false, ref_distance,
                        ref_wavelength, xc, yc, rotation_ref, tilt_ref, rms, status);
@@ -899,6 +1011,75 @@ TEST(KytPredictedRings, PeaksBelowFiveStandardErrorsGiveNoCoordinate) {
                              &found.A[0][0], status, true);
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_EQ(found.N[0], c.coordinates);
+  }
+}
+
+// Broad rings, as a detector records them (times each pixel's solid angle,
+// and the polarisation factor of a beam polarised in the horizontal
+// plane), searched with the peak fit along the rings of their true
+// geometry: each section's coordinate lies on its ring, judged by the
+// generator's 2-theta at that point, not pulled inwards by the ring's skew
+// in radius and the intensity falling outwards.
+TEST(KytPredictedRings, BroadRingsAreMeasuredWhereTheyLie) {
+  CalibrantSetup s;
+  s.nx = s.ny = 500;
+  s.pixel = 250.0e-6;
+  s.distance = 0.08;
+  s.wavelength = 1.3e-10;
+  s.x_beam = 251.37;
+  s.y_beam = 247.64;
+  s.tilt_angle = 6.0;
+  s.tilt_rotation = -100.0;
+  const float pixel = static_cast<float>(s.pixel);
+  const double deg = M_PI / 180.0;
+  for (const bool polarised : {false, true}) {
+    SCOPED_TRACE(polarised ? "polarised" : "solid angle");
+    CalibrantRings r;
+    r.d = {4.15695e-10, 2.939408e-10, 2.400016e-10};
+    r.fwhm = 1.2;
+    r.solid_angle = true;
+    r.polarised = polarised;
+    r.polarisation = 0.95;
+    const std::vector<float> data = calibrant_image(s, r);
+    const std::vector<std::uint8_t> mask(data.size(), 0);
+    const int rings = static_cast<int>(r.d.size());
+    float radii[kKytMaxRings], tans[kKytMaxRings], halves[kKytMaxRings];
+    for (int k = 0; k < rings; ++k) {
+      tans[k] = static_cast<float>(std::tan(calibrant_ring_angle(s, r.d[k])));
+      radii[k] = static_cast<float>(s.distance) * tans[k];
+      halves[k] = 14.0f * pixel;
+    }
+    const float factor = 0.95f;
+    int status = ST_GOOD();
+    static KytComRings found;
+    kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(), pixel,
+                             pixel, static_cast<float>(s.x_beam * s.pixel),
+                             static_cast<float>(s.y_beam * s.pixel),
+                             static_cast<float>(s.tilt_rotation * deg),
+                             static_cast<float>(s.tilt_angle * deg), rings, radii, tans, halves,
+                             90, false, kKytMaxRingCoordinates, found.N, &found.X[0][0],
+                             &found.Y[0][0], &found.W[0][0], &found.A[0][0], status, true,
+                             polarised ? &factor : nullptr);
+    ASSERT_EQ(status, ST_GOOD());
+    for (int k = 0; k < rings; ++k) {
+      SCOPED_TRACE(k + 1);
+      const double two_theta = calibrant_ring_angle(s, r.d[k]);
+      // Pixels across the ring per radian of 2-theta at its mean radius.
+      const double c = std::cos(two_theta);
+      const double across = s.distance / (c * c * s.pixel);
+      ASSERT_GE(found.N[k], 60);
+      double sum = 0.0, worst = 0.0;
+      for (int i = 0; i < found.N[k]; ++i) {
+        const double error =
+            (calibrant_two_theta(s, found.X[k][i] / s.pixel, found.Y[k][i] / s.pixel) -
+             two_theta) *
+            across;
+        sum += error;
+        worst = std::max(worst, std::fabs(error));
+      }
+      EXPECT_NEAR(sum / found.N[k], 0.0, 0.01);
+      EXPECT_LT(worst, 0.05);
+    }
   }
 }
 

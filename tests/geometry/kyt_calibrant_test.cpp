@@ -644,9 +644,10 @@ TEST_F(KytCalibrant, CalibrationRecoversTheGeometryOfASimulatedImage) {
   EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), 0.7e-10f);
   EXPECT_NEAR(real_key("TILT_ANGLE") / kDeg, 0.5, 0.02);
   EXPECT_NEAR(real_key("TILT_ROTATION") / kDeg, 30.0, 3.0);
-  // The caller's variables hold the same.
+  // The caller's variables hold the same, to the key's six decimals of a
+  // metre (a distance of 0.1 m or more is kept as 0.dddddd).
   EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.05);
-  EXPECT_NEAR(g.distance / real_key("SAMPLE_DISTANCE"), 1.0, 1.0e-6);
+  EXPECT_NEAR(g.distance, real_key("SAMPLE_DISTANCE"), 5.0e-7);
   EXPECT_EQ(im.data, before);
 }
 

@@ -19,9 +19,9 @@ TEST(KytCalibrants, TablesHoldTheirRingsInMetresLargestFirst) {
     float last_angstroms;
   };
   const Case cases[] = {
-      {"ALUMINA (Al2O3)", 15, 3.479f, 1.275f},   {"CERIUM DIOXIDE", 15, 3.124101f, 0.85557f},
+      {"ALUMINA (Al2O3)", 15, 3.479487f, 1.275351f},   {"CERIUM DIOXIDE", 15, 3.124101f, 0.85557f},
       {"LANTHANUM HEXABORIDE", 15, 4.15695f, 1.008209f}, {"PARAFFIN WAX", 2, 4.14f, 3.72f},
-      {"SODIUM CHLORIDE", 15, 2.821f, 0.8503f},  {"SILICON", 15, 3.1355f, 0.707f},
+      {"SODIUM CHLORIDE", 15, 2.8201f, 0.8502921f}, {"SILICON", 15, 3.135702f, 0.7070813f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -41,8 +41,9 @@ TEST(KytCalibrants, TablesHoldTheirRingsInMetresLargestFirst) {
 // The tables against their crystals: the d-spacings of every reflection
 // the lattice allows, worked out here from the cell and the reflection
 // conditions, largest first, one value for reflections that coincide.
-// Each table holds these in order, none left out, to the precision it is
-// published in.
+// Each table holds these in order, none left out, each to a part in 10^5
+// (a ring misplaced by more moves the refined distance and beam centre
+// by as much).
 std::vector<double> cubic_spacings(double a, bool (*allowed)(int, int, int)) {
   std::set<int> sums;  // h^2 + k^2 + l^2 of the allowed reflections
   for (int h = 0; h <= 12; ++h)
@@ -80,19 +81,19 @@ TEST(KytCalibrants, TablesHoldEveryReflectionOfTheirLattice) {
     const char* item;
     std::vector<double> lattice;  // Angstroms, largest first
     std::size_t first;            // the lattice reflection the table starts at
-    double tolerance;             // Angstroms
   };
   const Case cases[] = {
       // Primitive cubic: h^2 + k^2 + l^2 = 7 and 15 cannot be made.
-      {"LANTHANUM HEXABORIDE", cubic_spacings(4.15695, primitive), 0, 1.0e-6},
+      {"LANTHANUM HEXABORIDE", cubic_spacings(4.15695, primitive), 0},
       // Fluorite: face-centred.  Its 442 and 600 coincide and the table
       // holds them twice.
-      {"CERIUM DIOXIDE", cubic_spacings(5.411102, face_centred), 0, 1.0e-6},
-      {"SILICON", cubic_spacings(5.4309, diamond), 0, 1.0e-4},
+      {"CERIUM DIOXIDE", cubic_spacings(5.411102, face_centred), 0},
+      // The lattice of the NIST silicon standard SRM 640c.
+      {"SILICON", cubic_spacings(5.4311946, diamond), 0},
       // Rock salt: face-centred; the table starts at the strong 200 ring
       // (the first ring clicked), the weak 111 is not listed.
-      {"SODIUM CHLORIDE", cubic_spacings(5.6402, face_centred), 1, 1.5e-3},
-      {"ALUMINA (Al2O3)", corundum_spacings(4.758, 12.991), 0, 1.5e-3},
+      {"SODIUM CHLORIDE", cubic_spacings(5.6402, face_centred), 1},
+      {"ALUMINA (Al2O3)", corundum_spacings(4.758, 12.991), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -104,7 +105,7 @@ TEST(KytCalibrants, TablesHoldEveryReflectionOfTheirLattice) {
       if (table.empty() || d[i] != d[i - 1]) table.push_back(d[i] * 1.0e10);
     ASSERT_GE(c.lattice.size(), c.first + table.size());
     for (std::size_t i = 0; i < table.size(); ++i)
-      EXPECT_NEAR(table[i], c.lattice[c.first + i], c.tolerance) << "ring " << i + 1;
+      EXPECT_NEAR(table[i] / c.lattice[c.first + i], 1.0, 1.0e-5) << "ring " << i + 1;
   }
 }
 
