@@ -133,6 +133,16 @@ int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles);
 // degrees, so that its radius D tan(2-theta) is positive.
 bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing);
 
+// The fit-quality check before anything is stored: the RMS residual
+// (pixels) of the kept fit may reach kKytFitFloor pixels plus
+// kKytFitWidthShare of the first ring's full width at half maximum
+// (FIRST_WIDTH, pixels; 0 when it was not measured).  Good fits of sharp
+// rings leave a few hundredths of a pixel, weak noisy outer rings a few
+// tenths; a wrong calibrant or unmasked gap pixels leave one or more.
+inline constexpr double kKytFitFloor = 0.25;
+inline constexpr double kKytFitWidthShare = 0.02;
+double kyt_calibrant_fit_allowance(double first_width);
+
 // The starting wavelength (metres) when the distance is fixed and the
 // wavelength free: the one that puts the first ring, of d-spacing
 // D_SPACING, at RADIUS for the DISTANCE (metres):

@@ -384,8 +384,13 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         if (m > 0.0 && std::fabs(m - middle) < 3.0 * half_width && offsets.size() < 4)
           offsets.push_back(m - middle);
       }
+      // A neighbour predicted near the band whose flank does not reach
+      // into it (a sharp ring) leaves its Gaussian nothing to fit and the
+      // fit singular: the ring's peak is then fitted alone.
       double refined = r_c;
-      if (!fit_peak(v.data(), nb, delta, middle, r_c, offsets, refined)) continue;
+      if (!fit_peak(v.data(), nb, delta, middle, r_c, offsets, refined) &&
+          (offsets.empty() || !fit_peak(v.data(), nb, delta, middle, r_c, {}, refined)))
+        continue;
       r_c = refined;
     }
     const int p = kyt_trunc((r_c - r_in) / delta) + 1;
