@@ -201,10 +201,6 @@ constexpr float kWorseFactor = 4.0f;
 // neighbour's flank stands above a tenth of its peak inside the band, and
 // the two rings give one biased centroid.
 constexpr double kBandWidths = 0.75;
-// A cycle whose residual is more than kWorseFactor times that of the last
-// cycle carried forward (taken as at least this many pixels: a fit of
-// sharp rings is good far below it) is not carried forward.
-constexpr double kCarryFloor = 0.25;
 // Rings joined at a time after a cycle that was not carried forward.
 constexpr int kJoinStep = 2;
 // The largest starting tilt taken from the first-ring ellipse (radians).
@@ -641,16 +637,16 @@ struct Refinement {
 
   // Whether cycle RUN is carried forward: false, with one line, when its
   // residual is more than kWorseFactor times that of GOOD, the last cycle
-  // carried forward, or than kCarryFloor pixels if that is more.
+  // carried forward, or than kKytCarryFloor pixels if that is more.
   bool carried(const CycleRun& run, const CycleRun& good, int& status) const {
-    const double allowed =
-        kWorseFactor * std::max<double>(good.summary.rms, kCarryFloor * mean_pixel());
-    if (!(run.summary.rms > allowed)) return true;
+    if (kyt_calibrant_carried_forward(run.summary.rms, good.summary.rms,
+                                      static_cast<float>(mean_pixel())))
+      return true;
     IO_WRITE("INFO: Cycle " + std::to_string(run.cycle) + " not carried forward: its RMS " +
                  "residual (" + io_trim(fio_field_g(run.summary.rms / mean_pixel(), 12, 4)) +
                  " pixels) is more than 4 times that of cycle " + std::to_string(good.cycle) +
                  " (" + io_trim(fio_field_g(good.summary.rms / mean_pixel(), 12, 4)) +
-                 " pixels, or " + io_trim(fio_field_g(kCarryFloor, 12, 4)) + " pixels)",
+                 " pixels, or " + io_trim(fio_field_g(kKytCarryFloor, 12, 4)) + " pixels)",
              status);
     return false;
   }
@@ -1075,6 +1071,12 @@ int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles) {
       final_cycle.rms > kWorseFactor * cycles[static_cast<std::size_t>(best)].rms)
     return best;
   return last;
+}
+
+bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel) {
+  const double allowed =
+      kWorseFactor * std::max<double>(good_rms, kKytCarryFloor * static_cast<double>(pixel));
+  return !(rms > allowed);
 }
 
 double kyt_calibrant_fit_allowance(double first_width) {

@@ -527,8 +527,8 @@ TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
 }
 
 // A last cycle far worse than an earlier one on fewer rings is kept, with
-// a warning: the image holds rings 5 and 6 of a calibrant file 0.4 % away
-// from where the file puts them, so the final cycle, on six rings, cannot
+// a warning (and then refused by the fit-quality check): the image holds
+// rings 5 and 6 of a calibrant file 0.4 % away from where the file puts them, so the final cycle, on six rings, cannot
 // fit them all, while cycle 1 fitted four true rings.
 TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarning) {
   CalibrantSetup s;
@@ -556,13 +556,18 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarn
   EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
   EXPECT_EQ(count("is more than 4 times that of cycle 1 ("), 1);
   EXPECT_EQ(count("pixels) on fewer rings: check the rings of the last cycle"), 1);
-  // The kept geometry is the last cycle's, on all six rings: what the
-  // caller, the keys and the final block hold.
-  const std::string out = console.output();
-  const std::string head = "INFO: Refined sample to detector distance = ";
-  EXPECT_NEAR(std::stod(out.substr(out.rfind(head) + head.size(), 12)), distance * 1000.0, 0.001);
-  EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), distance);
   EXPECT_EQ(count("(left out)"), 0);
+  // The kept geometry is the last cycle's, on all six rings, and its fit is
+  // beyond what its rings allow: under the macro nothing is stored and the
+  // caller gets its own distance back.
+  EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  EXPECT_FLOAT_EQ(distance, static_cast<float>(s.distance * 1.04));
+  float value = 0.0f;
+  int retstat = 0;
+  IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", value, retstat, status);
+  EXPECT_NE(retstat, 0);
 }
 
 // A ring that spoils a cycle is left out of its next fit: lanthanum
@@ -880,6 +885,23 @@ TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
       {"one cycle", {{one, false, 0.0f}}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(kyt_calibrant_kept_cycle(c.cycles), c.kept) << c.name;
+  // A cycle is carried forward unless its residual is more than 4 times
+  // the last good one's, taken as at least 0.25 pixel.
+  struct Carry {
+    double rms, good;  // pixels of 100 microns
+    bool carried;
+  };
+  const Carry carries[] = {
+      {1.19, 0.3, true},    {1.21, 0.3, false},  {0.99, 0.006, true},
+      {1.01, 0.006, false}, {8.8, 0.006, false}, {-1.7e30, 0.1, true},
+  };
+  for (const Carry& c : carries)
+    EXPECT_EQ(kyt_calibrant_carried_forward(px(c.rms), px(c.good), px(1.0)), c.carried)
+        << c.rms << " " << c.good;
+  // The final fit may leave 0.25 pixel plus a fiftieth of the first ring's
+  // full width at half maximum.
+  EXPECT_DOUBLE_EQ(kyt_calibrant_fit_allowance(0.0), 0.25);
+  EXPECT_DOUBLE_EQ(kyt_calibrant_fit_allowance(22.0), 0.25 + 0.44);
   EXPECT_EQ(kyt_calibrant_kept_cycle({}), -1);
   EXPECT_EQ(kyt_calibrant_needed_rings(true, false, false), 2);
   EXPECT_EQ(kyt_calibrant_needed_rings(false, true, true), 2);
