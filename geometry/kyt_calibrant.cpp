@@ -201,6 +201,8 @@ constexpr float kWorseFactor = 4.0f;
 // neighbour's flank stands above a tenth of its peak inside the band, and
 // the two rings give one biased centroid.
 constexpr double kBandWidths = 0.75;
+// Rings joined at a time after a cycle that was not carried forward.
+constexpr int kJoinStep = 2;
 // The largest starting tilt taken from the first-ring ellipse (radians).
 constexpr double kMaxStartTilt = 0.17453292;
 
@@ -288,6 +290,8 @@ struct Refinement {
   float caller_x_beam, caller_y_beam;      // put back when the beam is fixed
   float caller_distance, caller_wavelength;  // put back when the refinement stops early
   float detector_rotation;
+  float caller_rotation = 0.0f, caller_angle = 0.0f;
+  float kept_rms = 0.0f;                   // residual of the kept cycle (metres)
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
@@ -472,6 +476,43 @@ struct Refinement {
     wavelength = caller_wavelength;
     x_beam = caller_x_beam;
     y_beam = caller_y_beam;
+    tilt_rotation = caller_rotation;
+    tilt_angle = caller_angle;
+  }
+
+  // Whether the kept fit's residual is within what its rings allow (see
+  // kyt_calibrant_fit_allowance); when not, a warning gives the figure and
+  // the likely causes, and the user decides whether to keep the geometry.
+  // Under a macro or the command stream it is not kept, and the run counts
+  // as failed.
+  bool fit_acceptable(int& status) {
+    if (!(kept_rms > 0.0f)) return true;
+    const double figure = kept_rms / mean_pixel();
+    const double c = std::cos(two_theta_of(wavelength, d[0]));
+    const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
+    const double allowed = kyt_calibrant_fit_allowance(first_width);
+    if (figure <= allowed) return true;
+    IO_WRITE("WARNING: The RMS residual of the final fit (" + io_trim(fio_field_g(figure, 12, 4)) +
+                 " pixels) is beyond what its rings allow (" +
+                 io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
+             status);
+    IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+             status);
+    IO_WRITE("         a wrong wavelength or pixel size", status);
+    if (IO_DBDB.MACRO_INPUT) {
+      IO_WRITE("WARNING: The refined geometry is not stored", status);
+      IO_DBDB.OUTPUT_FAILED = true;
+      return false;
+    }
+    bool keep = false;
+    GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", 3,
+            std::vector<std::string>{"The final fit is poor (see the warning in the",
+                                     "terminal window).  Press \"YES\" to keep and store",
+                                     "the refined geometry all the same, or \"NO\""},
+            1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
+    if (status != kStatusGood) return false;
+    if (!keep) IO_WRITE("INFO: The refined geometry is not stored", status);
+    return keep;
   }
 
   // One ring of a cycle's fit: its calibrant number, its coordinates and
@@ -491,6 +532,7 @@ struct Refinement {
     KytCalibrantCycle summary;
   };
   std::vector<CycleRun> runs = {};
+  bool unjoined = false;  // a cycle's rings could not all be joined
 
   // Rings 1..N of the store about the current geometry; a ring left out
   // (LEFT_OUT) has its COUNT coordinates still in the store.
@@ -594,6 +636,22 @@ struct Refinement {
     runs.push_back(std::move(run));
   }
 
+  // Whether cycle RUN is carried forward: false, with one line, when its
+  // residual is more than kWorseFactor times that of GOOD, the last cycle
+  // carried forward, or than kKytCarryFloor pixels if that is more.
+  bool carried(const CycleRun& run, const CycleRun& good, int& status) const {
+    if (kyt_calibrant_carried_forward(run.summary.rms, good.summary.rms,
+                                      static_cast<float>(mean_pixel())))
+      return true;
+    IO_WRITE("INFO: Cycle " + std::to_string(run.cycle) + " not carried forward: its RMS " +
+                 "residual (" + io_trim(fio_field_g(run.summary.rms / mean_pixel(), 12, 4)) +
+                 " pixels) is more than 4 times that of cycle " + std::to_string(good.cycle) +
+                 " (" + io_trim(fio_field_g(good.summary.rms / mean_pixel(), 12, 4)) +
+                 " pixels, or " + io_trim(fio_field_g(kKytCarryFloor, 12, 4)) + " pixels)",
+             status);
+    return false;
+  }
+
   // Puts back the geometry of the cycle kept among RUNS, with a warning
   // when that is not the last or its fit was not determined; returns it.
   const CycleRun& keep_cycle(int& status) {
@@ -641,16 +699,28 @@ struct Refinement {
                  status);
     }
     restore(chosen.result);
+    kept_rms = chosen.summary.determined ? chosen.summary.rms : 0.0f;
     return chosen;
   }
 
+  // Fits rings 1..N of the store.  One ring with coordinates determines a
+  // centre and a size, not a tilt: the tilt (and, with the distance free,
+  // the wavelength) is then held, lest the fit wander along the valley in
+  // which centre and tilt trade for each other.
   float fit(int n, int& status) {
     float rms = 0.0f;
+    int measured = 0;
+    for (int j = 0; j < n; ++j)
+      if (DRAV_KYT_COMRINGS.N[j] > 0) ++measured;
+    const bool one_ring = measured < 2;
+    if (one_ring && control.refine_tilt && control.full_info)
+      IO_WRITE("INFO: One ring measured: the tilt is held in this fit", status);
     KYT_FITCALIBRANT(control.full_info, kKytMaxRings, n, ring_d, false, detector_gain,
                      control.reject_outliers, control.reject_limit, control.refine_beam,
-                     control.refine_distance, control.refine_wavelength, control.refine_tilt,
-                     distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms,
-                     status);
+                     control.refine_distance,
+                     control.refine_wavelength && !(one_ring && control.refine_distance),
+                     control.refine_tilt && !one_ring, distance, wavelength, x_beam, y_beam,
+                     tilt_rotation, tilt_angle, rms, status);
     return rms;
   }
 
@@ -837,22 +907,49 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   }
   picture.draw(status);
   mark_rings(n, status);
-  half_width *= 0.5f;
+  // A fit of one ring leaves the geometry uncertain along its valley: the
+  // next cycle keeps the wide bands.
+  if (runs.back().summary.rings.size() >= 2) half_width *= 0.5f;
 
   // The further cycles, each on rings predicted from the refined geometry;
   // the final one repeated until the geometry settles.  Then the cycle to
   // keep is chosen (keep_cycle).
+  // A cycle far worse than the last one carried forward (see carried) is
+  // dropped, its geometry put back, and the rings then join a few at a time
+  // (kJoinStep more than the last good cycle's) up to the cycle's number.
+  int good_rings = n;
   for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
     const bool final_cycle = c + 1 == cycles.size();
+    int target = cycles[c];
     for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
-      n = predict(cycles[c], -1.0f, status);
+      n = predict(target, -1.0f, status);
       if (n < 1) return;
       for (int k = 0; k < n; ++k) draw_ring(k, false, status);
       GS_UPDATE(status);
       const Result before = last;
       fit_cycle(n, ++cycle, status);
       if (status != kStatusGood) return;
+      if (!carried(runs.back(), runs[runs.size() - 2], status)) {
+        runs.pop_back();
+        restore(before);
+        // Fewer rings joined next time, down to one; none left: stop.
+        const int fewer = n > good_rings + kJoinStep ? good_rings + kJoinStep : n - 1;
+        if (fewer <= good_rings) {
+          unjoined = true;
+          break;
+        }
+        target = fewer;
+        --run;
+        continue;
+      }
       last = runs.back().result;
+      good_rings = n;
+      if (target < cycles[c]) {
+        // Joining: not yet the cycle's rings.
+        target = std::min(cycles[c], target + kJoinStep);
+        --run;
+        continue;
+      }
       if (std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
           std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
           std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
@@ -870,6 +967,13 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   rings = n;
   for (int k = 0; k < n; ++k) draw_ring(k, true, status);
   GS_UPDATE(status);
+  if (unjoined)
+    IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
+  if (status != kStatusGood) return;
+  if (!fit_acceptable(status)) {
+    give_back();
+    return;
+  }
 
   if (control.refine_polarisation && status == kStatusGood) {
     const std::vector<std::string> lines = {"CALCULATING INTEGRATED INTENSITES"};
@@ -969,6 +1073,16 @@ int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles) {
       final_cycle.rms > kWorseFactor * cycles[static_cast<std::size_t>(best)].rms)
     return best;
   return last;
+}
+
+bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel) {
+  const double allowed =
+      kWorseFactor * std::max<double>(good_rms, kKytCarryFloor * static_cast<double>(pixel));
+  return !(rms > allowed);
+}
+
+double kyt_calibrant_fit_allowance(double first_width) {
+  return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);
 }
 
 bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing) {
@@ -1080,5 +1194,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                         tilt_rotation, tilt_angle,        polarisation_factor,
                         caller_x_beam, caller_y_beam,     caller_distance,
                         caller_wavelength, detector_rotation};
+  refinement.caller_rotation = tilt_rotation;
+  refinement.caller_angle = tilt_angle;
   refinement.run(num_clicks, x_clicks, y_clicks, sample_distance, status);
 }

@@ -42,6 +42,18 @@
 // four times worse than an earlier one on fewer rings is kept, with a
 // warning naming both.
 //
+// A fit of one ring holds the tilt (and, with the distance free, the
+// wavelength): one ring cannot tell the centre from the tilt, and the
+// bands of the next cycle stay as wide as the first's.  A later cycle whose
+// residual is far worse than the last one carried forward
+// (kyt_calibrant_carried_forward) is dropped with one INFO line, its
+// geometry put back, and the rings then join kJoinStep at a time.  Before
+// anything is stored the kept fit's residual is checked
+// (kyt_calibrant_fit_allowance): beyond it a WARNING gives the figure and
+// the likely causes; in the window the user decides whether to keep the
+// geometry, under a macro or the command stream nothing is stored and the
+// run counts as failed (IO_DBDB.OUTPUT_FAILED).
+//
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never
 // drawn, searched or fitted: one warning names the rings left out, and the
@@ -134,6 +146,24 @@ int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles);
 // (metres): 2-theta = 2 asin(wavelength / 2d) exists and lies below 90
 // degrees, so that its radius D tan(2-theta) is positive.
 bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing);
+
+// Whether a cycle of RMS residual RMS (metres) is carried forward after
+// the last cycle carried forward, of GOOD_RMS: not when RMS is more than
+// four times GOOD_RMS, or than kKytCarryFloor pixels of PIXEL (metres) if
+// that is more (a fit of sharp rings is good far below it).  An
+// undetermined residual (negative) is carried.
+inline constexpr double kKytCarryFloor = 0.25;
+bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel);
+
+// The fit-quality check before anything is stored: the RMS residual
+// (pixels) of the kept fit may reach kKytFitFloor pixels plus
+// kKytFitWidthShare of the first ring's full width at half maximum
+// (FIRST_WIDTH, pixels; 0 when it was not measured).  Good fits of sharp
+// rings leave a few hundredths of a pixel, weak noisy outer rings a few
+// tenths; a wrong calibrant or unmasked gap pixels leave one or more.
+inline constexpr double kKytFitFloor = 0.25;
+inline constexpr double kKytFitWidthShare = 0.02;
+double kyt_calibrant_fit_allowance(double first_width);
 
 // The starting wavelength (metres) when the distance is fixed and the
 // wavelength free: the one that puts the first ring, of d-spacing

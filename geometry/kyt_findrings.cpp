@@ -518,9 +518,15 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           offsets.push_back(line.two_theta(m) - t_middle);
       }
       const double unit = line.two_theta(middle + 0.5 * delta) - line.two_theta(middle - 0.5 * delta);
+      if (!(unit > 0.0)) continue;
+      // A neighbour predicted near the band whose flank does not reach
+      // into it (a sharp ring) leaves its Gaussian nothing to fit and the
+      // fit singular: the ring's peak is then fitted alone.
+      const double start = line.two_theta(r_c) - t_middle;
       double refined = 0.0;
-      if (!(unit > 0.0) || !fit_peak(fitted.data(), abscissae.data(), nb, unit,
-                                     line.two_theta(r_c) - t_middle, offsets, refined))
+      if (!fit_peak(fitted.data(), abscissae.data(), nb, unit, start, offsets, refined) &&
+          (offsets.empty() ||
+           !fit_peak(fitted.data(), abscissae.data(), nb, unit, start, {}, refined)))
         continue;
       r_c = line.radius(t_middle + refined);
       if (!(r_c > 0.0)) continue;

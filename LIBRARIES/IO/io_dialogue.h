@@ -44,8 +44,8 @@ struct IoDialogueState {
   int DO_LEVEL = 0;               // open DO loops of the input macro (0 or 1)
   bool COMMAND_STREAM = false;    // input lines are read from standard input (-COM)
   // A file of the run (an output or stored file, the log, a recorded macro)
-  // could not be written, although no status may have been left bad: the
-  // program's exit status says so.
+  // could not be written, or a result was refused and not stored, although
+  // no status may have been left bad: the program's exit status says so.
   bool OUTPUT_FAILED = false;
   // A line of the command stream or of a played macro was refused, or the
   // command it gave could not be carried out, without a bad status left

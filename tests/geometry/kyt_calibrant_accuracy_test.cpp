@@ -146,14 +146,14 @@ struct Scene {
     return calibrant_click_answers(setup, rings.d[0], click_from, click_step);
   }
   // Gaps between detector modules: every PERIOD pixels in X and Y a band
-  // of WIDTH pixels reads 0.0 and is masked.
-  void add_gaps(int period, int width) {
+  // of WIDTH pixels reads VALUE, masked when MASKED.
+  void add_gaps(int period, int width, float value = 0.0f, bool masked = true) {
     for (int j = 0; j < setup.ny; ++j)
       for (int i = 0; i < setup.nx; ++i)
         if (i % period >= period - width || j % period >= period - width) {
           const std::size_t k = static_cast<std::size_t>(j) * setup.nx + i;
-          data[k] = 0.0f;
-          mask[k] = 1;
+          data[k] = value;
+          mask[k] = masked ? 1 : 0;
         }
   }
 };
@@ -229,6 +229,59 @@ const Scene& scene(const std::string& name) {
     s.tilt_rotation = -160.0;
     r.d = spacings("ALUMINA (Al2O3)");
     r.fwhm = 1.2;
+  } else if (name == "Si 80 mm") {
+    // Sharp silicon rings close to the sample at a large tilt (calibrated
+    // as sodium chloride: the wrong calibrant).
+    s.distance = 0.08;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 511.63;
+    s.y_beam = 506.28;
+    s.tilt_angle = 5.0;
+    s.tilt_rotation = 60.0;
+    r.d = spacings("SILICON");
+    r.fwhm = 0.1;
+  } else if (name == "CeO2 unmasked gaps") {
+    // Tiled-detector gaps holding -1, left unmasked.
+    s.distance = 0.15;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 515.37;
+    s.y_beam = 508.71;
+    s.tilt_angle = 2.0;
+    s.tilt_rotation = 30.0;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.8;
+  } else if (name == "CeO2 sharp") {
+    // Rings 0.03 degrees wide (about a pixel) at a tilt of 8 degrees.
+    s.distance = 0.12;
+    s.wavelength = 0.5e-10;
+    s.x_beam = 507.31;
+    s.y_beam = 516.62;
+    s.tilt_angle = 8.0;
+    s.tilt_rotation = 135.0;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.03;
+  } else if (name == "Si sharp noisy") {
+    // Rings 0.1 degrees wide under counting noise at a tilt of 2 degrees.
+    s.distance = 0.15;
+    s.wavelength = 0.6e-10;
+    s.x_beam = 520.45;
+    s.y_beam = 503.18;
+    s.tilt_angle = 2.0;
+    s.tilt_rotation = -40.0;
+    r.d = spacings("SILICON");
+    r.fwhm = 0.1;
+  } else if (name == "LaB6 sharp" || name == "LaB6 sharp noisy") {
+    // Sharp rings (about 2.6 pixels) of every reflection at a large tilt:
+    // one ring alone leaves the centre free along the tilt.
+    s.nx = s.ny = 2048;
+    s.distance = 0.3;
+    s.wavelength = 0.4e-10;
+    s.x_beam = 1050.2;
+    s.y_beam = 990.8;
+    s.tilt_angle = 6.0;
+    s.tilt_rotation = -100.0;
+    r.d = lab6_reflections();
+    r.fwhm = 0.05;
   } else if (name == "Si broad") {
     // The rings of a nanocrystalline powder, 1.4 degrees wide, under
     // counting noise, as a detector records them: times each pixel's
@@ -281,12 +334,20 @@ const Scene& scene(const std::string& name) {
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
   if (name == "LaB6 far") {
     calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
-  } else if (name == "Si noisy" || name == "Si broad") {
+  } else if (name == "Si noisy") {
+    calibrant_counting_noise(0.1, 7, made_scene.data);
+  } else if (name == "Si broad") {
+    calibrant_counting_noise(0.1, 3, made_scene.data);
+  } else if (name == "LaB6 sharp noisy") {
+    calibrant_counting_noise(1.0, 11, made_scene.data);
+  } else if (name == "Si sharp noisy") {
+    calibrant_counting_noise(1.0, 5, made_scene.data);
   } else if (name == "NaCl off image") {
     made_scene.click_from = -50.0;
     made_scene.click_step = 20.0;
   }
   if (name == "Al2O3 gaps") made_scene.add_gaps(200, 17);
+  if (name == "CeO2 unmasked gaps") made_scene.add_gaps(200, 17, -1.0f, false);
   return made_scene;
 }
 
@@ -379,7 +440,17 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // The aims for the distance (relative) and the tilt (degrees).
     double distance_aim = 0.0005;
     double tilt_aim = 0.01;
+    // The fit-quality check refuses the result: nothing is stored.
+    bool refused = false;
+    // A calibrant file (Angstroms) in place of the item's table.
+    std::vector<double> user = {};
   };
+  // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
+  // no reflection has: cycle 1 measures ring 1 alone.
+  const std::vector<double> lab6_ghosts = {4.15695, 3.7,      3.45,     3.25,
+                                           2.939408, 2.400016, 2.078475, 1.859045,
+                                           1.697068, 1.469704, 1.38565,  1.314543,
+                                           1.253368, 1.200008, 1.110992};
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"CeO2", "CERIUM DIOXIDE", false, true},
@@ -415,6 +486,20 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Arcs of sharp rings about a beam centre off the image, measured
       // against the rock-salt lattice.
       {"NaCl off image", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // Sharp rings at large tilts, with and without counting noise.
+      {"LaB6 sharp", "LANTHANUM HEXABORIDE", false, true, kDirect, 1.03},
+      {"LaB6 sharp noisy", "LANTHANUM HEXABORIDE", true, true, kFitMenu, 0.97},
+      {"CeO2 sharp", "CERIUM DIOXIDE", false, true, kDirect, 0.96},
+      {"Si sharp noisy", "SILICON", false, true, kDirect, 1.04},
+      {"Si 80 mm", "SILICON", false, true, kDirect, 1.04},
+      // Cycle 1 on ring 1 alone, which leaves the centre free along the
+      // tilt: the second cycle starts from wherever that one ring put it.
+      {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
+      // The wrong calibrant, and unmasked gap pixels holding -1: the final
+      // fit is refused, under a macro, and nothing is stored.
+      {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
+      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
+      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
@@ -426,14 +511,44 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     console.clear();
     const Scene& sc = scene(c.scene);
     const CalibrantSetup& t = sc.setup;
-    const Lines answers = {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
-                           c.extra ? "YES" : "NO", "O.K."};
+    Lines answers = {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
+                     c.extra ? "YES" : "NO", "O.K."};
+    if (!c.user.empty()) {
+      const fs::path user = dir / "calibrant.Ds";
+      std::ofstream out(user);
+      for (double d : c.user) out << d << '\n';
+      answers.insert(answers.begin() + 1, user.string());
+    }
+    IO_DBDB.OUTPUT_FAILED = false;
     if (c.route != kDirect) {
       calibrate_by_keyboard(sc, answers, c.form_distance, c.route == kFitMenu);
     } else {
       calibrate(sc, answers, c.form_distance);
     }
     ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), c.refused ? 1 : 0)
+        << console.output();
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
+    IO_DBDB.OUTPUT_FAILED = false;
+    if (c.refused) {
+      EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
+                1);
+      EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 1);
+      // No key is stored by the refinement; leaving the keyboard menu
+      // stores what it had before.
+      if (c.route == kDirect) {
+        for (const char* key : {"X_BEAM_CENTRE", "SAMPLE_DISTANCE", "TILT_ANGLE"}) {
+          float value = 0.0f;
+          int retstat = 0;
+          IO_INQ_RKEYVALUE(key, value, retstat, status);
+          EXPECT_NE(retstat, 0) << key;
+        }
+      } else {
+        EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"),
+                        static_cast<float>(t.distance * c.form_distance));
+      }
+      continue;
+    }
     EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
     EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
     EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, c.distance_aim);
@@ -451,7 +566,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     }
     // Broad cerium dioxide rings 4 and 5 lie too close together to be
     // measured apart.
-    if (std::string(c.item) == "CERIUM DIOXIDE" && std::string(c.scene) != "CeO2 corner") {
+    if (std::string(c.scene) == "CeO2" || std::string(c.scene) == "CeO2 turned") {
       EXPECT_GE(count("left out of this cycle: 4 5"), 1) << console.output();
     }
     // Rings 7 to 15 of lanthanum hexaboride lie beyond the image at 400 mm:
@@ -523,8 +638,8 @@ TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
 }
 
 // A last cycle far worse than an earlier one on fewer rings is kept, with
-// a warning: the image holds rings 5 and 6 of a calibrant file 0.4 % away
-// from where the file puts them, so the final cycle, on six rings, cannot
+// a warning (and then refused by the fit-quality check): the image holds
+// rings 5 and 6 of a calibrant file 0.4 % away from where the file puts them, so the final cycle, on six rings, cannot
 // fit them all, while cycle 1 fitted four true rings.
 TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarning) {
   CalibrantSetup s;
@@ -552,13 +667,18 @@ TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarn
   EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
   EXPECT_EQ(count("is more than 4 times that of cycle 1 ("), 1);
   EXPECT_EQ(count("pixels) on fewer rings: check the rings of the last cycle"), 1);
-  // The kept geometry is the last cycle's, on all six rings: what the
-  // caller, the keys and the final block hold.
-  const std::string out = console.output();
-  const std::string head = "INFO: Refined sample to detector distance = ";
-  EXPECT_NEAR(std::stod(out.substr(out.rfind(head) + head.size(), 12)), distance * 1000.0, 0.001);
-  EXPECT_FLOAT_EQ(real_key("SAMPLE_DISTANCE"), distance);
   EXPECT_EQ(count("(left out)"), 0);
+  // The kept geometry is the last cycle's, on all six rings, and its fit is
+  // beyond what its rings allow: under the macro nothing is stored and the
+  // caller gets its own distance back.
+  EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  EXPECT_FLOAT_EQ(distance, static_cast<float>(s.distance * 1.04));
+  float value = 0.0f;
+  int retstat = 0;
+  IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", value, retstat, status);
+  EXPECT_NE(retstat, 0);
 }
 
 // A ring that spoils a cycle is left out of its next fit: lanthanum
@@ -1128,6 +1248,23 @@ TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
       {"one cycle", {{one, false, 0.0f}}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(kyt_calibrant_kept_cycle(c.cycles), c.kept) << c.name;
+  // A cycle is carried forward unless its residual is more than 4 times
+  // the last good one's, taken as at least 0.25 pixel.
+  struct Carry {
+    double rms, good;  // pixels of 100 microns
+    bool carried;
+  };
+  const Carry carries[] = {
+      {1.19, 0.3, true},    {1.21, 0.3, false},  {0.99, 0.006, true},
+      {1.01, 0.006, false}, {8.8, 0.006, false}, {-1.7e30, 0.1, true},
+  };
+  for (const Carry& c : carries)
+    EXPECT_EQ(kyt_calibrant_carried_forward(px(c.rms), px(c.good), px(1.0)), c.carried)
+        << c.rms << " " << c.good;
+  // The final fit may leave 0.25 pixel plus a fiftieth of the first ring's
+  // full width at half maximum.
+  EXPECT_DOUBLE_EQ(kyt_calibrant_fit_allowance(0.0), 0.25);
+  EXPECT_DOUBLE_EQ(kyt_calibrant_fit_allowance(22.0), 0.25 + 0.44);
   EXPECT_EQ(kyt_calibrant_kept_cycle({}), -1);
   EXPECT_EQ(kyt_calibrant_needed_rings(true, false, false), 2);
   EXPECT_EQ(kyt_calibrant_needed_rings(false, true, true), 2);
