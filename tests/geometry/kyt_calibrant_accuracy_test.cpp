@@ -337,7 +337,7 @@ const Scene& scene(const std::string& name) {
   } else if (name == "Si noisy") {
     calibrant_counting_noise(0.1, 7, made_scene.data);
   } else if (name == "Si broad") {
-    calibrant_counting_noise(0.1, 3, made_scene.data);
+    calibrant_counting_noise(1.0, 11, made_scene.data);
   } else if (name == "LaB6 sharp noisy") {
     calibrant_counting_noise(1.0, 11, made_scene.data);
   } else if (name == "Si sharp noisy") {
