@@ -281,7 +281,10 @@ const Scene& scene(const std::string& name) {
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
   if (name == "LaB6 far") {
     calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
-  } else if (name == "Si noisy" || name == "Si broad") {
+  } else if (name == "Si noisy") {
+    calibrant_counting_noise(0.1, 7, made_scene.data);
+  } else if (name == "Si broad") {
+    calibrant_counting_noise(1.0, 11, made_scene.data);
   } else if (name == "NaCl off image") {
     made_scene.click_from = -50.0;
     made_scene.click_step = 20.0;
