@@ -62,7 +62,7 @@ bool write_text(std::string file, const std::string& line, bool written) {
   if (retstat != 0 || !out) return false;
   IO_WRITE_FILE(kUnit, line, status);
   EXPECT_EQ(status, ST_GOOD());
-  return fio_commit_text_replacement(kUnit, written, *out);
+  return fio_commit_text_replacement(kUnit, written, *out, status);
 }
 
 // Writes a small image to FILE in the program's own format.
