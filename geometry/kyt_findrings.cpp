@@ -161,7 +161,11 @@ bool fit_peak(const double* v, const double* xs, int nb, double unit, double sta
       }
       const double trial_squares = residuals(trial, nullptr);
       if (trial_squares <= squares) {
-        converged = std::fabs(delta_p[1]) < 1.0e-5 * unit;
+        // Converged only once the squares stop falling as well: the centre
+        // can stand still for a step while a neighbour's height is still
+        // on its way up from zero.
+        converged = std::fabs(delta_p[1]) < 1.0e-5 * unit &&
+                    squares - trial_squares <= 1.0e-9 * squares;
         p = trial;
         squares = residuals(p, &jac);
         lambda = std::max(lambda * 0.1, 1.0e-9);

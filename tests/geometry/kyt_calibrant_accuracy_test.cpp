@@ -472,13 +472,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si noisy", "SILICON", false, true, kDirect, 0.96},
       {"Si noisy", "SILICON", true, true, kFitMenu, 1.04},
       // Cycle 1 fits the first ring alone: not a fit to keep.
-      // The tilt of these close broad rings comes within 0.0125 degrees,
-      // not yet the 0.01 of the others.
-      {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true, kDirect, 1.04, 0.0005, 0.0125},
-      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true, kDirect, 1.04, 0.0005, 0.0125},
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
       // Through the keyboard interface's powder diffraction menu.
       {"CeO2", "CERIUM DIOXIDE", false, true, kPowderMenu, 0.96},
-      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true, kPowderMenu, 1.03, 0.0005, 0.0125},
+      {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true, kPowderMenu, 1.03},
       // Rings 0.8 and 1.4 degrees wide, as a detector records them: skewed
       // in radius, their flanks weighted by the solid angle.  Measured as
       // well as sharp rings: the distance to 0.02 %, the noiseless one's
@@ -1201,6 +1199,64 @@ TEST(KytPredictedRings, BroadRingsAreMeasuredWhereTheyLie) {
       }
       EXPECT_NEAR(sum / found.N[k], 0.0, 0.01);
       EXPECT_LT(worst, 0.05);
+    }
+  }
+}
+
+// Broad alumina rings so close that each one's band holds a neighbour's
+// flank: the peak is fitted with the neighbours' Gaussians, whose heights
+// start at zero.  Wherever the prediction falls within a few hundredths of
+// a pixel, every section of rings 1 and 7 (those the calibration measures)
+// gives a coordinate on its ring; a fit that stopped once the centre stood
+// still, before the neighbours' heights had grown, put a section here and
+// there 0.35 pixel inside.
+TEST(KytPredictedRings, CloseBroadRingsAreMeasuredWhereverThePredictionFalls) {
+  // The alumina image of the accuracy table, as a detector records it
+  // (times each pixel's solid angle), without the gaps.
+  const CalibrantSetup& s = scene("Al2O3 gaps").setup;
+  CalibrantRings r = scene("Al2O3 gaps").rings;
+  r.solid_angle = true;
+  const std::vector<float> data = calibrant_image(s, r);
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  const float pixel = static_cast<float>(s.pixel);
+  const int rings = static_cast<int>(r.d.size());
+  float d[kKytMaxRings], radii[kKytMaxRings], tans[kKytMaxRings], halves[kKytMaxRings];
+  for (int k = 0; k < rings; ++k) {
+    d[k] = static_cast<float>(r.d[k]);
+    tans[k] = static_cast<float>(std::tan(calibrant_ring_angle(s, r.d[k])));
+    radii[k] = static_cast<float>(s.distance) * tans[k];
+  }
+  for (int k = 0; k < rings; ++k)
+    halves[k] = std::min(
+        kyt_calibrant_ring_cap(k, rings, d, static_cast<float>(s.wavelength), radii[k]),
+        40.0f * pixel);
+  for (const double shift : {0.0, 0.02, -0.02, 0.05, -0.05}) {
+    SCOPED_TRACE(shift);
+    int status = ST_GOOD();
+    static KytComRings found;
+    kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, data.data(), mask.data(),
+                             pixel, pixel,
+                             static_cast<float>((s.x_beam + shift) * s.pixel),
+                             static_cast<float>((s.y_beam - shift) * s.pixel),
+                             static_cast<float>(s.tilt_rotation * kDeg),
+                             static_cast<float>(s.tilt_angle * kDeg), rings, radii, tans, halves,
+                             90, false, kKytMaxRingCoordinates, found.N, &found.X[0][0],
+                             &found.Y[0][0], &found.W[0][0], &found.A[0][0], status, true);
+    ASSERT_EQ(status, ST_GOOD());
+    for (const int k : {0, 6}) {
+      SCOPED_TRACE(k + 1);
+      const double two_theta = calibrant_ring_angle(s, r.d[k]);
+      const double c = std::cos(two_theta);
+      const double across = s.distance / (c * c * s.pixel);
+      ASSERT_GE(found.N[k], 80);
+      double worst = 0.0;
+      for (int i = 0; i < found.N[k]; ++i)
+        worst = std::max(
+            worst, std::fabs((calibrant_two_theta(s, found.X[k][i] / s.pixel,
+                                                  found.Y[k][i] / s.pixel) -
+                              two_theta) *
+                             across));
+      EXPECT_LT(worst, 0.06);
     }
   }
 }
