@@ -1276,6 +1276,62 @@ TEST(KytPredictedRings, RingScaleFollowsTheTiltedRing) {
   EXPECT_EQ(kyt_ring_scale(0.0, 0.0, 60.0 * kDeg, 2.0), 0.0);
 }
 
+// The spread of a prediction, from coordinates whose residuals are known:
+// N points on an untilted detector, equally spread round their ring and
+// alternately E outside and inside it, so that the geometry given is the
+// least-squares one and the scatter is N E^2 / (N - values).
+TEST(KytCalibrantRules, PredictionSpreadFollowsTheFitsCovariance) {
+  KytCalibrantGeometry g;
+  g.x_beam = 0.05;
+  g.y_beam = 0.052;
+  g.distance = 0.1;
+  g.wavelength = 1.0e-10;
+  const double d1 = 3.0e-10, d2 = 1.5e-10, e = 1.0e-5;
+  const auto tan_of = [&g](double d) { return std::tan(2.0 * std::asin(g.wavelength / (2.0 * d))); };
+  const auto ring = [&](double d, int n) {
+    std::vector<KytCalibrantPoint> points;
+    for (int i = 0; i < n; ++i) {
+      const double phi = 2.0 * M_PI * i / n;
+      const double r = g.distance * tan_of(d) + (i % 2 == 0 ? e : -e);
+      points.push_back({g.x_beam + r * std::cos(phi), g.y_beam + r * std::sin(phi), d});
+    }
+    return points;
+  };
+  const auto spread_of = [&](const KytCalibrantFree& free,
+                             const std::vector<KytCalibrantPoint>& points, double d) {
+    return kyt_calibrant_prediction_spread(kyt_calibrant_spread(g, free, points), g, free, d);
+  };
+  // The centre alone, from 8 points: the normal matrix is diag(4, 4) (the
+  // residual falls by cos(phi) per metre of X), the scatter 8 E^2 / 6, so
+  // each coordinate of the centre has the variance E^2 / 3, and so has
+  // the position of any ring in any direction.
+  KytCalibrantFree centre;
+  centre.distance = centre.tilt = false;
+  EXPECT_NEAR(spread_of(centre, ring(d1, 8), d2), e / std::sqrt(3.0), 1.0e-3 * e);
+  // The distance alone: the residual falls by T1 = tan(2-theta) of ring 1
+  // per metre, so the distance has the variance E^2 / ((N - 1) T1^2), and
+  // ring 2, at D T2, the spread T2 E / (sqrt(N - 1) T1).
+  KytCalibrantFree distance;
+  distance.beam = distance.tilt = false;
+  EXPECT_NEAR(spread_of(distance, ring(d1, 10), d2), tan_of(d2) * e / (3.0 * tan_of(d1)),
+              1.0e-3 * e);
+  // Centre, distance and tilt from two rings at no tilt: determined (the
+  // rotation of no tilt is no value of its own).
+  KytCalibrantFree tilted;
+  std::vector<KytCalibrantPoint> two = ring(d1, 36), outer = ring(d2, 36);
+  two.insert(two.end(), outer.begin(), outer.end());
+  EXPECT_TRUE(std::isfinite(spread_of(tilted, two, 1.2e-10)));
+  // Undetermined: one ring gives only the ratio of distance and
+  // wavelength, and at no tilt cannot tell the tilt from the centre.
+  KytCalibrantFree ratio;
+  ratio.beam = ratio.tilt = false;
+  ratio.wavelength = true;
+  EXPECT_EQ(spread_of(ratio, ring(d1, 36), d2), HUGE_VAL);
+  EXPECT_EQ(spread_of(tilted, ring(d1, 36), d2), HUGE_VAL);
+  // No more coordinates than values: unknown.
+  EXPECT_EQ(spread_of(centre, ring(d1, 2), d2), HUGE_VAL);
+}
+
 TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
   // Rings (0-based), determined, RMS residual (pixels of 100 microns).
   using C = KytCalibrantCycle;
