@@ -644,13 +644,20 @@ struct Refinement {
                                                       control.refine_distance,
                                                       control.refine_wavelength);
     if (control.full_info) write_ring_fits(cycle, fits, status);
+    // The spread of the predictions made from this fit.  A fit of one ring
+    // held the tilt (or the wavelength) at a value no ring determined: its
+    // predictions may lie anywhere within their neighbours.
     std::vector<KytCalibrantPoint> points;
+    int measured = 0;
     for (int j = 0; j < n; ++j) {
-      if (left_out[j]) continue;
-      for (int i = 0; i < std::clamp(store.N[j], 0, kKytMaxRingCoordinates); ++i)
+      if (left_out[j] || store.N[j] <= 0) continue;
+      ++measured;
+      for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
         if (store.W[j][i] >= 0.0f) points.push_back({store.X[j][i], store.Y[j][i], ring_d[j]});
     }
-    run.spread = kyt_calibrant_spread(geometry(), free_values(), points);
+    const bool held = measured < 2 && (control.refine_tilt ||
+                                       (control.refine_distance && control.refine_wavelength));
+    if (!held) run.spread = kyt_calibrant_spread(geometry(), free_values(), points);
     runs.push_back(std::move(run));
   }
   KytCalibrantGeometry geometry() const {
