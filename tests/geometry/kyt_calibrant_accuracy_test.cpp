@@ -229,6 +229,21 @@ const Scene& scene(const std::string& name) {
     s.tilt_rotation = -160.0;
     r.d = spacings("ALUMINA (Al2O3)");
     r.fwhm = 1.2;
+  } else if (name == "CeO2 steep noisy") {
+    // Sharp weak rings, 10 counts over a background of 10, under counting
+    // noise on a detector tilted 28 degrees: far beyond the tilt the first
+    // ring's ellipse starts from, so that the first cycles leave the
+    // geometry poorly known and the next rings' predictions tens of pixels
+    // out.
+    s.distance = 0.15;
+    s.wavelength = 0.7e-10;
+    s.x_beam = 512.37;
+    s.y_beam = 508.71;
+    s.tilt_angle = 28.0;
+    s.tilt_rotation = 60.0;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.05;
+    r.height = 10.0;
   } else if (name == "Si 80 mm") {
     // Sharp silicon rings close to the sample at a large tilt (calibrated
     // as sodium chloride: the wrong calibrant).
@@ -342,6 +357,8 @@ const Scene& scene(const std::string& name) {
     calibrant_counting_noise(1.0, 11, made_scene.data);
   } else if (name == "Si sharp noisy") {
     calibrant_counting_noise(1.0, 5, made_scene.data);
+  } else if (name == "CeO2 steep noisy") {
+    calibrant_counting_noise(1.0, 7, made_scene.data);
   } else if (name == "NaCl off image") {
     made_scene.click_from = -50.0;
     made_scene.click_step = 20.0;
@@ -492,6 +509,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"CeO2 sharp", "CERIUM DIOXIDE", false, true, kDirect, 0.96},
       {"Si sharp noisy", "SILICON", false, true, kDirect, 1.04},
       {"Si 80 mm", "SILICON", false, true, kDirect, 1.04},
+      // Weak sharp rings at a tilt of 28 degrees: after the first cycles
+      // the rings' predictions are off by more than the cycle's half-width,
+      // and are found only in bands that reach the predictions' spread.
+      {"CeO2 steep noisy", "CERIUM DIOXIDE", false, true, kDirect, 1.04},
+      {"CeO2 steep noisy", "CERIUM DIOXIDE", true, true, kDirect, 0.96},
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
