@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "internal/kyt_peak_fit.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_rings.h"
@@ -32,20 +33,17 @@ int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   return 0;
 }
 
-// The position of a ring's peak in one section's background-subtracted
-// profile V (bins 1..NB at the abscissae X, in 2-theta about the band's
-// middle, increasing; UNIT the spacing of the bins near the middle), found
-// from START (the centre of gravity) by a least-squares fit of a Gaussian, a
-// straight line left over from the background, and a Gaussian of the same
-// width at each predicted offset OFFSETS from the peak (the flanks of
-// neighbouring rings reaching into the band).  The centre of gravity alone
-// is pulled towards the middle of the band whenever the band ends do not
-// lie on the background (a broad ring, a neighbour's flank): the fit is
-// not.  False when the profile holds no peak the fit can stand by: one that
-// does not converge, lies outside the band, or whose height is not five
-// times its own standard error (a section of noise alone).
-bool fit_peak(const double* v, const double* xs, int nb, double unit, double start,
-              const std::vector<double>& offsets, double& refined) {
+}  // namespace
+
+// A fit whose neighbours' heights start at zero can crawl along a valley
+// of the squares (a band not much wider than a broad ring, a neighbour's
+// flank) for a hundred steps or more before it reaches its minimum; one
+// that has not reached it by this many is not a fit to stand by.
+constexpr int kPeakFitSteps = 500;
+
+bool kyt_internal::fit_peak(const double* v, const double* xs, int nb, double unit,
+                            double start, const std::vector<double>& offsets,
+                            double& refined) {
   const int k = static_cast<int>(offsets.size());
   const int np = 5 + k;
   if (nb < np + 3) return false;
@@ -130,7 +128,7 @@ bool fit_peak(const double* v, const double* xs, int nb, double unit, double sta
   double squares = residuals(p, &jac);
   double lambda = 1.0e-3;
   bool converged = false;
-  for (int iteration = 0; iteration < 50 && !converged; ++iteration) {
+  for (int iteration = 0; iteration < kPeakFitSteps && !converged; ++iteration) {
     std::fill(normal.begin(), normal.end(), 0.0);
     std::fill(step.begin(), step.end(), 0.0);
     std::vector<double> model_minus(static_cast<std::size_t>(nb));
@@ -176,6 +174,7 @@ bool fit_peak(const double* v, const double* xs, int nb, double unit, double sta
     }
     if (!improved) converged = true;  // no step lowers the squares: at the minimum
   }
+  if (!converged) return false;
   if (!std::isfinite(p[1]) || p[1] < lo || p[1] > hi || !(p[0] > 0.0) || !(p[2] < 2.0 * half))
     return false;
   // The height's standard error from the curvature of the squares.
@@ -193,6 +192,10 @@ bool fit_peak(const double* v, const double* xs, int nb, double unit, double sta
   refined = p[1];
   return true;
 }
+
+namespace {
+
+using kyt_internal::fit_peak;
 
 // What the profile fit needs to see a section's profile in 2-theta: the
 // sample distance (metres) and tilt (radians) of the prediction, and the
@@ -525,7 +528,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       if (!(unit > 0.0)) continue;
       // A neighbour predicted near the band whose flank does not reach
       // into it (a sharp ring) leaves its Gaussian nothing to fit and the
-      // fit singular: the ring's peak is then fitted alone.
+      // fit singular, or unable to settle: the ring's peak is then fitted
+      // alone.
       const double start = line.two_theta(r_c) - t_middle;
       double refined = 0.0;
       if (!fit_peak(fitted.data(), abscissae.data(), nb, unit, start, offsets, refined) &&

@@ -1,11 +1,12 @@
 // Ring coordinates: sections, the pixel count and mask rules, the
-// background line and the argument checks.
+// background line, the argument checks and the fit of a section's peak.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "console_capture.h"
+#include "internal/kyt_peak_fit.h"
 #include "kyt.h"
 
 namespace {
@@ -176,6 +177,56 @@ TEST(KytFindRings, ArgumentFaultsLeaveTheTablesAlone) {
       EXPECT_NE(console.output().find("ERROR: num_sections, max_coordinates = "),
                 std::string::npos);
     }
+  }
+}
+
+// A section's profile made exactly of the peak fit's model: a ring
+// (standard deviation SIGMA bins) C bins from the middle of a band of NB
+// bins, a neighbouring ring of the same width and RELATIVE height OFFSET
+// bins away, on a sloping background, with the straight line through the
+// three bins at each end taken off as the search takes it off.  The fit's
+// minimum is the ring's centre.  With the neighbour's Gaussian, whose
+// height starts at zero, the fit crawls along a valley of its squares for
+// 60 to 200 steps first: a neighbour whose flank hardly reaches the band
+// (a narrow ring predicted 2 bins off) leaves its height all but free, and
+// a broad ring in a band not much wider fits its width and the
+// neighbour's height together.  A fit stopped part of the way lay up to
+// 1.7 bins off.
+TEST(KytFindRings, PeakFitBesideANeighbourGoesOnToItsMinimum) {
+  struct Case {
+    int nb;
+    double sigma, c, offset, relative;
+  };
+  const Case cases[] = {
+      {15, 3.0, -2.0, -22.125, 0.0},
+      {19, 5.0, -2.0, -28.025, 1.0},
+      {25, 10.0, -0.4, -36.25, 0.3},
+      {25, 12.0, -0.4, -32.5, 1.0},
+  };
+  constexpr double kUnit = 4.0e-4;  // radians of 2-theta a bin
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nb);
+    SCOPED_TRACE(c.sigma);
+    std::vector<double> x(static_cast<std::size_t>(c.nb) + 1), v(x.size());
+    for (int b = 1; b <= c.nb; ++b) {
+      const double u = b - 0.5 * (c.nb + 1);  // bins from the middle
+      const double ring = (u - c.c) / c.sigma, neighbour = (u - c.c - c.offset) / c.sigma;
+      x[b] = u * kUnit;
+      v[b] = 10.0 + 6.0 * u / c.nb + 1000.0 * std::exp(-0.5 * ring * ring) +
+             1000.0 * c.relative * std::exp(-0.5 * neighbour * neighbour);
+    }
+    const double low = (v[1] + v[2] + v[3]) / 3.0;
+    const double high = (v[c.nb - 2] + v[c.nb - 1] + v[c.nb]) / 3.0;
+    double sum = 0.0, moment = 0.0;
+    for (int b = 1; b <= c.nb; ++b) {
+      v[b] -= low + (b - 2.0) * (high - low) / (c.nb - 3);
+      sum += v[b];
+      moment += x[b] * v[b];
+    }
+    double refined = 0.0;
+    ASSERT_TRUE(kyt_internal::fit_peak(v.data(), x.data(), c.nb, kUnit, moment / sum,
+                                       {c.offset * kUnit}, refined));
+    EXPECT_NEAR(refined / kUnit, c.c, 0.005);
   }
 }
 
