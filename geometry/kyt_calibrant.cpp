@@ -298,6 +298,7 @@ struct Refinement {
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
+  float first_half_width = 0.0f;           // the first cycle's, before any halving
   int ring_number[kKytMaxRings] = {};      // calibrant numbers (0-based) of the store's rings
   float ring_d[kKytMaxRings] = {};         // their d-spacings
   float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
@@ -427,13 +428,17 @@ struct Refinement {
       ring_d[n] = d[k];
       ring_tan[n] = static_cast<float>(t);
       // The band reaches the ring's width beyond the uncertainty of its
-      // prediction from the last cycle carried forward.
+      // prediction from the last cycle carried forward, as far as the first
+      // cycle's band (an unknown spread, and a ring without neighbours,
+      // would otherwise ask for a band without end).
       const double spread =
           runs.empty() ? 0.0
                        : kyt_calibrant_prediction_spread(runs.back().spread, geometry(),
                                                          free_values(), d[k]);
-      ring_half[n] = static_cast<float>(
-          std::min(std::max<double>({half_width, width, width + kSpreadSigmas * spread}), cap));
+      const double uncertain =
+          std::min(width + kSpreadSigmas * spread, std::max<double>(first_half_width, width));
+      ring_half[n] =
+          static_cast<float>(std::min(std::max<double>({half_width, width, uncertain}), cap));
       DRAV_KYT_COMRINGS.D[n] = ring_d[n];
       DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
       ++n;
@@ -841,6 +846,7 @@ void Refinement::run(int num_clicks, const float* x_clicks, const float* y_click
   // The search half-width, capped so that the band does not reach the next
   // ring.
   half_width = kyt_calibrant_half_width(item, r1, r2);
+  first_half_width = half_width;
   DRAV_KYT_COMRINGS.R[0] = (r1 + r2) * 0.5f;
   const float first_half = std::min(
       half_width, kyt_calibrant_ring_cap(0, number, d, wavelength, DRAV_KYT_COMRINGS.R[0]));

@@ -761,6 +761,32 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
 // 0.67 pixel: left out.  On the right d-spacing every ring takes part;
 // 0.12 % off, about 0.16 pixel, many times the others' residuals but under
 // the 0.25 pixel floor, too.
+// A calibrant file that gives one spacing five times: one ring, with no
+// neighbour to bound its band, whose fit leaves the tilt undetermined, so
+// that the next cycle's prediction has no known spread.  The band stays
+// the first cycle's: the run goes on, where a band without end failed on
+// its allocation.
+TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  s.tilt_angle = 3.0;
+  s.tilt_rotation = 40.0;
+  CalibrantRings r;
+  r.d = {3.1355e-10};
+  r.fwhm = 0.3;
+  const fs::path user = dir / "one.Ds";
+  std::ofstream(user) << "3.1355\n3.1355\n3.1355\n3.1355\n3.1355\n";
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  const Scene sc(s, r);
+  calibrate(sc, {"USER DEFINED", user.string(), "O.K."}, 1.0);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+}
+
 TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNever) {
   struct Case {
     const char* name;
