@@ -141,17 +141,11 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       IO_WRITE("WARNING: The input ended before \"" + command_read + "\" was complete", local);
       session.flags.COMMAND_FAILED = true;
     }
-    ST_OUT(status);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
-    // No answer to the question (the end of the input) resets as YES
-    // would: the next prompt meets the end.
-    if (status != kStatusGood) {
-      if (kyt_ask_reset_status(status) == KytResetAnswer::kDeclined) {
-        continue_loop = false;
-      } else {
-        ST_DEF_SYSTEM(status);
-      }
-    }
+    // The status report, and under a bad status the question whether to
+    // reset it; no answer (the end of the input) resets as YES would: the
+    // next prompt meets the end.
+    if (!kyt_submenu_go_on(status)) continue_loop = false;
     kyt_report_precondition(precondition, k.command, status);
   }
   if (gui) IO_WRITE("INFO: Control transferred to graphics window", status);

@@ -29,6 +29,8 @@ void save_text(const char* key, const std::string& value, int& status) {
 
 }  // namespace
 
+KytCorrectionAnswers KYT_GUI_CORRECTION_VALUES;
+
 void kyt_correction_keys(bool save, KytCorrectionAnswers& v, int& status) {
   int retstat = 0;
   auto logical = [&](const char* key, bool& value) {
@@ -186,7 +188,6 @@ void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool
 void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescriptor& memory,
                         int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
-  static KytCorrectionAnswers saved;
   if (st_bad_entry(status, kPos)) return;
   KytComArrays& a = KYT_COM_ARRAYS;
   if (a.XMAXDAT <= 0) return st_set(status, kKytBase + 1, kPos);
@@ -195,7 +196,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   int retstat = 0;
   float overload = 100000.0f;
   IO_INQ_RKEYVALUE("#OVERLOAD_VALUE", overload, retstat, status);
-  KytCorrectionAnswers& v = saved;
+  KytCorrectionAnswers& v = KYT_GUI_CORRECTION_VALUES;
   kyt_correction_keys(false, v, status);
 
   KYT_INP_CORRECTION(v.dark_current, v.dark_current_file, v.flat_field, v.flat_field_file,

@@ -25,6 +25,9 @@ struct KytCorrectionAnswers {
   std::string spline_file = "spatial.spline";
 };
 
+// The answers as the form last took them in this run.
+extern KytCorrectionAnswers KYT_GUI_CORRECTION_VALUES;
+
 // The eight keys in their order: SAVE writes them, else they are read (a
 // missing key keeps the value).
 void kyt_correction_keys(bool save, KytCorrectionAnswers& answers, int& status);

@@ -49,7 +49,7 @@ sys.path.insert(0, sys.argv[1])
 from kyt_file import read_kyt
 
 WAVELENGTH = 0.5                       # Angstroms
-D_SPACINGS = [3.1355, 1.9201, 1.6375]  # silicon, Angstroms
+D_SPACINGS = [3.135702, 1.920217, 1.637567]  # silicon, Angstroms
 scan = read_kyt(sys.argv[2])
 nx, ny, values = scan["data_array"]
 axis = scan["x_axis"][2][:nx]

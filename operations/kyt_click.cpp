@@ -54,6 +54,10 @@ AxisKind axis_kind(std::string_view label) {
   return AxisKind::kOther;
 }
 
+// Whether an axis of KIND is a scan axis from which a d-spacing follows
+// directly (2-theta, Q or d).
+bool scan_axis(AxisKind kind) { return kind != AxisKind::kOther && kind != AxisKind::kNotDetector; }
+
 // The d-spacing (metres) from the value V of an axis of KIND (2-theta in
 // degrees, Q in inverse nanometres, d in Angstroms); false for an axis of
 // another kind or a value that gives none.
@@ -200,10 +204,10 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     std::vector<std::string> lines = {" X = " + IO_ITOC(ix), " Y = " + IO_ITOC(iy),
                                       "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)])};
     float d = 0.0f;
-    if (x_kind != AxisKind::kOther && x_kind != AxisKind::kNotDetector) {
+    if (scan_axis(x_kind)) {
       const bool formed = d_from_axis(x_kind, x, g.wavelength, d);
       lines.push_back(d_text(formed, d));
-    } else if (y_kind != AxisKind::kOther && y_kind != AxisKind::kNotDetector) {
+    } else if (scan_axis(y_kind)) {
       const bool formed = d_from_axis(y_kind, y, g.wavelength, d);
       lines.push_back(d_text(formed, d));
     } else if (x_kind == AxisKind::kOther && y_kind == AxisKind::kOther) {
@@ -219,7 +223,7 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     const float yv = y_linear ? y : std::pow(10.0f, y);
     std::vector<std::string> lines = {" X = " + IO_RTOC(xv), " Y = " + IO_RTOC(yv)};
     const AxisKind kind = axis_kind(xlabel);
-    if (kind != AxisKind::kOther && kind != AxisKind::kNotDetector) {
+    if (scan_axis(kind)) {
       float d = 0.0f;
       const bool formed = d_from_axis(kind, xv, g.wavelength, d);
       lines.push_back(d_text(formed, d));

@@ -55,6 +55,11 @@ float spacing_at(const float* axis, int maxdat, int start) {
 
 }  // namespace
 
+void kyt_move_new_run() {
+  answers() = MoveAnswers{};
+  transform_answers() = TransformAnswers{};
+}
+
 void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, const float* data,
               const float* variances, int xstrelm, int ystrelm, int xendelm, int yendelm,
               bool variances_exist, float x_pixel_size, float y_pixel_size, int& completion,

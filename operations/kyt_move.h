@@ -17,6 +17,9 @@ void KYT_MOVE(int xmaxdat, int ymaxdat, const float* xaxis, const float* yaxis, 
               float* mxaxis, float* myaxis, float* mdata, float* mvariances, int& mxstrelm,
               int& mystrelm, int& mxendelm, int& myendelm, int& status);
 
+// Forgets what MOVE/ROTATE and TRANSFORM kept, as at the start of a run.
+void kyt_move_new_run();
+
 // TRANSFORM: the ROI of the data rotated about a centre and translated (in
 // pixels, from one form with the pixel sizes in microns and the output
 // region) into the memory, its variances with it.  Centre, angle and

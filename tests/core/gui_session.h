@@ -42,6 +42,7 @@ class GuiSession : public OffscreenGraphicsTest {
     kyt_integrate_new_run();
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
+    KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};
     KYT_GUI_SAXS_VALUES = KytSaxsRunValues{};
     KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
     KYT_GUI_NUSK_VALUES = KytNuskRunValues{};

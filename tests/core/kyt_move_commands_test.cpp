@@ -11,6 +11,10 @@ namespace {
 
 class MoveCommands : public KeyboardSession {
  protected:
+  void SetUp() override {
+    KeyboardSession::SetUp();
+    kyt_move_new_run();
+  }
   std::string run_with(const std::string& name, const std::string& input, int& status) {
     ConsoleCapture console(input);
     std::string command;
