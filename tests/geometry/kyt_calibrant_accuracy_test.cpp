@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,213 +159,129 @@ struct Scene {
   }
 };
 
-// The images, made once for the whole test program.
-const Scene& scene(const std::string& name) {
-  static std::map<std::string, Scene> made;
-  auto found = made.find(name);
-  if (found != made.end()) return found->second;
-  CalibrantSetup s;
-  CalibrantRings r;
-  if (name == "CeO2" || name == "CeO2 turned") {
-    s.distance = 0.15;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 515.37;
-    s.y_beam = 508.71;
-    s.tilt_angle = 2.0;
-    s.tilt_rotation = name == "CeO2" ? 30.0 : -150.0;
-    r.d = spacings("CERIUM DIOXIDE");
-    r.fwhm = 0.8;
-  } else if (name == "LaB6") {
+// The scenes of the accuracy table: a detector, its calibrant rings and
+// what lies over them.  Sizes and pixels are 1024 and 100 microns unless
+// said; the rings are a table's (ITEM) or every reflection of a lattice.
+enum class Lattice { kTable, kLaB6, kNaCl };
+struct SceneSpec {
+  const char* name;
+  double distance, wavelength, x_beam, y_beam, tilt_angle, tilt_rotation;
+  const char* item;  // the table whose rings the image holds (kTable)
+  double fwhm;
+  Lattice lattice = Lattice::kTable;
+  int size = 1024;
+  double pixel = 100.0e-6;
+  int rings = 0;                  // the table's first so many; 0 for all
+  double height = 1000.0;
+  bool solid_angle = false;
+  double counts = 0.0;            // counting noise at so many counts a unit
+  unsigned seed = 0;
+  int gaps = 0;                   // 1: masked module gaps; -1: holding -1, unmasked
+  bool beam_stop = false;
+  double click_from = 20.0, click_step = 60.0;
+};
+
+const SceneSpec kScenes[] = {
+    // Broad rings (0.8 degrees) about a beam near the middle, tilted
+    // towards 30 degrees, or the same tilt about the same axis the other way.
+    {"CeO2", 0.15, 0.7e-10, 515.37, 508.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.8},
+    {"CeO2 turned", 0.15, 0.7e-10, 515.37, 508.71, 2.0, -150.0, "CERIUM DIOXIDE", 0.8},
     // Broad rings (about 28 pixels) of every reflection the crystal has,
     // not only those of the table: the 321 ring's neighbour 320 lies
-    // within a band of the 321 ring's width.
-    s = calibrant_large_detector();
-    r.d = lab6_reflections();
-    r.fwhm = 0.65;
-  } else if (name == "LaB6 far") {
+    // within a band of the 321 ring's width.  The shared large detector.
+    {"LaB6", 0.2, 0.5e-10, 1030.42, 1017.66, 4.5, -60.0, nullptr, 0.65, Lattice::kLaB6, 2048},
     // Long distance, short wavelength: three whole rings and one partial,
     // about a pixel wide, behind a beam stop on an arm.
-    s.distance = 0.4;
-    s.wavelength = 0.3e-10;
-    s.x_beam = 510.63;
-    s.y_beam = 514.27;
-    s.tilt_angle = 2.0;
-    s.tilt_rotation = 30.0;
-    r.d = spacings("LANTHANUM HEXABORIDE");
-    r.fwhm = 0.0143;
-  } else if (name == "CeO2 corner") {
+    {"LaB6 far", 0.4, 0.3e-10, 510.63, 514.27, 2.0, 30.0, "LANTHANUM HEXABORIDE", 0.0143,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, true},
     // The beam 300 pixels from a corner: every ring but the first two
     // partial, and the first two so broad that each one's flank reaches
     // into the other's band.
-    s.distance = 0.15;
-    s.wavelength = 0.5e-10;
-    s.x_beam = 300.41;
-    s.y_beam = 299.63;
-    s.tilt_angle = 4.0;
-    s.tilt_rotation = 40.0;
-    r.d = spacings("CERIUM DIOXIDE");
-    r.fwhm = 0.8;
-  } else if (name == "Si noisy") {
+    {"CeO2 corner", 0.15, 0.5e-10, 300.41, 299.63, 4.0, 40.0, "CERIUM DIOXIDE", 0.8},
     // Broad rings under strong counting noise; the image holds only the
     // first five of the table's rings.
-    s.nx = s.ny = 2048;
-    s.distance = 0.2;
-    s.wavelength = 0.6e-10;
-    s.x_beam = 1030.37;
-    s.y_beam = 1020.71;
-    s.tilt_angle = 3.0;
-    s.tilt_rotation = -110.0;
-    r.d = spacings("SILICON");
-    r.d.resize(5);
-    r.fwhm = 0.11;
-  } else if (name == "Al2O3 gaps") {
+    {"Si noisy", 0.2, 0.6e-10, 1030.37, 1020.71, 3.0, -110.0, "SILICON", 0.11, Lattice::kTable,
+     2048, 100.0e-6, 5, 1000.0, false, 0.1, 7},
     // Broad alumina rings, so close that rings 2 to 4 cannot be measured
     // apart, on a detector of modules with masked gaps between them.  So
     // broad that cycle 1 fits ring 1 alone, almost exactly.
-    s.distance = 0.1;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 508.63;
-    s.y_beam = 521.28;
-    s.tilt_angle = 3.0;
-    s.tilt_rotation = -160.0;
-    r.d = spacings("ALUMINA (Al2O3)");
-    r.fwhm = 1.2;
-  } else if (name == "CeO2 steep noisy") {
+    {"Al2O3 gaps", 0.1, 0.7e-10, 508.63, 521.28, 3.0, -160.0, "ALUMINA (Al2O3)", 1.2,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 1},
     // Sharp weak rings, 10 counts over a background of 10, under counting
     // noise on a detector tilted 28 degrees: far beyond the tilt the first
     // ring's ellipse starts from, so that the first cycles leave the
     // geometry poorly known and the next rings' predictions tens of pixels
     // out.
-    s.distance = 0.15;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 512.37;
-    s.y_beam = 508.71;
-    s.tilt_angle = 28.0;
-    s.tilt_rotation = 60.0;
-    r.d = spacings("CERIUM DIOXIDE");
-    r.fwhm = 0.05;
-    r.height = 10.0;
-  } else if (name == "Si 80 mm") {
+    {"CeO2 steep noisy", 0.15, 0.7e-10, 512.37, 508.71, 28.0, 60.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 1024, 100.0e-6, 0, 10.0, false, 1.0, 7},
     // Sharp silicon rings close to the sample at a large tilt (calibrated
     // as sodium chloride: the wrong calibrant).
-    s.distance = 0.08;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 511.63;
-    s.y_beam = 506.28;
-    s.tilt_angle = 5.0;
-    s.tilt_rotation = 60.0;
-    r.d = spacings("SILICON");
-    r.fwhm = 0.1;
-  } else if (name == "CeO2 unmasked gaps") {
+    {"Si 80 mm", 0.08, 0.7e-10, 511.63, 506.28, 5.0, 60.0, "SILICON", 0.1},
     // Tiled-detector gaps holding -1, left unmasked.
-    s.distance = 0.15;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 515.37;
-    s.y_beam = 508.71;
-    s.tilt_angle = 2.0;
-    s.tilt_rotation = 30.0;
-    r.d = spacings("CERIUM DIOXIDE");
-    r.fwhm = 0.8;
-  } else if (name == "CeO2 sharp") {
+    {"CeO2 unmasked gaps", 0.15, 0.7e-10, 515.37, 508.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.8,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, -1},
     // Rings 0.03 degrees wide (about a pixel) at a tilt of 8 degrees.
-    s.distance = 0.12;
-    s.wavelength = 0.5e-10;
-    s.x_beam = 507.31;
-    s.y_beam = 516.62;
-    s.tilt_angle = 8.0;
-    s.tilt_rotation = 135.0;
-    r.d = spacings("CERIUM DIOXIDE");
-    r.fwhm = 0.03;
-  } else if (name == "Si sharp noisy") {
+    {"CeO2 sharp", 0.12, 0.5e-10, 507.31, 516.62, 8.0, 135.0, "CERIUM DIOXIDE", 0.03},
     // Rings 0.1 degrees wide under counting noise at a tilt of 2 degrees.
-    s.distance = 0.15;
-    s.wavelength = 0.6e-10;
-    s.x_beam = 520.45;
-    s.y_beam = 503.18;
-    s.tilt_angle = 2.0;
-    s.tilt_rotation = -40.0;
-    r.d = spacings("SILICON");
-    r.fwhm = 0.1;
-  } else if (name == "LaB6 sharp" || name == "LaB6 sharp noisy") {
+    {"Si sharp noisy", 0.15, 0.6e-10, 520.45, 503.18, 2.0, -40.0, "SILICON", 0.1,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 1.0, 5},
     // Sharp rings (about 2.6 pixels) of every reflection at a large tilt:
-    // one ring alone leaves the centre free along the tilt.
-    s.nx = s.ny = 2048;
-    s.distance = 0.3;
-    s.wavelength = 0.4e-10;
-    s.x_beam = 1050.2;
-    s.y_beam = 990.8;
-    s.tilt_angle = 6.0;
-    s.tilt_rotation = -100.0;
-    r.d = lab6_reflections();
-    r.fwhm = 0.05;
-  } else if (name == "Si broad") {
+    // one ring alone leaves the centre free along the tilt.  With and
+    // without counting noise.
+    {"LaB6 sharp", 0.3, 0.4e-10, 1050.2, 990.8, 6.0, -100.0, nullptr, 0.05, Lattice::kLaB6, 2048},
+    {"LaB6 sharp noisy", 0.3, 0.4e-10, 1050.2, 990.8, 6.0, -100.0, nullptr, 0.05,
+     Lattice::kLaB6, 2048, 100.0e-6, 0, 1000.0, false, 1.0, 11},
     // The rings of a nanocrystalline powder, 1.4 degrees wide, under
     // counting noise, as a detector records them: times each pixel's
     // solid angle.
-    s.nx = s.ny = 1024;
-    s.pixel = 200.0e-6;
-    s.distance = 0.2;
-    s.wavelength = 1.0e-10;
-    s.x_beam = 515.37;
-    s.y_beam = 508.71;
-    s.tilt_angle = 3.0;
-    s.tilt_rotation = -110.0;
-    r.d = spacings("SILICON");
-    r.fwhm = 1.4;
-    r.solid_angle = true;
-  } else if (name == "LaB6 broad") {
+    {"Si broad", 0.2, 1.0e-10, 515.37, 508.71, 3.0, -110.0, "SILICON", 1.4, Lattice::kTable, 1024,
+     200.0e-6, 0, 1000.0, true, 1.0, 11},
     // Every reflection of lanthanum hexaboride, 0.8 degrees wide, at a
     // large tilt, times each pixel's solid angle.
-    s.nx = s.ny = 1024;
-    s.pixel = 200.0e-6;
-    s.distance = 0.2;
-    s.wavelength = 0.5e-10;
-    s.x_beam = 520.42;
-    s.y_beam = 507.66;
-    s.tilt_angle = 6.0;
-    s.tilt_rotation = -100.0;
-    r.d = lab6_reflections();
-    r.fwhm = 0.8;
-    r.solid_angle = true;
-  } else if (name == "NaCl off image") {
+    {"LaB6 broad", 0.2, 0.5e-10, 520.42, 507.66, 6.0, -100.0, nullptr, 0.8, Lattice::kLaB6, 1024,
+     200.0e-6, 0, 1000.0, true},
     // Sharp rings of every rock-salt reflection (placed from its lattice,
     // not from the program's table) about a beam centre 60 pixels left of
     // the image: arcs only, clicked where the first one shows.
-    s.distance = 0.3;
-    s.wavelength = 0.4e-10;
-    s.x_beam = -60.37;
-    s.y_beam = 512.71;
-    s.tilt_angle = 5.0;
-    s.tilt_rotation = -100.0;
-    r.d = nacl_reflections();
-    r.fwhm = 0.05;
-  } else {  // sharp silicon rings on an untilted detector
-    s.distance = 0.15;
-    s.wavelength = 0.7e-10;
-    s.x_beam = 509.63;
-    s.y_beam = 516.28;
-    r.d = spacings("SILICON");
-    r.fwhm = 0.05;
-  }
+    {"NaCl off image", 0.3, 0.4e-10, -60.37, 512.71, 5.0, -100.0, nullptr, 0.05, Lattice::kNaCl,
+     1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, -50.0, 20.0},
+    // Sharp silicon rings on an untilted detector.
+    {"Si", 0.15, 0.7e-10, 509.63, 516.28, 0.0, 0.0, "SILICON", 0.05},
+};
+
+// The images, made once for the whole test program.
+const Scene& scene(const std::string& name) {
+  static std::map<std::string, Scene> made;
+  auto found = made.find(name);
+  if (found != made.end()) return found->second;
+  const SceneSpec* spec = nullptr;
+  for (const SceneSpec& candidate : kScenes)
+    if (name == candidate.name) spec = &candidate;
+  if (spec == nullptr) throw std::invalid_argument("no scene " + name);
+  CalibrantSetup s;
+  s.nx = s.ny = spec->size;
+  s.pixel = spec->pixel;
+  s.distance = spec->distance;
+  s.wavelength = spec->wavelength;
+  s.x_beam = spec->x_beam;
+  s.y_beam = spec->y_beam;
+  s.tilt_angle = spec->tilt_angle;
+  s.tilt_rotation = spec->tilt_rotation;
+  CalibrantRings r;
+  r.d = spec->lattice == Lattice::kLaB6   ? lab6_reflections()
+        : spec->lattice == Lattice::kNaCl ? nacl_reflections()
+                                          : spacings(spec->item);
+  if (spec->rings > 0) r.d.resize(static_cast<std::size_t>(spec->rings));
+  r.fwhm = spec->fwhm;
+  r.height = spec->height;
+  r.solid_angle = spec->solid_angle;
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
-  if (name == "LaB6 far") {
-    calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
-  } else if (name == "Si noisy") {
-    calibrant_counting_noise(0.1, 7, made_scene.data);
-  } else if (name == "Si broad") {
-    calibrant_counting_noise(1.0, 11, made_scene.data);
-  } else if (name == "LaB6 sharp noisy") {
-    calibrant_counting_noise(1.0, 11, made_scene.data);
-  } else if (name == "Si sharp noisy") {
-    calibrant_counting_noise(1.0, 5, made_scene.data);
-  } else if (name == "CeO2 steep noisy") {
-    calibrant_counting_noise(1.0, 7, made_scene.data);
-  } else if (name == "NaCl off image") {
-    made_scene.click_from = -50.0;
-    made_scene.click_step = 20.0;
-  }
-  if (name == "Al2O3 gaps") made_scene.add_gaps(200, 17);
-  if (name == "CeO2 unmasked gaps") made_scene.add_gaps(200, 17, -1.0f, false);
+  if (spec->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
+  if (spec->counts > 0.0) calibrant_counting_noise(spec->counts, spec->seed, made_scene.data);
+  if (spec->gaps > 0) made_scene.add_gaps(200, 17);
+  if (spec->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
+  made_scene.click_from = spec->click_from;
+  made_scene.click_step = spec->click_step;
   return made_scene;
 }
 
@@ -1454,3 +1371,4 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
 }
 
 }  // namespace
+
