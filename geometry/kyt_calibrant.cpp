@@ -1145,10 +1145,10 @@ KytCalibrantGeometry spread_geometry(const SpreadValues& q, const KytCalibrantGe
 
 std::vector<int> spread_free(const KytCalibrantFree& free) {
   std::vector<int> which;
-  if (free.beam) which.insert(which.end(), {0, 1});
-  if (free.distance) which.push_back(2);
-  if (free.tilt) which.insert(which.end(), {3, 4});
-  if (free.wavelength) which.push_back(5);
+  const bool value_free[kSpreadValues] = {free.beam,  free.beam, free.distance,
+                                          free.tilt,  free.tilt, free.wavelength};
+  for (int i = 0; i < kSpreadValues; ++i)
+    if (value_free[i]) which.push_back(i);
   return which;
 }
 
