@@ -132,6 +132,8 @@ bool ask_values(DecayValues& v, int& status) {
 
 }  // namespace
 
+void kyt_decay_new_run() { g_decay = DecayValues{}; }
+
 void KYT_DECAY(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                int yendelm, bool variances_exist, float* data, float* variances, int& status) {
   constexpr const char* kPos = "Subroutine KYT_DECAY V0.4";

@@ -17,3 +17,7 @@
 // "INFO: Maximum correction factor = " and the factor of row YSTRELM.
 void KYT_DECAY(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, int xendelm,
                int yendelm, bool variances_exist, float* data, float* variances, int& status);
+
+// Forgets the answers kept, as at the start of a run: the next correction
+// proposes the defaults again.
+void kyt_decay_new_run();

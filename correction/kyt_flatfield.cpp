@@ -123,6 +123,11 @@ void KYT_FLTFIELD(int declared_length, int n, float factor, const float* axis, f
   MA_1DINTERCORR(declared_length, 1, n, axis[0], axis[n - 1], factor, axis, values, status);
 }
 
+void kyt_flatfield_new_run() {
+  g_absorption = 0.0f;
+  g_xrii = XriiModel{};
+}
+
 void KYT_FLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* x_axis, const float* y_axis, float& x_pixel_size,
                    float& y_pixel_size, float* data, int& status) {

@@ -55,6 +55,10 @@ void KYT_XRIIFLATFIELD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
                        int yendelm, float& x_pixel_size, float& y_pixel_size, const float* data,
                        int& status);
 
+// Forgets the on-axis absorption and the image-intensifier model kept, as at
+// the start of a run.
+void kyt_flatfield_new_run();
+
 // For each angular step of one pixel along the outer detection surface (out
 // to NB steps, at most half a turn) checks that the line from the source at
 // R2 + D on the axis through that point meets the inner detection surface;

@@ -134,6 +134,8 @@ void KYT_DIFFRACTION(float x_pixel_size, float y_pixel_size, float a_star, float
   }
 }
 
+void kyt_difpattern_new_run() { g_answers = DifPatternAnswers{}; }
+
 void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                     int yendelm, const float* data, const float* x_axis, const float* y_axis,
                     std::string_view title, std::string_view xlabel, std::string_view ylabel,

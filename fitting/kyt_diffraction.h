@@ -43,3 +43,6 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     std::string_view title, std::string_view xlabel, std::string_view ylabel,
                     std::string_view zlabel, float x_pixel_size, float y_pixel_size,
                     int& status);
+
+// Forgets the answers DIFFRACTION PATTERN kept, as at the start of a run.
+void kyt_difpattern_new_run();

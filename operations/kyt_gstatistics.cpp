@@ -38,6 +38,8 @@ void set_real(const char* name, double value, int& status) {
 
 }  // namespace
 
+void kyt_gstatistics_new_run() { last_mean = previous_average = 0.0; }
+
 void KYT_GSTATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                      int yendelm, const float* x_axis, const float* y_axis, const float* data,
                      std::string_view title, std::string_view xlabel, std::string_view ylabel,

@@ -17,3 +17,7 @@ void KYT_GSTATISTICS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
                      int yendelm, const float* x_axis, const float* y_axis, const float* data,
                      std::string_view title, std::string_view xlabel, std::string_view ylabel,
                      std::string_view zlabel, int& status);
+
+// Forgets the polygon mean kept, as at the start of a run: the next polygon's
+// integral then has no previous average taken off.
+void kyt_gstatistics_new_run();

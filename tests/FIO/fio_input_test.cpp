@@ -55,6 +55,11 @@ class FioInputTest : public ::testing::Test {
     FIO_OUTPUT_STATE = {};
     FIO_OVERRIDE_STATE = {};
     FIO_KYTRO_STATE = {};
+    // The formats the menus are taken through here keep answers of their own
+    // (a "TAVRO" image number, ...) which other tests change.
+    FIO_TAVRO_STATE = {};
+    FIO_TAVRO_OUT_STATE = {};
+    FIO_CDD_STATE = {};
     int status = ST_GOOD();
     io_clear_database(status);
   }

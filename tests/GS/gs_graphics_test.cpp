@@ -183,6 +183,7 @@ TEST(OpenGraphicsOnX, OpensTheXlibWindowWithTheSameReferenceWidth) {
   {
     ScopedEnv display("DISPLAY", server.name().c_str());
     ConsoleCapture console;
+    fresh_graphics_state();
     ov_select_device(OvDeviceKind::kX11);
     int status = ST_GOOD();
     gs_open_graphics({"kytro"}, status);

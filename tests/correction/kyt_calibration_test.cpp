@@ -52,6 +52,8 @@ class CalibrationMenu : public MacroGraphicsTest {
     IO_DATABASE = IoDatabase{};
     KYT_CALIBRATION_STATE = KytCalibrationState{};
     KYT_GRID_SETTINGS = KytGridSettings{};
+    kyt_decay_new_run();
+    kyt_flatfield_new_run();
   }
   void TearDown() override {
     int s = ST_GOOD();

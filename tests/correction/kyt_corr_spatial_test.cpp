@@ -45,9 +45,20 @@ void correct(Images& im, const Surface& dx, const Surface& dy, int block, int xs
                    im.y_out.data(), im.out.data(), im.xs, im.ys, im.xe, im.ye, status);
 }
 
+// Every test starts with an empty defaults database: an over-load value
+// typed in an earlier correction (kept under "#OVERLOAD_VALUE") would
+// otherwise replace the one given here.
+class SpatialCorrectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = kStatusGood;
+    io_clear_database(status);
+  }
+};
+
 const int kBlocks[] = {5, -5, 160, -160};  // rectangles and triangles, several blocks or one
 
-TEST(SpatialCorrectionTest, ZeroSplineCopiesTheCorrectedRegionAndClearsTheRest) {
+TEST_F(SpatialCorrectionTest, ZeroSplineCopiesTheCorrectedRegionAndClearsTheRest) {
   for (int block : kBlocks) {
     ConsoleCapture console;
     Images im;
@@ -72,7 +83,7 @@ TEST(SpatialCorrectionTest, ZeroSplineCopiesTheCorrectedRegionAndClearsTheRest) 
   }
 }
 
-TEST(SpatialCorrectionTest, HalfPixelShiftSplitsEachValueBetweenTwoColumns) {
+TEST_F(SpatialCorrectionTest, HalfPixelShiftSplitsEachValueBetweenTwoColumns) {
   for (int block : kBlocks) {
     ConsoleCapture console;
     Images im;
@@ -92,7 +103,7 @@ double ideal(double u, double v) {
   return 1000.0 * std::exp(-(du * du + dv * dv) / (2.0 * 5.0 * 5.0));
 }
 
-TEST(SpatialCorrectionTest, SmoothDistortionIsCorrectedBack) {
+TEST_F(SpatialCorrectionTest, SmoothDistortionIsCorrectedBack) {
   // Distortion (ideal minus distorted position) 1 to 3 pixels in X, 0.5 to 2
   // in Y, varying over the image.
   const double ax = 1.0, bx = 1.5 / kSize, cx = 0.5 / kSize;
@@ -123,7 +134,7 @@ TEST(SpatialCorrectionTest, SmoothDistortionIsCorrectedBack) {
   }
 }
 
-TEST(SpatialCorrectionTest, OverloadedPixelAddsItsFullValueToEveryPixelItTouches) {
+TEST_F(SpatialCorrectionTest, OverloadedPixelAddsItsFullValueToEveryPixelItTouches) {
   for (int block : {5, -5}) {
     ConsoleCapture console;
     Images im;
@@ -141,7 +152,7 @@ TEST(SpatialCorrectionTest, OverloadedPixelAddsItsFullValueToEveryPixelItTouches
   }
 }
 
-TEST(SpatialCorrectionTest, RegionPastTheValidRegionWarnsAndCorrectsTheIntersection) {
+TEST_F(SpatialCorrectionTest, RegionPastTheValidRegionWarnsAndCorrectsTheIntersection) {
   for (int block : {5, -5}) {
     ConsoleCapture console;
     Images im;
@@ -162,7 +173,7 @@ TEST(SpatialCorrectionTest, RegionPastTheValidRegionWarnsAndCorrectsTheIntersect
   }
 }
 
-TEST(SpatialCorrectionTest, TypedBlockSizesBelowTwoAreAskedAgain) {
+TEST_F(SpatialCorrectionTest, TypedBlockSizesBelowTwoAreAskedAgain) {
   ConsoleCapture console("1000\n1\n0\n-1\n-2\n");
   Images im;
   im.in(5, 5) = 3.0f;
@@ -198,7 +209,7 @@ namespace {
 // A further image with the same spline, region and axes takes the corner
 // grid from the one kept, with exactly the result of a fresh evaluation; a
 // changed coefficient evaluates again.
-TEST(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
+TEST_F(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
   for (int block : {5, -5}) {
     ConsoleCapture console;
     Surface dx = Surface::linear(1.0f, 0.02f, 0.01f);
@@ -230,7 +241,7 @@ TEST(SpatialCorrectionTest, TheCornerGridIsKeptForTheNextImage) {
 // The room of the whole corner grid is kept from one correction to the next
 // too: a correction after another of a larger region and another spline is
 // exactly that of a fresh start.
-TEST(SpatialCorrectionTest, ACorrectionAfterAnotherIsThatOfAFreshStart) {
+TEST_F(SpatialCorrectionTest, ACorrectionAfterAnotherIsThatOfAFreshStart) {
   for (int block : {5, -5}) {
     ConsoleCapture console;
     const Surface dx = Surface::linear(1.0f, 0.02f, 0.01f), dy = Surface::linear(0.5f, 0.01f, 0.03f);
@@ -255,7 +266,7 @@ TEST(SpatialCorrectionTest, ACorrectionAfterAnotherIsThatOfAFreshStart) {
 // moves pixels two to four rows across the band edges (every 16 rows
 // here); with steep bumps some so far apart that they are left out.  Two
 // pixels are over-loaded.
-TEST(SpatialCorrectionTest, BandsOfRowsMatchTheSequentialLoopAtAnyThreadCount) {
+TEST_F(SpatialCorrectionTest, BandsOfRowsMatchTheSequentialLoopAtAnyThreadCount) {
   // A smooth shift of 2 to 4 rows, and the same with steep bumps.
   const Surface smooth_dx = Surface::linear(1.5f, 0.02f, -0.03f);
   const Surface smooth_dy = Surface::linear(2.5f, 0.03f, 0.04f);
@@ -352,7 +363,7 @@ struct RectangleCase {
 // distortion at its corners (10 - 1, 12 - 1) .. (10, 12); each output
 // pixel gets the value times its overlap with the rectangle over the
 // rectangle's area, or an over-loaded value whole wherever it touches.
-TEST(SpatialCorrectionTest, RectangleSharesFollowTheDistortedEdgeCentres) {
+TEST_F(SpatialCorrectionTest, RectangleSharesFollowTheDistortedEdgeCentres) {
   const RectangleCase cases[] = {
       // Width 2.6 from 23.7 to 26.3: four columns, 0.3, 1, 1 and 0.3 of it.
       {"four columns", {0.3, 1.6, 0.0}, {0.0, 0.0, 0.0}, 8.0f, 1.0e30f},
@@ -399,7 +410,7 @@ TEST(SpatialCorrectionTest, RectangleSharesFollowTheDistortedEdgeCentres) {
 // + 0.25, so columns 2 and 4 (left sides at .75) need five output columns
 // and are left out, columns 1, 3 and 5 four.  Over rows 1 to 3 that is 6
 // pixels left out, and 9 of value 1 kept whole.
-TEST(SpatialCorrectionTest, RectanglesWiderThanFourColumnsAreLeftOutAndCounted) {
+TEST_F(SpatialCorrectionTest, RectanglesWiderThanFourColumnsAreLeftOutAndCounted) {
   ConsoleCapture console;
   RectangleRun t;
   for (float& v : t.im.data) v = 1.0f;

@@ -40,7 +40,13 @@ double mean_by_simpson(double t1, double exposure, double p, double tf, double t
   return sum * h / 3.0;
 }
 
-TEST(DecayTest, DefaultsGiveTheKnownLargestFactors) {
+// Every test starts with the answers of a fresh run.
+class DecayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kyt_decay_new_run(); }
+};
+
+TEST_F(DecayTest, DefaultsGiveTheKnownLargestFactors) {
   const std::pair<int, double> cases[] = {{1000, 1.051}, {2000, 1.090}};
   for (const auto& [rows, largest] : cases) {
     Plate p(2, rows);
@@ -54,7 +60,7 @@ TEST(DecayTest, DefaultsGiveTheKnownLargestFactors) {
   }
 }
 
-TEST(DecayTest, FactorsFollowTheModelAndVariancesTakeTheirSquare) {
+TEST_F(DecayTest, FactorsFollowTheModelAndVariancesTakeTheirSquare) {
   // 88 micron scan (0.2429 s a line), exposure 30 s, 20 s before the scan;
   // the region rows 3..40 of 50, columns 2..3 of 4.
   for (double exposure : {30.0, 0.0}) {
@@ -79,7 +85,7 @@ TEST(DecayTest, FactorsFollowTheModelAndVariancesTakeTheirSquare) {
   }
 }
 
-TEST(DecayTest, EscapeOrAModelWithoutSignalLeavesTheDataUnchanged) {
+TEST_F(DecayTest, EscapeOrAModelWithoutSignalLeavesTheDataUnchanged) {
   const std::string answers[] = {
       "\\\\\n",                    // escape at the first question
       "NO\nYES\n10\n\\\\\n",       // escape at the last

@@ -23,6 +23,14 @@ double obliquity(int n, double pixel, double distance) {
   return 1.0 / std::cos(std::atan2(n * pixel, distance));
 }
 
+// The commands' kept answers as in a fresh run.
+class FreshFlatField : public ::testing::Test {
+ protected:
+  void SetUp() override { kyt_flatfield_new_run(); }
+};
+class FlatFieldCommandTest : public FreshFlatField {};
+class XriiFlatFieldTest : public FreshFlatField {};
+
 TEST(FlatFieldProfileTest, ProfileRemovesObliquityAbsorptionAndEmission) {
   constexpr int nb = 40;
   const double pixel = 1.0e-3, distance = 0.05;
@@ -136,7 +144,7 @@ std::vector<std::pair<float, float>> constant_scan(float slope = 0.0f) {
   return scan;
 }
 
-TEST(FlatFieldCommandTest, ConstantSourceGivesTheObliquityProfile) {
+TEST_F(FlatFieldCommandTest, ConstantSourceGivesTheObliquityProfile) {
   FloodField f;
   int status = kStatusGood;
   // Order 0, accepted; centre (10.5, 10.5); 20 mm; 1000 micron pixels (after
@@ -155,7 +163,7 @@ TEST(FlatFieldCommandTest, ConstantSourceGivesTheObliquityProfile) {
             std::string::npos);
 }
 
-TEST(FlatFieldCommandTest, RefusalsLeaveTheDataUnchanged) {
+TEST_F(FlatFieldCommandTest, RefusalsLeaveTheDataUnchanged) {
   struct Case {
     const char* name;
     std::vector<std::pair<float, float>> scan;
@@ -184,7 +192,7 @@ TEST(FlatFieldCommandTest, RefusalsLeaveTheDataUnchanged) {
   }
 }
 
-TEST(XriiFlatFieldTest, CheckAsksTheModelAndNeverChangesTheImage) {
+TEST_F(XriiFlatFieldTest, CheckAsksTheModelAndNeverChangesTheImage) {
   std::vector<float> data(30 * 10, 2.0f);
   const std::vector<float> before = data;
   float xpix = 0.0f, ypix = 0.0f;
@@ -213,7 +221,7 @@ TEST(XriiFlatFieldTest, CheckAsksTheModelAndNeverChangesTheImage) {
   EXPECT_EQ(data, before);
 }
 
-TEST(XriiFlatFieldTest, RaysMissingTheDetectionLayerAreReported) {
+TEST_F(XriiFlatFieldTest, RaysMissingTheDetectionLayerAreReported) {
   ConsoleCapture console;
   std::vector<float> profile(201);
   int status = kStatusGood;

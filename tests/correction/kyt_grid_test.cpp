@@ -467,7 +467,13 @@ struct ProfileMemory {
   }
 };
 
-TEST(GridProfile, DefaultProfileCentreHoldsTheMeanOfTheCentrePixels) {
+// The profile size and sub-pixels proposed are those of a fresh run.
+class GridProfile : public ::testing::Test {
+ protected:
+  void SetUp() override { KYT_GRID_SETTINGS = KytGridSettings{}; }
+};
+
+TEST_F(GridProfile, DefaultProfileCentreHoldsTheMeanOfTheCentrePixels) {
   constexpr int n = ProfileMemory::kMax;
   std::vector<float> image(n * n), axis(n);
   for (int r = 1; r <= n; ++r)
@@ -491,7 +497,7 @@ TEST(GridProfile, DefaultProfileCentreHoldsTheMeanOfTheCentrePixels) {
   EXPECT_FLOAT_EQ(m.y_axis[54], 54.5f);
 }
 
-TEST(GridProfile, NothingToAverageOrTooLargeLeavesTheMemory) {
+TEST_F(GridProfile, NothingToAverageOrTooLargeLeavesTheMemory) {
   constexpr int n = ProfileMemory::kMax;
   std::vector<float> image(n * n, 1.0f), axis(n, 0.5f);
   for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;

@@ -111,6 +111,7 @@ class DiffractionPattern : public MacroGraphicsTest {
     MacroGraphicsTest::SetUp();
     if (HasFatalFailure()) return;
     io_clear_database(status);
+    kyt_difpattern_new_run();
     int retstat = 0;
     IO_SET_RKEYVALUE("X_BEAM_CENTRE", 100.0f, retstat, status);
     IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 100.0f, retstat, status);

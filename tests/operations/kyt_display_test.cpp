@@ -24,6 +24,7 @@ class DisplayMenu : public OffscreenGraphicsTest {
     OffscreenGraphicsTest::SetUp();
     if (HasFatalFailure()) return;
     io_clear_database(status);
+    kyt_gstatistics_new_run();
     KytComArrays& a = KYT_COM_ARRAYS;
     a = KytComArrays{};
     a.XMAXDAT = a.YMAXDAT = kN;
