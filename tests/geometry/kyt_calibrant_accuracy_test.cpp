@@ -285,6 +285,18 @@ const Scene& scene(const std::string& name) {
   return made_scene;
 }
 
+// A small untilted detector close to the sample: 400 x 400 pixels of 200
+// microns at 50 mm, the beam off the pixel grid.
+CalibrantSetup small_detector() {
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  return s;
+}
+
 class KytCalibrantAccuracy : public CalibrantSession {
  protected:
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
@@ -581,12 +593,7 @@ TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
 // rings 5 and 6 of a calibrant file 0.4 % away from where the file puts them, so the final cycle, on six rings, cannot
 // fit them all, while cycle 1 fitted four true rings.
 TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarning) {
-  CalibrantSetup s;
-  s.nx = s.ny = 400;
-  s.pixel = 200.0e-6;
-  s.distance = 0.05;
-  s.x_beam = 200.37;
-  s.y_beam = 199.71;
+  CalibrantSetup s = small_detector();
   CalibrantRings r;
   const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10,
                                     1.2459e-10, 1.1086e-10};
@@ -670,26 +677,13 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
   EXPECT_EQ(DRAV_KYT_COMRINGS.N[stored], named);
 }
 
-// The guard against a spoiling ring on the fewest rings it judges, three,
-// with the distance and the wavelength held at their true values so that
-// a ring off its d-spacing cannot be fitted away: ring 3 of the image lies
-// at a d-spacing the file does not give, and its residual is the distance
-// between the two rings, D (tan 2-theta - tan 2-theta').  0.5 % off, about
-// 0.67 pixel: left out.  On the right d-spacing every ring takes part;
-// 0.12 % off, about 0.16 pixel, many times the others' residuals but under
-// the 0.25 pixel floor, too.
 // A calibrant file that gives one spacing five times: one ring, with no
 // neighbour to bound its band, whose fit leaves the tilt undetermined, so
 // that the next cycle's prediction has no known spread.  The band stays
 // the first cycle's: the run goes on, where a band without end failed on
 // its allocation.
 TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
-  CalibrantSetup s;
-  s.nx = s.ny = 400;
-  s.pixel = 200.0e-6;
-  s.distance = 0.05;
-  s.x_beam = 200.37;
-  s.y_beam = 199.71;
+  CalibrantSetup s = small_detector();
   s.tilt_angle = 3.0;
   s.tilt_rotation = 40.0;
   CalibrantRings r;
@@ -704,6 +698,14 @@ TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
   EXPECT_EQ(status, ST_GOOD()) << console.output();
 }
 
+// The guard against a spoiling ring on the fewest rings it judges, three,
+// with the distance and the wavelength held at their true values so that
+// a ring off its d-spacing cannot be fitted away: ring 3 of the image lies
+// at a d-spacing the file does not give, and its residual is the distance
+// between the two rings, D (tan 2-theta - tan 2-theta').  0.5 % off, about
+// 0.67 pixel: left out.  On the right d-spacing every ring takes part;
+// 0.12 % off, about 0.16 pixel, many times the others' residuals but under
+// the 0.25 pixel floor, too.
 TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNever) {
   struct Case {
     const char* name;
@@ -715,12 +717,7 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
       {"right table", 1.0, 0},
       {"0.12 % off", 1.0012, 0},
   };
-  CalibrantSetup s;
-  s.nx = s.ny = 400;
-  s.pixel = 200.0e-6;
-  s.distance = 0.05;
-  s.x_beam = 200.37;
-  s.y_beam = 199.71;
+  CalibrantSetup s = small_detector();
   const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10};
   const fs::path user = dir / "three.Ds";
   {
