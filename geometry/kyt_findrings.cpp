@@ -131,7 +131,6 @@ bool kyt_internal::fit_peak(const double* v, const double* xs, int nb, double un
   for (int iteration = 0; iteration < kPeakFitSteps && !converged; ++iteration) {
     std::fill(normal.begin(), normal.end(), 0.0);
     std::fill(step.begin(), step.end(), 0.0);
-    std::vector<double> model_minus(static_cast<std::size_t>(nb));
     for (int b = 1; b <= nb; ++b) {
       const double* row = jac.data() + (b - 1) * np;
       // The residual of bin b at P, from the model the Jacobian was made at.
