@@ -163,7 +163,7 @@ struct Scene {
 // what lies over them.  Sizes and pixels are 1024 and 100 microns unless
 // said; the rings are a table's (ITEM) or every reflection of a lattice.
 enum class Lattice { kTable, kLaB6, kNaCl };
-struct SceneSpec {
+struct SceneRecipe {
   const char* name;
   double distance, wavelength, x_beam, y_beam, tilt_angle, tilt_rotation;
   const char* item;  // the table whose rings the image holds (kTable)
@@ -181,7 +181,7 @@ struct SceneSpec {
   double click_from = 20.0, click_step = 60.0;
 };
 
-const SceneSpec kScenes[] = {
+const SceneRecipe kScenes[] = {
     // Broad rings (0.8 degrees) about a beam near the middle, tilted
     // towards 30 degrees, or the same tilt about the same axis the other way.
     {"CeO2", 0.15, 0.7e-10, 515.37, 508.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.8},
@@ -254,34 +254,34 @@ const Scene& scene(const std::string& name) {
   static std::map<std::string, Scene> made;
   auto found = made.find(name);
   if (found != made.end()) return found->second;
-  const SceneSpec* spec = nullptr;
-  for (const SceneSpec& candidate : kScenes)
-    if (name == candidate.name) spec = &candidate;
-  if (spec == nullptr) throw std::invalid_argument("no scene " + name);
+  const SceneRecipe* recipe = nullptr;
+  for (const SceneRecipe& candidate : kScenes)
+    if (name == candidate.name) recipe = &candidate;
+  if (recipe == nullptr) throw std::invalid_argument("no scene " + name);
   CalibrantSetup s;
-  s.nx = s.ny = spec->size;
-  s.pixel = spec->pixel;
-  s.distance = spec->distance;
-  s.wavelength = spec->wavelength;
-  s.x_beam = spec->x_beam;
-  s.y_beam = spec->y_beam;
-  s.tilt_angle = spec->tilt_angle;
-  s.tilt_rotation = spec->tilt_rotation;
+  s.nx = s.ny = recipe->size;
+  s.pixel = recipe->pixel;
+  s.distance = recipe->distance;
+  s.wavelength = recipe->wavelength;
+  s.x_beam = recipe->x_beam;
+  s.y_beam = recipe->y_beam;
+  s.tilt_angle = recipe->tilt_angle;
+  s.tilt_rotation = recipe->tilt_rotation;
   CalibrantRings r;
-  r.d = spec->lattice == Lattice::kLaB6   ? lab6_reflections()
-        : spec->lattice == Lattice::kNaCl ? nacl_reflections()
-                                          : spacings(spec->item);
-  if (spec->rings > 0) r.d.resize(static_cast<std::size_t>(spec->rings));
-  r.fwhm = spec->fwhm;
-  r.height = spec->height;
-  r.solid_angle = spec->solid_angle;
+  r.d = recipe->lattice == Lattice::kLaB6   ? lab6_reflections()
+        : recipe->lattice == Lattice::kNaCl ? nacl_reflections()
+                                          : spacings(recipe->item);
+  if (recipe->rings > 0) r.d.resize(static_cast<std::size_t>(recipe->rings));
+  r.fwhm = recipe->fwhm;
+  r.height = recipe->height;
+  r.solid_angle = recipe->solid_angle;
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
-  if (spec->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
-  if (spec->counts > 0.0) calibrant_counting_noise(spec->counts, spec->seed, made_scene.data);
-  if (spec->gaps > 0) made_scene.add_gaps(200, 17);
-  if (spec->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
-  made_scene.click_from = spec->click_from;
-  made_scene.click_step = spec->click_step;
+  if (recipe->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
+  if (recipe->counts > 0.0) calibrant_counting_noise(recipe->counts, recipe->seed, made_scene.data);
+  if (recipe->gaps > 0) made_scene.add_gaps(200, 17);
+  if (recipe->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
+  made_scene.click_from = recipe->click_from;
+  made_scene.click_step = recipe->click_step;
   return made_scene;
 }
 
