@@ -102,13 +102,17 @@ TEST_F(FileSeriesMenu, AFewScansAreDrawnHighAndNumberedByScan) {
   EXPECT_NEAR(v2 - v1, 0.2f * (h2 - h1), 1.0e-4f);
   EXPECT_NEAR(u2 - u1, g2 - g1, 1.0e-4f);
   // The numbers beside the left axis of the picture.
-  std::vector<std::string> numbers;
-  for (const auto& c : screen->calls())
-    if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
-        c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
-        c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
-        c.text.find_first_not_of("0123456789.-") == std::string::npos)
-      numbers.push_back(c.text);
+  const auto left_axis_numbers = [&] {
+    std::vector<std::string> found;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
+          c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
+          c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
+          c.text.find_first_not_of("0123456789.-") == std::string::npos)
+        found.push_back(c.text);
+    return found;
+  };
+  std::vector<std::string> numbers = left_axis_numbers();
   EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2", "3"}));
 
   // Numbers the user set for the Y axis are kept: every 1.5 scans, and
@@ -117,13 +121,7 @@ TEST_F(FileSeriesMenu, AFewScansAreDrawnHighAndNumberedByScan) {
   screen->wipe();
   run({});
   ASSERT_EQ(status, ST_GOOD());
-  numbers.clear();
-  for (const auto& c : screen->calls())
-    if (c.op == "text" && !c.points.empty() && c.points[0].x < std::lround(u1 * 707.0f) &&
-        c.points[0].y > std::lround((1.0f - v2) * 707.0f) - 10 &&
-        c.points[0].y < std::lround((1.0f - v1) * 707.0f) + 10 &&
-        c.text.find_first_not_of("0123456789.-") == std::string::npos)
-      numbers.push_back(c.text);
+  numbers = left_axis_numbers();
   EXPECT_NE(std::find(numbers.begin(), numbers.end(), "1.5"), numbers.end())
       << ::testing::PrintToString(numbers);
   bool automatic = true;
