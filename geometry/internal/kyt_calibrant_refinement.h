@@ -1,0 +1,229 @@
+// The calibrant refinement's state, shared by its steps: the first ring
+// from the clicks (kyt_calibrant.cpp, with the choice of calibrant and the
+// control form) and the cycles on more and more rings
+// (kyt_calibrant_cycles.cpp).  The spread of the predictions, which sizes
+// the cycles' search bands, is kyt_calibrant_spread.cpp's, behind
+// kyt_calibrant.h.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "gs.h"
+#include "kyt_calibrant.h"
+#include "kyt_rings.h"
+
+namespace kyt_internal::calibrant {
+
+inline constexpr int kMaxClicks = 60;
+inline constexpr int kColourRing = 3;
+inline constexpr int kColourLimits = 2;
+
+// The picture of the current data, drawn again over whatever was drawn.
+struct Picture {
+  int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
+  const float* xaxis;
+  const float* yaxis;
+  const float* data;
+  const std::uint8_t* mask;
+  std::string_view title, xlabel, ylabel, zlabel;
+
+  void draw(int& status) const {
+    GS_2DMIMAGE(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
+                yendelm, title, xlabel, ylabel, zlabel, status);
+  }
+};
+
+// The rings of the calibrant that take part in a cycle: the first N of
+// those that can be predicted at the wavelength (0-based calibrant ring
+// numbers).
+struct RingChoice {
+  std::vector<int> usable;   // predictable rings, in calibrant order
+  std::vector<int> left_out;
+};
+RingChoice choose_rings(int number, const float* d, float wavelength);
+
+inline double two_theta_of(double wavelength, double d) {
+  return 2.0 * std::asin(wavelength / (2.0 * d));
+}
+
+// The state of one refinement.
+struct Refinement {
+  const Picture& picture;
+  const KytCalibrantControl& control;
+  std::string_view item;
+  int number;                              // rings of the calibrant
+  const float* d;                          // their d-spacings (metres)
+  float x_pixel_size, y_pixel_size;
+  float detector_gain;
+  float& distance;
+  float& wavelength;
+  float& x_beam;
+  float& y_beam;
+  float& tilt_rotation;
+  float& tilt_angle;
+  float& polarisation_factor;
+  float caller_x_beam, caller_y_beam;      // put back when the beam is fixed
+  float caller_distance, caller_wavelength;  // put back when the refinement stops early
+  float detector_rotation;
+  float caller_rotation = 0.0f, caller_angle = 0.0f;
+  float kept_rms = 0.0f;                   // residual of the kept cycle (metres)
+
+  float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
+  float half_width = 0.0f;
+  float first_half_width = 0.0f;           // the first cycle's, before any halving
+  int ring_number[kKytMaxRings] = {};      // calibrant numbers (0-based) of the store's rings
+  float ring_d[kKytMaxRings] = {};         // their d-spacings
+  float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
+  float ring_half[kKytMaxRings] = {};      // their search half-widths
+  int rings = 0;                           // rings of the last cycle
+  double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
+  std::vector<int> named_left_out = {};
+  std::vector<int> named_too_close = {};
+  std::vector<int> named_off_picture = {};
+  int context = 0;                         // rings after the cycle's, searched for their flanks
+
+  // The geometry a cycle ends with, and its residual.
+  struct Result {
+    float distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms;
+  };
+  Result current(float rms) const {
+    return {distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms};
+  }
+  void restore(const Result& r) {
+    distance = r.distance;
+    wavelength = r.wavelength;
+    x_beam = r.x_beam;
+    y_beam = r.y_beam;
+    tilt_rotation = r.tilt_rotation;
+    tilt_angle = r.tilt_angle;
+  }
+
+  // Measures rings 1..N of the store, each along the ring predicted under
+  // the tilt (ROTATION, ANGLE) about the current beam centre.
+  // The rings that follow them in the store (see predict) are searched
+  // with them and left without coordinates.
+  void find_rings(int n, bool integrated, float rotation, float angle, int& status);
+  void mark_rings(int n, int& status);
+  // The inner search limit of a ring of RADIUS, drawn; a limit inside the
+  // beam centre is drawn there.
+  static float inside(float radius, float h) { return std::max(radius - h, 0.0f); }
+  void draw_ring(int k, bool limits, int& status);
+
+  // Whether the ring of T = tan(2-theta), RADIUS (metres) on an untilted
+  // detector, lies on the picture's region anywhere under the current
+  // geometry: the predicted ring followed all round.
+  bool on_picture(double radius, double t) const;
+
+  // Puts the predictable rings of the cycle into the store with their
+  // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
+  // returns their number, at most TARGET.  The rings that do not reach the
+  // picture's region are named in a line of their own (they are searched,
+  // and give no coordinates).
+  // Each ring's search half-width is the cycle's, widened to the ring's
+  // own full width at half maximum where the ring is broader (a band
+  // narrower than the ring holds the centroid on the predicted ring), and
+  // capped at a share of the gap to its nearest neighbour; a ring (other
+  // than the first) whose neighbour lies so close that the capped band
+  // cannot hold the ring's own width (see kBandWidths) is left out of the
+  // cycle, with one line naming it.
+  int predict(int target, float keep_first, int& status);
+
+  // A refinement that stops before its cycles hands back the caller's
+  // geometry, so that nothing of it is stored later.
+  void give_back() {
+    distance = caller_distance;
+    wavelength = caller_wavelength;
+    x_beam = caller_x_beam;
+    y_beam = caller_y_beam;
+    tilt_rotation = caller_rotation;
+    tilt_angle = caller_angle;
+  }
+
+  // Whether the kept fit's residual is within what its rings allow (see
+  // kyt_calibrant_fit_allowance); when not, a warning gives the figure and
+  // the likely causes, and the user decides whether to keep the geometry.
+  // Under a macro or the command stream it is not kept, and the run counts
+  // as failed.
+  bool fit_acceptable(int& status);
+
+  // One ring of a cycle's fit: its calibrant number, its coordinates and
+  // their RMS residual (metres) about the refined geometry, and whether it
+  // took part in the fit.
+  struct RingFit {
+    int ring;
+    int coordinates;
+    double rms;
+    bool fitted;
+  };
+  // One cycle: its number, the geometry it ended with and its rings.
+  struct CycleRun {
+    int cycle;
+    Result result;
+    std::vector<RingFit> rings;
+    KytCalibrantCycle summary;
+    KytCalibrantSpread spread = {};  // of the predictions made from it
+  };
+  std::vector<CycleRun> runs = {};
+  bool unjoined = false;  // a cycle's rings could not all be joined
+
+  // Rings 1..N of the store about the current geometry; a ring left out
+  // (LEFT_OUT) has its COUNT coordinates still in the store.
+  std::vector<RingFit> ring_fits(int n, const bool* left_out, const int* count) const;
+  double mean_pixel() const { return 0.5 * (static_cast<double>(x_pixel_size) + y_pixel_size); }
+
+  // The ring (index into FITS) that spoils the fit: of the rings that took
+  // part with coordinates (three or more), the one of largest RMS residual
+  // when that exceeds kKytSpoilingFactor times the median of the others'
+  // and kKytSpoilingFloor pixels; -1 when there is none.  MEDIAN gets the
+  // others' median.
+  int spoiling_ring(const std::vector<RingFit>& fits, double& median) const;
+
+  void write_ring_fits(int cycle, const std::vector<RingFit>& fits, int& status) const;
+
+  // Measures and fits rings 1..N as cycle CYCLE, leaving out of a refit
+  // each ring that spoils the fit (see spoiling_ring); the cycle is added
+  // to RUNS.
+  void fit_cycle(int n, int cycle, int& status);
+  KytCalibrantGeometry geometry() const {
+    return {x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle};
+  }
+  KytCalibrantFree free_values() const {
+    return {control.refine_beam, control.refine_distance, control.refine_wavelength,
+            control.refine_tilt};
+  }
+
+  // Whether cycle RUN is carried forward: false, with one line, when its
+  // residual is more than kWorseFactor times that of GOOD, the last cycle
+  // carried forward, or than kKytCarryFloor pixels if that is more.
+  bool carried(const CycleRun& run, const CycleRun& good, int& status) const;
+
+  // Puts back the geometry of the cycle kept among RUNS, with a warning
+  // when that is not the last or its fit was not determined; returns it.
+  const CycleRun& keep_cycle(int& status);
+
+  // Fits rings 1..N of the store.  One ring with coordinates determines a
+  // centre and a size, not a tilt: the tilt (and, with the distance free,
+  // the wavelength) is then held, lest the fit wander along the valley in
+  // which centre and tilt trade for each other.
+  float fit(int n, int& status);
+
+  void results(bool final_block, int& status);
+
+  // The first ring from the clicks: its ellipse, then the ring measured all
+  // round and its ellipse fitted, the distance it implies checked against
+  // FORM_DISTANCE, the starting values and the ring's width.  False when
+  // the refinement stops there.
+  bool first_ring(int num_clicks, const float* x_clicks, const float* y_clicks,
+                  float form_distance, int& status);
+  float start_distance = 0.0f;  // the distance cycle 1 starts from
+
+  // The cycles on more and more rings from the first ring's ellipse, the
+  // check of the kept fit, and the geometry stored.
+  void cycles(int& status);
+};
+
+}  // namespace kyt_internal::calibrant

@@ -1,0 +1,653 @@
+// The refinement cycles of the calibration: rings predicted from the
+// geometry so far, measured along their predictions and fitted, on more
+// and more rings; the choice of the cycle to keep and the check of its fit
+// before anything is stored.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fio.h"
+#include "gs.h"
+#include "internal/kyt_calibrant_refinement.h"
+#include "internal/kyt_support.h"
+#include "io.h"
+#include "kyt_beamcentre.h"
+#include "kyt_beamcentre_fits.h"
+#include "kyt_calibrant.h"
+#include "kyt_geometry.h"
+#include "kyt_rings.h"
+#include "kyt_tilt.h"
+
+namespace {
+
+using kyt_internal::calibrant::two_theta_of;
+
+
+// The final cycle is repeated until the refined centre moves less than
+// this (pixels) and the distance less than this fraction, at most so many
+// times.
+constexpr double kSettledCentre = 0.001;
+constexpr double kSettledDistance = 1.0e-6;
+constexpr int kMaxFinalRepeats = 10;
+// A last cycle whose residual is more than this many times that of the
+// best earlier cycle on the same rings is not kept.
+constexpr float kWorseFactor = 4.0f;
+// A ring is measured only when its capped band reaches this many of its
+// own full widths at half maximum either side of it: closer, the
+// neighbour's flank stands above a tenth of its peak inside the band, and
+// the two rings give one biased centroid.
+constexpr double kBandWidths = 0.75;
+// A ring's search band reaches this many standard deviations of its
+// predicted position beyond the ring's own width.
+constexpr double kSpreadSigmas = 3.0;
+// Rings joined at a time after a cycle that was not carried forward.
+constexpr int kJoinStep = 2;
+// The largest starting tilt taken from the first-ring ellipse (radians).
+constexpr double kMaxStartTilt = 0.17453292;
+
+// Writes one warning naming the rings left out, when they are not those
+// named last.
+void warn_left_out(const std::vector<int>& left_out, std::vector<int>& named, int& status) {
+  if (left_out.empty() || left_out == named) return;
+  named = left_out;
+  std::string line = "WARNING: Rings that cannot be predicted at this wavelength, left out:";
+  for (int k : left_out) {
+    line += ' ';
+    line += std::to_string(k + 1);
+  }
+  IO_WRITE(line, status);
+}
+
+}  // namespace
+
+namespace kyt_internal::calibrant {
+
+RingChoice choose_rings(int number, const float* d, float wavelength) {
+  RingChoice choice;
+  for (int k = 0; k < number; ++k)
+    (kyt_calibrant_ring_predictable(wavelength, d[k]) ? choice.usable : choice.left_out)
+        .push_back(k);
+  return choice;
+}
+
+void Refinement::find_rings(int n, bool integrated, float rotation, float angle, int& status) {
+  KytComRings& store = DRAV_KYT_COMRINGS;
+  if (control.full_info) {
+    IO_WRITE(" ", status);
+    IO_WRITE(std::string("INFO: Calculating ") +
+                 (integrated ? "integrated intensities" : "centre of gravity coordinates") +
+                 (n == 1 ? " on 1 powder ring" : " on powder rings"),
+             status);
+  }
+  kyt_find_predicted_rings(false, picture.xmaxdat, picture.ymaxdat, picture.xstrelm,
+                           picture.ystrelm, picture.xendelm, picture.yendelm, picture.data,
+                           picture.mask, x_pixel_size, y_pixel_size, x_beam, y_beam, rotation,
+                           angle, n + context, store.R, ring_tan, ring_half, control.sections,
+                           integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
+                           &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true,
+                           control.refine_polarisation ? &polarisation_factor : nullptr);
+  for (int k = n; k < n + context; ++k) store.N[k] = 0;
+  if (!control.full_info || status != kStatusGood) return;
+  for (int k = 0; k < n; ++k)
+    IO_WRITE("INFO: Ring " + fio_field_i(k + 1, 2) + ", Number of coordinates = " +
+                 fio_field_i(store.N[k], 3),
+             status);
+}
+
+void Refinement::mark_rings(int n, int& status) {
+  const KytComRings& store = DRAV_KYT_COMRINGS;
+  KYT_TILTDISPLAY(x_pixel_size, y_pixel_size, kKytMaxRingCoordinates, kKytMaxRings, n, store.N,
+                  &store.X[0][0], &store.Y[0][0], status);
+}
+
+void Refinement::draw_ring(int k, bool limits, int& status) {
+  const float radius = DRAV_KYT_COMRINGS.R[k];
+  const float h = ring_half[k];
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius, radius, angle, kColourRing,
+              status);
+  if (!limits) return;
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(radius, h), inside(radius, h),
+              angle, kColourLimits, status);
+  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius + h, radius + h, angle,
+              kColourLimits, status);
+}
+
+bool Refinement::on_picture(double radius, double t) const {
+  constexpr int kSteps = 1440;
+  for (int i = 0; i < kSteps; ++i) {
+    const double azimuth = 2.0 * M_PI * i / kSteps;
+    const double scale = kyt_ring_scale(azimuth, tilt_rotation, tilt_angle, t);
+    if (!(scale > 0.0)) continue;
+    const double x = (x_beam + radius * scale * std::cos(azimuth)) / x_pixel_size;
+    const double y = (y_beam + radius * scale * std::sin(azimuth)) / y_pixel_size;
+    if (x >= picture.xstrelm - 1 && x <= picture.xendelm && y >= picture.ystrelm - 1 &&
+        y <= picture.yendelm)
+      return true;
+  }
+  return false;
+}
+
+int Refinement::predict(int target, float keep_first, int& status) {
+  const RingChoice choice = choose_rings(number, d, wavelength);
+  warn_left_out(choice.left_out, named_left_out, status);
+  const int candidates = std::min<int>(target, static_cast<int>(choice.usable.size()));
+  int n = 0;
+  std::vector<int> too_close, off_picture;
+  for (int j = 0; j < candidates; ++j) {
+    const int k = choice.usable[static_cast<std::size_t>(j)];
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double t = std::tan(two_theta);
+    const double radius = distance * t;
+    const bool off = j > 0 && !on_picture(radius, t);
+    if (off) off_picture.push_back(k);
+    const double cap =
+        kyt_calibrant_ring_cap(k, number, d, wavelength, static_cast<float>(radius));
+    const double c2 = std::cos(two_theta) * std::cos(two_theta);
+    const double width = width_ratio / c2;
+    if (!off && j > 0 && cap < kBandWidths * width) {
+      too_close.push_back(k);
+      continue;
+    }
+    ring_number[n] = k;
+    ring_d[n] = d[k];
+    ring_tan[n] = static_cast<float>(t);
+    // The band reaches the ring's width beyond the uncertainty of its
+    // prediction from the last cycle carried forward, as far as the first
+    // cycle's band (an unknown spread, and a ring without neighbours,
+    // would otherwise ask for a band without end).
+    const double spread =
+        runs.empty() ? 0.0
+                     : kyt_calibrant_prediction_spread(runs.back().spread, geometry(),
+                                                       free_values(), d[k]);
+    const double uncertain =
+        std::min(width + kSpreadSigmas * spread, std::max<double>(first_half_width, width));
+    ring_half[n] =
+        static_cast<float>(std::min(std::max<double>({half_width, width, uncertain}), cap));
+    DRAV_KYT_COMRINGS.D[n] = ring_d[n];
+    DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
+    ++n;
+  }
+  if (too_close != named_too_close) {
+    named_too_close = too_close;
+    if (!too_close.empty()) {
+      std::string line = "INFO: Rings too close to a neighbouring ring for their width, "
+                         "left out of this cycle:";
+      for (int k : too_close) line += " " + std::to_string(k + 1);
+      IO_WRITE(line, status);
+    }
+  }
+  // The rings not measured whose flanks may reach a measured ring's band
+  // follow the measured ones in the store, so that the search can allow
+  // for them; they are searched but give no coordinates.
+  context = 0;
+  for (int k : choice.usable) {
+    if (n + context >= kKytMaxRings) break;
+    bool measured = false;
+    for (int m = 0; m < n; ++m) measured = measured || ring_d[m] == d[k];
+    if (measured) continue;
+    const double t = std::tan(two_theta_of(wavelength, d[k]));
+    const double radius = distance * t;
+    bool near = false;
+    for (int m = 0; m < n; ++m)
+      near = near || std::fabs(radius - DRAV_KYT_COMRINGS.R[m]) < 3.0 * ring_half[m];
+    if (!near || !on_picture(radius, t)) continue;
+    const int slot = n + context++;
+    ring_tan[slot] = static_cast<float>(t);
+    ring_half[slot] = half_width;
+    DRAV_KYT_COMRINGS.R[slot] = static_cast<float>(radius);
+  }
+  if (off_picture != named_off_picture) {
+    named_off_picture = off_picture;
+    if (!off_picture.empty()) {
+      std::string line = "INFO: Rings that do not reach the image:";
+      for (int k : off_picture) line += " " + std::to_string(k + 1);
+      IO_WRITE(line, status);
+    }
+  }
+  if (n > 0 && keep_first >= 0.0f) DRAV_KYT_COMRINGS.R[0] = keep_first;
+  return n;
+}
+
+bool Refinement::fit_acceptable(int& status) {
+  if (!(kept_rms > 0.0f)) return true;
+  const double figure = kept_rms / mean_pixel();
+  const double c = std::cos(two_theta_of(wavelength, d[0]));
+  const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
+  const double allowed = kyt_calibrant_fit_allowance(first_width);
+  if (figure <= allowed) return true;
+  IO_WRITE("WARNING: The RMS residual of the final fit (" + io_trim(fio_field_g(figure, 12, 4)) +
+               " pixels) is beyond what its rings allow (" +
+               io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
+           status);
+  IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+           status);
+  IO_WRITE("         a wrong wavelength or pixel size", status);
+  if (IO_DBDB.MACRO_INPUT) {
+    IO_WRITE("WARNING: The refined geometry is not stored", status);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return false;
+  }
+  bool keep = false;
+  GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", 3,
+          std::vector<std::string>{"The final fit is poor (see the warning in the",
+                                   "terminal window).  Press \"YES\" to keep and store",
+                                   "the refined geometry all the same, or \"NO\""},
+          1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
+  if (status != kStatusGood) return false;
+  if (!keep) IO_WRITE("INFO: The refined geometry is not stored", status);
+  return keep;
+}
+
+std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out, const int* count) const {
+  const KytComRings& store = DRAV_KYT_COMRINGS;
+  std::vector<RingFit> fits;
+  for (int j = 0; j < n; ++j) {
+    const int m = std::clamp(left_out[j] ? count[j] : store.N[j], 0, kKytMaxRingCoordinates);
+    const double t = std::tan(two_theta_of(wavelength, ring_d[j]));
+    double squares = 0.0;
+    int finite = 0;
+    for (int i = 0; i < m; ++i) {
+      const double r = kyt_ring_residual(store.X[j][i], store.Y[j][i], x_beam, y_beam,
+                                         distance, tilt_rotation, tilt_angle, t);
+      if (!std::isfinite(r)) continue;
+      squares += r * r;
+      ++finite;
+    }
+    fits.push_back({ring_number[j], m, finite > 0 ? std::sqrt(squares / finite) : 0.0,
+                    !left_out[j]});
+  }
+  return fits;
+}
+
+int Refinement::spoiling_ring(const std::vector<RingFit>& fits, double& median) const {
+  std::vector<std::size_t> taking_part;
+  for (std::size_t j = 0; j < fits.size(); ++j)
+    if (fits[j].fitted && fits[j].coordinates > 0) taking_part.push_back(j);
+  if (taking_part.size() < 3) return -1;
+  std::size_t worst = taking_part.front();
+  for (std::size_t j : taking_part)
+    if (fits[j].rms > fits[worst].rms) worst = j;
+  std::vector<double> others;
+  for (std::size_t j : taking_part)
+    if (j != worst) others.push_back(fits[j].rms);
+  std::sort(others.begin(), others.end());
+  const std::size_t mid = others.size() / 2;
+  median = others.size() % 2 == 1 ? others[mid] : 0.5 * (others[mid - 1] + others[mid]);
+  const double rms = fits[worst].rms;
+  if (rms > kKytSpoilingFactor * median && rms > kKytSpoilingFloor * mean_pixel())
+    return static_cast<int>(worst);
+  return -1;
+}
+
+void Refinement::write_ring_fits(int cycle, const std::vector<RingFit>& fits, int& status) const {
+  for (const RingFit& f : fits)
+    IO_WRITE("INFO: Cycle " + fio_field_i(cycle, 2) + ", ring " + fio_field_i(f.ring + 1, 2) +
+                 ": coordinates = " +
+                 fio_field_i(f.coordinates, 3) + ", RMS residual (pixels) = " +
+                 fio_field_g(f.rms / mean_pixel(), 12, 4) + (f.fitted ? "" : " (left out)"),
+             status);
+}
+
+void Refinement::fit_cycle(int n, int cycle, int& status) {
+  KytComRings& store = DRAV_KYT_COMRINGS;
+  find_rings(n, false, tilt_rotation, tilt_angle, status);
+  mark_rings(n, status);
+  bool left_out[kKytMaxRings] = {};
+  int count[kKytMaxRings] = {};
+  float rms = fit(n, status);
+  std::vector<RingFit> fits = ring_fits(n, left_out, count);
+  double median = 0.0;
+  for (int j = spoiling_ring(fits, median); j >= 0 && status == kStatusGood;
+       j = spoiling_ring(fits, median)) {
+    const RingFit& spoiler = fits[static_cast<std::size_t>(j)];
+    IO_WRITE("INFO: Ring " + std::to_string(spoiler.ring + 1) +
+                 " left out of the next fit of this cycle: its RMS residual (" +
+                 io_trim(fio_field_g(spoiler.rms / mean_pixel(), 12, 4)) +
+                 " pixels) is more than 4 times the others' median (" +
+                 io_trim(fio_field_g(median / mean_pixel(), 12, 4)) + " pixels)",
+             status);
+    left_out[j] = true;
+    count[j] = store.N[j];
+    store.N[j] = 0;
+    rms = fit(n, status);
+    fits = ring_fits(n, left_out, count);
+  }
+  // The store keeps every ring's coordinates.
+  for (int j = 0; j < n; ++j)
+    if (left_out[j]) store.N[j] = count[j];
+  if (status != kStatusGood) return;
+  CycleRun run{cycle, current(rms), fits, {}};
+  for (const RingFit& f : fits)
+    if (f.fitted && f.coordinates > 0) run.summary.rings.push_back(f.ring);
+  run.summary.rms = rms;
+  run.summary.determined =
+      rms >= 0.0f && static_cast<int>(run.summary.rings.size()) >=
+                         kyt_calibrant_needed_rings(control.refine_tilt,
+                                                    control.refine_distance,
+                                                    control.refine_wavelength);
+  if (control.full_info) write_ring_fits(cycle, fits, status);
+  // The spread of the predictions made from this fit.  A fit of one ring
+  // held the tilt (or the wavelength) at a value no ring determined: its
+  // predictions may lie anywhere within their neighbours.
+  std::vector<KytCalibrantPoint> points;
+  int measured = 0;
+  for (int j = 0; j < n; ++j) {
+    if (left_out[j] || store.N[j] <= 0) continue;
+    ++measured;
+    for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
+      if (store.W[j][i] >= 0.0f) points.push_back({store.X[j][i], store.Y[j][i], ring_d[j]});
+  }
+  const bool held = measured < 2 && (control.refine_tilt ||
+                                     (control.refine_distance && control.refine_wavelength));
+  if (!held) run.spread = kyt_calibrant_spread(geometry(), free_values(), points);
+  runs.push_back(std::move(run));
+}
+
+bool Refinement::carried(const CycleRun& run, const CycleRun& good, int& status) const {
+  if (kyt_calibrant_carried_forward(run.summary.rms, good.summary.rms,
+                                    static_cast<float>(mean_pixel())))
+    return true;
+  IO_WRITE("INFO: Cycle " + std::to_string(run.cycle) + " not carried forward: its RMS " +
+               "residual (" + io_trim(fio_field_g(run.summary.rms / mean_pixel(), 12, 4)) +
+               " pixels) is more than 4 times that of cycle " + std::to_string(good.cycle) +
+               " (" + io_trim(fio_field_g(good.summary.rms / mean_pixel(), 12, 4)) +
+               " pixels, or " + io_trim(fio_field_g(kKytCarryFloor, 12, 4)) + " pixels)",
+           status);
+  return false;
+}
+
+const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
+  std::vector<KytCalibrantCycle> summaries;
+  for (const CycleRun& r : runs) summaries.push_back(r.summary);
+  const auto kept = static_cast<std::size_t>(kyt_calibrant_kept_cycle(summaries));
+  const CycleRun& chosen = runs[kept];
+  const CycleRun& last = runs.back();
+  const std::string kept_number = std::to_string(chosen.cycle);
+  if (&chosen != &last && last.summary.determined) {
+    IO_WRITE("WARNING: The residual of the last cycle (" +
+                 fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
+                 " pixels) is more than 4 times that of cycle " + kept_number + " (" +
+                 fio_field_g(chosen.summary.rms / x_pixel_size, 12, 4) +
+                 " pixels): the geometry of cycle " + kept_number + " is kept",
+             status);
+  } else if (&chosen != &last) {
+    IO_WRITE("WARNING: The fit of the last cycle is not determined by its rings: the "
+             "geometry of cycle " + kept_number + " is kept",
+             status);
+  } else if (!chosen.summary.determined) {
+    IO_WRITE("WARNING: The geometry rests on " + std::to_string(chosen.summary.rings.size()) +
+                 " ring(s), too few to determine the refined values",
+             status);
+  } else {
+    // Kept all the same, but a cycle on fewer rings fitted far better:
+    // a ring of the last cycle may not be the calibrant's.  A last
+    // residual within the floor of a spoiling ring is a good fit whatever
+    // the earlier cycles gave.
+    const CycleRun* better = nullptr;
+    const bool last_poor = last.summary.rms > kKytSpoilingFloor * x_pixel_size;
+    for (const CycleRun& r : runs)
+      if (last_poor && r.summary.determined && r.summary.rms > 0.0f &&
+          r.summary.rings.size() < last.summary.rings.size() &&
+          last.summary.rms > kWorseFactor * r.summary.rms &&
+          (better == nullptr || r.summary.rms < better->summary.rms))
+        better = &r;
+    if (better != nullptr)
+      IO_WRITE("WARNING: The residual of the last cycle (" +
+                   fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
+                   " pixels) is more than 4 times that of cycle " +
+                   std::to_string(better->cycle) + " (" +
+                   fio_field_g(better->summary.rms / x_pixel_size, 12, 4) +
+                   " pixels) on fewer rings: check the rings of the last cycle",
+               status);
+  }
+  restore(chosen.result);
+  kept_rms = chosen.summary.determined ? chosen.summary.rms : 0.0f;
+  return chosen;
+}
+
+float Refinement::fit(int n, int& status) {
+  float rms = 0.0f;
+  int measured = 0;
+  for (int j = 0; j < n; ++j)
+    if (DRAV_KYT_COMRINGS.N[j] > 0) ++measured;
+  const bool one_ring = measured < 2;
+  if (one_ring && control.refine_tilt && control.full_info)
+    IO_WRITE("INFO: One ring measured: the tilt is held in this fit", status);
+  KYT_FITCALIBRANT(control.full_info, kKytMaxRings, n, ring_d, false, detector_gain,
+                   control.reject_outliers, control.reject_limit, control.refine_beam,
+                   control.refine_distance,
+                   control.refine_wavelength && !(one_ring && control.refine_distance),
+                   control.refine_tilt && !one_ring, distance, wavelength, x_beam, y_beam,
+                   tilt_rotation, tilt_angle, rms, status);
+  return rms;
+}
+
+void Refinement::results(bool final_block, int& status) {
+  const double deg = 180.0 / M_PI;
+  const double angstroms = static_cast<double>(wavelength) * 1.0e10;
+  IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam / x_pixel_size, 12, 3) +
+               fio_field_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
+           status);
+  IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam * 1000.0, 12, 3) +
+               fio_field_f(y_beam * 1000.0, 12, 3) + " (mm)",
+           status);
+  IO_WRITE("INFO: Refined sample to detector distance = " +
+               fio_field_f(distance * 1000.0, 12, 3) + " mm",
+           status);
+  IO_WRITE("INFO: Refined wavelength = " + fio_field_f(angstroms, 12, 5) + " Angstroms",
+           status);
+  if (final_block)
+    IO_WRITE("      Energy (keV) = " + fio_field_f(kKytKevAngstroms / angstroms, 12, 5),
+             status);
+  IO_WRITE("INFO: Refined tilt plane rotation angle = " +
+               fio_field_f(tilt_rotation * deg, 12, 3) + " degrees",
+           status);
+  IO_WRITE("INFO: Refined tilt angle = " + fio_field_f(tilt_angle * deg, 12, 3) + " degrees",
+           status);
+  IO_WRITE("INFO: ROT X = " + fio_field_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
+               "   ROT Y = " + fio_field_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
+               " degrees",
+           status);
+  if (final_block)
+    IO_WRITE("INFO: Stability indicator (proportional to D-spacing; Angstroms) = " +
+                 fio_field_f(angstroms / (2.0 * std::sin(0.5 * std::atan2(0.1, distance))),
+                              10, 5),
+             status);
+}
+
+void Refinement::cycles(int& status) {
+  const bool full = control.full_info;
+  // Cycle 1, from the tilt of the first-ring ellipse.
+  const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
+  const std::vector<int> cycles = kyt_calibrant_cycles(usable, control.extra_iterations);
+  distance = start_distance;
+  if (control.refine_tilt) {
+    tilt_rotation = angle;
+    tilt_angle = static_cast<float>(
+        std::min(std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0)), kMaxStartTilt));
+  }
+  const float first_radius = DRAV_KYT_COMRINGS.R[0];
+  int n = predict(cycles.front(), first_radius, status);
+  if (n < 1) return;
+  for (int k = 1; k < n; ++k) draw_ring(k, true, status);
+  if (!control.refine_beam) {
+    x_beam = caller_x_beam;
+    y_beam = caller_y_beam;
+  }
+  int cycle = 1;
+  fit_cycle(n, cycle, status);
+  if (status != kStatusGood) return;
+  Result last = runs.back().result;
+  if (cycles.size() == 1) keep_cycle(status);
+  if (full || usable <= 4) {
+    results(false, status);
+    if (!full) write_ring_fits(runs.back().cycle, runs.back().rings, status);
+  }
+  picture.draw(status);
+  mark_rings(n, status);
+  // A fit of one ring leaves the geometry uncertain along its valley: the
+  // next cycle keeps the wide bands.
+  if (runs.back().summary.rings.size() >= 2) half_width *= 0.5f;
+
+  // The further cycles, each on rings predicted from the refined geometry;
+  // the final one repeated until the geometry settles.  Then the cycle to
+  // keep is chosen (keep_cycle).
+  // A cycle far worse than the last one carried forward (see carried) is
+  // dropped, its geometry put back, and the rings then join a few at a time
+  // (kJoinStep more than the last good cycle's) up to the cycle's number.
+  int good_rings = n;
+  for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
+    const bool final_cycle = c + 1 == cycles.size();
+    int target = cycles[c];
+    for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
+      n = predict(target, -1.0f, status);
+      if (n < 1) return;
+      for (int k = 0; k < n; ++k) draw_ring(k, false, status);
+      GS_UPDATE(status);
+      const Result before = last;
+      fit_cycle(n, ++cycle, status);
+      if (status != kStatusGood) return;
+      if (!carried(runs.back(), runs[runs.size() - 2], status)) {
+        runs.pop_back();
+        restore(before);
+        // Fewer rings joined next time, down to one; none left: stop.
+        const int fewer = n > good_rings + kJoinStep ? good_rings + kJoinStep : n - 1;
+        if (fewer <= good_rings) {
+          unjoined = true;
+          break;
+        }
+        target = fewer;
+        --run;
+        continue;
+      }
+      last = runs.back().result;
+      good_rings = n;
+      if (target < cycles[c]) {
+        // Joining: not yet the cycle's rings.
+        target = std::min(cycles[c], target + kJoinStep);
+        --run;
+        continue;
+      }
+      if (std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
+          std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
+          std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
+        break;
+    }
+    if (final_cycle) {
+      const CycleRun& kept = keep_cycle(status);
+      results(true, status);
+      // With full information the last cycle's rings were written with it.
+      if (!full || &kept != &runs.back()) write_ring_fits(kept.cycle, kept.rings, status);
+      picture.draw(status);
+      mark_rings(n, status);
+    }
+  }
+  rings = n;
+  for (int k = 0; k < n; ++k) draw_ring(k, true, status);
+  GS_UPDATE(status);
+  if (unjoined)
+    IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
+  if (status != kStatusGood) return;
+  if (!fit_acceptable(status)) {
+    give_back();
+    return;
+  }
+
+  if (control.refine_polarisation && status == kStatusGood) {
+    const std::vector<std::string> lines = {"CALCULATING INTEGRATED INTENSITES"};
+    GS_FPROMPT(1, 1, lines, status);
+    find_rings(n, true, tilt_rotation, tilt_angle, status);
+    KYT_LSQPOLARISATION(distance, kKytMaxRings, n, kKytMaxRingCoordinates, polarisation_factor,
+                        status);
+    IO_WRITE("INFO: Refined polarisation factor = " + fio_field_f(polarisation_factor, 8, 5),
+             status);
+  }
+
+  if (status != kStatusGood) return;
+  KYT_SET_GEOMETRY(true, x_beam / x_pixel_size, y_beam / y_pixel_size, distance, wavelength,
+                   tilt_rotation, tilt_angle, detector_rotation, status);
+}
+
+}  // namespace kyt_internal::calibrant
+
+std::vector<int> kyt_calibrant_cycles(int num_rings, bool extra_iterations) {
+  const int n = std::max(num_rings, 0);
+  std::vector<int> cycles = {std::min(n, 4)};
+  if (n > 4) {
+    if (extra_iterations) {
+      cycles.push_back(std::min(n, 7));
+      cycles.push_back(std::min(n, 11));
+    }
+    cycles.push_back(std::min(n, 15));
+  }
+  return cycles;
+}
+
+float kyt_calibrant_ring_cap(int ring, int number, const float* d_spacings, float wavelength,
+                             float radius) {
+  constexpr float kNoCap = 3.0e38f;
+  if (ring < 0 || ring >= number || !kyt_calibrant_ring_predictable(wavelength, d_spacings[ring]))
+    return kNoCap;
+  const double t = std::tan(two_theta_of(wavelength, d_spacings[ring]));
+  double gap = -1.0;
+  for (int k = 0; k < number; ++k) {
+    if (d_spacings[k] == d_spacings[ring] ||
+        !kyt_calibrant_ring_predictable(wavelength, d_spacings[k]))
+      continue;
+    const double other = radius * std::tan(two_theta_of(wavelength, d_spacings[k])) / t;
+    const double g = std::fabs(other - radius);
+    if (gap < 0.0 || g < gap) gap = g;
+  }
+  return gap < 0.0 ? kNoCap : static_cast<float>(kKytNeighbourShare * gap);
+}
+
+int kyt_calibrant_needed_rings(bool refine_tilt, bool refine_distance, bool refine_wavelength) {
+  return refine_tilt || (refine_distance && refine_wavelength) ? 2 : 1;
+}
+
+int kyt_calibrant_kept_cycle(const std::vector<KytCalibrantCycle>& cycles) {
+  if (cycles.empty()) return -1;
+  const int last = static_cast<int>(cycles.size()) - 1;
+  const KytCalibrantCycle& final_cycle = cycles.back();
+  if (!final_cycle.determined) {
+    int kept = last;
+    std::size_t most = 0;
+    for (int c = 0; c < last; ++c) {
+      const KytCalibrantCycle& cycle = cycles[static_cast<std::size_t>(c)];
+      if (cycle.determined && cycle.rings.size() >= most) {
+        most = cycle.rings.size();
+        kept = c;
+      }
+    }
+    return kept;
+  }
+  // Residuals are compared only between fits of the same rings.
+  int best = -1;
+  for (int c = 0; c < last; ++c) {
+    const KytCalibrantCycle& cycle = cycles[static_cast<std::size_t>(c)];
+    if (!cycle.determined || !(cycle.rms > 0.0f) || cycle.rings != final_cycle.rings) continue;
+    if (best < 0 || cycle.rms < cycles[static_cast<std::size_t>(best)].rms) best = c;
+  }
+  if (best >= 0 &&
+      final_cycle.rms > kWorseFactor * cycles[static_cast<std::size_t>(best)].rms)
+    return best;
+  return last;
+}
+
+bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel) {
+  const double allowed =
+      kWorseFactor * std::max<double>(good_rms, kKytCarryFloor * static_cast<double>(pixel));
+  return !(rms > allowed);
+}
+
+double kyt_calibrant_fit_allowance(double first_width) {
+  return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);
+}
+
+bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing) {
+  if (!(d_spacing > 0.0f) || !(wavelength > 0.0f)) return false;
+  const double s = static_cast<double>(wavelength) / (2.0 * d_spacing);
+  // 2-theta below 90 degrees: sin(theta) below sin(45 degrees).
+  return s < std::sqrt(0.5);
+}
