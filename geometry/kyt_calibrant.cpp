@@ -61,9 +61,11 @@ void store_control_keys(int& status) {
   IO_SET_LKEYVALUE("CALI_REFINE_POLARISATION", c.refine_polarisation, retstat, status);
 }
 
-// The form's values, in the units shown.
+// The form's values: the geometry in metres (the form shows millimetres,
+// Angstroms and microns, and leaves a value the user did not change as it
+// was), the control values.
 struct FormValues {
-  float distance_mm, wavelength_a, x_pixel_um, y_pixel_um;
+  float distance, wavelength, x_pixel_size, y_pixel_size;
   KytCalibrantControl control;
 };
 
@@ -76,15 +78,17 @@ bool control_form(FormValues& values, int& status) {
                                          "(PRESENTLY UNDER DEVELOPMENT)"};
   KytCalibrantControl& c = values.control;
   GsFormBuilder f(title, help);
-  f.real("DISTANCE", 0.0f, 10000.0f, values.distance_mm,
+  f.real("DISTANCE", 0.0f, 10000.0f, values.distance, kKytMetresToMillimetres,
          "SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
          "Enter approximate sample to detector distance (mm)");
-  f.real("WAVELENGTH", 0.01f, 10000.0f, values.wavelength_a, "WAVELENGTH (ANGSTROMS) (STARTING)",
+  f.real("WAVELENGTH", 0.01f, 10000.0f, values.wavelength, kKytMetresToAngstroms,
+         "WAVELENGTH (ANGSTROMS) (STARTING)",
          "Enter approximate X-ray wavelength (Angstroms)");
-  f.real("X-PIXEL SIZE", 0.01f, 10000.0f, values.x_pixel_um,
+  f.real("X-PIXEL SIZE", 0.01f, 10000.0f, values.x_pixel_size, kKytMetresToMicrons,
          "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (mm)");
-  f.real("Y-PIXEL SIZE", 0.01f, 10000.0f, values.y_pixel_um, "SIZE OF VERTICAL PIXELS (MICRONS)",
+  f.real("Y-PIXEL SIZE", 0.01f, 10000.0f, values.y_pixel_size, kKytMetresToMicrons,
+         "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (mm)");
   f.integer("ANGULAR SECTIONS", 10, 360, c.sections, "NUMBER OF AZIMUTHAL SECTIONS",
             "Enter number of azimuthal divisions to find average ring positions");
@@ -403,9 +407,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     if (status != kStatusGood) return;
     g_keys_read = true;
   }
-  FormValues values{sample_distance * kKytMetresToMillimetres,
-                    wavelength * kKytMetresToAngstroms, x_pixel_size * kKytMetresToMicrons,
-                    y_pixel_size * kKytMetresToMicrons, g_control};
+  FormValues values{sample_distance, wavelength, x_pixel_size, y_pixel_size, g_control};
   const bool ok = control_form(values, status);
   if (status != kStatusGood) return;
   if (!ok) {
@@ -414,18 +416,19 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   }
   const float caller_distance = sample_distance, caller_wavelength = wavelength;
   const float old_x_pixel_size = x_pixel_size, old_y_pixel_size = y_pixel_size;
-  sample_distance = values.distance_mm / kKytMetresToMillimetres;
-  wavelength = values.wavelength_a / kKytMetresToAngstroms;
-  x_pixel_size = values.x_pixel_um / kKytMetresToMicrons;
-  y_pixel_size = values.y_pixel_um / kKytMetresToMicrons;
+  sample_distance = values.distance;
+  wavelength = values.wavelength;
+  x_pixel_size = values.x_pixel_size;
+  y_pixel_size = values.y_pixel_size;
   g_control = values.control;
   store_control_keys(status);
   // The caller's centre stays at its pixel when the form changes the pixel
-  // sizes.
-  const float caller_x_beam =
-      old_x_pixel_size > 0.0f ? x_beam / old_x_pixel_size * x_pixel_size : x_beam;
-  const float caller_y_beam =
-      old_y_pixel_size > 0.0f ? y_beam / old_y_pixel_size * y_pixel_size : y_beam;
+  // sizes (and as it was when it does not).
+  const auto at_its_pixel = [](float beam, float old_size, float size) {
+    return old_size > 0.0f && size != old_size ? beam / old_size * size : beam;
+  };
+  const float caller_x_beam = at_its_pixel(x_beam, old_x_pixel_size, x_pixel_size);
+  const float caller_y_beam = at_its_pixel(y_beam, old_y_pixel_size, y_pixel_size);
   picture.draw(status);
   if (status != kStatusGood) return;
 

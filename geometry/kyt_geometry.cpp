@@ -80,7 +80,11 @@ void KYT_INQ_GEOMETRY(bool& defined, float& x_beam_centre, float& y_beam_centre,
                                          {"Y_BEAM_CENTRE", &y_beam_centre}}};
   for (const auto& k : keys) {
     int retstat = 0;
-    IO_INQ_RKEYVALUE(k.key, *k.value, retstat, status);
+    float stored = *k.value;
+    IO_INQ_RKEYVALUE(k.key, stored, retstat, status);
+    // The store keeps a real to the digits IO_RTOC writes: a key that holds
+    // the caller's own value, so rounded, leaves the caller its digits.
+    if (retstat == 0 && IO_RTOC(stored) != IO_RTOC(*k.value)) *k.value = stored;
   }
 }
 

@@ -115,22 +115,19 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
                       float& tilt_rotation, float& tilt_angle, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_GEOMETRY V0.4 ";
   if (st_bad_entry(status, kPos)) return;
-  // The form shows microns, millimetres, Angstroms and degrees.
-  float x_microns = x_pixel_size * kKytMetresToMicrons;
-  float y_microns = y_pixel_size * kKytMetresToMicrons;
-  float millimetres = sample_distance * kKytMetresToMillimetres;
-  float angstroms = wavelength * kKytMetresToAngstroms;
-  float rotation = tilt_rotation * kKytRadiansToDegrees;
-  float angle = tilt_angle * kKytRadiansToDegrees;
+  // The form shows microns, millimetres, Angstroms and degrees, and leaves
+  // a value the user did not change as it was.
   GsFormBuilder f({"EXPERIMENTAL GEOMETRY", "CONTROL FORM"}, kGeometryInfo);
-  f.real("X-PIXEL SIZE", 0.001f, 10000.0f, x_microns, "SIZE OF HORIZONTAL PIXELS (MICRONS)",
+  f.real("X-PIXEL SIZE", 0.001f, 10000.0f, x_pixel_size, kKytMetresToMicrons,
+         "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (micron");
-  f.real("Y-PIXEL SIZE", 0.001f, 10000.0f, y_microns, "SIZE OF VERTICAL PIXELS (MICRONS)",
+  f.real("Y-PIXEL SIZE", 0.001f, 10000.0f, y_pixel_size, kKytMetresToMicrons,
+         "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (microns)");
-  f.real("DISTANCE", 0.01f, 100000.0f, millimetres, "SAMPLE TO DETECTOR DISTANCE (MM)",
-         "Enter sample to detector distance (mm)");
-  f.real("WAVELENGTH", 0.01f, 10000.0f, angstroms, "WAVELENGTH (ANGSTROMS)",
-         "Enter the wavelength of the radiation  in Angstrom units");
+  f.real("DISTANCE", 0.01f, 100000.0f, sample_distance, kKytMetresToMillimetres,
+         "SAMPLE TO DETECTOR DISTANCE (MM)", "Enter sample to detector distance (mm)");
+  f.real("WAVELENGTH", 0.01f, 10000.0f, wavelength, kKytMetresToAngstroms,
+         "WAVELENGTH (ANGSTROMS)", "Enter the wavelength of the radiation  in Angstrom units");
   // The direct beam may miss the detector, but not by more than a
   // detector can be wide: a number beyond that is a typing slip.
   f.real("X-BEAM CENTRE", -kKytBeamCentreLimit, kKytBeamCentreLimit, x_beam_centre,
@@ -139,18 +136,14 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
   f.real("Y-BEAM CENTRE", -kKytBeamCentreLimit, kKytBeamCentreLimit, y_beam_centre,
          "Y-PIXEL COORDINATE OF DIRECT BEAM",
          "Enter Y-pixel coordinate of centre of the direct beam");
-  f.real("TILT ROTATION", -180.0f, 180.0f, rotation, "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
+  f.real("TILT ROTATION", -180.0f, 180.0f, tilt_rotation, kKytRadiansToDegrees,
+         "ROTATION ANGLE OF TILTING PLANE (DEGREES)",
          "Enter rotation angle of the plane in which the tilt occurs");
-  f.real("ANGLE OF TILT", -90.0f, 90.0f, angle, "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
+  f.real("ANGLE OF TILT", -90.0f, 90.0f, tilt_angle, kKytRadiansToDegrees,
+         "ANGLE OF DETECTOR TILT IN PLANE (DEGREES)",
          "Enter angle of detector tilt within the tilt plane");
   if (!f.show(status)) return;
 
-  x_pixel_size = x_microns / kKytMetresToMicrons;
-  y_pixel_size = y_microns / kKytMetresToMicrons;
-  sample_distance = millimetres / kKytMetresToMillimetres;
-  wavelength = angstroms / kKytMetresToAngstroms;
-  tilt_rotation = rotation / kKytRadiansToDegrees;
-  tilt_angle = angle / kKytRadiansToDegrees;
   kyt_store_real_key("X_PIXEL_SIZE", x_pixel_size, status);
   kyt_store_real_key("Y_PIXEL_SIZE", y_pixel_size, status);
   kyt_store_real_key("WAVELENGTH", wavelength, status);

@@ -54,6 +54,12 @@ void GsFormBuilder::real(std::string name, float minimum, float maximum, float& 
   f.real_value = &value;
 }
 
+void GsFormBuilder::real(std::string name, float minimum, float maximum, float& value,
+                         float scale, std::string description, std::string prompt) {
+  real(std::move(name), minimum, maximum, value, std::move(description), std::move(prompt));
+  fields_.back().scale = scale;
+}
+
 void GsFormBuilder::logical(std::string name, bool& value, std::string description,
                             std::string prompt) {
   add(std::move(name), kGsFieldLogical, std::move(description), std::move(prompt)).log_value =
@@ -84,7 +90,7 @@ bool GsFormBuilder::show(int& status, GsFormCancel cancel) {
   std::vector<std::string> names(n + kGsFormControls), prompts(n + kGsFormControls);
   std::vector<std::string> descriptions(n), texts(n);
   std::vector<int> types(n), int_min(n), int_max(n), ints(n);
-  std::vector<float> real_min(n), real_max(n), reals(n);
+  std::vector<float> real_min(n), real_max(n), reals(n), shown(n);
   // GS_FORM takes plain arrays of flags.
   const auto ranges = std::make_unique<bool[]>(n);
   const auto logs = std::make_unique<bool[]>(n);
@@ -101,7 +107,7 @@ bool GsFormBuilder::show(int& status, GsFormCancel cancel) {
     real_max[k] = f.real_max;
     if (f.int_value != nullptr) ints[k] = *f.int_value;
     if (f.log_value != nullptr) logs[k] = *f.log_value;
-    if (f.real_value != nullptr) reals[k] = *f.real_value;
+    if (f.real_value != nullptr) reals[k] = shown[k] = *f.real_value * f.scale;
     if (f.text_value != nullptr) texts[k] = *f.text_value;
   }
   const int nv = static_cast<int>(n);
@@ -119,7 +125,8 @@ bool GsFormBuilder::show(int& status, GsFormCancel cancel) {
     const Field& f = fields_[k];
     if (f.int_value != nullptr) *f.int_value = ints[k];
     if (f.log_value != nullptr) *f.log_value = logs[k];
-    if (f.real_value != nullptr) *f.real_value = reals[k];
+    // A real left as it was shown keeps its own value.
+    if (f.real_value != nullptr && reals[k] != shown[k]) *f.real_value = reals[k] / f.scale;
     if (f.text_value != nullptr) *f.text_value = texts[k];
   }
   return true;

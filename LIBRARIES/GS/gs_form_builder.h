@@ -36,6 +36,13 @@ class GsFormBuilder {
   void real(std::string name, float& value, std::string description, std::string prompt);
   void real(std::string name, float minimum, float maximum, float& value,
             std::string description, std::string prompt);
+  // A real held in one unit and shown in another: the form shows and takes
+  // VALUE x SCALE (MINIMUM and MAXIMUM in the unit shown).  After O.K. VALUE
+  // changes only when the answer differs from what was shown, so a value
+  // the user left alone keeps every digit it had (a conversion there and
+  // back need not give the same float).
+  void real(std::string name, float minimum, float maximum, float& value, float scale,
+            std::string description, std::string prompt);
   void logical(std::string name, bool& value, std::string description, std::string prompt);
   void colour(std::string name, int& value, std::string description, std::string prompt);
   void scan_type(std::string name, int& value, std::string description, std::string prompt);
@@ -59,6 +66,7 @@ class GsFormBuilder {
     int* int_value = nullptr;
     bool* log_value = nullptr;
     float* real_value = nullptr;
+    float scale = 1.0f;  // the real shown is *real_value x scale
     std::string* text_value = nullptr;
   };
   Field& add(std::string name, int type, std::string description, std::string prompt);

@@ -1,0 +1,144 @@
+// The window's parts of the calibration: the refinement's control form and
+// the geometry form give back every digit of a value the user left alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calibrant_image.h"
+#include "calibrant_session.h"
+#include "kyt.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A value at or just above VALUE that a trip into the unit a form shows
+// (times SCALE) and back does not give again: values a fit leaves are
+// such values now and then.
+float uneven(float value, float scale) {
+  for (;;) {
+    const float shown = value * scale;
+    if (shown / scale != value) return value;
+    value = std::nextafter(value, 2.0f * value);
+  }
+}
+
+// The text the store keeps for KEY.
+std::string key_text(const std::string& key) {
+  int length = 0, retstat = 0, s = ST_GOOD();
+  std::string text;
+  IO_INQ_KEYVALUE(key, length, text, retstat, s);
+  return retstat == 0 ? text : "(none)";
+}
+
+class KytCalibrantWindow : public CalibrantSession {
+ protected:
+  // The user clicks the page point X, Y.
+  void click(float x, float y) {
+    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * long_side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
+                                                    y * long_side)));
+  }
+  bool drew(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// A small untilted silicon image: 400 x 400 pixels of 200 microns at 50 mm.
+CalibrantSetup small_detector() {
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  return s;
+}
+
+// The menu's geometry after a calibration: full floats, of which the
+// store keeps only the digits it writes.  CANCEL on the control form, and
+// O.K. on it as shown, give every value back as it was (the clicks are
+// then cancelled, which returns the form's values); the keys are not
+// touched.  A value the user types is taken.
+TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
+  CalibrantSetup s = small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10};
+  const std::vector<float> data = calibrant_image(s, rings);
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  std::vector<float> axis(400);
+  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+
+  const float distance = uneven(0.2001234f, 1000.0f);
+  const float wavelength = 0.7093243e-10f;
+  const float x_pixel = uneven(79.0e-6f, 1.0e6f), y_pixel = uneven(172.0e-6f, 1.0e6f);
+  const float x_beam = 0.0197531f, y_beam = 0.0203456f;
+  // The store keeps the distance to the micron.
+  ASSERT_NE(IO_RTOC(distance), "0.2001234");
+  struct Case {
+    Lines answers;
+    float distance;  // what comes back
+  };
+  const Case cases[] = {
+      {{"SILICON", "CANCEL"}, distance},
+      {{"SILICON", "O.K.", "\\\\"}, distance},
+      {{"SILICON", "REJECT LIMIT", "5.0", "O.K.", "\\\\"}, distance},
+      {{"SILICON", "DISTANCE", "150", "O.K.", "\\\\"}, 150.0f / 1000.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers[1]);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    KYT_SET_GEOMETRY(true, x_beam / x_pixel, y_beam / y_pixel, distance, wavelength, 0.0f, 0.0f,
+                     0.0f, status);
+    const std::string stored = key_text("SAMPLE_DISTANCE");
+    float xp = x_pixel, yp = y_pixel, d = distance, w = wavelength, xb = x_beam, yb = y_beam;
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    play(c.answers);
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
+                  rotation, tilt, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(d, c.distance);
+    EXPECT_EQ(w, wavelength);
+    EXPECT_EQ(xp, x_pixel);
+    EXPECT_EQ(yp, y_pixel);
+    EXPECT_EQ(xb, x_beam);
+    EXPECT_EQ(yb, y_beam);
+    EXPECT_EQ(key_text("SAMPLE_DISTANCE"), stored);
+  }
+}
+
+// The geometry form the powder window's TILT, CAKE and INTEGRATE show:
+// O.K. as shown gives back every value as it was, and stores it.
+TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
+  const float x_pixel = uneven(79.0e-6f, 1.0e6f), y_pixel = uneven(172.0e-6f, 1.0e6f);
+  const float distance = uneven(0.2001234f, 1000.0f), wavelength = 0.7093243e-10f;
+  const float degrees = 180.0f / 3.1415926f;
+  const float rotation = uneven(0.0523599f, degrees), angle = uneven(0.0349066f, degrees);
+  float xp = x_pixel, yp = y_pixel, d = distance, w = wavelength, xc = 1030.42f, yc = 1017.66f;
+  float rot = rotation, tilt = angle;
+  play({"X-BEAM CENTRE", "1031.5", "O.K."});
+  KYT_GUI_GEOMETRY(xp, yp, d, w, xc, yc, rot, tilt, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(xp, x_pixel);
+  EXPECT_EQ(yp, y_pixel);
+  EXPECT_EQ(d, distance);
+  EXPECT_EQ(w, wavelength);
+  EXPECT_EQ(rot, rotation);
+  EXPECT_EQ(tilt, angle);
+  EXPECT_EQ(xc, 1031.5f);
+  EXPECT_EQ(yc, 1017.66f);
+  EXPECT_EQ(key_text("SAMPLE_DISTANCE"), IO_RTOC(distance));
+  EXPECT_EQ(key_text("TILT_ROTATION"), IO_RTOC(rotation));
+}
+
+}  // namespace
