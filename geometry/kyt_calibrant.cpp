@@ -11,6 +11,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -462,4 +463,28 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   refinement.caller_angle = tilt_angle;
   if (refinement.first_ring(num_clicks, x_clicks, y_clicks, sample_distance, status))
     refinement.cycles(status);
+}
+
+bool kyt_calibrant_keep_question(double figure, double allowed, int& status) {
+  if (status != kStatusGood) return false;
+  const auto pixels = [](double value) {
+    const std::string text = io_trim(fio_field_g(value, 12, 4));
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  };
+  const std::vector<std::string> lines = {
+      "The RMS residual of the final fit, " + pixels(figure) + " pixels,",
+      "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
+      "warning in the terminal window).  Press \"YES\" to",
+      "keep and store the refined geometry all the same,",
+      "or \"NO\" to keep the geometry as it was."};
+  bool keep = false;
+  GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", static_cast<int>(lines.size()), lines,
+          1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
+  if (status == kStatusGood && keep) return true;
+  // NO and CANCEL alike: the geometry stays as it was, and the user is told.
+  const bool escaped = status == kStatusUserEscape;
+  if (escaped) status = kStatusGood;
+  IO_WRITE("INFO: The refined geometry is not stored", status);
+  if (escaped && status == kStatusGood) status = kStatusUserEscape;
+  return false;
 }

@@ -9,6 +9,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -228,15 +229,7 @@ bool Refinement::fit_acceptable(int& status) {
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  bool keep = false;
-  GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", 3,
-          std::vector<std::string>{"The final fit is poor (see the warning in the",
-                                   "terminal window).  Press \"YES\" to keep and store",
-                                   "the refined geometry all the same, or \"NO\""},
-          1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
-  if (status != kStatusGood) return false;
-  if (!keep) IO_WRITE("INFO: The refined geometry is not stored", status);
-  return keep;
+  return kyt_calibrant_keep_question(figure, allowed, status);
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out, const int* count) const {

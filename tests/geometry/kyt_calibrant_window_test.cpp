@@ -1,11 +1,14 @@
 // The window's parts of the calibration: the refinement's control form and
-// the geometry form give back every digit of a value the user left alone.
+// the geometry form give back every digit of a value the user left alone,
+// and the question whether to keep a poorly fitted geometry is answered by
+// clicks on the off-screen window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,99 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
   EXPECT_EQ(yc, 1017.66f);
   EXPECT_EQ(key_text("SAMPLE_DISTANCE"), IO_RTOC(distance));
   EXPECT_EQ(key_text("TILT_ROTATION"), IO_RTOC(rotation));
+}
+
+// A fit beyond what its rings allow, in the window: the question "KEEP THE
+// REFINED GEOMETRY" is answered by clicks.  Its HELP gives the figure and
+// the allowance the terminal's warning gives, and says what the answers
+// do; YES stores the refined geometry, NO and CANCEL keep the old one and
+// say so in the same line.  The image holds rings 5 and 6 of a calibrant
+// file 0.4 % away from where the file puts them.
+TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
+  const CalibrantSetup s = small_detector();
+  CalibrantRings rings;
+  const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10,
+                                    1.2459e-10, 1.1086e-10};
+  rings.d = file;
+  rings.d[4] *= 1.004;
+  rings.d[5] *= 1.004;
+  const std::vector<float> data = calibrant_image(s, rings);
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  std::vector<float> axis(400);
+  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  const std::filesystem::path user = dir / "six.Ds";
+  {
+    std::ofstream out(user);
+    for (double d : file) out << d * 1.0e10 << '\n';
+  }
+
+  // Where the question's buttons lie (a title row, then CANCEL and HELP,
+  // then YES and NO), and the message box's O.K.
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float row = (yh - yl) / 3.0f;
+  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
+
+  struct Case {
+    const char* answer;
+    float x, y;
+    bool kept;
+  };
+  const Case cases[] = {{"YES", left, yl + 0.5f * row, true},
+                        {"NO", right, yl + 0.5f * row, false},
+                        {"CANCEL", left, yl + 1.5f * row, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    // The macro answers the calibrant, the form and all but the last click
+    // value, which the user types when it has ended; the question comes
+    // in the window.
+    Lines macro = {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+                   "NO", "O.K."};
+    const Lines clicks = calibrant_click_answers(s, file[0]);
+    macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
+    play(macro);
+    console.feed(clicks.back() + "\n");
+    click(right, yl + 1.5f * row);  // HELP
+    click(0.5f * (box.OK_XMIN + box.OK_XMAX), 0.5f * (box.OK_YMIN + box.OK_YMAX));
+    click(c.x, c.y);
+    float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
+                  rotation, tilt, status);
+    const std::string out = console.output();
+    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
+    status = ST_GOOD();
+    ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
+    // The figures of the terminal's warning stand in the question's lines.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m,
+                                  std::regex(R"(final fit \(\s*(\S+) pixels\) is beyond what its )"
+                                             R"(rings allow \(\s*(\S+) pixels\))")))
+        << out;
+    EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
+    EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
+    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
+    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1) << out;
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    if (c.kept) {
+      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
+      EXPECT_NEAR(d, 0.05f, 0.001f);
+    } else {
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, 0.052f);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// The question the calibrant refinement asks in the window before it stores
+// a geometry it has doubts about.
+#pragma once
+
+// Asks "KEEP THE REFINED GEOMETRY" (YES, NO, CANCEL and HELP in the
+// window); HELP shows the RMS residual FIGURE of the fit (pixels) and the
+// ALLOWED figure beside what the answers do.  True for YES.  NO and CANCEL
+// keep the geometry as it was and write the same line, "INFO: The refined
+// geometry is not stored"; CANCEL returns the user escape.
+bool kyt_calibrant_keep_question(double figure, double allowed, int& status);
