@@ -172,6 +172,26 @@ CalibrantSetup calibrant_example_detector() {
   return s;
 }
 
+CalibrantMisfit calibrant_misfit() {
+  CalibrantMisfit m;
+  m.file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10, 1.2459e-10, 1.1086e-10};
+  m.rings.d = m.file;
+  m.rings.d[4] *= 1.004;
+  m.rings.d[5] *= 1.004;
+  m.rings.fwhm = 0.1;
+  return m;
+}
+
+CalibrantSetup calibrant_small_detector() {
+  CalibrantSetup s;
+  s.nx = s.ny = 400;
+  s.pixel = 200.0e-6;
+  s.distance = 0.05;
+  s.x_beam = 200.37;
+  s.y_beam = 199.71;
+  return s;
+}
+
 CalibrantSetup calibrant_large_detector() {
   CalibrantSetup s;
   s.nx = s.ny = 2048;

@@ -79,6 +79,17 @@ std::vector<std::string> calibrant_click_answers(const CalibrantSetup& s, double
 // 1024 x 1024 pixels of 100 microns at 300 mm, 0.18 Angstrom, the beam off
 // the pixel grid at (512.37, 498.71), tilted 2 degrees towards 30 degrees.
 CalibrantSetup calibrant_example_detector();
+// A calibrant file the image does not quite bear out: silicon's first six
+// d-spacings (metres), and rings of 0.1 degrees at them but for the fifth
+// and sixth, 0.4 % wider.  No geometry fits all six rings.
+struct CalibrantMisfit {
+  std::vector<double> file;
+  CalibrantRings rings;
+};
+CalibrantMisfit calibrant_misfit();
+// 400 x 400 pixels of 200 microns at 50 mm, 0.7 Angstrom, untilted, the
+// beam off the pixel grid at (200.37, 199.71).
+CalibrantSetup calibrant_small_detector();
 // 2048 x 2048 pixels of 100 microns at 200 mm, 0.5 Angstrom, the beam at
 // (1030.42, 1017.66), tilted 4.5 degrees towards -60 degrees.
 CalibrantSetup calibrant_large_detector();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ class CalibrantSession : public OffscreenGraphicsTest {
   void play(const std::vector<std::string>& lines) {
     open_played_macro(dir / "answers.mac", lines, status);
     ASSERT_EQ(status, ST_GOOD());
+  }
+  // A calibrant file NAME in the test's folder: D_SPACINGS (metres) in
+  // Angstroms, one a line.  Its path.
+  std::string calibrant_file(const std::string& name, const std::vector<double>& d_spacings) {
+    const std::filesystem::path path = dir / name;
+    std::ofstream out(path);
+    for (double d : d_spacings) out << d * 1.0e10 << '\n';
+    return path.string();
   }
   float real_key(const std::string& key) {
     float value = -1.0f;

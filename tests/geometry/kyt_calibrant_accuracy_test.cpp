@@ -285,18 +285,6 @@ const Scene& scene(const std::string& name) {
   return made_scene;
 }
 
-// A small untilted detector close to the sample: 400 x 400 pixels of 200
-// microns at 50 mm, the beam off the pixel grid.
-CalibrantSetup small_detector() {
-  CalibrantSetup s;
-  s.nx = s.ny = 400;
-  s.pixel = 200.0e-6;
-  s.distance = 0.05;
-  s.x_beam = 200.37;
-  s.y_beam = 199.71;
-  return s;
-}
-
 class KytCalibrantAccuracy : public CalibrantSession {
  protected:
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
@@ -593,21 +581,11 @@ TEST(KytCalibrantImages, PartialAndFewRingsDetermineTheGeometry) {
 // rings 5 and 6 of a calibrant file 0.4 % away from where the file puts them, so the final cycle, on six rings, cannot
 // fit them all, while cycle 1 fitted four true rings.
 TEST_F(KytCalibrantAccuracy, LastCycleFarWorseThanOneOnFewerRingsIsKeptWithAWarning) {
-  CalibrantSetup s = small_detector();
-  CalibrantRings r;
-  const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10,
-                                    1.2459e-10, 1.1086e-10};
-  r.d = file;
-  r.d[4] *= 1.004;
-  r.d[5] *= 1.004;
-  r.fwhm = 0.1;
-  const Scene sc(s, r);
-  const fs::path user = dir / "six.Ds";
-  {
-    std::ofstream out(user);
-    for (double d : file) out << d * 1.0e10 << '\n';
-  }
-  calibrate(sc, {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+  CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  const Scene sc(s, misfit.rings);
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+  calibrate(sc, {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
                  "NO", "O.K."});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(count("WARNING: The residual of the last cycle ("), 1) << console.output();
@@ -683,7 +661,7 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
 // the first cycle's: the run goes on, where a band without end failed on
 // its allocation.
 TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
-  CalibrantSetup s = small_detector();
+  CalibrantSetup s = calibrant_small_detector();
   s.tilt_angle = 3.0;
   s.tilt_rotation = 40.0;
   CalibrantRings r;
@@ -717,7 +695,7 @@ TEST_F(KytCalibrantAccuracy, ThreeRingsAreEnoughToLeaveOneOutAndTinyResidualsNev
       {"right table", 1.0, 0},
       {"0.12 % off", 1.0012, 0},
   };
-  CalibrantSetup s = small_detector();
+  CalibrantSetup s = calibrant_small_detector();
   const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10};
   const fs::path user = dir / "three.Ds";
   {

@@ -37,18 +37,6 @@ class KytCalibrantChoice : public OffscreenGraphicsTest {
     open_played_macro(macro, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
-  bool drew(const std::string& text) const {
-    for (const auto& c : screen->calls())
-      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-  // The user clicks the page point X, Y.
-  void push(float x, float y) {
-    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
-  }
   std::string choose(int xend = 4, int yend = 3) {
     std::string item;
     KYT_INP_CALIBRANT(4, 3, 1, 1, xend, yend, false, axis, axis, data, mask, "image", "x", "y",
@@ -112,8 +100,8 @@ TEST_F(KytCalibrantChoice, AClickBesideTheButtonsReturnsToTheSameMenu) {
   ASSERT_EQ(m.NUM_ITEMS, 10);
   // A click well away from the menu panel, then the ninth button.
   const float bx = m.XMIN > 0.3f ? 0.05f : 0.95f * m.XMAX + 0.05f;
-  push(bx, 0.5f * (m.YMIN + m.YMAX));
-  push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
+  click(bx, 0.5f * (m.YMIN + m.YMAX));
+  click(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
   EXPECT_EQ(choose(), "SILICON             ");
   EXPECT_EQ(status, ST_GOOD());
 }
@@ -127,8 +115,8 @@ TEST_F(KytCalibrantChoice, AClickOnTheImageShowsThePixel) {
   const auto& m = GS_DRAWN_MENU;
   GS_PLOT(4, 3, data, axis, axis, 1, 1, 4, 3, "image", "x", "y", "z", status);
   // Pixel (3, 2) holds 7; then the ninth button.
-  push(OV_WC2PC(true, 2.2f, status), OV_WC2PC(false, 1.3f, status));
-  push(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
+  click(OV_WC2PC(true, 2.2f, status), OV_WC2PC(false, 1.3f, status));
+  click(0.5f * (m.BUTTON_XMIN[8] + m.BUTTON_XMAX[8]), 0.5f * (m.BUTTON_YMIN[8] + m.BUTTON_YMAX[8]));
   screen->wipe();
   EXPECT_EQ(choose(), "SILICON             ");
   EXPECT_EQ(status, ST_GOOD());

@@ -84,11 +84,6 @@ class KytCalibrant : public CalibrantSession {
                   g.x_pixel, g.y_pixel, 1.0f, g.distance, g.polarisation, g.x_beam, g.y_beam,
                   g.wavelength, g.rotation, g.tilt, status);
   }
-  bool drew(const std::string& text) const {
-    for (const auto& c : screen->calls())
-      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
-    return false;
-  }
   // The text drawn next after the one that ends with TEXT (the last line
   // of a description, however the form breaks it).
   std::string shown_after(const std::string& text) const {

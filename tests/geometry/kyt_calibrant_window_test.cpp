@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,32 +37,7 @@ std::string key_text(const std::string& key) {
   return retstat == 0 ? text : "(none)";
 }
 
-class KytCalibrantWindow : public CalibrantSession {
- protected:
-  // The user clicks the page point X, Y.
-  void click(float x, float y) {
-    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
-  }
-  bool drew(const std::string& text) const {
-    for (const auto& c : screen->calls())
-      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
-
-// A small untilted silicon image: 400 x 400 pixels of 200 microns at 50 mm.
-CalibrantSetup small_detector() {
-  CalibrantSetup s;
-  s.nx = s.ny = 400;
-  s.pixel = 200.0e-6;
-  s.distance = 0.05;
-  s.x_beam = 200.37;
-  s.y_beam = 199.71;
-  return s;
-}
+using KytCalibrantWindow = CalibrantSession;
 
 // The menu's geometry after a calibration: full floats, of which the
 // store keeps only the digits it writes.  CANCEL on the control form, and
@@ -72,7 +45,7 @@ CalibrantSetup small_detector() {
 // then cancelled, which returns the form's values); the keys are not
 // touched.  A value the user types is taken.
 TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
-  CalibrantSetup s = small_detector();
+  CalibrantSetup s = calibrant_small_detector();
   CalibrantRings rings;
   rings.d = {3.1355e-10};
   const std::vector<float> data = calibrant_image(s, rings);
@@ -151,22 +124,13 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
 // say so in the same line.  The image holds rings 5 and 6 of a calibrant
 // file 0.4 % away from where the file puts them.
 TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
-  const CalibrantSetup s = small_detector();
-  CalibrantRings rings;
-  const std::vector<double> file = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10,
-                                    1.2459e-10, 1.1086e-10};
-  rings.d = file;
-  rings.d[4] *= 1.004;
-  rings.d[5] *= 1.004;
-  const std::vector<float> data = calibrant_image(s, rings);
+  const CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  const std::vector<float> data = calibrant_image(s, misfit.rings);
   const std::vector<std::uint8_t> mask(data.size(), 0);
   std::vector<float> axis(400);
   for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
-  const std::filesystem::path user = dir / "six.Ds";
-  {
-    std::ofstream out(user);
-    for (double d : file) out << d * 1.0e10 << '\n';
-  }
+  const std::string user = calibrant_file("six.Ds", misfit.file);
 
   // Where the question's buttons lie (a title row, then CANCEL and HELP,
   // then YES and NO), and the message box's O.K.
@@ -196,9 +160,9 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     // The macro answers the calibrant, the form and all but the last click
     // value, which the user types when it has ended; the question comes
     // in the window.
-    Lines macro = {"USER DEFINED", user.string(), "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+    Lines macro = {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
                    "NO", "O.K."};
-    const Lines clicks = calibrant_click_answers(s, file[0]);
+    const Lines clicks = calibrant_click_answers(s, misfit.file[0]);
     macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
     play(macro);
     console.feed(clicks.back() + "\n");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,19 @@ class OffscreenGraphicsTest : public ::testing::Test {
     int s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);
     ov_select_device(OvDeviceKind::kAuto);
+  }
+  // Whether a text drawn on the window holds TEXT.
+  bool drew(const std::string& text) const {
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The user clicks the page point X, Y.
+  void click(float x, float y) {
+    const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * long_side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
+                                                    y * long_side)));
   }
   // The recorded calls of operation OP.
   std::vector<OvDeviceCall> calls(const std::string& op) const {
