@@ -359,6 +359,27 @@ TEST_F(PowderMenu, CancelledCalibrantAndTiltChangeNothing) {
   EXPECT_FALSE(wrote("IS NOT AVAILABLE YET"));
 }
 
+// The menu's geometry after a calibration holds more digits than the store
+// keeps (the distance to the micron): neither entering the menu nor a
+// cancelled calibrant form puts the store's rounding in their place.
+TEST_F(PowderMenu, CancelledCalibrantKeepsEveryDigitOfTheMenusGeometry) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
+  KytPowderRunValues& v = KYT_GUI_PD_VALUES;
+  v.SAMPLE_DISTANCE = 0.2001234f;
+  v.WAVELENGTH = 0.7093243e-10f;
+  v.X_BEAM_CENTRE = 20.0123f;
+  kyt_gui_pd_store_geometry(v, status);
+  ASSERT_NE(key("SAMPLE_DISTANCE"), v.SAMPLE_DISTANCE);
+  kyt_calibrant_new_run();
+  run({"CALIBRANT", "SILICON", "CANCEL", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(v.SAMPLE_DISTANCE, 0.2001234f);
+  EXPECT_EQ(v.WAVELENGTH, 0.7093243e-10f);
+  EXPECT_EQ(v.X_BEAM_CENTRE, 20.0123f);
+  EXPECT_EQ(key("SAMPLE_DISTANCE"), 0.200123f);
+}
+
 // A calibration that stops before refining anything (a form distance far
 // from what the first ring implies, or no ring where the user clicked)
 // leaves the menu's geometry as it was: leaving the menu stores the keys
