@@ -160,6 +160,8 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
     mask = no_mask.data();
     mask_data = false;
   }
+  // The program mask is honoured only over data of its size.
+  mask_data = kyt_mask_drawn(mask_data, data, mask);
   const BeamCentreCall c{gui,     mask_data, xmaxdat, ymaxdat, data,    mask,
                          xaxis,   yaxis,     xstrelm, ystrelm, xendelm, yendelm,
                          title,   xlabel,    ylabel,  zlabel,  x_pixel_size, y_pixel_size};

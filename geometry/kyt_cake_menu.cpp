@@ -97,9 +97,16 @@ struct Menu {
     return roi().XENDELM - roi().XSTRELM > 0 && roi().YENDELM - roi().YSTRELM > 0;
   }
 
+  // Whether the picture shows the mask: asked for, and made over data of
+  // this size (never over a cake made from a masked image).
+  bool shows_mask() const {
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    return kyt_mask_drawn(display_mask, a.DATA, a.MASK);
+  }
+
   void plot(int& status) const {
     const KytComArrays& a = KYT_COM_ARRAYS;
-    GS_MPLOT(display_mask, xmaxdat, ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, roi().XSTRELM,
+    GS_MPLOT(shows_mask(), xmaxdat, ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, roi().XSTRELM,
              roi().YSTRELM, roi().XENDELM, roi().YENDELM, current.TITLE, current.XLABEL,
              current.YLABEL, current.ZLABEL, status);
   }
@@ -130,7 +137,7 @@ struct Menu {
     if (rubber_band) OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, xc, yc, status);
     int n = box_active ? 0 : 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    GS_INPS_FCOORDINATES(display_mask, true, xmaxdat, ymaxdat, roi().XSTRELM, roi().YSTRELM,
+    GS_INPS_FCOORDINATES(shows_mask(), true, xmaxdat, ymaxdat, roi().XSTRELM, roi().YSTRELM,
                          roi().XENDELM, roi().YENDELM, a.DATA, a.MASK, a.XAXIS, a.YAXIS,
                          current.TITLE, current.XLABEL, current.YLABEL, current.ZLABEL, prompt,
                          static_cast<int>(info.size()), info, false, 1, n, xs, ys, status);
@@ -444,6 +451,9 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
       int return_flag = -1;
       transform(m, return_flag, status);
       if (status == kStatusGood && return_flag == 0) {
+        // The new cake is shown without the mask of the image it was made
+        // from, whatever the data the memory held before asked for.
+        m.memory_display_mask = false;
         m.exchange(status);
         r.OUTLINE_SHOWN = false;
       }
@@ -468,7 +478,7 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (item == "Z-SCALING") {
       const KytComArrays& a = KYT_COM_ARRAYS;
       const DataExtent& e = m.roi();
-      kyt_service_gui_zscale(m.display_mask, m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS,
+      kyt_service_gui_zscale(m.shows_mask(), m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS,
                              a.YAXIS, a.DATA, a.MASK, m.current.TITLE, m.current.XLABEL,
                              m.current.YLABEL, m.current.ZLABEL, e.XSTRELM, e.YSTRELM,
                              e.XENDELM, e.YENDELM, m.current.X_PIXEL_SIZE,
@@ -480,6 +490,8 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
                        a.YAXIS, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
                        m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
                        e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
+      // The data are shown with the mask just edited over them.
+      m.display_mask = true;
     } else if (item == "ASPECT RATIO") {
       replot = false;
       aspect_item(m, replot, status);

@@ -147,6 +147,71 @@ TEST_F(KytCakeMenu, MaskOpensTheMaskMenuOnTheCakeImage) {
   for (int k = 0; k < kSize * kSize; ++k) masked += KYT_COM_ARRAYS.MASK[k] == 0xFF ? 1 : 0;
   EXPECT_EQ(masked, 21);
   EXPECT_TRUE(drew("MASK PEAKS (27)"));
+  // The image is shown with the mask just edited over it.
+  EXPECT_TRUE(display_mask);
+}
+
+// A mask made over the image is drawn over data of the image's size only:
+// not over the cake made from it, though the cake is as wide as the image,
+// when it is first drawn, in its intensity scaling or on the next entry.
+TEST_F(KytCakeMenu, TheImagesMaskIsNotDrawnOverItsCake) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  // The image's first ten rows masked, by the mask menu over the image.
+  for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
+  a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  display_mask = memory_display_mask = true;
+  // The colour of the window pixel of element (X, Y) of the picture drawn
+  // last, and the mask's colour.
+  const auto colour_at = [&](int x, int y) {
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DGPP(u1, v1, u2, v2, status);
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    const float u = u1 + (u2 - u1) * (float(x) - 0.5f - x1) / (x2 - x1);
+    const float v = v1 + (v2 - v1) * (float(y) - 0.5f - y1) / (y2 - y1);
+    return screen->at(int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f)));
+  };
+  int mask_colour = 0;
+  GS_INQ_MASKCOLOUR(mask_colour, status);
+  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
+  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
+                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
+                            std::uint32_t(std::lround(rgb[2] * 255.0f));
+  // The image itself shows its mask.
+  play({"EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(colour_at(20, 5), red);
+
+  // The cake, 40 bins wide as the image and 20 high, made and drawn; then
+  // drawn on the next entry and by its intensity scaling with its flag
+  // asking for the mask.
+  const struct {
+    const char* where;
+    std::vector<std::string> answers;
+  } cases[] = {{"made", {"INTEGRATE", "O.K.", "RADIAL BINS", "40", "AZIMUTH BINS", "20", "O.K.",
+                         "EXIT"}},
+               {"next entry", {"EXIT"}},
+               {"intensity scaling", {"Z-SCALING", "EXIT", "EXIT"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    if (current.extent.YNUMDAT == 20) display_mask = true;
+    play(c.answers);
+    screen->wipe();
+    cake();
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(current.extent.XNUMDAT, kSize);
+    ASSERT_EQ(current.extent.YNUMDAT, 20);
+    if (c.answers.front() == "INTEGRATE") {
+      // The new cake's flag, and the image's kept for it in the memory.
+      EXPECT_FALSE(display_mask);
+      EXPECT_TRUE(memory_display_mask);
+    }
+    for (int x : {1, 20, 40})
+      for (int y : {1, 5, 10}) EXPECT_NE(colour_at(x, y), red) << x << ", " << y;
+  }
 }
 
 TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
