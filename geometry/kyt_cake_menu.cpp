@@ -111,15 +111,15 @@ struct Menu {
              current.YLABEL, current.ZLABEL, status);
   }
 
-  // The outline of the region about the beam centre; ERASE_FIRST draws over
-  // the outline drawn last first.
-  void outline(bool erase_first, int& status) const;
+  // The outline of the region about the beam centre over the picture (an
+  // outline drawn before goes only with a re-plot).
+  void outline(int& status) const;
 
   // Re-plot: the data with the outline when shown, or the "no data" box.
   void replot(int& status) const {
     if (current.DEFINED) {
       plot(status);
-      if (KYT_CAKE_REGION.OUTLINE_SHOWN) outline(false, status);
+      if (KYT_CAKE_REGION.OUTLINE_SHOWN) outline(status);
     } else {
       const std::vector<std::string> lines = {" ", "THERE IS NO DATA",        " ",
                                               "IN THE MAIN PROGRAM", " ", "ARRAY. (USE \"EXCHANGE\"",
@@ -173,9 +173,9 @@ void define_region(const Menu& m, int& status) {
                r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
-void Menu::outline(bool erase_first, int& status) const {
+void Menu::outline(int& status) const {
   const KytCakeRegion& r = KYT_CAKE_REGION;
-  KYT_DRAW_CAKE(erase_first, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
+  KYT_DRAW_CAKE(false, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
                 r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
@@ -248,7 +248,8 @@ bool escaped(int& status) {
 }
 
 // The four region items.  REPLOT is set when the picture is to be drawn
-// again.
+// again: after a new value, so that the outline drawn before goes, and
+// after an escape.
 void region_item(const Menu& m, const std::string& item, bool& replot, int& status) {
   KytCakeRegion& r = KYT_CAKE_REGION;
   float x = 0.0f, y = 0.0f;
@@ -294,7 +295,7 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
     const bool point =
         m.click("INNER LIMIT (CLICK HERE FOR BEAM CENTRE)", info, true, false, x, y, status);
     if (escaped(status)) {
-      m.outline(true, status);
+      replot = true;
       return;
     }
     if (status != kStatusGood) return;
@@ -314,8 +315,8 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
       r.OUTER_LIMIT =
           kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE);
   }
-  m.outline(true, status);
   r.OUTLINE_SHOWN = true;
+  replot = true;
 }
 
 void aspect_item(const Menu& m, bool& replot, int& status) {
@@ -396,7 +397,7 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     r.TO_BE_DEFINED = false;
     r.OUTLINE_SHOWN = true;
   } else if (m.is_image()) {
-    m.outline(true, status);
+    m.outline(status);
     r.OUTLINE_SHOWN = true;
   }
 
@@ -441,12 +442,10 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (item == "HELP") {
       help(m, status);
     } else if (item == "BEAM CENTRE") {
+      // The picture again with the outline about the new centre: the old
+      // outline and the old centre's mark go.
       beam_centre(m, status);
-      if (status == kStatusGood) {
-        m.outline(true, status);
-        r.OUTLINE_SHOWN = true;
-      }
-      replot = false;
+      if (status == kStatusGood) r.OUTLINE_SHOWN = true;
     } else if (item == "INTEGRATE") {
       int return_flag = -1;
       transform(m, return_flag, status);
