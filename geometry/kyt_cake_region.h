@@ -43,8 +43,9 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
 
 // Draws the outline of a cake region over the picture and remembers it.
 // The lines are opaque: an outline drawn before goes only with the picture
-// drawn again, which REDRAW_PREVIOUS leaves to the caller.  The new one: the beam centre marked (size 4.0), the start line from the
-// inner to the outer limit, the end line unless the region is a full turn
+// drawn again, which REDRAW_PREVIOUS leaves to the caller.  The new one:
+// the beam centre marked (size 4.0), the start line from the inner to the
+// outer limit, the end line unless the region is a full turn
 // (end - 6.283185 within 0.0001 of the start), the inner arc when the inner
 // limit is above 0.0 and the outer arc (100 segments; semi-axes radius over
 // each pixel size).  Clipping is switched off at the end.
