@@ -584,6 +584,50 @@ TEST_F(GsForm, DescriptionsAndValuesStayInsideTheirCells) {
   }
 }
 
+// A file name offered without a folder in a portrait form of four rows (as
+// the 1-D writers offer theirs) is broken at its "_" and "." into lines of
+// letters as tall as a name with folders gets, not squeezed into one line
+// of letters a few pixels high.
+TEST_F(GsForm, AnOfferedFileNameIsBrokenIntoReadableLines) {
+  GS_SET_WINDOWFORMAT(0, status);
+  const std::string name = "calibrant_cerium_dioxide_a.cvn";
+  FormArgs a(9);
+  a.text_values[a.add("FILE NAME", kGsFieldOutputFile, "Enter name of file to contain data")] =
+      name;
+  for (const char* row : {"OUTPUT ROWS", "ROW NUMBER", "COLUMN NUMBER"})
+    a.add(row, kGsFieldInteger, "Number of row to output");
+  const Lines controls = {"O.K.", "CANCEL", "?", "HELP", "INFO"};
+  std::copy(controls.begin(), controls.end(), a.names.begin() + a.num_variables);
+  GsRegion& m = GS_DB_FORM.MESSAGE;
+  GS_INQ_MESSAGE(m.XMIN, m.YMIN, m.XMAX, m.YMAX, status);
+  Lines values;
+  for (int k = 0; k < a.num_variables; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    values.push_back(gs_form_value_text(a.types[i], a.int_values[i], a.log_values[i],
+                                        a.real_values[i], a.text_values[i]));
+  }
+  const auto mv = static_cast<std::size_t>(a.max_variables);
+  screen->wipe();
+  GS_DRAW_FORM(5, 1, 1, a.title, a.max_variables, a.num_variables, a.names, a.types, values,
+               a.descriptions, std::span<const bool>(a.range.data(), mv), a.int_min, a.int_max,
+               a.real_min, a.real_max, a.int_values,
+               std::span<const bool>(a.log_values.data(), mv), a.real_values, a.text_values,
+               status);
+  ASSERT_EQ(status, ST_GOOD());
+  // The pieces of the name, in order, and the height of their letters.
+  std::string joined;
+  int smallest = 1000;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && !c.text.empty() && name.find(c.text) != std::string::npos &&
+        c.text.size() > 2) {
+      joined += c.text;
+      smallest = std::min(smallest, c.width);
+    }
+  EXPECT_EQ(joined, name);
+  EXPECT_GE(smallest, 9) << "letters of a name offered in a form cell";
+  GS_SET_WINDOWFORMAT(0, status);
+}
+
 TEST_F(GsForm, BlankFileNameIsDrawnAsAnEmptyValue) {
   FormArgs a(9);
   a.add("INPUT", kGsFieldInputFile);
