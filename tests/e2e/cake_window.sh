@@ -38,6 +38,18 @@ write_kyt("plain.kyt", "plain rings", image(False))
 write_kyt("gaps.kyt", "rings with gaps", image(True))
 PY
 
+# The opening of both walks: the whole image input and its cake menu
+# entered, the beam centre typed in.
+OPENING='%!*\ BEGINNING OF IO MACRO FILE
+POWDER DIFFRACTION (2-D)
+INPUT
+plain.kyt
+O.K.
+CAKE
+KEYBOARD
+64.0
+64.0'
+
 # run_macro NAME: plays NAME.mac and dumps the window into NAME.xwd once the
 # macro has ended (the menu then waits for a click).
 run_macro() {
@@ -65,16 +77,7 @@ run_macro() {
 
 # The issue's walk: the whole image caked once; the image with gaps masked
 # at 1.0 by THRESHOLD MASK and caked: the cake stays unmasked.
-cat > mask.mac <<'MAC'
-%!*\ BEGINNING OF IO MACRO FILE
-POWDER DIFFRACTION (2-D)
-INPUT
-plain.kyt
-O.K.
-CAKE
-KEYBOARD
-64.0
-64.0
+{ printf '%s\n' "$OPENING"; cat <<'MAC'
 0
 0
 0
@@ -98,6 +101,7 @@ INTEGRATE
 O.K.
 O.K.
 MAC
+} > mask.mac
 run_macro mask
 [ -s mask.xwd ] && python3 - "$E2E" mask.xwd <<'PY' || fail "the mask drawn over the cake"
 import sys
@@ -110,16 +114,7 @@ PY
 
 # A region from straight up (the start line along +Y from the centre) to
 # straight right, out to a radius of 40 pixels, over the dark background.
-cat > outline.mac <<'MAC'
-%!*\ BEGINNING OF IO MACRO FILE
-POWDER DIFFRACTION (2-D)
-INPUT
-plain.kyt
-O.K.
-CAKE
-KEYBOARD
-64.0
-64.0
+{ printf '%s\n' "$OPENING"; cat <<'MAC'
 1
 64.0
 120.0
@@ -131,6 +126,7 @@ KEYBOARD
 104.0
 64.0
 MAC
+} > outline.mac
 run_macro outline
 # The start line runs up a window column over the dark background and the
 # rings: that column holds many more light pixels than its neighbours three
