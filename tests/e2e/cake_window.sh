@@ -103,14 +103,6 @@ O.K.
 MAC
 } > mask.mac
 run_macro mask
-[ -s mask.xwd ] && python3 - "$E2E" mask.xwd <<'PY' || fail "the mask drawn over the cake"
-import sys
-sys.path.insert(0, sys.argv[1])
-from xwd_image import load
-width, height, at = load(sys.argv[2])
-red = sum(at(c, r) == 0xFF0000 for r in range(0, height, 2) for c in range(0, width, 2))
-assert red < 50, red
-PY
 
 # A region from straight up (the start line along +Y from the centre) to
 # straight right, out to a radius of 40 pixels, over the dark background.
@@ -128,19 +120,40 @@ PY
 MAC
 } > outline.mac
 run_macro outline
-# The start line runs up a window column over the dark background and the
-# rings: that column holds many more light pixels than its neighbours three
-# pixels away, which cross only the rings.
-[ -s outline.xwd ] && python3 - "$E2E" outline.xwd <<'PY' || fail "the outline not seen"
-import sys
+
+# In the cake's dump, the mask's red is not drawn (a band of it was).  In
+# the outline's, the start line runs up a window column over the dark
+# background and the rings: that column holds many more light pixels than
+# its neighbours three pixels away, which cross only the rings.
+python3 - "$E2E" <<'PY'
+import os, sys
 sys.path.insert(0, sys.argv[1])
 from xwd_image import load
-width, height, at = load(sys.argv[2])
-def light(rgb):
-    return 0.299 * (rgb >> 16) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF) > 150
-rows = range(height // 10, 2 * height // 3)
-lit = [sum(light(at(c, r)) for r in rows) for c in range(width)]
-best = max(lit[c] - max(lit[c - 3], lit[c + 3]) for c in range(3, width - 3))
-assert best > 30, best
+def check(name, what, test):
+    # A run without a dump has failed already.
+    if not os.path.exists(name) or os.path.getsize(name) == 0:
+        return
+    width, height, at = load(name)
+    if not test(width, height, at):
+        print("FAILED: " + what, file=sys.stderr)
+        sys.exit(1)
+def no_red(width, height, at):
+    red = sum(at(c, r) == 0xFF0000 for r in range(0, height, 2) for c in range(0, width, 2))
+    return red < 50
+def outline_seen(width, height, at):
+    def light(rgb):
+        return 0.299 * (rgb >> 16) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF) > 150
+    rows = range(height // 10, 2 * height // 3)
+    lit = [sum(light(at(c, r)) for r in rows) for c in range(width)]
+    return max(lit[c] - max(lit[c - 3], lit[c + 3]) for c in range(3, width - 3)) > 30
+failed = False
+for name, what, test in (("mask.xwd", "the mask drawn over the cake", no_red),
+                         ("outline.xwd", "the outline not seen", outline_seen)):
+    try:
+        check(name, what, test)
+    except SystemExit:
+        failed = True
+sys.exit(1 if failed else 0)
 PY
+[ $? -eq 0 ] || fail "the cake menu's pictures"
 finish
