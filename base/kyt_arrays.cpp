@@ -105,6 +105,12 @@ bool kyt_mask_fits(int xnumdat, int ynumdat) {
   return a.MASK_XNUMDAT == xnumdat && a.MASK_YNUMDAT == ynumdat;
 }
 
+bool kyt_mask_drawn(bool mask_data, const float* data, const std::uint8_t* mask) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (!mask_data || mask == nullptr || mask != a.MASK || data != a.DATA) return mask_data;
+  return kyt_mask_fits(a.current.XNUMDAT, a.current.YNUMDAT);
+}
+
 KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat,
                                          int xnumdat, int ynumdat)
     : mask_(mask != nullptr && mask == KYT_COM_ARRAYS.MASK ? mask : nullptr),
@@ -120,6 +126,10 @@ KytMaskChangeRecord::~KytMaskChangeRecord() {
   if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || print() == before_) return;
   KYT_COM_ARRAYS.MASK_XNUMDAT = xnumdat_;
   KYT_COM_ARRAYS.MASK_YNUMDAT = ynumdat_;
+}
+
+bool KytMaskChangeRecord::shown() const {
+  return mask_ == nullptr || kyt_mask_fits(xnumdat_, ynumdat_) || print() != before_;
 }
 
 std::size_t KytMaskChangeRecord::print() const {

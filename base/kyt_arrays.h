@@ -82,6 +82,11 @@ extern KytComArrays KYT_COM_ARRAYS;
 // its last change was made over, or any size while that is not known.
 bool kyt_mask_fits(int xnumdat, int ynumdat);
 
+// Whether a picture of DATA shows MASK when MASK_DATA asks for it: the
+// program mask over the current data only while it fits their defined size
+// (kyt_mask_fits); any other mask or data as asked.
+bool kyt_mask_drawn(bool mask_data, const float* data, const std::uint8_t* mask);
+
 // Records, when it ends, the data size XNUMDAT by YNUMDAT as the mask's own
 // if the program mask MASK (of XMAXDAT by YMAXDAT) was changed meanwhile
 // (held by a mask menu for its run; another array is not recorded).
@@ -92,6 +97,10 @@ class KytMaskChangeRecord {
   ~KytMaskChangeRecord();
   KytMaskChangeRecord(const KytMaskChangeRecord&) = delete;
   KytMaskChangeRecord& operator=(const KytMaskChangeRecord&) = delete;
+  // Whether the mask is to be drawn over the data of the record's size:
+  // it fits them or was changed over them meanwhile (another array than
+  // the program mask always).
+  bool shown() const;
 
  private:
   std::size_t print() const;

@@ -220,6 +220,8 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
     KYT_MASK(true, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.DATA, a.XAXIS, a.YAXIS,
              s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, s.data.X_PIXEL_SIZE,
              s.data.Y_PIXEL_SIZE, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
+    // The data are shown with the mask just edited over them.
+    state.DISPLAY_MASK = true;
   } else if (item == "OPTIONS") {
     KYT_OPTIONS(a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, a.XAXIS, a.YAXIS, a.DATA,
                 a.VARIANCES, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,

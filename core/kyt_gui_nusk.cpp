@@ -167,11 +167,11 @@ class NuskItems {
                                            "model parameters, by clicking on it."};
     int num = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INPS_FCOORDINATES(state_.DISPLAY_MASK, false, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM,
-                         e.XENDELM, e.YENDELM, a.DATA, a.MASK, a.XAXIS, a.YAXIS, s_.data.TITLE,
-                         s_.data.XLABEL, s_.data.YLABEL, s_.data.ZLABEL,
-                         "CLICK ON ROW TO USE FOR MODEL INITIALISATION", 2, info, false, 1, num,
-                         &x, &y, status);
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(state_.DISPLAY_MASK, a.DATA, a.MASK), false, a.XMAXDAT,
+                         a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.MASK,
+                         a.XAXIS, a.YAXIS, s_.data.TITLE, s_.data.XLABEL, s_.data.YLABEL,
+                         s_.data.ZLABEL, "CLICK ON ROW TO USE FOR MODEL INITIALISATION", 2, info,
+                         false, 1, num, &x, &y, status);
     if (status != kStatusGood || num < 1) return false;
     float pixel = 0.0f;
     MA_DC2PIXC(a.YMAXDAT, e.YENDELM, a.YAXIS, y, pixel, status);

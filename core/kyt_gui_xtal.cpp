@@ -245,10 +245,11 @@ class XtalMenu {
         "should the spy-glass image."};
     int num = 1;
     float x = 0.0f, y = 0.0f;
-    GS_INPS_FCOORDINATES(true, true, a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM,
-                         e.YENDELM, a.DATA, a.MASK, a.XAXIS, a.YAXIS, s_.data.TITLE,
-                         s_.data.XLABEL, s_.data.YLABEL, s_.data.ZLABEL, "CLICK HERE TO END",
-                         static_cast<int>(info.size()), info, false, 1, num, &x, &y, status);
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(true, a.DATA, a.MASK), true, a.XMAXDAT, a.YMAXDAT,
+                         e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.MASK, a.XAXIS,
+                         a.YAXIS, s_.data.TITLE, s_.data.XLABEL, s_.data.YLABEL, s_.data.ZLABEL,
+                         "CLICK HERE TO END", static_cast<int>(info.size()), info, false, 1, num,
+                         &x, &y, status);
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
   }
 

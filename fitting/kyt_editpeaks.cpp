@@ -258,9 +258,10 @@ void KYT_EDITPEAKS(bool draw_bad, int xmaxdat, int ymaxdat, int xnumdat, int ynu
   const auto clicked = [&](std::string_view prompt, const std::string& info, int& num) {
     const std::vector<std::string> lines = {info};
     num = 0;
-    GS_INPS_FCOORDINATES(true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         mask, x_axis, y_axis, title, xlabel, ylabel, zlabel, prompt, 1, lines,
-                         false, kMaxClicks, num, xc.data(), yc.data(), status);
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(true, data, mask), true, xmaxdat, ymaxdat, xstrelm, ystrelm,
+                         xendelm, yendelm, data, mask, x_axis, y_axis, title, xlabel, ylabel,
+                         zlabel, prompt, 1, lines, false, kMaxClicks, num, xc.data(), yc.data(),
+                         status);
     if (status == kStatusUserEscape) {
       ST_DEF_SYSTEM(status);
       return false;
@@ -271,8 +272,8 @@ void KYT_EDITPEAKS(bool draw_bad, int xmaxdat, int ymaxdat, int xnumdat, int ynu
   bool update_image = false, update_markers = false, update_menu = true;
   while (status == kStatusGood) {
     if (update_image) {
-      GS_MPLOT(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-               yendelm, title, xlabel, ylabel, zlabel, status);
+      GS_MPLOT(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, x_axis, y_axis,
+               xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
       update_markers = update_menu = true;
     }
     if (update_markers && list.NUM_PEAKS > 0) KYT_DRAW_PEAKS(draw_bad, list, status);

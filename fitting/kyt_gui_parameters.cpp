@@ -201,8 +201,8 @@ bool KYT_GUI_PARAMETERS(bool gui, float x_centre, float y_centre, float xpixsize
     IO_WRITE(line, status);
   if (!gui) {
     IO_WRITE("INFO: Control passed to graphics window", status);
-    GS_MPLOT(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-             yendelm, title, xlabel, ylabel, zlabel, status);
+    GS_MPLOT(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, x_axis, y_axis,
+             xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
   }
   if (status != kStatusGood) return false;
 

@@ -67,9 +67,9 @@ struct Session {
     const std::array<std::string, 1> info = {help};
     int num = 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    GS_INPS_FCOORDINATES(true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         mask, x_axis, y_axis, title, xlabel, ylabel, zlabel, prompt, 1, info,
-                         false, 1, num, xs, ys, status);
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(true, data, mask), true, xmaxdat, ymaxdat, xstrelm, ystrelm,
+                         xendelm, yendelm, data, mask, x_axis, y_axis, title, xlabel, ylabel,
+                         zlabel, prompt, 1, info, false, 1, num, xs, ys, status);
     if (status == kStatusUserEscape) {
       status = kStatusGood;
       return false;

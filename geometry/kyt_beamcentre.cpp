@@ -160,12 +160,21 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
     mask = no_mask.data();
     mask_data = false;
   }
+  // The program mask is honoured only over data of its size.
+  mask_data = kyt_mask_drawn(mask_data, data, mask);
   const BeamCentreCall c{gui,     mask_data, xmaxdat, ymaxdat, data,    mask,
                          xaxis,   yaxis,     xstrelm, ystrelm, xendelm, yendelm,
                          title,   xlabel,    ylabel,  zlabel,  x_pixel_size, y_pixel_size};
 
   method = kKytBeamNoChange;
   if (gui) draw_menu("BEAM CENTRE:", status);
+  // The new centre marked on the picture drawn again, so that no mark of
+  // an earlier centre stays beside it.
+  const auto mark_centre = [&](int& s) {
+    if (gui) draw_data(c, s);
+    GS_MARK(x_beam / x_pixel_size, y_beam / y_pixel_size, 2.0f, s);
+    GS_UPDATE(s);
+  };
 
   bool again = true;
   while (again && status == kStatusGood) {
@@ -221,6 +230,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
         x_beam = xc * x_pixel_size;
         y_beam = yc * y_pixel_size;
         method = kKytBeamKeyboard;
+        if (gui) mark_centre(status);
       }
       again = false;
     } else if (choice == "NO CHANGE") {
@@ -375,8 +385,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
                    g7(y_beam * 1000.0f) + ")",
                status);
       IO_WRITE("INFO: Beam/symmetry centre (pixels) = (" + g7(xp) + "," + g7(yp) + ")", status);
-      GS_MARK(xp, yp, 2.0f, status);
-      GS_UPDATE(status);
+      mark_centre(status);
     }
 
     if (redraw && gui && status == kStatusGood) {

@@ -97,22 +97,29 @@ struct Menu {
     return roi().XENDELM - roi().XSTRELM > 0 && roi().YENDELM - roi().YSTRELM > 0;
   }
 
+  // Whether the picture shows the mask: asked for, and made over data of
+  // this size (never over a cake made from a masked image).
+  bool shows_mask() const {
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    return kyt_mask_drawn(display_mask, a.DATA, a.MASK);
+  }
+
   void plot(int& status) const {
     const KytComArrays& a = KYT_COM_ARRAYS;
-    GS_MPLOT(display_mask, xmaxdat, ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, roi().XSTRELM,
+    GS_MPLOT(shows_mask(), xmaxdat, ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, roi().XSTRELM,
              roi().YSTRELM, roi().XENDELM, roi().YENDELM, current.TITLE, current.XLABEL,
              current.YLABEL, current.ZLABEL, status);
   }
 
-  // The outline of the region about the beam centre; ERASE_FIRST draws over
-  // the outline drawn last first.
-  void outline(bool erase_first, int& status) const;
+  // The outline of the region about the beam centre over the picture (an
+  // outline drawn before goes only with a re-plot).
+  void outline(int& status) const;
 
   // Re-plot: the data with the outline when shown, or the "no data" box.
   void replot(int& status) const {
     if (current.DEFINED) {
       plot(status);
-      if (KYT_CAKE_REGION.OUTLINE_SHOWN) outline(false, status);
+      if (KYT_CAKE_REGION.OUTLINE_SHOWN) outline(status);
     } else {
       const std::vector<std::string> lines = {" ", "THERE IS NO DATA",        " ",
                                               "IN THE MAIN PROGRAM", " ", "ARRAY. (USE \"EXCHANGE\"",
@@ -130,7 +137,7 @@ struct Menu {
     if (rubber_band) OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, xc, yc, status);
     int n = box_active ? 0 : 1;
     float xs[1] = {0.0f}, ys[1] = {0.0f};
-    GS_INPS_FCOORDINATES(display_mask, true, xmaxdat, ymaxdat, roi().XSTRELM, roi().YSTRELM,
+    GS_INPS_FCOORDINATES(shows_mask(), true, xmaxdat, ymaxdat, roi().XSTRELM, roi().YSTRELM,
                          roi().XENDELM, roi().YENDELM, a.DATA, a.MASK, a.XAXIS, a.YAXIS,
                          current.TITLE, current.XLABEL, current.YLABEL, current.ZLABEL, prompt,
                          static_cast<int>(info.size()), info, false, 1, n, xs, ys, status);
@@ -166,9 +173,9 @@ void define_region(const Menu& m, int& status) {
                r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
-void Menu::outline(bool erase_first, int& status) const {
+void Menu::outline(int& status) const {
   const KytCakeRegion& r = KYT_CAKE_REGION;
-  KYT_DRAW_CAKE(erase_first, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
+  KYT_DRAW_CAKE(false, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
                 r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
 }
 
@@ -241,7 +248,8 @@ bool escaped(int& status) {
 }
 
 // The four region items.  REPLOT is set when the picture is to be drawn
-// again.
+// again: after a new value, so that the outline drawn before goes, and
+// after an escape.
 void region_item(const Menu& m, const std::string& item, bool& replot, int& status) {
   KytCakeRegion& r = KYT_CAKE_REGION;
   float x = 0.0f, y = 0.0f;
@@ -287,7 +295,7 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
     const bool point =
         m.click("INNER LIMIT (CLICK HERE FOR BEAM CENTRE)", info, true, false, x, y, status);
     if (escaped(status)) {
-      m.outline(true, status);
+      replot = true;
       return;
     }
     if (status != kStatusGood) return;
@@ -307,8 +315,8 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
       r.OUTER_LIMIT =
           kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE);
   }
-  m.outline(true, status);
   r.OUTLINE_SHOWN = true;
+  replot = true;
 }
 
 void aspect_item(const Menu& m, bool& replot, int& status) {
@@ -389,7 +397,7 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     r.TO_BE_DEFINED = false;
     r.OUTLINE_SHOWN = true;
   } else if (m.is_image()) {
-    m.outline(true, status);
+    m.outline(status);
     r.OUTLINE_SHOWN = true;
   }
 
@@ -434,16 +442,17 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (item == "HELP") {
       help(m, status);
     } else if (item == "BEAM CENTRE") {
+      // The picture again with the outline about the new centre: the old
+      // outline and the old centre's mark go.
       beam_centre(m, status);
-      if (status == kStatusGood) {
-        m.outline(true, status);
-        r.OUTLINE_SHOWN = true;
-      }
-      replot = false;
+      if (status == kStatusGood) r.OUTLINE_SHOWN = true;
     } else if (item == "INTEGRATE") {
       int return_flag = -1;
       transform(m, return_flag, status);
       if (status == kStatusGood && return_flag == 0) {
+        // The new cake is shown without the mask of the image it was made
+        // from, whatever the data the memory held before asked for.
+        m.memory_display_mask = false;
         m.exchange(status);
         r.OUTLINE_SHOWN = false;
       }
@@ -468,7 +477,7 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (item == "Z-SCALING") {
       const KytComArrays& a = KYT_COM_ARRAYS;
       const DataExtent& e = m.roi();
-      kyt_service_gui_zscale(m.display_mask, m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS,
+      kyt_service_gui_zscale(m.shows_mask(), m.xmaxdat, m.ymaxdat, e.XNUMDAT, e.YNUMDAT, a.XAXIS,
                              a.YAXIS, a.DATA, a.MASK, m.current.TITLE, m.current.XLABEL,
                              m.current.YLABEL, m.current.ZLABEL, e.XSTRELM, e.YSTRELM,
                              e.XENDELM, e.YENDELM, m.current.X_PIXEL_SIZE,
@@ -480,6 +489,8 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
                        a.YAXIS, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
                        m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE,
                        e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.MASK, status);
+      // The data are shown with the mask just edited over them.
+      m.display_mask = true;
     } else if (item == "ASPECT RATIO") {
       replot = false;
       aspect_item(m, replot, status);

@@ -65,25 +65,42 @@ const std::array<std::string, 32> kHelp = {
 // Region drawing is clipped to the data region of the picture shown.
 void clip_to_picture(int& status) { kyt_gs_clip_to_data(true, status); }
 
-void region_style(int& status) { GS_LINESTYLE(1, 1.0f, kGsInverse, status); }
+// A region line stands out from the image under every colour table: drawn
+// white, then dotted over in black, half of it light and half dark (the
+// light dots show over dark data, the dark ones over light data).
+template <class Draw>
+void region_stroke(Draw draw, int& status) {
+  GS_LINESTYLE(1, 1.0f, kGsWhite, status);
+  draw();
+  GS_LINESTYLE(3, 1.0f, kGsBlack, status);
+  draw();
+  GS_LINESTYLE(1, 1.0f, kGsBlack, status);
+}
+
+void region_line(float x1, float y1, float x2, float y2, int& status) {
+  region_stroke([&] { GS_LINE(x1, y1, x2, y2, status); }, status);
+}
 
 bool has_end_line(float start, float end) { return std::fabs(end - kTwoPi - start) > 0.0001f; }
 
 void draw_arc(const Outline& o, float radius, int& status) {
-  GS_ARCELLIPSE(o.x_beam, o.y_beam, radius / o.x_pixel_size, radius / o.y_pixel_size, o.start,
-                o.end, true, false, 100, status);
+  region_stroke(
+      [&] {
+        GS_ARCELLIPSE(o.x_beam, o.y_beam, radius / o.x_pixel_size, radius / o.y_pixel_size,
+                      o.start, o.end, true, false, 100, status);
+      },
+      status);
 }
 
 // The line along AZIMUTH from radius INNER to OUTER.
 void draw_spoke(const Outline& o, float azimuth, int& status) {
   const float c = std::cos(azimuth), s = std::sin(azimuth);
-  GS_LINE(o.x_beam + o.inner / o.x_pixel_size * c, o.y_beam + o.inner / o.y_pixel_size * s,
-          o.x_beam + o.outer / o.x_pixel_size * c, o.y_beam + o.outer / o.y_pixel_size * s,
-          status);
+  region_line(o.x_beam + o.inner / o.x_pixel_size * c, o.y_beam + o.inner / o.y_pixel_size * s,
+              o.x_beam + o.outer / o.x_pixel_size * c, o.y_beam + o.outer / o.y_pixel_size * s,
+              status);
 }
 
 void draw_outline(const Outline& o, int& status) {
-  region_style(status);
   draw_spoke(o, o.start, status);
   if (has_end_line(o.start, o.end)) draw_spoke(o, o.end, status);
   if (o.inner > 0.0f) draw_arc(o, o.inner, status);
@@ -118,8 +135,10 @@ void KYT_DRAW_CAKE(bool redraw_previous, float x_pixel_size, float y_pixel_size,
                    float y_beam, float start_azimuth, float end_azimuth, float inner_limit,
                    float outer_limit, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_DRAW_CAKE V0.3")) return;
+  // The lines are opaque: drawing the previous outline again cannot take
+  // it away; the caller draws the picture again for that.
+  (void)redraw_previous;
   clip_to_picture(status);
-  if (redraw_previous) draw_outline(last_drawn, status);
   last_drawn = {x_pixel_size, y_pixel_size, x_beam,      y_beam,
                 start_azimuth, end_azimuth, inner_limit, outer_limit};
   GS_MARK(x_beam, y_beam, 4.0f, status);
@@ -163,8 +182,7 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
     start_azimuth = 0.0f;
   }
   clip_to_picture(status);
-  region_style(status);
-  GS_LINE(x_beam, y_beam, start_x, start_y, status);
+  region_line(x_beam, y_beam, start_x, start_y, status);
   OV_CLIP(false, status);
 
   OV_SET_RUBBERBAND(kGsWindowWorkstation, 1, x_beam, y_beam, status);
@@ -184,8 +202,7 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
     end_y = y;
     end_azimuth = std::atan2(y - y_beam, x - x_beam);
     clip_to_picture(status);
-    region_style(status);
-    GS_LINE(x_beam, y_beam, end_x, end_y, status);
+    region_line(x_beam, y_beam, end_x, end_y, status);
     OV_CLIP(false, status);
   } else {
     end_azimuth = start_azimuth + kTwoPi;
@@ -207,7 +224,6 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
     inner_limit = inner_clicked ? radius_of(x, y, o) : 0.0f;
     if (inner_clicked) {
       clip_to_picture(status);
-      region_style(status);
       draw_arc(o, inner_limit, status);
       OV_CLIP(false, status);
     }
@@ -219,7 +235,6 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
       if (status != kStatusGood) return;
     outer_limit = radius_of(x, y, o);
     clip_to_picture(status);
-    region_style(status);
     draw_arc(o, outer_limit, status);
     OV_CLIP(false, status);
     if (status != kStatusGood) return;
@@ -233,9 +248,8 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
   o.outer = outer_limit;
 
   clip_to_picture(status);
-  region_style(status);
-  GS_LINE(x_beam, y_beam, start_x, start_y, status);
-  if (has_end_line(start_azimuth, end_azimuth)) GS_LINE(x_beam, y_beam, end_x, end_y, status);
+  region_line(x_beam, y_beam, start_x, start_y, status);
+  if (has_end_line(start_azimuth, end_azimuth)) region_line(x_beam, y_beam, end_x, end_y, status);
   if (inner_limit > 0.0f) draw_arc(o, inner_limit, status);
   draw_arc(o, outer_limit, status);
   OV_CLIP(false, status);

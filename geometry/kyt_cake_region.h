@@ -2,8 +2,9 @@
 // beam centre, azimuths in radians anticlockwise from +X (taken in data
 // coordinates), radii in metres (pixel sizes applied, tilt ignored).
 //
-// All region drawing uses line type 1, width 1.0, the inverse colour, and
-// is clipped to the data region of the picture drawn last.
+// All region lines are drawn white and dotted over in black, width 1.0, so
+// that they stand out from the image under every colour table, and are
+// clipped to the data region of the picture drawn last.
 //
 //   KYT_INP_CAKE(nx, ny, data, mask, xaxis, yaxis, 1, 1, nx, ny, title, xl, yl, zl,
 //                xps, yps, xc, yc, start, end, inner, outer, status);
@@ -40,10 +41,11 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
                      float& start_azimuth, float& end_azimuth, float& inner_limit,
                      float& outer_limit, int& status);
 
-// Draws the outline of a cake region: first, with REDRAW_PREVIOUS, the
-// outline of the previous call once more; then it remembers and draws the
-// new one: the beam centre marked (size 4.0), the start line from the
-// inner to the outer limit, the end line unless the region is a full turn
+// Draws the outline of a cake region over the picture and remembers it.
+// The lines are opaque: an outline drawn before goes only with the picture
+// drawn again, which REDRAW_PREVIOUS leaves to the caller.  The new one:
+// the beam centre marked (size 4.0), the start line from the inner to the
+// outer limit, the end line unless the region is a full turn
 // (end - 6.283185 within 0.0001 of the start), the inner arc when the inner
 // limit is above 0.0 and the outer arc (100 segments; semi-axes radius over
 // each pixel size).  Clipping is switched off at the end.

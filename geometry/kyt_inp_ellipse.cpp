@@ -72,8 +72,10 @@ void KYT_INP_ELLIPSE(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int 
     cancel = -1;
     return;
   }
+  // The program mask only over data of its size.
+  const bool show_mask = kyt_mask_drawn(true, data, mask);
   const auto draw = [&](int& s) {
-    GS_2DMIMAGE(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
+    GS_2DMIMAGE(show_mask, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
                 yendelm, title, xlabel, ylabel, zlabel, s);
   };
   draw(status);
@@ -96,8 +98,8 @@ void KYT_INP_ELLIPSE(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int 
   } else if (method != kKytBeamEllipse) {
     // No ring came with the centre: one click on it.
     if (method == kKytBeamNoChange || method == kKytBeamKeyboard) draw(status);
-    GS_INPS_FCOORDINATES(true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         mask, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+    GS_INPS_FCOORDINATES(show_mask, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                         data, mask, xaxis, yaxis, title, xlabel, ylabel, zlabel,
                          "CLICK ON POWDER RING TO FIT", 2,
                          std::vector<std::string>{"Click on initial powder ring to be used for",
                                                   "determining the tilt/ beam centre."},
@@ -114,8 +116,8 @@ void KYT_INP_ELLIPSE(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int 
   KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius_1, radius_2, angle, 3, status);
   num = 1;
   GS_INPS_FCOORDINATES(
-      true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis,
-      title, xlabel, ylabel, zlabel, "CLICK ON RING PROFILE SEARCH LIMIT", 11,
+      show_mask, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask, xaxis,
+      yaxis, title, xlabel, ylabel, zlabel, "CLICK ON RING PROFILE SEARCH LIMIT", 11,
       std::vector<std::string>{"Click on a coordinate to define one side of",
                                "theprofile search limit. The search limit will",
                                "be symmetric either side of ring positions.",
@@ -168,8 +170,9 @@ void KYT_INPRADIA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   std::array<float, kMaxRings> x{}, y{};
   int num = 0;
   if (max_clicks > 0) {
-    GS_INPS_FCOORDINATES(true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
-                         mask, xaxis, yaxis, title, xlabel, ylabel, zlabel,
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(true, data, mask), true, xmaxdat, ymaxdat, xstrelm,
+                         ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis, title, xlabel,
+                         ylabel, zlabel,
                          "CLICK ON OTHER RINGS TO USE IN FITTING TILT", 4,
                          std::vector<std::string>{"Click on any other rings to be used in fitting",
                                                   "the tilt / beam centre.  It is possible to",

@@ -104,8 +104,8 @@ void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[]
   GS_CONTINUE(1, 1, cont, status);
   if (status != kStatusGood) return;
 
-  GS_MPLOT(mask_data, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
-           yendelm, title, xlabel, ylabel, zlabel, status);
+  GS_MPLOT(kyt_mask_drawn(mask_data, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis,
+           xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
 
   // Bin c lies c bin widths along the centre line from A, the midpoint of
   // the strip's first edge (the bins start at corner 1, level with A).

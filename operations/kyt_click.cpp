@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gs.h"
@@ -83,33 +84,18 @@ std::string d_text(bool formed, float d_metres) {
   return formed ? "  d = " + IO_RTOC(d_metres * kKytMetresToAngstroms) : "  d = N.A.";
 }
 
-// Where the click information box goes: at the left of the page hanging
-// down from TOP, WIDTH by HEIGHT, unless it would cover the picture's title
-// (above the drawn graph page position, whose top is PICTURE_TOP, centred
-// over it from PICTURE_LEFT to PICTURE_RIGHT).  Then, narrowed to its
-// LINES, it goes left of the title when there is room there, and otherwise
-// just below the title.  Page coordinates; the box's top is returned.
-float box_top(std::string_view title, const std::vector<std::string>& lines, float top,
-              float& width, float height, float picture_left, float picture_right,
-              float picture_top, int& status) {
-  bool drawn = false;
-  int font = 1, colour = 0;
-  float factor = 1.0f, char_width = 1.0f, spacing = 0.0f;
-  GS_INQ_TITLESTYLE(drawn, font, colour, factor, char_width, spacing, status);
-  float y_enum_gap = 0.0f, x_enum_gap = 0.0f, y_label_gap = 0.0f, x_label_gap = 0.0f,
-        title_gap = 0.0f;
-  GS_INQ_GRAPHLAYOUT(y_enum_gap, x_enum_gap, y_label_gap, x_label_gap, title_gap, status);
-  const std::string text = io_trim(title);
-  if (status != kStatusGood || !drawn || text.empty() || factor <= 0.0f) return top;
-  const float title_height = 0.02f * factor;
-  GS_TEXTSTYLE(font, colour, title_height, char_width, spacing, 1.0f, 2, 4, 0.0f, 1.0f, status);
-  float title_width = 0.0f;
-  OV_INQ_TEXTWIDTH(SLEN(text), text, title_width, status);
-  const float base = picture_top + title_gap;
-  const float title_bottom = base - 0.3f * title_height, title_top = base + title_height;
-  const float title_left = 0.5f * (picture_left + picture_right) - 0.5f * title_width;
-  const bool covers = width > title_left && top - height < title_top && top > title_bottom;
-  if (!covers) return top;
+// Where the click information box goes, LINES in a box HEIGHT high: inside
+// the picture's frame (the drawn graph page position PICTURE_LEFT to
+// PICTURE_RIGHT, PICTURE_BOTTOM to PICTURE_TOP), at its top corner away
+// from the click at page X X_CLICK, as wide as its lines, so that it hides
+// neither the title above the picture nor the numbers and the power of ten
+// ("*10E4") of its axes, nor the clicked point.  A frame too small for it:
+// the top left of the page, hanging from TOP, WIDTH wide.  Page
+// coordinates; the box's left edge and top come back, its width in WIDTH.
+std::pair<float, float> box_place(const std::vector<std::string>& lines, float top, float& width,
+                                  float height, float x_click, float picture_left,
+                                  float picture_right, float picture_bottom, float picture_top,
+                                  int& status) {
   GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
   float widest = 0.0f;
   for (const std::string& line : lines) {
@@ -117,11 +103,15 @@ float box_top(std::string_view title, const std::vector<std::string>& lines, flo
     OV_INQ_TEXTWIDTH(SLEN(line), line, w, status);
     widest = std::max(widest, w);
   }
-  if (widest + 0.01f <= title_left) {
-    width = widest + 0.01f;
-    return top;
-  }
-  return title_bottom - 0.005f;
+  constexpr float kMargin = 0.005f;
+  const float inside = widest + 0.01f;
+  if (status != kStatusGood || inside + 2.0f * kMargin > picture_right - picture_left ||
+      height + 2.0f * kMargin > picture_top - picture_bottom)
+    return {0.0f, top};
+  width = inside;
+  const bool click_right = x_click > 0.5f * (picture_left + picture_right);
+  const float left = click_right ? picture_left + kMargin : picture_right - kMargin - width;
+  return {left, picture_top - kMargin};
 }
 
 }  // namespace
@@ -188,12 +178,13 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 
   // The box and its lines, one every 0.02 down from the box's top.
   const auto box = [&](float width, float height, const std::vector<std::string>& lines) {
-    const float y = box_top(title, lines, top, width, height, vx1, vx2, vy2, status);
+    const auto [x, y] = box_place(lines, top, width, height, x_pc, vx1, vx2, vy1, vy2, status);
     GS_FILLSTYLE(1, kGsWhite, status);
-    GS_RECTANGLE(0.0f, y - height, width, y, false, true, status);
+    GS_LINESTYLE(1, 1.0f, kGsBlue, status);
+    GS_RECTANGLE(x, y - height, x + width, y, true, true, status);
     GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
     for (std::size_t k = 0; k < lines.size(); ++k)
-      OV_TEXT(0.0f, y - 0.02f * static_cast<float>(k + 1), lines[k], status);
+      OV_TEXT(x, y - 0.02f * static_cast<float>(k + 1), lines[k], status);
   };
   if (xendelm > xstrelm && yendelm > ystrelm) {
     const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);

@@ -2,9 +2,11 @@
 //
 // A click off the buttons of a menu that shows the current data goes to
 // KYT_CLICK: on the image it writes the clicked pixel, its value and its
-// d-spacing in a small box at the top left of the page; on a one-row or
-// one-column graph the clicked X and Y (and a d-spacing on a 2-theta, Q or
-// d-spacing scan); on the colour-scale bar it opens the intensity scaling.
+// d-spacing in a small box inside the picture's frame, at its top corner
+// away from the click (the title and the axes' numbers stay in view); on a
+// one-row or one-column graph the clicked X and Y (and a d-spacing on a
+// 2-theta, Q or d-spacing scan), in the same place; on the colour-scale bar
+// it opens the intensity scaling.
 // The d-spacing of an image whose X (or Y) axis is 2-theta, Q or d-spacing
 // (a cake, a series of scans) comes from the clicked axis value; of an
 // image with an axis of radial distance, azimuth or scan number there is

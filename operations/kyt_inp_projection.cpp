@@ -34,9 +34,10 @@ void KYT_INP_PROJECTION(bool mask_data, bool centre_given, float x_centre, float
   auto ask = [&](std::string_view prompt, const std::vector<std::string>& info, int wanted,
                  float* x, float* y) {
     int num = wanted;
-    GS_INPS_FCOORDINATES(mask_data, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
-                         data, mask, xaxis, yaxis, title, xlabel, ylabel, zlabel, prompt,
-                         static_cast<int>(info.size()), info, true, wanted, num, x, y, status);
+    GS_INPS_FCOORDINATES(kyt_mask_drawn(mask_data, data, mask), true, xmaxdat, ymaxdat, xstrelm,
+                         ystrelm, xendelm, yendelm, data, mask, xaxis, yaxis, title, xlabel, ylabel,
+                         zlabel, prompt, static_cast<int>(info.size()), info, true, wanted, num, x,
+                         y, status);
     return status == kStatusGood && num == wanted;
   };
 
@@ -132,7 +133,7 @@ void KYT_INP_PROJECTION(bool mask_data, bool centre_given, float x_centre, float
       }
       return;
     }
-    GS_MPLOT(mask_data, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
-             yendelm, title, xlabel, ylabel, zlabel, status);
+    GS_MPLOT(kyt_mask_drawn(mask_data, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis,
+             xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
   }
 }

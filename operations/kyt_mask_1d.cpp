@@ -101,8 +101,8 @@ void KYT_1DMASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, co
   bool update_image = !gui, update_menu = true, go_on = true;
   while (go_on && status == kStatusGood) {
     if (update_image) {
-      GS_MPLOT(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-               yendelm, title, xlabel, ylabel, zlabel, status);
+      GS_MPLOT(record.shown(), xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm,
+               xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
       update_menu = true;
     }
     if (update_menu) kyt_draw_sub_menu(format, layout, {}, kItems, status);

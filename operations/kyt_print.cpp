@@ -9,6 +9,7 @@
 #include "gs.h"
 #include "internal/kyt_display_input.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_services.h"
 #include "ma.h"
 
@@ -73,8 +74,9 @@ void KYT_PRINT(bool gui, std::string_view print_type, bool mask_display, int xma
         mask = no_mask.data();
         mask_display = false;
       }
-      GS_MPLOT(mask_display, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm,
-               xendelm, yendelm, title, xlabel, ylabel, zlabel, draw_status);
+      GS_MPLOT(kyt_mask_drawn(mask_display, data, mask), xmaxdat, ymaxdat, data, mask, x_axis,
+               y_axis, xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel,
+               draw_status);
     } else if (type == "contour") {
       GS_2DCONTOUR(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm,
                    title, xlabel, ylabel, zlabel, draw_status);

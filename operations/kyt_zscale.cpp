@@ -10,6 +10,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_click.h"
 #include "ov.h"
 
@@ -159,6 +160,7 @@ void KYT_GUI_ZSCALE(bool mask_display, int xmaxdat, int ymaxdat, int /*xnumdat*/
     mask = no_mask.data();
     mask_display = false;
   }
+  mask_display = kyt_mask_drawn(mask_display, data, mask);
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
   if (bar_click) {

@@ -29,14 +29,21 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
   bool& wanted = FIO_SPREAD_STATE.output;
   const std::vector<std::string> help = {"\"YES\" to output data, \"NO\" to quit option"};
   const std::vector<std::string> error = {"Enter \"YES\" or \"NO\""};
+  // The window's question offers the name proposed from the input, as the
+  // other writers do; it becomes the output name only once the answer is
+  // YES.
+  std::string proposed = output_file;
+  if (graphical && !already_chosen)
+    IO_OUTFILE(0, input_file, ".spr", "spread.spr", proposed, status);
   if (!graphical)
     IO_INPL(true, 0, 1, true, "OUTPUT FILE", 1, help, 1, error, wanted, status);
   else if (!already_chosen)
-    GS_INPL(true, 0, 1, true, "OUTPUT FILE", 1, help, 1, error, wanted, status);
+    GS_INPL(true, 0, 1, true, "OUTPUT FILE " + io_trim(proposed), 1, help, 1, error, wanted,
+            status);
   if (status != kStatusGood || !wanted) return;
 
   if (graphical && !already_chosen) {
-    IO_OUTFILE(0, input_file, ".spr", "spread.spr", output_file, status);
+    output_file = proposed;
     const std::vector<std::string> prompt = {"SELECT OUTPUT FILE FOR ASCII", "SPREAD SHEET FORMAT"};
     GS_FILESELECTION(2, 2, prompt, 2, 2, prompt, 3, false, retstat, output_file, status);
     if (retstat != 0 || status != kStatusGood) {

@@ -23,12 +23,18 @@ const std::string kYesNoButtons[] = {"CANCEL", "HELP", "YES", "NO"};
 
 // Shows the first COUNT of LINES in the message box (nothing for none).
 // RECORD false keeps the box's own O.K. out of a recorded macro.
+// The help of an entry box in a message box over the page; once read, the
+// page is put back as it was, so that the question asked again stands over
+// the caller's picture, not over the help.
 void show_lines(int count, std::span<const std::string> lines, int& status, bool record = true) {
   const int n = std::clamp(count, 0, static_cast<int>(lines.size()));
   if (n == 0) return;
   const bool recording = IO_DBDB.MACRO_RECORDING;
   if (!record) IO_DBDB.MACRO_RECORDING = false;
+  OvSavedWindow under;
+  ov_save_window(under);
   GS_MESSAGE(n, n, lines, status);
+  ov_restore_window(under);
   IO_DBDB.MACRO_RECORDING = recording;
 }
 

@@ -52,8 +52,26 @@ void draw_value(int type, const std::string& text, const GsRegion& box, int& sta
   const bool file = type == kGsFieldInputFile || type == kGsFieldOutputFile;
   // A blank file name has no piece before or after a "/": it is drawn as an
   // empty line instead of being refused.
-  const int mode = file && SLEN(text) > 0 ? 2 : 1;
-  GS_SPROMPT(false, 4, 15, mode, text, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
+  if (!file || SLEN(text) == 0) {
+    GS_SPROMPT(false, 4, 15, 1, text, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
+    return;
+  }
+  // A file name, offered or chosen, is broken at its folders and at the
+  // "_", "." and "-" of its name into the lines that show it tallest in
+  // the cell, rather than squeezed into one line of tiny letters.
+  int best_length = 15;
+  float best_height = -1.0f;
+  for (int length = 1; length <= std::min(SLEN(text), 80); ++length) {
+    const auto lines = gs_split_prompt(length, 2, text);
+    if (lines.size() > 8) continue;
+    const float height = gs_prompt_text_height(lines, box.XMIN, box.YMIN, box.XMAX, box.YMAX);
+    // Longer lines where they are as tall.
+    if (height >= best_height * 0.999f) {
+      best_height = height;
+      best_length = length;
+    }
+  }
+  GS_SPROMPT(false, 4, best_length, 2, text, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
 }
 
 void draw_instruction(int& status) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct OvPoint {
   int x = 0;
@@ -102,6 +103,18 @@ class OvDevice {
   // as kClosed and leaves the device closed) gives every wait kClosed at
   // once.
   virtual bool read_event(bool wait, OvDeviceEvent& event) = 0;
+  // A copy of the whole surface as drawn (packed colours, top row first)
+  // and its size; false when the device keeps none.
+  virtual bool copy_surface(int& width, int& height, std::vector<std::uint32_t>& rgb) const {
+    (void)width, (void)height, (void)rgb;
+    return false;
+  }
+  // Puts back a copy taken by copy_surface; false, and nothing drawn, when
+  // the surface has another size now.
+  virtual bool restore_surface(int width, int height, const std::vector<std::uint32_t>& rgb) {
+    (void)width, (void)height, (void)rgb;
+    return false;
+  }
 };
 
 // Which device the window back-end opens.
@@ -116,6 +129,18 @@ void ov_select_device(OvDeviceKind kind);
 
 // The device of the open window, or nullptr.
 OvDevice* ov_window_device();
+
+// The window's picture kept while a box is drawn over it, to be put back
+// when the box goes (nothing is kept without a window).
+struct OvSavedWindow {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+};
+void ov_save_window(OvSavedWindow& saved);
+// Puts the kept picture back and shows it; nothing when none was kept or
+// the window has changed size since (it is then drawn again on its
+// exposure).
+void ov_restore_window(const OvSavedWindow& saved);
 
 // Makes a device of KIND (kAuto and kX11 give the Xlib device, or nullptr
 // when it is not built in).

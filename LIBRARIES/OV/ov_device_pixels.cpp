@@ -484,3 +484,24 @@ void OvPixelDevice::blit_indexed(int left, int top, int width, int height,
   put_picture(x0, y0, x1 - x0, y1 - y0, picture.data());
   end_primitive();
 }
+
+bool OvPixelDevice::copy_surface(int& width, int& height, std::vector<std::uint32_t>& rgb) const {
+  width = surface_width();
+  height = surface_height();
+  rgb.resize(static_cast<std::size_t>(std::max(width, 0)) *
+             static_cast<std::size_t>(std::max(height, 0)));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+          static_cast<std::size_t>(x)] = surface_pixel(x, y);
+  return true;
+}
+
+bool OvPixelDevice::restore_surface(int width, int height, const std::vector<std::uint32_t>& rgb) {
+  if (width != surface_width() || height != surface_height() || width < 1 || height < 1 ||
+      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return false;
+  put_picture(0, 0, width, height, rgb.data());
+  end_primitive();
+  return true;
+}

@@ -43,6 +43,8 @@ class OvPixelDevice : public OvDevice {
   void blit_indexed(int left, int top, int width, int height, const std::uint8_t* bits,
                     int stride, std::span<const std::uint32_t, 256> palette) override;
   void invert_polygon(std::span<const OvPoint> points) override;
+  bool copy_surface(int& width, int& height, std::vector<std::uint32_t>& rgb) const override;
+  bool restore_surface(int width, int height, const std::vector<std::uint32_t>& rgb) override;
 
  protected:
   // The size of the drawing surface in pixels.

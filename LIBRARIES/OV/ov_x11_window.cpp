@@ -33,6 +33,19 @@ void ov_select_device(OvDeviceKind kind) { OV_X11_STATE.kind = kind; }
 
 OvDevice* ov_window_device() { return OV_X11_STATE.device.get(); }
 
+void ov_save_window(OvSavedWindow& saved) {
+  saved = OvSavedWindow{};
+  const OvDevice* device = ov_window_device();
+  if (device == nullptr || !device->copy_surface(saved.width, saved.height, saved.rgb))
+    saved = OvSavedWindow{};
+}
+
+void ov_restore_window(const OvSavedWindow& saved) {
+  OvDevice* device = ov_window_device();
+  if (device == nullptr || saved.rgb.empty()) return;
+  if (device->restore_surface(saved.width, saved.height, saved.rgb)) OV_X11_UPDATE();
+}
+
 std::unique_ptr<OvDevice> ov_make_device(OvDeviceKind kind) {
   if (kind == OvDeviceKind::kMemory) return std::make_unique<OvMemoryDevice>();
   return ov_make_x11_device();

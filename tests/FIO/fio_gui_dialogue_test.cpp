@@ -81,6 +81,31 @@ TEST_F(FioGuiDialogue, OwnFileWriterAsksAndOffersTheFileSelection) {
   EXPECT_TRUE(drew("USE image.kyt"));
 }
 
+// The spread-sheet writer's question in the window offers the name made
+// from the input, as the other writers do: NO leaves the caller's name as
+// it was; YES opens the file selection on that name.
+TEST_F(FioGuiDialogue, SpreadSheetQuestionOffersTheName) {
+  FIO_SPREAD_STATE = {};
+  std::string output = "earlier.spr";
+  int retstat = -9;
+  play({"NO"});
+  FIO_OUT_SPREAD(true, "/data/run1/image.tif", false, 2, 1, 1, 1, 2, 1, data, output, retstat,
+                 status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew("OUTPUT FILE image.spr"));
+  EXPECT_EQ(output, "earlier.spr");
+
+  const std::string chosen = (dir / "chosen.spr").string();
+  play({"YES", chosen});
+  FIO_OUT_SPREAD(true, "/data/run1/image.tif", false, 2, 1, 1, 1, 2, 1, data, output, retstat,
+                 status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, 0);
+  EXPECT_EQ(output, chosen);
+  EXPECT_TRUE(fs::exists(chosen));
+  FIO_SPREAD_STATE = {};
+}
+
 TEST_F(FioGuiDialogue, InputHelpShowsTheMessageBoxAndRestoresTheFont) {
   int font = 0;
   OV_TEXTFONT(1, status);

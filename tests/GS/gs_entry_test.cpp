@@ -252,6 +252,38 @@ TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
   EXPECT_FALSE(value);
 }
 
+
+// The help of the yes/no box, read in its message box over the page, goes
+// when the question is asked again: the caller's picture is back whole
+// around the question.
+TEST_F(GsEntry, YesNoHelpLeavesTheCallersPictureBehindTheQuestion) {
+  float xl, yl, xh, yh;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  GS_FILLSTYLE(1, kGsRed, status);
+  GS_RECTANGLE(0.1f, yh + 0.05f, 0.6f, yh + 0.4f, false, true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::vector<std::uint32_t> before = screen->pixels();
+  // HELP (upper right, under the title), the message's O.K., then NO.
+  const float rh = (yh - yl) / 3;
+  click(xl + 0.75f * (xh - xl), yl + 1.5f * rh);
+  message_ok();
+  click(xl + 0.75f * (xh - xl), yl + rh / 2);
+  bool value = true;
+  GS_INPL(false, 0, 0, false, "OUTPUT FILE", 1, kPrompt, 1, kHelp, value, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(value);
+  EXPECT_GE(position(kPrompt[0]), 0);
+  // Every pixel above the question's region as it was.
+  const float side = float(std::max(screen->width(), screen->height()));
+  const int question_top = int(std::lround(screen->height() - yh * side)) - 2;
+  int changed = 0;
+  for (int row = 0; row < question_top; ++row)
+    for (int col = 0; col < screen->width(); ++col) {
+      const std::size_t k = std::size_t(row) * std::size_t(screen->width()) + std::size_t(col);
+      changed += screen->pixels()[k] != before[k];
+    }
+  EXPECT_EQ(changed, 0);
+}
 }  // namespace
 
 namespace {

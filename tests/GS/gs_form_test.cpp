@@ -81,6 +81,26 @@ FormArgs size_form(int max = 9) {
 
 class GsForm : public Widgets {
  protected:
+  // Draws the form of A's variables with the five controls over the
+  // message region, as GS_FORM does before it waits.
+  void draw_form(FormArgs& a) {
+    const Lines controls = {"O.K.", "CANCEL", "?", "HELP", "INFO"};
+    std::copy(controls.begin(), controls.end(), a.names.begin() + a.num_variables);
+    GsRegion& m = GS_DB_FORM.MESSAGE;
+    GS_INQ_MESSAGE(m.XMIN, m.YMIN, m.XMAX, m.YMAX, status);
+    Lines values;
+    for (int k = 0; k < a.num_variables; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      values.push_back(gs_form_value_text(a.types[i], a.int_values[i], a.log_values[i],
+                                          a.real_values[i], a.text_values[i]));
+    }
+    const auto mv = static_cast<std::size_t>(a.max_variables);
+    GS_DRAW_FORM(5, 1, 1, a.title, a.max_variables, a.num_variables, a.names, a.types, values,
+                 a.descriptions, std::span<const bool>(a.range.data(), mv), a.int_min, a.int_max,
+                 a.real_min, a.real_max, a.int_values,
+                 std::span<const bool>(a.log_values.data(), mv), a.real_values, a.text_values,
+                 status);
+  }
   // The pixels of the outline of the cell BOX that are not the outline's
   // blue: on the blue rows and columns nearest its edges, between the
   // corners (text that runs over the cell's edge breaks it).
@@ -552,22 +572,7 @@ TEST_F(GsForm, DescriptionsAndValuesStayInsideTheirCells) {
   }
   a.text_values[0] = "/data/run/dark_current.bin";
   a.text_values[1] = "/data/run/flat_field_2026.tif";
-  const Lines controls = {"O.K.", "CANCEL", "?", "HELP", "INFO"};
-  std::copy(controls.begin(), controls.end(), a.names.begin() + a.num_variables);
-  GsRegion& m = GS_DB_FORM.MESSAGE;
-  GS_INQ_MESSAGE(m.XMIN, m.YMIN, m.XMAX, m.YMAX, status);
-  Lines values;
-  for (int k = 0; k < a.num_variables; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    values.push_back(gs_form_value_text(a.types[i], a.int_values[i], a.log_values[i],
-                                        a.real_values[i], a.text_values[i]));
-  }
-  const auto mv = static_cast<std::size_t>(a.max_variables);
-  GS_DRAW_FORM(5, 1, 1, a.title, a.max_variables, a.num_variables, a.names, a.types, values,
-               a.descriptions, std::span<const bool>(a.range.data(), mv), a.int_min, a.int_max,
-               a.real_min, a.real_max, a.int_values,
-               std::span<const bool>(a.log_values.data(), mv), a.real_values, a.text_values,
-               status);
+  draw_form(a);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_FALSE(drawn_at("dark_current.bin").empty());
   EXPECT_FALSE(drawn_at("flat_field_2026.tif").empty());
@@ -582,6 +587,35 @@ TEST_F(GsForm, DescriptionsAndValuesStayInsideTheirCells) {
       EXPECT_EQ(outline_broken(box), 0) << "row " << i << (column == &f.VALUES ? " value" : "");
     }
   }
+}
+
+// A file name offered without a folder in a portrait form of four rows (as
+// the 1-D writers offer theirs) is broken at its "_" and "." into lines of
+// letters as tall as a name with folders gets, not squeezed into one line
+// of letters a few pixels high.
+TEST_F(GsForm, AnOfferedFileNameIsBrokenIntoReadableLines) {
+  GS_SET_WINDOWFORMAT(0, status);
+  const std::string name = "calibrant_cerium_dioxide_a.cvn";
+  FormArgs a(9);
+  a.text_values[a.add("FILE NAME", kGsFieldOutputFile, "Enter name of file to contain data")] =
+      name;
+  for (const char* row : {"OUTPUT ROWS", "ROW NUMBER", "COLUMN NUMBER"})
+    a.add(row, kGsFieldInteger, "Number of row to output");
+  screen->wipe();
+  draw_form(a);
+  ASSERT_EQ(status, ST_GOOD());
+  // The pieces of the name, in order, and the height of their letters.
+  std::string joined;
+  int smallest = 1000;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && !c.text.empty() && name.find(c.text) != std::string::npos &&
+        c.text.size() > 2) {
+      joined += c.text;
+      smallest = std::min(smallest, c.width);
+    }
+  EXPECT_EQ(joined, name);
+  EXPECT_GE(smallest, 9) << "letters of a name offered in a form cell";
+  GS_SET_WINDOWFORMAT(0, status);
 }
 
 TEST_F(GsForm, BlankFileNameIsDrawnAsAnEmptyValue) {

@@ -58,6 +58,25 @@ class FileSeriesMenu : public GuiSession {
   float at(int x, int y) const {
     return KYT_COM_ARRAYS.DATA[ma_index(x, y, KYT_COM_ARRAYS.XMAXDAT)];
   }
+  // The colour of the window pixel of element (X, Y) of the picture drawn
+  // last.
+  std::uint32_t colour_at(int x, int y) {
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DGPP(u1, v1, u2, v2, status);
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    const float u = u1 + (u2 - u1) * (float(x) - 0.5f - x1) / (x2 - x1);
+    const float v = v1 + (v2 - v1) * (float(y) - 0.5f - y1) / (y2 - y1);
+    return screen->at(int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f)));
+  }
+  // The window colour of masked elements.
+  std::uint32_t mask_rgb() {
+    int mask_colour = 0;
+    GS_INQ_MASKCOLOUR(mask_colour, status);
+    const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
+    return (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
+           (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
+           std::uint32_t(std::lround(rgb[2] * 255.0f));
+  }
   int count_output(const std::string& text) const {
     const std::string out = console.output();
     int n = 0;
@@ -139,22 +158,7 @@ TEST_F(FileSeriesMenu, AFewScansAreDrawnHighAndNumberedByScan) {
 // series menu shows a cake (or series result) of another size left as the
 // current data unmasked, and the mask again over the next image of its size.
 TEST_F(FileSeriesMenu, TheMaskIsDrawnOnlyOverDataOfItsSize) {
-  // The colour of window pixel of element (X, Y) of the picture drawn last.
-  const auto colour_at = [&](int x, int y) {
-    float u1 = 0, v1 = 0, u2 = 0, v2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    GS_INQ_DGPP(u1, v1, u2, v2, status);
-    GS_INQ_DDDR(x1, y1, x2, y2, status);
-    const float u = u1 + (u2 - u1) * (float(x) - 0.5f - x1) / (x2 - x1);
-    const float v = v1 + (v2 - v1) * (float(y) - 0.5f - y1) / (y2 - y1);
-    return screen->at(int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f)));
-  };
-  int mask_colour = 0;
-  GS_INQ_MASKCOLOUR(mask_colour, status);
-  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
-  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
-                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
-                            std::uint32_t(std::lround(rgb[2] * 255.0f));
-
+  const std::uint32_t red = mask_rgb();
   // The image of 40 x 30 masked below 20 in the powder diffraction menu:
   // element (2, 2) holds 4.
   define_data(40, 30);
@@ -174,12 +178,32 @@ TEST_F(FileSeriesMenu, TheMaskIsDrawnOnlyOverDataOfItsSize) {
   run({});
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_NE(colour_at(2, 2), red);
+  // Nor one as wide as the image, 40 x 10.
+  define_data(40, 10);
+  screen->wipe();
+  run({});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(colour_at(2, 2), red);
 
   // Another image of 40 x 30: the mask again.
   define_data(40, 30);
   screen->wipe();
   run({});
   EXPECT_EQ(colour_at(2, 2), red);
+}
+
+// MASK shows the data with the mask just edited over them, whatever their
+// picture showed before: here the image exchanged in from the memory, whose
+// pictures were drawn without the mask.
+TEST_F(FileSeriesMenu, TheMaskMenuLeavesTheMaskShown) {
+  define_data(40, 30);
+  KYT_EXCHANGE(40, 30, data_, memory_, status);
+  define_data(40, 30);
+  play({"EXCHANGE", "MASK", "THRESHOLD MASK", "YES", "20", "EXIT", "EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(KYT_COM_ARRAYS.MASK[ma_index(2, 2, 40)], 0xFF);
+  EXPECT_EQ(colour_at(2, 2), mask_rgb());
 }
 
 // A cancelled first-file selection returns to the menu with a good status

@@ -208,13 +208,13 @@ class CakeClicks : public Widgets {
     OV_VIEWPORT(0.1f, 0.4f, 0.6f, 0.9f, status);
     ASSERT_EQ(status, ST_GOOD());
   }
-  // The two-point lines drawn, less the four strokes of the beam centre's
-  // mark in the outline.
+  // The region's straight lines drawn (each a white line dotted over in
+  // black: the dotted strokes are counted; the beam centre's mark is solid).
   int straight_lines() {
     int n = 0;
     for (const auto& c : screen->calls())
-      if (c.op == "polyline" && c.points.size() == 2) ++n;
-    return n - 4;
+      if (c.op == "polyline" && c.points.size() == 2 && c.dash == OvDash::kDot) ++n;
+    return n;
   }
   float start = -9.0f, end = -9.0f, inner = -9.0f, outer = -9.0f;
 };
@@ -290,16 +290,16 @@ TEST_F(CakeClicks, EscapeKeepsTheLimitsChosen) {
   EXPECT_EQ(end, -9.0f);
 }
 
-TEST_F(CakeClicks, OutlineRedrawsThePreviousOneFirst) {
+TEST_F(CakeClicks, OutlineDrawsOnlyTheNewRegion) {
   KYT_DRAW_CAKE(false, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 1.0f, 0.0f, 20e-4f, status);
-  const int first = straight_lines();
   // Start and end lines; no inner arc at radius 0.
-  EXPECT_EQ(first, 2);
+  EXPECT_EQ(straight_lines(), 2);
   screen->calls().clear();
+  // The lines cannot be taken away by drawing them again (the menu draws
+  // the picture again instead): only the start line of the full circle.
   KYT_DRAW_CAKE(true, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 6.283185f, 5e-4f, 20e-4f, status);
   ASSERT_EQ(status, ST_GOOD());
-  // The previous two lines, then only the start line of the full circle.
-  EXPECT_EQ(straight_lines(), 3);
+  EXPECT_EQ(straight_lines(), 1);
 }
 
 TEST_F(CakeClicks, MenuHelpOnTheTerminalAndInAMessageBox) {

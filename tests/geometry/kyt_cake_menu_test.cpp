@@ -75,6 +75,21 @@ class KytCakeMenu : public OffscreenGraphicsTest {
     return false;
   }
 
+  // The window pixel of data coordinate (X, Y) of the picture drawn last.
+  std::pair<int, int> window_pixel(float x, float y) {
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DGPP(u1, v1, u2, v2, status);
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    const float u = u1 + (u2 - u1) * (x - x1) / (x2 - x1);
+    const float v = v1 + (v2 - v1) * (y - y1) / (y2 - y1);
+    return {int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f))};
+  }
+  // The colour of the window pixel of element (X, Y).
+  std::uint32_t colour_at(int x, int y) {
+    const auto [px, py] = window_pixel(float(x) - 0.5f, float(y) - 0.5f);
+    return screen->at(px, py);
+  }
+
   static constexpr int kSize = 40;
   fs::path dir = test_temp_path("kyt_cake_menu");
   DataExtent memory_extent;
@@ -147,6 +162,127 @@ TEST_F(KytCakeMenu, MaskOpensTheMaskMenuOnTheCakeImage) {
   for (int k = 0; k < kSize * kSize; ++k) masked += KYT_COM_ARRAYS.MASK[k] == 0xFF ? 1 : 0;
   EXPECT_EQ(masked, 21);
   EXPECT_TRUE(drew("MASK PEAKS (27)"));
+  // The image is shown with the mask just edited over it.
+  EXPECT_TRUE(display_mask);
+}
+
+// A mask made over the image is drawn over data of the image's size only:
+// not over the cake made from it, though the cake is as wide as the image,
+// when it is first drawn, in its intensity scaling or on the next entry.
+TEST_F(KytCakeMenu, TheImagesMaskIsNotDrawnOverItsCake) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  // The image's first ten rows masked, by the mask menu over the image.
+  for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
+  a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  display_mask = memory_display_mask = true;
+  // The mask's colour.
+  int mask_colour = 0;
+  GS_INQ_MASKCOLOUR(mask_colour, status);
+  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
+  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
+                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
+                            std::uint32_t(std::lround(rgb[2] * 255.0f));
+  // The image itself shows its mask.
+  play({"EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(colour_at(20, 5), red);
+
+  // The cake, 40 bins wide as the image and 20 high, made and drawn; then
+  // drawn on the next entry and by its intensity scaling with its flag
+  // asking for the mask.
+  const struct {
+    const char* where;
+    std::vector<std::string> answers;
+  } cases[] = {{"made", {"INTEGRATE", "O.K.", "RADIAL BINS", "40", "AZIMUTH BINS", "20", "O.K.",
+                         "EXIT"}},
+               {"next entry", {"EXIT"}},
+               {"intensity scaling", {"Z-SCALING", "EXIT", "EXIT"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    if (current.extent.YNUMDAT == 20) display_mask = true;
+    play(c.answers);
+    screen->wipe();
+    cake();
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(current.extent.XNUMDAT, kSize);
+    ASSERT_EQ(current.extent.YNUMDAT, 20);
+    if (c.answers.front() == "INTEGRATE") {
+      // The new cake's flag, and the image's kept for it in the memory.
+      EXPECT_FALSE(display_mask);
+      EXPECT_TRUE(memory_display_mask);
+    }
+    for (int x : {1, 20, 40})
+      for (int y : {1, 5, 10}) EXPECT_NE(colour_at(x, y), red) << x << ", " << y;
+  }
+}
+
+// The region's outline stands out from the image under every colour table:
+// along the start line, over the table's darkest colour (left half of the
+// image) and its brightest (right half), a good share of the line's pixels
+// differ from the image around them by more than 100 in brightness.
+TEST_F(KytCakeMenu, TheOutlineStandsOutUnderEveryColourTable) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) a.DATA[y * kSize + x] = x < kSize / 2 ? 0.0f : 1.0f;
+  const auto brightness = [](std::uint32_t rgb) {
+    return 0.299 * double(rgb >> 16) + 0.587 * double((rgb >> 8) & 0xFF) +
+           0.114 * double(rgb & 0xFF);
+  };
+  int s = ST_GOOD(), choice = 0, levels = 0;
+  GS_INQ_LUTCHOICE(choice, levels, s);
+  for (int table = 1; table <= kGsColourTables; ++table) {
+    SCOPED_TRACE(table);
+    GS_SET_LUTCHOICE(table, levels, s);
+    GS_COLOURS(s);
+    GS_PLOT(kSize, kSize, a.DATA, a.XAXIS, a.YAXIS, 1, 1, kSize, kSize, "image", "X", "Y", "Z", s);
+    // From the beam centre at (1, 20.5) along +X, 37 pixels long.
+    KYT_DRAW_CAKE(false, 1.0e-4f, 1.0e-4f, 1.0f, 20.5f, 0.0f, 6.283185f, 0.0f, 37.0e-4f, s);
+    ASSERT_EQ(s, ST_GOOD());
+    for (const auto& [from, to] : {std::pair{3.0f, 18.0f}, std::pair{23.0f, 37.0f}}) {
+      const auto [x1, row] = window_pixel(from, 20.5f);
+      const auto [x2, unused] = window_pixel(to, 20.5f);
+      int standing_out = 0;
+      for (int px = x1; px <= x2; ++px) {
+        // The image beside the line, and the line's pixel on the rows
+        // about it that differs most.
+        const double image = brightness(screen->at(px, row + 4));
+        double most = 0.0;
+        for (int py = row - 1; py <= row + 1; ++py)
+          most = std::max(most, std::fabs(brightness(screen->at(px, py)) - image));
+        standing_out += most > 100.0 ? 1 : 0;
+      }
+      EXPECT_GE(standing_out, (x2 - x1 + 1) / 3) << "from " << from;
+    }
+  }
+  GS_SET_LUTCHOICE(choice, levels, s);
+  GS_COLOURS(s);
+}
+
+// A centre typed in the beam-centre menu of the first entry: the picture is
+// drawn again without the mark of the old centre (20, 20), and the outline
+// about the new one (30, 30), small enough to stay clear of the old.
+TEST_F(KytCakeMenu, TheOldCentresMarkGoesWithANewCentre) {
+  play({"KEYBOARD", "30.0", "30.0", "0", "0", "0", "1", "33.0", "30.0", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FLOAT_EQ(xc, 30.0f);
+  const std::vector<std::uint32_t> shown = screen->pixels();
+  // The same picture drawn afresh, without marks: no pixel about the old
+  // centre differs.
+  KytComArrays& a = KYT_COM_ARRAYS;
+  GS_MPLOT(false, kSize, kSize, a.DATA, a.MASK, a.XAXIS, a.YAXIS, 1, 1, kSize, kSize,
+           current.TITLE, current.XLABEL, current.YLABEL, current.ZLABEL, status);
+  const auto [cx, cy] = window_pixel(20.0f, 20.0f);
+  int differing = 0;
+  for (int py = cy - 12; py <= cy + 12; ++py)
+    for (int px = cx - 12; px <= cx + 12; ++px)
+      differing += shown[std::size_t(py) * std::size_t(screen->width()) + std::size_t(px)] !=
+                   screen->at(px, py);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {

@@ -170,15 +170,54 @@ TEST_F(ClickReadOut, BoxLeavesTheTitleWhole) {
     EXPECT_EQ(changed, 0);
     screen->wipe();
   }
-  // A short title: the box at the top of the message region, as always.
-  plot();
-  click(5.2f, 3.7f);
-  float mx1 = 0, my1 = 0, mx2 = 0, top = 0;
-  GS_INQ_MESSAGE(mx1, my1, mx2, top, status);
+}
+
+// The box goes inside the picture's frame, at its top corner away from the
+// click: every pixel the click changes lies there, so that the title, the
+// axes' numbers and the power of ten of a graph of large values ("*10E4"
+// at the top of its Y axis) stay in view, and so does the clicked point.
+TEST_F(ClickReadOut, BoxStaysInsideThePictureAwayFromTheClick) {
   const float side = float(std::max(screen->width(), screen->height()));
-  for (const auto& c : calls("text"))
-    if (c.text.rfind(" X = ", 0) == 0)
-      EXPECT_NEAR(c.points[0].y, screen->height() - (top - 0.02f) * side, 1.5f);
+  struct Case {
+    const char* what;
+    int ye;
+    float scale, x, y;
+  };
+  for (const Case c : {Case{"image, click on the left", kNy, 1.0f, 5.2f, 3.7f},
+                       Case{"image, click on the right", kNy, 1.0f, 110.2f, 3.7f},
+                       Case{"graph of large values", 1, 1000.0f, 30.0f, 15000.0f}}) {
+    SCOPED_TRACE(c.what);
+    for (float& v : data) v *= c.scale;
+    GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, kNx, c.ye, "T", "X", "Y", "Z", status);
+    for (float& v : data) v /= c.scale;
+    ASSERT_EQ(status, ST_GOOD());
+    if (c.scale > 1.0f) ASSERT_FALSE(line("*10E").empty());
+    float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    GS_INQ_DGPP(px1, py1, px2, py2, status);
+    const float x_click = OV_WC2PC(true, c.x, status);
+    const std::vector<std::uint32_t> before = screen->pixels();
+    KYT_CLICK(kNx, kNy, 1, 1, kNx, c.ye, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", c.x, c.y,
+              1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_FALSE(line(" X = ").empty());
+    // The columns of the frame's half away from the click, and its rows.
+    const bool right = x_click < 0.5f * (px1 + px2);
+    const float left_edge = right ? 0.5f * (px1 + px2) : px1;
+    const float right_edge = right ? px2 : 0.5f * (px1 + px2);
+    const int w = screen->width();
+    int changed = 0, outside = 0;
+    for (int row = 0; row < screen->height(); ++row)
+      for (int col = 0; col < w; ++col) {
+        const std::size_t k = std::size_t(row) * w + col;
+        if (screen->pixels()[k] == before[k]) continue;
+        ++changed;
+        const float u = float(col) / side, v = float(screen->height() - row) / side;
+        outside += u < left_edge || u > right_edge || v < py1 || v > py2;
+      }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(outside, 0);
+    screen->wipe();
+  }
 }
 
 TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
