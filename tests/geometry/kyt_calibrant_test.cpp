@@ -406,8 +406,10 @@ TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
        {"FULL INFO", "NO", "REFINE WAVELENGTH", "NO"}, {}, 1, 0, 0},
       {"ten rings", {"USER DEFINED", ten.string()}, spacings("SILICON", 10), 0.7e-10, 0.1,
        {"EXTRA ITERATIONS", "YES"}, {4, 7, 10, 10}, 2, 1, 0},
+      // One ring on the image, and short arcs of the next: it calibrates
+      // with the tilt held.
       {"silicon 1.54", {"SILICON"}, spacings("SILICON"), 1.54e-10, 0.05,
-       {"REFINE WAVELENGTH", "NO"}, {4, 6}, 2, 1, 1},
+       {"REFINE WAVELENGTH", "NO", "REFINE TILT", "NO"}, {4, 6}, 2, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,7 +487,8 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     // The distance is entered in the form: the caller's is kept apart.
     g.distance = 0.09f;
     g.wavelength = c.form_angstroms * 1.0e-10f;
-    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "DISTANCE",
+    // One ring on the image: the tilt is held.
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "REFINE TILT", "NO", "DISTANCE",
                    std::to_string(c.form_mm), "O.K."};
     const Lines clicks = im.clicks(5);
     macro.insert(macro.end(), clicks.begin(), clicks.end());
@@ -520,7 +523,8 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   g.x_pixel = g.y_pixel = 250.0e-6f;
   g.distance = 0.2f;
   g.wavelength = 0.75e-10f;
-  Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "O.K."};
+  // One ring on the image (the next only at the corners): the tilt is held.
+  Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "REFINE TILT", "NO", "O.K."};
   const Lines clicks = im.clicks(8);
   macro.insert(macro.end(), clicks.begin(), clicks.end());
   play(macro);
