@@ -540,6 +540,55 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   EXPECT_NEAR(g.wavelength * 1.0e10, 0.76621, 2.0e-4);
 }
 
+// One silicon ring on the image (the next only grazes its corners): its
+// ellipse cannot tell the tilt from the beam centre's offset.  With the
+// tilt refined the geometry is not determined, and it is not stored; the
+// run counts as failed.  With the tilt held it calibrates.
+TEST_F(KytCalibrant, OneRingCalibratesOnlyWithTheTiltHeld) {
+  const CalibrantSetup pg = small_geometry(0.05, 1.54e-10);
+  const CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    Geometry g;
+    g.x_pixel = g.y_pixel = static_cast<float>(pg.pixel);
+    g.distance = 0.05f;
+    g.wavelength = 1.54e-10f;
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO"};
+    if (hold) macro.insert(macro.end(), {"REFINE TILT", "NO"});
+    macro.push_back("O.K.");
+    const Lines clicks = im.clicks(6);
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, !hold);
+    IO_DBDB.OUTPUT_FAILED = false;
+    EXPECT_EQ(has_key("SAMPLE_DISTANCE"), hold);
+    EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                    "values\n"),
+              hold ? 0 : 1);
+    EXPECT_EQ(count("         One ring calibrates with the tilt held, and the distance or the "
+                    "wavelength\n"),
+              hold ? 0 : 1);
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), hold ? 0 : 1);
+    // The second ring only grazes the corners: no word of a wrong
+    // calibrant.
+    EXPECT_EQ(count("do not join the fit"), 0);
+    if (hold) {
+      EXPECT_NEAR(g.distance / pg.distance, 1.0, 0.002);
+      EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.05);
+      EXPECT_NEAR(g.y_beam / g.y_pixel, pg.y_beam, 0.05);
+    } else {
+      // The caller's distance comes back.
+      EXPECT_FLOAT_EQ(g.distance, 0.05f);
+    }
+  }
+}
+
 TEST_F(KytCalibrant, PolarisationRefinedFromRingIntensitiesWhenItsKeySaysSo) {
   // Ring intensities times F = 0.5 ((1 + c) - P cos(2 psi) (1 - c)),
   // c = cos^2(2-theta), psi the azimuth, for P = 0.9.
