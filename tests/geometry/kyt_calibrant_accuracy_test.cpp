@@ -264,11 +264,10 @@ const SceneRecipe kScenes[] = {
     // first ring 49 of them from the beam centre.
     {"CeO2 binned", 0.0858, 0.7e-10, 130.37, 120.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.05,
      Lattice::kTable, 256, 400.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 4},
-    // Sharp rings of three calibrants under one geometry, for calibrants
-    // named wrongly.  Rock salt's table starts at its 200 ring, clicked.
+    // Sharp rings of two calibrants under one geometry, for calibrants
+    // named wrongly.
     {"CeO2 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "CERIUM DIOXIDE", 0.05},
     {"Si 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "SILICON", 0.05},
-    {"NaCl 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "SODIUM CHLORIDE", 0.05},
     // Sharp cerium dioxide rings at 120 mm and 0.6 Angstrom: named as
     // alumina, whose ring 11 lies too close to ring 10 to be measured.
     {"CeO2 120 mm", 0.12, 0.6e-10, 518.41, 507.72, 2.0, 30.0, "CERIUM DIOXIDE", 0.05},
@@ -520,9 +519,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"CeO2 120 mm", "ALUMINA (Al2O3)", false, true, kDirect, 1.04, 0.0005, 0.01, true, {},
        true},
       {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, true},
-      // Through the powder menu the silicon rings join, and their fit is
-      // poor.
-      {"NaCl 150 mm", "SILICON", false, true, kPowderMenu, 1.04, 0.0005, 0.01, true},
+      {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kPowderMenu, 0.97, 0.0005, 0.01, true, {},
+       true},
       // A calibrant of nearly the same lattice (0.42 % larger spacings):
       // a uniform scale of the d-spacings is a distance, and is stored.
       {"CeO2 150 mm", "SILICON", false, true, kDirect, 1.04, 0.005, 0.02},
