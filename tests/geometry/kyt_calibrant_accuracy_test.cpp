@@ -413,6 +413,24 @@ class KytCalibrantAccuracy : public CalibrantSession {
     distance = real_key("SAMPLE_DISTANCE");
   }
   float distance = 0.0f;  // as the refinement returned it
+  // The stored geometry is T's within the aims: the centre to 0.05 pixel,
+  // the distance to DISTANCE_AIM, the tilt to TILT_AIM degrees and its
+  // rotation to half a degree (the same plane whichever sign the tilt
+  // angle has).
+  void expect_geometry(const CalibrantSetup& t, double distance_aim = 0.0005,
+                       double tilt_aim = 0.01) {
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, distance_aim);
+    double tilt = real_key("TILT_ANGLE") / kDeg;
+    double rotation = real_key("TILT_ROTATION") / kDeg;
+    if (tilt < 0.0) {
+      tilt = -tilt;
+      rotation += 180.0;
+    }
+    EXPECT_NEAR(tilt, t.tilt_angle, tilt_aim);
+    EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5) << rotation;
+  }
   // The number of the last cycle written ("INFO: Cycle N ...").
   int last_cycle() const {
     const std::string out = console.output(), key = "INFO: Cycle ";
@@ -647,17 +665,7 @@ class KytCalibrantTiltSide : public KytCalibrantAccuracy {
       ASSERT_EQ(status, ST_GOOD());
       EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
       IO_DBDB.OUTPUT_FAILED = false;
-      EXPECT_NEAR(real_key("X_BEAM_CENTRE"), s.x_beam, 0.05);
-      EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), s.y_beam, 0.05);
-      EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / s.distance, 1.0, 0.0005);
-      double angle = real_key("TILT_ANGLE") / kDeg;
-      double towards = real_key("TILT_ROTATION") / kDeg;
-      if (angle < 0.0) {
-        angle = -angle;
-        towards += 180.0;
-      }
-      EXPECT_NEAR(angle, tilt, 0.01);
-      EXPECT_NEAR(std::remainder(towards - rotation, 360.0), 0.0, 0.5) << towards;
+      expect_geometry(s);
     }
   }
   const std::vector<double> twelve = {-150.0, -120.0, -90.0, -60.0, -30.0, 0.0,
@@ -785,17 +793,7 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
   EXPECT_EQ(count("WARNING"), 0);
   EXPECT_EQ(count(", ring 12: coordinates = "), 1);
   EXPECT_EQ(count("(left out)"), 1);
-  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
-  EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
-  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, 0.0005);
-  double tilt = real_key("TILT_ANGLE") / kDeg;
-  double rotation = real_key("TILT_ROTATION") / kDeg;
-  if (tilt < 0.0) {
-    tilt = -tilt;
-    rotation += 180.0;
-  }
-  EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
-  EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5);
+  expect_geometry(t);
   // The ring left out keeps its coordinates in the store (where the rings
   // of the last cycle lie in their order, each with its d-spacing): as
   // many as the results name.
