@@ -4,7 +4,6 @@
 #include "kyt_calibrant.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>

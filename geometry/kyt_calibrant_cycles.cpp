@@ -296,7 +296,8 @@ bool Refinement::fit_acceptable(int& status) {
   return keep;
 }
 
-std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out, const int* count) const {
+std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,
+                                                       const int* count) const {
   const KytComRings& store = DRAV_KYT_COMRINGS;
   std::vector<RingFit> fits;
   for (int j = 0; j < n; ++j) {

@@ -30,7 +30,8 @@ calibrate() {
 
 calibrate
 [ "$rc" -eq 1 ] || fail "tilt refined on one ring: exit $rc, not 1"
-expect_line out "WARNING: The geometry rests on 1 ring(s), too few to determine the refined values"
+expect_line out \
+  "WARNING: The geometry rests on 1 ring(s), too few to determine the refined values"
 expect_line out "         One ring calibrates with the tilt held, and the distance or the wavelength"
 expect_line out "WARNING: The refined geometry is not stored"
 
