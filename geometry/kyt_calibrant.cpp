@@ -4,7 +4,6 @@
 #include "kyt_calibrant.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -263,7 +262,8 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   // The first ring measured all round.
   // The search half-width, capped so that the band does not reach the next
   // ring.
-  half_width = kyt_calibrant_half_width(item, r1, r2);
+  half_width = std::max(kyt_calibrant_half_width(item, r1, r2),
+                        static_cast<float>(kLeastBandPixels * mean_pixel()));
   first_half_width = half_width;
   DRAV_KYT_COMRINGS.R[0] = (r1 + r2) * 0.5f;
   const float first_half = std::min(

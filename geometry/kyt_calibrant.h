@@ -19,17 +19,21 @@
 // solid angle and, when the polarisation is refined, by the polarisation
 // factor held, that allows for the flanks of the rings predicted near it,
 // sections of noise alone giving nothing): cycle 1 from the tilt of the first-ring
-// ellipse, the later cycles from the refined tilt; at tilt 0 this is the
+// ellipse (at most 10 degrees; from 1 degree on fitted from both sides of
+// the tilt, which one ring cannot tell apart, the side whose rings fit
+// kept), the later cycles from the refined tilt; at tilt 0 this is the
 // circle about the beam centre.  Rings that do not reach the image are
 // named on an INFO line of their own.  A ring's search half-width
 // reaches its own width beyond three standard deviations of its predicted
 // position (kyt_calibrant_prediction_spread, from the covariance of the
-// last cycle carried forward), and
+// last cycle carried forward), never less than six pixels nor than the
+// ring's own width and three pixels (what a section's peak fit needs), and
 // never exceeds kKytNeighbourShare of the gap to its nearest neighbouring
 // ring, and a ring whose neighbour lies too close for its own width (as
 // measured on the first ring) is left out of the cycle with one INFO line
 // naming it.  The final cycle is repeated until the centre and distance
-// settle (at most ten more times).
+// settle (at most ten more times).  A refinement has at most 40 cycles in
+// all, dropped ones included, whatever its rings do.
 //
 // After each cycle's fit every ring's RMS residual about the refined
 // geometry is worked out; a ring far beyond the others (more than
@@ -45,9 +49,12 @@
 // four times worse than an earlier one on fewer rings is kept, with a
 // warning naming both.
 //
-// A fit of one ring holds the tilt (and, with the distance free, the
-// wavelength): one ring cannot tell the centre from the tilt, and the
-// bands of the next cycle stay as wide as the first's.  A later cycle whose
+// A ring counts towards what a fit determines only with five or more
+// coordinates, not rejected, covering 20 degrees of azimuth and a quarter
+// of the sections its predicted ring has on the image.  A fit of one such
+// ring holds the tilt (and, with the distance free, the wavelength): one
+// ring cannot tell the centre from the tilt, and the bands of the next
+// cycle stay as wide as the first's.  A later cycle whose
 // residual is far worse than the last one carried forward
 // (kyt_calibrant_carried_forward) is dropped with one INFO line, its
 // geometry put back, and the rings then join kJoinStep at a time.  Before
@@ -55,7 +62,11 @@
 // (kyt_calibrant_fit_allowance): beyond it a WARNING gives the figure and
 // the likely causes; in the window the user decides whether to keep the
 // geometry, under a macro or the command stream nothing is stored and the
-// run counts as failed (IO_DBDB.OUTPUT_FAILED).
+// run counts as failed (IO_DBDB.OUTPUT_FAILED).  A kept geometry its rings
+// do not determine is treated alike, its warning saying when the rings the
+// calibrant predicts on the image would not join (the calibrant, the
+// wavelength or the pixel size likely wrong); one ring calibrates with the
+// tilt held, and the distance or the wavelength.
 //
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never

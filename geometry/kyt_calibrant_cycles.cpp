@@ -44,8 +44,24 @@ constexpr double kBandWidths = 0.75;
 constexpr double kSpreadSigmas = 3.0;
 // Rings joined at a time after a cycle that was not carried forward.
 constexpr int kJoinStep = 2;
+// The most cycles of one refinement, dropped ones included: four stages
+// of the final cycle's repeats and the joins between them stay well within
+// it.
+constexpr int kMaxCycles = 40;
+// A ring counts towards what a fit determines only with so many
+// coordinates (not rejected), spread over so much of its azimuth
+// (radians): a few points on a short arc fit any ring through them.
+constexpr int kMinRingCoordinates = 5;
+constexpr double kMinRingArc = 20.0 * M_PI / 180.0;
+// ... and at least this share of the sections its predicted ring has on
+// the picture: a ring of the calibrant gives a coordinate in most of
+// them, a band that only grazes another ring in a few.
+constexpr double kMinRingShare = 0.25;
 // The largest starting tilt taken from the first-ring ellipse (radians).
 constexpr double kMaxStartTilt = 0.17453292;
+// From this starting tilt on (radians), cycle 1 is fitted from both sides
+// of the tilt: below it the two sides predict the same rings.
+constexpr double kBothSidesTilt = 1.0 * M_PI / 180.0;
 
 // Writes one warning naming the rings left out, when they are not those
 // named last.
@@ -114,8 +130,9 @@ void Refinement::draw_ring(int k, bool limits, int& status) {
               kColourLimits, status);
 }
 
-bool Refinement::on_picture(double radius, double t) const {
+double Refinement::arc_on_picture(double radius, double t) const {
   constexpr int kSteps = 1440;
+  int on = 0;
   for (int i = 0; i < kSteps; ++i) {
     const double azimuth = 2.0 * M_PI * i / kSteps;
     const double scale = kyt_ring_scale(azimuth, tilt_rotation, tilt_angle, t);
@@ -124,9 +141,9 @@ bool Refinement::on_picture(double radius, double t) const {
     const double y = (y_beam + radius * scale * std::sin(azimuth)) / y_pixel_size;
     if (x >= picture.xstrelm - 1 && x <= picture.xendelm && y >= picture.ystrelm - 1 &&
         y <= picture.yendelm)
-      return true;
+      ++on;
   }
-  return false;
+  return 2.0 * M_PI * on / kSteps;
 }
 
 int Refinement::predict(int target, float keep_first, int& status) {
@@ -135,12 +152,14 @@ int Refinement::predict(int target, float keep_first, int& status) {
   const int candidates = std::min<int>(target, static_cast<int>(choice.usable.size()));
   int n = 0;
   std::vector<int> too_close, off_picture;
+  int on_image = 0;  // rings of the cycle with a fair arc on the picture
   for (int j = 0; j < candidates; ++j) {
     const int k = choice.usable[static_cast<std::size_t>(j)];
     const double two_theta = two_theta_of(wavelength, d[k]);
     const double t = std::tan(two_theta);
     const double radius = distance * t;
-    const bool off = j > 0 && !on_picture(radius, t);
+    const double arc = arc_on_picture(radius, t);
+    const bool off = j > 0 && !(arc > 0.0);
     if (off) off_picture.push_back(k);
     const double cap =
         kyt_calibrant_ring_cap(k, number, d, wavelength, static_cast<float>(radius));
@@ -150,6 +169,8 @@ int Refinement::predict(int target, float keep_first, int& status) {
       too_close.push_back(k);
       continue;
     }
+    if (arc >= 2.0 * kMinRingArc) ++on_image;
+    ring_arc[n] = static_cast<float>(arc);
     ring_number[n] = k;
     ring_d[n] = d[k];
     ring_tan[n] = static_cast<float>(t);
@@ -161,10 +182,15 @@ int Refinement::predict(int target, float keep_first, int& status) {
         runs.empty() ? 0.0
                      : kyt_calibrant_prediction_spread(runs.back().spread, geometry(),
                                                        free_values(), d[k]);
+    // Never narrower than the section's peak fit needs, nor than the
+    // ring's own width and a margin: a small first ring, halved, would
+    // leave a band of a few pixels.
+    const double least =
+        std::max(kLeastBandPixels * mean_pixel(), width + kBandMarginPixels * mean_pixel());
     const double uncertain =
         std::min(width + kSpreadSigmas * spread, std::max<double>(first_half_width, width));
     ring_half[n] =
-        static_cast<float>(std::min(std::max<double>({half_width, width, uncertain}), cap));
+        static_cast<float>(std::min(std::max<double>({half_width, width, uncertain, least}), cap));
     DRAV_KYT_COMRINGS.D[n] = ring_d[n];
     DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
     ++n;
@@ -192,10 +218,10 @@ int Refinement::predict(int target, float keep_first, int& status) {
     bool near = false;
     for (int m = 0; m < n; ++m)
       near = near || std::fabs(radius - DRAV_KYT_COMRINGS.R[m]) < 3.0 * ring_half[m];
-    if (!near || !on_picture(radius, t)) continue;
+    if (!near || !(arc_on_picture(radius, t) > 0.0)) continue;
     const int slot = n + context++;
     ring_tan[slot] = static_cast<float>(t);
-    ring_half[slot] = half_width;
+    ring_half[slot] = std::max(half_width, static_cast<float>(kLeastBandPixels * mean_pixel()));
     DRAV_KYT_COMRINGS.R[slot] = static_cast<float>(radius);
   }
   if (off_picture != named_off_picture) {
@@ -206,24 +232,55 @@ int Refinement::predict(int target, float keep_first, int& status) {
       IO_WRITE(line, status);
     }
   }
+  most_predicted = std::max(most_predicted, on_image);
   if (n > 0 && keep_first >= 0.0f) DRAV_KYT_COMRINGS.R[0] = keep_first;
   return n;
 }
 
+void Refinement::undetermined_warning(int& status) const {
+  if (most_predicted > kept_rings)
+    IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+             "the wavelength or the pixel size is likely wrong",
+             status);
+  IO_WRITE("         One ring calibrates with the tilt held, and the distance or the "
+           "wavelength",
+           status);
+}
+
+bool Refinement::ring_counts(int j) const {
+  const KytComRings& store = DRAV_KYT_COMRINGS;
+  std::vector<double> azimuths;
+  for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
+    if (store.W[j][i] >= 0.0f) azimuths.push_back(store.A[j][i]);
+  const double expected = kMinRingShare * control.sections * ring_arc[j] / (2.0 * M_PI);
+  if (static_cast<int>(azimuths.size()) < std::max<double>(kMinRingCoordinates, expected))
+    return false;
+  // The arc they cover: the turn less the largest gap between neighbours.
+  std::sort(azimuths.begin(), azimuths.end());
+  double gap = azimuths.front() + 2.0 * M_PI - azimuths.back();
+  for (std::size_t i = 1; i < azimuths.size(); ++i)
+    gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
+  return 2.0 * M_PI - gap >= kMinRingArc;
+}
+
 bool Refinement::fit_acceptable(int& status) {
-  if (!(kept_rms > 0.0f)) return true;
-  const double figure = kept_rms / mean_pixel();
-  const double c = std::cos(two_theta_of(wavelength, d[0]));
-  const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
-  const double allowed = kyt_calibrant_fit_allowance(first_width);
-  if (figure <= allowed) return true;
-  IO_WRITE("WARNING: The RMS residual of the final fit (" + io_trim(fio_field_g(figure, 12, 4)) +
-               " pixels) is beyond what its rings allow (" +
-               io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
-           status);
-  IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
-           status);
-  IO_WRITE("         a wrong wavelength or pixel size", status);
+  if (!kept_determined) {
+    undetermined_warning(status);
+  } else {
+    if (!(kept_rms > 0.0f)) return true;
+    const double figure = kept_rms / mean_pixel();
+    const double c = std::cos(two_theta_of(wavelength, d[0]));
+    const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
+    const double allowed = kyt_calibrant_fit_allowance(first_width);
+    if (figure <= allowed) return true;
+    IO_WRITE("WARNING: The RMS residual of the final fit (" +
+                 io_trim(fio_field_g(figure, 12, 4)) + " pixels) is beyond what its rings allow (" +
+                 io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
+             status);
+    IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+             status);
+    IO_WRITE("         a wrong wavelength or pixel size", status);
+  }
   if (IO_DBDB.MACRO_INPUT) {
     IO_WRITE("WARNING: The refined geometry is not stored", status);
     IO_DBDB.OUTPUT_FAILED = true;
@@ -232,7 +289,8 @@ bool Refinement::fit_acceptable(int& status) {
   return kyt_calibrant_keep_question(figure, allowed, status);
 }
 
-std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out, const int* count) const {
+std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,
+                                                       const int* count) const {
   const KytComRings& store = DRAV_KYT_COMRINGS;
   std::vector<RingFit> fits;
   for (int j = 0; j < n; ++j) {
@@ -311,8 +369,10 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
     if (left_out[j]) store.N[j] = count[j];
   if (status != kStatusGood) return;
   CycleRun run{cycle, current(rms), fits, {}};
-  for (const RingFit& f : fits)
-    if (f.fitted && f.coordinates > 0) run.summary.rings.push_back(f.ring);
+  // A ring counts only with enough coordinates spread round it (see
+  // ring_counts): a few points on an arc do not determine a ring.
+  for (int j = 0; j < n; ++j)
+    if (!left_out[j] && ring_counts(j)) run.summary.rings.push_back(ring_number[j]);
   run.summary.rms = rms;
   run.summary.determined =
       rms >= 0.0f && static_cast<int>(run.summary.rings.size()) >=
@@ -327,7 +387,7 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
   int measured = 0;
   for (int j = 0; j < n; ++j) {
     if (left_out[j] || store.N[j] <= 0) continue;
-    ++measured;
+    if (ring_counts(j)) ++measured;
     for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
       if (store.W[j][i] >= 0.0f) points.push_back({store.X[j][i], store.Y[j][i], ring_d[j]});
   }
@@ -396,6 +456,8 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
   }
   restore(chosen.result);
   kept_rms = chosen.summary.determined ? chosen.summary.rms : 0.0f;
+  kept_determined = chosen.summary.determined;
+  kept_rings = static_cast<int>(chosen.summary.rings.size());
   return chosen;
 }
 
@@ -403,7 +465,7 @@ float Refinement::fit(int n, int& status) {
   float rms = 0.0f;
   int measured = 0;
   for (int j = 0; j < n; ++j)
-    if (DRAV_KYT_COMRINGS.N[j] > 0) ++measured;
+    if (ring_counts(j)) ++measured;
   const bool one_ring = measured < 2;
   if (one_ring && control.refine_tilt && control.full_info)
     IO_WRITE("INFO: One ring measured: the tilt is held in this fit", status);
@@ -451,25 +513,63 @@ void Refinement::results(bool final_block, int& status) {
 
 void Refinement::cycles(int& status) {
   const bool full = control.full_info;
-  // Cycle 1, from the tilt of the first-ring ellipse.
+  // Cycle 1, from the tilt of the first-ring ellipse.  Its long axis
+  // lies along the tilt's rotation or opposite it: one ring cannot tell
+  // the two sides apart.  Where the tilt is large enough for them to
+  // differ, cycle 1 is fitted from both, and the side whose rings fit
+  // is kept (the more rings that count, then the smaller residual).
   const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
   const std::vector<int> cycles = kyt_calibrant_cycles(usable, control.extra_iterations);
   distance = start_distance;
-  if (control.refine_tilt) {
-    tilt_rotation = angle;
-    tilt_angle = static_cast<float>(
-        std::min(std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0)), kMaxStartTilt));
-  }
+  const Result start = current(0.0f);
+  const double start_tilt =
+      std::min(std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0)), kMaxStartTilt);
   const float first_radius = DRAV_KYT_COMRINGS.R[0];
-  int n = predict(cycles.front(), first_radius, status);
-  if (n < 1) return;
-  for (int k = 1; k < n; ++k) draw_ring(k, true, status);
-  if (!control.refine_beam) {
-    x_beam = caller_x_beam;
-    y_beam = caller_y_beam;
+  int n = 0;
+  auto first_cycle = [&](double rotation) {
+    restore(start);
+    if (control.refine_tilt) {
+      tilt_rotation = static_cast<float>(std::remainder(rotation, 2.0 * M_PI));
+      tilt_angle = static_cast<float>(start_tilt);
+    }
+    n = predict(cycles.front(), first_radius, status);
+    if (n < 1) return false;
+    for (int k = 1; k < n; ++k) draw_ring(k, true, status);
+    if (!control.refine_beam) {
+      x_beam = caller_x_beam;
+      y_beam = caller_y_beam;
+    }
+    fit_cycle(n, 1, status);
+    return status == kStatusGood;
+  };
+  if (!first_cycle(angle)) return;
+  if (control.refine_tilt && start_tilt >= kBothSidesTilt) {
+    const CycleRun one = runs.back();
+    const int n_one = n;
+    runs.pop_back();
+    if (full)
+      IO_WRITE("INFO: Cycle 1 again from the other side of the tilt (rotation " +
+                   io_trim(fio_field_f(std::remainder(angle + M_PI, 2.0 * M_PI) * 180.0 / M_PI,
+                                       12, 3)) +
+                   " degrees)",
+               status);
+    if (!first_cycle(angle + M_PI)) return;
+    const KytCalibrantCycle& other = runs.back().summary;
+    const bool first_side =
+        one.summary.rings.size() > other.rings.size() ||
+        (one.summary.rings.size() == other.rings.size() &&
+         (other.rms < 0.0f || (one.summary.rms >= 0.0f && one.summary.rms <= other.rms)));
+    if (first_side) {
+      runs.back() = one;
+      restore(one.result);
+      n = n_one;
+    }
+    if (full)
+      IO_WRITE(std::string("INFO: Cycle 1 from the ") + (first_side ? "first" : "other") +
+                   " side of the tilt is kept: its rings fit better",
+               status);
   }
   int cycle = 1;
-  fit_cycle(n, cycle, status);
   if (status != kStatusGood) return;
   Result last = runs.back().result;
   if (cycles.size() == 1) keep_cycle(status);
@@ -489,11 +589,21 @@ void Refinement::cycles(int& status) {
   // A cycle far worse than the last one carried forward (see carried) is
   // dropped, its geometry put back, and the rings then join a few at a time
   // (kJoinStep more than the last good cycle's) up to the cycle's number.
-  int good_rings = n;
-  for (std::size_t c = 1; c < cycles.size() && status == kStatusGood; ++c) {
+  // Joining counts the calibrant's usable rings asked for (the target),
+  // not those measured: a ring left out as too close to its neighbour
+  // makes them differ.  Each cycle carried forward raises the target of
+  // the last good cycle, each dropped one lowers the next target towards
+  // it, and the cycles in all are bounded (kMaxCycles), whatever the rings
+  // do.
+  int good_target = cycles.front();
+  for (std::size_t c = 1; c < cycles.size() && status == kStatusGood && !bounded; ++c) {
     const bool final_cycle = c + 1 == cycles.size();
     int target = cycles[c];
     for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
+      if (cycle >= kMaxCycles) {
+        bounded = true;
+        break;
+      }
       n = predict(target, -1.0f, status);
       if (n < 1) return;
       for (int k = 0; k < n; ++k) draw_ring(k, false, status);
@@ -505,8 +615,9 @@ void Refinement::cycles(int& status) {
         runs.pop_back();
         restore(before);
         // Fewer rings joined next time, down to one; none left: stop.
-        const int fewer = n > good_rings + kJoinStep ? good_rings + kJoinStep : n - 1;
-        if (fewer <= good_rings) {
+        const int fewer =
+            target > good_target + kJoinStep ? good_target + kJoinStep : target - 1;
+        if (fewer <= good_target) {
           unjoined = true;
           break;
         }
@@ -515,7 +626,7 @@ void Refinement::cycles(int& status) {
         continue;
       }
       last = runs.back().result;
-      good_rings = n;
+      good_target = target;
       if (target < cycles[c]) {
         // Joining: not yet the cycle's rings.
         target = std::min(cycles[c], target + kJoinStep);
@@ -527,7 +638,13 @@ void Refinement::cycles(int& status) {
           std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
         break;
     }
-    if (final_cycle) {
+    if (bounded) {
+      IO_WRITE("WARNING: The refinement stops after " + std::to_string(kMaxCycles) +
+                   " cycles: the rings do not settle",
+               status);
+      unjoined = unjoined || target < cycles.back();
+    }
+    if (final_cycle || bounded) {
       const CycleRun& kept = keep_cycle(status);
       results(true, status);
       // With full information the last cycle's rings were written with it.

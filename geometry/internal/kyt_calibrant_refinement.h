@@ -21,6 +21,11 @@ namespace kyt_internal::calibrant {
 inline constexpr int kMaxClicks = 60;
 inline constexpr int kColourRing = 3;
 inline constexpr int kColourLimits = 2;
+// The narrowest search half-width (pixels): a section's peak fit needs
+// eight bins of a pixel, and more beside a neighbour's flank.
+inline constexpr double kLeastBandPixels = 6.0;
+// The margin (pixels) a ring's band reaches beyond the ring's own width.
+inline constexpr double kBandMarginPixels = 3.0;
 
 // The picture of the current data, drawn again over whatever was drawn.
 struct Picture {
@@ -71,6 +76,9 @@ struct Refinement {
   float detector_rotation;
   float caller_rotation = 0.0f, caller_angle = 0.0f;
   float kept_rms = 0.0f;                   // residual of the kept cycle (metres)
+  bool kept_determined = true;             // the kept cycle's rings determine its fit
+  int kept_rings = 0;                      // the rings that count in the kept cycle
+  int most_predicted = 0;                  // the most rings a cycle predicted well on the image
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
@@ -79,6 +87,7 @@ struct Refinement {
   float ring_d[kKytMaxRings] = {};         // their d-spacings
   float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
   float ring_half[kKytMaxRings] = {};      // their search half-widths
+  float ring_arc[kKytMaxRings] = {};       // their predicted arcs on the picture (radians)
   int rings = 0;                           // rings of the last cycle
   double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
   std::vector<int> named_left_out = {};
@@ -113,10 +122,10 @@ struct Refinement {
   static float inside(float radius, float h) { return std::max(radius - h, 0.0f); }
   void draw_ring(int k, bool limits, int& status);
 
-  // Whether the ring of T = tan(2-theta), RADIUS (metres) on an untilted
-  // detector, lies on the picture's region anywhere under the current
-  // geometry: the predicted ring followed all round.
-  bool on_picture(double radius, double t) const;
+  // How much of the ring of T = tan(2-theta), RADIUS (metres) on an
+  // untilted detector, lies on the picture's region under the current
+  // geometry (radians of azimuth): the predicted ring followed all round.
+  double arc_on_picture(double radius, double t) const;
 
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
@@ -149,6 +158,12 @@ struct Refinement {
   // Under a macro or the command stream it is not kept, and the run counts
   // as failed.
   bool fit_acceptable(int& status);
+  // The lines that say why a geometry its rings do not determine is not
+  // kept: the calibrant's rings would not join, or one ring alone.
+  void undetermined_warning(int& status) const;
+  // Whether ring J of the store counts towards what a fit determines:
+  // enough coordinates not rejected, spread round it.
+  bool ring_counts(int j) const;
 
   // One ring of a cycle's fit: its calibrant number, its coordinates and
   // their RMS residual (metres) about the refined geometry, and whether it
@@ -169,6 +184,7 @@ struct Refinement {
   };
   std::vector<CycleRun> runs = {};
   bool unjoined = false;  // a cycle's rings could not all be joined
+  bool bounded = false;   // the cycles reached their bound before the rings settled
 
   // Rings 1..N of the store about the current geometry; a ring left out
   // (LEFT_OUT) has its COUNT coordinates still in the store.

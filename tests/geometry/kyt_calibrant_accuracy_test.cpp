@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -162,7 +163,15 @@ struct Scene {
 // The scenes of the accuracy table: a detector, its calibrant rings and
 // what lies over them.  Sizes and pixels are 1024 and 100 microns unless
 // said; the rings are a table's (ITEM) or every reflection of a lattice.
-enum class Lattice { kTable, kLaB6, kNaCl };
+// Silver behenate, a small-angle calibrant: the orders of its 58.38
+// Angstrom spacing, d = 58.38 / n for n = 1 to 15.
+std::vector<double> agbe_orders() {
+  std::vector<double> d;
+  for (int n = 1; n <= 15; ++n) d.push_back(58.38e-10 / n);
+  return d;
+}
+
+enum class Lattice { kTable, kLaB6, kNaCl, kAgBe };
 struct SceneRecipe {
   const char* name;
   double distance, wavelength, x_beam, y_beam, tilt_angle, tilt_rotation;
@@ -179,6 +188,7 @@ struct SceneRecipe {
   int gaps = 0;                   // 1: masked module gaps; -1: holding -1, unmasked
   bool beam_stop = false;
   double click_from = 20.0, click_step = 60.0;
+  int binning = 1;                // the image read binned BINNING x BINNING
 };
 
 const SceneRecipe kScenes[] = {
@@ -247,6 +257,20 @@ const SceneRecipe kScenes[] = {
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, -50.0, 20.0},
     // Sharp silicon rings on an untilted detector.
     {"Si", 0.15, 0.7e-10, 509.63, 516.28, 0.0, 0.0, "SILICON", 0.05},
+    // Silver behenate's sharp rings at 300 mm: the first ring 51 pixels
+    // from the beam centre.
+    {"AgBe", 0.3, 1.0e-10, 260.31, 251.62, 1.0, 40.0, nullptr, 0.02, Lattice::kAgBe, 512},
+    // Sharp rings read with 4 x 4 binning: pixels of 400 microns, the
+    // first ring 49 of them from the beam centre.
+    {"CeO2 binned", 0.0858, 0.7e-10, 130.37, 120.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 256, 400.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 4},
+    // Sharp rings of two calibrants under one geometry, for calibrants
+    // named wrongly.
+    {"CeO2 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "CERIUM DIOXIDE", 0.05},
+    {"Si 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "SILICON", 0.05},
+    // Sharp cerium dioxide rings at 120 mm and 0.6 Angstrom: named as
+    // alumina, whose ring 11 lies too close to ring 10 to be measured.
+    {"CeO2 120 mm", 0.12, 0.6e-10, 518.41, 507.72, 2.0, 30.0, "CERIUM DIOXIDE", 0.05},
 };
 
 // The images, made once for the whole test program.
@@ -270,12 +294,32 @@ const Scene& scene(const std::string& name) {
   CalibrantRings r;
   r.d = recipe->lattice == Lattice::kLaB6   ? lab6_reflections()
         : recipe->lattice == Lattice::kNaCl ? nacl_reflections()
+        : recipe->lattice == Lattice::kAgBe ? agbe_orders()
                                           : spacings(recipe->item);
   if (recipe->rings > 0) r.d.resize(static_cast<std::size_t>(recipe->rings));
   r.fwhm = recipe->fwhm;
   r.height = recipe->height;
   r.solid_angle = recipe->solid_angle;
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
+  if (recipe->binning > 1) {
+    // The image made at the finer pixels, each pixel read as the mean of
+    // the BINNING x BINNING finer ones it holds.
+    const int b = recipe->binning;
+    CalibrantSetup fine = s;
+    fine.nx = fine.ny = s.nx * b;
+    fine.pixel = s.pixel / b;
+    fine.x_beam = s.x_beam * b;
+    fine.y_beam = s.y_beam * b;
+    const std::vector<float> data = calibrant_image(fine, r);
+    for (int j = 0; j < s.ny; ++j)
+      for (int i = 0; i < s.nx; ++i) {
+        double sum = 0.0;
+        for (int fj = 0; fj < b; ++fj)
+          for (int fi = 0; fi < b; ++fi)
+            sum += data[static_cast<std::size_t>(j * b + fj) * fine.nx + i * b + fi];
+        made_scene.data[static_cast<std::size_t>(j) * s.nx + i] = static_cast<float>(sum / (b * b));
+      }
+  }
   if (recipe->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
   if (recipe->counts > 0.0) calibrant_counting_noise(recipe->counts, recipe->seed, made_scene.data);
   if (recipe->gaps > 0) made_scene.add_gaps(200, 17);
@@ -357,6 +401,32 @@ class KytCalibrantAccuracy : public CalibrantSession {
     distance = real_key("SAMPLE_DISTANCE");
   }
   float distance = 0.0f;  // as the refinement returned it
+  // The stored geometry is T's within the aims: the centre to 0.05 pixel,
+  // the distance to DISTANCE_AIM, the tilt to TILT_AIM degrees and its
+  // rotation to half a degree (the same plane whichever sign the tilt
+  // angle has).
+  void expect_geometry(const CalibrantSetup& t, double distance_aim = 0.0005,
+                       double tilt_aim = 0.01) {
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, distance_aim);
+    double tilt = real_key("TILT_ANGLE") / kDeg;
+    double rotation = real_key("TILT_ROTATION") / kDeg;
+    if (tilt < 0.0) {
+      tilt = -tilt;
+      rotation += 180.0;
+    }
+    EXPECT_NEAR(tilt, t.tilt_angle, tilt_aim);
+    EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5) << rotation;
+  }
+  // The number of the last cycle written ("INFO: Cycle N ...").
+  int last_cycle() const {
+    const std::string out = console.output(), key = "INFO: Cycle ";
+    int last = 0;
+    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+      last = std::max(last, std::atoi(out.c_str() + at + key.size()));
+    return last;
+  }
 };
 
 TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
@@ -378,6 +448,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     bool refused = false;
     // A calibrant file (Angstroms) in place of the item's table.
     std::vector<double> user = {};
+    // Refused because the kept geometry rests on too few rings: the
+    // calibrant's rings would not join the fit.
+    bool undetermined = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -385,6 +458,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
                                            2.939408, 2.400016, 2.078475, 1.859045,
                                            1.697068, 1.469704, 1.38565,  1.314543,
                                            1.253368, 1.200008, 1.110992};
+  std::vector<double> agbe;
+  for (double d : agbe_orders()) agbe.push_back(d * 1.0e10);
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"CeO2", "CERIUM DIOXIDE", false, true},
@@ -439,6 +514,22 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
+      // Small first rings, whose halved bands were once too narrow for the
+      // peak fit: a small-angle calibrant, and an image read binned.
+      {"AgBe", "USER DEFINED", false, true, kDirect, 1.04, 0.0005, 0.01, false, agbe},
+      {"CeO2 binned", "CERIUM DIOXIDE", false, true, kDirect, 0.97},
+      // Wrong calibrants whose rings do not join the first ring: once kept
+      // on one ring, or on one ring and a few points of another, and
+      // stored 11 % off.  Refused whatever the road, and the alumina run
+      // on cerium dioxide, which once never ended, ends within its bound.
+      {"CeO2 120 mm", "ALUMINA (Al2O3)", false, true, kDirect, 1.04, 0.0005, 0.01, true, {},
+       true},
+      {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, true},
+      {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kPowderMenu, 0.97, 0.0005, 0.01, true, {},
+       true},
+      // A calibrant of nearly the same lattice (0.42 % larger spacings):
+      // a uniform scale of the d-spacings is a distance, and is stored.
+      {"CeO2 150 mm", "SILICON", false, true, kDirect, 1.04, 0.005, 0.02},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
@@ -465,13 +556,19 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       calibrate(sc, answers, c.form_distance);
     }
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), c.refused ? 1 : 0)
+    EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("),
+              c.refused && !c.undetermined ? 1 : 0)
         << console.output();
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                1);
+                c.undetermined ? 0 : 1);
+      EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                      "calibrant, the wavelength or the pixel size is likely wrong\n"),
+                c.undetermined ? 1 : 0);
+      // However the rings come and go, the cycles are bounded.
+      EXPECT_LE(last_cycle(), 40);
       EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 1);
       // No key is stored by the refinement; leaving the keyboard menu
       // stores what it had before.
@@ -523,6 +620,52 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
     }
   }
+}
+
+// The tilt's side: the first ring's ellipse lies the same way for a tilt
+// towards a rotation and towards the opposite one.  Sharp cerium dioxide
+// rings on 768 x 768 pixels of 100 microns at 75 mm, tilted towards
+// twelve rotations 30 degrees apart, each calibrate within the aims.
+// Tilted 10 degrees towards 120 to -90 degrees they were once refused
+// every time: cycle 1 started on the other side and the fit settled on
+// its mirror image.
+class KytCalibrantTiltSide : public KytCalibrantAccuracy {
+ protected:
+  void calibrates_towards(double tilt, const std::vector<double>& rotations) {
+    CalibrantRings r;
+    r.d = spacings("CERIUM DIOXIDE");
+    r.fwhm = 0.05;
+    for (double rotation : rotations) {
+      SCOPED_TRACE(rotation);
+      CalibrantSetup s;
+      s.nx = s.ny = 768;
+      s.distance = 0.075;
+      s.x_beam = 397.81;
+      s.y_beam = 368.04;
+      s.tilt_angle = tilt;
+      s.tilt_rotation = rotation;
+      const Scene sc(s, r);
+      io_clear_database(status);
+      kyt_calibrant_new_run();
+      console.clear();
+      IO_DBDB.OUTPUT_FAILED = false;
+      calibrate(sc, {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."});
+      ASSERT_EQ(status, ST_GOOD());
+      EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
+      IO_DBDB.OUTPUT_FAILED = false;
+      expect_geometry(s);
+    }
+  }
+  const std::vector<double> twelve = {-150.0, -120.0, -90.0, -60.0, -30.0, 0.0,
+                                      30.0,   60.0,   90.0,  120.0, 150.0, 180.0};
+};
+
+TEST_F(KytCalibrantTiltSide, ThreeDegreesTowardsEveryRotation) { calibrates_towards(3.0, twelve); }
+TEST_F(KytCalibrantTiltSide, SixDegreesTowardsEveryRotation) { calibrates_towards(6.0, twelve); }
+TEST_F(KytCalibrantTiltSide, TenDegreesTowardsEveryRotation) { calibrates_towards(10.0, twelve); }
+// Beyond the 10 degrees cycle 1 starts from, once on the right side.
+TEST_F(KytCalibrantTiltSide, TwentyDegreesFromATenDegreeStart) {
+  calibrates_towards(20.0, {-120.0, -30.0, 60.0, 150.0});
 }
 
 // What the images of the harder cases hold, judged by the generator's own
@@ -628,17 +771,7 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
   EXPECT_EQ(count("WARNING"), 0);
   EXPECT_EQ(count(", ring 12: coordinates = "), 1);
   EXPECT_EQ(count("(left out)"), 1);
-  EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
-  EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
-  EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, 0.0005);
-  double tilt = real_key("TILT_ANGLE") / kDeg;
-  double rotation = real_key("TILT_ROTATION") / kDeg;
-  if (tilt < 0.0) {
-    tilt = -tilt;
-    rotation += 180.0;
-  }
-  EXPECT_NEAR(tilt, t.tilt_angle, 0.01);
-  EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5);
+  expect_geometry(t);
   // The ring left out keeps its coordinates in the store (where the rings
   // of the last cycle lie in their order, each with its d-spacing): as
   // many as the results name.

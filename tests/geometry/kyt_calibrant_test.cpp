@@ -401,8 +401,10 @@ TEST_F(KytCalibrant, CyclesRunOnMoreAndMoreRings) {
        {"FULL INFO", "NO", "REFINE WAVELENGTH", "NO"}, {}, 1, 0, 0},
       {"ten rings", {"USER DEFINED", ten.string()}, spacings("SILICON", 10), 0.7e-10, 0.1,
        {"EXTRA ITERATIONS", "YES"}, {4, 7, 10, 10}, 2, 1, 0},
+      // One ring on the image, and short arcs of the next: it calibrates
+      // with the tilt held.
       {"silicon 1.54", {"SILICON"}, spacings("SILICON"), 1.54e-10, 0.05,
-       {"REFINE WAVELENGTH", "NO"}, {4, 6}, 2, 1, 1},
+       {"REFINE WAVELENGTH", "NO", "REFINE TILT", "NO"}, {4, 6}, 2, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,7 +482,8 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     // The distance is entered in the form: the caller's is kept apart.
     g.distance = 0.09f;
     g.wavelength = c.form_angstroms * 1.0e-10f;
-    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "DISTANCE",
+    // One ring on the image: the tilt is held.
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO", "REFINE TILT", "NO", "DISTANCE",
                    std::to_string(c.form_mm), "O.K."};
     const Lines clicks = im.clicks(5);
     macro.insert(macro.end(), clicks.begin(), clicks.end());
@@ -515,7 +518,8 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   g.x_pixel = g.y_pixel = 250.0e-6f;
   g.distance = 0.2f;
   g.wavelength = 0.75e-10f;
-  Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "O.K."};
+  // One ring on the image (the next only at the corners): the tilt is held.
+  Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "REFINE TILT", "NO", "O.K."};
   const Lines clicks = im.clicks(8);
   macro.insert(macro.end(), clicks.begin(), clicks.end());
   play(macro);
@@ -529,6 +533,55 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   EXPECT_NEAR(std::stod(out.substr(at + head.size(), 8)), 0.76621, 5.0e-5);
   EXPECT_FLOAT_EQ(g.distance, 0.2f);
   EXPECT_NEAR(g.wavelength * 1.0e10, 0.76621, 2.0e-4);
+}
+
+// One silicon ring on the image (the next only grazes its corners): its
+// ellipse cannot tell the tilt from the beam centre's offset.  With the
+// tilt refined the geometry is not determined, and it is not stored; the
+// run counts as failed.  With the tilt held it calibrates.
+TEST_F(KytCalibrant, OneRingCalibratesOnlyWithTheTiltHeld) {
+  const CalibrantSetup pg = small_geometry(0.05, 1.54e-10);
+  const CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    Geometry g;
+    g.x_pixel = g.y_pixel = static_cast<float>(pg.pixel);
+    g.distance = 0.05f;
+    g.wavelength = 1.54e-10f;
+    Lines macro = {"SILICON", "REFINE WAVELENGTH", "NO"};
+    if (hold) macro.insert(macro.end(), {"REFINE TILT", "NO"});
+    macro.push_back("O.K.");
+    const Lines clicks = im.clicks(6);
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, !hold);
+    IO_DBDB.OUTPUT_FAILED = false;
+    EXPECT_EQ(has_key("SAMPLE_DISTANCE"), hold);
+    EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                    "values\n"),
+              hold ? 0 : 1);
+    EXPECT_EQ(count("         One ring calibrates with the tilt held, and the distance or the "
+                    "wavelength\n"),
+              hold ? 0 : 1);
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), hold ? 0 : 1);
+    // The second ring only grazes the corners: no word of a wrong
+    // calibrant.
+    EXPECT_EQ(count("do not join the fit"), 0);
+    if (hold) {
+      EXPECT_NEAR(g.distance / pg.distance, 1.0, 0.002);
+      EXPECT_NEAR(g.x_beam / g.x_pixel, pg.x_beam, 0.05);
+      EXPECT_NEAR(g.y_beam / g.y_pixel, pg.y_beam, 0.05);
+    } else {
+      // The caller's distance comes back.
+      EXPECT_FLOAT_EQ(g.distance, 0.05f);
+    }
+  }
 }
 
 TEST_F(KytCalibrant, PolarisationRefinedFromRingIntensitiesWhenItsKeySaysSo) {
