@@ -382,7 +382,8 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
 
   // The calibrant.
   std::string item;
-  KYT_INP_CALIBRANT(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, true, xaxis, yaxis,
+  KYT_INP_CALIBRANT(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                    kyt_mask_drawn(true, data, mask), xaxis, yaxis,
                     data, mask, title, xlabel, ylabel, zlabel, x_pixel_size, y_pixel_size,
                     kKytCalibrantItemLength, item, status);
   if (status != kStatusGood) return;
@@ -439,7 +440,8 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   first_ring_texts(item, prompt, info);
   int num_clicks = 0;
   float x_clicks[kMaxClicks] = {}, y_clicks[kMaxClicks] = {};
-  GS_INPS_FCOORDINATES(true, true, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
+  GS_INPS_FCOORDINATES(kyt_mask_drawn(true, data, mask), true, xmaxdat, ymaxdat, xstrelm,
+                       ystrelm, xendelm, yendelm, data,
                        mask, xaxis, yaxis, title, xlabel, ylabel, zlabel, prompt,
                        static_cast<int>(info.size()), info, false, kMaxClicks, num_clicks,
                        x_clicks, y_clicks, status);
@@ -465,18 +467,28 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     refinement.cycles(status);
 }
 
-bool kyt_calibrant_keep_question(double figure, double allowed, int& status) {
-  if (status != kStatusGood) return false;
+std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed) {
   const auto pixels = [](double value) {
     const std::string text = io_trim(fio_field_g(value, 12, 4));
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
   };
-  const std::vector<std::string> lines = {
-      "The RMS residual of the final fit, " + pixels(figure) + " pixels,",
-      "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
-      "warning in the terminal window).  Press \"YES\" to",
-      "keep and store the refined geometry all the same,",
-      "or \"NO\" to keep the geometry as it was."};
+  return {"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
+          "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
+          "warning in the terminal window)."};
+}
+
+std::vector<std::string> kyt_calibrant_undetermined_lines() {
+  return {"The rings of the final fit do not determine the",
+          "refined geometry (see the warning in the terminal",
+          "window)."};
+}
+
+bool kyt_calibrant_keep_question(const std::vector<std::string>& why, int& status) {
+  if (status != kStatusGood) return false;
+  std::vector<std::string> lines = why;
+  lines.insert(lines.end(), {"Press \"YES\" to keep and store the refined",
+                             "geometry all the same,",
+                             "or \"NO\" to keep the geometry as it was."});
   bool keep = false;
   GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);

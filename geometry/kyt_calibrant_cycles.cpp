@@ -264,8 +264,10 @@ bool Refinement::ring_counts(int j) const {
 }
 
 bool Refinement::fit_acceptable(int& status) {
+  std::vector<std::string> why;
   if (!kept_determined) {
     undetermined_warning(status);
+    why = kyt_calibrant_undetermined_lines();
   } else {
     if (!(kept_rms > 0.0f)) return true;
     const double figure = kept_rms / mean_pixel();
@@ -280,13 +282,14 @@ bool Refinement::fit_acceptable(int& status) {
     IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
              status);
     IO_WRITE("         a wrong wavelength or pixel size", status);
+    why = kyt_calibrant_poor_fit_lines(figure, allowed);
   }
   if (IO_DBDB.MACRO_INPUT) {
     IO_WRITE("WARNING: The refined geometry is not stored", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  return kyt_calibrant_keep_question(figure, allowed, status);
+  return kyt_calibrant_keep_question(why, status);
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,

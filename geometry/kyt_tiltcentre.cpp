@@ -121,7 +121,7 @@ void KYT_TILTCENTRE(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     return true;
   };
   const auto redraw = [&](int& s) {
-    GS_2DMIMAGE(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
+    GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
                 yendelm, title, xlabel, ylabel, zlabel, s);
   };
 

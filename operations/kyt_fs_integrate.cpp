@@ -363,7 +363,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     DataExtent& e = data.extent;
     // The menu works over the picture it finds: the masked first image is
     // drawn in place of the forms and prompts before it.
-    GS_MPLOT(true, a.XMAXDAT, a.YMAXDAT, spatial ? a.MDATA : a.DATA, a.MASK,
+    GS_MPLOT(kyt_mask_drawn(true, spatial ? a.MDATA : a.DATA, a.MASK), a.XMAXDAT, a.YMAXDAT,
+             spatial ? a.MDATA : a.DATA, a.MASK,
              spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, e.XSTRELM, e.YSTRELM,
              e.XENDELM, e.YENDELM, shown.TITLE, shown.XLABEL, shown.YLABEL, shown.ZLABEL,
              status);

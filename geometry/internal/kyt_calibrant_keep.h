@@ -2,9 +2,16 @@
 // a geometry it has doubts about.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// The lines that say why a fit is doubted: its RMS residual FIGURE
+// (pixels) beyond the ALLOWED figure, or rings that do not determine it.
+std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed);
+std::vector<std::string> kyt_calibrant_undetermined_lines();
+
 // Asks "KEEP THE REFINED GEOMETRY" (YES, NO, CANCEL and HELP in the
-// window); HELP shows the RMS residual FIGURE of the fit (pixels) and the
-// ALLOWED figure beside what the answers do.  True for YES.  NO and CANCEL
+// window); HELP shows the lines WHY beside what the answers do.  True for YES.  NO and CANCEL
 // keep the geometry as it was and write the same line, "INFO: The refined
 // geometry is not stored"; CANCEL returns the user escape.
-bool kyt_calibrant_keep_question(double figure, double allowed, int& status);
+bool kyt_calibrant_keep_question(const std::vector<std::string>& why, int& status);

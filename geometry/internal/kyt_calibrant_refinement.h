@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "kyt_arrays.h"
 #include "kyt_calibrant.h"
 #include "kyt_rings.h"
 
@@ -27,7 +28,8 @@ inline constexpr double kLeastBandPixels = 6.0;
 // The margin (pixels) a ring's band reaches beyond the ring's own width.
 inline constexpr double kBandMarginPixels = 3.0;
 
-// The picture of the current data, drawn again over whatever was drawn.
+// The picture of the current data, drawn again over whatever was drawn
+// (with the mask where it belongs over the data: kyt_mask_drawn).
 struct Picture {
   int xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm;
   const float* xaxis;
@@ -37,8 +39,8 @@ struct Picture {
   std::string_view title, xlabel, ylabel, zlabel;
 
   void draw(int& status) const {
-    GS_2DMIMAGE(true, xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
-                yendelm, title, xlabel, ylabel, zlabel, status);
+    GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis,
+                xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
   }
 };
 

@@ -4,6 +4,7 @@
 // clicks on the off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <regex>
@@ -202,3 +203,56 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
 }
 
 }  // namespace
+
+// A mask made over data of another size is not drawn under the first
+// ring's clicks: here a 400 x 400 image whose program mask was last
+// changed over a 400 x 200 image (its first ten rows masked).
+TEST_F(KytCalibrantWindow, AMaskOfOtherDataIsNotDrawnUnderTheFirstRingClicks) {
+  const CalibrantSetup s = calibrant_small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10};
+  const std::vector<float> image = calibrant_image(s, rings);
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = a.YMAXDAT = 400;
+  bool mask_exists = false;
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::copy(image.begin(), image.end(), a.DATA);
+  for (int i = 0; i < 400; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
+  for (int k = 0; k < 10 * 400; ++k) a.MASK[k] = getenv("NOMASK") ? 0 : 0xFF;
+  a.current = DataExtent{400, 400, 1, 1, 400, 400};
+  int mask_colour = 0;
+  GS_INQ_MASKCOLOUR(mask_colour, status);
+  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
+  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
+                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
+                            std::uint32_t(std::lround(rgb[2] * 255.0f));
+  // Mask pixels in the picture drawn last.
+  const auto masked_pixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 707; ++y)
+      for (int x = 0; x < 707; ++x) n += screen->at(x, y) == red ? 1 : 0;
+    return n;
+  };
+  for (const bool fits : {false, true}) {
+    SCOPED_TRACE(fits ? "mask over this image" : "mask over another image");
+    a.MASK_XNUMDAT = 400;
+    a.MASK_YNUMDAT = fits ? 400 : 200;
+    float xp = float(s.pixel), yp = float(s.pixel), d = float(s.distance);
+    float w = float(s.wavelength);
+    float xb = float(s.x_beam * s.pixel), yb = float(s.y_beam * s.pixel);
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    screen->wipe();
+    play({"SILICON", "O.K.", "\\\\"});
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, a.XAXIS, a.YAXIS, a.DATA, a.MASK, "rings", "x",
+                  "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation, tilt, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    if (fits)
+      EXPECT_GT(masked_pixels(), 0);
+    else
+      EXPECT_EQ(masked_pixels(), 0);
+  }
+  int st = ST_GOOD();
+  KYT_FREEARRAYS(true, false, true, false, 0, st);
+  a = KytComArrays{};
+}
