@@ -121,7 +121,9 @@ KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, 
       ynumdat_(ynumdat),
       before_(print()) {}
 
-KytMaskChangeRecord::~KytMaskChangeRecord() {
+KytMaskChangeRecord::~KytMaskChangeRecord() { note(); }
+
+void KytMaskChangeRecord::note() const {
   // The arrays may have been given back meanwhile.
   if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || print() == before_) return;
   KYT_COM_ARRAYS.MASK_XNUMDAT = xnumdat_;
@@ -129,7 +131,8 @@ KytMaskChangeRecord::~KytMaskChangeRecord() {
 }
 
 bool KytMaskChangeRecord::shown() const {
-  return mask_ == nullptr || kyt_mask_fits(xnumdat_, ynumdat_) || print() != before_;
+  note();
+  return mask_ == nullptr || kyt_mask_fits(xnumdat_, ynumdat_);
 }
 
 std::size_t KytMaskChangeRecord::print() const {

@@ -99,10 +99,14 @@ class KytMaskChangeRecord {
   KytMaskChangeRecord& operator=(const KytMaskChangeRecord&) = delete;
   // Whether the mask is to be drawn over the data of the record's size:
   // it fits them or was changed over them meanwhile (another array than
-  // the program mask always).
+  // the program mask always).  A change seen here is recorded at once, so
+  // that every picture drawn before the record ends (the menu's own tools,
+  // its intensity scaling) shows the mask just edited.
   bool shown() const;
 
  private:
+  // Records the data size as the mask's own when the mask has changed.
+  void note() const;
   std::size_t print() const;
   const std::uint8_t* mask_;
   std::size_t bytes_;

@@ -415,8 +415,9 @@ void model(FitVisit& v, const std::string& ylabel, int& status) {
 void display_mask(FitVisit& v, const std::string& ylabel, int& status) {
   if (graphics_off(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
-  GS_2DMIMAGE(kyt_mask_drawn(true, a.DATA, a.MASK), v.xmaxdat, v.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, v.xstrelm, v.ystrelm,
-              v.xendelm, v.yendelm, v.title, v.xlabel, ylabel, v.zlabel, status);
+  GS_2DMIMAGE(kyt_mask_drawn(true, a.DATA, a.MASK), v.xmaxdat, v.ymaxdat, a.DATA, a.MASK, a.XAXIS,
+              a.YAXIS, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, v.title, v.xlabel, ylabel,
+              v.zlabel, status);
 }
 
 // The model from the parameter file (a smaller stored mask makes the data's

@@ -281,8 +281,8 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
   const std::array<std::string, 1> menu_title = {"PEAK TYPE:"};
   while (status == kStatusGood && !leave) {
     if (replot)
-      GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-                  yendelm, title, xlabel, ylabel, zlabel, status);
+      GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, x_axis, y_axis,
+                  xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
     if (draw_menu) {
       if (gs_landscape(format))
         GS_SET_MENULAYOUT(1, 1, 12, 20, status);

@@ -14,6 +14,7 @@
 #include "gs.h"
 #include "gs_form_builder.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_peaksearch.h"
 
 namespace {
@@ -400,8 +401,8 @@ void KYT_GUI_PEAKSEARCH(bool edit, std::string_view file_name, bool form, int xm
            "Enter name of ASCII file to store results of peak search",
            "NAME OF PEAK SEARCH OUTPUT FILE");
     const bool accepted = f.show(status, GsFormCancel::kQuiet);
-    GS_2DMIMAGE(true, xmaxdat, ymaxdat, data, mask, x_axis, y_axis, xstrelm, ystrelm, xendelm,
-                yendelm, title, xlabel, ylabel, zlabel, status);
+    GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, x_axis, y_axis,
+                xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, status);
     if (!accepted || status != kStatusGood) return;
     st = answers;
     draw_bad = bad_weak;

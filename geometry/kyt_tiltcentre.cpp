@@ -6,6 +6,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_beamcentre.h"
 #include "kyt_geometry.h"
 #include "kyt_rings.h"
@@ -121,8 +122,8 @@ void KYT_TILTCENTRE(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
     return true;
   };
   const auto redraw = [&](int& s) {
-    GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis, xstrelm, ystrelm, xendelm,
-                yendelm, title, xlabel, ylabel, zlabel, s);
+    GS_2DMIMAGE(kyt_mask_drawn(true, data, mask), xmaxdat, ymaxdat, data, mask, xaxis, yaxis,
+                xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel, s);
   };
 
   if (!gui) {

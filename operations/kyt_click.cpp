@@ -87,13 +87,15 @@ std::string d_text(bool formed, float d_metres) {
 // Where the click information box goes, LINES in a box HEIGHT high: inside
 // the picture's frame (the drawn graph page position PICTURE_LEFT to
 // PICTURE_RIGHT, PICTURE_BOTTOM to PICTURE_TOP), at its top corner away
-// from the click at page X X_CLICK, as wide as its lines, so that it hides
-// neither the title above the picture nor the numbers and the power of ten
-// ("*10E4") of its axes, nor the clicked point.  A frame too small for it:
-// the top left of the page, hanging from TOP, WIDTH wide.  Page
-// coordinates; the box's left edge and top come back, its width in WIDTH.
+// from the click at page X_CLICK, Y_CLICK, as wide as its lines, so that it
+// hides neither the title above the picture nor the numbers and the power
+// of ten ("*10E4") of its axes; in a frame too narrow for that corner to
+// leave the clicked point free, at its bottom corner away from the click.
+// A frame too small for the box: the top left of the page, hanging from
+// TOP, WIDTH wide.  Page coordinates; the box's left edge and top come
+// back, its width in WIDTH.
 std::pair<float, float> box_place(const std::vector<std::string>& lines, float top, float& width,
-                                  float height, float x_click, float picture_left,
+                                  float height, float x_click, float y_click, float picture_left,
                                   float picture_right, float picture_bottom, float picture_top,
                                   int& status) {
   GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
@@ -111,7 +113,10 @@ std::pair<float, float> box_place(const std::vector<std::string>& lines, float t
   width = inside;
   const bool click_right = x_click > 0.5f * (picture_left + picture_right);
   const float left = click_right ? picture_left + kMargin : picture_right - kMargin - width;
-  return {left, picture_top - kMargin};
+  const float box_top = picture_top - kMargin;
+  const bool covers_click = x_click >= left && x_click <= left + width &&
+                            y_click >= box_top - height && y_click <= box_top;
+  return {left, covers_click ? picture_bottom + kMargin + height : box_top};
 }
 
 }  // namespace
@@ -178,7 +183,7 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 
   // The box and its lines, one every 0.02 down from the box's top.
   const auto box = [&](float width, float height, const std::vector<std::string>& lines) {
-    const auto [x, y] = box_place(lines, top, width, height, x_pc, vx1, vx2, vy1, vy2, status);
+    const auto [x, y] = box_place(lines, top, width, height, x_pc, y_pc, vx1, vx2, vy1, vy2, status);
     GS_FILLSTYLE(1, kGsWhite, status);
     GS_LINESTYLE(1, 1.0f, kGsBlue, status);
     GS_RECTANGLE(x, y - height, x + width, y, true, true, status);

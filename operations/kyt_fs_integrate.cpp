@@ -12,6 +12,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_cake.h"
 #include "kyt_corr_spatial.h"
 #include "kyt_file_series.h"
@@ -363,10 +364,9 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     DataExtent& e = data.extent;
     // The menu works over the picture it finds: the masked first image is
     // drawn in place of the forms and prompts before it.
-    GS_MPLOT(kyt_mask_drawn(true, spatial ? a.MDATA : a.DATA, a.MASK), a.XMAXDAT, a.YMAXDAT,
-             spatial ? a.MDATA : a.DATA, a.MASK,
-             spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, e.XSTRELM, e.YSTRELM,
-             e.XENDELM, e.YENDELM, shown.TITLE, shown.XLABEL, shown.YLABEL, shown.ZLABEL,
+    GS_MPLOT(kyt_mask_fits(e.XNUMDAT, e.YNUMDAT), a.XMAXDAT, a.YMAXDAT, spatial ? a.MDATA : a.DATA,
+             a.MASK, spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, e.XSTRELM,
+             e.YSTRELM, e.XENDELM, e.YENDELM, shown.TITLE, shown.XLABEL, shown.YLABEL, shown.ZLABEL,
              status);
     KYT_MASK(true, a.XMAXDAT, a.YMAXDAT, e.XNUMDAT, e.YNUMDAT, spatial ? a.MDATA : a.DATA,
              spatial ? a.MXAXIS : a.XAXIS, spatial ? a.MYAXIS : a.YAXIS, shown.TITLE,

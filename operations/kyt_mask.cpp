@@ -84,10 +84,10 @@ int click_points(const MaskPicture& p, std::string_view prompt,
                  const std::vector<std::string>& info, bool join, int wanted, int max_points,
                  float* x, float* y, int& status) {
   int num = wanted;
-  GS_INPS_FCOORDINATES(true, false, p.xmaxdat, p.ymaxdat, p.xstrelm, p.ystrelm, p.xendelm,
-                       p.yendelm, p.data, p.mask, p.x_axis, p.y_axis, p.title, p.xlabel,
-                       p.ylabel, p.zlabel, prompt, static_cast<int>(info.size()), info, join,
-                       max_points, num, x, y, status);
+  GS_INPS_FCOORDINATES(kyt_mask_drawn(true, p.data, p.mask), false, p.xmaxdat, p.ymaxdat, p.xstrelm,
+                       p.ystrelm, p.xendelm, p.yendelm, p.data, p.mask, p.x_axis, p.y_axis, p.title,
+                       p.xlabel, p.ylabel, p.zlabel, prompt, static_cast<int>(info.size()), info,
+                       join, max_points, num, x, y, status);
   if (status == kStatusUserEscape) {
     ST_DEF_SYSTEM(status);
     return -1;
@@ -185,9 +185,9 @@ void KYT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, cons
     } else if (command == "UPDATE DISPLAY") {
       // Image and menu again.
     } else if (command == "Z-SCALING") {
-      KYT_GUI_ZSCALE(true, xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis, data, mask, title,
-                     xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size,
-                     y_pixel_size, false, 0.0f, 0.0f, status);
+      KYT_GUI_ZSCALE(record.shown(), xmaxdat, ymaxdat, xnumdat, ynumdat, x_axis, y_axis, data, mask,
+                     title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,
+                     x_pixel_size, y_pixel_size, false, 0.0f, 0.0f, status);
       update_image = false;
     } else if (command == "MASK ARC") {
       KYT_MASKARC(xmaxdat, ymaxdat, x_axis, y_axis, data, xstrelm, ystrelm, xendelm, yendelm,

@@ -13,6 +13,7 @@
 
 #include "../FIO/tiff_bytes.h"
 #include "gui_session.h"
+#include "mask_colour.h"
 
 namespace {
 
@@ -69,14 +70,7 @@ class FileSeriesMenu : public GuiSession {
     return screen->at(int(std::lround(u * 707.0f)), int(std::lround(707.0f - v * 707.0f)));
   }
   // The window colour of masked elements.
-  std::uint32_t mask_rgb() {
-    int mask_colour = 0;
-    GS_INQ_MASKCOLOUR(mask_colour, status);
-    const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
-    return (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
-           (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
-           std::uint32_t(std::lround(rgb[2] * 255.0f));
-  }
+  std::uint32_t mask_rgb() { return window_mask_rgb(); }
   int count_output(const std::string& text) const {
     const std::string out = console.output();
     int n = 0;

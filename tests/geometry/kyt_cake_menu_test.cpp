@@ -12,6 +12,7 @@
 #include "internal/ov_x11_state.h"
 #include "played_macro.h"
 #include "kyt.h"
+#include "mask_colour.h"
 #include "offscreen_graphics_test.h"
 #include "temp_file.h"
 
@@ -178,13 +179,7 @@ TEST_F(KytCakeMenu, TheImagesMaskIsNotDrawnOverItsCake) {
   for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
   a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
   display_mask = memory_display_mask = true;
-  // The mask's colour.
-  int mask_colour = 0;
-  GS_INQ_MASKCOLOUR(mask_colour, status);
-  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
-  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
-                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
-                            std::uint32_t(std::lround(rgb[2] * 255.0f));
+  const std::uint32_t red = window_mask_rgb();
   // The image itself shows its mask.
   play({"EXIT"});
   cake();

@@ -10,6 +10,7 @@
 
 #include "../GS/gs_widget_fixture.h"
 #include "kyt.h"
+#include "mask_colour.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(IntegrateCommand, CancelInEitherFormRedrawsTheImageOnly) {
     EXPECT_EQ(status, ST_GOOD());
     expect_image_current();
     EXPECT_GT(screen->count("blit"), 0);
+  }
+}
+
+// A cancelled integration shows the data again with the mask only when
+// the mask was made over data of their size, not over a cake of another
+// height made from the masked image.
+TEST_F(IntegrateCommand, CancelShowsTheMaskOnlyOverDataOfItsSize) {
+  std::fill(mask.begin(), mask.begin() + 10 * kNx, std::uint8_t{0xFF});
+  for (const int made_over : {kNy, 2 * kNy}) {
+    SCOPED_TRACE(made_over);
+    KYT_COM_ARRAYS.MASK_XNUMDAT = kNx;
+    KYT_COM_ARRAYS.MASK_YNUMDAT = made_over;
+    screen->wipe();
+    play({"CANCEL"});
+    integrate();
+    ASSERT_EQ(status, ST_GOOD());
+    if (made_over == kNy)
+      EXPECT_GT(mask_pixels(*screen), 1000);
+    else
+      EXPECT_EQ(mask_pixels(*screen), 0);
   }
 }
 

@@ -220,6 +220,34 @@ TEST_F(ClickReadOut, BoxStaysInsideThePictureAwayFromTheClick) {
   }
 }
 
+// In a frame too narrow for the box to keep clear of a click near its top
+// middle, the box goes to a bottom corner: the clicked point stays in view.
+TEST_F(ClickReadOut, BoxInANarrowFrameLeavesTheClickedPointInView) {
+  GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, 3, kNy, "T", "X", "Y", "Z", status);
+  ASSERT_EQ(status, ST_GOOD());
+  float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+  GS_INQ_DGPP(px1, py1, px2, py2, status);
+  const float x = 1.6f, y = 9.8f;
+  const float side = float(std::max(screen->width(), screen->height()));
+  const int col = int(OV_WC2PC(true, x, status) * side);
+  const int row = screen->height() - int(OV_WC2PC(false, y, status) * side);
+  const std::vector<std::uint32_t> before = screen->pixels();
+  KYT_CLICK(kNx, kNy, 1, 1, 3, kNy, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", x, y, 1.0e-4f,
+            1.0e-4f, update_image, update_menu, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_FALSE(line(" X = ").empty());
+  int changed = 0, near_click = 0;
+  for (int r = 0; r < screen->height(); ++r)
+    for (int c = 0; c < screen->width(); ++c) {
+      const std::size_t k = std::size_t(r) * std::size_t(screen->width()) + std::size_t(c);
+      if (screen->pixels()[k] == before[k]) continue;
+      ++changed;
+      near_click += std::abs(r - row) <= 3 && std::abs(c - col) <= 3;
+    }
+  EXPECT_GT(changed, 100);
+  EXPECT_EQ(near_click, 0) << "frame " << px1 << " to " << px2;
+}
+
 TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
   geometry(10.0f, 5.0f, 0.1f, 1.5e-10f);
   for (const char* xlabel : {"2-Theta Angle (Degrees)", "2-Theta Angle"}) {

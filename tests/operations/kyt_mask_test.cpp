@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kyt.h"
+#include "mask_colour.h"
 #include "macro_graphics_test.h"
 #include "played_macro.h"
 #include "temp_file.h"
@@ -142,6 +143,29 @@ TEST_F(MaskMenu, ThresholdNeverMasksTheThresholdValueAndNeverUnmasks) {
   EXPECT_EQ(status, kStatusUserEscape);
   EXPECT_EQ(masked(), 0);
   EXPECT_TRUE(wrote("         MASK\" before this command."));
+}
+
+// The program mask, made over data of another size, edited in the menu
+// over the program data: from then on the menu's pictures show it, its
+// intensity scaling as well.
+TEST_F(MaskMenu, AMaskEditedOverDataOfANewSizeIsShownAtOnce) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const KytComArrays saved = a;
+  a.DATA = data.data();
+  a.MASK = mask.data();
+  a.XMAXDAT = a.YMAXDAT = kN;
+  a.current = {kN, kN, 1, 1, kN, kN};
+  a.MASK_XNUMDAT = kN;
+  a.MASK_YNUMDAT = 2 * kN;
+  menu({"THRESHOLD MASK", "YES", "30", "Z-SCALING", "FULLY AUTOMATIC", "EXIT", "EXIT"});
+  const long shown = mask_pixels(*screen);
+  const int xnumdat = a.MASK_XNUMDAT, ynumdat = a.MASK_YNUMDAT;
+  a = saved;
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(masked(), 406);
+  EXPECT_GT(shown, 1000);
+  EXPECT_EQ(xnumdat, kN);
+  EXPECT_EQ(ynumdat, kN);
 }
 
 // The even-odd rule for the pixel centre (PX, PY) against the polygon.
