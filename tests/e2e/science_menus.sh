@@ -1,9 +1,8 @@
 # Under a virtual X server of its own, a macro plays into the scientific
 # menus of the graphical interface: TEST makes a Gaussian and a triangle,
 # MACROS / LOG FILE opens a log and starts recording a macro, both of which
-# the end of the run closes, SAXS /
-# GISAXS refuses to transform an image as a 1-D scan, and the run ends
-# through EXIT KYTRO.
+# the end of the run closes, SAXS / GISAXS refuses to transform an image as
+# a 1-D scan, and the run ends through EXIT KYTRO.
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb missing: skipped"
