@@ -178,6 +178,7 @@ class GuiInput : public Widgets {
     FIO_GUI_INPUT_STATE = {};
     FIO_BINARY_IN_STATE = {};
     FIO_KYTRO_STATE = {};
+    FIO_OVERRIDE_STATE = {};
     int s = ST_GOOD();
     io_clear_database(s);
     fs::create_directories(dir);

@@ -66,6 +66,10 @@ class FioInputTest : public ::testing::Test {
   void TearDown() override {
     int status = ST_GOOD();
     io_clear_database(status);
+    // The over-ride switched on here stays on for the run (a key missing
+    // from the database changes nothing): the next test's inputs would
+    // take its pixel sizes.
+    FIO_OVERRIDE_STATE = {};
     std::filesystem::remove_all(dir_);
   }
   // A small own-format file of 3 by 2 values.

@@ -53,6 +53,7 @@ class Printing : public ::testing::Test {
     s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);
     ov_select_device(OvDeviceKind::kAuto);
+    IO_DBDB.OUTPUT_FAILED = false;
     fs::remove(path);
     fs::remove(macro);
   }
@@ -217,6 +218,7 @@ TEST_F(Printing, AnOldFileIsReplacedOnlyByACompleteNewOne) {
     SCOPED_TRACE(full ? "full" : "room");
     std::ofstream(path) << "old\n";
     console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
     GS_OPEN_PS(path.string(), status);
     ASSERT_EQ(status, ST_GOOD());
     {
@@ -226,6 +228,9 @@ TEST_F(Printing, AnOldFileIsReplacedOnlyByACompleteNewOne) {
       EXPECT_EQ(read_file(path), "old\n");
       GS_CLOSE_PS(status);
     }
+    // The failed file counts against the run whatever becomes of the
+    // status.
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, full);
     if (full) {
       EXPECT_NE(status, ST_GOOD());
       EXPECT_EQ(read_file(path), "old\n");

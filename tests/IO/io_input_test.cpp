@@ -16,6 +16,14 @@ namespace {
 
 const std::vector<std::string> kPrompt{"ENTER VALUE"};
 
+// A macro playing whose file has no more lines, whatever another test left
+// of the macro it played.
+void play_ended_macro() {
+  IO_UNITS.macro_in_lines.clear();
+  IO_UNITS.macro_in_cursor = 0;
+  IO_DBDB.MACRO_INPUT = true;
+}
+
 TEST(InputToken, SeveralAnswersOnOneLine) {
   ConsoleCapture console("10 20 30\n40\n");
   int status = ST_GOOD();
@@ -225,7 +233,7 @@ TEST(InputRead, CommandStreamLinesAreEchoedAndLoggedTwice) {
 
 TEST(InputRead, MacroEndingAtATypedPromptFallsBackToTheKeyboard) {
   ConsoleCapture console("typed\n");
-  IO_DBDB.MACRO_INPUT = true;  // a macro whose file has no more lines
+  play_ended_macro();
   int status = ST_GOOD();
   IO_READ(1, {"VALUE:"}, status);
   EXPECT_EQ(status, ST_GOOD());
@@ -244,7 +252,7 @@ TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
     ConsoleCapture console("never read\n");
-    IO_DBDB.MACRO_INPUT = true;
+    play_ended_macro();
     IO_DBDB.SEQUENCE_RUNNING = c.sequence;
     int status = ST_GOOD();
     IO_READ(1, {c.prompt}, status);

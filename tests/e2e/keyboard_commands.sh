@@ -46,12 +46,14 @@ CASES=(
   dialogue "-nogr -com" "EXIT\nNO\nCLOSE LOG\nFILTER\nLIST VARIABLES\nN = 3\nLIST VARIABLES\n$BYE"
   pause "-nogr -dim30x30" "MACRO\npause.mac\nfrom the terminal\n$BYE"
   record "-nogr -dim30x30" "START MACRO\nrec.mac\nFILTER\nLIST VARIABLES\nSTOP MACRO\nMACRO\n\n$BYE"
+  unstopped "-nogr -com" "START MACRO\nopen.mac\nFILTER\n$BYE"
   sequence "-nogr -dim30x30" "SEQUENCE\n1\n10\n1\nseq.mac\n1\n#IN\n\n\n\n\n\n\n$BYE"
   countdown "-nogr -dim30x30" "SEQUENCE\n1\n10\n0\n1\n20\n1\nseq.mac\n1\n#DOWN\nINTEGER VALUE\nYES\n-1.0\n21.0\n$BYE"
   question "-nogr -dim30x30" "MACRO\nq.mac\n\\\\\\\\\nLIST VARIABLES\n$BYE"
   styles "-nogr -dim30x30" "SET TITLE STYLE\n\n\n\n\n\n\n$BYE"
   memories "-nogr -com" "${IN}b50.kyt\nINTERNAL MEMORY\n\n\n${IN}d55.kyt\nBLOCK COPY\nNO\n1\n\n\n\n\n10\n10\n${OUT}blk.kyt\n$BYE"
 )
+printf 'old\n' > open.mac
 for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   # shellcheck disable=SC2086
   printf '%b' "${CASES[i + 2]}" | "$KYTRO" ${CASES[i + 1]} > "${CASES[i]}.out" 2>&1 ||
@@ -117,6 +119,11 @@ expect_no_text pause.out "from the terminal"
 expect_text record.out "FILE NAME [rec.mac]:"
 expect_count record.out "WARNING: Not yet implemented" 2
 expect_count record.out "INFO: No program variables are presently defined" 2
+
+# A recording not stopped before EXIT keeps what it recorded, the answers to
+# EXIT included, in place of the old file of the name.
+printf '%s\n' '%!*\ BEGINNING OF IO MACRO FILE' '%!*\' '%!*\ This is a comment line' '%!*\' \
+  FILTER EXIT YES | cmp -s - open.mac || fail "the recording ended by EXIT holds: $(cat open.mac)"
 
 expect_count sequence.out "INFO: Sequence counter value = " 10
 for n in 1 7 10; do

@@ -1,8 +1,8 @@
 # Under a virtual X server of its own, a macro plays into the scientific
 # menus of the graphical interface: TEST makes a Gaussian and a triangle,
-# MACROS / LOG FILE opens a log that the end of the run closes, SAXS /
-# GISAXS refuses to transform an image as a 1-D scan, and the run ends
-# through EXIT KYTRO.
+# MACROS / LOG FILE opens a log and starts recording a macro, both of which
+# the end of the run closes, SAXS / GISAXS refuses to transform an image as
+# a 1-D scan, and the run ends through EXIT KYTRO.
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb missing: skipped"
@@ -27,6 +27,9 @@ MACROS / LOG FILE
 OPEN LOG FILE
 NO
 $WORK/session.log
+CREATE MACRO
+NO
+$WORK/session.mac
 EXIT
 SAXS / GISAXS
 1-D TRANSFORMS
@@ -44,6 +47,7 @@ EXIT KYTRO
 YES
 MAC
 
+printf 'old\n' > session.mac
 rc=0
 timeout 300 "$KYTRO" -dim64x64 -macmenus.mac < /dev/null > out 2>&1 || rc=$?
 if grep -Fq "problem opening the graphics output window" out; then
@@ -61,4 +65,10 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 [ -s session.log ] || fail "no log"
 expect_text session.log "Transformation completed"
 expect_no_text session.log "y_min, y_max"
+# The macro still recording at EXIT KYTRO keeps every choice after CREATE
+# MACRO, in place of the old file of the name.
+{
+  printf '%s\n' '%!*\ BEGINNING OF GUI MACRO FILE' '%!*\' '%!*\ This is a comment line' '%!*\'
+  sed '1,/session\.mac$/d' menus.mac
+} | cmp -s - session.mac || fail "the recording ended by EXIT KYTRO holds: $(cat session.mac)"
 finish
