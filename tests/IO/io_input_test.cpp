@@ -228,7 +228,9 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.ended);
     EXPECT_EQ(io_script_ended(), c.ended);
-    if (!c.ended) EXPECT_EQ(IO_DBINTERACTIVE, std::string(kLineLength, 'z'));
+    if (!c.ended) {
+      EXPECT_EQ(IO_DBINTERACTIVE, std::string(kLineLength, 'z'));
+    }
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
