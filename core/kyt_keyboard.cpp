@@ -91,7 +91,7 @@ void kyt_report_precondition(int code, std::string& command, int& status) {
   } else if (IO_DBDB.MACRO_INPUT) {
     write_frame("ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.",
                 status);
-    IO_CLOSE_INMACRO(status);
+    io_abandon_macro(status);
   }
   if (IO_DBDB.SEQUENCE_RUNNING) {
     write_frame("ERROR: Bad \"WARNING\" occured during a sequence. Sequence terminated.", status);

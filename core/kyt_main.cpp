@@ -183,9 +183,13 @@ int KYTRO() {
   // Options or arrays that failed leave the status bad here: the run never
   // started, whatever shut-down does.
   const bool started = status == kStatusGood;
+  // The window's run ended early: its macro ended by an error and no one
+  // is at a terminal to go on.
+  bool abandoned = false;
   if (flags.GUI) {
     KYT_GUI(true, session, status);
-    if (!IO_DBDB.COMMAND_STREAM && io_script_ended()) {
+    abandoned = !IO_DBDB.COMMAND_STREAM && io_script_ended();
+    if (abandoned) {
       int own = kStatusGood;
       IO_WRITE("INFO: The start-up macro was ended by an error and standard input is no "
                "terminal: the run ends",
@@ -213,6 +217,7 @@ int KYTRO() {
   ST_OUT(status);
   if (!started) return kExitNotStarted;
   const bool failed =
-      flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad;
+      flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad ||
+      abandoned;
   return failed ? kExitCommandFailed : kExitGood;
 }

@@ -80,15 +80,17 @@ done
 # A value refused in a form of the start-up macro ends the macro; with no
 # one at a terminal the run then ends (exit status 1) instead of waiting in
 # the window.  The geometry, integration and calibrant forms (the cake
-# form's is a unit test: its region needs clicks first).
-# macro lines (after POWDER DIFFRACTION (2-D)) | the refusal
+# form's is a unit test: its region needs clicks first), and a keyboard
+# command refused for want of data.
+# macro lines | the refusal
 CASES=(
-  'INTEGRATE\nWAVELENGTH\n0' 'refused for WAVELENGTH'
-  'INTEGRATE\nO.K.\nSCAN BINS\n0' 'refused for SCAN BINS'
-  'CALIBRANT\nSILICON\nWAVELENGTH\n0' 'refused for WAVELENGTH'
+  'POWDER DIFFRACTION (2-D)\nINTEGRATE\nWAVELENGTH\n0' 'refused for WAVELENGTH'
+  'POWDER DIFFRACTION (2-D)\nINTEGRATE\nO.K.\nSCAN BINS\n0' 'refused for SCAN BINS'
+  'POWDER DIFFRACTION (2-D)\nCALIBRANT\nSILICON\nWAVELENGTH\n0' 'refused for WAVELENGTH'
+  'KEYBOARD INTERFACE\nADD' 'Macro automatically terminated.'
 )
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
-  printf 'POWDER DIFFRACTION (2-D)\n%b\nO.K.\nO.K.\nEXIT\nEXIT KYTRO\nYES\n' "${CASES[i]}" > form$i.mac
+  printf '%b\nO.K.\nO.K.\nEXIT\nEXIT\nEXIT KYTRO\nYES\n' "${CASES[i]}" > form$i.mac
   run form$i -dim64x64 +data "-macform$i.mac"
   expect_rc "form value ${CASES[i + 1]}" 1
   expect_text out "${CASES[i + 1]}"
