@@ -243,6 +243,18 @@ TEST_F(MainMenu, AFormValueRefusedInTheStartUpMacroEndsTheRunWithoutATerminal) {
   KYT_CAKE_REGION = KytCakeRegion{};
 }
 
+// A window macro that ends with its DO loop open ran the body once: the
+// report, and the run counts it.
+TEST_F(MainMenu, AWindowMacroEndingWithAnOpenLoopIsCounted) {
+  IO_DBDB.SCRIPT_FAILED = false;
+  play({"DO I = 1, 3", "TEST", "EXIT"});
+  KYT_GUI(true, session_, status);  // the off-screen window then closes
+  ST_DEF_SYSTEM(status);
+  EXPECT_EQ(drawn("WELCOME TO THE TEST"), 1);
+  EXPECT_TRUE(wrote("ERROR: There are   1 open \"DO\" loops"));
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+}
+
 TEST_F(MainMenu, ChoicesThatStayInTheMenu) {
   // The scientific interfaces built so far open their menus, which EXIT
   // leaves; those still to come answer that they are not available yet.
