@@ -15,6 +15,20 @@ class MainMenu : public GuiSession {
     if (HasFatalFailure()) return;
     arrays(30, 30);
   }
+  // Data with pixel sizes and a cake region set, so that the powder menu's
+  // commands and the cake menu ask nothing first.
+  void powder_data() {
+    define_data(20, 20);
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
+    KYT_CAKE_REGION = KytCakeRegion{};
+    KYT_CAKE_REGION.TO_BE_DEFINED = false;
+    KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+    KYT_CAKE_REGION.OUTER_LIMIT = 0.001f;
+  }
+  void TearDown() override {
+    KYT_CAKE_REGION = KytCakeRegion{};
+    GuiSession::TearDown();
+  }
   // The graphical menus' prompts written so far.
   int count_prompts() const {
     const std::string out = console.output();
@@ -158,12 +172,7 @@ TEST_F(MainMenu, TheEndOfTheCommandStreamEndsTheMenusInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    define_data(20, 20);
-    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
-    KYT_CAKE_REGION = KytCakeRegion{};
-    KYT_CAKE_REGION.TO_BE_DEFINED = false;
-    KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-    KYT_CAKE_REGION.OUTER_LIMIT = 0.001f;
+    powder_data();
     flags_.COMMAND_FAILED = false;
     console.clear();
     console.feed(c.input);
@@ -184,7 +193,6 @@ TEST_F(MainMenu, TheEndOfTheCommandStreamEndsTheMenusInOrder) {
     EXPECT_EQ(flags_.COMMAND_FAILED, c.unfinished != nullptr);
     EXPECT_LE(count_prompts(), 6) << console.output();
   }
-  KYT_CAKE_REGION = KytCakeRegion{};
 }
 
 // A value refused in a form ends the macro the run was started with; with
@@ -212,12 +220,7 @@ TEST_F(MainMenu, AFormValueRefusedInTheStartUpMacroEndsTheRunWithoutATerminal) {
   for (const bool terminal : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (terminal ? ", terminal" : ""));
-      define_data(20, 20);
-      data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
-      KYT_CAKE_REGION = KytCakeRegion{};
-      KYT_CAKE_REGION.TO_BE_DEFINED = false;
-      KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-      KYT_CAKE_REGION.OUTER_LIMIT = 0.001f;
+      powder_data();
       console.clear();
       IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
       IO_CONSOLE.terminal = terminal ? 1 : 0;
@@ -240,7 +243,6 @@ TEST_F(MainMenu, AFormValueRefusedInTheStartUpMacroEndsTheRunWithoutATerminal) {
     }
   }
   IO_DBDB.STARTUP_MACRO_FAILED = false;
-  KYT_CAKE_REGION = KytCakeRegion{};
 }
 
 // A window macro that ends with its DO loop open ran the body once: the
