@@ -212,7 +212,7 @@ int KYTRO() {
   KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, flags.SHARED,
                  flags.SHARED_ID, status);
   io_save_defaults_file(status);
-  KYT_TRAILER(flags.VERSION, kyt_input_ended() || io_script_ended(), status);
+  KYT_TRAILER(flags.VERSION, kyt_input_ended() || abandoned, status);
   const bool ended_bad = status != kStatusGood;
   ST_OUT(status);
   if (!started) return kExitNotStarted;
