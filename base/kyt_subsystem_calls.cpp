@@ -77,10 +77,13 @@ bool answers_yes_no(std::string_view rest) {
 
 }  // namespace
 
-KytResetAnswer kyt_ask_reset_status(int& status) {
+KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
   if (status != kStatusUserEscape) io_count_script_failure();
   int local = kStatusGood;
-  if (IO_DBDB.MACRO_INPUT) {
+  // A played macro with no line left hands the question on at its end.
+  std::string next;
+  if (IO_DBDB.MACRO_INPUT &&
+      (IO_DBDB.COMMAND_STREAM || !IO_DBDB.NEW_LINE_NEEDED || io_macro_next_line(next))) {
     std::string rest;
     if (!script_line_at_question(rest, local)) return KytResetAnswer::kNoAnswer;
     // A played macro that ended at the question hands on to the keyboard,
@@ -94,23 +97,33 @@ KytResetAnswer kyt_ask_reset_status(int& status) {
     }
   }
   bool reset = true;
-  IO_INPL(true, 0, 1, true, kResetQuestion, 1,
-          {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
-          local);
+  if (ask != nullptr)
+    ask(reset, local);
+  else
+    IO_INPL(true, 0, 1, true, kResetQuestion, 1,
+            {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
+            local);
   if (local != kStatusGood) return KytResetAnswer::kNoAnswer;
   if (!reset) return KytResetAnswer::kDeclined;
   ST_DEF_SYSTEM(status);
   return KytResetAnswer::kReset;
 }
 
-bool kyt_submenu_go_on(int& status) {
+bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   ST_OUT(status);
   if (status == kStatusGood) return true;
   // No answer (the end of the input) resets as YES would: the menu's own
   // prompt then meets the end.
-  if (kyt_ask_reset_status(status) == KytResetAnswer::kDeclined) return false;
+  if (kyt_ask_reset_status(status, ask) == KytResetAnswer::kDeclined) return false;
   ST_DEF_SYSTEM(status);
   return true;
+}
+
+void kyt_note_unfinished(std::string_view command, bool ended_before, bool& command_failed) {
+  if (ended_before || !IO_CONSOLE.ended_at_prompt) return;
+  int local = kStatusGood;
+  IO_WRITE("WARNING: The input ended before \"" + std::string(command) + "\" was complete", local);
+  command_failed = true;
 }
 
 // ------------------------------------------------------------ graphics system

@@ -38,13 +38,20 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
 // to be read as the next command.  There a bad status other than the user
 // escape counts against the run (io_count_script_failure).  Typed at the
 // keyboard, a wrong answer is refused and the question asked again.
+// ASK, when given, asks the question itself (the graphical menus' window
+// question): RESET comes back as answered, its STATUS good when answered.
 enum class KytResetAnswer { kReset, kDeclined, kNoAnswer };
-KytResetAnswer kyt_ask_reset_status(int& status);
+using KytResetAsk = void (*)(bool& reset, int& status);
+KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // After a sub-menu command: the status report, and under a bad status the
-// question "RESET "status"" (kyt_ask_reset_status).  True to go on (the
-// status good again); false when the user declines and the menu ends with
-// the bad status.
-bool kyt_submenu_go_on(int& status);
+// question "RESET "status"" (kyt_ask_reset_status, asked by ASK when
+// given).  True to go on (the status good again); false when the user
+// declines and the menu ends with the bad status.
+bool kyt_submenu_go_on(int& status, KytResetAsk ask = nullptr);
+// After the command COMMAND of a menu: when the input ended inside it (it
+// had not ended before: ENDED_BEFORE), "WARNING: The input ended before
+// "COMMAND" was complete", and COMMAND_FAILED is set for the exit status.
+void kyt_note_unfinished(std::string_view command, bool ended_before, bool& command_failed);
 // One column (names or help lines) of a sub-menu's table of commands.
 template <typename Entry, std::size_t N>
 std::vector<std::string> kyt_menu_column(const Entry (&table)[N], const char* Entry::*field) {

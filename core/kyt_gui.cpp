@@ -18,6 +18,7 @@
 #include "kyt_gui_setup.h"
 #include "kyt_gui_test_menu.h"
 #include "kyt_gui_xtal.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 KytGuiState KYT_GUI_STATE;
@@ -150,8 +151,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
     if (command.empty()) command = "null";
+    const bool ended = IO_CONSOLE.ended_at_prompt;
     if (status != kStatusGood || input_type == kGsMenuRedraw) {
       // A failed input is reported below; a redraw request only redraws.
     } else if (command == "null" || input_type == kGsMenuBeside) {
@@ -166,7 +168,12 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
         bool answer = g.EXIT_ANSWER;
         ask("CONFIRM EXIT", "Enter \"YES\" to finish KYTRO session", "Click on \"YES\" or \"NO\"",
             answer, status);
-        if (status == kStatusGood) {
+        if (status == kStatusUserEscape && io_script_ended()) {
+          // No answer can come: the exit stands, and nothing was left undone.
+          ST_DEF_SYSTEM(status);
+          IO_CONSOLE.ended_at_prompt = ended;
+          go_on = false;
+        } else if (status == kStatusGood) {
           g.EXIT_ANSWER = answer;
           if (answer) go_on = false;
         }
@@ -221,25 +228,25 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     }
 
+    if (command != "null") kyt_note_unfinished(command, ended, s.flags.COMMAND_FAILED);
+
     // The status after every choice: a user escape is no fault; any other
     // bad status is reported and the user may reset it or leave.
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
     ST_OUT(status);
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;
-      int status2 = kStatusGood;
-      bool reset = g.RESET_ANSWER;
-      ask("Bad \"status\": RESET \"status\" ?", "YES: to reset \"status\" value, other exit program",
-          "Enter YES or NO", reset, status2);
-      if (status2 == kStatusGood) g.RESET_ANSWER = reset;
-      else reset = false;
-      if (reset) {
-        ST_DEF_SYSTEM(status);
-      } else {
-        go_on = false;
-      }
+      if (kyt_ask_reset_status(status, kyt_gui_ask_reset) != KytResetAnswer::kReset) go_on = false;
     }
   }
+}
+
+void kyt_gui_ask_reset(bool& reset, int& status) {
+  KytGuiState& g = KYT_GUI_STATE;
+  reset = g.RESET_ANSWER;
+  ask("Bad \"status\": RESET \"status\" ?", "YES: to reset \"status\" value, other exit program",
+      "Enter YES or NO", reset, status);
+  if (status == kStatusGood) g.RESET_ANSWER = reset;
 }
 
 const std::vector<std::string>& kyt_gui_help_text() {

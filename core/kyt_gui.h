@@ -30,8 +30,16 @@ std::vector<std::string> kyt_gui_menu_help(bool gui);
 
 // The main menu until EXIT KYTRO is confirmed (GUI true), EXIT MENU (GUI
 // false) or the answer NO to the status-reset question (the bad status is
-// then returned).  Status 110001 / 110002 for array dimensions below 1.
+// then returned), or until the run's script has ended (io_script_ended).
+// Under a script the reset question takes its answer by the rule of
+// kyt_ask_reset_status: a line that answers no YES or NO is the next
+// choice.  Status 110001 / 110002 for array dimensions below 1.
 void KYT_GUI(bool gui, KytSession& session, int& status);
+
+// The window's status-reset question "Bad "status": RESET "status" ?",
+// offering the last answer (KytGuiState::RESET_ANSWER, which keeps the
+// answer given); for kyt_ask_reset_status.
+void kyt_gui_ask_reset(bool& reset, int& status);
 
 // The help text of the main menu: in a message box in the fixed-width font
 // (GUI true) or through the terminal pager.  Nothing unless the status is

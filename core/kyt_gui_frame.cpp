@@ -13,6 +13,7 @@
 #include "kyt_print.h"
 #include "kyt_display.h"
 #include "kyt_display_options.h"
+#include "kyt_gui.h"
 #include "kyt_image.h"
 #include "kyt_mask.h"
 #include "kyt_click.h"
@@ -303,10 +304,12 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       input_type = kGsMenuChosen;
       hook_ended_pass = command == "null";
     } else {
-      GS_INP_MENUCHOICE(num_menu, num_menu, frame.items, state.MENU_MODE, input_type, command,
-                        state.X, state.Y, status);
+      if (gs_menu_loop_choice(num_menu, num_menu, frame.items, state.MENU_MODE, input_type,
+                              command, state.X, state.Y, status))
+        break;
       if (status == kStatusGood && state.after_read) state.after_read(input_type, status);
     }
+    const bool ended = IO_CONSOLE.ended_at_prompt;
     if (status != kStatusGood) {
       // The window closed or the input failed: nothing was chosen.
     } else if (hook_ended_pass) {
@@ -335,6 +338,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       } else if (!own_items || !own_items(command, status)) {
         common_item(frame, command, s, state, status);
       }
+      kyt_note_unfinished(command, ended, s.flags.COMMAND_FAILED);
     }
     if (state.DATA_NEEDED) {
       kyt_gui_warning(kDataNeeded, status);
@@ -343,7 +347,13 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
     if (status == kStatusUserEscape) {
       ST_DEF_SYSTEM(status);
     } else if (status != kStatusGood) {
-      state.CONTINUE = false;
+      // Under a script the question comes here, where the command failed,
+      // as in the keyboard's menus: a line that does not answer it is this
+      // menu's next choice, so the script keeps its place.  Otherwise the
+      // menu ends and the main menu reports the status.
+      s.flags.COMMAND_FAILED = true;
+      if (!IO_DBDB.MACRO_INPUT || !kyt_submenu_go_on(status, kyt_gui_ask_reset))
+        state.CONTINUE = false;
     }
   }
 }

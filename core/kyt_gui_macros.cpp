@@ -112,7 +112,7 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
     return;
   // Macros do not nest: inside a played macro the panel has read the name
   // recorded there, and the same macro plays on.
-  if (IO_DBDB.MACRO_INPUT) return;
+  if (IO_DBDB.MACRO_INPUT) return io_macro_not_nested(file_name, status);
   IO_OPEN_INMACRO(false, file_name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
 }
@@ -147,7 +147,7 @@ void KYT_GUI_MACROS(int& status) {
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
     if (command.empty()) command = "null";
     // The end of a pass of a running sequence starts the next pass.
     if (status == kStatusGood && IO_DBDB.SEQUENCE_RUNNING && input_type == kGsMenuNothing)

@@ -44,7 +44,7 @@ bool macro_needs_window(int& status) {
                "\" is a choice of the graphical", status);
   IO_WRITE("       menus, and no window is open (no display, or -nogr).  Macro terminated.",
            status);
-  IO_CLOSE_INMACRO(status);
+  io_abandon_macro(status);
   return true;
 }
 
@@ -91,7 +91,7 @@ void kyt_report_precondition(int code, std::string& command, int& status) {
   } else if (IO_DBDB.MACRO_INPUT) {
     write_frame("ERROR: Bad \"WARNING: occured during a macro. Macro automatically terminated.",
                 status);
-    IO_CLOSE_INMACRO(status);
+    io_abandon_macro(status);
   }
   if (IO_DBDB.SEQUENCE_RUNNING) {
     write_frame("ERROR: Bad \"WARNING\" occured during a sequence. Sequence terminated.", status);
@@ -136,11 +136,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
-    if (!ended && IO_CONSOLE.ended_at_prompt) {
-      int local = kStatusGood;
-      IO_WRITE("WARNING: The input ended before \"" + command_read + "\" was complete", local);
-      session.flags.COMMAND_FAILED = true;
-    }
+    kyt_note_unfinished(command_read, ended, session.flags.COMMAND_FAILED);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     // The status report, and under a bad status the question whether to
     // reset it; no answer (the end of the input) resets as YES would: the

@@ -65,8 +65,8 @@ void pause_for_return(int& status) {
   // The answer follows one blank after the colon (which the trimmed prompt
   // writer would drop).
   if (status == kStatusGood && IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << ' ' << std::flush;
-  std::string line;
-  if (IO_CONSOLE.in != nullptr) std::getline(*IO_CONSOLE.in, line);
+  int num_chars = 0;
+  if (IO_CONSOLE.in != nullptr) IO_INPUT_KEY(num_chars, status);
 }
 
 // CONTOUR PLOT: contours of an ROI of more than two rows, else the first

@@ -183,10 +183,21 @@ int KYTRO() {
   // Options or arrays that failed leave the status bad here: the run never
   // started, whatever shut-down does.
   const bool started = status == kStatusGood;
-  if (flags.GUI)
+  // The window's run ended early: its macro ended by an error and no one
+  // is at a terminal to go on.
+  bool abandoned = false;
+  if (flags.GUI) {
     KYT_GUI(true, session, status);
-  else
+    abandoned = !IO_DBDB.COMMAND_STREAM && io_script_ended();
+    if (abandoned) {
+      int own = kStatusGood;
+      IO_WRITE("INFO: The start-up macro was ended by an error and standard input is no "
+               "terminal: the run ends",
+               own);
+    }
+  } else {
     KYT_KEYBOARD(false, session, status);
+  }
 
   // A macro still being recorded keeps what was recorded: its file is
   // closed and moved into place here, as STOP MACRO would (without the end
@@ -201,11 +212,12 @@ int KYTRO() {
   KYT_FREEARRAYS(flags.MEMORY_EXISTS, flags.VARIANCES_EXIST, flags.MASK_EXISTS, flags.SHARED,
                  flags.SHARED_ID, status);
   io_save_defaults_file(status);
-  KYT_TRAILER(flags.VERSION, kyt_input_ended(), status);
+  KYT_TRAILER(flags.VERSION, kyt_input_ended() || abandoned, status);
   const bool ended_bad = status != kStatusGood;
   ST_OUT(status);
   if (!started) return kExitNotStarted;
   const bool failed =
-      flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad;
+      flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad ||
+      abandoned;
   return failed ? kExitCommandFailed : kExitGood;
 }

@@ -289,7 +289,7 @@ void KYT_EDITPEAKS(bool draw_bad, int xmaxdat, int ymaxdat, int xnumdat, int ynu
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kItems, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, kItems, 2, input_type, command, x, y, status)) break;
     if (status != kStatusGood) {
       // A user escape is reset below.
     } else if (input_type == kGsMenuRedraw) {

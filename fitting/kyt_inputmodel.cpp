@@ -294,7 +294,7 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
     int input_type = 0;
     std::string item;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kItems, kItems, kMenu, 1, input_type, item, x, y, status);
+    if (gs_menu_loop_choice(kItems, kItems, kMenu, 1, input_type, item, x, y, status)) break;
     if (status == kStatusUserEscape) {
       status = kStatusGood;
       continue;

@@ -382,7 +382,7 @@ void Initialisation::run(int& status) {
     int type = kGsMenuNothing;
     std::string choice;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kMenuItems, kMenuItems, kMenu, 2, type, choice, x, y, status);
+    if (gs_menu_loop_choice(kMenuItems, kMenuItems, kMenu, 2, type, choice, x, y, status)) break;
     if (status == kStatusGood) {
       if (type == kGsMenuRedraw) {
         redraw_graph_ = redraw_menu_ = true;

@@ -141,7 +141,7 @@ void KYT_GUI_VECTORS(int max_values, int max_vectors, ResultVectors& v, float* w
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, kItems, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, kItems, 2, input_type, command, x, y, status)) break;
     if (status != kStatusGood) {
     } else if (input_type == kGsMenuRedraw) {
     } else if (input_type == kGsMenuNothing || (input_type == kGsMenuChosen &&

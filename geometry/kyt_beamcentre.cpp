@@ -225,7 +225,9 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       redraw = gui;
     } else if (choice == "KEYBOARD") {
       float xc = x_beam / x_pixel_size, yc = y_beam / y_pixel_size;
-      KYT_INP_BEAMCENTRE(false, xc, yc, status);
+      // In the graphical menu the values are typed in the window's value
+      // boxes, which end a played macro at a refused value.
+      KYT_INP_BEAMCENTRE(gui, xc, yc, status);
       if (status == kStatusGood) {
         x_beam = xc * x_pixel_size;
         y_beam = yc * y_pixel_size;

@@ -408,7 +408,9 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     int input_type = 0;
     std::string item;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kKytCakeItems, kKytCakeItems, kItems, 2, input_type, item, x, y, status);
+    if (gs_menu_loop_choice(kKytCakeItems, kKytCakeItems, kItems, 2, input_type, item, x, y,
+                            status))
+      break;
     if (status != kStatusGood) {
       if (escaped(status)) continue;
       break;

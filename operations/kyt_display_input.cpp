@@ -72,10 +72,14 @@ void kyt_draw_sub_menu(int format, const KytMenuLayout& layout,
   GS_UPDATE(status);
 }
 
-KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status) {
+KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status,
+                              const char* way_out) {
   KytMenuChoice choice;
   const int n = static_cast<int>(items.size());
-  GS_INP_MENUCHOICE(n, n, items, 2, choice.input_type, choice.command, choice.x, choice.y,
-                    status);
+  if (gs_menu_loop_choice(n, n, items, 2, choice.input_type, choice.command, choice.x, choice.y,
+                          status)) {
+    choice.input_type = kGsMenuChosen;
+    choice.command = way_out;
+  }
   return choice;
 }

@@ -321,7 +321,7 @@ void KYT_GUI_GRID(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*/,
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
     if (status != kStatusGood) {
     } else if (input_type == kGsMenuRedraw) {
       update_image = true;
@@ -446,7 +446,7 @@ void KYT_OPTIONS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, const float
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
     if (status != kStatusGood) {
     } else if (input_type == kGsMenuBeside) {
       KYT_CLICK(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis, y_axis, data, title,

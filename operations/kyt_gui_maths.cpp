@@ -319,7 +319,7 @@ void KYT_GUI_SCALEDSUB(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
       kyt_draw_sub_menu(format, layout, {"SCALING = " + kyt_fmt_g(factor, 14, 7)}, kSubItems,
                         status);
     update_image = update_menu = true;
-    const auto [input_type, command, x, y] = kyt_menu_choice(kSubItems, status);
+    const auto [input_type, command, x, y] = kyt_menu_choice(kSubItems, status, "CANCEL");
     if (status != kStatusGood) {
       // Nothing chosen.
     } else if (input_type == -2) {

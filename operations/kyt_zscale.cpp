@@ -221,7 +221,7 @@ void KYT_GUI_ZSCALE(bool mask_display, int xmaxdat, int ymaxdat, int /*xnumdat*/
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kItems, kItems, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(kItems, kItems, items, 2, input_type, command, x, y, status)) break;
     bool keep_band = false;
     if (status != kStatusGood) {
       // Nothing was chosen.

@@ -475,7 +475,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;
-    IO_CLOSE_INMACRO(local);
+    io_abandon_macro(local);
     IO_DBDB.MACRO_INPUT = false;
   }
   if (IO_DBDB.SEQUENCE_RUNNING) {

@@ -236,7 +236,7 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
                    (macro ? ". Macro automatically terminated." : "; the value is kept."),
                status);
       io_count_script_failure();
-      if (macro) IO_CLOSE_INMACRO(status);
+      if (macro) io_abandon_macro(status);
       if (status == kStatusGood) status = kStatusUserEscape;
       break;
     }

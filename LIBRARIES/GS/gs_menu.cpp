@@ -218,6 +218,15 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
                     5}}))
     return;
 
+  // Once the run's script has ended no choice can come: nothing is chosen,
+  // as at the user escape, so that the menus wind up.
+  if (io_script_ended()) {
+    input_type = kGsMenuNothing;
+    command.clear();
+    status = kStatusUserEscape;
+    return;
+  }
+
   if (IO_DBDB.MACRO_INPUT) {
     GS_UPDATE(status);
     const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
@@ -294,4 +303,15 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
   if (input_type != kGsMenuChosen) return;
   gs_record(command, status);
   gs_log("GRAPHICAL MENU: " + command, status);
+}
+
+bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                         int& input_type, std::string& command, float& x, float& y, int& status) {
+  const bool ended = IO_CONSOLE.ended_at_prompt;
+  GS_INP_MENUCHOICE(max_menu, num_menu, menu, mode, input_type, command, x, y, status);
+  if (status != kStatusUserEscape || !io_script_ended()) return false;
+  // The end met at the menu's own prompt comes between its commands.
+  IO_CONSOLE.ended_at_prompt = ended;
+  ST_DEF_SYSTEM(status);
+  return true;
 }

@@ -68,9 +68,18 @@ void GS_FMENU(int max_title, int num_title, std::span<const std::string> title, 
 // coordinates).  While a macro plays the item is read from it at "MENU
 // CHOICE (GRAPHICAL INPUT)" by unique abbreviation in any case; the end of the
 // macro gives -1 once with "INFO: Control returned to graphics window".
-// 140001 MAX_MENU below 1; 140005 NUM_MENU below 0 or above MAX_MENU.
+// Once the run's script has ended (io_script_ended) nothing is chosen (-1)
+// and the status is the user escape, at once.  140001 MAX_MENU below 1;
+// 140005 NUM_MENU below 0 or above MAX_MENU.
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                        int& input_type, std::string& command, float& x, float& y, int& status);
+
+// GS_INP_MENUCHOICE at the prompt of a menu's own loop.  True when the menu
+// is to leave because the run's script has ended (io_script_ended): the
+// status is then good again, and the end, met between the menu's commands,
+// leaves IO_CONSOLE.ended_at_prompt as it was.
+bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                         int& input_type, std::string& command, float& x, float& y, int& status);
 
 // Hit test of the world point X, Y: INSIDE the recorded panel, ITEM the
 // first recorded button holding it (edges included) or 0.

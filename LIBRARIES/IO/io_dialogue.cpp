@@ -30,6 +30,11 @@ bool io_console_is_terminal() {
   return IO_CONSOLE.in == &std::cin && isatty(STDIN_FILENO) != 0;
 }
 
+bool io_script_ended() {
+  if (IO_DBDB.COMMAND_STREAM) return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof();
+  return IO_DBDB.STARTUP_MACRO_FAILED && !IO_DBDB.MACRO_INPUT && !io_console_is_terminal();
+}
+
 bool io_open_failed_in_script(std::string_view file_name, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
   IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name), status);
@@ -195,6 +200,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.OUTPUT_FAILED = false;
   IO_DBDB.SCRIPT_FAILED = false;
+  IO_DBDB.STARTUP_MACRO_FAILED = false;
   io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }

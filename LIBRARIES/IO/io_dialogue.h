@@ -51,6 +51,10 @@ struct IoDialogueState {
   // command it gave could not be carried out, without a bad status left
   // (io_count_script_failure): the program's exit status says so.
   bool SCRIPT_FAILED = false;
+  // The macro the run was started with (-MAC) was ended by an error
+  // (io_abandon_macro): with no one at a terminal the graphical menus then
+  // wind up as at the end of the input (io_script_ended).
+  bool STARTUP_MACRO_FAILED = false;
 };
 extern IoDialogueState IO_DBDB;
 
@@ -77,6 +81,13 @@ extern IoConsole IO_CONSOLE;
 
 // True when console input comes from a terminal (the pager only pages then).
 bool io_console_is_terminal();
+
+// True when the run's script has ended for good: the command stream has met
+// the end of standard input, or the macro the run was started with was
+// ended by an error while standard input is no terminal.  No answer can come
+// any more, so the graphical menus leave (a choice then gives the user
+// escape at once) and the run winds up in order instead of waiting.
+bool io_script_ended();
 
 // A file named in answer to a question could not be opened.  When answers
 // come from the command stream or a played macro, the name is not asked
@@ -130,6 +141,7 @@ struct IoUnits {
   MacroLoop macro_in_loop;
   std::size_t macro_in_line_limit = 0;
   std::size_t macro_in_lines_read = 0;  // lines handed out since the macro was opened
+  bool macro_in_startup = false;  // the played macro is the one the run was started with
 };
 extern IoUnits IO_UNITS;
 

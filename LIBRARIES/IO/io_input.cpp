@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "io_dialogue.h"
+#include "io_files.h"
 #include "io_macro.h"
 #include "io_status.h"
 #include "io_translate.h"
@@ -23,14 +24,40 @@ bool is_separator(char c) {
 }
 
 // One line of console input without its line end, cut to the line buffer;
-// false at the end of the input.
+// false at the end of the input.  A line is bounded as the lines of a macro
+// file are: past kIoTextLineLimit characters without a line end (a stream
+// of /dev/zero) the input is taken to have ended there, with a warning, and
+// the run counts it.
 bool read_console_line(std::string& line) {
   line.clear();
-  if (!std::getline(*IO_CONSOLE.in, line)) {
-    line.clear();
+  std::istream& in = *IO_CONSOLE.in;
+  std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr;
+  if (buffer == nullptr) {
+    in.setstate(std::ios::eofbit | std::ios::failbit);
     return false;
   }
-  if (line.size() > kLineLength) line.resize(kLineLength);
+  constexpr int kEof = std::char_traits<char>::eof();
+  std::size_t length = 0;
+  for (int c = buffer->sbumpc();; c = buffer->sbumpc()) {
+    if (c == kEof) {
+      in.setstate(length == 0 ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      if (length == 0) return false;
+      break;
+    }
+    if (c == '\n') break;
+    if (++length > kIoTextLineLimit) {
+      in.setstate(std::ios::eofbit | std::ios::failbit);
+      int own = kStatusGood;
+      IO_WRITE("", own);
+      IO_WRITE("WARNING: A line of standard input is longer than " +
+                   std::to_string(kIoTextLineLimit) + " characters: the input ends there",
+               own);
+      IO_DBDB.SCRIPT_FAILED = true;
+      line.clear();
+      return false;
+    }
+    if (line.size() < kLineLength) line.push_back(static_cast<char>(c));
+  }
   return true;
 }
 
@@ -259,7 +286,7 @@ void IO_INPUT_KEYC(int& num_read, std::string& buffer, int max_chars, int& statu
   if (max_chars < 1) return;
   // The console delivers whole lines: one read is a line with its line end.
   std::string line;
-  if (!std::getline(*IO_CONSOLE.in, line)) return;
+  if (!read_console_line(line)) return;
   line += '\n';
   buffer = io_cut(line, static_cast<std::size_t>(max_chars));
   num_read = static_cast<int>(buffer.size());

@@ -264,14 +264,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 1,
             file_name, status);
     if (status != kStatusGood) return;
-    // Only the name is taken, but a file that cannot be read is named and
-    // counts as a failed command of the script.
-    std::error_code error;
-    const std::string name = io_trim(file_name);
-    if (std::ifstream(name).fail() || std::filesystem::is_directory(name, error)) {
-      io_open_failed_in_script(name, status);
-      io_count_script_failure();
-    }
+    io_macro_not_nested(file_name, status);
   } else {
     int retstat = 1;
     IO_OPEN_ASCIIFILE(prompt, "READ", IoUnits::kMacroIn, file_name, retstat, status);
@@ -312,9 +305,31 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     IO_UNITS.macro_in_lines_read = 0;
     IO_UNITS.macro_in_name = io_trim(file_name);
     IO_DBDB.MACRO_INPUT = true;
+    // The source that goes on keeps its line count and its loop.
+    IO_DBDB.MACRO_LINE = 0;
+    IO_DBDB.DO_LEVEL = 0;
   }
-  IO_DBDB.MACRO_LINE = 0;
-  IO_DBDB.DO_LEVEL = 0;
+}
+
+void io_macro_not_nested(std::string_view file_name, int& status) {
+  if (st_bad_entry(status, "Subroutine io_macro_not_nested V0.1 ")) return;
+  // A file that cannot be read is named as such; either way the command
+  // was not carried out, and the run counts it.
+  std::error_code error;
+  const std::string name = io_trim(file_name);
+  if (std::ifstream(name).fail() || std::filesystem::is_directory(name, error))
+    io_open_failed_in_script(name, status);
+  else
+    IO_WRITE("WARNING: The macro " + name +
+                 " is not played: a macro cannot be run from a macro or the command stream",
+             status);
+  io_count_script_failure();
+}
+
+void io_abandon_macro(int& status) {
+  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM && IO_UNITS.macro_in_startup)
+    IO_DBDB.STARTUP_MACRO_FAILED = true;
+  IO_CLOSE_INMACRO(status);
 }
 
 void IO_CLOSE_INMACRO(int& status) {
@@ -325,6 +340,7 @@ void IO_CLOSE_INMACRO(int& status) {
     IO_UNITS.macro_in_name.clear();
     IO_DBDB.MACRO_INPUT = false;
   }
+  IO_UNITS.macro_in_startup = false;
   if (IO_DBDB.DO_LEVEL != 0) {
     char text[64];
     std::snprintf(text, sizeof text, "ERROR: There are %3d open \"DO\" loops", IO_DBDB.DO_LEVEL);
@@ -332,6 +348,8 @@ void IO_CLOSE_INMACRO(int& status) {
     IO_WRITE(text, status);
     IO_WRITE(" ", status);
     IO_DBDB.DO_LEVEL = 0;
+    // The loop's body did not run as written: the run counts it.
+    IO_DBDB.SCRIPT_FAILED = true;
   }
 }
 

@@ -62,16 +62,29 @@ void io_macro_step_back(int& status);
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
 // memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or
 // the command stream already, opens nothing: the file name is read from the
-// playing source (prompt "FILE NAME") and that source goes on; a file of
-// that name that cannot be read is named ("WARNING: Error in opening file:
-// ") and counted against the run (io_count_script_failure).  MACRO_LINE
-// and DO_LEVEL start at 0.  Status 10033 for a blank name without PROMPT;
-// 11000 when the file cannot be opened or read.
+// playing source (prompt "FILE NAME") and that source goes on, its line
+// count and loop as they were, with the warning of io_macro_not_nested.  A
+// macro opened starts with MACRO_LINE and DO_LEVEL at 0.  Status 10033 for
+// a blank name without PROMPT; 11000 when the file cannot be opened or
+// read.
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status);
 
 // Ends playback: forgets unit 42 and clears MACRO_INPUT; a DO loop still
-// open is reported ("ERROR: There are   1 open "DO" loops").
+// open is reported ("ERROR: There are   1 open "DO" loops") and counts
+// against the run (SCRIPT_FAILED).
 void IO_CLOSE_INMACRO(int& status);
+
+// Ends playback because of an error (a refused value, a failed input): as
+// IO_CLOSE_INMACRO, and when the macro was the one the run was started with,
+// STARTUP_MACRO_FAILED is set (io_script_ended).
+void io_abandon_macro(int& status);
+
+// RUN MACRO of FILE_NAME while input comes from a macro or the command
+// stream: macros do not nest, so nothing is played and the source goes on.
+// One warning line says so (for a file that cannot be read, "WARNING: Error
+// in opening file: " and the name), and the run counts it
+// (io_count_script_failure).
+void io_macro_not_nested(std::string_view file_name, int& status);
 
 // FLAG = MACRO_INPUT (input comes from a macro or the command stream).
 void IO_INQ_INMACRO(bool& flag, int& status);

@@ -153,6 +153,7 @@ void io_apply_options(const std::vector<std::string>& all_args, int& status) {
         }
         return;
       }
+      IO_UNITS.macro_in_startup = true;
     } else if (head == "-COM" || head == "+COM" || head == "-com" || head == "+com") {
       IO_DBDB.COMMAND_STREAM = true;
       IO_DBDB.MACRO_INPUT = true;

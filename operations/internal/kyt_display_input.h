@@ -74,10 +74,13 @@ void kyt_draw_sub_menu(int format, const KytMenuLayout& layout,
 
 // One choice from the sub-menu ITEMS drawn last, a click beside them
 // included (mode 2): the input type, the command ("null" when none came)
-// and the click position.
+// and the click position.  Once the run's script has ended (io_script_ended)
+// the choice is WAY_OUT, the item that leaves the menu, with the status
+// good.
 struct KytMenuChoice {
   int input_type = 0;
   std::string command = "null";
   float x = 0.0f, y = 0.0f;
 };
-KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status);
+KytMenuChoice kyt_menu_choice(const std::vector<std::string>& items, int& status,
+                              const char* way_out = "EXIT");

@@ -216,6 +216,67 @@ TEST(InputRead, EndOfStandardInputActsAsTheUserEscape) {
   }
 }
 
+// Lines of standard input are bounded as macro lines are: a line of the
+// bound is read (and cut to the line buffer); one past it (a stream of
+// /dev/zero) ends the input there with a warning, the run counts it, and
+// nothing after it is read.
+TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
+  constexpr const char* kWarning = "WARNING: A line of standard input is longer than";
+  struct Case {
+    std::size_t length;
+    bool ended;
+  };
+  for (const Case& c : {Case{kIoTextLineLimit, false}, Case{kIoTextLineLimit + 1, true}}) {
+    SCOPED_TRACE(c.length);
+    ConsoleCapture console(std::string(c.length, 'z') + "\nNEXT\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.ended);
+    EXPECT_EQ(io_script_ended(), c.ended);
+    if (!c.ended) {
+      EXPECT_EQ(IO_DBINTERACTIVE, std::string(kLineLength, 'z'));
+    }
+    status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE) == "NEXT", !c.ended);
+  }
+}
+
+// The run's script has ended when the command stream met the end of
+// standard input, or when the start-up macro was ended by an error and no
+// one is at a terminal to answer the window.
+TEST(InputRead, ScriptEndedAfterTheStreamOrAFailedStartUpMacro) {
+  struct Case {
+    const char* name;
+    bool stream, read_to_end, macro_failed, playing, terminal, ended;
+  };
+  const Case cases[] = {
+      {"stream with lines left", true, false, false, false, false, false},
+      {"stream at its end", true, true, false, false, false, true},
+      {"failed start-up macro", false, false, true, false, false, true},
+      {"failed start-up macro, terminal", false, false, true, false, true, false},
+      {"failed start-up macro, another playing", false, false, true, true, false, false},
+      {"keyboard at its end", false, true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console("line\n", c.terminal);
+    IO_DBDB.COMMAND_STREAM = c.stream;
+    IO_DBDB.MACRO_INPUT = c.stream || c.playing;
+    IO_DBDB.STARTUP_MACRO_FAILED = c.macro_failed;
+    if (c.read_to_end) {
+      std::string rest;
+      while (std::getline(*IO_CONSOLE.in, rest)) {
+      }
+    }
+    EXPECT_EQ(io_script_ended(), c.ended);
+  }
+}
+
 TEST(InputRead, CommandStreamLinesAreEchoedAndLoggedTwice) {
   const auto log = test_temp_path("input_stream.log");
   ConsoleCapture console("IMAGE\n");

@@ -317,6 +317,52 @@ TEST(MacroPlayback, NestingAndStrayEnddoAreBadState) {
   EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
 }
 
+// A macro that ends with its DO loop open ran the body once, not as
+// written: the report, and the run counts it.  A loop closed in order does
+// not count.
+TEST(MacroPlayback, AMacroEndingWithAnOpenLoopCountsAgainstTheRun) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool counted;
+  };
+  for (const Case& c : {Case{{"DO I = 1, 3", "a"}, true}, Case{{"DO I = 1, 3", "a", "ENDDO"}, false}}) {
+    SCOPED_TRACE(c.lines.size());
+    ConsoleCapture console;
+    MacroFile file("open_loop.mac", c.lines);
+    play(file);
+    int status = ST_GOOD();
+    int lines = 0;
+    for (; lines < 10; ++lines) {
+      IO_READ(1, {"LINE:"}, status);
+      if (status != ST_GOOD()) break;
+    }
+    EXPECT_EQ(lines, c.counted ? 1 : 3);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_EQ(console.output().find("ERROR: There are   1 open \"DO\" loops") != std::string::npos,
+              c.counted);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
+  }
+}
+
+// A macro ended by an error marks the run's script as failed only when it
+// is the macro the run was started with.
+TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
+  for (const bool startup : {true, false}) {
+    SCOPED_TRACE(startup);
+    ConsoleCapture console;
+    MacroFile file("abandoned.mac", {"a", "b"});
+    play(file);
+    IO_UNITS.macro_in_startup = startup;
+    int status = ST_GOOD();
+    io_abandon_macro(status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_FALSE(IO_UNITS.macro_in_startup);
+    EXPECT_EQ(IO_DBDB.STARTUP_MACRO_FAILED, startup);
+    EXPECT_EQ(io_script_ended(), startup);
+  }
+}
+
 TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
   ConsoleCapture console;
   MacroFile file("sleep.mac", {"%sleep 0.05", "DO I = 1, 2", "%SLEEP 0", "a", "%SLEEP -1", "b",
@@ -345,33 +391,46 @@ TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
   EXPECT_EQ(ST_DBPOSITION.position, "");
 }
 
-// While a macro plays, a macro's name is only read; one that cannot be read
-// is named and counts against the run.
-TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndMissingFileFails) {
+// While a macro plays, a macro's name is only read: nothing is played, one
+// warning line says why (a file that cannot be read is named as such), and
+// the run counts it.  The playing macro goes on, its loop too.
+TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
   ConsoleCapture console;
   MacroFile inner("inner.mac", {"X"});
   const std::string missing_inner = temp_path("missing_inner.mac").string();
   const std::string folder = fs::temp_directory_path().string();
-  MacroFile file("outer.mac", {inner.name(), missing_inner, folder, "next"});
+  MacroFile file("outer.mac",
+                 {"DO I = 1, 2", inner.name(), "ENDDO", missing_inner, folder, "next"});
   play(file);
-  for (const std::string& expected : {inner.name(), missing_inner, folder}) {
-    SCOPED_TRACE(expected);
-    const bool readable = expected == inner.name();
+  const std::string not_played =
+      "WARNING: The macro " + inner.name() +
+      " is not played: a macro cannot be run from a macro or the command stream";
+  struct Case {
+    std::string name;
+    std::string warning;
+  };
+  // The loop's body twice, then the lines after it.
+  const Case cases[] = {{inner.name(), not_played},
+                        {inner.name(), not_played},
+                        {missing_inner, "WARNING: Error in opening file: " + missing_inner},
+                        {folder, "WARNING: Error in opening file: " + folder}};
+  int status = ST_GOOD();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     console.clear();
     IO_DBDB.SCRIPT_FAILED = false;
     std::string name = "ignored.mac";
-    int status = ST_GOOD();
+    status = ST_GOOD();
     IO_OPEN_INMACRO(false, name, status);
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_EQ(io_trim(name), expected);
-    EXPECT_EQ(console.output().find("WARNING: Error in opening file: " + expected + "\n") !=
-                  std::string::npos,
-              !readable)
+    EXPECT_EQ(io_trim(name), c.name);
+    EXPECT_NE(console.output().find("\n" + c.warning + "\n"), std::string::npos)
         << console.output();
-    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, !readable);
+    EXPECT_EQ(console.output().find("WARNING"), console.output().rfind("WARNING"));
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
   }
-  int status = ST_GOOD();
   std::string line;
+  status = ST_GOOD();
   IO_READ_MACRO(42, line, status);
   EXPECT_EQ(io_trim(line), "next");
 

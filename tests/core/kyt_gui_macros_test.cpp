@@ -140,15 +140,21 @@ TEST_F(MacrosMenu, AFileChosenWhileOneIsOpenIsNotTaken) {
 }
 
 // Macros do not nest: RUN MACRO inside a played macro takes the file name
-// recorded after it and plays on from the same macro.
+// recorded after it and plays on from the same macro; one warning line
+// says the macro was not played, and the run counts it.
 TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroPlaysOn) {
   const auto inner = scratch("inner.mac");
   std::ofstream(inner) << kHeader << "HELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
+  IO_DBDB.SCRIPT_FAILED = false;
   run({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // the "?" after it
   EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 0);
   EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, inner.string());
+  EXPECT_TRUE(wrote("WARNING: The macro " + inner.string() +
+                    " is not played: a macro cannot be run from a macro or the command stream"))
+      << console.output();
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
 }
 
 TEST_F(MacrosMenu, FilesThatWillNotOpenWarnAndTheMenuGoesOn) {

@@ -234,6 +234,25 @@ TEST_F(PowderMenu, BeamCentreTravelsInMetres) {
   EXPECT_NEAR(key("Y_BEAM_CENTRE"), 450.0f, 1e-3f);
 }
 
+// The beam centre's KEYBOARD entry asks in the window's value boxes: a
+// value they refuse under a played macro ends the macro with one line, and
+// the script's later lines are not taken as values.
+TEST_F(PowderMenu, ARefusedBeamCentreValueEndsTheMacro) {
+  define_data(40, 30);
+  data_.X_PIXEL_SIZE = 1.0e-4f;
+  data_.Y_PIXEL_SIZE = 2.0e-4f;
+  IO_DBDB.SCRIPT_FAILED = false;
+  run({"BEAM CENTRE", "KEYBOARD", "abc", "600.0", "450.0", "EXIT"});
+  ST_DEF_SYSTEM(status);
+  EXPECT_TRUE(wrote("ERROR: Value \"ABC\" refused for X-PIXEL COORDINATE OF BEAM CENTRE. Macro "
+                    "automatically terminated."))
+      << console.output();
+  EXPECT_FALSE(wrote("600.0"));
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  EXPECT_NEAR(KYT_GUI_PD_VALUES.X_BEAM_CENTRE, 500.0f, 1e-3f);
+}
+
 TEST_F(PowderMenu, WithoutMemoryArraysNothingIsSwappedOrWritten) {
   int s = ST_GOOD();
   KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);

@@ -2,6 +2,8 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "gui_session.h"
 
 namespace {
@@ -12,6 +14,29 @@ class MainMenu : public GuiSession {
     GuiSession::SetUp();
     if (HasFatalFailure()) return;
     arrays(30, 30);
+  }
+  // Data with pixel sizes and a cake region set, so that the powder menu's
+  // commands and the cake menu ask nothing first.
+  void powder_data() {
+    define_data(20, 20);
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
+    KYT_CAKE_REGION = KytCakeRegion{};
+    KYT_CAKE_REGION.TO_BE_DEFINED = false;
+    KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+    KYT_CAKE_REGION.OUTER_LIMIT = 0.001f;
+  }
+  void TearDown() override {
+    KYT_CAKE_REGION = KytCakeRegion{};
+    GuiSession::TearDown();
+  }
+  // The graphical menus' prompts written so far.
+  int count_prompts() const {
+    const std::string out = console.output();
+    int n = 0;
+    for (std::size_t at = out.find("MENU CHOICE"); at != std::string::npos;
+         at = out.find("MENU CHOICE", at + 1))
+      ++n;
+    return n;
   }
 };
 
@@ -49,27 +74,187 @@ TEST_F(MainMenu, AfterNoTheNextConfirmationOffersNo) {
   ST_DEF_SYSTEM(status);
 }
 
+// Under a script the status question comes in the sub-menu where the
+// command failed, as in the keyboard's menus.  YES or NO answer it in the
+// window's box; any other line resets the status with one warning and is
+// the sub-menu's next choice, so the script keeps its place.  NO leaves the
+// sub-menu, and the main menu asks again.  Each way the run counts the
+// failure.
+TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
+  constexpr const char* kLeft = "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read "
+                                "as the next command";
+  struct Case {
+    const char* name;
+    bool stream;
+    std::vector<std::string> after;  // the lines after the failed ZOOM IN
+    bool left_message, full, asked_twice;
+  };
+  const Case cases[] = {
+      {"other line", false, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true, false},
+      {"other line, command stream", true, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true,
+       false},
+      {"YES", false, {"YES", "FULL", "EXIT", "EXIT KYTRO", "YES"}, false, true, false},
+      {"NO", false, {"NO", "YES", "EXIT KYTRO", "YES"}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    define_data(20, 20);
+    KYT_COM_ARRAYS.current.XSTRELM = 5;  // a region FULL widens
+    KYT_GUI_STATE = KytGuiState{};
+    flags_.COMMAND_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    screen->wipe();
+    // A corner count the coordinate input refuses ends ZOOM IN with a bad
+    // status.
+    std::vector<std::string> lines = {"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5"};
+    lines.insert(lines.end(), c.after.begin(), c.after.end());
+    if (c.stream) {
+      std::string text;
+      for (const auto& l : lines) text += l + "\n";
+      console.feed(text);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    } else {
+      play(lines);
+    }
+    status = ST_GOOD();
+    alarm(60);  // a run that waits must not hang the suite
+    KYT_GUI(true, session_, status);
+    alarm(0);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(wrote("STATUS: The error was identified in module:"));
+    EXPECT_EQ(wrote(kLeft), c.left_message) << console.output();
+    EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), c.left_message ? 0 : c.asked_twice ? 2 : 1);
+    EXPECT_EQ(KYT_COM_ARRAYS.current.XSTRELM == 1, c.full);
+    EXPECT_EQ(drawn("CONFIRM EXIT"), 1);
+    EXPECT_TRUE(KYT_GUI_STATE.EXIT_ANSWER);
+    EXPECT_TRUE(flags_.COMMAND_FAILED);  // the run's exit status says so
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  }
+}
+
+// Clicked in the window, the failure ends the sub-menu and the main menu
+// asks; NO leaves it with the bad status.
 TEST_F(MainMenu, BadStatusOfASubMenuIsReportedAndMayBeReset) {
   define_data(20, 20);
-  // A corner count the coordinate input refuses ends the powder menu with
-  // a bad status.
-  play({"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5", "YES", "EXIT KYTRO", "YES"});
-  KYT_GUI(true, session_, status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_TRUE(wrote("STATUS: The error was identified in module:"));
-  EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), 1);
-  EXPECT_EQ(drawn("KYTRO: SCIENTIFIC INTERFACES"), 2);  // the menu given back
-  EXPECT_TRUE(KYT_GUI_STATE.RESET_ANSWER);
-  EXPECT_FALSE(KYT_GUI_STATE.FIRST_INTERFACE);
-  EXPECT_TRUE(flags_.COMMAND_FAILED);  // the run's exit status says so
-
-  // NO leaves the menu with the bad status.
-  console.clear();
   play({"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5", "NO"});
   KYT_GUI(true, session_, status);
   EXPECT_EQ(status, 140005);
   EXPECT_FALSE(KYT_GUI_STATE.RESET_ANSWER);
+  EXPECT_TRUE(flags_.COMMAND_FAILED);
   ST_DEF_SYSTEM(status);
+}
+
+// The end of the command stream inside the graphical menus ends the run
+// there in order, as in the keyboard interface: every menu met on the way
+// out leaves.  The end at a menu's prompt comes between commands; at a
+// question of a command it leaves that command unfinished, and the run
+// counts it.
+TEST_F(MainMenu, TheEndOfTheCommandStreamEndsTheMenusInOrder) {
+  struct Case {
+    const char* input;
+    const char* unfinished;  // the command left unfinished, or none
+  };
+  const Case cases[] = {
+      {"", nullptr},
+      {"POWDER DIFFRACTION (2-D)\n", nullptr},
+      {"POWDER DIFFRACTION (2-D)\nCAKE\n", nullptr},
+      {"POWDER DIFFRACTION (2-D)\nZ-SCALING\n", nullptr},
+      {"IMAGE PROCESSING (GENERAL)\nMATHS\n", nullptr},
+      {"IMAGE PROCESSING (GENERAL)\nDISPLAY\n", nullptr},
+      {"MACROS / LOG FILE\n", nullptr},
+      {"KEYBOARD INTERFACE\n", nullptr},
+      {"2-D FITTING\nINITIALISE\n", nullptr},
+      {"EXIT KYTRO\n", nullptr},
+      {"POWDER DIFFRACTION (2-D)\nINPUT\n", "INPUT"},
+      {"POWDER DIFFRACTION (2-D)\nINTEGRATE\n", "INTEGRATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    powder_data();
+    flags_.COMMAND_FAILED = false;
+    console.clear();
+    console.feed(c.input);
+    IO_CONSOLE.ended_at_prompt = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    IO_DBDB.NEW_LINE_NEEDED = true;
+    status = ST_GOOD();
+    alarm(60);  // a menu that asks again for ever fails the test
+    KYT_GUI(true, session_, status);
+    alarm(0);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    const std::string warning = c.unfinished == nullptr
+                                    ? "WARNING: The input ended before"
+                                    : "WARNING: The input ended before \"" +
+                                          std::string(c.unfinished) + "\" was complete";
+    EXPECT_EQ(wrote(warning), c.unfinished != nullptr) << console.output();
+    EXPECT_EQ(flags_.COMMAND_FAILED, c.unfinished != nullptr);
+    EXPECT_LE(count_prompts(), 6) << console.output();
+  }
+}
+
+// A value refused in a form ends the macro the run was started with; with
+// no one at a terminal the menus then wind up (the run ends and counts the
+// failure) instead of waiting in the window.  At a terminal the window
+// stays for the user (the off-screen window, with no click to give, then
+// reports itself closed).
+TEST_F(MainMenu, AFormValueRefusedInTheStartUpMacroEndsTheRunWithoutATerminal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"geometry form", {"POWDER DIFFRACTION (2-D)", "INTEGRATE", "WAVELENGTH", "0"},
+       "refused for WAVELENGTH"},
+      {"integration form", {"POWDER DIFFRACTION (2-D)", "INTEGRATE", "O.K.", "SCAN BINS", "0"},
+       "refused for SCAN BINS"},
+      {"calibrant form", {"POWDER DIFFRACTION (2-D)", "CALIBRANT", "SILICON", "WAVELENGTH", "0"},
+       "refused for WAVELENGTH"},
+      {"cake form",
+       {"POWDER DIFFRACTION (2-D)", "CAKE", "INTEGRATE", "O.K.", "AZIMUTH BINS", "0"},
+       "refused for AZIMUTH BINS"},
+  };
+  for (const bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (terminal ? ", terminal" : ""));
+      powder_data();
+      console.clear();
+      IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+      IO_CONSOLE.terminal = terminal ? 1 : 0;
+      std::vector<std::string> lines = c.lines;
+      for (const char* l : {"O.K.", "O.K.", "EXIT", "EXIT KYTRO", "YES"}) lines.push_back(l);
+      play(lines);
+      IO_UNITS.macro_in_startup = true;
+      status = ST_GOOD();
+      alarm(60);
+      KYT_GUI(true, session_, status);
+      alarm(0);
+      EXPECT_EQ(io_script_ended(), !terminal);
+      IO_CONSOLE.terminal = 0;
+      EXPECT_TRUE(wrote(c.refused)) << console.output();
+      EXPECT_TRUE(wrote("Macro automatically terminated."));
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      EXPECT_TRUE(IO_DBDB.STARTUP_MACRO_FAILED);
+      EXPECT_EQ(status == ST_GOOD(), !terminal) << console.output();
+      ST_DEF_SYSTEM(status);
+    }
+  }
+  IO_DBDB.STARTUP_MACRO_FAILED = false;
+}
+
+// A window macro that ends with its DO loop open ran the body once: the
+// report, and the run counts it.
+TEST_F(MainMenu, AWindowMacroEndingWithAnOpenLoopIsCounted) {
+  IO_DBDB.SCRIPT_FAILED = false;
+  play({"DO I = 1, 3", "TEST", "EXIT"});
+  KYT_GUI(true, session_, status);  // the off-screen window then closes
+  ST_DEF_SYSTEM(status);
+  EXPECT_EQ(drawn("WELCOME TO THE TEST"), 1);
+  EXPECT_TRUE(wrote("ERROR: There are   1 open \"DO\" loops"));
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
 }
 
 TEST_F(MainMenu, ChoicesThatStayInTheMenu) {

@@ -290,6 +290,34 @@ TEST_F(KytCakeMenu, BeamCentreMenuMovesTheCentreInPixels) {
   EXPECT_TRUE(KYT_CAKE_REGION.OUTLINE_SHOWN);
 }
 
+// A value the beam centre's KEYBOARD entry refuses under a played macro
+// ends the macro with one line, as every other entry of the menu does; the
+// script's later lines are not taken as values, and the centre stays.
+TEST_F(KytCakeMenu, ARefusedBeamCentreValueEndsTheMacro) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  for (const char* bad : {"abc", "x1"}) {
+    SCOPED_TRACE(bad);
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    xc = 20.0f;
+    yc = 20.0f;
+    play({"BEAM CENTRE", "KEYBOARD", bad, "25.0", "22.5", "EXIT"});
+    cake();
+    const std::string out = console.output();
+    EXPECT_NE(out.find("ERROR: Value \"" + IO_UPPER(bad) +
+                       "\" refused for X-PIXEL COORDINATE OF BEAM CENTRE. Macro automatically "
+                       "terminated."),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(out.find("25.0"), std::string::npos) << out;  // never read
+    EXPECT_NEAR(xc, 20.0f, 1.0e-4f);
+    EXPECT_NEAR(yc, 20.0f, 1.0e-4f);
+    ST_DEF_SYSTEM(status);
+  }
+}
+
 TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
   memory.DEFINED = false;

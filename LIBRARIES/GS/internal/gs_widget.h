@@ -82,11 +82,18 @@ inline void gs_record(std::string_view line, int& status) {
 
 // Waits for a click on the window (OV_INP_COORDINATE on workstation 1).  A
 // window that can no longer be read (closed, or its server gone) ends the
-// wait with 130001 rather than leaving the caller waiting for ever.
+// wait with 130001 rather than leaving the caller waiting for ever; once
+// the run's script has ended (io_script_ended) no one will click, and the
+// wait ends at once with the user escape.
 inline void gs_read_click(std::string_view position, int mode, int& type, float& x, float& y,
                           int& status) {
   constexpr int kNotRead = -99;
   type = kNotRead;
+  // Once the run's script has ended no one will click: the user escape.
+  if (io_script_ended()) {
+    status = kStatusUserEscape;
+    return;
+  }
   OV_INP_COORDINATE(kGsWindowWorkstation, mode, type, x, y, status);
   if (status == kStatusGood && type == kNotRead) st_set(status, kOvBase + 1, position);
 }
@@ -98,6 +105,10 @@ inline void gs_read_line(std::string_view position, bool show_prompt, std::strin
                          std::string& text, float& x, float& y, int& status) {
   int event_wkid = 0;
   event = -1;
+  if (io_script_ended()) {
+    status = kStatusUserEscape;
+    return;
+  }
   OV_INP_EVENT(kGsWindowWorkstation, 1, show_prompt, prompt, keep, xmin, ymin, xmax, ymax, event,
                event_wkid, text, x, y, status);
   if (status == kStatusGood && event == -1) st_set(status, kOvBase + 1, position);
