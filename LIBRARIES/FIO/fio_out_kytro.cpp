@@ -59,7 +59,8 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   if (status != kStatusGood) return;
   if (trans != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    retstat = trans;
+    // A home folder not found (-1) is no less a failed write.
+    retstat = 1;
     return;
   }
 

@@ -77,7 +77,10 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   // A directory is not a text file, although the stream would open it for
   // reading.
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+  if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    IO_TEXT_UNITS.error[unit] = EISDIR;
+    return false;
+  }
   if (access == "READ")
     f.open(name, std::ios::in);
   else if (access == "UPDATE")
