@@ -136,7 +136,7 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
   const bool written = static_cast<bool>(out.flush());
   if (!written) IO_TEXT_UNITS.error[kHeaderUnit] = errno;
   if (io_close_written_unit(kHeaderUnit) && written) return 0;
-  io_report_write_failure(replacement->target(), IO_TEXT_UNITS.error[kHeaderUnit], status);
+  io_report_write_failure(replacement->path(), IO_TEXT_UNITS.error[kHeaderUnit], status);
   replacement.reset();
   return 2;
 }
@@ -159,7 +159,7 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
                                            padded, xpixsize, ypixsize, replacement, status);
   if (written == 1 || status != kStatusGood) return;
   if (written == 0 && replacement->commit()) return;
-  if (written == 0) io_report_write_failure(replacement->target(), replacement->error(), status);
+  if (written == 0) io_report_write_failure(replacement->path(), replacement->error(), status);
   st_set(status, kFioBase + 1010, kPos);
 }
 

@@ -200,7 +200,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   }
   if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
     if (header_out && out.error() == 0) {
-      io_report_write_failure(header_out->target(), header_out->error(), status);
+      io_report_write_failure(header_out->path(), header_out->error(), status);
       IO_WRITE("WARNING: " + path + " and its header file are left as they were", status);
       retstat = 2;
       return;

@@ -170,7 +170,7 @@ void release_pending(int slot) {
 
 }  // namespace
 
-IoReplacement::IoReplacement(const std::string& path) : target_(path) {
+IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(path) {
   namespace fs = std::filesystem;
   // A write through a symbolic link goes to the file it names, and the
   // link stays.
@@ -381,6 +381,6 @@ bool io_commit_text_replacement(int unit, bool written, IoReplacement& out, int&
   if (error == 0) error = out.error();
   // The incomplete new file goes at once, whoever keeps the replacement.
   if (out.fresh()) std::remove(out.name().c_str());
-  io_report_write_failure(out.target(), error, status);
+  io_report_write_failure(out.path(), error, status);
   return false;
 }

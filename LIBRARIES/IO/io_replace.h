@@ -47,7 +47,8 @@ class IoReplacement {
 
   // The name to write to.
   const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
-  // The file replaced (a symbolic link resolved).
+  // The name as given, and the file replaced (symbolic links followed).
+  const std::string& path() const { return path_; }
   const std::string& target() const { return target_; }
   // Whether that is the new, empty temporary file, which is opened without
   // truncation: truncating even an empty file makes ext4 start writing it
@@ -80,6 +81,7 @@ class IoReplacement {
 
  private:
   friend bool io_commit_together(IoReplacement& first, IoReplacement& second);
+  std::string path_;
   std::string target_;
   std::string temporary_;  // empty when the target is written directly
   int pending_ = -1;       // the temporary file's place among those a signal removes
