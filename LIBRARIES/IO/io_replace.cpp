@@ -73,7 +73,7 @@ int follow_links(const std::string& path, std::string& target) {
     }
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
       target = current;
       return 0;
     }

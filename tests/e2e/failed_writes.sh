@@ -146,6 +146,28 @@ for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   [ "$ran" = "$COMMANDS" ] || fail "$format: the commands run were $ran"
 done
 
+# A data file and its header file are put in place together: with room for
+# the new data file alone (one free inode) neither is replaced, and the
+# header file is named with the reason.
+if [ -n "$mounted" ]; then
+  umount m && mount -t tmpfs -o size=1m,nr_inodes=4 tmpfs m
+  for format in "BINARY (UNFORMATTED)" "4-BYTE INTEGERS"; do
+    rm -rf m/* m/.[!.]* 2> /dev/null
+    printf 'old data' > m/old.bin
+    printf 'old header' > m/old.bin.info
+    run "" "${DATA}OUTPUT DATA\nHEADER FILES\nOUTPUT DATA\n$format\nm/old.bin\n\n\n\n\n\n$NEXT$BYE"
+    row="$format with its header file, room for one file"
+    [ "$rc" -eq 1 ] || fail "$row: exit status $rc, expected 1"
+    [ "$(cat m/old.bin)" = "old data" ] || fail "$row: the old data file was changed"
+    [ "$(cat m/old.bin.info)" = "old header" ] || fail "$row: the old header file was changed"
+    [ "$(ls -A m | tr '\n' ' ')" = "old.bin old.bin.info " ] || fail "$row: left $(ls -A m)"
+    expect_count out "m/old.bin.info: No space left on device" 1
+    ran=$(commands_run)
+    [ "$ran" = "CREATE DATA|CADD|OUTPUT DATA|OUTPUT DATA|STATISTICS|EXIT|" ] ||
+      fail "$row: the commands run were $ran"
+  done
+fi
+
 # A log the disk does not take: one warning, and the run reports it.
 run 1 "OPEN LOG\nrun.log\n${DATA}$(printf 'STATISTICS\\n%.0s' $(seq 20))$BYE"
 [ "$rc" -eq 1 ] || fail "exit status $rc after a failed log, expected 1"
