@@ -46,12 +46,8 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
   if (status != kStatusGood) return;
   // The name is translated once every answer is in.
   std::string path;
-  int trans = 0;
-  IO_TRANS_PATH(s.output_name, trans, path, status);
-  if (status != kStatusGood) return;
-  if (trans != 0) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    retstat = 1;
+  if (!fio_output_path(s.output_name, path, status)) {
+    if (status == kStatusGood) retstat = 1;
     return;
   }
 

@@ -81,12 +81,17 @@ TEST_F(Replacement, RefusedOnlyWhereNoNewFileCanBeMadeAndTheTargetIsAFile) {
   EXPECT_EQ(text, "old");
 }
 
-// Writes TEXT to the name OUT gives and commits it.
-bool replace_with(IoReplacement& out, const std::string& text) {
+// Writes TEXT to the name OUT gives, not yet committed.
+bool write_new(IoReplacement& out, const std::string& text) {
   IoDirectFile unit;
   if (!out.open(unit)) return false;
   const bool written = unit.write_at(0, text.size(), text.data());
-  return unit.close() && written && out.commit();
+  return unit.close() && written;
+}
+
+// Writes TEXT to the name OUT gives and commits it.
+bool replace_with(IoReplacement& out, const std::string& text) {
+  return write_new(out, text) && out.commit();
 }
 
 // A write through a symbolic link replaces the file the link leads to (and
@@ -204,11 +209,8 @@ TEST_F(Replacement, TwoFilesArePutInPlaceTogetherOrNotAtAll) {
     if (first_exists) std::ofstream(path("data")) << "old data";
     std::ofstream(path("data.info")) << "old header";
     IoReplacement data(path("data")), header(path("data.info"));
-    IoDirectFile unit;
-    ASSERT_TRUE(data.open(unit));
-    EXPECT_TRUE(unit.write_at(0, 8, "new data") && unit.close());
-    ASSERT_TRUE(header.open(unit));
-    EXPECT_TRUE(unit.write_at(0, 10, "new header") && unit.close());
+    ASSERT_TRUE(write_new(data, "new data"));
+    ASSERT_TRUE(write_new(header, "new header"));
     // The header's name becomes a folder: it cannot be put in place.
     fs::remove(path("data.info"));
     fs::create_directories(path("data.info/inside"));
@@ -222,11 +224,8 @@ TEST_F(Replacement, TwoFilesArePutInPlaceTogetherOrNotAtAll) {
   fs::remove_all(path("data.info"));
   std::ofstream(path("data.info")) << "old header";
   IoReplacement data(path("data")), header(path("data.info"));
-  IoDirectFile unit;
-  ASSERT_TRUE(data.open(unit));
-  EXPECT_TRUE(unit.write_at(0, 8, "new data") && unit.close());
-  ASSERT_TRUE(header.open(unit));
-  EXPECT_TRUE(unit.write_at(0, 10, "new header") && unit.close());
+  ASSERT_TRUE(write_new(data, "new data"));
+  ASSERT_TRUE(write_new(header, "new header"));
   EXPECT_TRUE(io_commit_together(data, header));
   EXPECT_EQ(read_file(path("data")), "new data");
   EXPECT_EQ(read_file(path("data.info")), "new header");
