@@ -208,6 +208,13 @@ void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
   st_set(status, kIoBase + kCodeWriteFailed, kPos);
 }
 
+bool io_open_text_unit(int unit, std::string_view access, const std::string& path) {
+  if (!unit_in_range(unit)) return false;
+  int close_status = kStatusGood;
+  io_close_unit(unit, close_status);
+  return open_unit(unit, access, path);
+}
+
 void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::string& file_name,
                        int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine IO_OPEN_ASCIIFILE V0.1 ";

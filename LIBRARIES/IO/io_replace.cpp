@@ -343,12 +343,13 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     if (SLEN(path) > 0) {
       out.emplace(path);
       if (!out->refused()) {
-        std::string name = out->name();
-        // The fresh temporary file is opened without truncation.
-        IO_OPEN_ASCIIFILE(false, out->fresh() ? "UPDATE" : "WRITE", unit, name, retstat, status);
-        if (status != kStatusGood) return;
-        if (retstat == 0) return;
-        error = IO_TEXT_UNITS.error[unit];
+        // The fresh temporary file is opened without truncation, by the
+        // name the replacement made (however long the folder's name).
+        if (io_open_text_unit(unit, out->fresh() ? "UPDATE" : "WRITE", out->name())) {
+          retstat = 0;
+          return;
+        }
+        error = unit >= 1 && unit <= 99 ? IO_TEXT_UNITS.error[unit] : EBADF;
       } else {
         error = out->error();
         if (unit >= 1 && unit <= 99) IO_TEXT_UNITS.error[unit] = error;

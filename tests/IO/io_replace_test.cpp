@@ -174,6 +174,24 @@ TEST_F(Replacement, LongNamesAreReplacedNotWrittenInPlace) {
     EXPECT_EQ(console.output(), "");
     fs::remove(path(name));
   }
+  // A text file whose whole name is as long as a typed name may be (256
+  // characters) is replaced through its temporary name too.
+  {
+    ConsoleCapture console;
+    const std::size_t folder = dir_.string().size() + 1;
+    ASSERT_LT(folder, 200u);
+    std::string name = path(std::string(256 - folder, 't'));
+    std::ofstream(name) << "old\n";
+    std::optional<IoReplacement> out;
+    int retstat = 1, status = ST_GOOD();
+    io_open_text_replacement(false, 17, name, out, retstat, status);
+    ASSERT_EQ(retstat, 0) << console.output();
+    IO_WRITE_FILE(17, "new", status);
+    EXPECT_TRUE(io_commit_text_replacement(17, true, *out, status));
+    EXPECT_EQ(read_file(name), "new\n");
+    EXPECT_EQ(console.output(), "");
+    fs::remove(name);
+  }
   // A name longer than any the folder takes is refused with that reason.
   IoReplacement out(path(std::string(static_cast<std::size_t>(longest) + 1, 'n')));
   EXPECT_TRUE(out.refused());
