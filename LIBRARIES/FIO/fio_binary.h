@@ -34,9 +34,12 @@
 //                  xl, yl, zl, 1e-4f, 1e-4f, true, 2, ret, status);
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fio_replace.h"
 
 // The remembered description of FIO_IN_BINARY, kept for the run.
 struct FioBinaryInState {
@@ -67,13 +70,26 @@ const std::vector<std::string>& fio_binary_data_type_help();
 // Writes the header file FILE_NAME + ".info" (the name never cut) for a
 // data file FILE_NAME.  Status 180005 / 180006 for a region that starts
 // below 1 or is reversed.  A header file that cannot be opened is skipped
-// without a message.
+// after a line naming it and the reason.
 void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
                         std::string_view xlabel, std::string_view ylabel,
                         std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
                         int yendelm, float lower, float upper, int bytes, bool big_endian,
                         bool is_signed, int record_length, int first_record, bool padded,
                         float xpixsize, float ypixsize, int& status);
+
+// The header file of FIO_OUT_HEADERFILE written under a temporary name
+// (REPLACEMENT, made for it), to be put in place with its data file.  0
+// when written; 1 when it could not be opened, 2 when it could not be
+// written (REPLACEMENT then empty), each after a line naming the header
+// file and the reason.
+int fio_write_headerfile(std::string_view file_name, std::string_view title,
+                         std::string_view xlabel, std::string_view ylabel,
+                         std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                         int yendelm, float lower, float upper, int bytes, bool big_endian,
+                         bool is_signed, int record_length, int first_record, bool padded,
+                         float xpixsize, float ypixsize, std::optional<FioReplacement>& replacement,
+                         int& status);
 
 // Reads FILE_NAME + ".info" and takes from it what it supplies: the image
 // size (line 2), bytes per value and signedness (line 3), SWAP (line 4: true

@@ -1,5 +1,6 @@
 // The ".info" header file of raw binary images: written beside the data
 // file, read back for the input defaults.  Layout: fio_binary.h.
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,22 +89,17 @@ void report_unreadable(int n, int& status) {
 
 }  // namespace
 
-void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
-                        std::string_view xlabel, std::string_view ylabel,
-                        std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
-                        int yendelm, float lower, float upper, int bytes, bool big_endian,
-                        bool is_signed, int record_length, int first_record, bool padded,
-                        float xpixsize, float ypixsize, int& status) {
-  constexpr const char* kPos = "Subroutine FIO_OUT_HEADERFILE V0.4";
-  if (st_bad_entry(status, kPos)) return;
-  if (xstrelm < 1 || xstrelm > xendelm) return st_set(status, kFioBase + 5, kPos);
-  if (ystrelm < 1 || ystrelm > yendelm) return st_set(status, kFioBase + 6, kPos);
-
+int fio_write_headerfile(std::string_view file_name, std::string_view title,
+                         std::string_view xlabel, std::string_view ylabel,
+                         std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                         int yendelm, float lower, float upper, int bytes, bool big_endian,
+                         bool is_signed, int record_length, int first_record, bool padded,
+                         float xpixsize, float ypixsize, std::optional<FioReplacement>& replacement,
+                         int& status) {
   std::string header = io_trim(file_name) + ".info";
   int retstat = 0;
-  std::optional<FioReplacement> replacement;
   fio_open_text_replacement(false, kHeaderUnit, header, replacement, retstat, status);
-  if (status != kStatusGood || retstat != 0) return;
+  if (status != kStatusGood || retstat != 0) return 1;
   std::string name;
   IO_NODIRPATH(io_trim(file_name), name, status);
 
@@ -134,11 +130,37 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
   // Written as they stand: "Title = " keeps its blank when the title is
   // empty.
   std::fstream& out = IO_TEXT_UNITS.file[kHeaderUnit];
+  errno = 0;
   for (const auto& line : lines) out << line << '\n';
   if (padded) out << "Records have been padded out. " << '\n';
   const bool written = static_cast<bool>(out.flush());
-  if (!fio_commit_text_replacement(kHeaderUnit, written, *replacement, status))
-    st_set(status, kFioBase + 1010, kPos);
+  if (!written) IO_TEXT_UNITS.error[kHeaderUnit] = errno;
+  if (io_close_written_unit(kHeaderUnit) && written) return 0;
+  io_report_write_failure(replacement->path(), IO_TEXT_UNITS.error[kHeaderUnit], status);
+  replacement.reset();
+  return 2;
+}
+
+void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
+                        std::string_view xlabel, std::string_view ylabel,
+                        std::string_view zlabel, int xstrelm, int ystrelm, int xendelm,
+                        int yendelm, float lower, float upper, int bytes, bool big_endian,
+                        bool is_signed, int record_length, int first_record, bool padded,
+                        float xpixsize, float ypixsize, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_OUT_HEADERFILE V0.4";
+  if (st_bad_entry(status, kPos)) return;
+  if (xstrelm < 1 || xstrelm > xendelm) return st_set(status, kFioBase + 5, kPos);
+  if (ystrelm < 1 || ystrelm > yendelm) return st_set(status, kFioBase + 6, kPos);
+
+  std::optional<FioReplacement> replacement;
+  const int written = fio_write_headerfile(file_name, title, xlabel, ylabel, zlabel, xstrelm,
+                                           ystrelm, xendelm, yendelm, lower, upper, bytes,
+                                           big_endian, is_signed, record_length, first_record,
+                                           padded, xpixsize, ypixsize, replacement, status);
+  if (written == 1 || status != kStatusGood) return;
+  if (written == 0 && replacement->commit()) return;
+  if (written == 0) io_report_write_failure(replacement->path(), replacement->error(), status);
+  st_set(status, kFioBase + 1010, kPos);
 }
 
 void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int& bytes,

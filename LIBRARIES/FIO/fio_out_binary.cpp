@@ -184,15 +184,34 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     }
   }
   const bool closed = unit.close();
-  if (retstat == 0 && (!closed || !out.commit())) {
-    IO_WRITE("ERROR: Failed to output binary data to a file. May be the file system,", status);
-    IO_WRITE("       or your quota, are full.", status);
+  if (retstat == 0 && !closed) retstat = 2;
+  // The header file is written beside its own old version too, and the two
+  // new files are put in place together or not at all: a data file never
+  // stands beside a header file that does not describe it.
+  std::optional<FioReplacement> header_out;
+  if (retstat == 0 && header_file &&
+      fio_write_headerfile(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
+                           yendelm, s.lower, s.upper, bytes, s.big_endian, bytes == 4,
+                           layout.record_length, layout.first_record, padded, xpixsize,
+                           ypixsize, header_out, status) != 0) {
+    IO_WRITE("WARNING: " + path + " and its header file are left as they were", status);
+    retstat = 2;
+    return;
+  }
+  if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
+    if (header_out && out.error() == 0) {
+      io_report_write_failure(header_out->path(), header_out->error(), status);
+      IO_WRITE("WARNING: " + path + " and its header file are left as they were", status);
+      retstat = 2;
+      return;
+    }
     retstat = 2;
   }
-  if (retstat == 2) io_report_write_failure(path, out.reason(unit), status);
-
-  if (header_file && retstat == 0)
-    FIO_OUT_HEADERFILE(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm, yendelm,
-                       s.lower, s.upper, bytes, s.big_endian, bytes == 4, layout.record_length,
-                       layout.first_record, padded, xpixsize, ypixsize, status);
+  if (retstat == 2) {
+    if (write_ret == 0) {
+      IO_WRITE("ERROR: Failed to output binary data to a file. May be the file system,", status);
+      IO_WRITE("       or your quota, are full.", status);
+    }
+    io_report_write_failure(path, out.reason(unit), status);
+  }
 }

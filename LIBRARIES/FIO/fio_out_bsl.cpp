@@ -58,8 +58,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (retstat != 0 || status != kStatusGood) {
     IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
     IO_WRITE("         for header file is not valid.", status);
-    int close_status = kStatusGood;
-    io_close_unit(kUnit, close_status);
+    io_close_written_unit(kUnit);
     if (retstat == 0) retstat = 1;
     return;
   }
@@ -68,8 +67,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   std::string short_name;
   IO_NODIRPATH(binary, short_name, status);
   if (status != kStatusGood) {
-    int close_status = kStatusGood;
-    io_close_unit(kUnit, close_status);
+    io_close_written_unit(kUnit);
     return;
   }
   std::string trimmed(title);
@@ -84,9 +82,8 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   const bool header_written = static_cast<bool>(header_file << text) &&
                               static_cast<bool>(header_file.flush());
   if (!header_written) IO_TEXT_UNITS.error[kUnit] = errno;
-  int close_status = kStatusGood;
-  io_close_unit(kUnit, close_status);
-  if (!header_written || close_status != kStatusGood) {
+  const bool closed = io_close_written_unit(kUnit);
+  if (!header_written || !closed) {
     IO_WRITE("WARNING: Error writing header file " + header +
                  io_error_reason(IO_TEXT_UNITS.error[kUnit]),
              status);
@@ -112,15 +109,14 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     written = unit.write_record(y - ystrelm + 1, record.size(), record.data());
   }
   written = unit.close() && written;
-  if (!written || !out.commit()) {
-    IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out.reason(unit)),
-             status);
-    retstat = 1;
-    return;
-  }
-  if (!header_out->commit()) {
-    IO_WRITE("WARNING: Error writing header file " + header + io_error_reason(header_out->error()),
-             status);
+  if (!written || !io_commit_together(out, *header_out)) {
+    if (written && out.error() == 0)
+      IO_WRITE("WARNING: Error writing header file " + header +
+                   io_error_reason(header_out->error()),
+               status);
+    else
+      IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out.reason(unit)),
+               status);
     retstat = 1;
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "fio_byteorder.h"
 #include "fio_cdd.h"
+#include "fio_output.h"
 #include "fio_replace.h"
 #include "io.h"
 #include "ma.h"
@@ -61,12 +62,8 @@ void FIO_OUT_CDD(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
           {"Unacceptable input"}, 11, name, status);
   if (status != kStatusGood) return;
   std::string path;
-  int trans = 0;
-  IO_TRANS_PATH(name, trans, path, status);
-  if (status != kStatusGood) return;
-  if (trans != 0) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    IO_DBDB.OUTPUT_FAILED = true;
+  if (!fio_output_path(name, path, status)) {
+    if (status == kStatusGood) IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
 

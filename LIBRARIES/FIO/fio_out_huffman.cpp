@@ -29,13 +29,6 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
   IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
           {"Unacceptable input"}, 11, s.output_name, status);
   if (status != kStatusGood) return;
-  std::string path;
-  IO_TRANS_PATH(s.output_name, retstat, path, status);
-  if (status != kStatusGood) return;
-  if (retstat != 0) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    return;
-  }
   IO_INPI(true, 1, 4, true, "PREDICTOR ALGORITHM TO APPLY", 14,
           {"Enter choice of predictor algorithm:", " ",
            "If x is the current pixel, and a, b, c, d are the \"previous\"", "pixels as shown:",
@@ -51,6 +44,12 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
            "                         1 = Use existing Huffman code (must exist)"},
           1, {"Enter integer value within given range"}, s.mode, status);
   if (status != kStatusGood) return;
+  // The name is translated once every answer is in.
+  std::string path;
+  if (!fio_output_path(s.output_name, path, status)) {
+    if (status == kStatusGood) retstat = 1;
+    return;
+  }
 
   // Nearest integers, halves away from zero, limited to 0..65535.
   std::vector<std::uint16_t> image(static_cast<std::size_t>(nx) * ny);

@@ -1,5 +1,6 @@
 // Writer of the program's own image file.
 #include "fio_kytro.h"
+#include "fio_output.h"
 #include "fio_replace.h"
 #include "gs.h"
 #include "io.h"
@@ -54,12 +55,9 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   if (status != kStatusGood) return;
 
   std::string path;
-  int trans = 0;
-  IO_TRANS_PATH(name, trans, path, status);
-  if (status != kStatusGood) return;
-  if (trans != 0) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    retstat = trans;
+  if (!fio_output_path(name, path, status)) {
+    // A home folder not found is no less a failed write.
+    if (status == kStatusGood) retstat = 1;
     return;
   }
 

@@ -91,6 +91,13 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
             {"Unacceptable input"}, 1, output_file, status);
     if (status != kStatusGood) return;
   }
+  if (!graphical) {
+    fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
+                          state.column, status);
+    if (status != kStatusGood) return;
+  }
+  // The name is translated once every answer is in: a name that cannot be
+  // leaves no answer to be read as a command.
   int translated_status = 0;
   std::string path;
   IO_TRANS_PATH(output_file, translated_status, path, status);
@@ -100,11 +107,6 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
       IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     retstat = 1;
     return;
-  }
-  if (!graphical) {
-    fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
-                          state.column, status);
-    if (status != kStatusGood) return;
   }
   // Opened once every answer is in.
   FioReplacement replacement(path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_output.h"
 #include "fio_replace.h"
 #include "fio_streams.h"
 #include "fio_tavro.h"
@@ -130,13 +131,7 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   }
 
   std::string path;
-  int trans = 0;
-  IO_TRANS_PATH(s.output_name, trans, path, status);
-  if (status != kStatusGood) return;
-  if (trans != 0) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    return;
-  }
+  if (!fio_output_path(s.output_name, path, status)) return;
   FioReplacement out(path);
   if (out.refused()) return io_report_open_failure(path, out.error(), status);
   std::string name = out.name();

@@ -217,6 +217,15 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
   if (status == kStatusGood && state.retstat > 0) IO_DBDB.OUTPUT_FAILED = true;
 }
 
+bool fio_output_path(const std::string& name, std::string& path, int& status) {
+  int trans = 0;
+  IO_TRANS_PATH(name, trans, path, status);
+  if (status != kStatusGood) return false;
+  if (trans == 0) return true;
+  IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+  return false;
+}
+
 void fio_range_lines(float minimum, float maximum, int& status) {
   IO_WRITE("INFO: Data minimum value = " + fio_field_g(minimum, 14, 7), status);
   IO_WRITE("INFO: Data maximum value = " + fio_field_g(maximum, 14, 7), status);

@@ -41,6 +41,12 @@ void fio_finite_extremes(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int
 // and "INFO: Data maximum value = ", each with the value as G14.7.
 void fio_range_lines(float minimum, float maximum, int& status);
 
+// The output file NAME with a leading "~" expanded (IO_TRANS_PATH) into
+// PATH; false when that fails, after "WARNING: Problem with file directory
+// path (directory doesn't exist ?)" (the status then good unless the
+// translation itself failed).
+bool fio_output_path(const std::string& name, std::string& path, int& status);
+
 // Asks the output format and runs its writer.  "CBF" writes "WARNING: NOT
 // PRESENTLY AVAILABLE".  Status 180001 / 180002 for a
 // dimension that is not positive (no menu).

@@ -77,7 +77,10 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
   // A directory is not a text file, although the stream would open it for
   // reading.
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+  if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    IO_TEXT_UNITS.error[unit] = EISDIR;
+    return false;
+  }
   if (access == "READ")
     f.open(name, std::ios::in);
   else if (access == "UPDATE")
@@ -203,6 +206,13 @@ void IO_WRITE_FILE(int unit, std::string_view line, int& status) {
   IO_WRITE("       (This value is system dependent; see system documentation.)", status2);
   IO_WRITE(" ", status2);
   st_set(status, kIoBase + kCodeWriteFailed, kPos);
+}
+
+bool io_open_text_unit(int unit, std::string_view access, const std::string& path) {
+  if (!unit_in_range(unit)) return false;
+  int close_status = kStatusGood;
+  io_close_unit(unit, close_status);
+  return open_unit(unit, access, path);
 }
 
 void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::string& file_name,

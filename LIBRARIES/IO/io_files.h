@@ -50,6 +50,12 @@ extern IoTextUnits IO_TEXT_UNITS;
 void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::string& file_name,
                        int& retstat, int& status);
 
+// Opens the file PATH as it stands (no "~" expansion, no limit of a typed
+// name's length: a temporary file named by the program) on text unit UNIT
+// 1..99, in the ACCESS of IO_OPEN_ASCIIFILE, the unit closed first.  False
+// when not opened, the reason in IO_TEXT_UNITS.error[UNIT].
+bool io_open_text_unit(int unit, std::string_view access, const std::string& path);
+
 // Closes UNIT when open (nothing otherwise).  Status 11016 when data could
 // not be written out at the close.
 void io_close_unit(int unit, int& status);

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -21,6 +24,14 @@
 namespace {
 
 constexpr std::string_view kMark = ".kytro-";
+// The digits kept for a process number in a shortened temporary name (the
+// largest process number the system gives has seven).
+constexpr std::size_t kPidDigits = 7;
+// "." + mark + "-XXXXXX": what a temporary name adds to the target's.
+constexpr std::size_t kTemporaryExtra = 1 + kMark.size() + 1 + 6;
+// Links followed before a chain of them counts as a loop (the system's own
+// limit).
+constexpr int kMaxLinks = 40;
 
 // Removes the temporary files of TARGET in FOLDER left by processes that
 // no longer run (".name.kytro-PID-XXXXXX").
@@ -49,22 +60,144 @@ void remove_stale(const std::filesystem::path& folder, const std::string& prefix
   }
 }
 
+// Follows PATH while it is a symbolic link: the name a write through it
+// goes to (which need not exist: a dangling link's target is made).  0, or
+// ELOOP for links that lead round in a circle (or too far).
+int follow_links(const std::string& path, std::string& target) {
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = current;
+      return 0;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+      target = current;
+      return 0;
+    }
+    const std::string link(buffer.data(), static_cast<std::size_t>(n));
+    if (link.front() == '/') {
+      current = link;
+    } else {
+      const std::size_t slash = current.find_last_of('/');
+      current = slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+    }
+  }
+  return ELOOP;
+}
+
+// The longest name FOLDER takes.
+std::size_t name_max(const std::filesystem::path& folder) {
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// The part of the target's name NAME that its temporary names carry: the
+// whole name where the temporary name fits the folder, else its beginning,
+// cut so that the temporary name is no longer than NAME itself (it fits
+// wherever NAME fits).
+std::string temporary_stem(const std::string& name, const std::filesystem::path& folder,
+                           std::size_t folder_length) {
+  const std::size_t longest = kTemporaryExtra + kPidDigits + name.size();
+  if (longest <= name_max(folder) && folder_length + 1 + longest < PATH_MAX) return name;
+  const std::size_t extra = kTemporaryExtra + kPidDigits;
+  return name.size() > extra ? name.substr(0, name.size() - extra) : std::string();
+}
+
+// The temporary files being written, removed when a signal ends the
+// program before they are committed.  Written only outside the handler;
+// the handler reads a slot only while it is marked in use.
+constexpr int kSlots = 16;
+struct PendingFile {
+  volatile std::sig_atomic_t in_use = 0;
+  char path[PATH_MAX] = {};
+};
+PendingFile g_pending[kSlots];
+constexpr int kCleanedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[std::size(kCleanedSignals)];
+
+extern "C" void remove_pending_and_reraise(int signal_number) {
+  for (PendingFile& file : g_pending)
+    if (file.in_use != 0) ::unlink(file.path);
+  // The signal then does what it did before: as a rule it ends the program.
+  for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i)
+    if (kCleanedSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
+  ::raise(signal_number);
+}
+
+// Takes the three signals over once (those the program was started to
+// ignore stay ignored).
+void watch_signals() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i) {
+    if (::sigaction(kCleanedSignals[i], nullptr, &g_previous[i]) != 0) continue;
+    if (g_previous[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = remove_pending_and_reraise;
+    sigemptyset(&action.sa_mask);
+    for (int other : kCleanedSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(kCleanedSignals[i], &action, nullptr);
+  }
+}
+
+// The slot of PATH, -1 when every slot is taken (the file is then left to
+// the next replacement of its name).
+int hold_pending(const std::string& path) {
+  std::string full = path;
+  if (full.front() != '/') {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error) full = (here / path).string();
+  }
+  if (full.size() >= PATH_MAX) return -1;
+  watch_signals();
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_pending[i].in_use != 0) continue;
+    std::memcpy(g_pending[i].path, full.c_str(), full.size() + 1);
+    g_pending[i].in_use = 1;
+    return i;
+  }
+  return -1;
+}
+
+void release_pending(int slot) {
+  if (slot >= 0 && slot < kSlots) g_pending[slot].in_use = 0;
+}
+
 }  // namespace
 
-IoReplacement::IoReplacement(const std::string& path) : target_(path) {
+IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(path) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  if (fs::is_symlink(path, error)) {
-    const fs::path resolved = fs::canonical(path, error);
-    if (!error) target_ = resolved.string();
+  // A write through a symbolic link goes to the file it names, and the
+  // link stays.
+  if (const int loop = follow_links(path, target_); loop != 0) {
+    refused_ = true;
+    error_ = loop;
+    return;
   }
   struct stat info {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) {
+    refused_ = true;
+    error_ = EISDIR;
+    return;
+  }
   if (exists && !S_ISREG(info.st_mode)) return;
 
   const fs::path target(target_);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string prefix = "." + target.filename().string() + std::string(kMark);
+  const std::string name = target.filename().string();
+  if (name.size() > name_max(folder)) {
+    refused_ = true;
+    error_ = ENAMETOOLONG;
+    return;
+  }
+  const std::string prefix =
+      "." + temporary_stem(name, folder, folder.string().size()) + std::string(kMark);
   remove_stale(folder, prefix);
   std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -75,9 +208,7 @@ IoReplacement::IoReplacement(const std::string& path) : target_(path) {
     // A folder that takes no new file from this user, beside a file it may
     // write: written in place.  No room, a missing folder or any other
     // refusal: nothing is written, the old file stays.
-    // A name too long to have a temporary one beside it can never be
-    // replaced so, and is written in place alike.
-    const bool not_permitted = error_ == EACCES || error_ == EPERM || error_ == ENAMETOOLONG;
+    const bool not_permitted = error_ == EACCES || error_ == EPERM;
     if (exists && not_permitted && ::access(target_.c_str(), W_OK) == 0) {
       int status = kStatusGood;
       IO_WRITE("INFO: The folder of " + target_ +
@@ -89,10 +220,17 @@ IoReplacement::IoReplacement(const std::string& path) : target_(path) {
     refused_ = true;
     return;
   }
-  // The new file gets the old one's permissions, or those a new file would
-  // have had.
+  temporary_.assign(buffer.data());
+  pending_ = hold_pending(temporary_);
+  // The new file gets the old one's owner and group where the system
+  // allows (root rewriting another user's file), and its permissions, or
+  // those a new file would have had.
   mode_t mode = 0;
   if (exists) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Not permitted: the group alone, where this user belongs to it.
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    }
     mode = info.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -101,23 +239,63 @@ IoReplacement::IoReplacement(const std::string& path) : target_(path) {
   }
   ::fchmod(fd, mode);
   ::close(fd);
-  temporary_.assign(buffer.data());
 }
 
-IoReplacement::~IoReplacement() {
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
+IoReplacement::~IoReplacement() { discard(); }
+
+void IoReplacement::discard() {
+  if (temporary_.empty()) return;
+  std::remove(temporary_.c_str());
+  release_pending(pending_);
+  pending_ = -1;
+  temporary_.clear();
 }
 
 bool IoReplacement::commit() {
   if (refused_) return false;
   if (temporary_.empty()) return true;
   const bool moved = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!moved) {
-    error_ = errno;
-    std::remove(temporary_.c_str());
-  }
+  if (!moved) error_ = errno;
+  release_pending(pending_);
+  pending_ = -1;
+  if (!moved) std::remove(temporary_.c_str());
   temporary_.clear();
   return moved;
+}
+
+bool io_commit_together(IoReplacement& first, IoReplacement& second) {
+  if (first.refused_ || second.refused_) {
+    first.discard();
+    second.discard();
+    return false;
+  }
+  if (first.temporary_.empty()) return second.commit();
+  // FIRST's new file and the old one trade names, so that the old one can
+  // be put back should SECOND fail.
+  if (::renameat2(AT_FDCWD, first.temporary_.c_str(), AT_FDCWD, first.target_.c_str(),
+                  RENAME_EXCHANGE) != 0) {
+    // No old file (or a file system that cannot trade names): moved over.
+    const bool no_old_file = errno == ENOENT;
+    if (!first.commit()) {
+      second.discard();
+      return false;
+    }
+    if (second.commit()) return true;
+    if (no_old_file) std::remove(first.target_.c_str());
+    return false;
+  }
+  if (second.commit()) {
+    first.discard();  // the old file, under the temporary name
+    return true;
+  }
+  if (std::rename(first.temporary_.c_str(), first.target_.c_str()) == 0) {
+    release_pending(first.pending_);
+    first.pending_ = -1;
+    first.temporary_.clear();
+  } else {
+    first.discard();
+  }
+  return false;
 }
 
 std::string io_error_reason(int error) {
@@ -165,12 +343,13 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     if (SLEN(path) > 0) {
       out.emplace(path);
       if (!out->refused()) {
-        std::string name = out->name();
-        // The fresh temporary file is opened without truncation.
-        IO_OPEN_ASCIIFILE(false, out->fresh() ? "UPDATE" : "WRITE", unit, name, retstat, status);
-        if (status != kStatusGood) return;
-        if (retstat == 0) return;
-        error = IO_TEXT_UNITS.error[unit];
+        // The fresh temporary file is opened without truncation, by the
+        // name the replacement made (however long the folder's name).
+        if (io_open_text_unit(unit, out->fresh() ? "UPDATE" : "WRITE", out->name())) {
+          retstat = 0;
+          return;
+        }
+        error = unit >= 1 && unit <= 99 ? IO_TEXT_UNITS.error[unit] : EBADF;
       } else {
         error = out->error();
         if (unit >= 1 && unit <= 99) IO_TEXT_UNITS.error[unit] = error;
@@ -188,14 +367,21 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
   }
 }
 
-bool io_commit_text_replacement(int unit, bool written, IoReplacement& out, int& status) {
+bool io_close_written_unit(int unit) {
+  const std::string kept_position = ST_DBPOSITION.position;
   int close_status = kStatusGood;
   io_close_unit(unit, close_status);
-  if (written && close_status == kStatusGood && out.commit()) return true;
+  ST_DBPOSITION.position = kept_position;
+  return close_status == kStatusGood;
+}
+
+bool io_commit_text_replacement(int unit, bool written, IoReplacement& out, int& status) {
+  const bool closed = io_close_written_unit(unit);
+  if (written && closed && out.commit()) return true;
   int error = IO_TEXT_UNITS.error[unit];
   if (error == 0) error = out.error();
   // The incomplete new file goes at once, whoever keeps the replacement.
   if (out.fresh()) std::remove(out.name().c_str());
-  io_report_write_failure(out.target(), error, status);
+  io_report_write_failure(out.path(), error, status);
   return false;
 }

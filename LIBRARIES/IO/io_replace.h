@@ -12,18 +12,25 @@
 //   const bool written = unit.close() && out.commit();
 //
 // A name that is no regular file (a device such as /dev/null, a pipe) is
-// written directly; a symbolic link is followed, so the file it points to
-// is replaced.  When no temporary file can be made for lack of room (a
-// full disk, no free inode, a quota) the write is refused and the old file
-// stays; so it is when the folder is missing or the system refuses for
-// another reason.  Only a folder that refuses new files (no permission)
-// while the file itself is writable has the file written in place, with a
-// line saying so.  The temporary file is removed unless committed.
+// written directly; a folder is refused (EISDIR).  A symbolic link is
+// followed, link after link, and the file it leads to is replaced (made,
+// for a link to no file) while the link stays; links that lead round in a
+// circle are refused (ELOOP).  When no temporary file can be made for lack
+// of room (a full disk, no free inode, a quota) the write is refused and
+// the old file stays; so it is when the folder is missing or the system
+// refuses for another reason.  Only a folder that refuses new files (no
+// permission) while the file itself is writable has the file written in
+// place, with a line saying so.  The temporary file is removed unless
+// committed, also when SIGTERM, SIGINT or SIGHUP ends the program while it
+// is written.  The new file keeps the old one's permissions, and its owner
+// and group where the system allows.
 //
 // The temporary file is named after the target and the process that writes
-// it: ".out.kyt.kytro-1234-XXXXXX" for out.kyt.  One left behind by a
-// program that was killed is removed by the next replacement of the same
-// file, once no process of that number runs any more.
+// it: ".out.kyt.kytro-1234-XXXXXX" for out.kyt; for a name so long that
+// this would not fit, after the name's beginning, cut so that the temporary
+// name is no longer than the target's.  One left behind by a program that
+// was killed is removed by the next replacement of the same file, once no
+// process of that number runs any more.
 #pragma once
 
 #include <optional>
@@ -40,7 +47,8 @@ class IoReplacement {
 
   // The name to write to.
   const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
-  // The file replaced (a symbolic link resolved).
+  // The name as given, and the file replaced (symbolic links followed).
+  const std::string& path() const { return path_; }
   const std::string& target() const { return target_; }
   // Whether that is the new, empty temporary file, which is opened without
   // truncation: truncating even an empty file makes ext4 start writing it
@@ -68,13 +76,24 @@ class IoReplacement {
   // Moves the written file into place; false (the temporary file removed,
   // the old file untouched) when that fails or the write was refused.
   bool commit();
+  // Removes the temporary file (nothing is put in place).
+  void discard();
 
  private:
+  friend bool io_commit_together(IoReplacement& first, IoReplacement& second);
+  std::string path_;
   std::string target_;
   std::string temporary_;  // empty when the target is written directly
+  int pending_ = -1;       // the temporary file's place among those a signal removes
   bool refused_ = false;
   int error_ = 0;
 };
+
+// Puts two written files in place together (a data file and its header
+// file): both, or neither when either commit fails; FIRST's old file is
+// put back when SECOND cannot follow it.  The replacement that failed
+// keeps the reason (error()).
+bool io_commit_together(IoReplacement& first, IoReplacement& second);
 
 // The system's reason for ERROR as ": reason", empty for 0.
 std::string io_error_reason(int error);
@@ -100,6 +119,11 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               bool asked = false);
 // The "FILE NAME" question of a text output, FILE_NAME offered.
 void io_ask_text_output_name(std::string& file_name, int& status);
+
+// Closes text unit UNIT of a writer; false when the close failed (its
+// reason in IO_TEXT_UNITS.error[UNIT]).  The failure is the writer's to
+// report: it leaves no error position behind a status that stays good.
+bool io_close_written_unit(int unit);
 
 // Closes UNIT and, when WRITTEN (every line written) and the close wrote
 // out the rest, moves the new file into place; false otherwise (the old

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,50 @@ TEST_F(FioBinaryTest, OpenAndWriteFailures) {
     EXPECT_NE(console.output().find("ERROR: Failed to output binary data"), std::string::npos);
   }
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// A data file and its header file are put in place together: when the
+// header file cannot be opened or written, the old data file stays as it
+// was beside its old header, nothing else is left, and one line names the
+// header file and the reason (no false status report follows).
+TEST_F(FioBinaryTest, DataFileAndHeaderFileAreReplacedTogether) {
+  Region img(2, 1);
+  img.data = {1.0f, 2.0f};
+  struct Case {
+    const char* what;
+    void (*make_header)(const fs::path& header);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& h) { fs::create_directory(h); }, "Is a directory"},
+      {"a full device", [](const fs::path& h) { fs::create_symlink("/dev/full", h); },
+       "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what) == "a full device" && !fs::exists("/dev/full")) continue;
+    for (const int bytes : {2, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes");
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      write_text(dir_ / "x.bin", "old data");
+      c.make_header(dir_ / "x.bin.info");
+      ConsoleCapture console(path("x.bin") + "\n\n\n\n\n\n");
+      int status = ST_GOOD(), ret = -9;
+      FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, img.data.data(), "", "", "", "", 1e-4f, 1e-4f,
+                     true, bytes, ret, status);
+      EXPECT_EQ(ret, 2);
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_EQ(ST_DBPOSITION.position, "");
+      EXPECT_EQ(read_file(dir_ / "x.bin"), "old data");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+      const std::string out = console.output();
+      const std::string named = path("x.bin.info") + ": " + c.reason;
+      std::size_t lines = 0;
+      for (std::size_t at = out.find(named); at != std::string::npos; at = out.find(named, at + 1))
+        ++lines;
+      EXPECT_EQ(lines, 1u) << out;
+    }
+  }
 }
 
 TEST_F(FioBinaryTest, KeyboardMenusReachTheBinaryReaderAndWriter) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,50 @@ TEST_F(FioBslTest, WrittenFilesAndReadBack) {
   ASSERT_EQ(a.yn, 50);
   for (int j = 1; j <= 50; ++j)
     for (int i = 1; i <= 100; ++i) ASSERT_EQ(a.at(i, j), data[(j + 19) * xmax + (i + 9)]);
+}
+
+// From a script, a header file that cannot be written (a link to a full
+// device) or opened (a folder) is named once with the system's reason; the
+// old data file stays, and no status report follows for a status that
+// stays good.
+TEST_F(FioBslTest, FailedHeaderIsNamedOnceWithItsReason) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& header);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full device", [](const std::filesystem::path& h) {
+         std::filesystem::create_symlink("/dev/full", h); }, "No space left on device"},
+      {"folder", [](const std::filesystem::path& h) { std::filesystem::create_directory(h); },
+       "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what) == "full device" && !std::filesystem::exists("/dev/full")) continue;
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string header = (dir_ / "A01000.BSL").string();
+    c.make(header);
+    write("A01001.BSL", "old values");
+    ConsoleCapture console(header + "\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    std::vector<float> data(4, 1.0f);
+    int ret = 0, status = ST_GOOD();
+    FIO_OUT_BSL(false, "", 2, 2, 1, 1, 2, 2, data.data(), "t", ret, status);
+    EXPECT_NE(ret, 0);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(ST_DBPOSITION.position, "");
+    const std::string out = console.output();
+    const std::string line = header + ": " + c.reason + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+    EXPECT_EQ(slurp((dir_ / "A01001.BSL").string()), "old values");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              2);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = IO_DBDB.OUTPUT_FAILED = false;
+  }
 }
 
 TEST_F(FioBslTest, HeaderNameWithoutNumber) {

@@ -69,6 +69,27 @@ TEST(PdsFile, ValuesTooWideForTheirFieldsAreReported) {
   std::filesystem::remove(path);
 }
 
+// A name that is a folder is refused from a script in one line with the
+// true reason, and the failure counts against the run.
+TEST(PdsFile, AFolderAsTheNameIsNamedWithItsReason) {
+  const auto folder = test_temp_path("pds_folder");
+  std::filesystem::create_directories(folder);
+  ConsoleCapture console(folder.string() + "\nNEXT\n");
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  const std::vector<float> v(3, 1.0f);
+  int status = ST_GOOD();
+  FIO_OUT_PDS(1.0f, "t", 0.0f, 0.001f, 3, 3, v.data(), v.data(), status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  const std::string out = console.output();
+  const std::string line = "WARNING: Error in opening file " + folder.string() + ": Is a directory\n";
+  EXPECT_NE(out.find(line), std::string::npos) << out;
+  EXPECT_EQ(out.find("Error in opening"), out.rfind("Error in opening")) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = IO_DBDB.OUTPUT_FAILED = false;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(PdsFile, BadSizesAndAnEscapeWriteNothing) {
   struct Case {
     int dimension, n, code;

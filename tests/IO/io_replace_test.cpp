@@ -1,10 +1,15 @@
 // Files replaced whole: when the write is refused, when it goes in place,
-// and text units written through a replacement.
+// where a link leads, long names, two files put in place together, a
+// signal during the write, and text units written through a replacement.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -74,6 +79,214 @@ TEST_F(Replacement, RefusedOnlyWhereNoNewFileCanBeMadeAndTheTargetIsAFile) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
+}
+
+// Writes TEXT to the name OUT gives, not yet committed.
+bool write_new(IoReplacement& out, const std::string& text) {
+  IoDirectFile unit;
+  if (!out.open(unit)) return false;
+  const bool written = unit.write_at(0, text.size(), text.data());
+  return unit.close() && written;
+}
+
+// Writes TEXT to the name OUT gives and commits it.
+bool replace_with(IoReplacement& out, const std::string& text) {
+  return write_new(out, text) && out.commit();
+}
+
+// A write through a symbolic link replaces the file the link leads to (and
+// makes it, for a link to no file) and keeps the link; links that lead
+// round in a circle are refused with the system's reason, and so is a name
+// that is a folder.
+TEST_F(Replacement, LinksLeadToTheFileTheyNameAndFoldersAndLoopsAreRefused) {
+  std::ofstream(path("real.txt")) << "old";
+  fs::create_directory(path("sub"));
+  fs::create_symlink("real.txt", path("link.txt"));
+  fs::create_symlink("link.txt", path("link2.txt"));
+  fs::create_symlink(path("real.txt"), path("sub/absolute.txt"));
+  fs::create_symlink("sub/made.txt", path("dangling.txt"));
+  fs::create_symlink("loop_b", path("loop_a"));
+  fs::create_symlink("loop_a", path("loop_b"));
+  fs::create_symlink("self", path("self"));
+  fs::create_directory(path("folder"));
+  struct Case {
+    std::string name, written;  // the name written to, the file that takes the text
+    int error;                  // the refusal's reason, 0 for none
+  };
+  const Case cases[] = {
+      {"link.txt", "real.txt", 0},      {"link2.txt", "real.txt", 0},
+      {"sub/absolute.txt", "real.txt", 0}, {"dangling.txt", "sub/made.txt", 0},
+      {"loop_a", "", ELOOP},            {"self", "", ELOOP},
+      {"folder", "", EISDIR},
+  };
+  const fs::path links[] = {"link.txt", "link2.txt", "sub/absolute.txt", "dangling.txt",
+                            "loop_a", "loop_b", "self"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IoReplacement out(path(c.name));
+    EXPECT_EQ(out.refused(), c.error != 0);
+    EXPECT_EQ(out.error(), c.error);
+    if (c.error == 0) {
+      EXPECT_TRUE(replace_with(out, "new " + c.name));
+      EXPECT_EQ(read_file(path(c.written)), "new " + c.name);
+    } else {
+      IoDirectFile unit;
+      EXPECT_FALSE(out.open(unit));
+      EXPECT_EQ(out.reason(unit), c.error);
+    }
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+  }
+  EXPECT_TRUE(fs::is_empty(path("folder")));
+  // Nothing left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 9);
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("sub")), fs::directory_iterator()), 2);
+}
+
+// A name up to the longest the folder takes is replaced through a
+// temporary name that fits as well as the name itself: never written in
+// place, so a failed write leaves the old file whole.
+TEST_F(Replacement, LongNamesAreReplacedNotWrittenInPlace) {
+  const long longest = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 30);
+  for (const long length : {longest - 25, longest - 20, longest - 1, longest}) {
+    SCOPED_TRACE(length);
+    const std::string name(static_cast<std::size_t>(length), 'n');
+    std::ofstream(path(name)) << "old";
+    ConsoleCapture console;
+    {
+      IoReplacement out(path(name));
+      EXPECT_FALSE(out.refused());
+      EXPECT_TRUE(out.fresh());
+      EXPECT_LE(fs::path(out.name()).filename().string().size(), name.size() + 22);
+      EXPECT_LE(fs::path(out.name()).filename().string().size(), static_cast<std::size_t>(longest));
+      IoDirectFile unit;
+      ASSERT_TRUE(out.open(unit));
+      EXPECT_TRUE(unit.write_at(0, 3, "new"));
+      EXPECT_TRUE(unit.close());
+      // Not committed: the old file stays whole.
+    }
+    EXPECT_EQ(read_file(path(name)), "old");
+    EXPECT_EQ(others(name), "");
+    IoReplacement out(path(name));
+    EXPECT_TRUE(replace_with(out, "new"));
+    EXPECT_EQ(read_file(path(name)), "new");
+    EXPECT_EQ(others(name), "");
+    EXPECT_EQ(console.output(), "");
+    fs::remove(path(name));
+  }
+  // A text file whose whole name is as long as a typed name may be (256
+  // characters) is replaced through its temporary name too.
+  {
+    ConsoleCapture console;
+    const std::size_t folder = dir_.string().size() + 1;
+    ASSERT_LT(folder, 200u);
+    std::string name = path(std::string(256 - folder, 't'));
+    std::ofstream(name) << "old\n";
+    std::optional<IoReplacement> out;
+    int retstat = 1, status = ST_GOOD();
+    io_open_text_replacement(false, 17, name, out, retstat, status);
+    ASSERT_EQ(retstat, 0) << console.output();
+    IO_WRITE_FILE(17, "new", status);
+    EXPECT_TRUE(io_commit_text_replacement(17, true, *out, status));
+    EXPECT_EQ(read_file(name), "new\n");
+    EXPECT_EQ(console.output(), "");
+    fs::remove(name);
+  }
+  // A name longer than any the folder takes is refused with that reason.
+  IoReplacement out(path(std::string(static_cast<std::size_t>(longest) + 1, 'n')));
+  EXPECT_TRUE(out.refused());
+  EXPECT_EQ(out.error(), ENAMETOOLONG);
+}
+
+// A move into place that fails keeps the system's reason, and the failed
+// write names it.
+TEST_F(Replacement, AFailedMoveIntoPlaceKeepsItsReason) {
+  ConsoleCapture console;
+  const std::string name = path("list.txt");
+  std::string file_name = name;
+  std::optional<IoReplacement> out;
+  int retstat = 0, status = ST_GOOD();
+  io_open_text_replacement(false, 17, file_name, out, retstat, status);
+  ASSERT_EQ(retstat, 0);
+  IO_WRITE_FILE(17, "line", status);
+  // The name becomes a folder with a file in it while the file is written.
+  fs::create_directories(path("list.txt/inside"));
+  EXPECT_FALSE(io_commit_text_replacement(17, true, *out, status));
+  EXPECT_EQ(out->error(), EISDIR);
+  EXPECT_EQ(console.output(), "WARNING: Error in writing file " + name + ": Is a directory\n");
+  EXPECT_EQ(others("list.txt"), "");
+}
+
+// Two files put in place together: both, or neither when the second cannot
+// follow the first (the first one's old file is put back).
+TEST_F(Replacement, TwoFilesArePutInPlaceTogetherOrNotAtAll) {
+  for (const bool first_exists : {true, false}) {
+    SCOPED_TRACE(first_exists);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (first_exists) std::ofstream(path("data")) << "old data";
+    std::ofstream(path("data.info")) << "old header";
+    IoReplacement data(path("data")), header(path("data.info"));
+    ASSERT_TRUE(write_new(data, "new data"));
+    ASSERT_TRUE(write_new(header, "new header"));
+    // The header's name becomes a folder: it cannot be put in place.
+    fs::remove(path("data.info"));
+    fs::create_directories(path("data.info/inside"));
+    EXPECT_FALSE(io_commit_together(data, header));
+    EXPECT_EQ(header.error(), EISDIR);
+    EXPECT_EQ(fs::exists(path("data")), first_exists);
+    if (first_exists) EXPECT_EQ(read_file(path("data")), "old data");
+    EXPECT_EQ(others("data"), "data.info ");
+    EXPECT_TRUE(fs::is_empty(path("data.info/inside")));
+  }
+  fs::remove_all(path("data.info"));
+  std::ofstream(path("data.info")) << "old header";
+  IoReplacement data(path("data")), header(path("data.info"));
+  ASSERT_TRUE(write_new(data, "new data"));
+  ASSERT_TRUE(write_new(header, "new header"));
+  EXPECT_TRUE(io_commit_together(data, header));
+  EXPECT_EQ(read_file(path("data")), "new data");
+  EXPECT_EQ(read_file(path("data.info")), "new header");
+  EXPECT_EQ(others("data"), "data.info ");
+}
+
+// A file of another user rewritten by root keeps its owner and group.
+TEST_F(Replacement, RootKeepsTheOwnerAndGroupOfTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string name = path("theirs.txt");
+  std::ofstream(name) << "old";
+  ASSERT_EQ(::chown(name.c_str(), 4321, 8765), 0);
+  IoReplacement out(name);
+  EXPECT_TRUE(replace_with(out, "new"));
+  struct stat info {};
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+  EXPECT_EQ(read_file(name), "new");
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a write ends the program as
+// before and takes its temporary file with it; the old file stays whole.
+TEST_F(Replacement, ASignalDuringAWriteRemovesTheTemporaryFile) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const std::string name = path("image.kyt");
+    std::ofstream(name) << "old";
+    EXPECT_EXIT(
+        {
+          IoReplacement out(name);
+          IoDirectFile unit;
+          if (!out.open(unit)) std::_Exit(3);
+          const std::string block(1 << 20, 'x');
+          for (int i = 0; i < 4; ++i) unit.write_at(i * block.size(), block.size(), block.data());
+          // Half-way through the write.
+          std::raise(signal_number);
+          std::_Exit(4);
+        },
+        ::testing::KilledBySignal(signal_number), "");
+    EXPECT_EQ(read_file(name), "old");
+    EXPECT_EQ(others("image.kyt"), "");
+  }
 }
 
 // A text unit through a replacement: the file named with the system's
