@@ -809,6 +809,35 @@ TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
   EXPECT_EQ(status, ST_GOOD()) << console.output();
 }
 
+// A refinement's rings replace every ring of the one before: a store that
+// a fit of fifteen rings left full holds, after a refinement on three, those
+// three rings and no other.
+TEST_F(KytCalibrantAccuracy, NewRefinementKeepsNoRingOfTheLast) {
+  KytComRings& store = DRAV_KYT_COMRINGS;
+  for (int k = 0; k < kKytMaxRings; ++k) {
+    store.N[k] = 90;
+    store.D[k] = 1.0e-10f * static_cast<float>(k + 1);
+  }
+  CalibrantRings r;
+  r.d = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  r.fwhm = 0.3;
+  const fs::path user = dir / "three.Ds";
+  std::ofstream(user) << "3.1355\n1.9201\n1.6375\n";
+  const Scene sc(calibrant_small_detector(), r);
+  calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "O.K."});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  for (int k = 0; k < kKytMaxRings; ++k) {
+    SCOPED_TRACE(k + 1);
+    if (k < 3) {
+      EXPECT_GT(store.N[k], 60);
+      EXPECT_FLOAT_EQ(store.D[k], static_cast<float>(r.d[static_cast<std::size_t>(k)]));
+    } else {
+      EXPECT_EQ(store.N[k], 0);
+      EXPECT_EQ(store.D[k], 0.0f);
+    }
+  }
+}
+
 // The guard against a spoiling ring on the fewest rings it judges, three,
 // with the distance and the wavelength held at their true values so that
 // a ring off its d-spacing cannot be fitted away: ring 3 of the image lies
