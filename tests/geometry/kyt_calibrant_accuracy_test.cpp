@@ -271,6 +271,9 @@ const SceneRecipe kScenes[] = {
     // Sharp cerium dioxide rings at 120 mm and 0.6 Angstrom: named as
     // alumina, whose ring 11 lies too close to ring 10 to be measured.
     {"CeO2 120 mm", 0.12, 0.6e-10, 518.41, 507.72, 2.0, 30.0, "CERIUM DIOXIDE", 0.05},
+    // Broad rock-salt rings (0.475 degrees, about 11 pixels) at a tilt of
+    // 6 degrees.
+    {"NaCl broad", 0.13, 0.66e-10, 455.37, 523.71, 6.0, -127.0, "SODIUM CHLORIDE", 0.475},
 };
 
 // The images, made once for the whole test program.
@@ -460,6 +463,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
                                            1.253368, 1.200008, 1.110992};
   std::vector<double> agbe;
   for (double d : agbe_orders()) agbe.push_back(d * 1.0e10);
+  // Rock salt's table with rings 2 to 4 replaced by spacings no
+  // reflection has.
+  const std::vector<double> nacl_ghosts = {2.8201,    2.509889,  2.340683,  2.199678, 1.41005,
+                                           1.293951,  1.261187,  1.151301,  1.085457, 0.9970559,
+                                           0.9533678, 0.9400333, 0.8917939, 0.8601224, 0.8502921};
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"CeO2", "CERIUM DIOXIDE", false, true},
@@ -503,12 +511,19 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si 80 mm", "SILICON", false, true, kDirect, 1.04},
       // Weak sharp rings at a tilt of 28 degrees: after the first cycles
       // the rings' predictions are off by more than the cycle's half-width,
-      // and are found only in bands that reach the predictions' spread.
+      // and the repeats of the final cycle bring them in a few at a time.
       {"CeO2 steep noisy", "CERIUM DIOXIDE", false, true, kDirect, 1.04},
       {"CeO2 steep noisy", "CERIUM DIOXIDE", true, true, kDirect, 0.96},
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
+      // Cycle 1 on ring 1 alone, its tilt held on the side the first
+      // ring's ellipse gives, the mirror of the true one: the next rings
+      // lie up to 10 pixels from their predictions.  A one-ring fit is no
+      // ground for narrower bands: the next cycle searches in bands as wide
+      // as the first one's.  In bands halved after it, the run settled on
+      // the mirror side and was refused at 0.76 pixel.
+      {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
