@@ -274,6 +274,10 @@ const SceneRecipe kScenes[] = {
     // Broad rock-salt rings (0.475 degrees, about 11 pixels) at a tilt of
     // 6 degrees.
     {"NaCl broad", 0.13, 0.66e-10, 455.37, 523.71, 6.0, -127.0, "SODIUM CHLORIDE", 0.475},
+    // Broad rock-salt rings (0.43 degrees, 15 to 22 pixels) at 200 mm,
+    // tilted 6 degrees towards 130 degrees: the first ring's ellipse starts
+    // the tilt on the mirror side.
+    {"NaCl broad far", 0.2, 0.5e-10, 646.37, 532.71, 6.0, 130.0, "SODIUM CHLORIDE", 0.43},
 };
 
 // The images, made once for the whole test program.
@@ -524,6 +528,14 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // as the first one's.  In bands halved after it, the run settled on
       // the mirror side and was refused at 0.76 pixel.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
+      // Cycle 1 on four rings, its tilt on the mirror side: the rings of
+      // the next cycles lie up to 10 pixels from their predictions, and
+      // the fit walks over to the true side only on the coordinates found
+      // in bands that reach three standard deviations of each prediction
+      // beyond the ring's width.  In bands of the ring's width, or of one
+      // standard deviation more, it stayed on the mirror side and was
+      // refused at 3.3 pixels.
+      {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
