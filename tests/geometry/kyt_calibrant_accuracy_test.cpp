@@ -521,20 +521,21 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
-      // Cycle 1 on ring 1 alone, its tilt held on the side the first
-      // ring's ellipse gives, the mirror of the true one: the next rings
-      // lie up to 10 pixels from their predictions.  A one-ring fit is no
-      // ground for narrower bands: the next cycle searches in bands as wide
-      // as the first one's.  In bands halved after it, the run settled on
-      // the mirror side and was refused at 0.76 pixel.
+      // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
+      // its mirror (the first ring's ellipse starts it on the mirror side),
+      // and leaves the spread of the next predictions unknown: the next
+      // cycle searches in bands as wide as the first one's.  Where cycle 1
+      // kept the mirror side, bands halved after it (the spread taken as
+      // nothing and the half-width halved) left the run there, refused at
+      // 0.76 pixel.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
-      // Cycle 1 on four rings, its tilt on the mirror side: the rings of
-      // the next cycles lie up to 10 pixels from their predictions, and
-      // the fit walks over to the true side only on the coordinates found
-      // in bands that reach three standard deviations of each prediction
-      // beyond the ring's width.  In bands of the ring's width, or of one
-      // standard deviation more, it stayed on the mirror side and was
-      // refused at 3.3 pixels.
+      // Cycle 1 on four broad rings, started on the mirror side of the
+      // tilt.  Where cycle 1 kept that side, the next rings lay up to 10
+      // pixels from their predictions, and the fit walked over to the true
+      // side only on coordinates found in bands reaching three standard
+      // deviations of each prediction beyond the ring's width: in bands
+      // of one standard deviation, or of the ring's width, it stayed on
+      // the mirror side and was refused at 3.3 pixels.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
