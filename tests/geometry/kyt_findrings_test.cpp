@@ -223,53 +223,36 @@ Profile model_profile(int nb, double sigma, double c, double offset, double rela
 // reaches the band (a narrow ring predicted 2 bins off) leaves its height
 // all but free, and a broad ring in a band not much wider fits its width
 // and the neighbour's height together.  A fit stopped part of the way lay
-// up to 1.7 bins off.
+// up to 1.7 bins off.  A ring broader than its band, its neighbour
+// predicted a band and a half away, leaves the neighbour's height freer
+// still: the fit crawls for hundreds of steps, and one that has not
+// settled gives no peak (the search then fits the ring alone); where it
+// does settle, its peak is the ring's centre.  Stopped at its step limit,
+// it lay 0.5 to 0.75 bin off.
 TEST(KytFindRings, PeakFitBesideANeighbourGoesOnToItsMinimum) {
   struct Case {
     int nb;
     double sigma, c, offset, relative;
+    bool settles;  // within the fit's steps; else no peak is as good
   };
   const Case cases[] = {
-      {15, 3.0, -2.0, -22.125, 0.0},
-      {19, 5.0, -2.0, -28.025, 1.0},
-      {25, 10.0, -0.4, -36.25, 0.3},
-      {25, 12.0, -0.4, -32.5, 1.0},
+      {15, 3.0, -2.0, -22.125, 0.0, true}, {19, 5.0, -2.0, -28.025, 1.0, true},
+      {25, 10.0, -0.4, -36.25, 0.3, true}, {25, 12.0, -0.4, -32.5, 1.0, true},
+      {9, 6.0, 0.0, 13.05, 0.0, false},    {9, 6.0, 1.5, 13.05, 0.0, false},
+      {9, 6.0, -0.4, -13.05, 0.0, false},  {9, 6.0, -1.0, -13.05, 1.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nb);
     SCOPED_TRACE(c.sigma);
-    const Profile p = model_profile(c.nb, c.sigma, c.c, c.offset, c.relative);
-    double refined = 0.0;
-    ASSERT_TRUE(kyt_internal::fit_peak(p.v.data(), p.x.data(), c.nb, kUnit, p.start,
-                                       {c.offset * kUnit}, refined));
-    EXPECT_NEAR(refined / kUnit, c.c, 0.005);
-  }
-}
-
-// A ring broader than its band, its neighbour predicted a band and a half
-// away: the neighbour's flank leaves the band all but untouched, and the
-// fit with its Gaussian crawls for hundreds of steps.  A fit that has not
-// settled gives no peak (the search then fits the ring alone); where it
-// does settle, its peak is the ring's centre.  Stopped at its step limit,
-// the fit lay 0.5 to 0.75 bin off.
-TEST(KytFindRings, PeakFitThatDoesNotSettleGivesNoPeak) {
-  struct Case {
-    int nb;
-    double sigma, c, offset, relative;
-  };
-  const Case cases[] = {
-      {9, 6.0, 0.0, 13.05, 0.0},
-      {9, 6.0, 1.5, 13.05, 0.0},
-      {9, 6.0, -0.4, -13.05, 0.0},
-      {9, 6.0, -1.0, -13.05, 1.0},
-  };
-  for (const Case& c : cases) {
     SCOPED_TRACE(c.c);
-    SCOPED_TRACE(c.offset);
     const Profile p = model_profile(c.nb, c.sigma, c.c, c.offset, c.relative);
     double refined = 1.0e30;
-    if (kyt_internal::fit_peak(p.v.data(), p.x.data(), c.nb, kUnit, p.start,
-                               {c.offset * kUnit}, refined)) {
+    const bool found = kyt_internal::fit_peak(p.v.data(), p.x.data(), c.nb, kUnit, p.start,
+                                              {c.offset * kUnit}, refined);
+    if (c.settles) {
+      ASSERT_TRUE(found);
+    }
+    if (found) {
       EXPECT_NEAR(refined / kUnit, c.c, 0.005);
     }
   }
