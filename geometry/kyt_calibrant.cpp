@@ -219,6 +219,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
                             float form_distance, int& status) {
   const bool full = control.full_info;
 
+  // A new refinement's rings replace every ring of the last.
+  DRAV_KYT_COMRINGS = KytComRings{};
+
   // The first ring from the clicks.
   std::vector<float> xm(static_cast<std::size_t>(num_clicks)),
       ym(static_cast<std::size_t>(num_clicks));

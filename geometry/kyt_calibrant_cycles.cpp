@@ -104,7 +104,12 @@ void Refinement::find_rings(int n, bool integrated, float rotation, float angle,
                            integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
                            &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true,
                            control.refine_polarisation ? &polarisation_factor : nullptr);
-  for (int k = n; k < n + context; ++k) store.N[k] = 0;
+  // The store holds the rings measured and no others: not the flanks'
+  // rings, nor those of an earlier cycle or run.
+  for (int k = n; k < kKytMaxRings; ++k) {
+    store.N[k] = 0;
+    store.D[k] = 0.0f;
+  }
   if (!control.full_info || status != kStatusGood) return;
   for (int k = 0; k < n; ++k)
     IO_WRITE("INFO: Ring " + fio_field_i(k + 1, 2) + ", Number of coordinates = " +

@@ -1,6 +1,7 @@
 // Test support: the calibrant refinement driven as a user would, on the
 // off-screen window: a fixture that starts every test with an empty
-// database and the refinement's control values as at the start of a run,
+// database, an empty ring store and the refinement's control values as at
+// the start of a run,
 // plays scripted answers (calibrant menu, form, clicks) and reads what the
 // refinement stored and wrote.
 #pragma once
@@ -23,6 +24,7 @@ class CalibrantSession : public OffscreenGraphicsTest {
     OffscreenGraphicsTest::SetUp();
     io_clear_database(status);
     kyt_calibrant_new_run();
+    DRAV_KYT_COMRINGS = KytComRings{};
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
@@ -31,6 +33,7 @@ class CalibrantSession : public OffscreenGraphicsTest {
     s = ST_GOOD();
     io_clear_database(s);
     kyt_calibrant_new_run();
+    DRAV_KYT_COMRINGS = KytComRings{};
     std::filesystem::remove_all(dir);
     OffscreenGraphicsTest::TearDown();
   }

@@ -271,6 +271,13 @@ const SceneRecipe kScenes[] = {
     // Sharp cerium dioxide rings at 120 mm and 0.6 Angstrom: named as
     // alumina, whose ring 11 lies too close to ring 10 to be measured.
     {"CeO2 120 mm", 0.12, 0.6e-10, 518.41, 507.72, 2.0, 30.0, "CERIUM DIOXIDE", 0.05},
+    // Broad rock-salt rings (0.475 degrees, about 11 pixels) at a tilt of
+    // 6 degrees.
+    {"NaCl broad", 0.13, 0.66e-10, 455.37, 523.71, 6.0, -127.0, "SODIUM CHLORIDE", 0.475},
+    // Broad rock-salt rings (0.43 degrees, 15 to 22 pixels) at 200 mm,
+    // tilted 6 degrees towards 130 degrees: the first ring's ellipse starts
+    // the tilt on the mirror side.
+    {"NaCl broad far", 0.2, 0.5e-10, 646.37, 532.71, 6.0, 130.0, "SODIUM CHLORIDE", 0.43},
 };
 
 // The images, made once for the whole test program.
@@ -460,6 +467,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
                                            1.253368, 1.200008, 1.110992};
   std::vector<double> agbe;
   for (double d : agbe_orders()) agbe.push_back(d * 1.0e10);
+  // Rock salt's table with rings 2 to 4 replaced by spacings no
+  // reflection has.
+  const std::vector<double> nacl_ghosts = {2.8201,    2.509889,  2.340683,  2.199678, 1.41005,
+                                           1.293951,  1.261187,  1.151301,  1.085457, 0.9970559,
+                                           0.9533678, 0.9400333, 0.8917939, 0.8601224, 0.8502921};
   const Case cases[] = {
       {"LaB6", "LANTHANUM HEXABORIDE", false, true},
       {"CeO2", "CERIUM DIOXIDE", false, true},
@@ -503,12 +515,28 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si 80 mm", "SILICON", false, true, kDirect, 1.04},
       // Weak sharp rings at a tilt of 28 degrees: after the first cycles
       // the rings' predictions are off by more than the cycle's half-width,
-      // and are found only in bands that reach the predictions' spread.
+      // and the repeats of the final cycle bring them in a few at a time.
       {"CeO2 steep noisy", "CERIUM DIOXIDE", false, true, kDirect, 1.04},
       {"CeO2 steep noisy", "CERIUM DIOXIDE", true, true, kDirect, 0.96},
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
+      // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
+      // its mirror (the first ring's ellipse starts it on the mirror side),
+      // and leaves the spread of the next predictions unknown: the next
+      // cycle searches in bands as wide as the first one's.  Where cycle 1
+      // kept the mirror side, bands halved after it (the spread taken as
+      // nothing and the half-width halved) left the run there, refused at
+      // 0.76 pixel.
+      {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
+      // Cycle 1 on four broad rings, started on the mirror side of the
+      // tilt.  Where cycle 1 kept that side, the next rings lay up to 10
+      // pixels from their predictions, and the fit walked over to the true
+      // side only on coordinates found in bands reaching three standard
+      // deviations of each prediction beyond the ring's width: in bands
+      // of one standard deviation, or of the ring's width, it stayed on
+      // the mirror side and was refused at 3.3 pixels.
+      {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
@@ -807,6 +835,35 @@ TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
   const Scene sc(s, r);
   calibrate(sc, {"USER DEFINED", user.string(), "O.K."}, 1.0);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
+}
+
+// A refinement's rings replace every ring of the one before: a store that
+// a fit of fifteen rings left full holds, after a refinement on three, those
+// three rings and no other.
+TEST_F(KytCalibrantAccuracy, NewRefinementKeepsNoRingOfTheLast) {
+  KytComRings& store = DRAV_KYT_COMRINGS;
+  for (int k = 0; k < kKytMaxRings; ++k) {
+    store.N[k] = 90;
+    store.D[k] = 1.0e-10f * static_cast<float>(k + 1);
+  }
+  CalibrantRings r;
+  r.d = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  r.fwhm = 0.3;
+  const fs::path user = dir / "three.Ds";
+  std::ofstream(user) << "3.1355\n1.9201\n1.6375\n";
+  const Scene sc(calibrant_small_detector(), r);
+  calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "O.K."});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  for (int k = 0; k < kKytMaxRings; ++k) {
+    SCOPED_TRACE(k + 1);
+    if (k < 3) {
+      EXPECT_GT(store.N[k], 60);
+      EXPECT_FLOAT_EQ(store.D[k], static_cast<float>(r.d[static_cast<std::size_t>(k)]));
+    } else {
+      EXPECT_EQ(store.N[k], 0);
+      EXPECT_EQ(store.D[k], 0.0f);
+    }
+  }
 }
 
 // The guard against a spoiling ring on the fewest rings it judges, three,

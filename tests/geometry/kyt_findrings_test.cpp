@@ -180,53 +180,110 @@ TEST(KytFindRings, ArgumentFaultsLeaveTheTablesAlone) {
   }
 }
 
+constexpr double kUnit = 4.0e-4;  // radians of 2-theta a profile bin
+
 // A section's profile made exactly of the peak fit's model: a ring
 // (standard deviation SIGMA bins) C bins from the middle of a band of NB
-// bins, a neighbouring ring of the same width and RELATIVE height OFFSET
-// bins away, on a sloping background, with the straight line through the
-// three bins at each end taken off as the search takes it off.  The fit's
-// minimum is the ring's centre.  With the neighbour's Gaussian, whose
-// height starts at zero, the fit crawls along a valley of its squares for
-// 60 to 200 steps first: a neighbour whose flank hardly reaches the band
-// (a narrow ring predicted 2 bins off) leaves its height all but free, and
-// a broad ring in a band not much wider fits its width and the
-// neighbour's height together.  A fit stopped part of the way lay up to
-// 1.7 bins off.
+// bins and a neighbouring ring of the same width and RELATIVE height
+// OFFSET bins away.  On a sloping background, with the straight line
+// through the three bins at each end taken off as the search takes it off;
+// or, BARE, on none.  START: the profile's centre of gravity, where the
+// search starts the fit.
+struct Profile {
+  std::vector<double> x, v;
+  double start = 0.0;
+};
+Profile model_profile(int nb, double sigma, double c, double offset, double relative,
+                      bool bare = false) {
+  Profile p;
+  p.x.assign(static_cast<std::size_t>(nb) + 1, 0.0);
+  p.v = p.x;
+  for (int b = 1; b <= nb; ++b) {
+    const double u = b - 0.5 * (nb + 1);  // bins from the middle
+    const double ring = (u - c) / sigma, neighbour = (u - c - offset) / sigma;
+    p.x[b] = u * kUnit;
+    p.v[b] = (bare ? 0.0 : 10.0 + 6.0 * u / nb) + 1000.0 * std::exp(-0.5 * ring * ring) +
+             1000.0 * relative * std::exp(-0.5 * neighbour * neighbour);
+  }
+  const double low = bare ? 0.0 : (p.v[1] + p.v[2] + p.v[3]) / 3.0;
+  const double high = bare ? 0.0 : (p.v[nb - 2] + p.v[nb - 1] + p.v[nb]) / 3.0;
+  double sum = 0.0, moment = 0.0;
+  for (int b = 1; b <= nb; ++b) {
+    p.v[b] -= low + (b - 2.0) * (high - low) / (nb - 3);
+    sum += p.v[b];
+    moment += p.x[b] * p.v[b];
+  }
+  p.start = moment / sum;
+  return p;
+}
+
+// The fit's minimum is the ring's centre.  With the neighbour's Gaussian,
+// whose height starts at zero, the fit crawls along a valley of its
+// squares for 60 to 200 steps first: a neighbour whose flank hardly
+// reaches the band (a narrow ring predicted 2 bins off) leaves its height
+// all but free, and a broad ring in a band not much wider fits its width
+// and the neighbour's height together.  A fit stopped part of the way lay
+// up to 1.7 bins off.  A ring broader than its band, its neighbour
+// predicted a band and a half away, leaves the neighbour's height freer
+// still: the fit crawls for hundreds of steps, and one that has not
+// settled gives no peak (the search then fits the ring alone); where it
+// does settle, its peak is the ring's centre.  Stopped at its step limit,
+// it lay 0.5 to 0.75 bin off.
 TEST(KytFindRings, PeakFitBesideANeighbourGoesOnToItsMinimum) {
   struct Case {
     int nb;
     double sigma, c, offset, relative;
+    bool settles;  // within the fit's steps; else no peak is as good
   };
   const Case cases[] = {
-      {15, 3.0, -2.0, -22.125, 0.0},
-      {19, 5.0, -2.0, -28.025, 1.0},
-      {25, 10.0, -0.4, -36.25, 0.3},
-      {25, 12.0, -0.4, -32.5, 1.0},
+      {15, 3.0, -2.0, -22.125, 0.0, true}, {19, 5.0, -2.0, -28.025, 1.0, true},
+      {25, 10.0, -0.4, -36.25, 0.3, true}, {25, 12.0, -0.4, -32.5, 1.0, true},
+      {9, 6.0, 0.0, 13.05, 0.0, false},    {9, 6.0, 1.5, 13.05, 0.0, false},
+      {9, 6.0, -0.4, -13.05, 0.0, false},  {9, 6.0, -1.0, -13.05, 1.0, false},
   };
-  constexpr double kUnit = 4.0e-4;  // radians of 2-theta a bin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nb);
     SCOPED_TRACE(c.sigma);
-    std::vector<double> x(static_cast<std::size_t>(c.nb) + 1), v(x.size());
-    for (int b = 1; b <= c.nb; ++b) {
-      const double u = b - 0.5 * (c.nb + 1);  // bins from the middle
-      const double ring = (u - c.c) / c.sigma, neighbour = (u - c.c - c.offset) / c.sigma;
-      x[b] = u * kUnit;
-      v[b] = 10.0 + 6.0 * u / c.nb + 1000.0 * std::exp(-0.5 * ring * ring) +
-             1000.0 * c.relative * std::exp(-0.5 * neighbour * neighbour);
+    SCOPED_TRACE(c.c);
+    const Profile p = model_profile(c.nb, c.sigma, c.c, c.offset, c.relative);
+    double refined = 1.0e30;
+    const bool found = kyt_internal::fit_peak(p.v.data(), p.x.data(), c.nb, kUnit, p.start,
+                                              {c.offset * kUnit}, refined);
+    if (c.settles) {
+      ASSERT_TRUE(found);
     }
-    const double low = (v[1] + v[2] + v[3]) / 3.0;
-    const double high = (v[c.nb - 2] + v[c.nb - 1] + v[c.nb]) / 3.0;
-    double sum = 0.0, moment = 0.0;
-    for (int b = 1; b <= c.nb; ++b) {
-      v[b] -= low + (b - 2.0) * (high - low) / (c.nb - 3);
-      sum += v[b];
-      moment += x[b] * v[b];
+    if (found) {
+      EXPECT_NEAR(refined / kUnit, c.c, 0.005);
     }
-    double refined = 0.0;
-    ASSERT_TRUE(kyt_internal::fit_peak(v.data(), x.data(), c.nb, kUnit, moment / sum,
-                                       {c.offset * kUnit}, refined));
-    EXPECT_NEAR(refined / kUnit, c.c, 0.005);
+  }
+}
+
+// A ring whose centre lies beyond either end of the band (NB / 2 bins from
+// its middle), its flank on a profile whose background is already off: the
+// fit follows the flank out to the centre, which is no peak of the band.
+// Just inside either end it is.
+TEST(KytFindRings, PeakFitBeyondTheBandGivesNoPeak) {
+  constexpr int kBins = 15;
+  struct Case {
+    double sigma, c;
+    bool found;
+  };
+  const Case cases[] = {
+      {2.0, 8.0, false}, {2.0, 10.5, false}, {5.0, 9.5, false},
+      {2.0, -8.0, false}, {3.0, -9.5, false}, {2.0, 7.0, true},
+      {3.0, -6.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sigma);
+    SCOPED_TRACE(c.c);
+    const Profile p = model_profile(kBins, c.sigma, c.c, 0.0, 0.0, true);
+    double refined = 1.0e30;
+    EXPECT_EQ(kyt_internal::fit_peak(p.v.data(), p.x.data(), kBins, kUnit, p.start, {}, refined),
+              c.found)
+        << refined / kUnit;
+    if (c.found) {
+      EXPECT_NEAR(refined / kUnit, c.c, 0.005);
+    }
   }
 }
 
