@@ -193,13 +193,15 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
     status = ST_GOOD();
     ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
-    // The figures of the terminal's warning stand in the question's lines.
+    // The figures of the terminal's warning stand in the question's title,
+    // which the window shows, and in its lines, which HELP shows.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m,
                                   std::regex(R"(final fit \(\s*(\S+) pixels\) is beyond what its )"
                                              R"(rings allow \(\s*(\S+) pixels\))")))
         << out;
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (RMS " + m[1].str() + ", ALLOWED " + m[2].str() +
+                     " PIXELS)"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
     EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
