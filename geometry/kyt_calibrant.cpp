@@ -470,11 +470,21 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     refinement.cycles(status);
 }
 
+namespace {
+
+// A figure in pixels as the question shows it.
+std::string pixels(double value) {
+  const std::string text = io_trim(fio_field_g(value, 12, 4));
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+}  // namespace
+
+std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
+  return "RMS " + pixels(figure) + ", ALLOWED " + pixels(allowed) + " PIXELS";
+}
+
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed) {
-  const auto pixels = [](double value) {
-    const std::string text = io_trim(fio_field_g(value, 12, 4));
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-  };
   return {"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
           "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
           "warning in the terminal window)."};
@@ -486,14 +496,17 @@ std::vector<std::string> kyt_calibrant_undetermined_lines() {
           "window)."};
 }
 
-bool kyt_calibrant_keep_question(const std::vector<std::string>& why, int& status) {
+bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
+                                 int& status) {
   if (status != kStatusGood) return false;
   std::vector<std::string> lines = why;
   lines.insert(lines.end(), {"Press \"YES\" to keep and store the refined",
                              "geometry all the same,",
                              "or \"NO\" to keep the geometry as it was."});
   bool keep = false;
-  GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", static_cast<int>(lines.size()), lines,
+  // The window shows the title alone until HELP: it gives the reason too.
+  const std::string title = "KEEP THE REFINED GEOMETRY (" + reason + ")";
+  GS_INPL(true, 0, 1, true, title, static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
   if (status == kStatusGood && keep) return true;
   // NO and CANCEL alike: the geometry stays as it was, and the user is told.

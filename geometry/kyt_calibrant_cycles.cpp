@@ -270,6 +270,7 @@ bool Refinement::ring_counts(int j) const {
 
 bool Refinement::fit_acceptable(int& status) {
   std::vector<std::string> why;
+  std::string reason = kKytCalibrantUndeterminedReason;
   if (!kept_determined) {
     undetermined_warning(status);
     why = kyt_calibrant_undetermined_lines();
@@ -288,13 +289,14 @@ bool Refinement::fit_acceptable(int& status) {
              status);
     IO_WRITE("         a wrong wavelength or pixel size", status);
     why = kyt_calibrant_poor_fit_lines(figure, allowed);
+    reason = kyt_calibrant_poor_fit_reason(figure, allowed);
   }
   if (IO_DBDB.MACRO_INPUT) {
     IO_WRITE("WARNING: The refined geometry is not stored", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  return kyt_calibrant_keep_question(why, status);
+  return kyt_calibrant_keep_question(reason, why, status);
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,

@@ -78,13 +78,21 @@ void KYT_INQ_GEOMETRY(bool& defined, float& x_beam_centre, float& y_beam_centre,
                                          {"DETECTOR_ROTATION", &detector_rotation},
                                          {"X_BEAM_CENTRE", &x_beam_centre},
                                          {"Y_BEAM_CENTRE", &y_beam_centre}}};
+  // A real is stored as the text IO_RTOC writes (a distance to the
+  // micron).  A key holding just the text the caller's own value is stored
+  // as leaves the caller its digits; any other text, a value set elsewhere
+  // or written with more digits, is read.
+  const auto bare = [](std::string_view text) {
+    const std::string t = io_trim(io_cut(text, 20));
+    const int start = IO_START(t);
+    return start > 0 ? t.substr(static_cast<std::size_t>(start - 1)) : std::string();
+  };
   for (const auto& k : keys) {
-    int retstat = 0;
-    float stored = *k.value;
-    IO_INQ_RKEYVALUE(k.key, stored, retstat, status);
-    // The store keeps a real to the digits IO_RTOC writes: a key that holds
-    // the caller's own value, so rounded, leaves the caller its digits.
-    if (retstat == 0 && IO_RTOC(stored) != IO_RTOC(*k.value)) *k.value = stored;
+    int length = 0, retstat = 0;
+    std::string text;
+    IO_INQ_KEYVALUE(k.key, length, text, retstat, status);
+    if (retstat == 0 && bare(text) == bare(IO_RTOC(*k.value))) continue;
+    IO_INQ_RKEYVALUE(k.key, *k.value, retstat, status);
   }
 }
 

@@ -47,8 +47,9 @@ inline constexpr float kKytKevAngstroms = 12.39852f;  // energy (keV) x waveleng
 // in the order WAVELENGTH, SAMPLE_DISTANCE, TILT_ROTATION, TILT_ANGLE,
 // DETECTOR_ROTATION, X_BEAM_CENTRE, Y_BEAM_CENTRE.  DEFINED is set true.
 // The pixel sizes are not read.  The store keeps a real only to the digits
-// IO_RTOC writes (a distance to the micron): a key that holds the caller's
-// own value as the store wrote it leaves the caller's value, every digit.
+// IO_RTOC writes (a distance to the micron): a key that holds exactly the
+// text the caller's own value is stored as leaves the caller's value, every
+// digit.
 void KYT_INQ_GEOMETRY(bool& defined, float& x_beam_centre, float& y_beam_centre,
                       float& sample_distance, float& wavelength, float& tilt_rotation,
                       float& tilt_angle, float& detector_rotation, int& status);

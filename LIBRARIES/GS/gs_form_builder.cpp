@@ -121,12 +121,22 @@ bool GsFormBuilder::show(int& status, GsFormCancel cancel) {
     if (cancel == GsFormCancel::kEscape) status = kStatusUserEscape;
     return false;
   }
+  // A real left as it was shown keeps its own value: one not opened, or
+  // answered with the very text its entry offered (the value shown, to the
+  // digits the form writes), as pressing return there gives.
+  const auto left_alone = [&status](float answer, float shown_value) {
+    if (answer == shown_value) return true;
+    bool converted = false;
+    float offered = 0.0f;
+    IO_TOKTR(IO_RTOC(shown_value), converted, offered, status);
+    return converted && answer == offered;
+  };
   for (std::size_t k = 0; k < n; ++k) {
     const Field& f = fields_[k];
     if (f.int_value != nullptr) *f.int_value = ints[k];
     if (f.log_value != nullptr) *f.log_value = logs[k];
-    // A real left as it was shown keeps its own value.
-    if (f.real_value != nullptr && reals[k] != shown[k]) *f.real_value = reals[k] / f.scale;
+    if (f.real_value != nullptr && !left_alone(reals[k], shown[k]))
+      *f.real_value = reals[k] / f.scale;
     if (f.text_value != nullptr) *f.text_value = texts[k];
   }
   return true;

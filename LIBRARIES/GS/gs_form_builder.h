@@ -38,9 +38,10 @@ class GsFormBuilder {
             std::string description, std::string prompt);
   // A real held in one unit and shown in another: the form shows and takes
   // VALUE x SCALE (MINIMUM and MAXIMUM in the unit shown).  After O.K. VALUE
-  // changes only when the answer differs from what was shown, so a value
-  // the user left alone keeps every digit it had (a conversion there and
-  // back need not give the same float).
+  // changes only when the answer differs from what was shown (an answer of
+  // the very text the entry offered counts as none), so a value the user
+  // left alone keeps every digit it had (a conversion there and back need
+  // not give the same float, nor the text shown).
   void real(std::string name, float minimum, float maximum, float& value, float scale,
             std::string description, std::string prompt);
   void logical(std::string name, bool& value, std::string description, std::string prompt);

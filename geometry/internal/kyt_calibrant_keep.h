@@ -9,9 +9,13 @@
 // (pixels) beyond the ALLOWED figure, or rings that do not determine it.
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed);
 std::vector<std::string> kyt_calibrant_undetermined_lines();
+// The short reason the question's title gives for a poor fit.
+std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
+inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
 
-// Asks "KEEP THE REFINED GEOMETRY" (YES, NO, CANCEL and HELP in the
-// window); HELP shows the lines WHY beside what the answers do.  True for YES.  NO and CANCEL
+// Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
+// the window); HELP shows the lines WHY beside what the answers do.  True for YES.  NO and CANCEL
 // keep the geometry as it was and write the same line, "INFO: The refined
 // geometry is not stored"; CANCEL returns the user escape.
-bool kyt_calibrant_keep_question(const std::vector<std::string>& why, int& status);
+bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
+                                 int& status);

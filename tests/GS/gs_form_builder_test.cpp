@@ -94,6 +94,40 @@ TEST_F(GsFormBuilderTest, CancelChangesNoVariable) {
   }
 }
 
+// A real held in metres and shown in millimetres.  A value the user left
+// alone, or answered with return (the text its entry offered), comes back
+// with every digit; a typed value is taken, at the ends of its range too;
+// one beyond them is refused and leaves the value.
+TEST_F(GsFormBuilderTest, UnitFieldTakesWhatTheUserTypesAndNothingElse) {
+  const float held = 0.2001231f;  // shown 200.1231 mm, which is no float
+  const std::string offered = IO_RTOC(held * 1000.0f);
+  ASSERT_NE(std::stof(offered) / 1000.0f, held);  // the trip back loses digits
+  const struct {
+    Lines answers;
+    float expected;
+  } cases[] = {
+      {{"O.K."}, held},
+      {{"DISTANCE", offered, "O.K."}, held},
+      {{"DISTANCE", "200.1238", "O.K."}, 200.1238f / 1000.0f},
+      {{"DISTANCE", "10000", "O.K."}, 10.0f},
+      {{"DISTANCE", "0.01", "O.K."}, 0.01f / 1000.0f},
+      {{"DISTANCE", "10000.01", "O.K."}, held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.size() > 1 ? c.answers[1] : c.answers[0]);
+    status = ST_GOOD();
+    float metres = held;
+    GsFormBuilder f({"BUILT FORM"}, {"HELP LINE"});
+    f.real("DISTANCE", 0.01f, 10000.0f, metres, 1000.0f, "Distance (mm)", "DISTANCE");
+    play(c.answers);
+    f.show(status);
+    EXPECT_EQ(metres, c.expected);
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+  }
+  IO_DBDB.SCRIPT_FAILED = false;  // counted by the refused value
+}
+
 TEST_F(GsFormBuilderTest, BadStatusShowsNothing) {
   Values v;
   status = kStatusUserEscape;

@@ -30,6 +30,13 @@ float uneven(float value, float scale) {
   }
 }
 
+// The text an entry offers for a value shown as SHOWN: what pressing
+// return there answers.
+std::string offered(float shown) {
+  const std::string text = IO_RTOC(shown);
+  return text.substr(text.find_first_not_of(' '));
+}
+
 // The text the store keeps for KEY.
 std::string key_text(const std::string& key) {
   int length = 0, retstat = 0, s = ST_GOOD();
@@ -44,7 +51,9 @@ using KytCalibrantWindow = CalibrantSession;
 // store keeps only the digits it writes.  CANCEL on the control form, and
 // O.K. on it as shown, give every value back as it was (the clicks are
 // then cancelled, which returns the form's values); the keys are not
-// touched.  A value the user types is taken.
+// touched; so does return pressed in a field's entry, which answers the
+// text offered, the value shown to the digits the form writes.  A value the
+// user types is taken.
 TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
   CalibrantSetup s = calibrant_small_detector();
   CalibrantRings rings;
@@ -68,6 +77,9 @@ TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
       {{"SILICON", "CANCEL"}, distance},
       {{"SILICON", "O.K.", "\\\\"}, distance},
       {{"SILICON", "REJECT LIMIT", "5.0", "O.K.", "\\\\"}, distance},
+      {{"SILICON", "WAVELENGTH", offered(wavelength * 1.0e10f), "DISTANCE",
+        offered(distance * 1000.0f), "X-PIXEL SIZE", offered(x_pixel * 1.0e6f), "O.K.", "\\\\"},
+       distance},
       {{"SILICON", "DISTANCE", "150", "O.K.", "\\\\"}, 150.0f / 1000.0f},
   };
   for (const Case& c : cases) {
@@ -95,7 +107,8 @@ TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
 }
 
 // The geometry form the powder window's TILT, CAKE and INTEGRATE show:
-// O.K. as shown gives back every value as it was, and stores it.
+// O.K. as shown, or with return pressed in a field's entry, gives back
+// every value as it was, and stores it.
 TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
   const float x_pixel = uneven(79.0e-6f, 1.0e6f), y_pixel = uneven(172.0e-6f, 1.0e6f);
   const float distance = uneven(0.2001234f, 1000.0f), wavelength = 0.7093243e-10f;
@@ -103,7 +116,8 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
   const float rotation = uneven(0.0523599f, degrees), angle = uneven(0.0349066f, degrees);
   float xp = x_pixel, yp = y_pixel, d = distance, w = wavelength, xc = 1030.42f, yc = 1017.66f;
   float rot = rotation, tilt = angle;
-  play({"X-BEAM CENTRE", "1031.5", "O.K."});
+  play({"TILT ROTATION", offered(rotation * degrees), "WAVELENGTH",
+        offered(wavelength * 1.0e10f), "X-BEAM CENTRE", "1031.5", "O.K."});
   KYT_GUI_GEOMETRY(xp, yp, d, w, xc, yc, rot, tilt, status);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(xp, x_pixel);
@@ -179,13 +193,15 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
     status = ST_GOOD();
     ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
-    // The figures of the terminal's warning stand in the question's lines.
+    // The figures of the terminal's warning stand in the question's title,
+    // which the window shows, and in its lines, which HELP shows.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m,
                                   std::regex(R"(final fit \(\s*(\S+) pixels\) is beyond what its )"
                                              R"(rings allow \(\s*(\S+) pixels\))")))
         << out;
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (RMS " + m[1].str() + ", ALLOWED " + m[2].str() +
+                     " PIXELS)"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
     EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));

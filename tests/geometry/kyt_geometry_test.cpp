@@ -50,6 +50,48 @@ TEST_F(Geometry, InquiryKeepsTheCallersValuesWhereNoKeyIsStored) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// The store keeps a real to the digits IO_RTOC writes.  A key holding just
+// the text the caller's own value is stored as leaves the caller its
+// digits; a text with other digits (a defaults file, a value set with more
+// digits) is read, however close.
+TEST_F(Geometry, InquiryLeavesTheCallerItsDigitsOnlyWhereTheKeyHoldsTheirOwnText) {
+  struct Case {
+    const char* key;
+    float caller;
+    std::string text;  // the key's text; empty: the caller's value stored
+    float expected;
+  };
+  const Case cases[] = {
+      {"SAMPLE_DISTANCE", 0.2001234f, "", 0.2001234f},
+      {"SAMPLE_DISTANCE", 0.2001231f, "0.2001234", 0.2001234f},
+      {"SAMPLE_DISTANCE", 0.2001231f, "2.001234E-01", 0.2001234f},
+      {"SAMPLE_DISTANCE", 0.2001234f, "0.200124", 0.200124f},
+      {"WAVELENGTH", 0.7093243e-10f, "", 0.7093243e-10f},
+      {"WAVELENGTH", 0.7093243e-10f, "7.093243E-11", 0.7093243e-10f},
+      {"WAVELENGTH", 0.7093243e-10f, "7.0932436E-11", 0.70932436e-10f},
+      {"X_BEAM_CENTRE", 1030.4214f, "1030.4209", 1030.4209f},
+      {"X_BEAM_CENTRE", 1030.4217f, "1030.423", 1030.423f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.text);
+    IO_DATABASE = IoDatabase{};
+    int ret = 0;
+    if (c.text.empty())
+      IO_SET_RKEYVALUE(c.key, c.caller, ret, status);
+    else
+      IO_SET_KEYVALUE(c.key, static_cast<int>(c.text.size()), c.text, ret, status);
+    bool defined = false;
+    float xc = 1, yc = 2, d = 3, w = 4, rot = 5, tilt = 6, det = 7;
+    float& value = std::string(c.key) == "SAMPLE_DISTANCE" ? d
+                   : std::string(c.key) == "WAVELENGTH"    ? w
+                                                           : xc;
+    value = c.caller;
+    KYT_INQ_GEOMETRY(defined, xc, yc, d, w, rot, tilt, det, status);
+    EXPECT_EQ(value, c.expected);
+  }
+  EXPECT_EQ(status, ST_GOOD());
+}
+
 TEST_F(Geometry, AFullDatabaseNamesEachKeyItCouldNotStore) {
   ConsoleCapture console;
   int ret = 0;
