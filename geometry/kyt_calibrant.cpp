@@ -465,18 +465,13 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     refinement.cycles(status);
 }
 
-bool kyt_calibrant_keep_question(double figure, double allowed, int& status) {
-  if (status != kStatusGood) return false;
-  const auto pixels = [](double value) {
-    const std::string text = io_trim(fio_field_g(value, 12, 4));
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-  };
-  const std::vector<std::string> lines = {
-      "The RMS residual of the final fit, " + pixels(figure) + " pixels,",
-      "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
-      "warning in the terminal window).  Press \"YES\" to",
-      "keep and store the refined geometry all the same,",
-      "or \"NO\" to keep the geometry as it was."};
+namespace {
+
+// Asks the question with LINES before what its answers do.
+bool ask_keep(std::vector<std::string> lines, int& status) {
+  lines.insert(lines.end(), {"warning in the terminal window).  Press \"YES\" to",
+                             "keep and store the refined geometry all the same,",
+                             "or \"NO\" to keep the geometry as it was."});
   bool keep = false;
   GS_INPL(true, 0, 1, true, "KEEP THE REFINED GEOMETRY", static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
@@ -487,4 +482,24 @@ bool kyt_calibrant_keep_question(double figure, double allowed, int& status) {
   IO_WRITE("INFO: The refined geometry is not stored", status);
   if (escaped && status == kStatusGood) status = kStatusUserEscape;
   return false;
+}
+
+}  // namespace
+
+bool kyt_calibrant_keep_question(double figure, double allowed, int& status) {
+  if (status != kStatusGood) return false;
+  const auto pixels = [](double value) {
+    const std::string text = io_trim(fio_field_g(value, 12, 4));
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  };
+  return ask_keep({"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
+                   "is beyond the " + pixels(allowed) + " pixels its rings allow (see the"},
+                  status);
+}
+
+bool kyt_calibrant_keep_undetermined(int rings, int& status) {
+  if (status != kStatusGood) return false;
+  return ask_keep({"The refined geometry rests on " + std::to_string(rings) + " ring(s),",
+                   "too few to determine the refined values (see the"},
+                  status);
 }

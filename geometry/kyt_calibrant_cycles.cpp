@@ -264,14 +264,15 @@ bool Refinement::ring_counts(int j) const {
 }
 
 bool Refinement::fit_acceptable(int& status) {
+  double figure = 0.0, allowed = 0.0;
   if (!kept_determined) {
     undetermined_warning(status);
   } else {
     if (!(kept_rms > 0.0f)) return true;
-    const double figure = kept_rms / mean_pixel();
+    figure = kept_rms / mean_pixel();
     const double c = std::cos(two_theta_of(wavelength, d[0]));
     const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
-    const double allowed = kyt_calibrant_fit_allowance(first_width);
+    allowed = kyt_calibrant_fit_allowance(first_width);
     if (figure <= allowed) return true;
     IO_WRITE("WARNING: The RMS residual of the final fit (" +
                  io_trim(fio_field_g(figure, 12, 4)) + " pixels) is beyond what its rings allow (" +
@@ -286,7 +287,8 @@ bool Refinement::fit_acceptable(int& status) {
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  return kyt_calibrant_keep_question(figure, allowed, status);
+  return kept_determined ? kyt_calibrant_keep_question(figure, allowed, status)
+                         : kyt_calibrant_keep_undetermined(kept_rings, status);
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,

@@ -8,3 +8,6 @@
 // keep the geometry as it was and write the same line, "INFO: The refined
 // geometry is not stored"; CANCEL returns the user escape.
 bool kyt_calibrant_keep_question(double figure, double allowed, int& status);
+// The same question for a geometry that rests on RINGS rings, too few to
+// determine the values refined.
+bool kyt_calibrant_keep_undetermined(int rings, int& status);

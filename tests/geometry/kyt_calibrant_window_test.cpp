@@ -201,4 +201,85 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
   }
 }
 
+// A geometry its rings do not determine, in the window: only the first
+// ring of a six-ring calibrant file lies on the image, and one ring cannot
+// tell the tilt from the beam centre's offset.  The same question is asked,
+// its HELP saying on how few rings the geometry rests; YES stores it, NO
+// and CANCEL keep the old one.
+TEST_F(KytCalibrantWindow, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuestion) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  CalibrantRings one;
+  one.d = {misfit.file[0]};
+  one.fwhm = 0.1;
+  const std::vector<float> data = calibrant_image(s, one);
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  std::vector<float> axis(400);
+  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float row = (yh - yl) / 3.0f;
+  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
+
+  struct Case {
+    const char* answer;
+    float x, y;
+    bool kept;
+  };
+  const Case cases[] = {{"YES", left, yl + 0.5f * row, true},
+                        {"NO", right, yl + 0.5f * row, false},
+                        {"CANCEL", left, yl + 1.5f * row, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    Lines macro = {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."};
+    const Lines clicks = calibrant_click_answers(s, misfit.file[0]);
+    macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
+    play(macro);
+    console.feed(clicks.back() + "\n");
+    click(right, yl + 1.5f * row);  // HELP
+    click(0.5f * (box.OK_XMIN + box.OK_XMAX), 0.5f * (box.OK_YMIN + box.OK_YMAX));
+    click(c.x, c.y);
+    float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
+                  rotation, tilt, status);
+    const std::string out = console.output();
+    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
+    status = ST_GOOD();
+    ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                    "values\n"),
+              1)
+        << out;
+    EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              1);
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
+    EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
+    EXPECT_TRUE(drew("too few to determine the refined values (see the"));
+    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
+    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1) << out;
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    if (c.kept) {
+      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
+    } else {
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, 0.052f);
+      EXPECT_EQ(xb, 0.0f);
+    }
+  }
+}
+
 }  // namespace
