@@ -631,17 +631,20 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 // its mirror image.
 class KytCalibrantTiltSide : public KytCalibrantAccuracy {
  protected:
-  void calibrates_towards(double tilt, const std::vector<double>& rotations) {
+  // SCALE shrinks the detector and the distance alike: the rings keep
+  // their angles and lie the same way on fewer pixels.
+  void calibrates_towards(double tilt, const std::vector<double>& rotations,
+                          double scale = 1.0) {
     CalibrantRings r;
     r.d = spacings("CERIUM DIOXIDE");
     r.fwhm = 0.05;
     for (double rotation : rotations) {
       SCOPED_TRACE(rotation);
       CalibrantSetup s;
-      s.nx = s.ny = 768;
-      s.distance = 0.075;
-      s.x_beam = 397.81;
-      s.y_beam = 368.04;
+      s.nx = s.ny = static_cast<int>(std::lround(768 * scale));
+      s.distance = 0.075 * scale;
+      s.x_beam = 397.81 * scale;
+      s.y_beam = 368.04 * scale;
       s.tilt_angle = tilt;
       s.tilt_rotation = rotation;
       const Scene sc(s, r);
@@ -660,8 +663,14 @@ class KytCalibrantTiltSide : public KytCalibrantAccuracy {
                                       30.0,   60.0,   90.0,  120.0, 150.0, 180.0};
 };
 
-TEST_F(KytCalibrantTiltSide, ThreeDegreesTowardsEveryRotation) { calibrates_towards(3.0, twelve); }
-TEST_F(KytCalibrantTiltSide, SixDegreesTowardsEveryRotation) { calibrates_towards(6.0, twelve); }
+// At 3 and 6 degrees, on 512 x 512 pixels at 50 mm: the same angles on
+// fewer pixels.
+TEST_F(KytCalibrantTiltSide, ThreeDegreesTowardsEveryRotation) {
+  calibrates_towards(3.0, twelve, 2.0 / 3.0);
+}
+TEST_F(KytCalibrantTiltSide, SixDegreesTowardsEveryRotation) {
+  calibrates_towards(6.0, twelve, 2.0 / 3.0);
+}
 TEST_F(KytCalibrantTiltSide, TenDegreesTowardsEveryRotation) { calibrates_towards(10.0, twelve); }
 // Beyond the 10 degrees cycle 1 starts from, once on the right side.
 TEST_F(KytCalibrantTiltSide, TwentyDegreesFromATenDegreeStart) {
