@@ -39,6 +39,35 @@ std::string key_text(const std::string& key) {
 
 using KytCalibrantWindow = CalibrantSession;
 
+// Where the buttons of the question "KEEP THE REFINED GEOMETRY" lie (a
+// title row, then CANCEL and HELP, then YES and NO), and the O.K. of the
+// message box its HELP opens.
+struct KeepButtons {
+  struct Answer {
+    const char* answer;
+    float x, y;
+    bool kept;
+  };
+  std::vector<Answer> answers;
+  float help_x, help_y, ok_x, ok_y;
+};
+KeepButtons keep_buttons(int& status) {
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float row = (yh - yl) / 3.0f;
+  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
+  return {{{"YES", left, yl + 0.5f * row, true},
+           {"NO", right, yl + 0.5f * row, false},
+           {"CANCEL", left, yl + 1.5f * row, false}},
+          right,
+          yl + 1.5f * row,
+          0.5f * (box.OK_XMIN + box.OK_XMAX),
+          0.5f * (box.OK_YMIN + box.OK_YMAX)};
+}
+
 // The menu's geometry after a calibration: full floats, of which the
 // store keeps only the digits it writes.  CANCEL on the control form, and
 // O.K. on it as shown, give every value back as it was (the clicks are
@@ -132,25 +161,8 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
   for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::string user = calibrant_file("six.Ds", misfit.file);
 
-  // Where the question's buttons lie (a title row, then CANCEL and HELP,
-  // then YES and NO), and the message box's O.K.
-  float xl = 0, yl = 0, xh = 0, yh = 0;
-  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
-  GsMessageLayout box;
-  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  const float row = (yh - yl) / 3.0f;
-  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
-
-  struct Case {
-    const char* answer;
-    float x, y;
-    bool kept;
-  };
-  const Case cases[] = {{"YES", left, yl + 0.5f * row, true},
-                        {"NO", right, yl + 0.5f * row, false},
-                        {"CANCEL", left, yl + 1.5f * row, false}};
-  for (const Case& c : cases) {
+  const KeepButtons q = keep_buttons(status);
+  for (const KeepButtons::Answer& c : q.answers) {
     SCOPED_TRACE(c.answer);
     io_clear_database(status);
     kyt_calibrant_new_run();
@@ -166,8 +178,8 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
     play(macro);
     console.feed(clicks.back() + "\n");
-    click(right, yl + 1.5f * row);  // HELP
-    click(0.5f * (box.OK_XMIN + box.OK_XMAX), 0.5f * (box.OK_YMIN + box.OK_YMAX));
+    click(q.help_x, q.help_y);
+    click(q.ok_x, q.ok_y);
     click(c.x, c.y);
     float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
     float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
@@ -218,23 +230,8 @@ TEST_F(KytCalibrantWindow, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQue
   for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::string user = calibrant_file("six.Ds", misfit.file);
 
-  float xl = 0, yl = 0, xh = 0, yh = 0;
-  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
-  GsMessageLayout box;
-  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  const float row = (yh - yl) / 3.0f;
-  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
-
-  struct Case {
-    const char* answer;
-    float x, y;
-    bool kept;
-  };
-  const Case cases[] = {{"YES", left, yl + 0.5f * row, true},
-                        {"NO", right, yl + 0.5f * row, false},
-                        {"CANCEL", left, yl + 1.5f * row, false}};
-  for (const Case& c : cases) {
+  const KeepButtons q = keep_buttons(status);
+  for (const KeepButtons::Answer& c : q.answers) {
     SCOPED_TRACE(c.answer);
     io_clear_database(status);
     kyt_calibrant_new_run();
@@ -246,8 +243,8 @@ TEST_F(KytCalibrantWindow, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQue
     macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
     play(macro);
     console.feed(clicks.back() + "\n");
-    click(right, yl + 1.5f * row);  // HELP
-    click(0.5f * (box.OK_XMIN + box.OK_XMAX), 0.5f * (box.OK_YMIN + box.OK_YMAX));
+    click(q.help_x, q.help_y);
+    click(q.ok_x, q.ok_y);
     click(c.x, c.y);
     float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
     float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
