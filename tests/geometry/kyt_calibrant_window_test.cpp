@@ -146,50 +146,82 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
   EXPECT_EQ(key_text("TILT_ROTATION"), IO_RTOC(rotation));
 }
 
+// Calibrates DATA (the small detector's 400 x 400 pixels) in the window:
+// FORM answers the calibrant and the control form, a macro all but the
+// last value of the clicks on the ring of spacing FIRST, which the user
+// types when it has ended; then the question is asked in the window, its
+// HELP read, and C clicked.  The distance D and the beam centre's X_BEAM
+// as the refinement leaves them (from 52 mm and 0).
+class KytCalibrantKeep : public CalibrantSession {
+ protected:
+  void ask(const std::vector<float>& data, Lines form, double first, const KeepButtons& q,
+           const KeepButtons::Answer& c, float& d, float& x_beam) {
+    const CalibrantSetup s = calibrant_small_detector();
+    const std::vector<std::uint8_t> mask(data.size(), 0);
+    std::vector<float> axis(400);
+    for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    const Lines clicks = calibrant_click_answers(s, first);
+    form.insert(form.end(), clicks.begin(), clicks.end() - 1);
+    play(form);
+    console.feed(clicks.back() + "\n");
+    click(q.help_x, q.help_y);
+    click(q.ok_x, q.ok_y);
+    click(c.x, c.y);
+    float xp = 200.0e-6f, yp = xp, w = 0.7e-10f, yb = 0.0f;
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    d = 0.052f;
+    x_beam = 0.0f;
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, x_beam, yb,
+                  w, rotation, tilt, status);
+    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD())
+        << console.output();
+    status = ST_GOOD();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  }
+  // What answer C did: the question's last line drawn; YES stored the
+  // refined distance D; NO and CANCEL said so and gave back the caller's
+  // distance and beam centre X_BEAM.
+  void answered(const KeepButtons::Answer& c, float d, float x_beam) {
+    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
+    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
+        << console.output();
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    if (c.kept) {
+      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
+    } else {
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, 0.052f);
+      EXPECT_EQ(x_beam, 0.0f);
+    }
+  }
+};
+
 // A fit beyond what its rings allow, in the window: the question "KEEP THE
 // REFINED GEOMETRY" is answered by clicks.  Its HELP gives the figure and
 // the allowance the terminal's warning gives, and says what the answers
 // do; YES stores the refined geometry, NO and CANCEL keep the old one and
 // say so in the same line.  The image holds rings 5 and 6 of a calibrant
 // file 0.4 % away from where the file puts them.
-TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
+TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
   const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   const std::vector<float> data = calibrant_image(s, misfit.rings);
-  const std::vector<std::uint8_t> mask(data.size(), 0);
-  std::vector<float> axis(400);
-  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::string user = calibrant_file("six.Ds", misfit.file);
 
   const KeepButtons q = keep_buttons(status);
   for (const KeepButtons::Answer& c : q.answers) {
     SCOPED_TRACE(c.answer);
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    console.clear();
-    screen->wipe();
-    IO_DBDB.OUTPUT_FAILED = false;
-    // The macro answers the calibrant, the form and all but the last click
-    // value, which the user types when it has ended; the question comes
-    // in the window.
-    Lines macro = {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
-                   "NO", "O.K."};
-    const Lines clicks = calibrant_click_answers(s, misfit.file[0]);
-    macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
-    play(macro);
-    console.feed(clicks.back() + "\n");
-    click(q.help_x, q.help_y);
-    click(q.ok_x, q.ok_y);
-    click(c.x, c.y);
-    float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
-    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
-                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
-                  rotation, tilt, status);
+    float d = 0.0f, xb = 0.0f;
+    ask(data, {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH", "NO", "O.K."},
+        misfit.file[0], q, c, d, xb);
     const std::string out = console.output();
-    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
-    status = ST_GOOD();
-    ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
     // The figures of the terminal's warning stand in the question's lines.
     std::smatch m;
@@ -199,16 +231,9 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
         << out;
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
-    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
-    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1) << out;
-    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
-    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    answered(c, d, xb);
     if (c.kept) {
-      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
       EXPECT_NEAR(d, 0.05f, 0.001f);
-    } else {
-      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
-      EXPECT_EQ(d, 0.052f);
     }
   }
 }
@@ -218,43 +243,22 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
 // tell the tilt from the beam centre's offset.  The same question is asked,
 // its HELP saying on how few rings the geometry rests; YES stores it, NO
 // and CANCEL keep the old one.
-TEST_F(KytCalibrantWindow, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuestion) {
+TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuestion) {
   const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   CalibrantRings one;
   one.d = {misfit.file[0]};
   one.fwhm = 0.1;
   const std::vector<float> data = calibrant_image(s, one);
-  const std::vector<std::uint8_t> mask(data.size(), 0);
-  std::vector<float> axis(400);
-  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::string user = calibrant_file("six.Ds", misfit.file);
 
   const KeepButtons q = keep_buttons(status);
   for (const KeepButtons::Answer& c : q.answers) {
     SCOPED_TRACE(c.answer);
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    console.clear();
-    screen->wipe();
-    IO_DBDB.OUTPUT_FAILED = false;
-    Lines macro = {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."};
-    const Lines clicks = calibrant_click_answers(s, misfit.file[0]);
-    macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
-    play(macro);
-    console.feed(clicks.back() + "\n");
-    click(q.help_x, q.help_y);
-    click(q.ok_x, q.ok_y);
-    click(c.x, c.y);
-    float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
-    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
-                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
-                  rotation, tilt, status);
+    float d = 0.0f, xb = 0.0f;
+    ask(data, {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."}, misfit.file[0], q, c, d,
+        xb);
     const std::string out = console.output();
-    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
-    status = ST_GOOD();
-    ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
     EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
                     "values\n"),
               1)
@@ -265,17 +269,7 @@ TEST_F(KytCalibrantWindow, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQue
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY"));
     EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
     EXPECT_TRUE(drew("too few to determine the refined values (see the"));
-    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
-    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1) << out;
-    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
-    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
-    if (c.kept) {
-      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
-    } else {
-      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
-      EXPECT_EQ(d, 0.052f);
-      EXPECT_EQ(xb, 0.0f);
-    }
+    answered(c, d, xb);
   }
 }
 
