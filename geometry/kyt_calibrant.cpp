@@ -490,10 +490,10 @@ std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allo
           "warning in the terminal window)."};
 }
 
-std::vector<std::string> kyt_calibrant_undetermined_lines() {
-  return {"The rings of the final fit do not determine the",
-          "refined geometry (see the warning in the terminal",
-          "window)."};
+std::vector<std::string> kyt_calibrant_undetermined_lines(int rings) {
+  return {"The refined geometry rests on " + std::to_string(rings) + " ring(s),",
+          "too few to determine the refined values (see the",
+          "warning in the terminal window)."};
 }
 
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,

@@ -21,7 +21,8 @@
 // sections of noise alone giving nothing): cycle 1 from the tilt of the first-ring
 // ellipse (at most 10 degrees; from 1 degree on fitted from both sides of
 // the tilt, which one ring cannot tell apart, the side whose rings fit
-// kept), the later cycles from the refined tilt; at tilt 0 this is the
+// kept: one whose fit is far better than the other's, else the one with
+// more rings that count, then the smaller residual), the later cycles from the refined tilt; at tilt 0 this is the
 // circle about the beam centre.  Rings that do not reach the image are
 // named on an INFO line of their own.  A ring's search half-width
 // reaches its own width beyond three standard deviations of its predicted

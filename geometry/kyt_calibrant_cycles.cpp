@@ -273,7 +273,7 @@ bool Refinement::fit_acceptable(int& status) {
   std::string reason = kKytCalibrantUndeterminedReason;
   if (!kept_determined) {
     undetermined_warning(status);
-    why = kyt_calibrant_undetermined_lines();
+    why = kyt_calibrant_undetermined_lines(kept_rings);
   } else {
     if (!(kept_rms > 0.0f)) return true;
     const double figure = kept_rms / mean_pixel();
@@ -565,10 +565,19 @@ void Refinement::cycles(int& status) {
                status);
     if (!first_cycle(angle + M_PI)) return;
     const KytCalibrantCycle& other = runs.back().summary;
+    // A side whose fit is far worse than a determined fit from the other
+    // (as a later cycle would not be carried forward) loses whatever its
+    // rings: on the wrong side a ring's band can catch arcs of others.
+    const auto far_worse = [&](const KytCalibrantCycle& a, const KytCalibrantCycle& b) {
+      return b.determined && b.rms >= 0.0f && a.rms >= 0.0f &&
+             !kyt_calibrant_carried_forward(a.rms, b.rms, static_cast<float>(mean_pixel()));
+    };
     const bool first_side =
-        one.summary.rings.size() > other.rings.size() ||
-        (one.summary.rings.size() == other.rings.size() &&
-         (other.rms < 0.0f || (one.summary.rms >= 0.0f && one.summary.rms <= other.rms)));
+        far_worse(other, one.summary) ||
+        (!far_worse(one.summary, other) &&
+         (one.summary.rings.size() > other.rings.size() ||
+          (one.summary.rings.size() == other.rings.size() &&
+           (other.rms < 0.0f || (one.summary.rms >= 0.0f && one.summary.rms <= other.rms)))));
     if (first_side) {
       runs.back() = one;
       restore(one.result);

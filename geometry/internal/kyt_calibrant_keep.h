@@ -6,16 +6,18 @@
 #include <vector>
 
 // The lines that say why a fit is doubted: its RMS residual FIGURE
-// (pixels) beyond the ALLOWED figure, or rings that do not determine it.
+// (pixels) beyond the ALLOWED figure, or a geometry that rests on RINGS
+// rings, too few to determine it.
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed);
-std::vector<std::string> kyt_calibrant_undetermined_lines();
+std::vector<std::string> kyt_calibrant_undetermined_lines(int rings);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
 inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
-// the window); HELP shows the lines WHY beside what the answers do.  True for YES.  NO and CANCEL
-// keep the geometry as it was and write the same line, "INFO: The refined
-// geometry is not stored"; CANCEL returns the user escape.
+// the window); HELP shows the lines WHY beside what the answers do.  True
+// for YES.  NO and CANCEL keep the geometry as it was and write the same
+// line, "INFO: The refined geometry is not stored"; CANCEL returns the user
+// escape.
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
                                  int& status);

@@ -255,6 +255,10 @@ const SceneRecipe kScenes[] = {
     // the image: arcs only, clicked where the first one shows.
     {"NaCl off image", 0.3, 0.4e-10, -60.37, 512.71, 5.0, -100.0, nullptr, 0.05, Lattice::kNaCl,
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, -50.0, 20.0},
+    // The beam centre in the image's corner: a quarter of each ring on
+    // the image, clicked where the first one shows.
+    {"CeO2 in corner", 0.1, 0.7e-10, 8.37, 11.71, 3.0, 50.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
     // Sharp silicon rings on an untilted detector.
     {"Si", 0.15, 0.7e-10, 509.63, 516.28, 0.0, 0.0, "SILICON", 0.05},
     // Silver behenate's sharp rings at 300 mm: the first ring 51 pixels
@@ -542,6 +546,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
+      // A quarter of each ring on the image: from the other side of the
+      // tilt ring 1's band catches arcs of rings 2 and 3, and that side,
+      // with more rings but a fit hundreds of times worse, was once kept
+      // and the result refused.
+      {"CeO2 in corner", "CERIUM DIOXIDE", false, true},
       // Small first rings, whose halved bands were once too narrow for the
       // peak fit: a small-angle calibrant, and an image read binned.
       {"AgBe", "USER DEFINED", false, true, kDirect, 1.04, 0.0005, 0.01, false, agbe},
@@ -659,17 +668,20 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 // its mirror image.
 class KytCalibrantTiltSide : public KytCalibrantAccuracy {
  protected:
-  void calibrates_towards(double tilt, const std::vector<double>& rotations) {
+  // SCALE shrinks the detector and the distance alike: the rings keep
+  // their angles and lie the same way on fewer pixels.
+  void calibrates_towards(double tilt, const std::vector<double>& rotations,
+                          double scale = 1.0) {
     CalibrantRings r;
     r.d = spacings("CERIUM DIOXIDE");
     r.fwhm = 0.05;
     for (double rotation : rotations) {
       SCOPED_TRACE(rotation);
       CalibrantSetup s;
-      s.nx = s.ny = 768;
-      s.distance = 0.075;
-      s.x_beam = 397.81;
-      s.y_beam = 368.04;
+      s.nx = s.ny = static_cast<int>(std::lround(768 * scale));
+      s.distance = 0.075 * scale;
+      s.x_beam = 397.81 * scale;
+      s.y_beam = 368.04 * scale;
       s.tilt_angle = tilt;
       s.tilt_rotation = rotation;
       const Scene sc(s, r);
@@ -688,8 +700,14 @@ class KytCalibrantTiltSide : public KytCalibrantAccuracy {
                                       30.0,   60.0,   90.0,  120.0, 150.0, 180.0};
 };
 
-TEST_F(KytCalibrantTiltSide, ThreeDegreesTowardsEveryRotation) { calibrates_towards(3.0, twelve); }
-TEST_F(KytCalibrantTiltSide, SixDegreesTowardsEveryRotation) { calibrates_towards(6.0, twelve); }
+// At 3 and 6 degrees, on 512 x 512 pixels at 50 mm: the same angles on
+// fewer pixels.
+TEST_F(KytCalibrantTiltSide, ThreeDegreesTowardsEveryRotation) {
+  calibrates_towards(3.0, twelve, 2.0 / 3.0);
+}
+TEST_F(KytCalibrantTiltSide, SixDegreesTowardsEveryRotation) {
+  calibrates_towards(6.0, twelve, 2.0 / 3.0);
+}
 TEST_F(KytCalibrantTiltSide, TenDegreesTowardsEveryRotation) { calibrates_towards(10.0, twelve); }
 // Beyond the 10 degrees cycle 1 starts from, once on the right side.
 TEST_F(KytCalibrantTiltSide, TwentyDegreesFromATenDegreeStart) {

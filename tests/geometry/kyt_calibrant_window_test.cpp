@@ -14,6 +14,7 @@
 #include "calibrant_image.h"
 #include "calibrant_session.h"
 #include "kyt.h"
+#include "mask_colour.h"
 
 namespace {
 
@@ -46,6 +47,35 @@ std::string key_text(const std::string& key) {
 }
 
 using KytCalibrantWindow = CalibrantSession;
+
+// Where the buttons of the question "KEEP THE REFINED GEOMETRY" lie (a
+// title row, then CANCEL and HELP, then YES and NO), and the O.K. of the
+// message box its HELP opens.
+struct KeepButtons {
+  struct Answer {
+    const char* answer;
+    float x, y;
+    bool kept;
+  };
+  std::vector<Answer> answers;
+  float help_x, help_y, ok_x, ok_y;
+};
+KeepButtons keep_buttons(int& status) {
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float row = (yh - yl) / 3.0f;
+  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
+  return {{{"YES", left, yl + 0.5f * row, true},
+           {"NO", right, yl + 0.5f * row, false},
+           {"CANCEL", left, yl + 1.5f * row, false}},
+          right,
+          yl + 1.5f * row,
+          0.5f * (box.OK_XMIN + box.OK_XMAX),
+          0.5f * (box.OK_YMIN + box.OK_YMAX)};
+}
 
 // The menu's geometry after a calibration: full floats, of which the
 // store keeps only the digits it writes.  CANCEL on the control form, and
@@ -132,67 +162,82 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
   EXPECT_EQ(key_text("TILT_ROTATION"), IO_RTOC(rotation));
 }
 
+// Calibrates DATA (the small detector's 400 x 400 pixels) in the window:
+// FORM answers the calibrant and the control form, a macro all but the
+// last value of the clicks on the ring of spacing FIRST, which the user
+// types when it has ended; then the question is asked in the window, its
+// HELP read, and C clicked.  The distance D and the beam centre's X_BEAM
+// as the refinement leaves them (from 52 mm and 0).
+class KytCalibrantKeep : public CalibrantSession {
+ protected:
+  void ask(const std::vector<float>& data, Lines form, double first, const KeepButtons& q,
+           const KeepButtons::Answer& c, float& d, float& x_beam) {
+    const CalibrantSetup s = calibrant_small_detector();
+    const std::vector<std::uint8_t> mask(data.size(), 0);
+    std::vector<float> axis(400);
+    for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    const Lines clicks = calibrant_click_answers(s, first);
+    form.insert(form.end(), clicks.begin(), clicks.end() - 1);
+    play(form);
+    console.feed(clicks.back() + "\n");
+    click(q.help_x, q.help_y);
+    click(q.ok_x, q.ok_y);
+    click(c.x, c.y);
+    float xp = 200.0e-6f, yp = xp, w = 0.7e-10f, yb = 0.0f;
+    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    d = 0.052f;
+    x_beam = 0.0f;
+    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, x_beam, yb,
+                  w, rotation, tilt, status);
+    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD())
+        << console.output();
+    status = ST_GOOD();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  }
+  // What answer C did: the question's last line drawn; YES stored the
+  // refined distance D; NO and CANCEL said so and gave back the caller's
+  // distance and beam centre X_BEAM.
+  void answered(const KeepButtons::Answer& c, float d, float x_beam) {
+    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
+    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
+        << console.output();
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    if (c.kept) {
+      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
+    } else {
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, 0.052f);
+      EXPECT_EQ(x_beam, 0.0f);
+    }
+  }
+};
+
 // A fit beyond what its rings allow, in the window: the question "KEEP THE
 // REFINED GEOMETRY" is answered by clicks.  Its HELP gives the figure and
 // the allowance the terminal's warning gives, and says what the answers
 // do; YES stores the refined geometry, NO and CANCEL keep the old one and
 // say so in the same line.  The image holds rings 5 and 6 of a calibrant
 // file 0.4 % away from where the file puts them.
-TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
+TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
   const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   const std::vector<float> data = calibrant_image(s, misfit.rings);
-  const std::vector<std::uint8_t> mask(data.size(), 0);
-  std::vector<float> axis(400);
-  for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::string user = calibrant_file("six.Ds", misfit.file);
 
-  // Where the question's buttons lie (a title row, then CANCEL and HELP,
-  // then YES and NO), and the message box's O.K.
-  float xl = 0, yl = 0, xh = 0, yh = 0;
-  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
-  GsMessageLayout box;
-  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  const float row = (yh - yl) / 3.0f;
-  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
-
-  struct Case {
-    const char* answer;
-    float x, y;
-    bool kept;
-  };
-  const Case cases[] = {{"YES", left, yl + 0.5f * row, true},
-                        {"NO", right, yl + 0.5f * row, false},
-                        {"CANCEL", left, yl + 1.5f * row, false}};
-  for (const Case& c : cases) {
+  const KeepButtons q = keep_buttons(status);
+  for (const KeepButtons::Answer& c : q.answers) {
     SCOPED_TRACE(c.answer);
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    console.clear();
-    screen->wipe();
-    IO_DBDB.OUTPUT_FAILED = false;
-    // The macro answers the calibrant, the form and all but the last click
-    // value, which the user types when it has ended; the question comes
-    // in the window.
-    Lines macro = {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
-                   "NO", "O.K."};
-    const Lines clicks = calibrant_click_answers(s, misfit.file[0]);
-    macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
-    play(macro);
-    console.feed(clicks.back() + "\n");
-    click(right, yl + 1.5f * row);  // HELP
-    click(0.5f * (box.OK_XMIN + box.OK_XMAX), 0.5f * (box.OK_YMIN + box.OK_YMAX));
-    click(c.x, c.y);
-    float xp = 200.0e-6f, yp = xp, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
-    float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
-                  mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
-                  rotation, tilt, status);
+    float d = 0.0f, xb = 0.0f;
+    ask(data, {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH", "NO", "O.K."},
+        misfit.file[0], q, c, d, xb);
     const std::string out = console.output();
-    EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD()) << out;
-    status = ST_GOOD();
-    ASSERT_FALSE(IO_DBDB.MACRO_INPUT);
     // The figures of the terminal's warning stand in the question's title,
     // which the window shows, and in its lines, which HELP shows.
     std::smatch m;
@@ -204,17 +249,45 @@ TEST_F(KytCalibrantWindow, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
                      " PIXELS)"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
-    EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
-    EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1) << out;
-    EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
-    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    answered(c, d, xb);
     if (c.kept) {
-      EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
       EXPECT_NEAR(d, 0.05f, 0.001f);
-    } else {
-      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
-      EXPECT_EQ(d, 0.052f);
     }
+  }
+}
+
+// A geometry its rings do not determine, in the window: only the first
+// ring of a six-ring calibrant file lies on the image, and one ring cannot
+// tell the tilt from the beam centre's offset.  The same question is asked,
+// its HELP saying on how few rings the geometry rests; YES stores it, NO
+// and CANCEL keep the old one.
+TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuestion) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  CalibrantRings one;
+  one.d = {misfit.file[0]};
+  one.fwhm = 0.1;
+  const std::vector<float> data = calibrant_image(s, one);
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+
+  const KeepButtons q = keep_buttons(status);
+  for (const KeepButtons::Answer& c : q.answers) {
+    SCOPED_TRACE(c.answer);
+    float d = 0.0f, xb = 0.0f;
+    ask(data, {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."}, misfit.file[0], q, c, d,
+        xb);
+    const std::string out = console.output();
+    EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                    "values\n"),
+              1)
+        << out;
+    EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              1);
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (ITS RINGS DO NOT DETERMINE IT)"));
+    EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
+    EXPECT_TRUE(drew("too few to determine the refined values (see the"));
+    answered(c, d, xb);
   }
 }
 
@@ -235,21 +308,8 @@ TEST_F(KytCalibrantWindow, AMaskOfOtherDataIsNotDrawnUnderTheFirstRingClicks) {
   ASSERT_EQ(status, ST_GOOD());
   std::copy(image.begin(), image.end(), a.DATA);
   for (int i = 0; i < 400; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
-  for (int k = 0; k < 10 * 400; ++k) a.MASK[k] = getenv("NOMASK") ? 0 : 0xFF;
+  for (int k = 0; k < 10 * 400; ++k) a.MASK[k] = 0xFF;
   a.current = DataExtent{400, 400, 1, 1, 400, 400};
-  int mask_colour = 0;
-  GS_INQ_MASKCOLOUR(mask_colour, status);
-  const auto& rgb = GS_DB_COLOURS.RGB[static_cast<std::size_t>(mask_colour - 1)];
-  const std::uint32_t red = (std::uint32_t(std::lround(rgb[0] * 255.0f)) << 16) |
-                            (std::uint32_t(std::lround(rgb[1] * 255.0f)) << 8) |
-                            std::uint32_t(std::lround(rgb[2] * 255.0f));
-  // Mask pixels in the picture drawn last.
-  const auto masked_pixels = [&] {
-    int n = 0;
-    for (int y = 0; y < 707; ++y)
-      for (int x = 0; x < 707; ++x) n += screen->at(x, y) == red ? 1 : 0;
-    return n;
-  };
   for (const bool fits : {false, true}) {
     SCOPED_TRACE(fits ? "mask over this image" : "mask over another image");
     a.MASK_XNUMDAT = 400;
@@ -264,9 +324,9 @@ TEST_F(KytCalibrantWindow, AMaskOfOtherDataIsNotDrawnUnderTheFirstRingClicks) {
                   "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation, tilt, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     if (fits)
-      EXPECT_GT(masked_pixels(), 0);
+      EXPECT_GT(mask_pixels(*screen), 0);
     else
-      EXPECT_EQ(masked_pixels(), 0);
+      EXPECT_EQ(mask_pixels(*screen), 0);
   }
   int st = ST_GOOD();
   KYT_FREEARRAYS(true, false, true, false, 0, st);
