@@ -246,6 +246,10 @@ IoReplacement::~IoReplacement() { discard(); }
 void IoReplacement::discard() {
   if (temporary_.empty()) return;
   std::remove(temporary_.c_str());
+  forget_temporary();
+}
+
+void IoReplacement::forget_temporary() {
   release_pending(pending_);
   pending_ = -1;
   temporary_.clear();
@@ -255,11 +259,11 @@ bool IoReplacement::commit() {
   if (refused_) return false;
   if (temporary_.empty()) return true;
   const bool moved = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!moved) error_ = errno;
-  release_pending(pending_);
-  pending_ = -1;
-  if (!moved) std::remove(temporary_.c_str());
-  temporary_.clear();
+  if (!moved) {
+    error_ = errno;
+    std::remove(temporary_.c_str());
+  }
+  forget_temporary();
   return moved;
 }
 
@@ -289,9 +293,7 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     return true;
   }
   if (std::rename(first.temporary_.c_str(), first.target_.c_str()) == 0) {
-    release_pending(first.pending_);
-    first.pending_ = -1;
-    first.temporary_.clear();
+    first.forget_temporary();  // the old file back in place
   } else {
     first.discard();
   }

@@ -81,6 +81,8 @@ class IoReplacement {
 
  private:
   friend bool io_commit_together(IoReplacement& first, IoReplacement& second);
+  // Lets the temporary file go (moved or removed): no signal removes it.
+  void forget_temporary();
   std::string path_;
   std::string target_;
   std::string temporary_;  // empty when the target is written directly
