@@ -19,6 +19,7 @@
 #include "fio_output.h"
 #include "fio_replace.h"
 #include "fio_tiff.h"
+#include "gs.h"
 #include "io.h"
 #include "ma.h"
 
@@ -27,6 +28,12 @@ FioTiffOutState FIO_TIFF_OUT_STATE;
 namespace {
 
 constexpr int kRecord = 512;
+
+// The window's warning box of one line.
+void warn_box(const char* line, int& status) {
+  const std::string lines[] = {line};
+  GS_FWARNING(1, 1, lines, status);
+}
 
 void put16(std::uint8_t* p, std::uint32_t v, bool big) {
   fio_store_u16(p, static_cast<std::uint16_t>(v), big);
@@ -274,8 +281,31 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   FioTiffOutState& state = FIO_TIFF_OUT_STATE;
 
   if (gui) {
-    // The graphical path proposes the data file's base name with ".tif".
+    // The graphical path proposes the data file's base name with ".tif" and
+    // asks whether to use it; NO opens the file selection.  A file is only
+    // replaced under a name the user accepted or chose.
     IO_OUTFILE(0, file_name, ".tif", "data.tif", state.output_name, status);
+    const std::string lines[] = {state.output_name,
+                                 "is the default file for output in TIFF format.",
+                                 "If this file is appropriate enter \"YES\". If you want ",
+                                 "to use a different file, enter \"NO\"."};
+    const std::string help[] = {"Enter \"YES\" or \"NO\""};
+    GS_INPL(true, 0, 1, true, io_cut("USE:  " + state.output_name, 80), 4, lines, 1, help,
+            state.use_proposed, status);
+    if (status != kStatusGood) return;
+    if (!state.use_proposed) {
+      const std::string prompt[] = {"SELECT OUTPUT FILE FOR", "TIFF FORMAT"};
+      const std::string info[] = {"Use the file selection tool to select a directory",
+                                  "and an output file to contain the data, storage in",
+                                  "TIFF format. Normally such a file ends",
+                                  "with the extension \".tif\" or \".tiff\"."};
+      int selected = 0;
+      std::string chosen = state.output_name;
+      GS_FILESELECTION(2, 2, prompt, 4, 4, info, 3, false, selected, chosen, status);
+      // CANCEL in the file panel ends the output: nothing is written.
+      if (status != kStatusGood || selected != 0) return;
+      state.output_name = chosen;
+    }
   } else {
     IO_INPC(true, "NAME OF TIFF OUTPUT FILE", 1,
             {"Name of file to contain image data in TIFF format"}, 1, {"Unacceptable input"}, 1,
@@ -312,13 +342,19 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   fio_finite_extremes(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, minimum, maximum);
   float lo = std::min(minimum, 0.0f);
   float hi = bits == 8 ? maximum : std::max(maximum, 65535.0f);
-  if (!gui) {
-    IO_INPR(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1,
-            {"Enter lowest value to be scaled to output range"}, 1, {"Enter a valid real number"},
-            lo, status);
-    IO_INPR(true, lo, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1,
-            {"Enter Highest value to be scaled to output range"}, 1,
-            {"Enter a valid real number"}, hi, status);
+  const std::vector<std::string> lower_help = {"Enter lowest value to be scaled to output range"};
+  const std::vector<std::string> upper_help = {"Enter Highest value to be scaled to output range"};
+  const std::vector<std::string> refused = {"Enter a valid real number"};
+  if (gui) {
+    GS_INPR(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1, lower_help, 1, refused, lo,
+            status);
+    GS_INPR(true, lo, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1, upper_help, 1, refused, hi,
+            status);
+  } else {
+    IO_INPR(true, -1.7e38f, maximum, true, "LOWER LIMIT OF RANGE", 1, lower_help, 1, refused, lo,
+            status);
+    IO_INPR(true, lo, 1.7e38f, true, "UPPER LIMIT OF RANGE", 1, upper_help, 1, refused, hi,
+            status);
   }
   if (status != kStatusGood) return;
 
@@ -328,6 +364,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   if (status != kStatusGood) return;
   if (trans != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    if (gui) warn_box("PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
@@ -350,8 +387,14 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (file == nullptr) {
     io_report_open_failure(path, error, status);
+    if (gui) warn_box("ERROR IN OPENING FILE", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return;
+  }
+  if (gui) {
+    const std::string waiting[] = {"WRITING OUTPUT FILE: PLEASE WAIT"};
+    GS_FPROMPT(1, 1, waiting, status);
+    GS_UPDATE(status);
   }
 
   const bool big = fio_host_big_endian();
@@ -431,6 +474,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (!ok || !out.commit()) {
     io_report_write_failure(path, ok ? out.error() : error, status);
+    if (gui) warn_box("ERROR IN WRITING OUTPUT FILE", status);
     IO_DBDB.OUTPUT_FAILED = true;
   }
 }

@@ -32,6 +32,7 @@ extern FioIqState FIO_IQ_STATE;
 // Saved state of FIO_OUT_TIFF, kept for the run.
 struct FioTiffOutState {
   std::string output_name = "kytro.tif";
+  bool use_proposed = false;  // the last answer to the window's "USE:" question
 };
 extern FioTiffOutState FIO_TIFF_OUT_STATE;
 
