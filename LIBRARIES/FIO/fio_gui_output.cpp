@@ -222,6 +222,12 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
   } else if (chosen_format == "BSL/OTOKO") {
     FIO_OUT_BSL(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                 title, retstat, status);
+  } else if (chosen_format == "CBF") {
+    // No CBF writer: nothing is written, the user is told, and a script
+    // that asked for the file has failed.
+    IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
+    box({"NOT PRESENTLY AVAILABLE"}, status);
+    io_count_script_failure();
   } else if (chosen_format == "GSAS" || chosen_format == "PowderCIF") {
     auto writer = chosen_format == "GSAS" ? FIO_OUT_GSAS : FIO_OUT_POWDERCIF;
     writer(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,

@@ -2,6 +2,7 @@
 #include "fio_mask.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -67,16 +68,20 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       return false;
     }
     int ret = 0;
+    bool reported = false;
+    int open_error = 0;
     if (SLEN(path) > 0 && replacement != nullptr) {
       replacement->emplace(path);
       // No new file can be made beside the old one: as a file that cannot
       // be opened.
       if ((*replacement)->refused()) {
-        if (IO_DBDB.MACRO_INPUT || gui)
-          io_report_open_failure(path, (*replacement)->error(), status);
+        reported = IO_DBDB.MACRO_INPUT || gui;
+        if (reported) io_report_open_failure(path, (*replacement)->error(), status);
         ret = 1;
       } else {
+        errno = 0;
         FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
+        open_error = errno;
       }
       if (ret != 0) replacement->reset();
     } else if (SLEN(path) > 0) {
@@ -88,6 +93,12 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     if (ret == 0) {
       file_name = path;
       return true;
+    }
+    if (gui && !reading) {
+      // The window has no second try: a line names the file and why, and
+      // the run counts the failure.
+      if (!reported) io_report_open_failure(path.empty() ? file_name : path, open_error, status);
+      IO_DBDB.OUTPUT_FAILED = true;
     }
     if (gui || io_open_failed_in_script(file_name, status)) {
       retstat = 1;
@@ -209,7 +220,7 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   FIO_FILEWRITEC(stream, kFioMaskHeader, kFioMaskHeader, kFioSwapNone, header, ret, done);
   if (ret != 0 || done != kFioMaskHeader) {
     IO_WRITE("ERROR: Problem writing header to mask output file:", status);
-    IO_WRITE(file_name, status);
+    io_report_write_failure(file_name, FIO_STREAMS.out_error, status);
     close();
     retstat = -1;
     IO_DBDB.OUTPUT_FAILED = true;
@@ -232,22 +243,28 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     }
     FIO_FILEWRITEC(stream, row_bytes, row_bytes, kFioSwapNone, row.data(), ret, done);
     if (ret != 0 || done != row_bytes) {
-      IO_WRITE("ERROR: Problems outputting line of mask values", status);
       all_written = false;
       break;
     }
   }
   // Buffered bytes that cannot reach the disk are a failed write too.
+  errno = 0;
   if (all_written && std::fflush(FIO_STREAMS.out) != 0) {
-    IO_WRITE("ERROR: Problems outputting line of mask values", status);
     all_written = false;
+    if (FIO_STREAMS.out_error == 0) FIO_STREAMS.out_error = errno != 0 ? errno : EIO;
   }
+  const int write_error = FIO_STREAMS.out_error;
   close();
-  if (all_written && (close_ret != 0 || !replacement->commit())) {
-    IO_WRITE("ERROR: Problems outputting line of mask values", status);
-    all_written = false;
-  }
+  const bool closed = close_ret == 0;
+  const int close_error = FIO_STREAMS.out_error;
+  if (all_written && (!closed || !replacement->commit())) all_written = false;
   if (!all_written) {
+    // The line names the file and the system's reason; the old file stays.
+    IO_WRITE("ERROR: Problems outputting line of mask values", status);
+    const int error = write_error != 0 ? write_error
+                      : !closed        ? close_error
+                                       : replacement->error();
+    io_report_write_failure(file_name, error, status);
     retstat = -2;
     IO_DBDB.OUTPUT_FAILED = true;
     return;

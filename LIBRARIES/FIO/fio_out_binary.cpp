@@ -94,8 +94,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   const int columns = xendelm - xstrelm + 1;
   const int rows = yendelm - ystrelm + 1;
   Layout layout;
-  layout.record_length = bytes * columns;
-  const int row_bytes = layout.record_length;
+  const int row_bytes = bytes * columns;
+  // One row a record, or the longest record the question accepts for a
+  // wider row (its values then run on from record to record): the offered
+  // length is always one the question takes.
+  layout.record_length = std::min(row_bytes, kMaxRecord);
   IO_WRITE("INFO: Data region is " + fio_field_i(columns, 6) + " * " + fio_field_i(rows, 6) +
                " pixels",
            status);
@@ -146,11 +149,10 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   IO_TRANS_PATH(s.output_name, ret, path, status);
   if (status != kStatusGood) return;
   if (ret != 0 || path.empty()) {
+    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     if (gui) {
       const std::vector<std::string> box = {"PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)"};
       GS_FWARNING(1, 1, box, status);
-    } else {
-      IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
     }
     retstat = 1;
     return;
@@ -161,11 +163,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   FioReplacement out(path);
   IoDirectFile unit;
   if (!out.open(unit)) {
+    // The line names the file and the system's reason, in the window too.
+    io_report_open_failure(path, out.reason(unit), status);
     if (gui) {
       const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
       GS_FWARNING(1, 1, box, status);
-    } else {
-      io_report_open_failure(path, out.reason(unit), status);
     }
     retstat = 1;
     return;

@@ -97,8 +97,8 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   IO_TRANS_PATH(s.output_name, ret, path, status);
   if (status != kStatusGood) return;
   if (ret != 0 || path.empty()) {
-    warn(gui, "PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)",
-         "WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    if (gui) warn(true, "PROBLEM WITH FILE DIRECTORY PATH (NO DIRECTORY ?)", "", status);
     retstat = 1;
     return;
   }
@@ -115,8 +115,9 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   FioReplacement out(path);
   IoDirectFile unit;
   if (out.refused() || !unit.open(out.name(), out.access())) {
+    // The line names the file and the system's reason, in the window too.
+    io_report_open_failure(path, out.refused() ? out.error() : unit.last_error(), status);
     if (gui) warn(true, "ERROR IN OPENING FILE", "", status);
-    else io_report_open_failure(path, out.refused() ? out.error() : unit.last_error(), status);
     retstat = 1;
     return;
   }
@@ -140,8 +141,8 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   written = unit.close() && written && out.commit();
   if (!written) {
     retstat = 2;
+    io_report_write_failure(path, unit.last_error() != 0 ? unit.last_error() : out.error(),
+                            status);
     if (gui) warn(true, "ERROR IN WRITING OUTPUT FILE", "", status);
-    else io_report_write_failure(path, unit.last_error() != 0 ? unit.last_error() : out.error(),
-                                 status);
   }
 }
