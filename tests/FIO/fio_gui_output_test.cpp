@@ -1,11 +1,14 @@
 // The graphical image output, driven by a played-back macro on the
 // off-screen window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class GuiOutput : public Widgets {
  protected:
@@ -79,9 +86,10 @@ TEST_F(GuiOutput, BinaryAlwaysTwoBytesWithItsHeaderFile) {
 }
 
 TEST_F(GuiOutput, TiffBitsFollowTheButton) {
-  play({"TIFF 8 BIT"});
+  // The proposed names accepted, the proposed ranges kept.
+  play({"TIFF 8 BIT", "YES", "", ""});
   output("a8.kyt");
-  play({"TIFF 16 BIT"});
+  play({"TIFF 16 BIT", "YES", "", ""});
   output("a16.kyt");
   ASSERT_EQ(status, ST_GOOD());
   // The BitsPerSample entry (tag 258) of the little-endian header, and the
@@ -94,6 +102,48 @@ TEST_F(GuiOutput, TiffBitsFollowTheButton) {
     EXPECT_EQ(t.substr(106, 2), std::string("\x17\x01", 2));
     EXPECT_EQ(static_cast<unsigned char>(t[114]), 6 * bits / 8);
   }
+}
+
+// The window's TIFF output asks whether to use the name it proposes (NO
+// the first time), takes another through the file panel, and asks the
+// range: a file beside the input is only replaced when the user says so.
+TEST_F(GuiOutput, TiffAsksForTheNameAndTheRange) {
+  write_file(dir / "img.tif", "old");
+  play({"TIFF 16 BIT", "NO", (dir / "other.tif").string(), "0", "10", "STATISTICS"});
+  output("img.kyt");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(dir / "img.tif"), "old");
+  // The range 0..10 on 16 bits: 1 -> 6553.5 -> 6554, 2.4 -> 15728.4 ->
+  // 15728, the rest held at 65535; the top row (300, 65535, 70000) first.
+  const std::string t = read_file(dir / "other.tif");
+  ASSERT_EQ(t.size(), 1024u);
+  const auto at = [&](int i) {
+    return static_cast<unsigned char>(t[512 + 2 * i]) |
+           static_cast<unsigned char>(t[513 + 2 * i]) << 8;
+  };
+  const int expected[] = {65535, 65535, 65535, 0, 6554, 15728};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(at(i), expected[i]) << i;
+  EXPECT_EQ(FIO_TIFF_OUT_STATE.output_name, (dir / "other.tif").string());
+  // The script's next line was not taken by the output.
+  std::string next;
+  int s = ST_GOOD();
+  IO_INPC(false, "NEXT", 1, {"next"}, 1, {"next"}, 1, next, s);
+  EXPECT_EQ(next, "STATISTICS");
+
+  // YES writes under the proposed name; the answer is offered next time.
+  play({"TIFF 8 BIT", "YES", "", ""});
+  output("img.kyt");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(dir / "img.tif").size(), 1024u);
+  EXPECT_TRUE(FIO_TIFF_OUT_STATE.use_proposed);
+
+  // CANCEL in the file panel writes nothing and is no failure.
+  IO_DBDB.OUTPUT_FAILED = false;
+  play({"TIFF 8 BIT", "NO", "\\\\"});
+  output("new.kyt");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(fs::exists(dir / "new.tif"));
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
 }
 
 TEST_F(GuiOutput, HelpInFontTwoThenTheMenuAgain) {
@@ -193,6 +243,114 @@ TEST_F(GuiOutput, CancelledOutputIsNoFailure) {
   IO_DBDB.OUTPUT_FAILED = false;
 }
 
+// Every format of the window's menu, and the mask save, under failures of
+// the file named: one line names the file and the system's reason, the run
+// counts the failure, the old file (or folder, or link) stays and no
+// temporary file is left beside it.
+TEST_F(GuiOutput, FailedWritesSayWhichFileAndWhy) {
+  struct Format {
+    std::vector<std::string> lines;  // "{}" stands for the file name
+    std::string name;
+  };
+  const std::vector<Format> formats = {
+      {{"KYTRO FORMAT", "NO", "{}"}, "old.kyt"},
+      {{"BINARY", "FILE NAME", "{}", "O.K."}, "old.bin"},
+      {{"BSL/OTOKO", "{}"}, "A01000.BSL"},
+      {{"CURVINO", "FILE NAME", "{}", "O.K."}, "old.cvn"},
+      {{"DENZO MAR", "FILE NAME", "{}", "RECORD LEN.", "200", "O.K."}, "old.cor"},
+      {{"GSAS", "FILE NAME", "{}", "O.K."}, "old.gsas"},
+      {{"TAVRO", "NO", "{}"}, "old.tdf"},
+      {{"PowderCIF", "FILE NAME", "{}", "O.K."}, "old.cif"},
+      {{"SPREAD SHEET", "YES", "{}"}, "old.spr"},
+      {{"TIFF 8 BIT", "NO", "{}", "", ""}, "old.tif"},
+      {{"TIFF 16 BIT", "NO", "{}", "", ""}, "old.tif"},
+      {{"SAVE MASK", "{}"}, "old.msk"},
+  };
+  struct Failure {
+    std::string what;
+    std::string reason;
+  };
+  std::vector<Failure> failures = {{"a folder as the name", "Is a directory"},
+                                   {"a loop of links", "Too many levels of symbolic links"},
+                                   {"a full disk", "No space left on device"},
+                                   {"a read-only folder", "Permission denied"}};
+  // The system's own user writes into any folder.
+  if (::geteuid() == 0) failures.pop_back();
+  std::vector<std::uint8_t> mask(6, 1);
+  for (const auto& failure : failures) {
+    for (const auto& format : formats) {
+      SCOPED_TRACE(format.lines[0] + ", " + failure.what);
+      const fs::path folder = dir / "w";
+      fs::create_directories(folder);
+      const fs::path file = folder / format.name;
+      if (failure.what == "a folder as the name") {
+        fs::create_directories(file);
+      } else if (failure.what == "a loop of links") {
+        fs::create_symlink(format.name, file);
+      } else if (failure.what == "a full disk") {
+        fs::create_symlink("/dev/full", file);
+      } else {
+        write_file(file, "old");
+        fs::permissions(file, fs::perms::owner_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      }
+      std::vector<std::string> lines;
+      for (const auto& l : format.lines) lines.push_back(l == "{}" ? file.string() : l);
+      screen->wipe();
+      console.clear();
+      IO_DBDB.OUTPUT_FAILED = IO_DBDB.SCRIPT_FAILED = false;
+      if (format.lines[0] == "SAVE MASK") {
+        lines.erase(lines.begin());
+        play(lines);
+        std::string mask_file = "x.msk";
+        int ret = 0;
+        FIO_OUT_MASK(true, 3, 2, 3, 2, mask_file, ret, mask.data(), status);
+      } else {
+        play(lines);
+        output("/data/img.kyt");
+      }
+      // Counted for the run's exit status: as a failed output, or (the
+      // text writers whose writing failed) as a bad status reported.
+      EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || status != ST_GOOD());
+      // BSL names its header or its data file.
+      const std::string named = format.name == "A01000.BSL" ? (folder / "A0100").string()
+                                                             : file.string();
+      int n = 0;
+      std::istringstream out(console.output());
+      for (std::string line; std::getline(out, line);)
+        n += line.find(named) != std::string::npos &&
+             line.find(failure.reason) != std::string::npos;
+      EXPECT_EQ(n, 1) << console.output();
+      if (failure.what == "a folder as the name") {
+        EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file));
+      } else if (failure.what == "a read-only folder") {
+        EXPECT_EQ(read_file(file), "old");
+        fs::permissions(folder, fs::perms::owner_all);
+      } else {
+        EXPECT_TRUE(fs::is_symlink(file));
+      }
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename(), format.name) << "left beside it";
+      fs::remove_all(folder);
+      status = ST_GOOD();
+    }
+  }
+  IO_DBDB.OUTPUT_FAILED = IO_DBDB.SCRIPT_FAILED = false;
+}
+
+// CBF has no writer in the window either: one line says so and a script
+// that asked for the file has failed.
+TEST_F(GuiOutput, CbfSaysItWritesNothing) {
+  IO_DBDB.SCRIPT_FAILED = false;
+  play({"CBF"});
+  output("img.kyt");
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(files_written().empty());
+  EXPECT_NE(console.output().find("WARNING: NOT PRESENTLY AVAILABLE\n"), std::string::npos);
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  IO_DBDB.SCRIPT_FAILED = false;
+}
+
 std::uint16_t be16(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[2 * index]) << 8) |
                                     static_cast<unsigned char>(bytes[2 * index + 1]));
@@ -254,6 +412,26 @@ TEST_F(GuiOutput, BinaryDefaultsWriteTheRoundedValuesAndReadBack) {
     for (int x = 1; x <= 300; ++x)
       ASSERT_EQ(back[static_cast<std::size_t>((y - 1) * kX + (x - 1))], std::round(at(x + 10, y + 20)));
   EXPECT_FLOAT_EQ(xp, 1.0e-4f);
+}
+
+// A row wider than the longest record (6001 values of 2 bytes): the form
+// offers 12000 bytes, which it accepts, and the values run on from record
+// to record.
+TEST_F(GuiOutput, BinaryFormOffersARecordLengthItTakes) {
+  std::vector<float> row(6001);
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<float>(i % 1000);
+  play({"O.K."});
+  int ret = -9;
+  FIO_OUT_BINARY(true, "wide.kyt", 6001, 1, 1, 1, 6001, 1, row.data(), "", "", "", "", 1e-4f,
+                 1e-4f, true, 2, ret, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(ret, 0);
+  const std::string bytes = read_file(dir / "wide.bin");
+  ASSERT_EQ(bytes.size(), 24000u);
+  EXPECT_EQ(be16(bytes, 6000), 0);     // value 6000 % 1000, the second record's first
+  EXPECT_EQ(be16(bytes, 5999), 999);
+  EXPECT_NE(read_file(dir / "wide.bin.info").find("Record length =    12000 (bytes)"),
+            std::string::npos);
 }
 
 TEST_F(GuiOutput, BinaryFormRefusesAnEmptyRangeAndCanBeCancelled) {
