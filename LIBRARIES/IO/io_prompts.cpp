@@ -7,7 +7,6 @@
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_input.h"
-#include "io_macro.h"
 #include "io_pager.h"
 #include "io_status.h"
 
@@ -36,27 +35,7 @@ struct Question {
   const std::vector<std::string>& help_text;
   int num_error;
   const std::vector<std::string>& error_text;
-  // The numeric prompts: a refused answer from a script ends the question
-  // (refused_in_script) instead of asking again; the text it names for an
-  // empty answer.
-  bool ends_script = false;
-  std::string current_text = {};
 };
-
-// A script cannot answer the question again with the line it meant: the
-// refused answer is named in one line with the question and its range, a
-// played macro ends there (the command stream goes on with its next line),
-// the run counts the failure and the question returns the user escape with
-// the value as it was.
-void refused_in_script(const Question& q, const std::string& answer, int& status) {
-  const bool macro = !IO_DBDB.COMMAND_STREAM;
-  IO_WRITE("ERROR: Value \"" + answer + "\" refused for " + io_trim(q.prompt) + q.range_text +
-               (macro ? ". Macro automatically terminated." : "; the value is kept."),
-           status);
-  io_count_script_failure();
-  if (macro) io_abandon_macro(status);
-  if (status == kStatusGood) status = kStatusUserEscape;
-}
 
 // The first NUM lines of LINES through the pager.
 void show_lines(int num, const std::vector<std::string>& lines, int& status) {
@@ -96,10 +75,6 @@ void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, in
         break;
       case Outcome::kEmptyFailed:
         break;
-    }
-    if (q.ends_script && IO_DBDB.MACRO_INPUT && !help_asked) {
-      refused_in_script(q, used == 0 ? q.current_text : io_trim(input), status);
-      return;
     }
     show_help = true;
     if (!help_asked) show_lines(q.num_error, q.error_text, status);
@@ -141,9 +116,7 @@ void ask_number(bool range, T minimum, T maximum, bool has_default, std::string_
                    num_help,
                    help_text,
                    num_error,
-                   error_text,
-                   true,
-                   has_default ? bare(to_text(value)) : std::string()};
+                   error_text};
   auto answer = [&](int used, const std::string& token) {
     T candidate = value;
     Outcome failure = Outcome::kFailed;
