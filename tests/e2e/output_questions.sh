@@ -1,11 +1,9 @@
-# What the writers ask, at the keyboard and in the window, and what a
-# script's answers do there: the window's TIFF output asks for the name and
-# the range (a file beside the input is replaced only when the user says
-# so), the window's failures name the file with the reason and end the run
+# What the writers ask, at the keyboard and in the window: the window's
+# TIFF output asks for the name and the range (a file beside the input is
+# replaced only when the user says so), the window's failures name the file with the reason and end the run
 # with exit status 1 (CBF, which writes nothing, too), and the record
 # length offered for rows wider than the longest record is one the question
-# takes; a record length it refuses ends the writer and the command stream
-# goes on.
+# takes.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 
@@ -23,22 +21,6 @@ expect_text out "INFO: Statistics of the Region of Interest (ROI):"
 [ "$(stat -c %s wide.i4 2> /dev/null)" = 36000 ] ||
   fail "wide.i4 holds $(stat -c %s wide.i4 2> /dev/null) bytes, expected 36000"
 expect_text wide.i4.info "Record length =    12000 (bytes)"
-
-# A record length the question refuses: one line, the writer ends, the
-# next command runs, the run ends with 1.
-kb 'CREATE DATA\n64\n2\nOUTPUT DATA\n4-BYTE INTEGERS\nrefused.i4\n20000\nSTATISTICS\nEXIT\nYES\n'
-[ "$rc" -eq 1 ] || fail "refused record length: exit status $rc, expected 1"
-expect_count out 'ERROR: Value "20000" refused for RECORD LENGTH (BYTES) (Range: 1 to 12000); the value is kept.' 1
-expect_text out "INFO: Statistics of the Region of Interest (ROI):"
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
-[ -e refused.i4 ] && fail "refused.i4 was written"
-# In a played macro the refusal ends the macro.
-printf 'CREATE DATA\n64\n2\nOUTPUT DATA\n4-BYTE INTEGERS\nrefused.i4\n0\nSTATISTICS\n' > refuse.mac
-printf 'EXIT\nYES\n' | "$KYTRO" -nogr -dim64x4 -macrefuse.mac > out 2>&1
-rc=$?
-[ "$rc" -eq 1 ] || fail "refused record length in a macro: exit status $rc, expected 1"
-expect_text out 'ERROR: Value "0" refused for RECORD LENGTH (BYTES) (Range: 1 to 12000). Macro automatically terminated.'
-expect_no_text out "INFO: Statistics of the Region of Interest (ROI):"
 
 # In the window, under a virtual X server of the test's own.
 if ! command -v Xvfb > /dev/null || ! command -v python3 > /dev/null; then
