@@ -121,6 +121,20 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 
 // The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
 // button chosen; false when the user cancelled (or the status went bad).
+// A file chosen at a script's INPUT that could not be input: one line says
+// so, the run counts it, and a played macro ends as the keyboard's input
+// ends it, so that nothing is made from the data as they were (the command
+// stream goes on, as at the keyboard).
+void script_input_failed(const std::string& file_name) {
+  if (!IO_DBDB.MACRO_INPUT) return;
+  int local = kStatusGood;
+  IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
+  io_count_script_failure();
+  if (IO_DBDB.COMMAND_STREAM) return;
+  IO_WRITE("WARNING: File input failed during a macro. Macro automatically terminated.", local);
+  io_abandon_macro(local);
+}
+
 bool format_menu(bool landscape, std::string& format, int& status) {
   // A new picture: the window cleared and filled with the background.
   GS_BACKGROUND(status);
@@ -138,8 +152,8 @@ bool format_menu(bool landscape, std::string& format, int& status) {
     int type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
-                      status);
+    gs_answer_choice(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
+                     status);
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
     if (status != kStatusGood) return false;
     if (type == kGsMenuRedraw) {
@@ -413,8 +427,12 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     }
   }
 
-  if (retstat == -1) return;
+  if (retstat == -1) {
+    if (asked) script_input_failed(file_name);
+    return;
+  }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
+    if (asked) script_input_failed(file_name);
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;
