@@ -381,10 +381,12 @@ bool answer(std::string line, int& status) {
             {"WARNING: Entered text does not correspond to any of the available choices.",
              "Please enter a command from the menu."},
             status);
+    io_count_script_failure();
     return true;
   }
   if (result == -2) {
     IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
+    io_count_script_failure();
     return true;
   }
   return carry_out(io_trim(name), status);
