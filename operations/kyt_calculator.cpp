@@ -386,7 +386,6 @@ bool answer(std::string line, int& status) {
   }
   if (result == -2) {
     IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
-    io_count_script_failure();
     return true;
   }
   return carry_out(io_trim(name), status);

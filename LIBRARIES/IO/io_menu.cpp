@@ -136,7 +136,6 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
       }
     } else if (result == -2) {
       IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
-      io_count_script_failure();
     }
     if (status != ST_GOOD()) return;
   }
