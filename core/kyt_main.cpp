@@ -199,6 +199,12 @@ int KYTRO() {
     KYT_KEYBOARD(false, session, status);
   }
 
+  // A played macro that ended the run inside its DO loop ran the loop's
+  // body once: the open loop is reported and counted as at the macro's end.
+  if (IO_DBDB.DO_LEVEL != 0) {
+    int own = kStatusGood;
+    IO_CLOSE_INMACRO(own);
+  }
   // A macro still being recorded keeps what was recorded: its file is
   // closed and moved into place here, as STOP MACRO would (without the end
   // line).

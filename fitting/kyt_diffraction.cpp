@@ -267,6 +267,5 @@ void KYT_DIFPATTERN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   GS_ON_PRINT(false, printing, status);
   if (!printing || status != kStatusGood) return;
   draw();
-  GS_OFF_PRINT(status);
-  IO_WRITE("INFO: Finished writing graphics file", status);
+  if (gs_end_print(false, status)) IO_WRITE("INFO: Finished writing graphics file", status);
 }

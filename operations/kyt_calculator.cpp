@@ -381,6 +381,7 @@ bool answer(std::string line, int& status) {
             {"WARNING: Entered text does not correspond to any of the available choices.",
              "Please enter a command from the menu."},
             status);
+    io_count_script_failure();
     return true;
   }
   if (result == -2) {

@@ -96,17 +96,20 @@ void kyt_print_picture(bool gui, const std::function<void(int&)>& draw, int& sta
   if (printing && status == kStatusGood) {
     draw(status);
     // The page ends and the window takes the drawing back whatever the
-    // drawing left.
-    int end_status = kStatusGood;
-    GS_OFF_PRINT(end_status);
-    if (gui) {
-      GS_CLOSE_PS(end_status);
-      const std::vector<std::string> lines = {"FINISHED WRITING FILE"};
-      GS_FPROMPT(1, 1, lines, end_status);
-      GS_UPDATE(end_status);
+    // drawing left; a file that could not be written is given up at once
+    // (said in one line, counted), and the menu goes on.
+    const bool written = gs_end_print(gui, status);
+    if (status == kStatusGood && written) {
+      if (gui) {
+        const std::vector<std::string> lines = {"FINISHED WRITING FILE"};
+        GS_FPROMPT(1, 1, lines, status);
+        GS_UPDATE(status);
+      }
+      IO_WRITE("INFO: Finished writing graphics file", status);
+    } else if (status == kStatusGood && gui) {
+      const std::vector<std::string> lines = {"PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"};
+      GS_FWARNING(1, 1, lines, status);
     }
-    IO_WRITE("INFO: Finished writing graphics file", end_status);
-    if (status == kStatusGood) status = end_status;
   }
   if (status == kIoBase + 1000) {
     ST_DEF_SYSTEM(status);

@@ -2,7 +2,10 @@
 // fallback menu of formats, given files and series steps.
 #include "fio_gui_input.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fio_binary.h"
@@ -121,6 +124,27 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 
 // The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
 // button chosen; false when the user cancelled (or the status went bad).
+// A file chosen at a script's INPUT that could not be input: one line says
+// so, the run counts it, and a played macro ends as the keyboard's input
+// ends it, so that nothing is made from the data as they were (the command
+// stream goes on, as at the keyboard).
+void script_input_failed(const std::string& file_name) {
+  if (!IO_DBDB.MACRO_INPUT) return;
+  int local = kStatusGood;
+  IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
+  io_count_script_failure();
+  if (IO_DBDB.COMMAND_STREAM) return;
+  IO_WRITE("WARNING: File input failed during a macro. Macro automatically terminated.", local);
+  io_abandon_macro(local);
+}
+
+// NAME is a file that can be opened for reading (not a folder).
+bool readable_file(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return false;
+  return std::ifstream(name).is_open();
+}
+
 bool format_menu(bool landscape, std::string& format, int& status) {
   // A new picture: the window cleared and filled with the background.
   GS_BACKGROUND(status);
@@ -138,9 +162,13 @@ bool format_menu(bool landscape, std::string& format, int& status) {
     int type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
-                      status);
-    if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+    gs_answer_choice(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
+                     status);
+    // The escape (or the end of the script) cancels the choice.
+    if (status == kStatusUserEscape) {
+      ST_DEF_SYSTEM(status);
+      return false;
+    }
     if (status != kStatusGood) return false;
     if (type == kGsMenuRedraw) {
       draw = true;
@@ -279,6 +307,13 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     if (status != kStatusGood) return;
     file_name = found.file_name;
     if (!found.warning.empty()) warning_box(found.warning, status);
+    // A script's next line is no format for a name that is no file to
+    // read: the input fails there.
+    if (found.format.empty() && IO_DBDB.MACRO_INPUT && !readable_file(file_name)) {
+      script_input_failed(file_name);
+      warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
+      return;
+    }
     if (found.format.empty()) {
       if (!format_menu(landscape, found.format, status)) return;
     }
@@ -413,8 +448,12 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     }
   }
 
-  if (retstat == -1) return;
+  if (retstat == -1) {
+    if (asked) script_input_failed(file_name);
+    return;
+  }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
+    if (asked) script_input_failed(file_name);
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;

@@ -119,7 +119,7 @@ void GS_INPS_COORDINATES(bool mask_data, bool spy, int xmaxdat, int ymaxdat, int
     int type = kGsMenuNothing;
     std::string command = "null";
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(num_buttons, num_buttons, buttons, 2, type, command, x, y, status);
+    gs_answer_choice(num_buttons, num_buttons, buttons, 2, type, command, x, y, status);
     if (status != kStatusGood) break;
 
     bool added = false;

@@ -293,7 +293,7 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_defaul
     int type = 0;
     std::string command = "null";
     float x = 0, y = 0;
-    GS_INP_MENUCHOICE(4, 4, kYesNoButtons, 1, type, command, x, y, status);
+    gs_answer_choice(4, 4, kYesNoButtons, 1, type, command, x, y, status);
     if (status != kStatusGood) break;
     if (type == kGsMenuRedraw) {
       draw();
@@ -305,8 +305,7 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_defaul
       GS_ON_PRINT(true, printing, status);
       if (printing) {
         draw();
-        GS_OFF_PRINT(status);
-        GS_CLOSE_PS(status);
+        gs_end_print(true, status);
       }
       draw();
       redrawn = true;

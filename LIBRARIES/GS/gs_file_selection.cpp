@@ -451,8 +451,7 @@ class Selection {
       GS_RECTANGLE(e.XMIN, e.YMIN, e.XMAX, e.YMAX, false, true, status_);
       GS_TEXTSTYLE(1, kGsBlue, h / 9.0f, 1.0f, 0.0f, 0.0f, 1, 5, 0.0f, 1.0f, status_);
       OV_TEXT(e.XMIN + w / 50.0f, e.YMIN + 5.0f * h / 9.0f, "File Name (Optional)", status_);
-      GS_OFF_PRINT(status_);
-      GS_CLOSE_PS(status_);
+      gs_end_print(true, status_);
     }
     redraw_ = true;
   }

@@ -435,7 +435,7 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
     std::string command;
     float x = 0, y = 0;
     bool redraw = false;
-    GS_INP_MENUCHOICE(max_variables, n + kGsFormControls, names, 2, type, command, x, y, status);
+    gs_answer_choice(max_variables, n + kGsFormControls, names, 2, type, command, x, y, status);
     command = IO_UPPER(command);
     if (status == kStatusGood) {
       if (type == kGsMenuRedraw) redraw = true;
@@ -445,8 +445,7 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
         GS_ON_PRINT(true, opened, status);
         if (opened) {
           draw();
-          GS_OFF_PRINT(status);
-          GS_CLOSE_PS(status);
+          gs_end_print(true, status);
         }
         redraw = true;
       }

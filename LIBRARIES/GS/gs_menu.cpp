@@ -208,6 +208,12 @@ void show_pressed(std::span<const std::string> menu, int item, int& status) {
 
 }  // namespace
 
+namespace {
+// The choice read now answers a question of a command (gs_answer_choice),
+// not a menu's prompt between commands.
+bool g_answer_wanted = false;
+}  // namespace
+
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                        int& input_type, std::string& command, float& x, float& y, int& status) {
   constexpr const char* kPos = GS_POSITION(GS_INP_MENUCHOICE);
@@ -235,6 +241,17 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
             max_menu, num_menu, items, chosen, status);
     if (status == kStatusSpecialInput) {
       ST_DEF_SYSTEM(status);
+      if (g_answer_wanted && io_startup_macro_ran_out()) {
+        // The start-up macro ran out at a question of a command, and no
+        // one is at a terminal to answer it: the input has ended inside
+        // the command, and the run winds up.
+        IO_DBDB.STARTUP_MACRO_FAILED = true;
+        IO_CONSOLE.ended_at_prompt = true;
+        input_type = kGsMenuNothing;
+        command.clear();
+        status = kStatusUserEscape;
+        return;
+      }
       IO_WRITE("INFO: Control returned to graphics window", status);
       input_type = kGsMenuNothing;
       command.clear();
@@ -273,8 +290,7 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
                                               GS_DRAWN_MTITLE.begin() + nt);
         GS_MENU(std::max(nt, 1), nt, titles, max_menu, num_menu, menu, rec.XMIN, rec.YMIN,
                 rec.XMAX, rec.YMAX, status);
-        GS_OFF_PRINT(status);
-        GS_CLOSE_PS(status);
+        gs_end_print(true, status);
         input_type = kGsMenuRedraw;
         break;
       }
@@ -303,6 +319,13 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
   if (input_type != kGsMenuChosen) return;
   gs_record(command, status);
   gs_log("GRAPHICAL MENU: " + command, status);
+}
+
+void gs_answer_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                      int& input_type, std::string& command, float& x, float& y, int& status) {
+  g_answer_wanted = true;
+  GS_INP_MENUCHOICE(max_menu, num_menu, menu, mode, input_type, command, x, y, status);
+  g_answer_wanted = false;
 }
 
 bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,

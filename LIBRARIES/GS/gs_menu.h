@@ -81,6 +81,16 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
 bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                          int& input_type, std::string& command, float& x, float& y, int& status);
 
+// GS_INP_MENUCHOICE where the buttons answer a question of a command (a
+// form, a yes/no question, a list of choices).  When the macro the run was
+// started with runs out there and no one is at a terminal
+// (io_startup_macro_ran_out), the command cannot be finished: the macro
+// counts as ended by an error, the input as ended inside the command
+// (IO_CONSOLE.ended_at_prompt), and the status is the user escape, so that
+// the run winds up instead of waiting in the window.
+void gs_answer_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                      int& input_type, std::string& command, float& x, float& y, int& status);
+
 // Hit test of the world point X, Y: INSIDE the recorded panel, ITEM the
 // first recorded button holding it (edges included) or 0.
 void GS_CAL_MENUCHOICE(float x, float y, bool& inside, int& item, int& status);

@@ -84,6 +84,48 @@ void GS_OFF_PRINT(int& status) {
   OV_ACTIVATE_WK(kGsWindowWorkstation, status);
 }
 
+bool gs_end_print(bool close, int& status) {
+  if (status == kStatusGood) {
+    GS_OFF_PRINT(status);
+  } else {
+    // The page is not finished: nothing more goes to the file.
+    int local = kStatusGood;
+    OV_DEACTIVATE_WK(kGsPostScriptWorkstation, local);
+    local = kStatusGood;
+    OV_ACTIVATE_WK(kGsWindowWorkstation, local);
+  }
+  bool open = false;
+  int local = kStatusGood;
+  GS_INQ_PSFILE(open, local);
+  if (!open) return true;
+  if (status == kIoBase + kCodeWriteFailed) {
+    OV_CLOSE_WK(kGsPostScriptWorkstation, local);
+    local = kStatusGood;
+    if (GS_PSREPLACEMENT) {
+      io_commit_text_replacement(kGsPrintUnit, false, *GS_PSREPLACEMENT, local);
+      GS_PSREPLACEMENT.reset();
+    } else {
+      io_report_write_failure(IO_TEXT_UNITS.name[kGsPrintUnit],
+                              IO_TEXT_UNITS.error[kGsPrintUnit], local);
+      io_close_unit(kGsPrintUnit, local);
+    }
+    IO_DBDB.OUTPUT_FAILED = true;
+    local = kStatusGood;
+    GS_SET_PSFILE(false, local);
+    ST_DEF_SYSTEM(status);
+    return false;
+  }
+  if (close) {
+    if (status == kStatusGood) {
+      GS_CLOSE_PS(status);
+    } else {
+      local = kStatusGood;
+      GS_CLOSE_PS(local);
+    }
+  }
+  return true;
+}
+
 void GS_OPEN_PS(std::string_view file_name, int& status) {
   constexpr const char* kPos = "Subroutine GS_OPEN_PS V0.2 ";
   if (st_bad_entry(status, kPos)) return;

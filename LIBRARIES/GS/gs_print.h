@@ -31,6 +31,14 @@ inline constexpr int kGsPrintUnit = 17;
 void GS_ON_PRINT(bool gui, bool& printing, int& status);
 // Ends the printed page and switches output back to the window.
 void GS_OFF_PRINT(int& status);
+// Ends a page begun by GS_ON_PRINT whatever the drawing left in STATUS:
+// output goes back to the window, and with CLOSE the file is closed as by
+// GS_CLOSE_PS.  A file that the drawing could not write (STATUS the failed
+// write) is given up at once: no more is written to it, the old file of its
+// name is left as it was, one line names the file and the reason, the run
+// counts the failure, and STATUS is good again, so that the menu goes on.
+// Any other bad STATUS is kept.  False when the file was given up.
+bool gs_end_print(bool close, int& status);
 // Opens FILE_NAME on unit 17 and workstation 2 (inactive), unless a file is
 // already open.
 void GS_OPEN_PS(std::string_view file_name, int& status);

@@ -246,8 +246,7 @@ void GS_INT_XYEGRAPH(int max_dat, int max_curves, int num_curves, const int str_
           GS_ON_PRINT(true, printing, status);
           if (printing) {
             draw_graph();
-            GS_OFF_PRINT(status);
-            GS_CLOSE_PS(status);
+            gs_end_print(true, status);
             const std::array<std::string, 1> finished = {"FINISHED WRITING FILE"};
             GS_FPROMPT(1, 1, finished, status);
             GS_UPDATE(status);

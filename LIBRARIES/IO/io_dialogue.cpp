@@ -35,6 +35,11 @@ bool io_script_ended() {
   return IO_DBDB.STARTUP_MACRO_FAILED && !IO_DBDB.MACRO_INPUT && !io_console_is_terminal();
 }
 
+bool io_startup_macro_ran_out() {
+  return IO_UNITS.macro_in_ended_startup && !IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM &&
+         !io_console_is_terminal();
+}
+
 bool io_open_failed_in_script(std::string_view file_name, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
   IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name), status);

@@ -89,6 +89,13 @@ bool io_console_is_terminal();
 // escape at once) and the run winds up in order instead of waiting.
 bool io_script_ended();
 
+// The macro the run was started with has just run out at a graphical
+// prompt, with no one at a terminal to go on.  Where that prompt asked a
+// question of a command, the command cannot be finished: the caller ends
+// the macro as by an error (STARTUP_MACRO_FAILED, so io_script_ended) and
+// notes the input ended inside the command.
+bool io_startup_macro_ran_out();
+
 // A file named in answer to a question could not be opened.  When answers
 // come from the command stream or a played macro, the name is not asked
 // for again (the lines that follow are the script's next commands, never
@@ -142,6 +149,9 @@ struct IoUnits {
   std::size_t macro_in_line_limit = 0;
   std::size_t macro_in_lines_read = 0;  // lines handed out since the macro was opened
   bool macro_in_startup = false;  // the played macro is the one the run was started with
+  // The macro that ended last at a graphical menu's prompt was the one the
+  // run was started with.
+  bool macro_in_ended_startup = false;
 };
 extern IoUnits IO_UNITS;
 

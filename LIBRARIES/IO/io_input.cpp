@@ -146,11 +146,13 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
       if (!line.starts_with(kCommentMark)) break;
     }
     if (ended) {
+      const bool startup = IO_UNITS.macro_in_startup;
       ST_DEF_SYSTEM(status);
       IO_WRITE("  *** END OF MACRO FILE ***", status);
       IO_CLOSE_INMACRO(status);
       if (status != kStatusGood) return;
       if (last.starts_with(kGraphicalMenuPrompt)) {
+        IO_UNITS.macro_in_ended_startup = startup;
         IO_DBINTERACTIVE = "%!*\\ EOF";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
         status = kStatusSpecialInput;
@@ -163,6 +165,11 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         return;
       }
       read_keyboard(last, line, status);
+      // The start-up macro ran out inside a command and standard input has
+      // nothing to finish it: the macro was ended as by an error, and with
+      // no one at a terminal the run ends (io_script_ended).
+      if (startup && status == kStatusUserEscape && IO_CONSOLE.in->eof())
+        IO_DBDB.STARTUP_MACRO_FAILED = true;
     }
   } else {
     read_keyboard(last, line, status);

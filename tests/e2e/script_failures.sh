@@ -1,0 +1,158 @@
+# Scripts that meet a failure, in the graphical menus under a virtual X
+# server of the test's own and at the keyboard: a print file that cannot be
+# written, a start-up macro that runs out inside a command, an input that
+# fails, a line that is no choice of its menu and a DO loop left open by
+# EXIT.  Each ends the run in order with an exit status that says so.
+# Every run is bounded by a time-out, so that a run that waits or loops
+# fails instead of hanging.
+. "$(dirname "$0")/e2e_lib.sh"
+if ! command -v Xvfb > /dev/null; then
+  echo "Xvfb missing: skipped"
+  exit 77
+fi
+start_xvfb
+
+# run NAME LIMIT ARGS...: kytro with standard input from NAME.in (when there
+# is one, else /dev/null), its output in NAME.out and "out", the exit status
+# in $rc (124 when the time-out of LIMIT seconds ended it).
+run() {
+  local name="$1" limit="$2"
+  shift 2
+  local input=/dev/null
+  [ -f "$name.in" ] && input="$name.in"
+  rc=0
+  timeout "$limit" "$KYTRO" "$@" < "$input" 2>&1 | head -c 1000000 > "$name.out" || true
+  rc=${PIPESTATUS[0]}
+  if grep -Fq "problem opening the graphics output window" "$name.out"; then
+    echo "The graphics system cannot open a window yet: skipped"
+    exit 77
+  fi
+  cp "$name.out" out
+}
+# script NAME ROAD LINES: LINES (printf escapes) as the start-up macro
+# (ROAD mac) or the command stream (ROAD com) of a window run over data.
+script() {
+  if [ "$2" = mac ]; then
+    printf '%b\n' "$3" > "$1.mac"
+    rm -f "$1.in"
+    run "$1" 120 -dim64x64 +data "-mac$1.mac"
+  else
+    printf '%b\n' "$3" > "$1.in"
+    run "$1" 120 -dim64x64 +data -com
+  fi
+}
+BYE='EXIT\nEXIT KYTRO\nYES'
+
+# PRINT to a file the disk does not take: one line names the file and the
+# reason, the next line of the script runs, and the run counts it, in every
+# menu that prints (and at the keyboard).
+# the menu and its way there | the line that leaves it
+CASES=(
+  'POWDER DIFFRACTION (2-D)' "$BYE"
+  'IMAGE PROCESSING (GENERAL)' "$BYE"
+  'SAXS / GISAXS' "$BYE"
+  '2-D FITTING' "$BYE"
+  'IMAGE PROCESSING (GENERAL)\nDISPLAY' "EXIT\n$BYE"
+)
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  for road in mac com; do
+    script print$i$road $road "${CASES[i]}\nPRINT\n/dev/full\n${CASES[i + 1]}"
+    [ "$rc" -eq 1 ] || fail "PRINT in \"${CASES[i]}\" ($road): exit status $rc, expected 1"
+    expect_count out "WARNING: Error in writing file /dev/full: No space left on device" 1
+    expect_count out "Failed to output ASCII text" 1
+    expect_no_text out 'RESET "status"'
+    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  done
+done
+printf 'PRINT GRAPHICS\n/dev/full\nLIST VARIABLES\nEXIT\nYES\n' > print_keyboard.in
+run print_keyboard 120 -com -key -dim64x64
+[ "$rc" -eq 1 ] || fail "PRINT GRAPHICS: exit status $rc, expected 1"
+expect_count out "WARNING: Error in writing file /dev/full: No space left on device" 1
+expect_text out "INFO: No program variables are presently defined"
+
+# A start-up macro that runs out inside a command, with standard input no
+# terminal, ends the run as a macro ended by an error: a form, a yes/no
+# question, a file name, and the exit's confirmation (where the exit
+# stands: nothing is left unfinished).
+# the macro's lines | the command left unfinished
+CASES=(
+  'POWDER DIFFRACTION (2-D)\nINTEGRATE' INTEGRATE
+  'POWDER DIFFRACTION (2-D)\nOUTPUT\nKYTRO FORMAT' OUTPUT
+  'POWDER DIFFRACTION (2-D)\nINPUT' INPUT
+  'POWDER DIFFRACTION (2-D)\nEXIT\nEXIT KYTRO' ''
+)
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  script short$i mac "${CASES[i]}"
+  [ "$rc" -eq 1 ] || fail "macro \"${CASES[i]}\": exit status $rc, expected 1"
+  if [ -n "${CASES[i + 1]}" ]; then
+    expect_line out "WARNING: The input ended before \"${CASES[i + 1]}\" was complete"
+  else
+    expect_no_text out "WARNING: The input ended before"
+  fi
+  expect_line out "INFO: The start-up macro was ended by an error and standard input is no terminal: the run ends"
+  expect_no_text out "Control returned to graphics window"
+done
+# A macro that ends at a menu leaves the window to the person in front of
+# it: the run waits (and the time-out ends it).
+printf 'POWDER DIFFRACTION (2-D)\nZ-SCALING\n' > menu_end.mac
+run menu_end 20 -dim64x64 +data -macmenu_end.mac
+[ "$rc" -eq 124 ] || fail "a macro ended at a menu: exit status $rc, the window should wait"
+expect_text out "INFO: Control returned to graphics window"
+expect_no_text out "The input ended before"
+
+# An INPUT that fails in a graphical menu counts, and ends a start-up
+# macro, so that nothing is written from the data as they were; the command
+# stream goes on as at the keyboard.
+mkdir folder
+# the menu | the file
+CASES=(
+  'POWDER DIFFRACTION (2-D)' missing.tif
+  'IMAGE PROCESSING (GENERAL)' no/such/folder/a.tif
+  '2-D FITTING' missing.tif
+  'SAXS / GISAXS' missing.tif
+  'ON-LINE CRYSTALLOGRAPHY' missing.tif
+  'NUSK (MULTIPLE 1-D FITTING)' missing.tif
+  'POWDER DIFFRACTION (2-D)' folder
+)
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  for road in mac com; do
+    rm -f written.kyt
+    script input$i$road $road \
+      "${CASES[i]}\nINPUT\n${CASES[i + 1]}\nOUTPUT\nKYTRO FORMAT\nNO\nwritten.kyt\n$BYE"
+    [ "$rc" -eq 1 ] || fail "INPUT ${CASES[i + 1]} in \"${CASES[i]}\" ($road): exit status $rc, expected 1"
+    expect_count out "WARNING: PROBLEM INPUTTING DATA FROM FILE: ${CASES[i + 1]}" 1
+    if [ $road = mac ]; then
+      [ ! -e written.kyt ] || fail "INPUT ${CASES[i + 1]} in \"${CASES[i]}\": the macro wrote the old data"
+      expect_text out "Macro automatically terminated."
+    else
+      expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+    fi
+  done
+done
+
+# A line that is no choice of its menu counts, in the window's menus and
+# at the keyboard's calculator.
+# road | lines
+CASES=(
+  window 'POWDER DIFFRACTION (2-D)\nNO SUCH ITEM\nEXIT\nEXIT KYTRO\nYES'
+  keyboard 'CALCULATOR\nNO SUCH OPERATOR\nQUIT\nEXIT\nYES'
+)
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  printf '%b\n' "${CASES[i + 1]}" > choice$i.in
+  if [ "${CASES[i]}" = window ]; then run choice$i 120 -dim64x64 +data -com; else run choice$i 120 -nogr -com; fi
+  [ "$rc" -eq 1 ] || fail "\"${CASES[i + 1]}\": exit status $rc, expected 1"
+  expect_text out "WARNING: Entered text does not correspond to any of the available choices."
+  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+done
+
+# EXIT inside a DO loop of a macro: the loop's body ran once, the open loop
+# is reported and counted (the keyboard, and the keyboard of the window).
+printf 'DO I = 1, 3\nTITLE\nX\nEXIT\nYES\n' > loop_keyboard.mac
+printf 'KEYBOARD INTERFACE\nDO I = 1, 3\nTITLE\nX\nEXIT\nEXIT KYTRO\nYES\n' > loop_window.mac
+for road in keyboard window; do
+  if [ $road = keyboard ]; then run loop_$road 120 -nogr -macloop_$road.mac; else run loop_$road 120 -dim64x64 -macloop_$road.mac; fi
+  [ "$rc" -eq 1 ] || fail "EXIT in a DO loop ($road): exit status $rc, expected 1"
+  expect_line out "ERROR: There are   1 open \"DO\" loops"
+  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+done
+finish
