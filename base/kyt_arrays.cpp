@@ -3,6 +3,7 @@
 
 #include "kyt_arrays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -111,6 +112,21 @@ bool kyt_mask_drawn(bool mask_data, const float* data, const std::uint8_t* mask)
   return kyt_mask_fits(a.current.XNUMDAT, a.current.YNUMDAT);
 }
 
+KytAppliedMask::KytAppliedMask(const std::uint8_t* mask, int xmaxdat, int ymaxdat,
+                               int& status)
+    : mask_(mask) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  if (status != kStatusGood || mask == nullptr || mask != a.MASK || xmaxdat < 1 || ymaxdat < 1 ||
+      kyt_mask_fits(a.current.XNUMDAT, a.current.YNUMDAT))
+    return;
+  clear_.assign(static_cast<std::size_t>(xmaxdat) * static_cast<std::size_t>(ymaxdat), 0);
+  mask_ = clear_.data();
+  IO_WRITE("INFO: No mask applied: the mask was made over " + std::to_string(a.MASK_XNUMDAT) +
+               " by " + std::to_string(a.MASK_YNUMDAT) + " data, these are " +
+               std::to_string(a.current.XNUMDAT) + " by " + std::to_string(a.current.YNUMDAT),
+           status);
+}
+
 KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat,
                                          int xnumdat, int ynumdat)
     : mask_(mask != nullptr && mask == KYT_COM_ARRAYS.MASK ? mask : nullptr),
@@ -119,15 +135,39 @@ KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, 
                  : 0),
       xnumdat_(xnumdat),
       ynumdat_(ynumdat),
-      before_(print()) {}
+      before_(0) {
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (mask_ != nullptr && bytes_ > 0 && !kyt_mask_fits(xnumdat, ynumdat)) {
+    // The mask of the other data waits here; the menu starts clear.
+    aside_.assign(mask_, mask_ + bytes_);
+    aside_xnumdat_ = a.MASK_XNUMDAT;
+    aside_ynumdat_ = a.MASK_YNUMDAT;
+    std::fill_n(a.MASK, bytes_, std::uint8_t{0});
+  }
+  before_ = print();
+}
 
-KytMaskChangeRecord::~KytMaskChangeRecord() { note(); }
+KytMaskChangeRecord::~KytMaskChangeRecord() {
+  note();
+  KytComArrays& a = KYT_COM_ARRAYS;
+  if (changed_ || aside_.empty() || mask_ == nullptr || mask_ != a.MASK) return;
+  std::copy(aside_.begin(), aside_.end(), a.MASK);
+}
 
 void KytMaskChangeRecord::note() const {
   // The arrays may have been given back meanwhile.
   if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || print() == before_) return;
   KYT_COM_ARRAYS.MASK_XNUMDAT = xnumdat_;
   KYT_COM_ARRAYS.MASK_YNUMDAT = ynumdat_;
+  if (changed_) return;
+  changed_ = true;
+  if (std::none_of(aside_.begin(), aside_.end(), [](std::uint8_t b) { return (b & 1) != 0; }))
+    return;
+  int status = kStatusGood;
+  IO_WRITE("WARNING: The mask of the " + std::to_string(aside_xnumdat_) + " by " +
+               std::to_string(aside_ynumdat_) + " data is replaced by a mask of these " +
+               std::to_string(xnumdat_) + " by " + std::to_string(ynumdat_),
+           status);
 }
 
 bool KytMaskChangeRecord::shown() const {

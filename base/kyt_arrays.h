@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The version of the program, shown in the banners and the trailer.
 inline constexpr const char* kKytroVersion = "V12.043";
@@ -87,9 +88,34 @@ bool kyt_mask_fits(int xnumdat, int ynumdat);
 // (kyt_mask_fits); any other mask or data as asked.
 bool kyt_mask_drawn(bool mask_data, const float* data, const std::uint8_t* mask);
 
+// The mask a masked operation over the current data applies: MASK itself,
+// unless it is the program mask last changed over data of another size than
+// the current data's (kyt_mask_fits); then no mask (a clear one of the same
+// XMAXDAT by YMAXDAT shape) and one INFO line says so, while the program
+// mask is kept for when data of its size are current again.  Every
+// operation that reads the mask takes it through this one rule:
+//
+//   const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
+//   ... applied.get() ...
+class KytAppliedMask {
+ public:
+  KytAppliedMask(const std::uint8_t* mask, int xmaxdat, int ymaxdat, int& status);
+  const std::uint8_t* get() const { return mask_; }
+  // Whether MASK applies (false: the clear mask is given instead).
+  bool applies() const { return clear_.empty(); }
+
+ private:
+  std::vector<std::uint8_t> clear_;
+  const std::uint8_t* mask_;
+};
+
 // Records, when it ends, the data size XNUMDAT by YNUMDAT as the mask's own
 // if the program mask MASK (of XMAXDAT by YMAXDAT) was changed meanwhile
-// (held by a mask menu for its run; another array is not recorded).
+// (held by a mask menu for its run; another array is not recorded).  A mask
+// of data of another size is put aside and the menu starts from a clear
+// mask: when the menu changes it, one WARNING line says that the mask of
+// the other data is replaced (if it masked anything); when the menu leaves
+// it clear, the other data's mask comes back unchanged.
 class KytMaskChangeRecord {
  public:
   KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat, int xnumdat,
@@ -111,7 +137,11 @@ class KytMaskChangeRecord {
   const std::uint8_t* mask_;
   std::size_t bytes_;
   int xnumdat_, ynumdat_;
+  // The mask of data of another size put aside, and that size.
+  std::vector<std::uint8_t> aside_;
+  int aside_xnumdat_ = 0, aside_ynumdat_ = 0;
   std::size_t before_;
+  mutable bool changed_ = false;
 };
 
 // The description of one data set.  There are exactly two: the current

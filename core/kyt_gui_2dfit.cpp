@@ -118,8 +118,9 @@ class FitItems {
     // Nothing fitted (a free parameter whose scale the fit cannot use, named
     // in its warning): the memory is no fit model and the results stay those
     // of the last fit.
+    const KytAppliedMask mask(a.MASK, a.XMAXDAT, a.YMAXDAT, status);
     if (!KYT_LSQKYTRO(d.X_PIXEL_SIZE, d.Y_PIXEL_SIZE, a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS,
-                      a.DATA, a.VARIANCES, a.MASK, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
+                      a.DATA, a.VARIANCES, mask.get(), e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM,
                       weighted, v.iterations_per_parameter, v.model, calls, a.MDATA, status) ||
         status != kStatusGood)
       return;

@@ -214,7 +214,8 @@ class NuskItems {
     d.y_axis = a.YAXIS;
     d.data = a.DATA;
     d.variances = s_.flags.VARIANCES_EXIST ? a.VARIANCES : nullptr;
-    d.mask = a.MASK;
+    const KytAppliedMask mask(a.MASK, a.XMAXDAT, a.YMAXDAT, status);
+    d.mask = mask.get();
     d.variances_exist = s_.flags.VARIANCES_EXIST;
     d.x_pixel_size = s_.data.X_PIXEL_SIZE;
     d.xstrelm = e.XSTRELM;

@@ -111,8 +111,9 @@ void powder_diffraction(FitVisit& v, int& status) {
   int bins = 0;
   float step = v.mx_pixel_size;
   std::string mtitle = v.mtitle, mxlabel = v.mxlabel, mzlabel = v.mzlabel;
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   KYT_POWDERDIFFRACTION(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-                        a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.variances_exist, v.title, v.xmaxdat,
+                        a.XAXIS, a.YAXIS, a.DATA, mask.get(), v.variances_exist, v.title, v.xmaxdat,
                         xp, yp, f.sample_distance, f.polarisation, f.polarisation_factor,
                         f.correction_type, f.x_beam_centre, f.y_beam_centre, f.tilt_rotation,
                         f.tilt_angle, f.detector_gain, bins, a.MXAXIS, a.MDATA, a.MVARIANCES,
@@ -132,8 +133,9 @@ void rtheta(FitVisit& v, int& status) {
   int azimuths = v.mxnumdat, radials = v.mynumdat;
   float xstep = v.mx_pixel_size, ystep = v.my_pixel_size;
   std::string mtitle = v.mtitle, mxlabel = v.mxlabel, mylabel = v.mylabel;
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   KYT_RTHETA(v.title, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
-             a.MASK, xp, yp, v.xmaxdat, v.ymaxdat, f.sample_distance, f.polarisation,
+             mask.get(), xp, yp, v.xmaxdat, v.ymaxdat, f.sample_distance, f.polarisation,
              f.polarisation_factor, f.correction_type, f.x_beam_centre, f.y_beam_centre,
              f.tilt_rotation, f.tilt_angle, azimuths, radials, a.MXAXIS, a.MYAXIS, a.MDATA,
              xstep, ystep, mtitle, mxlabel, mylabel, status);
@@ -151,8 +153,9 @@ void rtheta(FitVisit& v, int& status) {
 
 void radial_profile(FitVisit& v, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   KYT_RADIAL(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.XAXIS, a.YAXIS,
-             a.DATA, a.MASK, v.variances_exist, a.MXAXIS, a.MDATA, a.MVARIANCES, status);
+             a.DATA, mask.get(), v.variances_exist, a.MXAXIS, a.MDATA, a.MVARIANCES, status);
   if (status != kStatusGood) return;
   one_row_memory(v, v.xmaxdat);
   v.mtitle = "Radial Profile";
@@ -295,8 +298,9 @@ void memory_like_data(FitVisit& v, const std::string& ylabel) {
 void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
   if (no_memory(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   if (!KYT_CHEBYSHEV(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
-                     a.XAXIS, a.YAXIS, a.MASK, a.MDATA, status))
+                     a.XAXIS, a.YAXIS, mask.get(), a.MDATA, status))
     return;
   memory_like_data(v, ylabel);
   v.mtitle = "2-D Chebyshev Polynomial Fit model";
@@ -324,8 +328,9 @@ bool mask_to_memory(FitVisit& v, const std::string& ylabel, int& status) {
   if (no_memory(status)) return false;
   const KytComArrays& a = KYT_COM_ARRAYS;
   DataExtent memory{v.mxnumdat, v.mynumdat, v.mxstrelm, v.mystrelm, v.mxendelm, v.myendelm};
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   kyt_service_mask_memory(v.xlabel, ylabel, v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, a.XAXIS,
-                          a.YAXIS, a.MASK, v.mtitle, v.mxlabel, v.mylabel, v.mzlabel, memory,
+                          a.YAXIS, mask.get(), v.mtitle, v.mxlabel, v.mylabel, v.mzlabel, memory,
                           a.MXAXIS, a.MYAXIS, a.MDATA, status);
   if (status != kStatusGood) return false;
   v.mxnumdat = memory.XNUMDAT;
@@ -344,8 +349,9 @@ void normalisation(FitVisit& v, const std::string& ylabel, int& status) {
   const int length = std::max(v.xendelm, v.yendelm);
   std::vector<int> counts(length);
   std::vector<float> profile(length);
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   if (!KYT_UNINORMALISE(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-                        v.variances_exist, a.DATA, a.MASK, a.VARIANCES, length, counts.data(),
+                        v.variances_exist, a.DATA, mask.get(), a.VARIANCES, length, counts.data(),
                         profile.data(), a.MDATA, a.MVARIANCES, status))
     return;
   memory_like_data(v, ylabel);
@@ -374,8 +380,9 @@ void optimise(FitVisit& v, const std::string& ylabel, int& status) {
   int calls = 0;
   // Nothing fitted (a scale the fit cannot use): the memory is no fit model
   // and the results stay those of the last fit.
+  const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   if (!KYT_LSQKYTRO(v.x_pixel_size, v.y_pixel_size, v.xmaxdat, v.ymaxdat, a.XAXIS, a.YAXIS,
-                    a.DATA, a.VARIANCES, a.MASK, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
+                    a.DATA, a.VARIANCES, mask.get(), v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
                     f.setup.weighted, f.setup.iterations_per_parameter, f.model, calls, a.MDATA,
                     status) ||
       status != kStatusGood)
@@ -469,6 +476,8 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
       next = "OPTIMISE";
     }
   } else if (command == "CLEAR MASK") {
+    const KytMaskChangeRecord record(KYT_COM_ARRAYS.MASK, v.xmaxdat, v.ymaxdat, v.xnumdat,
+                                     v.ynumdat);
     MA_L1VALUE(v.xmaxdat, v.ymaxdat, 1, 1, v.xnumdat, v.ynumdat, false, KYT_COM_ARRAYS.MASK,
                status);
     next = "INPUT PARAMETERS";
@@ -495,8 +504,9 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     input_parameters(v, ylabel, status);
     next = "OPTIMISE";
   } else if (command == "MASK STATISTICS") {
+    const KytAppliedMask mask(KYT_COM_ARRAYS.MASK, v.xmaxdat, v.ymaxdat, status);
     kyt_service_mask_stats(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
-                           KYT_COM_ARRAYS.MASK, status);
+                           mask.get(), status);
     next = "DISPLAY MASK";
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
     if (!f.model_defined) {
@@ -561,6 +571,9 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     surface_polynomial(v, ylabel, status);
     next = "EXIT";
   } else if (command == "THRESHOLD MASKING") {
+    // The mask changed here is the current data's.
+    const KytMaskChangeRecord record(KYT_COM_ARRAYS.MASK, v.xmaxdat, v.ymaxdat, v.xnumdat,
+                                     v.ynumdat);
     kyt_service_mask_threshold(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm,
                                v.yendelm, KYT_COM_ARRAYS.DATA, KYT_COM_ARRAYS.MASK, status);
   } else if (command == "TILT/BEAM CENTRE") {

@@ -12,6 +12,7 @@
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_services.h"
 #include "kyt_chebyshev.h"
 #include "kyt_model.h"
@@ -163,8 +164,9 @@ void Session::polynomial(int& status) {
   std::vector<float> c(kN * kN, 0.0f);
   int result = 0;
   float x_min = 0.0f, y_min = 0.0f, x_max = 0.0f, y_max = 0.0f;
+  const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
   KYT_FITCHEBYSHEV(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, work, x_axis, y_axis,
-                   mask, kN, kN, init_x, init_y, result, x_min, y_min, x_max, y_max, c.data(),
+                   applied.get(), kN, kN, init_x, init_y, result, x_min, y_min, x_max, y_max, c.data(),
                    status);
   if (status != kStatusGood || result != 0) {
     status = kStatusGood;

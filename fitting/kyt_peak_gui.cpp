@@ -415,9 +415,10 @@ void KYT_GUI_PEAKSEARCH(bool edit, std::string_view file_name, bool form, int xm
   float start = 0.0f, end = 0.0f, cpu = 0.0f;
   IO_TIMES(start, cpu, status);
   int list_full = 0, num_saturated = 0, num_bad = 0;
-  KYT_PEAKSEARCH(x_pixel_size, y_pixel_size, 1, true, st.controls, xmaxdat, ymaxdat, data, mask,
-                 xstrelm, ystrelm, xendelm, yendelm, work, list_full, list, num_saturated,
-                 num_bad, status);
+  const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
+  KYT_PEAKSEARCH(x_pixel_size, y_pixel_size, 1, true, st.controls, xmaxdat, ymaxdat, data,
+                 applied.get(), xstrelm, ystrelm, xendelm, yendelm, work, list_full, list,
+                 num_saturated, num_bad, status);
   if (status != kStatusGood) return;
   IO_TIMES(end, cpu, status);
   IO_WRITE("INFO: Time taken for search = " + fmt_f(end - start, 7, 2) + " seconds", status);

@@ -8,6 +8,7 @@
 #include "internal/kyt_pixel_geometry.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_cake.h"
 #include "ma.h"
 
@@ -119,13 +120,14 @@ void kyt_cake_calculate(KytCakeArgs& c, const KytCakeBins& b, int& status) {
   MA_DC2PIXC(c.xmaxdat, c.xendelm, c.x_axis, c.x_beam, x_pixel, status);
   MA_DC2PIXC(c.ymaxdat, c.yendelm, c.y_axis, c.y_beam, y_pixel, status);
   float start_value = 0.0f;
-  KYT_CAL2_CAKE(c.xmaxdat, c.ymaxdat, c.xstrelm, c.ystrelm, c.xendelm, c.yendelm, c.data, c.mask,
-                b.conserve_intensity, b.scan_type, b.maximum_d, c.x_pixel_size, c.y_pixel_size,
-                c.sample_distance, c.wavelength, x_pixel, y_pixel, start, end, c.inner_limit,
-                c.outer_limit, c.tilt_rotation, c.tilt_angle, b.num_radial, b.num_azimuthal,
-                c.correct_polarisation, c.polarisation, c.correction_type, c.xmaxdat, c.ymaxdat,
-                nr, na, c.azimuth_width, c.radial_width, start_value, static_cast<float*>(block),
-                c.memory_data, status);
+  const KytAppliedMask mask(c.mask, c.xmaxdat, c.ymaxdat, status);
+  KYT_CAL2_CAKE(c.xmaxdat, c.ymaxdat, c.xstrelm, c.ystrelm, c.xendelm, c.yendelm, c.data,
+                mask.get(), b.conserve_intensity, b.scan_type, b.maximum_d, c.x_pixel_size,
+                c.y_pixel_size, c.sample_distance, c.wavelength, x_pixel, y_pixel, start, end,
+                c.inner_limit, c.outer_limit, c.tilt_rotation, c.tilt_angle, b.num_radial,
+                b.num_azimuthal, c.correct_polarisation, c.polarisation, c.correction_type,
+                c.xmaxdat, c.ymaxdat, nr, na, c.azimuth_width, c.radial_width, start_value,
+                static_cast<float*>(block), c.memory_data, status);
   int free_status = kStatusGood;
   IO_FREE(block, free_status);
   if (status != kStatusGood) return;

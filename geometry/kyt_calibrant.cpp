@@ -14,6 +14,7 @@
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_beamcentre.h"
 #include "kyt_beamcentre_fits.h"
 #include "kyt_calibrants.h"
@@ -370,6 +371,9 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                    float& tilt_rotation, float& tilt_angle, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  // The program mask applies only over data of its size.
+  const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
+  mask = applied.get();
 
   // The stored geometry: distance and wavelength for the form, the rest for
   // this routine only.

@@ -88,8 +88,9 @@ bool kyt_integrate_scan(DataDescriptor& current, DataDescriptor& memory, float s
   float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
   // An end of 360 radians takes in every azimuth, which the re-binner
   // measures within one turn.
-  KYT_CAL2_CAKE(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.MASK,
-                conserve_intensity, scan_type, maximum_d, current.X_PIXEL_SIZE,
+  const KytAppliedMask mask(a.MASK, a.XMAXDAT, a.YMAXDAT, status);
+  KYT_CAL2_CAKE(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                mask.get(), conserve_intensity, scan_type, maximum_d, current.X_PIXEL_SIZE,
                 current.Y_PIXEL_SIZE, sample_distance, wavelength, x_beam, y_beam, 0.0f, 360.0f,
                 0.0f, outer_limit, tilt_rotation, tilt_angle, num_bins, 1, correct_polarisation,
                 polarisation, correction_type, a.XMAXDAT, a.YMAXDAT, num_bins, 1, azimuth_width,

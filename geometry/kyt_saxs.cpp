@@ -172,9 +172,12 @@ bool KYT_GUI_PROJECTION(bool display_mask, bool variances_exist, DataDescriptor&
 
   std::vector<float> weights(static_cast<std::size_t>(num_bins));
   int half = 0;
+  // The mask shown is the mask used, where it applies.
+  const KytAppliedMask mask(display_mask ? a.MASK : nullptr, a.XMAXDAT, a.YMAXDAT, status);
   KYT_CAL_GISAXS(display_mask, v.SCAN_TYPE, x_beam, y_beam, sample_distance, wavelength,
                  tilt_rotation, tilt_angle, v.GEOMETRICAL_CORRECTION, a.XMAXDAT, a.YMAXDAT,
-                 e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA, a.MASK, xpix, ypix, xr, yr,
+                 e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.DATA,
+                 display_mask ? mask.get() : a.MASK, xpix, ypix, xr, yr,
                  0, variances_exist && a.MVARIANCES != nullptr, bin_size, a.XMAXDAT, num_bins,
                  half, a.MXAXIS, a.MDATA, a.MVARIANCES, weights.data(), status);
   if (status != kStatusGood) return false;

@@ -114,6 +114,9 @@ void KYT_TILTCENTRE(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm
                     float& tilt_rotation, float& tilt_angle, int& status) {
   if (st_bad_entry(status, kPos)) return;
   if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
+  // The program mask applies only over data of its size.
+  const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
+  mask = applied.get();
 
   // A cancel or escape ends the command with a good status.
   const auto escaped = [&status]() {

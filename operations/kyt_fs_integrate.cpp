@@ -415,6 +415,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   if (c.flat_field) inputs.insert(path_key(c.flat_field_file));
   if (c.spatial) inputs.insert(path_key(c.spline_file));
 
+  // The mask applies to the series when it is of the first image's size.
+  const KytAppliedMask mask(a.MASK, a.XMAXDAT, a.YMAXDAT, status);
   GS_BACKGROUND(status);
   show_prompt({"AUTOMATIC SEQUENCE INPUT STARTED"}, status);
   const bool corrected_sizes = !setup.dark.empty() || !setup.flat.empty();
@@ -460,7 +462,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     const float* image = setup.spline ? a.MDATA : a.DATA;
     float azimuth_width = 0.0f, step = 0.0f, start = 0.0f;
     KYT_CAL2_CAKE(a.XMAXDAT, a.YMAXDAT, region.XSTRELM, region.YSTRELM, region.XENDELM,
-                  region.YENDELM, image, a.MASK, v.conserve, v.scan_type, v.maximum_d, xpix,
+                  region.YENDELM, image, mask.get(), v.conserve, v.scan_type, v.maximum_d, xpix,
                   ypix, v.distance, v.wavelength, v.x_beam, v.y_beam, 0.0f, 360.0f, 0.0f,
                   v.outer_limit, v.tilt_rotation, v.tilt_angle, bins, 1, v.polarise,
                   v.polarisation, v.correction_type, bins, 1, bins, 1, azimuth_width, step,

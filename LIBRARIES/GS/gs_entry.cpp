@@ -95,7 +95,7 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
       std::min({1.7f * 0.85f * w / static_cast<float>(longest), 0.25f * h, 0.03f});
 
   std::string text = has_default ? io_trim(value) : std::string();
-  bool cancelled = false, answered = false, redrawn = false;
+  bool cancelled = false, answered = false, redrawn = false, drawn = false;
   while (status == kStatusGood && !cancelled && !answered) {
     GS_LINESTYLE(1, 1.0f, kGsBlack, status);
     GS_FILLSTYLE(1, kGsWhite, status);
@@ -112,6 +112,8 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
     GS_TEXTSTYLE(1, kGsBlue, text_height, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
     int event = -1;
     float x = 0, y = 0;
+    if (!drawn) gs_drop_early_input(status);
+    drawn = true;
     gs_read_line(kPos, true, " ", true, xl + 0.02f * w, yl, xl + 0.85f * w,
                  yl + 5.0f * h / 16.0f, event, text, x, y, status);
     if (status != kStatusGood) break;
@@ -288,6 +290,7 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_defaul
   const std::string title_line[] = {std::string(title)};
   const auto draw = [&] { GS_MENU(1, 1, title_line, 4, 4, kYesNoButtons, xl, yl, xh, yh, status); };
   draw();
+  gs_drop_early_input(status);
   bool redrawn = false;
   while (status == kStatusGood) {
     int type = 0;

@@ -428,6 +428,7 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
                  int_values, log_values, real_values, text_values, status);
   };
   draw();
+  gs_drop_early_input(status);
 
   bool done = false;
   while (!done && status == kStatusGood) {

@@ -103,6 +103,10 @@ class OvDevice {
   // as kClosed and leaves the device closed) gives every wait kClosed at
   // once.
   virtual bool read_event(bool wait, OvDeviceEvent& event) = 0;
+  // Drops the clicks and keys the user made before now that no wait has
+  // read yet (exposures, pointer moves and the window's closing stay), so
+  // that a box just drawn takes only what is done after it appeared.
+  virtual void drop_input() {}
   // A copy of the whole surface as drawn (packed colours, top row first)
   // and its size; false when the device keeps none.
   virtual bool copy_surface(int& width, int& height, std::vector<std::uint32_t>& rgb) const {

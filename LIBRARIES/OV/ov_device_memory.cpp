@@ -121,9 +121,15 @@ bool OvMemoryDevice::read_event(bool wait, OvDeviceEvent& event) {
     event = OvDeviceEvent{.kind = OvEventKind::kClosed};
     return true;
   }
-  event = events_.front();
+  event = events_.front().event;
   events_.pop_front();
   return true;
+}
+
+void OvMemoryDevice::drop_input() {
+  std::erase_if(events_, [](const Queued& q) {
+    return q.early && (q.event.kind == OvEventKind::kButton || q.event.kind == OvEventKind::kKey);
+  });
 }
 
 std::uint32_t OvMemoryDevice::at(int x, int y) const {
@@ -139,6 +145,10 @@ int OvMemoryDevice::count(std::string_view op) const {
 
 void OvMemoryDevice::push_click(int x, int y, int button) {
   push({.kind = OvEventKind::kButton, .x = x, .y = y, .button = button});
+}
+
+void OvMemoryDevice::push_early_click(int x, int y, int button) {
+  push_early({.kind = OvEventKind::kButton, .x = x, .y = y, .button = button});
 }
 
 void OvMemoryDevice::push_motion(int x, int y) {

@@ -55,6 +55,7 @@ class OvMemoryDevice : public OvPixelDevice {
   void invert_polygon(std::span<const OvPoint> points) override;
   void beep() override;
   bool read_event(bool wait, OvDeviceEvent& event) override;
+  void drop_input() override;
 
   // What a test looks at.
   std::uint32_t at(int x, int y) const;
@@ -70,8 +71,13 @@ class OvMemoryDevice : public OvPixelDevice {
   // Paints the whole surface white and forgets the recorded calls.
   void wipe();
 
-  // What the user does next.
-  void push(const OvDeviceEvent& event) { events_.push_back(event); }
+  // What the user does next: each event is made when the program waits for
+  // it, so no box drops it.
+  void push(const OvDeviceEvent& event) { events_.push_back({event, false}); }
+  // What the user has done already, before the program waits: a wait
+  // reads it in its turn, but a box drawn before that wait drops it.
+  void push_early(const OvDeviceEvent& event) { events_.push_back({event, true}); }
+  void push_early_click(int x, int y, int button = 1);
   void push_click(int x, int y, int button = 1);
   void push_motion(int x, int y);
   void push_key(int key);
@@ -102,7 +108,11 @@ class OvMemoryDevice : public OvPixelDevice {
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
   std::vector<OvDeviceCall> calls_;
-  std::deque<OvDeviceEvent> events_;
+  struct Queued {
+    OvDeviceEvent event;
+    bool early = false;
+  };
+  std::deque<Queued> events_;
   std::string title_;
   int beeps_ = 0;
 };

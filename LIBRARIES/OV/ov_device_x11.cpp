@@ -58,6 +58,7 @@ class X11Device final : public OvPixelDevice {
   void show() override;
   void beep() override;
   bool read_event(bool wait, OvDeviceEvent& event) override;
+  void drop_input() override;
 
   Window window() const { return window_; }
 
@@ -321,6 +322,17 @@ bool X11Device::read_event(bool wait, OvDeviceEvent& out) {
       default:
         continue;
     }
+  }
+}
+
+void X11Device::drop_input() {
+  if (display_ == nullptr) return;
+  // Everything the server has had so far is in the queue after the sync.
+  XSync(display_, False);
+  XEvent event;
+  while (XCheckWindowEvent(display_, window_,
+                           ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,
+                           &event)) {
   }
 }
 

@@ -40,6 +40,14 @@ void OV_INP_EVENT(int wkid, int mode, bool showprompt, std::string_view prompt, 
   if (code != 0) IO_WRITE("WARNING: String not successfully input from X-11 workstation", status);
 }
 
+void OV_DROP_INPUT(int wkid, int& status) {
+  constexpr const char* kPos = "Function OV_DROP_INPUT V0.1 ";
+  if (st_bad_entry(status, kPos)) return;
+  const int slot = ov_find_slot(wkid);
+  if (slot < 0 || OV_DB_SYSTEM.CLASS[slot] != kOvClassWindow) return;
+  OV_X11_DROP_INPUT();
+}
+
 void OV_INP_RESIZE(int wkid, bool& resized, int& status) {
   constexpr const char* kPos = "Function OV_INP_RESIZE V0.2 ";
   if (st_bad_entry(status, kPos)) return;

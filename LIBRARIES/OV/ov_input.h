@@ -24,6 +24,10 @@ void OV_INP_COORDINATE(int wkid, int mode, int& type, float& x, float& y, int& s
 void OV_INP_EVENT(int wkid, int mode, bool showprompt, std::string_view prompt, bool keep,
                   float xmin, float ymin, float xmax, float ymax, int& event, int& eventwkid,
                   std::string& string, float& x, float& y, int& status);
+// Drops the clicks and keys made before now that no wait has read: a box
+// just drawn takes only what the user does after it appeared.  Nothing for
+// a PostScript or an unknown workstation.
+void OV_DROP_INPUT(int wkid, int& status);
 // True when an exposure or resize was waiting (the caller draws again).
 void OV_INP_RESIZE(int wkid, bool& resized, int& status);
 // MODE 0 no band, 1 a line from the world anchor X, Y to the pointer, 2 a box.

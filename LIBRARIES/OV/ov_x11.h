@@ -112,6 +112,8 @@ void OV_X11_COORDINATE(int mode, int& type, float& x, float& y, int& code);
 void OV_X11_EVENT(int mode, bool showprompt, std::string_view prompt, bool keep, int usedlength,
                   float xmin, float ymin, float xmax, float ymax, int& event, int& eventwkid,
                   int& code, float& x, float& y, std::string& string);
+// Drops the clicks and keys made before now and not read yet.
+void OV_X11_DROP_INPUT();
 // The rubber band drawn while waiting: MODE 0 none, 1 line, 2 box from the
 // world anchor X, Y.
 void OV_X11_RUBBERBAND(int mode, float x, float y);

@@ -231,6 +231,10 @@ void ov_x11_resize(int width, int height) {
   s.crosshair_drawn = s.rubberband_drawn = false;
 }
 
+void OV_X11_DROP_INPUT() {
+  if (device()) device()->drop_input();
+}
+
 void OV_X11_COORDINATE(int mode, int& type, float& x, float& y, int& code) {
   code = 0;
   if (!device()) {

@@ -55,6 +55,15 @@ class GsX11Widgets : public XdotoolDisplayTest {
               0);
   }
 
+  // The user presses KEYS once the box the next call draws is up: keys
+  // pressed before it appeared are not its answer.
+  void keys_later(const std::string& keys) {
+    ASSERT_EQ(std::system(("(sleep 1; xdotool key --window " + id_ + " " + keys +
+                           ") >/dev/null 2>&1 &")
+                              .c_str()),
+              0);
+  }
+
   ConsoleCapture console;
   int status = ST_GOOD();
   std::string id_;
@@ -79,7 +88,7 @@ TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
 
   // An integer typed into the entry box: the default erased, 7 and Enter.
   xdotool("windowfocus " + id_);
-  ASSERT_EQ(xdotool("key --window " + id_ + " BackSpace 7 Return"), 0);
+  keys_later("BackSpace 7 Return");
   int value = 5;
   const std::vector<std::string> lines = {"Number of cycles"};
   GS_INPI(true, 1, 10, true, "CYCLES", 1, lines, 1, lines, value, status);
@@ -87,7 +96,7 @@ TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
   EXPECT_EQ(value, 7);
 
   // A real, and the warning's O.K. clicked.
-  ASSERT_EQ(xdotool("key --window " + id_ + " 0 period 2 5 Return"), 0);
+  keys_later("0 period 2 5 Return");
   float fraction = 0.0f;
   GS_INPR(true, 0.0f, 1.0f, false, "FRACTION", 1, lines, 1, lines, fraction, status);
   EXPECT_EQ(status, ST_GOOD());
@@ -99,6 +108,20 @@ TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
   click((x1 + x2) / 2, (y1 + y2) / 2);
   GS_FWARNING(1, 1, warning, status);
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// Keys pressed before an entry box appeared (typed ahead while the work
+// before it ran) are not its answer: it takes only what is pressed after
+// it is up, here Return, which keeps the value offered.
+TEST_F(GsX11Widgets, KeysPressedBeforeTheEntryBoxAppearedAreDropped) {
+  xdotool("windowfocus " + id_);
+  ASSERT_EQ(xdotool("key --window " + id_ + " BackSpace 7 Return"), 0);
+  keys_later("Return");
+  int value = 5;
+  const std::vector<std::string> lines = {"Number of cycles"};
+  GS_INPI(true, 1, 10, true, "CYCLES", 1, lines, 1, lines, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 5);
 }
 
 TEST_F(GsX11Widgets, PointsClickedOnTheRealWindow) {
@@ -148,7 +171,7 @@ TEST_F(GsX11Widgets, FileNameCompletedWithTabOnTheRealWindow) {
   for (const char* f : {"image1", "image2"}) std::ofstream(root / f) << "x\n";
   GS_FILESELECTION_MEMORY = {};
   xdotool("windowfocus " + id_);
-  ASSERT_EQ(xdotool("key --window " + id_ + " i m a Tab Return"), 0);
+  keys_later("i m a Tab Return");
   const std::vector<std::string> lines = {"SELECT OUTPUT FILE"};
   std::string name = root.string() + "/";
   int retstat = -1;

@@ -3,6 +3,7 @@
 // question and the keys of the region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,86 @@ TEST_F(KytCakeMenu, TheImagesMaskIsNotDrawnOverItsCake) {
     for (int x : {1, 20, 40})
       for (int y : {1, 5, 10}) EXPECT_NE(colour_at(x, y), red) << x << ", " << y;
   }
+}
+
+// How many times TEXT stands in OUT.
+int occurrences(const std::string& out, const std::string& text) {
+  int n = 0;
+  for (auto p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+  return n;
+}
+
+// A mask made over the cake is of the cake's size, not the image's: back on
+// the image (EXCHANGE), where it is not drawn, it is not applied either; the
+// image's new cake is the one made without a mask, and one line says why.
+// The mask is kept for the cake's size.
+TEST_F(KytCakeMenu, AMaskMadeOverTheCakeIsNotAppliedToItsImage) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  const std::vector<std::string> integrate = {"INTEGRATE",    "O.K.", "RADIAL BINS", "40",
+                                              "AZIMUTH BINS", "20",   "O.K."};
+  std::vector<std::string> answers = integrate;
+  answers.push_back("EXIT");
+  play(answers);
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(current.extent.YNUMDAT, 20);
+  KytComArrays& a = KYT_COM_ARRAYS;
+  const std::vector<float> unmasked(a.DATA, a.DATA + kSize * 20);
+
+  // A disc of 27 pixels masked over the middle of the cake; the image again,
+  // and its cake made again.
+  answers = {"MASK", "MASK PEAKS (27)", "1", "20.5", "10.5", "EXIT", "EXCHANGE"};
+  answers.insert(answers.end(), integrate.begin(), integrate.end());
+  answers.push_back("EXIT");
+  console.clear();
+  play(answers);
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(current.extent.YNUMDAT, 20);
+  EXPECT_EQ(a.MASK_XNUMDAT, kSize);
+  EXPECT_EQ(a.MASK_YNUMDAT, 20);
+  EXPECT_GT(std::count(a.MASK, a.MASK + kSize * kSize, std::uint8_t{0xFF}), 100);
+  for (int k = 0; k < kSize * 20; ++k) ASSERT_EQ(a.DATA[k], unmasked[k]) << k;
+  EXPECT_EQ(occurrences(console.output(),
+                        "INFO: No mask applied: the mask was made over 40 by 20 data, these "
+                        "are 40 by 40\n"),
+            1)
+      << console.output();
+}
+
+// Changing the mask over the cake starts from a clear mask: the image's mask
+// is replaced, with one warning that says so; a visit of the mask menu that
+// changes nothing keeps the image's mask for the image.
+TEST_F(KytCakeMenu, AMaskChangedOverTheCakeReplacesTheImagesWithAWarning) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
+  a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  const auto masked = [&] { return std::count(a.MASK, a.MASK + kSize * kSize, std::uint8_t{0xFF}); };
+  const std::string warning = "WARNING: The mask of the 40 by 40 data is replaced";
+
+  play({"INTEGRATE", "O.K.", "RADIAL BINS", "40", "AZIMUTH BINS", "20", "O.K.", "MASK", "EXIT",
+        "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(current.extent.YNUMDAT, 20);
+  EXPECT_EQ(masked(), 10 * kSize);
+  EXPECT_EQ(a.MASK_YNUMDAT, kSize);
+  EXPECT_EQ(occurrences(console.output(), warning), 0);
+
+  // A disc of 5 pixels over the cake: the image's rows are not kept beside it.
+  play({"MASK", "MASK PEAKS (5)", "1", "20.5", "10.5", "EXIT", "EXIT"});
+  cake();
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_GT(masked(), 0);
+  EXPECT_LE(masked(), 21);
+  EXPECT_EQ(a.MASK_XNUMDAT, kSize);
+  EXPECT_EQ(a.MASK_YNUMDAT, 20);
+  EXPECT_EQ(occurrences(console.output(), warning), 1) << console.output();
 }
 
 // The region's outline stands out from the image under every colour table:

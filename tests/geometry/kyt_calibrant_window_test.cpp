@@ -171,7 +171,8 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
 class KytCalibrantKeep : public CalibrantSession {
  protected:
   void ask(const std::vector<float>& data, Lines form, double first, const KeepButtons& q,
-           const KeepButtons::Answer& c, float& d, float& x_beam) {
+           const KeepButtons::Answer& c, float& d, float& x_beam,
+           const KeepButtons::Answer* early = nullptr) {
     const CalibrantSetup s = calibrant_small_detector();
     const std::vector<std::uint8_t> mask(data.size(), 0);
     std::vector<float> axis(400);
@@ -185,6 +186,7 @@ class KytCalibrantKeep : public CalibrantSession {
     form.insert(form.end(), clicks.begin(), clicks.end() - 1);
     play(form);
     console.feed(clicks.back() + "\n");
+    if (early != nullptr) click(early->x, early->y, true);
     click(q.help_x, q.help_y);
     click(q.ok_x, q.ok_y);
     click(c.x, c.y);
@@ -254,6 +256,28 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
       EXPECT_NEAR(d, 0.05f, 0.001f);
     }
   }
+}
+
+// A click made while the fit ran, on the place where the question's YES
+// will stand, does not answer the question unseen: the question takes the
+// clicks made after it appeared (HELP, its O.K., then NO), and the poor
+// geometry is not stored.
+TEST_F(KytCalibrantKeep, AClickMadeBeforeTheQuestionAppearedDoesNotAnswerIt) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  const std::vector<float> data = calibrant_image(s, misfit.rings);
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+
+  const KeepButtons q = keep_buttons(status);
+  const KeepButtons::Answer& yes = q.answers[0];
+  const KeepButtons::Answer& no = q.answers[1];
+  ASSERT_EQ(std::string(yes.answer), "YES");
+  ASSERT_EQ(std::string(no.answer), "NO");
+  float d = 0.0f, xb = 0.0f;
+  ask(data, {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH", "NO", "O.K."},
+      misfit.file[0], q, no, d, xb, &yes);
+  EXPECT_TRUE(drew("The RMS residual of the final fit"));
+  answered(no, d, xb);
 }
 
 // A geometry its rings do not determine, in the window: only the first

@@ -39,12 +39,17 @@ class OffscreenGraphicsTest : public ::testing::Test {
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
     return false;
   }
-  // The user clicks the page point X, Y.
-  void click(float x, float y) {
+  // The user clicks the page point X, Y (EARLY: has clicked it already,
+  // before the next box was drawn).
+  void click(float x, float y, bool early = false) {
     const float long_side = static_cast<float>(std::max(screen->width(), screen->height()));
-    screen->push_click(static_cast<int>(std::lround(x * long_side)),
-                       static_cast<int>(std::lround(static_cast<float>(screen->height()) -
-                                                    y * long_side)));
+    const int px = static_cast<int>(std::lround(x * long_side));
+    const int py =
+        static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * long_side));
+    if (early)
+      screen->push_early_click(px, py);
+    else
+      screen->push_click(px, py);
   }
   // The recorded calls of operation OP.
   std::vector<OvDeviceCall> calls(const std::string& op) const {

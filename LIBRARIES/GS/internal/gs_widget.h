@@ -98,6 +98,15 @@ inline void gs_read_click(std::string_view position, int mode, int& type, float&
   if (status == kStatusGood && type == kNotRead) st_set(status, kOvBase + 1, position);
 }
 
+// A question, form or yes/no box just drawn takes only the clicks and keys
+// made after it appeared: a click made during the work before it (the
+// second click of a double-click on a prompt box that ended the last input,
+// a click while a fit ran) must not answer it unseen.  A box a played
+// macro answers reads nothing from the window.
+inline void gs_drop_early_input(int& status) {
+  if (!IO_DBDB.MACRO_INPUT) OV_DROP_INPUT(kGsWindowWorkstation, status);
+}
+
 // The same for the line editor (OV_INP_EVENT in mode 1, which reports
 // nothing waiting only when the read failed).
 inline void gs_read_line(std::string_view position, bool show_prompt, std::string_view prompt,
