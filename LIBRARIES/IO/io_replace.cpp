@@ -2,6 +2,7 @@
 #include "io_replace.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,25 @@ extern "C" void remove_pending_and_reraise(int signal_number) {
   ::raise(signal_number);
 }
 
+// Holds the three signals off while it lives (they are delivered when it
+// ends): over the short steps where a file is made but not yet known to the
+// handler, or where the old file stands under the temporary name.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : kCleanedSignals) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Takes the three signals over once (those the program was started to
 // ignore stay ignored).
 void watch_signals() {
@@ -202,6 +222,9 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  // A signal between the making of the file and its registration would
+  // leave it behind: it waits until the handler knows the file.
+  HeldSignals held;
   const int fd = ::mkstemp(buffer.data());
   if (fd < 0) {
     error_ = errno;
@@ -274,6 +297,10 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     return false;
   }
   if (first.temporary_.empty()) return second.commit();
+  // From the exchange on, the old file stands under the temporary name
+  // that a signal would remove: the signals wait until both are in place
+  // or the old one is back.
+  HeldSignals held;
   // FIRST's new file and the old one trade names, so that the old one can
   // be put back should SECOND fail.
   if (::renameat2(AT_FDCWD, first.temporary_.c_str(), AT_FDCWD, first.target_.c_str(),
