@@ -238,6 +238,7 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
                    " takes no new file; the file is written in place",
                status);
       error_ = 0;
+      in_place_ = true;
       return;
     }
     refused_ = true;
@@ -276,6 +277,13 @@ void IoReplacement::forget_temporary() {
   release_pending(pending_);
   pending_ = -1;
   temporary_.clear();
+}
+
+void IoReplacement::refuse(int error) {
+  discard();
+  refused_ = true;
+  in_place_ = false;
+  error_ = error;
 }
 
 bool IoReplacement::commit() {
@@ -327,6 +335,46 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
   return false;
 }
 
+bool io_prepare_together(IoReplacement& first, IoReplacement& second) {
+  // A file written in place must open for writing (without truncation:
+  // nothing is touched yet).
+  for (IoReplacement* one : {&first, &second}) {
+    if (one->refused_ || !one->in_place_) continue;
+    const int fd = ::open(one->target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      one->refuse(errno);
+    } else {
+      ::close(fd);
+    }
+  }
+  if (!first.refused_ && !second.refused_) return true;
+  for (IoReplacement* one : {&first, &second})
+    if (!one->refused_) one->refuse(0);
+  return false;
+}
+
+void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPairPart header_part,
+                            int& status) {
+  if (data_part == IoPairPart::kLeft && header_part == IoPairPart::kLeft) {
+    IO_WRITE("WARNING: " + data + " and its header file are left as they were", status);
+    return;
+  }
+  const auto part = [](IoPairPart what, const std::string& left) -> std::string {
+    switch (what) {
+      case IoPairPart::kLeft:
+        return left;
+      case IoPairPart::kWritten:
+        return " has been written in place";
+      case IoPairPart::kIncomplete:
+        break;
+    }
+    return " has been written in place and is incomplete";
+  };
+  IO_WRITE("WARNING: " + data + part(data_part, " is left as it was") + "; its header file" +
+               part(header_part, " is left as it was"),
+           status);
+}
+
 std::string io_error_reason(int error) {
   if (error == 0) return "";
   return std::string(": ") + std::strerror(error);
@@ -347,10 +395,13 @@ void io_ask_text_output_name(std::string& file_name, int& status) {
 
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               std::optional<IoReplacement>& out, int& retstat, int& status,
-                              bool asked) {
+                              bool asked, bool made) {
   retstat = 1;
-  out.reset();
-  if (status != kStatusGood) return;
+  if (!made) out.reset();
+  if (status != kStatusGood) {
+    out.reset();
+    return;
+  }
   bool ask = prompt && !asked;
   while (true) {
     if (ask) {
@@ -370,7 +421,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     }
     int error = 0;
     if (SLEN(path) > 0) {
-      out.emplace(path);
+      // A replacement made beforehand for this name (checked with the file
+      // it is put in place with) is used as it is.
+      if (!out || out->path() != path) out.emplace(path);
       if (!out->refused()) {
         // The fresh temporary file is opened without truncation, by the
         // name the replacement made (however long the folder's name).
