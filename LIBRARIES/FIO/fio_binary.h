@@ -79,7 +79,8 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
                         float xpixsize, float ypixsize, int& status);
 
 // The header file of FIO_OUT_HEADERFILE written under a temporary name
-// (REPLACEMENT, made for it), to be put in place with its data file.  0
+// (REPLACEMENT, made for it unless it holds one made beforehand for the
+// header file's name), to be put in place with its data file.  0
 // when written; 1 when it could not be opened, 2 when it could not be
 // written (REPLACEMENT then empty), each after a line naming the header
 // file and the reason.

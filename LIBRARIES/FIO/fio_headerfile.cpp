@@ -98,7 +98,8 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
                          int& status) {
   std::string header = io_trim(file_name) + ".info";
   int retstat = 0;
-  fio_open_text_replacement(false, kHeaderUnit, header, replacement, retstat, status);
+  fio_open_text_replacement(false, kHeaderUnit, header, replacement, retstat, status, false,
+                            replacement.has_value());
   if (status != kStatusGood || retstat != 0) return 1;
   std::string name;
   IO_NODIRPATH(io_trim(file_name), name, status);

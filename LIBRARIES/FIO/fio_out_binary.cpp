@@ -160,7 +160,30 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
 
   // Replaced, never written into: no bytes of an earlier file survive, and
   // a failed write leaves the old file (and its header file) as they were.
+  // The header file is written beside its own old version too, and the two
+  // new files are put in place together or not at all: a data file never
+  // stands beside a header file that does not describe it.  Both are made
+  // before either is touched: where one must be written in place, both
+  // must be writable.
   FioReplacement out(path);
+  std::optional<FioReplacement> header_out;
+  if (header_file) {
+    std::string header_path;
+    IO_TRANS_PATH(io_trim(path) + ".info", ret, header_path, status);
+    if (status != kStatusGood) return;
+    header_out.emplace(ret == 0 ? header_path : io_trim(path) + ".info");
+    if (!io_prepare_together(out, *header_out)) {
+      const FioReplacement& refused = out.error() != 0 ? out : *header_out;
+      if (gui) {
+        const std::vector<std::string> box = {"ERROR IN OPENING FILE"};
+        GS_FWARNING(1, 1, box, status);
+      }
+      io_report_open_failure(refused.path(), refused.error(), status);
+      io_report_pair_outcome(path, IoPairPart::kLeft, IoPairPart::kLeft, status);
+      retstat = 1;
+      return;
+    }
+  }
   IoDirectFile unit;
   if (!out.open(unit)) {
     // The line names the file and the system's reason, in the window too.
@@ -187,23 +210,28 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   }
   const bool closed = unit.close();
   if (retstat == 0 && !closed) retstat = 2;
-  // The header file is written beside its own old version too, and the two
-  // new files are put in place together or not at all: a data file never
-  // stands beside a header file that does not describe it.
-  std::optional<FioReplacement> header_out;
-  if (retstat == 0 && header_file &&
-      fio_write_headerfile(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
-                           yendelm, s.lower, s.upper, bytes, s.big_endian, bytes == 4,
-                           layout.record_length, layout.first_record, padded, xpixsize,
-                           ypixsize, header_out, status) != 0) {
-    IO_WRITE("WARNING: " + path + " and its header file are left as they were", status);
-    retstat = 2;
-    return;
+  // What became of the data file, should the header file fail.
+  const IoPairPart data_part = out.in_place() ? IoPairPart::kWritten : IoPairPart::kLeft;
+  if (retstat == 0 && header_file) {
+    const bool header_in_place = header_out->in_place();
+    const int header_written =
+        fio_write_headerfile(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
+                             yendelm, s.lower, s.upper, bytes, s.big_endian, bytes == 4,
+                             layout.record_length, layout.first_record, padded, xpixsize,
+                             ypixsize, header_out, status);
+    if (header_written != 0) {
+      io_report_pair_outcome(path, data_part,
+                             header_written == 2 && header_in_place ? IoPairPart::kIncomplete
+                                                                    : IoPairPart::kLeft,
+                             status);
+      retstat = 2;
+      return;
+    }
   }
   if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
     if (header_out && out.error() == 0) {
       io_report_write_failure(header_out->path(), header_out->error(), status);
-      IO_WRITE("WARNING: " + path + " and its header file are left as they were", status);
+      io_report_pair_outcome(path, data_part, IoPairPart::kLeft, status);
       retstat = 2;
       return;
     }
@@ -215,5 +243,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       IO_WRITE("       or your quota, are full.", status);
     }
     io_report_write_failure(path, out.reason(unit), status);
+    if (header_file && out.in_place())
+      io_report_pair_outcome(path, IoPairPart::kIncomplete, IoPairPart::kLeft, status);
   }
 }

@@ -29,9 +29,13 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
 
   // The header and the binary file are both written under temporary names
   // and replace the old pair only when both are complete: a failure leaves
-  // the old header and its data file as they were.
+  // the old header and its data file as they were.  Both are made before
+  // either is touched: where one must be written in place, both must be
+  // writable.
   std::string header;
+  std::string binary;
   std::optional<FioReplacement> header_out;
+  std::optional<FioReplacement> out;
   if (gui) {
     const std::string base = file_name.empty() ? std::string() : std::string(1, file_name[0]) + "01000";
     IO_OUTFILE(0, base, ".bsl", "G99000.bsl", header, status);
@@ -43,25 +47,55 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
-    fio_open_text_replacement(false, kUnit, header, header_out, retstat, status);
   } else {
     IO_WRITE("NOTE: The header file name should be of the form Ann000.XXX, where", status);
     IO_WRITE("      A is any capital letter, nn is a number with two digits, and", status);
     IO_WRITE("      XXX is a three character file extension.", status);
-    fio_open_text_replacement(true, kUnit, s.output_name, header_out, retstat, status);
-    header = s.output_name;
   }
+  for (;;) {
+    if (!gui) {
+      fio_ask_text_output_name(s.output_name, status);
+      header = s.output_name;
+    }
+    if (status != kStatusGood) return;
+    IO_NEWFILENAME(header, 1, 0, retstat, binary, status);
+    if (retstat != 0 || status != kStatusGood) {
+      IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
+      IO_WRITE("         for header file is not valid.", status);
+      if (retstat == 0) retstat = 1;
+      return;
+    }
+    std::string header_path;
+    int trans = 0;
+    IO_TRANS_PATH(header, trans, header_path, status);
+    if (status != kStatusGood) return;
+    if (trans != 0) {
+      IO_WRITE("WARNING: Problem translating: ", status);
+      IO_WRITE(header, status);
+      retstat = 1;
+      return;
+    }
+    header_out.emplace(header_path);
+    out.emplace(binary);
+    if (io_prepare_together(*out, *header_out)) break;
+    const FioReplacement& refused = header_out->error() != 0 ? *header_out : *out;
+    // A script's next line is no file name: the output ends here.
+    if (gui || IO_DBDB.MACRO_INPUT) {
+      io_report_open_failure(refused.path(), refused.error(), status);
+      IO_WRITE("WARNING: " + header + " and its data file are left as they were", status);
+      retstat = 1;
+      return;
+    }
+    IO_WRITE("WARNING: Error in opening file " + refused.path() + io_error_reason(refused.error()),
+             status);
+    IO_WRITE("WARNING: Error in opening file, Please retype name", status);
+    if (status != kStatusGood) return;
+  }
+  // Where the pair is written in place, the header goes first.
+  fio_open_text_replacement(false, kUnit, header, header_out, retstat, status, true, true);
   if (status != kStatusGood || retstat != 0) return;
+  const bool header_in_place = header_out->in_place();
 
-  std::string binary;
-  IO_NEWFILENAME(header, 1, 0, retstat, binary, status);
-  if (retstat != 0 || status != kStatusGood) {
-    IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
-    IO_WRITE("         for header file is not valid.", status);
-    io_close_written_unit(kUnit);
-    if (retstat == 0) retstat = 1;
-    return;
-  }
   // The four header lines are written whole (the name line keeps its
   // padding to 80 characters).
   std::string short_name;
@@ -87,16 +121,22 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_WRITE("WARNING: Error writing header file " + header +
                  io_error_reason(IO_TEXT_UNITS.error[kUnit]),
              status);
+    if (header_in_place)
+      IO_WRITE("WARNING: " + header +
+                   " has been written in place and is incomplete; its data file is left as it was",
+               status);
     retstat = 1;
     return;
   }
 
   // The values, one row a record.
-  FioReplacement out(binary);
   IoDirectFile unit;
-  if (!out.open(unit)) {
+  if (!out->open(unit)) {
     IO_WRITE("WARNING: Error in opening image file", status);
-    io_report_open_failure(binary, out.reason(unit), status);
+    io_report_open_failure(binary, out->reason(unit), status);
+    if (header_in_place)
+      IO_WRITE("WARNING: " + header + " has been written in place; its data file is left as it was",
+               status);
     retstat = 1;
     return;
   }
@@ -109,13 +149,20 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     written = unit.write_record(y - ystrelm + 1, record.size(), record.data());
   }
   written = unit.close() && written;
-  if (!written || !io_commit_together(out, *header_out)) {
-    if (written && out.error() == 0)
+  if (!written || !io_commit_together(*out, *header_out)) {
+    if (written && out->error() == 0)
       IO_WRITE("WARNING: Error writing header file " + header +
                    io_error_reason(header_out->error()),
                status);
     else
-      IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out.reason(unit)),
+      IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out->reason(unit)),
+               status);
+    if (header_in_place || out->in_place())
+      IO_WRITE("WARNING: " + header + (header_in_place ? " has been written in place" : " is left as it was") +
+                   "; its data file " +
+                   (out->in_place() ? (written ? "has been written in place"
+                                               : "has been written in place and is incomplete")
+                                    : "is left as it was"),
                status);
     retstat = 1;
     return;

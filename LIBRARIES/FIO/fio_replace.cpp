@@ -7,8 +7,8 @@ void fio_ask_text_output_name(std::string& file_name, int& status) {
 
 void fio_open_text_replacement(bool prompt, int unit, std::string& file_name,
                                std::optional<FioReplacement>& out, int& retstat, int& status,
-                               bool asked) {
-  io_open_text_replacement(prompt, unit, file_name, out, retstat, status, asked);
+                               bool asked, bool made) {
+  io_open_text_replacement(prompt, unit, file_name, out, retstat, status, asked, made);
 }
 
 bool fio_commit_text_replacement(int unit, bool written, FioReplacement& out, int& status) {

@@ -28,8 +28,9 @@ bool is_separator(char c) {
 // file are: past kIoTextLineLimit characters without a line end (a stream
 // of /dev/zero) the input is taken to have ended there, with a warning, and
 // the run counts it.
-bool read_console_line(std::string& line) {
+bool read_console_line(std::string& line, bool& longer) {
   line.clear();
+  longer = false;
   std::istream& in = *IO_CONSOLE.in;
   std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr;
   if (buffer == nullptr) {
@@ -56,7 +57,11 @@ bool read_console_line(std::string& line) {
       line.clear();
       return false;
     }
-    if (line.size() < kLineLength) line.push_back(static_cast<char>(c));
+    if (line.size() < kLineLength) {
+      line.push_back(static_cast<char>(c));
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      longer = true;  // blanks past the end are no loss
+    }
   }
   return true;
 }
@@ -71,11 +76,30 @@ void end_of_input(int& status) {
   status = kStatusUserEscape;
 }
 
-// Reads the line from the keyboard (the prompt copied to the log first).
-void read_keyboard(std::string_view last_prompt, std::string& line, int& status) {
+// Reads the line from the keyboard (the prompt copied to the log first);
+// LONGER when it had more characters than a line holds.
+void read_keyboard(std::string_view last_prompt, std::string& line, bool& longer, int& status) {
   if (IO_DBDB.LOG_OPEN) IO_WRITENA_FILE(IoUnits::kLog, last_prompt, status);
-  int nchars = 0;
-  IO_READC(io_trim(last_prompt), nchars, line, status);
+  const std::string prompt = io_trim(last_prompt);
+  *IO_CONSOLE.out << io_printable(prompt.substr(0, static_cast<std::size_t>(SLEN(prompt))));
+  IO_CONSOLE.out->flush();
+  if (!read_console_line(line, longer)) end_of_input(status);
+}
+
+// A line longer than the input line holds is refused, never cut (a cut
+// file name would be another file).  True when LINE is such a line: at the
+// keyboard it is asked for again; from a command stream or a macro it ends
+// the question as the user escape, and the run counts it as failed.
+bool refused_long_line(bool longer, int& status) {
+  if (!longer) return false;
+  IO_WRITE("WARNING: The line is longer than " + std::to_string(kLineLength) +
+               " characters and cannot be taken whole: it is refused",
+           status);
+  if (IO_DBDB.COMMAND_STREAM || IO_DBDB.MACRO_INPUT) {
+    IO_DBDB.SCRIPT_FAILED = true;
+    status = kStatusUserEscape;
+  }
+  return true;
 }
 
 // Writes a whole line to a dialogue unit when it is open.
@@ -117,7 +141,8 @@ void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& stat
   if (st_bad_entry(status, "Subroutine IO_READC V0.1 ")) return;
   *IO_CONSOLE.out << io_printable(prompt.substr(0, static_cast<std::size_t>(SLEN(prompt))));
   IO_CONSOLE.out->flush();
-  const bool got = read_console_line(line);
+  bool longer = false;
+  const bool got = read_console_line(line, longer);
   nchars = static_cast<int>(line.size());
   if (!got) end_of_input(status);
 }
@@ -129,9 +154,10 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   const std::string last = lines > 0 ? prompt[static_cast<std::size_t>(lines - 1)] : std::string();
 
   std::string line;
+  bool longer = false;
   if (IO_DBDB.COMMAND_STREAM) {
     IO_WRITENA(last, status);
-    if (!read_console_line(line)) return end_of_input(status);
+    if (!read_console_line(line, longer)) return end_of_input(status);
   } else if (IO_DBDB.MACRO_INPUT) {
     IO_WRITENA(last, status);
     bool ended = false;
@@ -164,17 +190,23 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         status = kStatusSpecialInput;
         return;
       }
-      read_keyboard(last, line, status);
+      read_keyboard(last, line, longer, status);
       // The start-up macro ran out inside a command and standard input has
       // nothing to finish it: the macro was ended as by an error, and with
       // no one at a terminal the run ends (io_script_ended).
       if (startup && status == kStatusUserEscape && IO_CONSOLE.in->eof())
         IO_DBDB.STARTUP_MACRO_FAILED = true;
     }
+    longer = longer || io_trim(line).size() > kLineLength;
   } else {
-    read_keyboard(last, line, status);
+    read_keyboard(last, line, longer, status);
   }
   if (status != kStatusGood) return;
+  while (refused_long_line(longer, status)) {
+    if (status != kStatusGood) return;
+    read_keyboard(last, line, longer, status);
+    if (status != kStatusGood) return;
+  }
 
   // The user escape: not stored, echoed, logged or recorded.
   if (line.starts_with("\\\\")) {
@@ -293,7 +325,8 @@ void IO_INPUT_KEYC(int& num_read, std::string& buffer, int max_chars, int& statu
   if (max_chars < 1) return;
   // The console delivers whole lines: one read is a line with its line end.
   std::string line;
-  if (!read_console_line(line)) return;
+  bool longer = false;
+  if (!read_console_line(line, longer)) return;
   line += '\n';
   buffer = io_cut(line, static_cast<std::size_t>(max_chars));
   num_read = static_cast<int>(buffer.size());

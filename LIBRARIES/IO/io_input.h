@@ -34,7 +34,11 @@ inline constexpr std::size_t kTokenLength = 132;
 // Reads the next input line into IO_DBINTERACTIVE and resets the token
 // position.  The first NUM_PROMPT lines of PROMPT are used (at most its
 // size): all but the last are written as lines first, the last is the
-// prompt proper, shown without a line end.  Status: good; 0x7FFFFFFF for
+// prompt proper, shown without a line end.  A line longer than the input
+// line holds (blanks at its end aside) is refused with a warning, never
+// cut: at the keyboard it is asked for again; from a command stream or a
+// macro the status becomes the user escape and the run counts the line as
+// failed (SCRIPT_FAILED).  Status: good; 0x7FFFFFFF for
 // the user escape or the end of standard input; 0x80000002 when a played
 // macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or
 // inside a sequence; an error of the macro reader (the macro stays open).

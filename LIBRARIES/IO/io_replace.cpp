@@ -2,6 +2,7 @@
 #include "io_replace.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,25 @@ extern "C" void remove_pending_and_reraise(int signal_number) {
   ::raise(signal_number);
 }
 
+// Holds the three signals off while it lives (they are delivered when it
+// ends): over the short steps where a file is made but not yet known to the
+// handler, or where the old file stands under the temporary name.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : kCleanedSignals) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Takes the three signals over once (those the program was started to
 // ignore stay ignored).
 void watch_signals() {
@@ -202,6 +222,9 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  // A signal between the making of the file and its registration would
+  // leave it behind: it waits until the handler knows the file.
+  HeldSignals held;
   const int fd = ::mkstemp(buffer.data());
   if (fd < 0) {
     error_ = errno;
@@ -215,6 +238,7 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
                    " takes no new file; the file is written in place",
                status);
       error_ = 0;
+      in_place_ = true;
       return;
     }
     refused_ = true;
@@ -255,6 +279,13 @@ void IoReplacement::forget_temporary() {
   temporary_.clear();
 }
 
+void IoReplacement::refuse(int error) {
+  discard();
+  refused_ = true;
+  in_place_ = false;
+  error_ = error;
+}
+
 bool IoReplacement::commit() {
   if (refused_) return false;
   if (temporary_.empty()) return true;
@@ -274,6 +305,10 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     return false;
   }
   if (first.temporary_.empty()) return second.commit();
+  // From the exchange on, the old file stands under the temporary name
+  // that a signal would remove: the signals wait until both are in place
+  // or the old one is back.
+  HeldSignals held;
   // FIRST's new file and the old one trade names, so that the old one can
   // be put back should SECOND fail.
   if (::renameat2(AT_FDCWD, first.temporary_.c_str(), AT_FDCWD, first.target_.c_str(),
@@ -300,6 +335,46 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
   return false;
 }
 
+bool io_prepare_together(IoReplacement& first, IoReplacement& second) {
+  // A file written in place must open for writing (without truncation:
+  // nothing is touched yet).
+  for (IoReplacement* one : {&first, &second}) {
+    if (one->refused_ || !one->in_place_) continue;
+    const int fd = ::open(one->target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      one->refuse(errno);
+    } else {
+      ::close(fd);
+    }
+  }
+  if (!first.refused_ && !second.refused_) return true;
+  for (IoReplacement* one : {&first, &second})
+    if (!one->refused_) one->refuse(0);
+  return false;
+}
+
+void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPairPart header_part,
+                            int& status) {
+  if (data_part == IoPairPart::kLeft && header_part == IoPairPart::kLeft) {
+    IO_WRITE("WARNING: " + data + " and its header file are left as they were", status);
+    return;
+  }
+  const auto part = [](IoPairPart what, const std::string& left) -> std::string {
+    switch (what) {
+      case IoPairPart::kLeft:
+        return left;
+      case IoPairPart::kWritten:
+        return " has been written in place";
+      case IoPairPart::kIncomplete:
+        break;
+    }
+    return " has been written in place and is incomplete";
+  };
+  IO_WRITE("WARNING: " + data + part(data_part, " is left as it was") + "; its header file" +
+               part(header_part, " is left as it was"),
+           status);
+}
+
 std::string io_error_reason(int error) {
   if (error == 0) return "";
   return std::string(": ") + std::strerror(error);
@@ -320,10 +395,13 @@ void io_ask_text_output_name(std::string& file_name, int& status) {
 
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               std::optional<IoReplacement>& out, int& retstat, int& status,
-                              bool asked) {
+                              bool asked, bool made) {
   retstat = 1;
-  out.reset();
-  if (status != kStatusGood) return;
+  if (!made) out.reset();
+  if (status != kStatusGood) {
+    out.reset();
+    return;
+  }
   bool ask = prompt && !asked;
   while (true) {
     if (ask) {
@@ -343,7 +421,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     }
     int error = 0;
     if (SLEN(path) > 0) {
-      out.emplace(path);
+      // A replacement made beforehand for this name (checked with the file
+      // it is put in place with) is used as it is.
+      if (!out || out->path() != path) out.emplace(path);
       if (!out->refused()) {
         // The fresh temporary file is opened without truncation, by the
         // name the replacement made (however long the folder's name).

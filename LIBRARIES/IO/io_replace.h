@@ -59,6 +59,9 @@ class IoReplacement {
   IoDirectFile::Access access() const {
     return fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
   }
+  // The target itself is written (its folder takes no new file): what is
+  // written replaces the old file as it goes.
+  bool in_place() const { return in_place_; }
   // Nothing may be written: no new file could be made beside the target
   // and the target may not be written in place (error() says why).
   bool refused() const { return refused_; }
@@ -81,6 +84,9 @@ class IoReplacement {
 
  private:
   friend bool io_commit_together(IoReplacement& first, IoReplacement& second);
+  friend bool io_prepare_together(IoReplacement& first, IoReplacement& second);
+  // Refuses the write for ERROR (the temporary file removed).
+  void refuse(int error);
   // Lets the temporary file go (moved or removed): no signal removes it.
   void forget_temporary();
   std::string path_;
@@ -88,8 +94,24 @@ class IoReplacement {
   std::string temporary_;  // empty when the target is written directly
   int pending_ = -1;       // the temporary file's place among those a signal removes
   bool refused_ = false;
+  bool in_place_ = false;
   int error_ = 0;
 };
+
+// Checks, before either of two files to be put in place together is
+// touched, that both can be written: false (both refused, nothing touched;
+// the one that cannot be written keeps the reason in error()) when either
+// is refused, or must be written in place and cannot be opened for
+// writing.
+bool io_prepare_together(IoReplacement& first, IoReplacement& second);
+
+// What became of a file of a data file and header file pair after a failed
+// write.
+enum class IoPairPart { kLeft, kWritten, kIncomplete };
+// The line "WARNING: DATA and its header file are left as they were", or,
+// where either was written in place, what became of each.
+void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPairPart header_part,
+                            int& status);
 
 // Puts two written files in place together (a data file and its header
 // file): both, or neither when either commit fails; FIRST's old file is
@@ -115,10 +137,12 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // from a command stream or a macro, and without PROMPT, it writes
 // "WARNING: Error in opening file NAME: reason", ends with RETSTAT 1 and
 // counts against the run (OUTPUT_FAILED); the user escape keeps its
-// status.  RETSTAT 0 when open.
+// status.  RETSTAT 0 when open.  MADE: OUT holds the replacement of the
+// name already (made and checked beforehand with the file it is put in
+// place with), used as it is.
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               std::optional<IoReplacement>& out, int& retstat, int& status,
-                              bool asked = false);
+                              bool asked = false, bool made = false);
 // The "FILE NAME" question of a text output, FILE_NAME offered.
 void io_ask_text_output_name(std::string& file_name, int& status);
 

@@ -154,15 +154,43 @@ TEST(InputRead, PromptLinesLogAndRecording) {
   std::filesystem::remove(mac);
 }
 
-TEST(InputRead, LongLineKeepsItsFirst256Characters) {
-  ConsoleCapture console(std::string(250, 'a') + std::string(20, 'b') + "\nnext\n");
-  int status = ST_GOOD();
-  IO_READ(1, kPrompt, status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(IO_DBINTERACTIVE, std::string(250, 'a') + std::string(6, 'b'));
-  EXPECT_EQ(IO_DBDB.LINE_END, 256);
-  IO_READ(1, kPrompt, status);
-  EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+// A line longer than the input line holds is refused, never cut: at the
+// keyboard it is asked for again, from a command stream it ends the question
+// as the user escape and the run counts it; blanks past the end are no loss.
+TEST(InputRead, LongLineIsRefusedNotCut) {
+  constexpr const char* kWarning =
+      "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
+  const std::string longer = std::string(250, 'a') + std::string(20, 'b');
+  {
+    ConsoleCapture console(longer + "\nnext\n");
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    EXPECT_EQ(console.output(), "ENTER VALUE" + std::string(kWarning) + "\nENTER VALUE");
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+  }
+  {
+    ConsoleCapture console(longer + "\nnext\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_NE(console.output().find(kWarning), std::string::npos);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(io_script_ended());
+    status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+  }
+  {
+    ConsoleCapture console(std::string(256, 'c') + "   \n");
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBINTERACTIVE, std::string(256, 'c'));
+    EXPECT_EQ(IO_DBDB.LINE_END, 256);
+  }
 }
 
 TEST(InputRead, TwoBackslashesAreTheUserEscape) {
@@ -217,9 +245,9 @@ TEST(InputRead, EndOfStandardInputActsAsTheUserEscape) {
 }
 
 // Lines of standard input are bounded as macro lines are: a line of the
-// bound is read (and cut to the line buffer); one past it (a stream of
-// /dev/zero) ends the input there with a warning, the run counts it, and
-// nothing after it is read.
+// bound is read (and refused, longer than the line buffer); one past it (a
+// stream of /dev/zero) ends the input there with a warning, the run counts
+// it, and nothing after it is read.
 TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
   constexpr const char* kWarning = "WARNING: A line of standard input is longer than";
   struct Case {
@@ -232,13 +260,10 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     int status = ST_GOOD();
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(status, kStatusUserEscape);
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
-    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.ended);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(io_script_ended(), c.ended);
-    if (!c.ended) {
-      EXPECT_EQ(IO_DBINTERACTIVE, std::string(kLineLength, 'z'));
-    }
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
