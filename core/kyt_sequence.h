@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+// Under a played macro or the command stream a sequence is not defined:
+// one warning, counted against the run, and no line of the script read.
+//
 // The keyboard command SEQUENCE (definition or next pass).
 void KYT_SEQUENCE(std::string& macro_name, int& status);
 

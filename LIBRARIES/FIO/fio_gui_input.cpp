@@ -138,9 +138,13 @@ bool format_menu(bool landscape, std::string& format, int& status) {
     int type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
-                      status);
-    if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+    gs_question_choice("SELECT FILE FORMAT", "", kNumButtons, kNumButtons, fio_gui_input_menu(), 1,
+                       type, command, x, y, status);
+    // An escape (a refused answer of a script, or its end) cancels.
+    if (status == kStatusUserEscape) {
+      ST_DEF_SYSTEM(status);
+      return false;
+    }
     if (status != kStatusGood) return false;
     if (type == kGsMenuRedraw) {
       draw = true;
