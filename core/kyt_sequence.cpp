@@ -108,18 +108,6 @@ void warn_recording(int& status) {
   IO_WRITE("         used to repeately run a defined macro.)", status);
 }
 
-// A sequence plays its macro again and again, and macros do not nest: from
-// a played macro or the command stream it is refused before it reads
-// anything, in one line, and the run counts it.
-bool refused_in_script(std::string_view command, int& status) {
-  if (!IO_DBDB.MACRO_INPUT) return false;
-  IO_WRITE("WARNING: \"" + std::string(command) +
-               "\" is not run: a sequence cannot be run from a macro or the command stream",
-           status);
-  io_count_script_failure();
-  return true;
-}
-
 // One file selection of an existing file; false when it was cancelled.
 bool select_file(const std::vector<std::string>& prompt, const std::vector<std::string>& info,
                  std::string& name, int& status) {
@@ -366,7 +354,6 @@ void KYT_SEQUENCE(std::string& macro_name, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_SEQUENCE V0.10")) return;
   if (!IO_DBDB.SEQUENCE_RUNNING) {
     if (IO_DBDB.MACRO_RECORDING) return warn_recording(status);
-    if (refused_in_script("SEQUENCE", status)) return;
     SequenceState& q = g_sequence;
     if (!ask_loop(q, status)) return;
     if (!ask_macro(macro_name, status)) return;
@@ -389,7 +376,6 @@ void KYT_GUI_SEQUENCE(std::string& macro_name, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_GUI_SEQUENCE V0.5")) return;
   if (IO_DBDB.SEQUENCE_RUNNING) return gui_pass(macro_name, status);
   if (IO_DBDB.MACRO_RECORDING) return warn_recording(status);
-  if (refused_in_script("RUN SEQUENCE", status)) return;
   GuiSequenceState& g = g_gui_sequence;
   GS_FWARNING(1, 1, std::vector<std::string>{"AT PRESENT ONLY WORKS WITH #IN AND #OUT MACROS"},
               status);
@@ -481,4 +467,13 @@ void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {
   else if (choice == "CHARACTER STRING VALUE" || choice == "STRING VALUE") type = 's';
   else if (choice == "FLOATING POINT (REAL) VALUE" || choice == "REAL VALUE") type = 'r';
   else if (choice == "INTEGER VALUE") type = 'i';
+}
+
+bool kyt_sequence_refused_in_script(std::string_view command, int& status) {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.SEQUENCE_RUNNING) return false;
+  IO_WRITE("WARNING: \"" + std::string(command) +
+               "\" is not run: a sequence cannot be run from a macro or the command stream",
+           status);
+  io_count_script_failure();
+  return true;
 }
