@@ -42,6 +42,11 @@ namespace {
 
 constexpr std::string_view kResetQuestion = "RESET \"status\"";
 
+// The status whose question was last answered NO, while no menu has gone
+// on since.
+bool g_declined = false;
+int g_declined_status = kStatusGood;
+
 // Under a script: the rest of the input line that the reset question would
 // read, the line read first (under the question's own prompt) when the
 // current one is used up.  False when no line came.
@@ -78,6 +83,7 @@ bool answers_yes_no(std::string_view rest) {
 }  // namespace
 
 KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
+  g_declined = false;
   if (status != kStatusUserEscape) io_count_script_failure();
   int local = kStatusGood;
   // A played macro with no line left hands the question on at its end.
@@ -95,6 +101,14 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
       ST_DEF_SYSTEM(status);
       return KytResetAnswer::kReset;
     }
+    // An empty line takes the default the prompt offers, YES, as the
+    // keyboard's question does; the window's buttons would refuse it and
+    // every line after it.
+    if (IO_DBDB.MACRO_INPUT && rest.empty() && ask != nullptr) {
+      IO_DBDB.NEW_LINE_NEEDED = true;
+      ST_DEF_SYSTEM(status);
+      return KytResetAnswer::kReset;
+    }
   }
   bool reset = true;
   if (ask != nullptr)
@@ -104,12 +118,22 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
             {"YES: to reset \"status\" value, other exit program"}, 1, {"Enter YES or NO"}, reset,
             local);
   if (local != kStatusGood) return KytResetAnswer::kNoAnswer;
-  if (!reset) return KytResetAnswer::kDeclined;
+  if (!reset) {
+    g_declined = true;
+    g_declined_status = status;
+    return KytResetAnswer::kDeclined;
+  }
   ST_DEF_SYSTEM(status);
   return KytResetAnswer::kReset;
 }
 
+bool kyt_status_declined(int status) {
+  return g_declined && status != kStatusGood && status == g_declined_status;
+}
+
 bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
+  if (kyt_status_declined(status)) return false;
+  g_declined = false;
   ST_OUT(status);
   if (status == kStatusGood) return true;
   // No answer (the end of the input) resets as YES would: the menu's own

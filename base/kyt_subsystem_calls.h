@@ -47,7 +47,12 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // question "RESET "status"" (kyt_ask_reset_status, asked by ASK when
 // given).  True to go on (the status good again); false when the user
 // declines and the menu ends with the bad status.
+// A status the user declined to reset (NO) is on its way out of the
+// program: the menus it passes on the way neither report it again nor ask
+// again (kyt_status_declined is true for that status until a menu goes on
+// with a good status).
 bool kyt_submenu_go_on(int& status, KytResetAsk ask = nullptr);
+bool kyt_status_declined(int status);
 // After the command COMMAND of a menu: when the input ended inside it (it
 // had not ended before: ENDED_BEFORE), "WARNING: The input ended before
 // "COMMAND" was complete", and COMMAND_FAILED is set for the exit status.

@@ -232,7 +232,14 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
 
     // The status after every choice: a user escape is no fault; any other
     // bad status is reported and the user may reset it or leave.
+    // A status whose reset a sub-menu's question was refused leaves at
+    // once, neither reported nor asked about again.
     if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
+    if (kyt_status_declined(status)) {
+      s.flags.COMMAND_FAILED = true;
+      go_on = false;
+      continue;
+    }
     ST_OUT(status);
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;

@@ -173,7 +173,8 @@ void KYT_GUI_MACROS(int& status) {
     } else if (command == "RUN MACRO") {
       KYT_OPEN_INMACRO(m.INPUT_MACRO_FILE, status);
     } else if (command == "RUN SEQUENCE") {
-      KYT_GUI_SEQUENCE(m.INPUT_MACRO_FILE, status);
+      if (!kyt_sequence_refused_in_script(command, status))
+        KYT_GUI_SEQUENCE(m.INPUT_MACRO_FILE, status);
     } else if (command == "STOP MACRO") {
       IO_CLOSE_OUTMACRO(status);
       // The macro just recorded is the next one offered to run.

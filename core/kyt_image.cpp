@@ -148,7 +148,7 @@ void KYT_IMAGE(bool gui, KytSession& s, std::string& print_type, int& status) {
     int input_type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    GS_INP_MENUCHOICE(n, n, items, 2, input_type, command, x, y, status);
+    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
     if (status == kStatusGood && input_type == kGsMenuBeside) {
       KYT_CLICK(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
                 a.YAXIS, a.DATA, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL, x, y,

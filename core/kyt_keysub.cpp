@@ -298,7 +298,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
                  a.XAXIS, a.YAXIS, s.data.TITLE, s.data.XLABEL, s.data.YLABEL, s.data.ZLABEL,
                  s.data.X_PIXEL_SIZE, s.data.Y_PIXEL_SIZE, status);
   } else if (body == "SEQUENCE") {
-    KYT_SEQUENCE(k.macro_in_name, status);
+    if (!kyt_sequence_refused_in_script("SEQUENCE", status)) KYT_SEQUENCE(k.macro_in_name, status);
   } else if (body == "MACRO") {
     IO_OPEN_INMACRO(true, k.macro_in_name, status);
   } else if (body == "START MACRO") {

@@ -468,3 +468,12 @@ void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {
   else if (choice == "FLOATING POINT (REAL) VALUE" || choice == "REAL VALUE") type = 'r';
   else if (choice == "INTEGER VALUE") type = 'i';
 }
+
+bool kyt_sequence_refused_in_script(std::string_view command, int& status) {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.SEQUENCE_RUNNING) return false;
+  IO_WRITE("WARNING: \"" + std::string(command) +
+               "\" is not run: a sequence cannot be run from a macro or the command stream",
+           status);
+  io_count_script_failure();
+  return true;
+}

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The keyboard command SEQUENCE (definition or next pass).
@@ -48,3 +49,9 @@ int kyt_sequence_value(int count, float multiplier, float constant);
 // unchanged, when the panel was cancelled or failed (see the status).
 bool kyt_gui_select_file(int mode, const std::vector<std::string>& prompt,
                          const std::vector<std::string>& info, std::string& name, int& status);
+
+// A sequence plays its macro again and again, and macros do not nest: the
+// command COMMAND (SEQUENCE, RUN SEQUENCE) given by a played macro or the
+// command stream, no sequence running, is refused before it reads any
+// line: one warning, counted against the run.  True when refused.
+bool kyt_sequence_refused_in_script(std::string_view command, int& status);

@@ -642,7 +642,9 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
         kyt_submenu_read("Calibration sub-menu: ENTER COMMAND",
                          kyt_calibration_command_help_lines(), kInstruction,
                          kyt_calibration_command_names(), c.command, status);
-    if (read == KytMenuRead::kLeave) break;
+    // The input ended at the menu's prompt: no answer can come to the
+    // closing question, and nothing was left undone.
+    if (read == KytMenuRead::kLeave) return;
     if (read == KytMenuRead::kAgain) continue;
     const std::string command = io_trim(c.command);
     std::string next = command;

@@ -184,7 +184,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       int input_type = 0;
       float x = 0.0f, y = 0.0f;
       const int n = static_cast<int>(kMenu.size());
-      GS_INP_MENUCHOICE(n, n, kMenu, 2, input_type, choice, x, y, status);
+      gs_question_choice("BEAM CENTRE", "", n, n, kMenu, 2, input_type, choice, x, y, status);
       if (status != kStatusGood) break;
       if (input_type == kGsMenuRedraw) {
         redraw = true;

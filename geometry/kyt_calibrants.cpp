@@ -257,7 +257,8 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     int input_type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    gs_answer_choice(num_menu, num_menu, menu, 2, input_type, command, x, y, status);
+    gs_question_choice("CALIBRATION CHOICE", "", num_menu, num_menu, menu, 2, input_type, command,
+                       x, y, status);
     if (status != kStatusGood) return;
     if (input_type == kGsMenuRedraw) {
       redraw_image = redraw_menu = true;

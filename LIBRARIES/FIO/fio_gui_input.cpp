@@ -162,9 +162,9 @@ bool format_menu(bool landscape, std::string& format, int& status) {
     int type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    gs_answer_choice(kNumButtons, kNumButtons, fio_gui_input_menu(), 1, type, command, x, y,
-                     status);
-    // The escape (or the end of the script) cancels the choice.
+    gs_question_choice("SELECT FILE FORMAT", "", kNumButtons, kNumButtons, fio_gui_input_menu(), 1,
+                       type, command, x, y, status);
+    // An escape (a refused answer of a script, or its end) cancels.
     if (status == kStatusUserEscape) {
       ST_DEF_SYSTEM(status);
       return false;

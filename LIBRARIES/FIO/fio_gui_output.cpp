@@ -158,8 +158,8 @@ void FIO_INP_OUTPUT(std::string& format, int& status) {
     int type = 0;
     std::string command;
     float x = 0.0f, y = 0.0f;
-    gs_answer_choice(kNumButtons, kNumButtons, fio_gui_output_menu(), 2, type, command, x, y,
-                     status);
+    gs_question_choice("FILE FORMAT", "", kNumButtons, kNumButtons, fio_gui_output_menu(), 2, type,
+                       command, x, y, status);
     if (status != kStatusGood) return;
     if (type == kGsMenuRedraw) {
       redraw = true;

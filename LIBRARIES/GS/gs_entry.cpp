@@ -279,7 +279,7 @@ void GS_INPR(bool range, float minimum, float maximum, bool has_default, std::st
               prompt, num_help, help, value, status);
 }
 
-void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_default*/,
+void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool has_default,
              std::string_view title, int num_prompt, std::span<const std::string> prompt,
              int /*num_help*/, std::span<const std::string> /*help*/, bool& value, int& status) {
   if (st_bad_entry(status, GS_POSITION(GS_INPL))) return;
@@ -296,7 +296,8 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool /*has_defaul
     int type = 0;
     std::string command = "null";
     float x = 0, y = 0;
-    gs_answer_choice(4, 4, kYesNoButtons, 1, type, command, x, y, status);
+    gs_question_choice(title, has_default ? (value ? "YES" : "NO") : "", 4, 4, kYesNoButtons, 1,
+                       type, command, x, y, status);
     if (status != kStatusGood) break;
     if (type == kGsMenuRedraw) {
       draw();

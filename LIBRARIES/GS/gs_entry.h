@@ -45,7 +45,9 @@ void GS_INPI(bool range, int minimum, int maximum, bool has_default, std::string
 void GS_INPR(bool range, float minimum, float maximum, bool has_default, std::string_view title,
              int num_prompt, std::span<const std::string> prompt, int num_help,
              std::span<const std::string> help, float& value, int& status);
-// RANGE, MINIMUM, MAXIMUM, HAS_DEFAULT and HELP are accepted and not used.
+// RANGE, MINIMUM, MAXIMUM and HELP are accepted and not used.  While a
+// script answers, an empty line keeps VALUE with HAS_DEFAULT, and a word
+// that is no YES or NO is refused once (gs_question_choice).
 void GS_INPL(bool range, int minimum, int maximum, bool has_default, std::string_view title,
              int num_prompt, std::span<const std::string> prompt, int num_help,
              std::span<const std::string> help, bool& value, int& status);

@@ -62,7 +62,8 @@ void six_button_chooser(const char* position, int a, int b, int c, int d,
     int type = kGsMenuNothing;
     std::string command;
     float x = 0, y = 0;
-    gs_answer_choice(kChooserButtons, kChooserButtons, buttons, 1, type, command, x, y, status);
+    gs_question_choice(title, "", kChooserButtons, kChooserButtons, buttons, 1, type, command, x, y,
+                       status);
     if (status != kStatusGood) break;
     if (type == kGsMenuRedraw) {
       draw();
@@ -102,8 +103,8 @@ void GS_GUI_COLOUR(std::string_view title, bool /*flag*/, int& colour, int& stat
   int type = kGsMenuNothing;
   std::string command;
   float x = 0, y = 0;
-  gs_answer_choice(kGsBasicColours, kGsBasicColours, kColourNames, 0, type, command, x, y,
-                   status);
+  gs_question_choice(title, "", kGsBasicColours, kGsBasicColours, kColourNames, 0, type, command,
+                     x, y, status);
   if (status == kStatusGood && type == kGsMenuChosen) {
     bool found = false;
     GS_GIVE_COLOUR(command, found, colour, status);
@@ -154,7 +155,7 @@ void GS_INP_FORMMENU(int list, bool /*flag*/, std::string_view title, int /*num_
     int type = kGsMenuNothing;
     std::string command;
     float x = 0, y = 0;
-    gs_answer_choice(kGsFormListChoices, n, choices, 1, type, command, x, y, status);
+    gs_question_choice(title, value, kGsFormListChoices, n, choices, 1, type, command, x, y, status);
     if (status != kStatusGood) break;
     if (type == kGsMenuRedraw) {
       draw();

@@ -328,6 +328,73 @@ void gs_answer_choice(int max_menu, int num_menu, std::span<const std::string> m
   g_answer_wanted = false;
 }
 
+namespace {
+
+// The answer of a script to a question of a command: one line, matched as
+// a menu's prompt matches it, refused once when it is none of the choices.
+void script_question_answer(std::string_view question, std::string_view default_choice,
+                            int num_menu, std::span<const std::string> menu, int& input_type,
+                            std::string& command, int& status) {
+  const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
+  const bool answer_read = IO_DBDB.NEW_LINE_NEEDED;
+  std::string answer;
+  int length = 0;
+  IO_INPS(false, "MENU CHOICE (GRAPHICAL INPUT)", std::max(num_menu, 1), items, 1,
+          {"Command not known"}, 1, length, answer, status);
+  input_type = kGsMenuNothing;
+  command.clear();
+  if (status == kStatusSpecialInput) {
+    ST_DEF_SYSTEM(status);
+    IO_WRITE("INFO: Control returned to graphics window", status);
+    return;
+  }
+  if (status != kStatusGood) return;
+  answer = io_trim(answer);
+  std::string chosen;
+  int result = -1;
+  if (answer.empty()) {
+    chosen = io_trim(default_choice);
+    result = chosen.empty() ? -1 : 0;
+  } else {
+    IO_COMMAND(IO_UPPER(answer), num_menu, num_menu, items, result, chosen, status);
+    if (status != kStatusGood) return;
+  }
+  if (result == 0) {
+    if (answer_read) {
+      io_macro_step_back(status);
+      io_macro_record(chosen, status);
+    }
+    input_type = kGsMenuChosen;
+    command = io_trim(chosen);
+    return;
+  }
+  const bool macro = !IO_DBDB.COMMAND_STREAM;
+  const std::string what = answer.empty() ? std::string("An empty line")
+                                          : "\"" + answer + "\"";
+  IO_WRITE("ERROR: " + what + " is no choice for " + io_trim(question) +
+               (macro ? ". Macro automatically terminated." : "; nothing is chosen."),
+           status);
+  io_count_script_failure();
+  if (macro) io_abandon_macro(status);
+  if (status == kStatusGood) status = kStatusUserEscape;
+}
+
+}  // namespace
+
+void gs_question_choice(std::string_view question, std::string_view default_choice,
+                        int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                        int& input_type, std::string& command, float& x, float& y, int& status) {
+  if (!IO_DBDB.MACRO_INPUT || io_script_ended() || status != kStatusGood || max_menu < 1 ||
+      num_menu < 1 || num_menu > max_menu || static_cast<std::size_t>(num_menu) > menu.size()) {
+    gs_answer_choice(max_menu, num_menu, menu, mode, input_type, command, x, y, status);
+    return;
+  }
+  GS_UPDATE(status);
+  const std::string& field = GsEntryFieldName::current();
+  script_question_answer(field.empty() ? question : std::string_view(field), default_choice,
+                         num_menu, menu, input_type, command, status);
+}
+
 bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                          int& input_type, std::string& command, float& x, float& y, int& status) {
   const bool ended = IO_CONSOLE.ended_at_prompt;

@@ -20,6 +20,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The largest menu the record holds.
 inline constexpr int kGsMaxMenuItems = 100;
@@ -73,6 +74,20 @@ void GS_FMENU(int max_title, int num_title, std::span<const std::string> title, 
 // 140005 NUM_MENU below 0 or above MAX_MENU.
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                        int& input_type, std::string& command, float& x, float& y, int& status);
+
+// GS_INP_MENUCHOICE for a question asked inside a command (a YES/NO box, a
+// form's list, a choice of method or format), named QUESTION (a form's
+// field name when its entry box is open).  While a script answers, an
+// answer is read once: an empty line takes DEFAULT_CHOICE when one is
+// given; an answer that is none of the choices (or an empty line without
+// a default) is refused in one line naming the question and the answer,
+// counts against the run (io_count_script_failure), ends a played macro
+// (io_abandon_macro; the command stream goes on at its next line), and
+// nothing is chosen: input type -1, the status the user escape.  At the
+// window it is GS_INP_MENUCHOICE.
+void gs_question_choice(std::string_view question, std::string_view default_choice,
+                        int max_menu, int num_menu, std::span<const std::string> menu, int mode,
+                        int& input_type, std::string& command, float& x, float& y, int& status);
 
 // GS_INP_MENUCHOICE at the prompt of a menu's own loop.  True when the menu
 // is to leave because the run's script has ended (io_script_ended): the

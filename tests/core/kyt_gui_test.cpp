@@ -78,8 +78,8 @@ TEST_F(MainMenu, AfterNoTheNextConfirmationOffersNo) {
 // command failed, as in the keyboard's menus.  YES or NO answer it in the
 // window's box; any other line resets the status with one warning and is
 // the sub-menu's next choice, so the script keeps its place.  NO leaves the
-// sub-menu, and the main menu asks again.  Each way the run counts the
-// failure.
+// sub-menu and the run with the bad status: the main menu does not ask
+// again.  Each way the run counts the failure.
 TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
   constexpr const char* kLeft = "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read "
                                 "as the next command";
@@ -87,7 +87,7 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
     const char* name;
     bool stream;
     std::vector<std::string> after;  // the lines after the failed ZOOM IN
-    bool left_message, full, asked_twice;
+    bool left_message, full, declined;
   };
   const Case cases[] = {
       {"other line", false, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true, false},
@@ -122,13 +122,13 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
     KYT_GUI(true, session_, status);
     alarm(0);
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
-    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(status == ST_GOOD(), !c.declined) << console.output();
     EXPECT_TRUE(wrote("STATUS: The error was identified in module:"));
     EXPECT_EQ(wrote(kLeft), c.left_message) << console.output();
-    EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), c.left_message ? 0 : c.asked_twice ? 2 : 1);
+    if (!c.stream) EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), c.left_message ? 0 : 1);
     EXPECT_EQ(KYT_COM_ARRAYS.current.XSTRELM == 1, c.full);
-    EXPECT_EQ(drawn("CONFIRM EXIT"), 1);
-    EXPECT_TRUE(KYT_GUI_STATE.EXIT_ANSWER);
+    EXPECT_EQ(drawn("CONFIRM EXIT"), c.declined ? 0 : 1);
+    EXPECT_EQ(KYT_GUI_STATE.EXIT_ANSWER, !c.declined);
     EXPECT_TRUE(flags_.COMMAND_FAILED);  // the run's exit status says so
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
   }

@@ -272,6 +272,46 @@ TEST_F(KeyboardSession, ResetQuestionLeavesAScriptsNextCommandUnread) {
   }
 }
 
+// The window's question under a script: an empty line is the default YES
+// there as at the keyboard, and the window's buttons are not asked (they
+// would refuse it and every line after it).  A NO makes the status one the
+// menus on the way out neither report nor ask about again.
+bool g_window_asked = false;
+void window_ask(bool& reset, int&) {
+  g_window_asked = true;
+  reset = false;
+}
+
+TEST_F(KeyboardSession, WindowResetQuestionUnderAScript) {
+  const int failed = kIoBase + 1;
+  {
+    ConsoleCapture console("\nEXIT\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    g_window_asked = false;
+    int status = failed;
+    EXPECT_EQ(kyt_ask_reset_status(status, window_ask), KytResetAnswer::kReset);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(g_window_asked);
+    int line_status = ST_GOOD();
+    std::string line;
+    int n = 0;
+    IO_INPUT_LINE(false, 1, {"NEXT:"}, n, line, line_status);
+    EXPECT_EQ(line, "EXIT");
+  }
+  {
+    ConsoleCapture console("NO\nEXIT\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = failed;
+    EXPECT_EQ(kyt_ask_reset_status(status), KytResetAnswer::kDeclined);
+    EXPECT_TRUE(kyt_status_declined(status));
+    EXPECT_FALSE(kyt_submenu_go_on(status));
+    EXPECT_EQ(count(console.output(), "RESET \"status\" [YES]:"), 1);
+    int good = ST_GOOD();
+    EXPECT_TRUE(kyt_submenu_go_on(good));
+    EXPECT_FALSE(kyt_status_declined(status));
+  }
+}
+
 // A command that fails in the command stream: the lines after it are
 // commands still, and the run counts the failure.
 TEST_F(KeyboardSession, ScriptGoesOnAfterAFailedCommand) {
