@@ -57,8 +57,11 @@ constexpr double kMinRingArc = 20.0 * M_PI / 180.0;
 // the picture: a ring of the calibrant gives a coordinate in most of
 // them, a band that only grazes another ring in a few.
 constexpr double kMinRingShare = 0.25;
-// The largest starting tilt taken from the first-ring ellipse (radians).
-constexpr double kMaxStartTilt = 0.17453292;
+// The largest starting tilt taken from the first-ring ellipse with the
+// beam at its centre (radians); steeper ellipses also start from the
+// geometry they imply, up to kMaxImpliedTilt.
+constexpr double kMaxStartTilt = 10.0 * M_PI / 180.0;
+constexpr double kMaxImpliedTilt = 45.0 * M_PI / 180.0;
 // From this starting tilt on (radians), cycle 1 is fitted from both sides
 // of the tilt: below it the two sides predict the same rings.
 constexpr double kBothSidesTilt = 1.0 * M_PI / 180.0;
@@ -352,6 +355,7 @@ void Refinement::write_ring_fits(int cycle, const std::vector<RingFit>& fits, in
 
 void Refinement::fit_cycle(int n, int cycle, int& status) {
   KytComRings& store = DRAV_KYT_COMRINGS;
+  fit_runs = KytFitRuns{};
   find_rings(n, false, tilt_rotation, tilt_angle, status);
   mark_rings(n, status);
   bool left_out[kKytMaxRings] = {};
@@ -379,6 +383,8 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
     if (left_out[j]) store.N[j] = count[j];
   if (status != kStatusGood) return;
   CycleRun run{cycle, current(rms), fits, {}};
+  run.last_result = fit_runs.last_result;
+  stopped_short += fit_runs.stopped_short;
   // A ring counts only with enough coordinates spread round it (see
   // ring_counts): a few points on an arc do not determine a ring.
   for (int j = 0; j < n; ++j)
@@ -468,6 +474,7 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
   kept_rms = chosen.summary.determined ? chosen.summary.rms : 0.0f;
   kept_determined = chosen.summary.determined;
   kept_rings = static_cast<int>(chosen.summary.rings.size());
+  kept_result = chosen.last_result;
   return chosen;
 }
 
@@ -484,7 +491,7 @@ float Refinement::fit(int n, int& status) {
                    control.refine_distance,
                    control.refine_wavelength && !(one_ring && control.refine_distance),
                    control.refine_tilt && !one_ring, distance, wavelength, x_beam, y_beam,
-                   tilt_rotation, tilt_angle, rms, status);
+                   tilt_rotation, tilt_angle, rms, status, &fit_runs);
   return rms;
 }
 
@@ -521,6 +528,54 @@ void Refinement::results(bool final_block, int& status) {
              status);
 }
 
+float Refinement::ellipse_start(double rotation) {
+  // A cone of T = tan(2-theta) about the beam, met by the detector tilted
+  // by tau towards ROTATION, is the ellipse k (u - u0)^2 + v^2 = (D T
+  // cos tau)^2 / k in the tilt's frame (u along the rotation, the beam at
+  // u = 0), k = cos^2 tau - T^2 sin^2 tau: its short half-axis is
+  // b = D T cos tau / sqrt(k), the ratio of its axes sqrt(k), and its
+  // centre lies u0 = D T^2 sin tau / k = b T tan tau / sqrt(k) from the
+  // beam towards the rotation.
+  const double t = std::tan(two_theta_of(wavelength, d[0]));
+  const double ratio = std::clamp(static_cast<double>(r2) / r1, 0.0, 1.0);
+  const double tau =
+      std::min(std::acos(std::sqrt((ratio * ratio + t * t) / (1.0 + t * t))), kMaxImpliedTilt);
+  const double c = std::cos(tau), sn = std::sin(tau);
+  const double root = std::sqrt(std::max(c * c - t * t * sn * sn, 1.0e-6));
+  const double b = r2;
+  const double shift = b * t * std::tan(tau) / root;
+  tilt_rotation = static_cast<float>(std::remainder(rotation, 2.0 * M_PI));
+  tilt_angle = static_cast<float>(tau);
+  x_beam = static_cast<float>(x_beam - shift * std::cos(rotation));
+  y_beam = static_cast<float>(y_beam - shift * std::sin(rotation));
+  // D T, the first ring's radius untilted; the distance it gives at the
+  // wavelength when the distance is refined.
+  const double first = b * root / c;
+  if (control.refine_distance && t > 0.0) distance = static_cast<float>(first / t);
+  return static_cast<float>(first);
+}
+
+void Refinement::fit_runs_report(int& status) const {
+  const auto why = [](int code) -> std::string {
+    switch (code) {
+      case 1: return "more refined values than coordinates";
+      case 3: return "the model function set termination";
+      case 4: return "too many calls to the calculating function";
+      default: return "no further improvement was possible";
+    }
+  };
+  if (kept_result > 0) {
+    IO_WRITE("WARNING: Problem fitting the powder pattern: the kept fit stopped before it "
+             "converged (" + why(kept_result) + ")",
+             status);
+  } else if (stopped_short > 0) {
+    IO_WRITE("INFO: " + std::to_string(stopped_short) +
+                 " run(s) of the intermediate fits stopped before converging; the refinement "
+                 "recovered from them: the kept fit converged",
+             status);
+  }
+}
+
 void Refinement::cycles(int& status) {
   const bool full = control.full_info;
   // Cycle 1, from the tilt of the first-ring ellipse.  Its long axis
@@ -528,21 +583,30 @@ void Refinement::cycles(int& status) {
   // the two sides apart.  Where the tilt is large enough for them to
   // differ, cycle 1 is fitted from both, and the side whose rings fit
   // is kept (the more rings that count, then the smaller residual).
+  // The ellipse's tilt is taken up to kMaxStartTilt with the beam at the
+  // ellipse's centre.  Beyond it (a steep detector) cycle 1 is fitted also
+  // from the whole geometry the ellipse implies (see ellipse_start), and
+  // of all the starts the one whose rings fit best is kept: on weak
+  // noisy rings a start from so steep a tilt may catch too few of them,
+  // and the capped start is then the better one.
   const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
   const std::vector<int> cycles = kyt_calibrant_cycles(usable, control.extra_iterations);
   distance = start_distance;
   const Result start = current(0.0f);
-  const double start_tilt =
-      std::min(std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0)), kMaxStartTilt);
+  const double ellipse_tilt = std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0));
+  const double start_tilt = std::min(ellipse_tilt, kMaxStartTilt);
   const float first_radius = DRAV_KYT_COMRINGS.R[0];
+  const bool steep = control.refine_tilt && ellipse_tilt > kMaxStartTilt;
   int n = 0;
-  auto first_cycle = [&](double rotation) {
+  auto first_cycle = [&](double rotation, bool implied) {
     restore(start);
+    float keep_first = first_radius;
     if (control.refine_tilt) {
       tilt_rotation = static_cast<float>(std::remainder(rotation, 2.0 * M_PI));
       tilt_angle = static_cast<float>(start_tilt);
     }
-    n = predict(cycles.front(), first_radius, status);
+    if (implied) keep_first = ellipse_start(rotation);
+    n = predict(cycles.front(), keep_first, status);
     if (n < 1) return false;
     for (int k = 1; k < n; ++k) draw_ring(k, true, status);
     if (!control.refine_beam) {
@@ -552,7 +616,22 @@ void Refinement::cycles(int& status) {
     fit_cycle(n, 1, status);
     return status == kStatusGood;
   };
-  if (!first_cycle(angle)) return;
+  // A start whose fit is far worse than a determined fit from another
+  // (as a later cycle would not be carried forward) loses whatever its
+  // rings: on the wrong side a ring's band can catch arcs of others.
+  const auto far_worse = [&](const KytCalibrantCycle& a, const KytCalibrantCycle& b) {
+    return b.determined && b.rms >= 0.0f && a.rms >= 0.0f &&
+           !kyt_calibrant_carried_forward(a.rms, b.rms, static_cast<float>(mean_pixel()));
+  };
+  // Whether cycle 1 from start A is kept before that from start B.
+  const auto kept_before = [&](const KytCalibrantCycle& a, const KytCalibrantCycle& b) {
+    return far_worse(b, a) ||
+           (!far_worse(a, b) &&
+            (a.rings.size() > b.rings.size() ||
+             (a.rings.size() == b.rings.size() &&
+              (b.rms < 0.0f || (a.rms >= 0.0f && a.rms <= b.rms)))));
+  };
+  if (!first_cycle(angle, false)) return;
   if (control.refine_tilt && start_tilt >= kBothSidesTilt) {
     const CycleRun one = runs.back();
     const int n_one = n;
@@ -563,21 +642,8 @@ void Refinement::cycles(int& status) {
                                        12, 3)) +
                    " degrees)",
                status);
-    if (!first_cycle(angle + M_PI)) return;
-    const KytCalibrantCycle& other = runs.back().summary;
-    // A side whose fit is far worse than a determined fit from the other
-    // (as a later cycle would not be carried forward) loses whatever its
-    // rings: on the wrong side a ring's band can catch arcs of others.
-    const auto far_worse = [&](const KytCalibrantCycle& a, const KytCalibrantCycle& b) {
-      return b.determined && b.rms >= 0.0f && a.rms >= 0.0f &&
-             !kyt_calibrant_carried_forward(a.rms, b.rms, static_cast<float>(mean_pixel()));
-    };
-    const bool first_side =
-        far_worse(other, one.summary) ||
-        (!far_worse(one.summary, other) &&
-         (one.summary.rings.size() > other.rings.size() ||
-          (one.summary.rings.size() == other.rings.size() &&
-           (other.rms < 0.0f || (one.summary.rms >= 0.0f && one.summary.rms <= other.rms)))));
+    if (!first_cycle(angle + M_PI, false)) return;
+    const bool first_side = kept_before(one.summary, runs.back().summary);
     if (first_side) {
       runs.back() = one;
       restore(one.result);
@@ -587,6 +653,32 @@ void Refinement::cycles(int& status) {
       IO_WRITE(std::string("INFO: Cycle 1 from the ") + (first_side ? "first" : "other") +
                    " side of the tilt is kept: its rings fit better",
                status);
+  }
+  if (steep && status == kStatusGood) {
+    // The capped start's kept side against both sides of the ellipse's own.
+    for (const double rotation : {static_cast<double>(angle), angle + M_PI}) {
+      const CycleRun best = runs.back();
+      const int n_best = n;
+      runs.pop_back();
+      if (full)
+        IO_WRITE("INFO: Cycle 1 again from the first ring's ellipse: tilt " +
+                     io_trim(fio_field_f(ellipse_tilt * 180.0 / M_PI, 12, 3)) +
+                     " degrees towards " +
+                     io_trim(fio_field_f(std::remainder(rotation, 2.0 * M_PI) * 180.0 / M_PI,
+                                         12, 3)) +
+                     " degrees",
+                 status);
+      if (!first_cycle(rotation, true)) return;
+      const bool kept = kept_before(runs.back().summary, best.summary);
+      if (!kept) {
+        runs.back() = best;
+        restore(best.result);
+        n = n_best;
+      }
+      if (full && kept)
+        IO_WRITE("INFO: Cycle 1 from the first ring's ellipse is kept: its rings fit better",
+                 status);
+    }
   }
   int cycle = 1;
   if (status != kStatusGood) return;
@@ -677,6 +769,7 @@ void Refinement::cycles(int& status) {
   GS_UPDATE(status);
   if (unjoined)
     IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
+  fit_runs_report(status);
   if (status != kStatusGood) return;
   if (!fit_acceptable(status)) {
     give_back();

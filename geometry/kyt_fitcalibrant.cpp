@@ -93,7 +93,7 @@ void KYT_LSQCALIBRANT(bool /*full_info*/, int max_rings, int num_rings, const fl
                       bool weighted, float gain, bool refine_beam, bool refine_distance,
                       bool refine_wavelength, bool refine_tilt, float& distance,
                       float& wavelength, float& x_beam, float& y_beam, float& tilt_rotation,
-                      float& tilt_angle, float& rms, int& status) {
+                      float& tilt_angle, float& rms, int& status, KytFitRuns* runs) {
   constexpr const char* kPos = "Subroutine KYT_LSQCALIBRANT V0.6 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_rings <= 0) return st_set(status, kKytBase + 1, kPos);
@@ -164,10 +164,15 @@ void KYT_LSQCALIBRANT(bool /*full_info*/, int max_rings, int num_rings, const fl
   int calls = 0;
   float sum_squares = static_cast<float>(start_squares);
   for (int run = 0; run < 2; ++run) {
-    kyt_fit_residuals(0, KYT_FUNCALIBRANT, m, 300, 6, fixed, scales, parameters, result, calls,
-                      sum_squares, status, kPos);
+    kyt_fit_residuals(runs != nullptr ? -1 : 0, KYT_FUNCALIBRANT, m, 300, 6, fixed, scales,
+                      parameters, result, calls, sum_squares, status, kPos);
     if (status != kStatusGood) return;
-    if (result > 0) IO_WRITE("WARNING: Problem fitting the powder pattern", status);
+    if (runs != nullptr) {
+      if (result > 0) ++runs->stopped_short;
+      runs->last_result = result;
+    } else if (result > 0) {
+      IO_WRITE("WARNING: Problem fitting the powder pattern", status);
+    }
   }
 
   distance = parameters[2];
@@ -240,14 +245,14 @@ void KYT_FITCALIBRANT(bool full_info, int max_rings, int num_rings, const float*
                       bool refine_beam, bool refine_distance, bool refine_wavelength,
                       bool refine_tilt, float& distance, float& wavelength, float& x_beam,
                       float& y_beam, float& tilt_rotation, float& tilt_angle, float& rms,
-                      int& status) {
+                      int& status, KytFitRuns* runs) {
   constexpr const char* kPos = "Subroutine KYT_FITCALIBRANT V0.5 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_rings <= 0) return st_set(status, kKytBase + 1, kPos);
 
   KYT_LSQCALIBRANT(full_info, max_rings, num_rings, d_spacings, weighted, gain, refine_beam,
                    refine_distance, refine_wavelength, refine_tilt, distance, wavelength, x_beam,
-                   y_beam, tilt_rotation, tilt_angle, rms, status);
+                   y_beam, tilt_rotation, tilt_angle, rms, status, runs);
   if (reject && status == kStatusGood) {
     float two_theta[kKytMaxRings] = {};
     const int rings = rings_in_store(num_rings);
@@ -257,7 +262,7 @@ void KYT_FITCALIBRANT(bool full_info, int max_rings, int num_rings, const float*
                      tilt_rotation, tilt_angle, rms, reject_limit, status);
     KYT_LSQCALIBRANT(full_info, max_rings, num_rings, d_spacings, weighted, gain, refine_beam,
                      refine_distance, refine_wavelength, refine_tilt, distance, wavelength,
-                     x_beam, y_beam, tilt_rotation, tilt_angle, rms, status);
+                     x_beam, y_beam, tilt_rotation, tilt_angle, rms, status, runs);
   }
   // Whatever the status, the tilt rotation comes back in -pi..pi.
   tilt_rotation = static_cast<float>(kyt_fold_angle(tilt_rotation, 3.1415925, 6.283185));

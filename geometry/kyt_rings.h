@@ -170,12 +170,19 @@ void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates
 // when undetermined.  Status 110001 (MAX_RINGS not above 0), 119999 (no
 // coordinates to fit, "ERROR: There are no coordinates to fit !", geometry
 // of the last successful refinement).  A failed fit is a warning only.
+// With RUNS not null, a run of the fit that stops short writes nothing:
+// RUNS counts such runs and gets the result code of the fit's last run, for
+// the caller to report (the calibrant refinement says whether it recovered).
+struct KytFitRuns {
+  int stopped_short = 0;  // runs whose result code was above 0
+  int last_result = 0;    // the result code of the last run
+};
 void KYT_FITCALIBRANT(bool full_info, int max_rings, int num_rings, const float* d_spacings,
                       bool weighted, float gain, bool reject, float reject_limit,
                       bool refine_beam, bool refine_distance, bool refine_wavelength,
                       bool refine_tilt, float& distance, float& wavelength, float& x_beam,
                       float& y_beam, float& tilt_rotation, float& tilt_angle, float& rms,
-                      int& status);
+                      int& status, KytFitRuns* runs = nullptr);
 
 // One refinement (two runs of MA_MODELFIT); see KYT_FITCALIBRANT.  A ring
 // whose wavelength is not below twice its d-spacing is left out with a
@@ -185,7 +192,7 @@ void KYT_LSQCALIBRANT(bool full_info, int max_rings, int num_rings, const float*
                       bool weighted, float gain, bool refine_beam, bool refine_distance,
                       bool refine_wavelength, bool refine_tilt, float& distance,
                       float& wavelength, float& x_beam, float& y_beam, float& tilt_rotation,
-                      float& tilt_angle, float& rms, int& status);
+                      float& tilt_angle, float& rms, int& status, KytFitRuns* runs = nullptr);
 
 // Model function of the calibrant fit: the residual (millimetres) of each
 // coordinate taking part, ring after ring; parameters Xc, Yc, D, lambda,

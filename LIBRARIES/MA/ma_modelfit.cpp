@@ -379,7 +379,8 @@ void MA_MODELFIT(int output_level, const ModelFunction& model_function, bool mas
   model_calls = f.calls;
   sum_squares = f.sum_squares;
 
-  switch (result) {
+  // A negative output level leaves the result to the caller to report.
+  switch (output_level < 0 ? kFitConvergedSumOfSquares : result) {
     case kFitTerminated:
       IO_WRITE("ERROR: The model function has set termination", status);
       break;

@@ -81,6 +81,9 @@ struct Refinement {
   bool kept_determined = true;             // the kept cycle's rings determine its fit
   int kept_rings = 0;                      // the rings that count in the kept cycle
   int most_predicted = 0;                  // the most rings a cycle predicted well on the image
+  KytFitRuns fit_runs = {};                // the runs of the current cycle's fits
+  int stopped_short = 0;                   // fit runs of the refinement that stopped short
+  int kept_result = 0;                     // result code of the kept cycle's last fit run
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
@@ -183,6 +186,7 @@ struct Refinement {
     std::vector<RingFit> rings;
     KytCalibrantCycle summary;
     KytCalibrantSpread spread = {};  // of the predictions made from it
+    int last_result = 0;             // the result code of its last fit run
   };
   std::vector<CycleRun> runs = {};
   bool unjoined = false;  // a cycle's rings could not all be joined
@@ -238,6 +242,15 @@ struct Refinement {
   bool first_ring(int num_clicks, const float* x_clicks, const float* y_clicks,
                   float form_distance, int& status);
   float start_distance = 0.0f;  // the distance cycle 1 starts from
+
+  // Says how the fits' runs ended: a warning when the kept cycle's last
+  // fit run stopped short, an INFO line when only intermediate runs did.
+  void fit_runs_report(int& status) const;
+
+  // Sets the tilt, beam centre and (when refined) distance that the first
+  // ring's ellipse implies for a tilt towards ROTATION (radians); returns
+  // the first ring's untilted radius under them.
+  float ellipse_start(double rotation);
 
   // The cycles on more and more rings from the first ring's ellipse, the
   // check of the kept fit, and the geometry stored.

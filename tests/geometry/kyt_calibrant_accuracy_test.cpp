@@ -713,6 +713,77 @@ TEST_F(KytCalibrantTiltSide, TenDegreesTowardsEveryRotation) { calibrates_toward
 TEST_F(KytCalibrantTiltSide, TwentyDegreesFromATenDegreeStart) {
   calibrates_towards(20.0, {-120.0, -30.0, 60.0, 150.0});
 }
+// Tilts of wide-angle detectors: 512 x 512 pixels of 344 microns at 160
+// mm, 0.7 Angstrom.  Started from 10 degrees with the beam at the first
+// ring's ellipse's centre, cycle 1 ended near 15 degrees at several pixels
+// RMS and every run was refused; 24 degrees too.
+TEST_F(KytCalibrantTiltSide, SteepTiltsTowardsSeveralRotations) {
+  struct Case {
+    const char* item;
+    double tilt, rotation;
+  };
+  const Case cases[] = {
+      {"CERIUM DIOXIDE", 25.0, -100.0}, {"CERIUM DIOXIDE", 25.0, 110.0},
+      {"CERIUM DIOXIDE", 30.0, 20.0},   {"CERIUM DIOXIDE", 30.0, -160.0},
+      {"LANTHANUM HEXABORIDE", 25.0, 50.0}, {"LANTHANUM HEXABORIDE", 30.0, -100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.tilt) + " towards " +
+                 std::to_string(c.rotation));
+    CalibrantRings r;
+    r.d = spacings(c.item);
+    r.fwhm = 0.05;
+    CalibrantSetup s;
+    s.nx = s.ny = 512;
+    s.pixel = 344.0e-6;
+    s.distance = 0.16;
+    s.x_beam = 259.37;
+    s.y_beam = 251.71;
+    s.tilt_angle = c.tilt;
+    s.tilt_rotation = c.rotation;
+    const Scene sc(s, r);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "O.K."});
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
+    IO_DBDB.OUTPUT_FAILED = false;
+    expect_geometry(s);
+    EXPECT_EQ(count("WARNING"), 0);
+  }
+}
+
+// With the wavelength free, fits of cycle 1 from a start the run gives up
+// stop at their bound of calls; the kept fit converges and is stored
+// within the aims.  Those fits are no warning: one INFO line says that the
+// refinement recovered from them.  Sharp cerium dioxide rings on 512 x 512
+// pixels of 100 microns at 100 mm, tilted 22 degrees towards 150 degrees.
+TEST_F(KytCalibrantAccuracy, IntermediateFitsThatStopShortAreNoWarning) {
+  CalibrantRings r;
+  r.d = spacings("CERIUM DIOXIDE");
+  r.fwhm = 0.05;
+  CalibrantSetup s;
+  s.nx = s.ny = 512;
+  s.distance = 0.1;
+  s.x_beam = 259.37;
+  s.y_beam = 251.71;
+  s.tilt_angle = 22.0;
+  s.tilt_rotation = 150.0;
+  const Scene sc(s, r);
+  IO_DBDB.OUTPUT_FAILED = false;
+  calibrate(sc, {"CERIUM DIOXIDE", "O.K."}, 1.0);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  EXPECT_EQ(count("WARNING"), 0) << console.output();
+  EXPECT_EQ(count(" run(s) of the intermediate fits stopped before converging; the refinement "
+                  "recovered from them: the kept fit converged\n"),
+            1);
+  expect_geometry(s);
+  EXPECT_NEAR(real_key("WAVELENGTH") / s.wavelength, 1.0, 0.0005);
+}
 
 // What the images of the harder cases hold, judged by the generator's own
 // refinement (no code of the calibration): fitted to points on the true
