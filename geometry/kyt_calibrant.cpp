@@ -268,7 +268,6 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   // ring.
   half_width = std::max(kyt_calibrant_half_width(item, r1, r2),
                         static_cast<float>(kLeastBandPixels * mean_pixel()));
-  first_half_width = half_width;
   DRAV_KYT_COMRINGS.R[0] = (r1 + r2) * 0.5f;
   const float first_half = std::min(
       half_width, kyt_calibrant_ring_cap(0, number, d, wavelength, DRAV_KYT_COMRINGS.R[0]));

@@ -24,11 +24,10 @@
 // kept: one whose fit is far better than the other's, else the one with
 // more rings that count, then the smaller residual), the later cycles from the refined tilt; at tilt 0 this is the
 // circle about the beam centre.  Rings that do not reach the image are
-// named on an INFO line of their own.  A ring's search half-width
-// reaches its own width beyond three standard deviations of its predicted
-// position (kyt_calibrant_prediction_spread, from the covariance of the
-// last cycle carried forward), never less than six pixels nor than the
-// ring's own width and three pixels (what a section's peak fit needs), and
+// named on an INFO line of their own.  A ring's search half-width is the
+// cycle's (from an eighth of the first ring's larger radius, halved after
+// cycle 1), never less than the ring's own width and three pixels (what a
+// section's peak fit needs beside the peak), and
 // never exceeds kKytNeighbourShare of the gap to its nearest neighbouring
 // ring, and a ring whose neighbour lies too close for its own width (as
 // measured on the first ring) is left out of the cycle with one INFO line
@@ -52,10 +51,9 @@
 //
 // A ring counts towards what a fit determines only with five or more
 // coordinates, not rejected, covering 20 degrees of azimuth and a quarter
-// of the sections its predicted ring has on the image.  A fit of one such
-// ring holds the tilt (and, with the distance free, the wavelength): one
-// ring cannot tell the centre from the tilt, and the bands of the next
-// cycle stay as wide as the first's.  A later cycle whose
+// of the sections its predicted ring has on the image
+// (kyt_calibrant_ring_counts); after a cycle 1 on one such ring the bands
+// are not halved.  A later cycle whose
 // residual is far worse than the last one carried forward
 // (kyt_calibrant_carried_forward) is dropped with one INFO line, its
 // geometry put back, and the rings then join kJoinStep at a time.  Before
@@ -141,6 +139,14 @@ inline constexpr double kKytSpoilingFloor = 0.25;
 // gives only their ratio); one otherwise.
 int kyt_calibrant_needed_rings(bool refine_tilt, bool refine_distance, bool refine_wavelength);
 
+// Whether a ring counts towards what a fit determines, from the azimuths
+// (radians) of its coordinates not rejected: five or more of them, and a
+// quarter of the SECTIONS its predicted ring has on the image (ARC,
+// radians of it there), covering 20 degrees of azimuth (the turn less the
+// largest gap between neighbours).  A few stray points, or points on a
+// short arc, fit any ring through them.
+bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, double arc);
+
 // One refinement cycle as the choice between cycles sees it.
 struct KytCalibrantCycle {
   std::vector<int> rings;  // the calibrant rings whose coordinates took part
@@ -179,46 +185,6 @@ bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel);
 inline constexpr double kKytFitFloor = 0.25;
 inline constexpr double kKytFitWidthShare = 0.02;
 double kyt_calibrant_fit_allowance(double first_width);
-
-// How far a ring predicted from a fitted geometry may lie from its
-// prediction.  The fit's coordinates (metres) on rings of known
-// d-spacing give the covariance of the geometry's values: their scatter
-// about the fitted rings (the squares over the coordinates less the
-// values) times the inverse of the normal matrix of the residuals'
-// derivatives.  The tilt enters as its two components (angle times the
-// cosine and the sine of the rotation), which stay determined at no tilt.
-// A value the fit held, or the rings did not determine (one ring leaves
-// the centre and the tilt trading for each other), leaves the spread
-// unknown: such a prediction may lie anywhere within its neighbours.
-struct KytCalibrantGeometry {
-  double x_beam = 0.0, y_beam = 0.0;  // metres
-  double distance = 0.0;              // metres
-  double wavelength = 0.0;            // metres
-  double tilt_rotation = 0.0, tilt_angle = 0.0;  // radians
-};
-struct KytCalibrantFree {
-  bool beam = true, distance = true, wavelength = false, tilt = true;
-};
-struct KytCalibrantPoint {
-  double x, y;  // metres
-  double d;     // the d-spacing of its ring (metres)
-};
-struct KytCalibrantSpread {
-  bool known = false;  // false: undetermined (or too few coordinates)
-  int values = 0;      // the free values, in the order centre x, y,
-                       // distance, tilt components, wavelength
-  std::vector<double> covariance;  // values x values, in the units of
-                                   // kyt_calibrant_prediction_spread
-};
-KytCalibrantSpread kyt_calibrant_spread(const KytCalibrantGeometry& g, const KytCalibrantFree& free,
-                                        const std::vector<KytCalibrantPoint>& points);
-// The largest standard deviation (metres) round the detector of the radial
-// position of the ring of d-spacing D predicted under G, measured from the
-// predicted beam centre, for the covariance SPREAD of G; infinity when the
-// spread is unknown.
-double kyt_calibrant_prediction_spread(const KytCalibrantSpread& spread,
-                                       const KytCalibrantGeometry& g,
-                                       const KytCalibrantFree& free, double d);
 
 // The starting wavelength (metres) when the distance is fixed and the
 // wavelength free: the one that puts the first ring, of d-spacing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fio.h"
@@ -39,9 +40,6 @@ constexpr float kWorseFactor = 4.0f;
 // neighbour's flank stands above a tenth of its peak inside the band, and
 // the two rings give one biased centroid.
 constexpr double kBandWidths = 0.75;
-// A ring's search band reaches this many standard deviations of its
-// predicted position beyond the ring's own width.
-constexpr double kSpreadSigmas = 3.0;
 // Rings joined at a time after a cycle that was not carried forward.
 constexpr int kJoinStep = 2;
 // The most cycles of one refinement, dropped ones included: four stages
@@ -182,23 +180,11 @@ int Refinement::predict(int target, float keep_first, int& status) {
     ring_number[n] = k;
     ring_d[n] = d[k];
     ring_tan[n] = static_cast<float>(t);
-    // The band reaches the ring's width beyond the uncertainty of its
-    // prediction from the last cycle carried forward, as far as the first
-    // cycle's band (an unknown spread, and a ring without neighbours,
-    // would otherwise ask for a band without end).
-    const double spread =
-        runs.empty() ? 0.0
-                     : kyt_calibrant_prediction_spread(runs.back().spread, geometry(),
-                                                       free_values(), d[k]);
-    // Never narrower than the section's peak fit needs, nor than the
-    // ring's own width and a margin: a small first ring, halved, would
-    // leave a band of a few pixels.
-    const double least =
-        std::max(kLeastBandPixels * mean_pixel(), width + kBandMarginPixels * mean_pixel());
-    const double uncertain =
-        std::min(width + kSpreadSigmas * spread, std::max<double>(first_half_width, width));
-    ring_half[n] =
-        static_cast<float>(std::min(std::max<double>({half_width, width, uncertain, least}), cap));
+    // The cycle's band, never narrower than the ring's own width and a
+    // margin, which the section's peak fit needs beside the peak: a small
+    // first ring, halved, would leave a band of a few pixels.
+    const double least = width + kBandMarginPixels * mean_pixel();
+    ring_half[n] = static_cast<float>(std::min(std::max<double>(half_width, least), cap));
     DRAV_KYT_COMRINGS.D[n] = ring_d[n];
     DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
     ++n;
@@ -260,15 +246,7 @@ bool Refinement::ring_counts(int j) const {
   std::vector<double> azimuths;
   for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
     if (store.W[j][i] >= 0.0f) azimuths.push_back(store.A[j][i]);
-  const double expected = kMinRingShare * control.sections * ring_arc[j] / (2.0 * M_PI);
-  if (static_cast<int>(azimuths.size()) < std::max<double>(kMinRingCoordinates, expected))
-    return false;
-  // The arc they cover: the turn less the largest gap between neighbours.
-  std::sort(azimuths.begin(), azimuths.end());
-  double gap = azimuths.front() + 2.0 * M_PI - azimuths.back();
-  for (std::size_t i = 1; i < azimuths.size(); ++i)
-    gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
-  return 2.0 * M_PI - gap >= kMinRingArc;
+  return kyt_calibrant_ring_counts(std::move(azimuths), control.sections, ring_arc[j]);
 }
 
 bool Refinement::fit_acceptable(int& status) {
@@ -396,20 +374,6 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
                                                     control.refine_distance,
                                                     control.refine_wavelength);
   if (control.full_info) write_ring_fits(cycle, fits, status);
-  // The spread of the predictions made from this fit.  A fit of one ring
-  // held the tilt (or the wavelength) at a value no ring determined: its
-  // predictions may lie anywhere within their neighbours.
-  std::vector<KytCalibrantPoint> points;
-  int measured = 0;
-  for (int j = 0; j < n; ++j) {
-    if (left_out[j] || store.N[j] <= 0) continue;
-    if (ring_counts(j)) ++measured;
-    for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
-      if (store.W[j][i] >= 0.0f) points.push_back({store.X[j][i], store.Y[j][i], ring_d[j]});
-  }
-  const bool held = measured < 2 && (control.refine_tilt ||
-                                     (control.refine_distance && control.refine_wavelength));
-  if (!held) run.spread = kyt_calibrant_spread(geometry(), free_values(), points);
   runs.push_back(std::move(run));
 }
 
@@ -480,18 +444,10 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
 
 float Refinement::fit(int n, int& status) {
   float rms = 0.0f;
-  int measured = 0;
-  for (int j = 0; j < n; ++j)
-    if (ring_counts(j)) ++measured;
-  const bool one_ring = measured < 2;
-  if (one_ring && control.refine_tilt && control.full_info)
-    IO_WRITE("INFO: One ring measured: the tilt is held in this fit", status);
   KYT_FITCALIBRANT(control.full_info, kKytMaxRings, n, ring_d, false, detector_gain,
                    control.reject_outliers, control.reject_limit, control.refine_beam,
-                   control.refine_distance,
-                   control.refine_wavelength && !(one_ring && control.refine_distance),
-                   control.refine_tilt && !one_ring, distance, wavelength, x_beam, y_beam,
-                   tilt_rotation, tilt_angle, rms, status, &fit_runs);
+                   control.refine_distance, control.refine_wavelength, control.refine_tilt,
+                   distance, wavelength, x_beam, y_beam, tilt_rotation, tilt_angle, rms, status, &fit_runs);
   return rms;
 }
 
@@ -691,7 +647,7 @@ void Refinement::cycles(int& status) {
   picture.draw(status);
   mark_rings(n, status);
   // A fit of one ring leaves the geometry uncertain along its valley: the
-  // next cycle keeps the wide bands.
+  // next cycles keep the wide bands.
   if (runs.back().summary.rings.size() >= 2) half_width *= 0.5f;
 
   // The further cycles, each on rings predicted from the refined geometry;
@@ -872,4 +828,16 @@ bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing) {
   const double s = static_cast<double>(wavelength) / (2.0 * d_spacing);
   // 2-theta below 90 degrees: sin(theta) below sin(45 degrees).
   return s < std::sqrt(0.5);
+}
+
+bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, double arc) {
+  const double expected = kMinRingShare * sections * arc / (2.0 * M_PI);
+  if (static_cast<int>(azimuths.size()) < std::max<double>(kMinRingCoordinates, expected))
+    return false;
+  // The arc they cover: the turn less the largest gap between neighbours.
+  std::sort(azimuths.begin(), azimuths.end());
+  double gap = azimuths.front() + 2.0 * M_PI - azimuths.back();
+  for (std::size_t i = 1; i < azimuths.size(); ++i)
+    gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
+  return 2.0 * M_PI - gap >= kMinRingArc;
 }

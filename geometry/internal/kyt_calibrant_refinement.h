@@ -1,9 +1,7 @@
 // The calibrant refinement's state, shared by its steps: the first ring
 // from the clicks (kyt_calibrant.cpp, with the choice of calibrant and the
 // control form) and the cycles on more and more rings
-// (kyt_calibrant_cycles.cpp).  The spread of the predictions, which sizes
-// the cycles' search bands, is kyt_calibrant_spread.cpp's, behind
-// kyt_calibrant.h.
+// (kyt_calibrant_cycles.cpp).
 #pragma once
 
 #include <algorithm>
@@ -22,10 +20,13 @@ namespace kyt_internal::calibrant {
 inline constexpr int kMaxClicks = 60;
 inline constexpr int kColourRing = 3;
 inline constexpr int kColourLimits = 2;
-// The narrowest search half-width (pixels): a section's peak fit needs
-// eight bins of a pixel, and more beside a neighbour's flank.
+// The narrowest search half-width (pixels) of the first ring, measured
+// before its width is known, and of the rings searched for their flanks:
+// a section's peak fit needs eight bins of a pixel, and more beside a
+// neighbour's flank.
 inline constexpr double kLeastBandPixels = 6.0;
-// The margin (pixels) a ring's band reaches beyond the ring's own width.
+// The margin (pixels) a measured ring's band reaches at least beyond the
+// ring's own width: the peak fit needs the background either side.
 inline constexpr double kBandMarginPixels = 3.0;
 
 // The picture of the current data, drawn again over whatever was drawn
@@ -87,7 +88,6 @@ struct Refinement {
 
   float r1 = 0.0f, r2 = 0.0f, angle = 0.0f, error = 0.0f;
   float half_width = 0.0f;
-  float first_half_width = 0.0f;           // the first cycle's, before any halving
   int ring_number[kKytMaxRings] = {};      // calibrant numbers (0-based) of the store's rings
   float ring_d[kKytMaxRings] = {};         // their d-spacings
   float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
@@ -138,8 +138,9 @@ struct Refinement {
   // picture's region are named in a line of their own (they are searched,
   // and give no coordinates).
   // Each ring's search half-width is the cycle's, widened to the ring's
-  // own full width at half maximum where the ring is broader (a band
-  // narrower than the ring holds the centroid on the predicted ring), and
+  // own full width at half maximum and kBandMarginPixels where the ring is
+  // broader (a band narrower than the ring holds the centroid on the
+  // predicted ring), and
   // capped at a share of the gap to its nearest neighbour; a ring (other
   // than the first) whose neighbour lies so close that the capped band
   // cannot hold the ring's own width (see kBandWidths) is left out of the
@@ -185,7 +186,6 @@ struct Refinement {
     Result result;
     std::vector<RingFit> rings;
     KytCalibrantCycle summary;
-    KytCalibrantSpread spread = {};  // of the predictions made from it
     int last_result = 0;             // the result code of its last fit run
   };
   std::vector<CycleRun> runs = {};
@@ -210,13 +210,6 @@ struct Refinement {
   // each ring that spoils the fit (see spoiling_ring); the cycle is added
   // to RUNS.
   void fit_cycle(int n, int cycle, int& status);
-  KytCalibrantGeometry geometry() const {
-    return {x_beam, y_beam, distance, wavelength, tilt_rotation, tilt_angle};
-  }
-  KytCalibrantFree free_values() const {
-    return {control.refine_beam, control.refine_distance, control.refine_wavelength,
-            control.refine_tilt};
-  }
 
   // Whether cycle RUN is carried forward: false, with one line, when its
   // residual is more than kWorseFactor times that of GOOD, the last cycle
@@ -227,10 +220,7 @@ struct Refinement {
   // when that is not the last or its fit was not determined; returns it.
   const CycleRun& keep_cycle(int& status);
 
-  // Fits rings 1..N of the store.  One ring with coordinates determines a
-  // centre and a size, not a tilt: the tilt (and, with the distance free,
-  // the wavelength) is then held, lest the fit wander along the valley in
-  // which centre and tilt trade for each other.
+  // Fits rings 1..N of the store.
   float fit(int n, int& status);
 
   void results(bool final_block, int& status);

@@ -462,6 +462,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // Refused because the kept geometry rests on too few rings: the
     // calibrant's rings would not join the fit.
     bool undetermined = false;
+    // A ring of the last cycle stays out: its cycles were not carried
+    // forward however few rings joined.
+    bool unjoined = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -526,20 +529,12 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // tilt: the second cycle starts from wherever that one ring put it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
       // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
-      // its mirror (the first ring's ellipse starts it on the mirror side),
-      // and leaves the spread of the next predictions unknown: the next
-      // cycle searches in bands as wide as the first one's.  Where cycle 1
-      // kept the mirror side, bands halved after it (the spread taken as
-      // nothing and the half-width halved) left the run there, refused at
-      // 0.76 pixel.
+      // its mirror (the first ring's ellipse starts it on the mirror side):
+      // the bands of the next cycles stay as wide as the first one's.
+      // Halved, the run was refused for its residual.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
-      // Cycle 1 on four broad rings, started on the mirror side of the
-      // tilt.  Where cycle 1 kept that side, the next rings lay up to 10
-      // pixels from their predictions, and the fit walked over to the true
-      // side only on coordinates found in bands reaching three standard
-      // deviations of each prediction beyond the ring's width: in bands
-      // of one standard deviation, or of the ring's width, it stayed on
-      // the mirror side and was refused at 3.3 pixels.
+      // Cycle 1 on four broad rings, the first ring's ellipse starting the
+      // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
@@ -558,9 +553,13 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Wrong calibrants whose rings do not join the first ring: once kept
       // on one ring, or on one ring and a few points of another, and
       // stored 11 % off.  Refused whatever the road, and the alumina run
-      // on cerium dioxide, which once never ended, ends within its bound.
+      // on cerium dioxide, which once never ended, ends within its bound:
+      // its cycles on more rings are not carried forward, each one's
+      // geometry put back (where the next cycle went on from it, the run
+      // ended on a determined fit refused for its residual), and a ring
+      // stays out.
       {"CeO2 120 mm", "ALUMINA (Al2O3)", false, true, kDirect, 1.04, 0.0005, 0.01, true, {},
-       true},
+       true, true},
       {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, true},
       {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kPowderMenu, 0.97, 0.0005, 0.01, true, {},
        true},
@@ -569,7 +568,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"CeO2 150 mm", "SILICON", false, true, kDirect, 1.04, 0.005, 0.02},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.scene) + (c.extra ? " extra" : "") +
+    SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
                  (c.route == kFitMenu      ? " FIT menu"
                   : c.route == kPowderMenu ? " powder menu"
                                            : ""));
@@ -592,7 +591,12 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     } else {
       calibrate(sc, answers, c.form_distance);
     }
-    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    // Every row is reported, each failure under its row's name.
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    if (status != ST_GOOD()) {
+      status = ST_GOOD();
+      continue;
+    }
     EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("),
               c.refused && !c.undetermined ? 1 : 0)
         << console.output();
@@ -604,6 +608,10 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
                       "calibrant, the wavelength or the pixel size is likely wrong\n"),
                 c.undetermined ? 1 : 0);
+      if (c.unjoined) {
+        EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
+                  1);
+      }
       // However the rings come and go, the cycles are bounded.
       EXPECT_LE(last_cycle(), 40);
       EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 1);
@@ -690,7 +698,11 @@ class KytCalibrantTiltSide : public KytCalibrantAccuracy {
       console.clear();
       IO_DBDB.OUTPUT_FAILED = false;
       calibrate(sc, {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."});
-      ASSERT_EQ(status, ST_GOOD());
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      if (status != ST_GOOD()) {
+        status = ST_GOOD();
+        continue;
+      }
       EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
       IO_DBDB.OUTPUT_FAILED = false;
       expect_geometry(s);
@@ -906,10 +918,10 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
 }
 
 // A calibrant file that gives one spacing five times: one ring, with no
-// neighbour to bound its band, whose fit leaves the tilt undetermined, so
-// that the next cycle's prediction has no known spread.  The band stays
-// the first cycle's: the run goes on, where a band without end failed on
-// its allocation.
+// neighbour to bound its band, whose fit leaves the tilt undetermined.
+// The next cycle's band is the cycle's: the run goes on, where a band
+// sized from the unknown spread of that fit's predictions had no end and
+// failed on its allocation.
 TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
   CalibrantSetup s = calibrant_small_detector();
   s.tilt_angle = 3.0;
@@ -926,9 +938,13 @@ TEST_F(KytCalibrantAccuracy, RingWithoutNeighboursKeepsItsBand) {
   EXPECT_EQ(status, ST_GOOD()) << console.output();
 }
 
-// A refinement's rings replace every ring of the one before: a store that
-// a fit of fifteen rings left full holds, after a refinement on three, those
-// three rings and no other.
+// A refinement's rings replace every ring of the one before, and the
+// store holds only the rings measured: a store that a fit of fifteen rings
+// left full holds, after a refinement on five rings of which the last two
+// lie too close together to be measured (0.75 pixel either side of 125.75
+// pixels; ring 3 lies at 114.9), rings 1 to 3 and no other.  The pair is
+// searched beside ring 3 for its flanks, and gives coordinates there: they
+// are not the store's.
 TEST_F(KytCalibrantAccuracy, NewRefinementKeepsNoRingOfTheLast) {
   KytComRings& store = DRAV_KYT_COMRINGS;
   for (int k = 0; k < kKytMaxRings; ++k) {
@@ -936,13 +952,14 @@ TEST_F(KytCalibrantAccuracy, NewRefinementKeepsNoRingOfTheLast) {
     store.D[k] = 1.0e-10f * static_cast<float>(k + 1);
   }
   CalibrantRings r;
-  r.d = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  r.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.5234e-10, 1.5081e-10};
   r.fwhm = 0.3;
-  const fs::path user = dir / "three.Ds";
-  std::ofstream(user) << "3.1355\n1.9201\n1.6375\n";
+  const fs::path user = dir / "five.Ds";
+  std::ofstream(user) << "3.1355\n1.9201\n1.6375\n1.5234\n1.5081\n";
   const Scene sc(calibrant_small_detector(), r);
   calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "O.K."});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("left out of this cycle: 4 5\n"), 1) << console.output();
   for (int k = 0; k < kKytMaxRings; ++k) {
     SCOPED_TRACE(k + 1);
     if (k < 3) {
@@ -1495,62 +1512,6 @@ TEST(KytPredictedRings, RingScaleFollowsTheTiltedRing) {
   EXPECT_EQ(kyt_ring_scale(0.0, 0.0, 60.0 * kDeg, 2.0), 0.0);
 }
 
-// The spread of a prediction, from coordinates whose residuals are known:
-// N points on an untilted detector, equally spread round their ring and
-// alternately E outside and inside it, so that the geometry given is the
-// least-squares one and the scatter is N E^2 / (N - values).
-TEST(KytCalibrantRules, PredictionSpreadFollowsTheFitsCovariance) {
-  KytCalibrantGeometry g;
-  g.x_beam = 0.05;
-  g.y_beam = 0.052;
-  g.distance = 0.1;
-  g.wavelength = 1.0e-10;
-  const double d1 = 3.0e-10, d2 = 1.5e-10, e = 1.0e-5;
-  const auto tan_of = [&g](double d) { return std::tan(2.0 * std::asin(g.wavelength / (2.0 * d))); };
-  const auto ring = [&](double d, int n) {
-    std::vector<KytCalibrantPoint> points;
-    for (int i = 0; i < n; ++i) {
-      const double phi = 2.0 * M_PI * i / n;
-      const double r = g.distance * tan_of(d) + (i % 2 == 0 ? e : -e);
-      points.push_back({g.x_beam + r * std::cos(phi), g.y_beam + r * std::sin(phi), d});
-    }
-    return points;
-  };
-  const auto spread_of = [&](const KytCalibrantFree& free,
-                             const std::vector<KytCalibrantPoint>& points, double d) {
-    return kyt_calibrant_prediction_spread(kyt_calibrant_spread(g, free, points), g, free, d);
-  };
-  // The centre alone, from 8 points: the normal matrix is diag(4, 4) (the
-  // residual falls by cos(phi) per metre of X), the scatter 8 E^2 / 6, so
-  // each coordinate of the centre has the variance E^2 / 3, and so has
-  // the position of any ring in any direction.
-  KytCalibrantFree centre;
-  centre.distance = centre.tilt = false;
-  EXPECT_NEAR(spread_of(centre, ring(d1, 8), d2), e / std::sqrt(3.0), 1.0e-3 * e);
-  // The distance alone: the residual falls by T1 = tan(2-theta) of ring 1
-  // per metre, so the distance has the variance E^2 / ((N - 1) T1^2), and
-  // ring 2, at D T2, the spread T2 E / (sqrt(N - 1) T1).
-  KytCalibrantFree distance;
-  distance.beam = distance.tilt = false;
-  EXPECT_NEAR(spread_of(distance, ring(d1, 10), d2), tan_of(d2) * e / (3.0 * tan_of(d1)),
-              1.0e-3 * e);
-  // Centre, distance and tilt from two rings at no tilt: determined (the
-  // rotation of no tilt is no value of its own).
-  KytCalibrantFree tilted;
-  std::vector<KytCalibrantPoint> two = ring(d1, 36), outer = ring(d2, 36);
-  two.insert(two.end(), outer.begin(), outer.end());
-  EXPECT_TRUE(std::isfinite(spread_of(tilted, two, 1.2e-10)));
-  // Undetermined: one ring gives only the ratio of distance and
-  // wavelength, and at no tilt cannot tell the tilt from the centre.
-  KytCalibrantFree ratio;
-  ratio.beam = ratio.tilt = false;
-  ratio.wavelength = true;
-  EXPECT_EQ(spread_of(ratio, ring(d1, 36), d2), HUGE_VAL);
-  EXPECT_EQ(spread_of(tilted, ring(d1, 36), d2), HUGE_VAL);
-  // No more coordinates than values: unknown.
-  EXPECT_EQ(spread_of(centre, ring(d1, 2), d2), HUGE_VAL);
-}
-
 TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
   // Rings (0-based), determined, RMS residual (pixels of 100 microns).
   using C = KytCalibrantCycle;
@@ -1602,6 +1563,41 @@ TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
   EXPECT_EQ(kyt_calibrant_needed_rings(true, false, false), 2);
   EXPECT_EQ(kyt_calibrant_needed_rings(false, true, true), 2);
   EXPECT_EQ(kyt_calibrant_needed_rings(false, true, false), 1);
+}
+
+// A ring counts towards what a fit determines only with five coordinates
+// or more, a quarter of the sections its predicted ring has on the image,
+// and 20 degrees of azimuth between its outermost ones.  Of 12 sections
+// round a whole ring a quarter is three: two to four stray points, spread
+// all round, still do not count.
+TEST(KytCalibrantRules, RingCountsWithFivePointsAQuarterOfItsSectionsAndTwentyDegrees) {
+  struct Case {
+    const char* name;
+    int points;
+    double first, step;  // degrees
+    int sections;
+    double arc;          // degrees of the predicted ring on the image
+    bool counts;
+  };
+  const Case cases[] = {
+      {"two stray points", 2, 10.0, 180.0, 12, 360.0, false},
+      {"three stray points", 3, 10.0, 120.0, 12, 360.0, false},
+      {"four stray points", 4, 10.0, 90.0, 12, 360.0, false},
+      {"five all round", 5, 10.0, 72.0, 12, 360.0, true},
+      {"five on 19.6 degrees", 5, 10.0, 4.9, 12, 360.0, false},
+      {"five on 20.4 degrees", 5, 10.0, 5.1, 12, 360.0, true},
+      {"five on 20.4 degrees across 0", 5, 350.0, 5.1, 12, 360.0, true},
+      {"22 of 90 sections", 22, 0.0, 4.0, 90, 360.0, false},
+      {"23 of 90 sections", 23, 0.0, 4.0, 90, 360.0, true},
+      {"5 on a quarter of the ring", 5, 0.0, 6.0, 90, 90.0, false},
+      {"6 on a quarter of the ring", 6, 0.0, 6.0, 90, 90.0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> azimuths;
+    for (int i = 0; i < c.points; ++i)
+      azimuths.push_back(std::fmod((c.first + i * c.step) * kDeg, 2.0 * M_PI));
+    EXPECT_EQ(kyt_calibrant_ring_counts(azimuths, c.sections, c.arc * kDeg), c.counts) << c.name;
+  }
 }
 
 TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {

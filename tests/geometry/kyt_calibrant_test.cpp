@@ -538,7 +538,10 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
 // One silicon ring on the image (the next only grazes its corners): its
 // ellipse cannot tell the tilt from the beam centre's offset.  With the
 // tilt refined the geometry is not determined, and it is not stored; the
-// run counts as failed.  With the tilt held it calibrates.
+// run counts as failed.  With the tilt held it calibrates.  After a cycle 1
+// on one ring the bands stay as wide as the first one's: halved, a later
+// cycle counted the next ring's short arcs as a second ring and stored the
+// geometry.
 TEST_F(KytCalibrant, OneRingCalibratesOnlyWithTheTiltHeld) {
   const CalibrantSetup pg = small_geometry(0.05, 1.54e-10);
   const CalibrantImage im(pg, spacings("SILICON"), 6.0e-4);
