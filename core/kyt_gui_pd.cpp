@@ -141,8 +141,18 @@ void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& stat
   // A cake needs an image: a scan (one row or column, as INTEGRATE leaves
   // it) has no azimuth to click on.
   const DataExtent& e = s.data.extent;
-  if (e.XSTRELM == e.XENDELM || e.YSTRELM == e.YENDELM)
-    return kyt_gui_warning("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
+  if (e.XSTRELM == e.XENDELM || e.YSTRELM == e.YENDELM) {
+    // The image the scan was made from waits in the memory: say how to
+    // bring it back.
+    const DataExtent& m = s.memory.extent;
+    if (!s.memory.DEFINED || m.XSTRELM == m.XENDELM || m.YSTRELM == m.YENDELM)
+      return kyt_gui_warning("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
+    const std::vector<std::string> lines = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
+                                            "THE IMAGE WAITS IN THE MEMORY:",
+                                            "\"EXCHANGE\" BRINGS IT BACK"};
+    GS_FWARNING(3, 3, lines, status);
+    return;
+  }
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,
            s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
            v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,

@@ -42,7 +42,8 @@ const KytGuiMenuFrame& kyt_gui_pd_frame();
 // converted there and back): BEAM CENTRE, CAKE and INTEGRATE.  Neither of
 // the first two redraws the picture.  CAKE refuses a region of one row or
 // column (a scan) with the warning box "2-D DATA NEEDED, BUT THE DATA ARE
-// 1-D".
+// 1-D", which adds, when the memory holds an image, that EXCHANGE brings it
+// back.
 void kyt_gui_pd_beam_centre(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
                             int& status);
 void kyt_gui_pd_cake(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,

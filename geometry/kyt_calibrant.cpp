@@ -87,10 +87,10 @@ bool control_form(FormValues& values, int& status) {
          "Enter approximate X-ray wavelength (Angstroms)");
   f.real("X-PIXEL SIZE", 0.01f, 10000.0f, values.x_pixel_size, kKytMetresToMicrons,
          "SIZE OF HORIZONTAL PIXELS (MICRONS)",
-         "Enter dimension of pixels horizontally, as displayed (mm)");
+         "Enter dimension of pixels horizontally, as displayed (microns)");
   f.real("Y-PIXEL SIZE", 0.01f, 10000.0f, values.y_pixel_size, kKytMetresToMicrons,
          "SIZE OF VERTICAL PIXELS (MICRONS)",
-         "Enter dimension of pixels vertically, as displayed (mm)");
+         "Enter dimension of pixels vertically, as displayed (microns)");
   f.integer("ANGULAR SECTIONS", 10, 360, c.sections, "NUMBER OF AZIMUTHAL SECTIONS",
             "Enter number of azimuthal divisions to find average ring positions");
   f.logical("REJECT OUTLIERS", c.reject_outliers, "REJECT OUT-LYING POSITIONS AND RE-REFINE",
@@ -490,13 +490,20 @@ std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed) {
   return {"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
           "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
-          "warning in the terminal window)."};
+          "warning in the terminal window).",
+          "Likely causes: the wrong calibrant, unmasked",
+          "dead or gap pixels, a wrong wavelength or",
+          "pixel size."};
 }
 
 std::vector<std::string> kyt_calibrant_undetermined_lines(int rings) {
   return {"The refined geometry rests on " + std::to_string(rings) + " ring(s),",
           "too few to determine the refined values (see the",
-          "warning in the terminal window)."};
+          "warning in the terminal window).",
+          "Likely causes: the wrong calibrant, a wrong",
+          "wavelength or pixel size (the other rings are",
+          "not found where they are looked for), or",
+          "unmasked gaps that hide them."};
 }
 
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
@@ -505,13 +512,18 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
   std::vector<std::string> lines = why;
   lines.insert(lines.end(), {"Press \"YES\" to keep and store the refined",
                              "geometry all the same,",
-                             "or \"NO\" to keep the geometry as it was."});
+                             "or \"NO\" to keep the geometry as it was.",
+                             "\"CANCEL\" also keeps the geometry as it was",
+                             "and stores nothing."});
   bool keep = false;
   // The window shows the title alone until HELP: it gives the reason too.
   const std::string title = "KEEP THE REFINED GEOMETRY (" + reason + ")";
   GS_INPL(true, 0, 1, true, title, static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
-  if (status == kStatusGood && keep) return true;
+  if (status == kStatusGood && keep) {
+    IO_WRITE("INFO: The refined geometry is stored", status);
+    return status == kStatusGood;
+  }
   // NO and CANCEL alike: the geometry stays as it was, and the user is told.
   const bool escaped = status == kStatusUserEscape;
   if (escaped) status = kStatusGood;

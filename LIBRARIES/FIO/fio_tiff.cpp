@@ -776,7 +776,12 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
                     (static_cast<float>(j) - 0.5f) * static_cast<float>(region.ybin);
   xnumdat = nx;
   ynumdat = ny;
-  title = path.substr(0, 80);
+  // The file's own name, without its folder: a long folder would push the
+  // name out of the 80 characters of the title.
+  std::string name;
+  int name_status = kStatusGood;
+  IO_NODIRPATH(path, name, name_status);
+  title = io_cut(name, 80);
   xlabel = "Columns";
   ylabel = "Rows";
   zlabel = "Intensity";

@@ -48,6 +48,20 @@ GsRegion row_box(const GsRegion& column, int row, int num, float gy) {
   return {column.XMIN, t - r + gy / 3.0f, column.XMAX, t - gy / 3.0f};
 }
 
+// Whether LINES are the whole of TEXT, each but the last ending after a "/"
+// of its folders or a "_", "." or "-" of its name.
+bool broken_at_natural_places(const std::vector<std::string>& lines, std::string_view text) {
+  std::string joined;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].empty()) return false;
+    if (k + 1 < lines.size() && std::string_view("/_.-").find(lines[k].back()) ==
+                                    std::string_view::npos)
+      return false;
+    joined += lines[k];
+  }
+  return joined == text;
+}
+
 void draw_value(int type, const std::string& text, const GsRegion& box, int& status) {
   const bool file = type == kGsFieldInputFile || type == kGsFieldOutputFile;
   // A blank file name has no piece before or after a "/": it is drawn as an
@@ -56,22 +70,35 @@ void draw_value(int type, const std::string& text, const GsRegion& box, int& sta
     GS_SPROMPT(false, 4, 15, 1, text, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
     return;
   }
-  // A file name, offered or chosen, is broken at its folders and at the
-  // "_", "." and "-" of its name into the lines that show it tallest in
-  // the cell, rather than squeezed into one line of tiny letters.
-  int best_length = 15;
+  // A file name, offered or chosen, that a value's line holds (as tall as
+  // the form's other values) stays on one line.  A longer one is broken at
+  // its folders and at the "_", "." and "-" of its name into the lines that
+  // show it tallest in the cell, rather than squeezed into one line of tiny
+  // letters; never inside a word ("calibr" / "ant.gsas").
+  const std::string name = text.substr(0, static_cast<std::size_t>(SLEN(text)));
+  const std::vector<std::string> whole = {name};
+  const float one_line = gs_prompt_text_height(whole, box.XMIN, box.YMIN, box.XMAX, box.YMAX);
+  const std::vector<std::string> value_line = {std::string(15, 'x')};
+  if (name.size() <= 80 &&
+      one_line >= gs_prompt_text_height(value_line, box.XMIN, box.YMIN, box.XMAX, box.YMAX)) {
+    GS_PROMPT(false, 1, 1, whole, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
+    return;
+  }
+  std::vector<std::string> best;
   float best_height = -1.0f;
-  for (int length = 1; length <= std::min(SLEN(text), 80); ++length) {
-    const auto lines = gs_split_prompt(length, 2, text);
-    if (lines.size() > 8) continue;
+  for (int length = 1; length <= std::min(SLEN(name), 80); ++length) {
+    auto lines = gs_split_prompt(length, 2, name);
+    if (lines.size() > 8 || !broken_at_natural_places(lines, name)) continue;
     const float height = gs_prompt_text_height(lines, box.XMIN, box.YMIN, box.XMAX, box.YMAX);
     // Longer lines where they are as tall.
     if (height >= best_height * 0.999f) {
       best_height = height;
-      best_length = length;
+      best = std::move(lines);
     }
   }
-  GS_SPROMPT(false, 4, best_length, 2, text, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
+  if (best.empty()) best = gs_split_prompt(80, 2, name);
+  const int count = static_cast<int>(best.size());
+  GS_PROMPT(false, count, count, best, box.XMIN, box.YMIN, box.XMAX, box.YMAX, status);
 }
 
 void draw_instruction(int& status) {

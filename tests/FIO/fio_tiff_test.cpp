@@ -206,8 +206,27 @@ TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
       }
     EXPECT_FLOAT_EQ(im.x[0], 0.5f);
     EXPECT_FLOAT_EQ(im.y[1], 1.5f);
-    EXPECT_EQ(im.title, as_title(file));
+    EXPECT_EQ(im.title, "hand.tif");
     EXPECT_EQ(im.zl, "Intensity");
+  }
+}
+
+// The title is the file's own name without its folder, whatever the folder
+// (one of more than 80 characters would push the name out of the title),
+// read from the keyboard or the graphical input.
+TEST_F(FioTiffTest, TitleIsTheFileNameWithoutItsFolder) {
+  const std::filesystem::path folder = dir_ / std::string(90, 'f');
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "sample_0001.tif").string();
+  write_bytes(file, tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 0), 0));
+  for (const bool gui : {true, false}) {
+    ConsoleCapture console(gui ? "" : file + "\n1\n1\n1\n1\n4\n3\n");
+    Image im(4, 3);
+    int status = ST_GOOD();
+    im.read(gui, false, file, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    EXPECT_EQ(im.title, "sample_0001.tif") << gui;
   }
 }
 

@@ -2,6 +2,7 @@
 // answered from a played macro.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,15 @@ TEST_F(GsFormBuilderTest, CancelChangesNoVariable) {
 // with every digit; a typed value is taken, at the ends of its range too;
 // one beyond them is refused and leaves the value.
 TEST_F(GsFormBuilderTest, UnitFieldTakesWhatTheUserTypesAndNothingElse) {
-  const float held = 0.2001231f;  // shown 200.1231 mm, which is no float
+  // Shown about 200.1231 mm, which is no float: a value whose trips back,
+  // from the text offered and from the value shown, both lose digits, so
+  // that O.K. on the form as shown catches a value written back from either.
+  float held = 0.2001231f;
+  while (std::stof(IO_RTOC(held * 1000.0f)) / 1000.0f == held || held * 1000.0f / 1000.0f == held)
+    held = std::nextafter(held, 1.0f);
   const std::string offered = IO_RTOC(held * 1000.0f);
-  ASSERT_NE(std::stof(offered) / 1000.0f, held);  // the trip back loses digits
+  ASSERT_NE(std::stof(offered) / 1000.0f, held);
+  ASSERT_NE(held * 1000.0f / 1000.0f, held);
   const struct {
     Lines answers;
     float expected;

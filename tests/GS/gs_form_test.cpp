@@ -259,9 +259,10 @@ TEST_F(GsForm, LongValuesAreDrawnShortened) {
   ASSERT_EQ(status, ST_GOOD());
   // Lines of 15: the third holds characters 31 to 42 and the mark.
   EXPECT_FALSE(drawn_at(std::string(12, 'T') + "...").empty());
-  // The last 45 characters are split after their last "/".
+  // The last 45 characters are split after their last "/" only (the
+  // folder has no other place to break).
   EXPECT_FALSE(drawn_at("image1.tif").empty());
-  EXPECT_FALSE(drawn_at(std::string(4, 'a') + "/").empty());
+  EXPECT_FALSE(drawn_at(std::string(34, 'a') + "/").empty());
   EXPECT_TRUE(drawn_at("/scratch/aaaaaa").empty());
 }
 
@@ -615,6 +616,55 @@ TEST_F(GsForm, AnOfferedFileNameIsBrokenIntoReadableLines) {
     }
   EXPECT_EQ(joined, name);
   EXPECT_GE(smallest, 9) << "letters of a name offered in a form cell";
+  GS_SET_WINDOWFORMAT(0, status);
+}
+
+// File names in a portrait form of four rows (as the 1-D writers offer
+// theirs): a name that a value's line holds is drawn whole on one line; a
+// longer one is broken only after a "/" of its folders or a "_", "." or
+// "-" of its name, never inside a word.
+TEST_F(GsForm, FileNamesBreakOnlyAtFoldersAndSeparators) {
+  GS_SET_WINDOWFORMAT(0, status);
+  struct Case {
+    std::string name;
+    bool one_line;
+  };
+  const Case cases[] = {
+      {"calibrant.gsas", true},
+      {"calibrant.cif", true},
+      {"calibrant.cvn", true},
+      {"calibrant_cerium_dioxide_a.cvn", false},
+      {"/data/run/calibrant_cerium_dioxide_a.cvn", false},
+      {"/data/experiment/ceriumdioxidecalibrant.gsas", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormArgs a(9);
+    a.text_values[a.add("FILE NAME", kGsFieldOutputFile, "Enter name of file to contain data")] =
+        c.name;
+    for (const char* row : {"OUTPUT ROWS", "ROW NUMBER", "COLUMN NUMBER"})
+      a.add(row, kGsFieldInteger, "Number of row to output");
+    screen->wipe();
+    draw_form(a);
+    ASSERT_EQ(status, ST_GOOD());
+    // The texts drawn in the first row's value cell, in order.
+    const GsRegion& v = GS_DB_FORM.VALUES;
+    const float row = (v.YMAX - v.YMIN) / 4.0f;
+    Lines pieces;
+    for (const auto& call : screen->calls())
+      if (call.op == "text" && !call.points.empty() && call.points[0].x > px(v.XMIN) &&
+          call.points[0].x < px(v.XMAX) && call.points[0].y > py(v.YMAX) &&
+          call.points[0].y < py(v.YMAX - row))
+        pieces.push_back(call.text);
+    std::string joined;
+    for (const auto& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, c.name);
+    if (c.one_line) {
+      EXPECT_EQ(pieces.size(), 1u);
+    }
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
+      EXPECT_NE(std::string("/_.-").find(pieces[k].back()), std::string::npos) << pieces[k];
+  }
   GS_SET_WINDOWFORMAT(0, status);
 }
 

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "keyboard_session.h"
 #include "kyt.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -325,8 +326,9 @@ TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
     const char* said;
     bool failed;  // counts against the exit status
   };
-  // A file that is not what its format says.
-  const std::string junk = (std::filesystem::temp_directory_path() / "kyt_junk.tdf").string();
+  // A file that is not what its format says, under a name of this run's
+  // own, removed at the end.
+  const std::string junk = test_temp_path("junk").string() + ".tdf";
   std::ofstream(junk).put('x');
   const std::string not_tavro = "TAVRO\n" + junk + "\n\n";
   const Case cases[] = {
@@ -360,4 +362,5 @@ TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
     EXPECT_EQ(a.XAXIS[19], 19.5f);
     TearDown();
   }
+  std::filesystem::remove(junk);
 }

@@ -10,7 +10,6 @@
 #include "../FIO/tiff_bytes.h"
 #include "../geometry/calibrant_image.h"
 #include "gui_session.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     EXPECT_EQ(roi().YNUMDAT, 3);
     EXPECT_EQ(roi().XENDELM, 4);
     EXPECT_EQ(roi().YENDELM, 3);
-    EXPECT_EQ(data_.TITLE, as_title(good.string()));
+    EXPECT_EQ(data_.TITLE, good.filename().string());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(KYT_COM_ARRAYS.DATA[i], 7.0f) << i;
     EXPECT_FLOAT_EQ(data_.X_PIXEL_SIZE, 5.0e-5f);
     EXPECT_FLOAT_EQ(data_.Y_PIXEL_SIZE, 6.0e-5f);
@@ -139,7 +138,7 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     screen->wipe();
     run({"EXIT"});
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_GE(drawn(as_title(good.string())), 1);
+    EXPECT_GE(drawn(good.filename().string()), 1);
   }
   std::filesystem::remove_all(dir);
 }
@@ -489,19 +488,35 @@ TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {
 }
 
 TEST_F(PowderMenu, CakeRefusesAScan) {
-  // A scan (as INTEGRATE leaves the data) and a region of one column.
-  for (const auto& [nx, ny] : std::vector<std::pair<int, int>>{{40, 1}, {1, 30}}) {
-    define_data(nx, ny);
+  // A scan (as INTEGRATE leaves the data) and a region of one column; with
+  // the image the scan came from in the memory, the warning says that
+  // EXCHANGE brings it back (not with an empty memory or a scan there).
+  struct Case {
+    int nx, ny;
+    DataExtent memory;
+    bool image_in_memory;
+  };
+  for (const Case& c : {Case{40, 1, {}, false}, Case{1, 30, {}, false},
+                        Case{40, 1, DataExtent{40, 30, 1, 1, 40, 30}, true},
+                        Case{40, 1, DataExtent{40, 30, 1, 1, 40, 1}, false}}) {
+    SCOPED_TRACE(std::to_string(c.nx) + " " + std::to_string(c.memory.YENDELM));
+    define_data(c.nx, c.ny);
     data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
+    memory_extent_ = c.memory;
+    memory_.DEFINED = c.memory.XENDELM > 0;
     KYT_CAKE_REGION = KytCakeRegion{};
     screen->wipe();
     run({"CAKE", "EXIT"});
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_EQ(drawn("2-D DATA NEEDED, BUT THE DATA ARE 1-D"), 1) << nx;
-    EXPECT_FALSE(memory_.DEFINED) << nx;
-    EXPECT_EQ(roi().XNUMDAT, nx);
-    EXPECT_EQ(roi().YNUMDAT, ny);
+    EXPECT_EQ(drawn("2-D DATA NEEDED, BUT THE DATA ARE 1-D"), 1);
+    EXPECT_EQ(drawn("THE IMAGE WAITS IN THE MEMORY:"), c.image_in_memory ? 1 : 0);
+    EXPECT_EQ(drawn("\"EXCHANGE\" BRINGS IT BACK"), c.image_in_memory ? 1 : 0);
+    EXPECT_EQ(memory_.DEFINED, c.memory.XENDELM > 0);
+    EXPECT_EQ(roi().XNUMDAT, c.nx);
+    EXPECT_EQ(roi().YNUMDAT, c.ny);
   }
+  memory_extent_ = DataExtent{};
+  memory_.DEFINED = false;
   KYT_CAKE_REGION = KytCakeRegion{};
 }
 

@@ -136,6 +136,35 @@ TEST_F(KytCalibrantWindow, ControlFormGivesBackEveryDigitTheUserLeftAlone) {
   }
 }
 
+// The control form's "?" gives each field's prompt in the unit the field
+// takes (its description's): the pixel sizes in microns, not millimetres.
+TEST_F(KytCalibrantWindow, ControlFormPromptsGiveTheUnitsTheFieldsTake) {
+  std::vector<float> data(100 * 100, 0.0f), axis(100);
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  for (int i = 0; i < 100; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  float xp = 100.0e-6f, yp = xp, d = 0.1f, w = 1.0e-10f, xb = 0.005f, yb = 0.005f;
+  float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+  play({"SILICON", "?", "O.K.", "CANCEL"});
+  KYT_CALIBRANT(true, 100, 100, 1, 1, 100, 100, axis.data(), axis.data(), data.data(),
+                mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
+                rotation, tilt, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  struct Field {
+    const char *description, *prompt;
+  };
+  for (const Field& f :
+       {Field{"SAMPLE TO DETECTOR DISTANCE (MM) (STARTING)",
+              "Enter approximate sample to detector distance (mm)"},
+        Field{"WAVELENGTH (ANGSTROMS) (STARTING)",
+              "Enter approximate X-ray wavelength (Angstroms)"},
+        Field{"SIZE OF HORIZONTAL PIXELS (MICRONS)",
+              "Enter dimension of pixels horizontally, as displayed (microns)"},
+        Field{"SIZE OF VERTICAL PIXELS (MICRONS)",
+              "Enter dimension of pixels vertically, as displayed (microns)"}}) {
+    EXPECT_TRUE(drew(f.prompt)) << f.description;
+  }
+}
+
 // The geometry form the powder window's TILT, CAKE and INTEGRATE show:
 // O.K. as shown, or with return pressed in a field's entry, gives back
 // every value as it was, and stores it.
@@ -202,13 +231,15 @@ class KytCalibrantKeep : public CalibrantSession {
     status = ST_GOOD();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   }
-  // What answer C did: the question's last line drawn; YES stored the
-  // refined distance D; NO and CANCEL said so and gave back the caller's
-  // distance and beam centre X_BEAM.
+  // What answer C did: the question's HELP said what each answer does;
+  // YES stored the refined distance D and said so; NO and CANCEL said so
+  // and gave back the caller's distance and beam centre X_BEAM.
   void answered(const KeepButtons::Answer& c, float d, float x_beam) {
     EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
+    EXPECT_TRUE(drew("\"CANCEL\" also keeps the geometry as it was"));
     EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
         << console.output();
+    EXPECT_EQ(count("INFO: The refined geometry is stored\n"), c.kept ? 1 : 0);
     EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
     if (c.kept) {
@@ -251,6 +282,9 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
                      " PIXELS)"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
+    // The likely causes the terminal lists stand in the HELP too.
+    EXPECT_TRUE(drew("Likely causes: the wrong calibrant, unmasked"));
+    EXPECT_TRUE(drew("dead or gap pixels, a wrong wavelength or"));
     answered(c, d, xb);
     if (c.kept) {
       EXPECT_NEAR(d, 0.05f, 0.001f);
@@ -311,6 +345,8 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (ITS RINGS DO NOT DETERMINE IT)"));
     EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
     EXPECT_TRUE(drew("too few to determine the refined values (see the"));
+    EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
+    EXPECT_TRUE(drew("unmasked gaps that hide them."));
     answered(c, d, xb);
   }
 }

@@ -236,16 +236,61 @@ TEST_F(ClickReadOut, BoxInANarrowFrameLeavesTheClickedPointInView) {
             1.0e-4f, update_image, update_menu, status);
   ASSERT_EQ(status, ST_GOOD());
   ASSERT_FALSE(line(" X = ").empty());
-  int changed = 0, near_click = 0;
+  int changed = 0, near_click = 0, outside = 0;
   for (int r = 0; r < screen->height(); ++r)
     for (int c = 0; c < screen->width(); ++c) {
       const std::size_t k = std::size_t(r) * std::size_t(screen->width()) + std::size_t(c);
       if (screen->pixels()[k] == before[k]) continue;
       ++changed;
       near_click += std::abs(r - row) <= 3 && std::abs(c - col) <= 3;
+      const float u = float(c) / side, v = float(screen->height() - r) / side;
+      outside += u < px1 || u > px2 || v < py1 || v > py2;
     }
   EXPECT_GT(changed, 100);
   EXPECT_EQ(near_click, 0) << "frame " << px1 << " to " << px2;
+  // The box lies inside the frame, not below it.
+  EXPECT_EQ(outside, 0) << "frame " << py1 << " to " << py2;
+}
+
+// The box of the last click is erased (the picture under it put back)
+// before the next is drawn: on a scan a click on the left puts the box on
+// the right, a click on the right then puts it on the left, and nothing of
+// the first box is left over the right half.  A picture drawn since the
+// last click is left as it is.
+TEST_F(ClickReadOut, TheLastBoxIsErasedBeforeTheNextIsDrawn) {
+  GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, kNx, 1, "T", "X", "Y", "Z", status);
+  ASSERT_EQ(status, ST_GOOD());
+  float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+  GS_INQ_DGPP(px1, py1, px2, py2, status);
+  const float side = float(std::max(screen->width(), screen->height()));
+  const auto changed_right_of_middle = [&](const std::vector<std::uint32_t>& before) {
+    int n = 0;
+    for (int r = 0; r < screen->height(); ++r)
+      for (int c = 0; c < screen->width(); ++c) {
+        const std::size_t k = std::size_t(r) * std::size_t(screen->width()) + std::size_t(c);
+        n += screen->pixels()[k] != before[k] && float(c) / side > 0.5f * (px1 + px2);
+      }
+    return n;
+  };
+  const std::vector<std::uint32_t> picture = screen->pixels();
+  for (const float x : {20.0f, 100.0f}) {
+    KYT_CLICK(kNx, kNy, 1, 1, kNx, 1, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", x, 15.0f,
+              1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  EXPECT_EQ(changed_right_of_middle(picture), 0);
+  // The picture drawn again (falling values: the curve leaves the top right
+  // corner) after a click on the left: the next click puts back nothing of
+  // the old picture.
+  KYT_CLICK(kNx, kNy, 1, 1, kNx, 1, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", 20.0f, 15.0f,
+            1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+  for (float& v : data) v = 300.0f - v;
+  GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, kNx, 1, "T", "X", "Y", "Z", status);
+  const std::vector<std::uint32_t> redrawn = screen->pixels();
+  KYT_CLICK(kNx, kNy, 1, 1, kNx, 1, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", 100.0f,
+            30.0f, 1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(changed_right_of_middle(redrawn), 0);
 }
 
 TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
@@ -266,6 +311,17 @@ TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
       const double expected = 1.5 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
       EXPECT_NEAR(std::stod(d.substr(6)), expected, 1.0e-4);
     }
+  }
+  // No d-spacing where 2-theta is not above 0 (a scan that starts below
+  // it, clicked left of 0 degrees and on it).
+  for (int i = 0; i < kNx; ++i) xaxis[i] = -6.0f + 0.25f * float(i);
+  plot(3, 3, "2-Theta Angle (Degrees)");
+  for (const float x : {-4.0f, 0.0f}) {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_DDDR(x1, y1, x2, y2, status);
+    click(x, 0.5f * (y1 + y2));
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(line("  d = "), "  d = N.A.") << x;
   }
 }
 
