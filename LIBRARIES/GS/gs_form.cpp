@@ -464,6 +464,10 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
     float x = 0, y = 0;
     bool redraw = false;
     gs_answer_choice(max_variables, n + kGsFormControls, names, 2, type, command, x, y, status);
+    // The user escape comes back only when a script has ended with the
+    // form unanswered: the form is cancelled, and the escape goes back so
+    // that the command winds up.  It is no internal fault.
+    if (status == kStatusUserEscape) break;
     command = IO_UPPER(command);
     if (status == kStatusGood) {
       if (type == kGsMenuRedraw) redraw = true;

@@ -71,9 +71,9 @@ expect_count out "WARNING: Error in writing file /dev/full: No space left on dev
 expect_text out "INFO: No program variables are presently defined"
 
 # A start-up macro that runs out inside a command, with standard input no
-# terminal, ends the run as a macro ended by an error: a form, a yes/no
-# question, a file name, and the exit's confirmation (where the exit
-# stands: nothing is left unfinished).
+# terminal, ends the run as a macro ended by an error: a form (cancelled,
+# no internal fault), a yes/no question, a file name, and the exit's
+# confirmation (where the exit stands: nothing is left unfinished).
 # the macro's lines | the command left unfinished
 CASES=(
   'POWDER DIFFRACTION (2-D)\nINTEGRATE' INTEGRATE
@@ -91,6 +91,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   fi
   expect_line out "INFO: The start-up macro was ended by an error and standard input is no terminal: the run ends"
   expect_no_text out "Control returned to graphics window"
+  expect_no_text out "Problem in form widget"
 done
 # A macro that ends at a menu leaves the window to the person in front of
 # it: the run waits (and the time-out ends it).
