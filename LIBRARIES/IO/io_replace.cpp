@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -119,7 +120,22 @@ PendingFile g_pending[kSlots];
 constexpr int kCleanedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previous[std::size(kCleanedSignals)];
 
+// The steps held (see HeldSignals) under way in any thread, and a signal
+// that came to another thread meanwhile, left to the holder to raise.
+std::atomic<int> g_holding{0};
+std::atomic<int> g_deferred{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 extern "C" void remove_pending_and_reraise(int signal_number) {
+  // A thread that does not hold the signals off takes them while another
+  // is in a held step: the signal waits for the step's end, as it would
+  // in the holding thread.
+  if (g_holding.load() > 0) {
+    g_deferred.store(signal_number);
+    if (g_holding.load() > 0) return;
+    // The step ended meanwhile: whoever takes the signal first raises it.
+    if (g_deferred.exchange(0) == 0) return;
+  }
   for (PendingFile& file : g_pending)
     if (file.in_use != 0) ::unlink(file.path);
   // The signal then does what it did before: as a rule it ends the program.
@@ -129,7 +145,7 @@ extern "C" void remove_pending_and_reraise(int signal_number) {
 }
 
 // Holds the three signals off while it lives (they are delivered when it
-// ends): over the short steps where a file is made but not yet known to the
+// ends, whichever thread they came to): over the short steps where a file is made but not yet known to the
 // handler, or where the old file stands under the temporary name.
 class HeldSignals {
  public:
@@ -138,8 +154,14 @@ class HeldSignals {
     sigemptyset(&held);
     for (int signal_number : kCleanedSignals) sigaddset(&held, signal_number);
     ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    g_holding.fetch_add(1);
   }
-  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  ~HeldSignals() {
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    if (g_holding.fetch_sub(1) != 1) return;
+    if (const int signal_number = g_deferred.exchange(0); signal_number != 0)
+      ::raise(signal_number);
+  }
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
 

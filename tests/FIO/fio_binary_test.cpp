@@ -559,9 +559,10 @@ TEST_F(FioBinaryTest, OpenAndWriteFailures) {
 }
 
 // A data file and its header file are put in place together: when the
-// header file cannot be opened or written, the old data file stays as it
-// was beside its old header, nothing else is left, and one line names the
-// header file and the reason (no false status report follows).
+// header file cannot be opened (found before anything is written) or
+// written, the old data file stays as it was beside its old header,
+// nothing else is left, and one line names the header file and the reason
+// (no false status report follows).
 TEST_F(FioBinaryTest, DataFileAndHeaderFileAreReplacedTogether) {
   Region img(2, 1);
   img.data = {1.0f, 2.0f};
@@ -569,11 +570,12 @@ TEST_F(FioBinaryTest, DataFileAndHeaderFileAreReplacedTogether) {
     const char* what;
     void (*make_header)(const fs::path& header);
     const char* reason;
+    int ret;
   };
   const Case cases[] = {
-      {"a folder", [](const fs::path& h) { fs::create_directory(h); }, "Is a directory"},
+      {"a folder", [](const fs::path& h) { fs::create_directory(h); }, "Is a directory", 1},
       {"a full device", [](const fs::path& h) { fs::create_symlink("/dev/full", h); },
-       "No space left on device"},
+       "No space left on device", 2},
   };
   for (const Case& c : cases) {
     if (std::string(c.what) == "a full device" && !fs::exists("/dev/full")) continue;
@@ -587,7 +589,7 @@ TEST_F(FioBinaryTest, DataFileAndHeaderFileAreReplacedTogether) {
       int status = ST_GOOD(), ret = -9;
       FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, img.data.data(), "", "", "", "", 1e-4f, 1e-4f,
                      true, bytes, ret, status);
-      EXPECT_EQ(ret, 2);
+      EXPECT_EQ(ret, c.ret);
       EXPECT_EQ(status, ST_GOOD());
       EXPECT_EQ(ST_DBPOSITION.position, "");
       EXPECT_EQ(read_file(dir_ / "x.bin"), "old data");

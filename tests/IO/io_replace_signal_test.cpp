@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "io.h"
 #include "temp_file.h"
@@ -23,15 +25,26 @@ namespace {
 volatile std::sig_atomic_t g_signal_after_mkstemp = 0;
 volatile std::sig_atomic_t g_signal_after_renameat2 = 0;
 
+// 1: SIGTERM raised in the calling thread; 2: sent to the process, so that
+// another thread that does not hold it off takes it, given time to do so.
+void send_signal(std::sig_atomic_t how) {
+  if (how == 1) {
+    std::raise(SIGTERM);
+    return;
+  }
+  ::kill(::getpid(), SIGTERM);
+  ::usleep(300000);
+}
+
 }  // namespace
 
 extern "C" int mkstemp(char* pattern) {
   using Real = int (*)(char*);
   static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkstemp"));
   const int fd = real(pattern);
-  if (g_signal_after_mkstemp != 0) {
+  if (const std::sig_atomic_t how = g_signal_after_mkstemp; how != 0) {
     g_signal_after_mkstemp = 0;
-    std::raise(SIGTERM);
+    send_signal(how);
   }
   return fd;
 }
@@ -41,9 +54,9 @@ extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char*
   using Real = int (*)(int, const char*, int, const char*, unsigned int);
   static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "renameat2"));
   const int result = real(from_dir, from, to_dir, to, flags);
-  if (g_signal_after_renameat2 != 0) {
+  if (const std::sig_atomic_t how = g_signal_after_renameat2; how != 0) {
     g_signal_after_renameat2 = 0;
-    std::raise(SIGTERM);
+    send_signal(how);
   }
   return result;
 }
@@ -114,6 +127,41 @@ TEST_F(ReplacementSignal, BetweenDataAndHeaderThePairIsPutInPlaceFirst) {
         if (!write_new(data_out, "new data")) std::_Exit(3);
         if (!write_new(header_out, "new header")) std::_Exit(3);
         g_signal_after_renameat2 = 1;
+        io_commit_together(data_out, header_out);
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(read_file(data), "new data");
+  EXPECT_EQ(read_file(header), "new header");
+  EXPECT_EQ(names(), "image.bin image.bin.info ");
+}
+
+// The same two steps with a second thread in the program (as the image
+// workers are) that takes the signal sent to the process: it waits for the
+// step's end all the same.
+TEST_F(ReplacementSignal, ASignalToAnotherThreadWaitsForTheStepsEnd) {
+  const std::string data = (dir_ / "image.bin").string();
+  const std::string header = data + ".info";
+  std::ofstream(data) << "old data";
+  std::ofstream(header) << "old header";
+  EXPECT_EXIT(
+      {
+        { IoReplacement earlier((dir_ / "other.kyt").string()); }
+        std::thread([] { ::pause(); }).detach();
+        g_signal_after_mkstemp = 2;
+        IoReplacement other((dir_ / "other.kyt").string());
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(names(), "image.bin image.bin.info ");
+  EXPECT_EXIT(
+      {
+        std::thread([] { ::pause(); }).detach();
+        IoReplacement data_out(data);
+        IoReplacement header_out(header);
+        if (!write_new(data_out, "new data")) std::_Exit(3);
+        if (!write_new(header_out, "new header")) std::_Exit(3);
+        g_signal_after_renameat2 = 2;
         io_commit_together(data_out, header_out);
         std::_Exit(4);
       },
