@@ -83,11 +83,16 @@ class MaskSizeRule : public MacroGraphicsTest {
     a.current = {kN, kN, 1, 1, kN, kN};
     a.MASK_XNUMDAT = mask_x;
     a.MASK_YNUMDAT = mask_y;
+    // A cake of the last run leaves its own description current.
+    for (DataDescriptor* d : {&current, &memory}) {
+      d->TITLE.clear();
+      d->XLABEL = d->YLABEL = d->ZLABEL = "";
+      d->X_PIXEL_SIZE = d->Y_PIXEL_SIZE = 1.0e-4f;
+    }
     current.TITLE = "Spots";
     current.DEFINED = true;
     memory_extent = DataExtent{};
     memory.DEFINED = false;
-    memory.TITLE.clear();
     console.clear();
   }
   // The current data's defined values.
@@ -126,6 +131,36 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
                        correction_type, x_beam, y_beam, rotation, tilt, status);
          return current_values();
        }},
+      {"cake",
+       [&] {
+         KYT_CAKE_REGION.TO_BE_DEFINED = false;
+         KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+         KYT_CAKE_REGION.OUTER_LIMIT = 0.0045f;
+         play({"INTEGRATE", "O.K.", "RADIAL BINS", "45", "AZIMUTH BINS", "36", "O.K.", "EXIT"});
+         bool display_mask = false, memory_display_mask = false;
+         KYT_CAKE(true, kN, kN, false, current, memory, distance, wavelength, polarise, factor,
+                  correction_type, x_beam, y_beam, rotation, tilt, display_mask,
+                  memory_display_mask, status);
+         return current_values();
+       }},
+      {"peak search",
+       [&] {
+         std::vector<float> work(data.size());
+         PeakList list(kMaxPeaks);
+         bool draw_bad = false;
+         int xs = 1, ys = 1, xe = kN, ye = kN;
+         KYT_GUI_PEAKSEARCH(false, "", false, kN, kN, kN, kN, KYT_COM_ARRAYS.DATA,
+                            KYT_COM_ARRAYS.MASK, axis.data(), axis.data(), xs, ys, xe, ye,
+                            "Spots", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, work.data(), list,
+                            draw_bad, status);
+         std::vector<float> found;
+         for (int k = 0; k < list.NUM_PEAKS; ++k)
+           if (list.PEAK_STATUS[static_cast<std::size_t>(k)] == 0) {
+             found.push_back(list.PEAK_X[static_cast<std::size_t>(k)]);
+             found.push_back(list.PEAK_Y[static_cast<std::size_t>(k)]);
+           }
+         return found;
+       }},
   };
   const std::string info =
       "INFO: No mask applied: the mask was made over 96 by 48 data, these are 96 by 96\n";
@@ -148,6 +183,7 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
       reset(true, m.x, m.y);
       const std::vector<float> result = o.run();
       ASSERT_EQ(status, ST_GOOD()) << console.output();
+      ASSERT_FALSE(std::all_of(result.begin(), result.end(), [](float v) { return v == 0.0f; }));
       if (m.applies)
         EXPECT_NE(result, clear);
       else
