@@ -315,12 +315,17 @@ TEST_F(GuiOutput, FailedWritesSayWhichFileAndWhy) {
       // BSL names its header or its data file.
       const std::string named = format.name == "A01000.BSL" ? (folder / "A0100").string()
                                                              : file.string();
-      int n = 0;
+      // One line names it with the reason, and no other warning names it
+      // again.
+      int n = 0, warnings = 0;
       std::istringstream out(console.output());
-      for (std::string line; std::getline(out, line);)
-        n += line.find(named) != std::string::npos &&
-             line.find(failure.reason) != std::string::npos;
+      for (std::string line; std::getline(out, line);) {
+        if (line.find(named) == std::string::npos) continue;
+        n += line.find(failure.reason) != std::string::npos;
+        warnings += line.rfind("WARNING", 0) == 0 || line.rfind("ERROR", 0) == 0;
+      }
       EXPECT_EQ(n, 1) << console.output();
+      EXPECT_EQ(warnings, 1) << console.output();
       if (failure.what == "a folder as the name") {
         EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file));
       } else if (failure.what == "a read-only folder") {

@@ -1,9 +1,9 @@
 # What the writers ask, at the keyboard and in the window: the window's
 # TIFF output asks for the name and the range (a file beside the input is
-# replaced only when the user says so), the window's failures name the file with the reason and end the run
-# with exit status 1 (CBF, which writes nothing, too), and the record
-# length offered for rows wider than the longest record is one the question
-# takes.
+# replaced only when the user says so), the window's failures name the file
+# with the reason and end the run with exit status 1 (CBF, which writes
+# nothing, too), and the record length offered for rows wider than the
+# longest record is one the question takes.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 
