@@ -102,8 +102,8 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
       return KytResetAnswer::kReset;
     }
     // An empty line takes the default the prompt offers, YES, as the
-    // keyboard's question does; the window's buttons would refuse it and
-    // every line after it.
+    // keyboard's question does, and the window's box (whose default is
+    // its last answer) is not asked.
     if (IO_DBDB.MACRO_INPUT && rest.empty() && ask != nullptr) {
       IO_DBDB.NEW_LINE_NEEDED = true;
       ST_DEF_SYSTEM(status);
