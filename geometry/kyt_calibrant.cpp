@@ -520,10 +520,7 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
   const std::string title = "KEEP THE REFINED GEOMETRY (" + reason + ")";
   GS_INPL(true, 0, 1, true, title, static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
-  if (status == kStatusGood && keep) {
-    IO_WRITE("INFO: The refined geometry is stored", status);
-    return status == kStatusGood;
-  }
+  if (status == kStatusGood && keep) return true;
   // NO and CANCEL alike: the geometry stays as it was, and the user is told.
   const bool escaped = status == kStatusUserEscape;
   if (escaped) status = kStatusGood;

@@ -277,7 +277,8 @@ bool Refinement::fit_acceptable(int& status) {
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  return kyt_calibrant_keep_question(reason, why, status);
+  kept_by_answer = kyt_calibrant_keep_question(reason, why, status);
+  return kept_by_answer;
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,
@@ -745,6 +746,18 @@ void Refinement::cycles(int& status) {
   if (status != kStatusGood) return;
   KYT_SET_GEOMETRY(true, x_beam / x_pixel_size, y_beam / y_pixel_size, distance, wavelength,
                    tilt_rotation, tilt_angle, detector_rotation, status);
+  // The user who kept a doubtful fit is told it is stored only once every
+  // key holds it: the polarisation step can fail first, and a full
+  // database leaves keys unstored (each named by its own warning).
+  if (!kept_by_answer || status != kStatusGood) return;
+  for (const char* key : {"WAVELENGTH", "SAMPLE_DISTANCE", "TILT_ROTATION", "TILT_ANGLE",
+                          "DETECTOR_ROTATION", "X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) {
+    int length = 0, retstat = 0;
+    std::string text;
+    IO_INQ_KEYVALUE(key, length, text, retstat, status);
+    if (retstat != 0 || status != kStatusGood) return;
+  }
+  IO_WRITE("INFO: The refined geometry is stored", status);
 }
 
 }  // namespace kyt_internal::calibrant

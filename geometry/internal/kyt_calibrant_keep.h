@@ -16,9 +16,9 @@ inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
 // the window); HELP shows the lines WHY (with the likely causes) beside
-// what each of the three answers does.  True for YES, which writes "INFO:
-// The refined geometry is stored".  NO and CANCEL keep the geometry as it
-// was and write the same line, "INFO: The refined geometry is not stored";
-// CANCEL returns the user escape.
+// what each of the three answers does.  True for YES (the caller says
+// "INFO: The refined geometry is stored" once it is).  NO and CANCEL keep
+// the geometry as it was and write the same line, "INFO: The refined
+// geometry is not stored"; CANCEL returns the user escape.
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
                                  int& status);

@@ -80,6 +80,7 @@ struct Refinement {
   float caller_rotation = 0.0f, caller_angle = 0.0f;
   float kept_rms = 0.0f;                   // residual of the kept cycle (metres)
   bool kept_determined = true;             // the kept cycle's rings determine its fit
+  bool kept_by_answer = false;             // the user answered YES to keep a doubtful fit
   int kept_rings = 0;                      // the rings that count in the kept cycle
   int most_predicted = 0;                  // the most rings a cycle predicted well on the image
   KytFitRuns fit_runs = {};                // the runs of the current cycle's fits

@@ -201,7 +201,7 @@ class KytCalibrantKeep : public CalibrantSession {
  protected:
   void ask(const std::vector<float>& data, Lines form, double first, const KeepButtons& q,
            const KeepButtons::Answer& c, float& d, float& x_beam,
-           const KeepButtons::Answer* early = nullptr) {
+           const KeepButtons::Answer* early = nullptr, bool full_database = false) {
     const CalibrantSetup s = calibrant_small_detector();
     const std::vector<std::uint8_t> mask(data.size(), 0);
     std::vector<float> axis(400);
@@ -223,6 +223,8 @@ class KytCalibrantKeep : public CalibrantSession {
     float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
     d = 0.052f;
     x_beam = 0.0f;
+    for (int k = 0, ret = 0; full_database && ret == 0; ++k)
+      IO_SET_IKEYVALUE("FILLER_" + std::to_string(k), k, ret, status);
     KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
                   mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, x_beam, yb,
                   w, rotation, tilt, status);
@@ -312,6 +314,24 @@ TEST_F(KytCalibrantKeep, AClickMadeBeforeTheQuestionAppearedDoesNotAnswerIt) {
       misfit.file[0], q, no, d, xb, &yes);
   EXPECT_TRUE(drew("The RMS residual of the final fit"));
   answered(no, d, xb);
+}
+
+// YES to a doubtful fit when the database is full: the keys the geometry
+// could not be stored under are named, and it is not said to be stored.
+TEST_F(KytCalibrantKeep, YesDoesNotSayStoredWhenTheDatabaseIsFull) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const CalibrantMisfit misfit = calibrant_misfit();
+  const std::vector<float> data = calibrant_image(s, misfit.rings);
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+
+  const KeepButtons q = keep_buttons(status);
+  float d = 0.0f, xb = 0.0f;
+  ask(data, {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH", "NO", "O.K."},
+      misfit.file[0], q, q.answers[0], d, xb, nullptr, true);
+  EXPECT_EQ(count("WARNING: Internal database full: SAMPLE_DISTANCE not stored\n"), 1)
+      << console.output();
+  EXPECT_EQ(count("INFO: The refined geometry is stored"), 0);
+  EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
 }
 
 // A geometry its rings do not determine, in the window: only the first
