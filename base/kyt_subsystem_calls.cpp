@@ -131,6 +131,8 @@ bool kyt_status_declined(int status) {
   return g_declined && status != kStatusGood && status == g_declined_status;
 }
 
+void kyt_status_declined_forget() { g_declined = false; }
+
 bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   if (kyt_status_declined(status)) return false;
   g_declined = false;

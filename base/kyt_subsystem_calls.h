@@ -53,6 +53,10 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // with a good status).
 bool kyt_submenu_go_on(int& status, KytResetAsk ask = nullptr);
 bool kyt_status_declined(int status);
+// A menu that starts is reached with no declined status on its way out:
+// it forgets any earlier NO, so that a later failure with the same status
+// is asked about again.
+void kyt_status_declined_forget();
 // After the command COMMAND of a menu: when the input ended inside it (it
 // had not ended before: ENDED_BEFORE), "WARNING: The input ended before
 // "COMMAND" was complete", and COMMAND_FAILED is set for the exit status.

@@ -120,6 +120,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
   if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
+  kyt_status_declined_forget();
   KytGuiState& g = KYT_GUI_STATE;
   const std::vector<std::string> items = kyt_gui_menu_items(gui);
   const std::vector<std::string> help = kyt_gui_menu_help(gui);

@@ -264,6 +264,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
   KytComArrays& a = KYT_COM_ARRAYS;
   if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, frame.position);
   if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, frame.position);
+  kyt_status_declined_forget();
 
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);

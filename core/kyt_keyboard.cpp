@@ -107,6 +107,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
 
   static const std::vector<std::string> kInstructions = {
       "Please enter one of the available menu choices", "Enter ? for list of menu choices"};
+  kyt_status_declined_forget();
   KytKeyboardState& k = KYT_KEYSTATE;
   if (!gui) k.PrintGraphicsType = "banner";
   k.command = "INPUT DATA";

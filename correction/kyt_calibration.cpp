@@ -617,6 +617,7 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
                      kPos))
     return;
 
+  kyt_status_declined_forget();
   KytCalibrationState& c = KYT_CALIBRATION_STATE;
   if (c.first_entry) {
     int length = 0, retstat = 0, key_status = kStatusGood;

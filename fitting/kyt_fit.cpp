@@ -640,6 +640,7 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
   if (yendelm > ymaxdat || ystrelm < 1 || ystrelm > yendelm)
     return st_set(status, kKytBase + 6, kPos);
 
+  kyt_status_declined_forget();
   KytFitState& f = KYT_FIT_STATE;
   f.command = "INPUT PARAMETERS";
   if (!variances_exist) f.setup.weighted = false;

@@ -246,6 +246,21 @@ TEST_F(FitMenu, LeavingWithABadStatusStoresNothing) {
   EXPECT_FALSE(memory_.DEFINED);
 }
 
+// A NO to the reset question ends that visit only: the next visit to the
+// menu asks again about a failure with the same status.
+TEST_F(FitMenu, AnEarlierNoIsNotTakenAsTheAnswerOfALaterVisit) {
+  std::string command;
+  int status = ST_GOOD();
+  const std::string first = fit("RADIAL PROFILE\n\\\\\nNO\n", command, status);
+  EXPECT_EQ(status, kStatusUserEscape) << first;
+  EXPECT_EQ(count(first, "RESET \"status\""), 1) << first;
+
+  status = ST_GOOD();
+  const std::string again = fit("RADIAL PROFILE\n\\\\\nYES\n", command, status);
+  EXPECT_EQ(count(again, "RESET \"status\""), 1) << again;
+  EXPECT_EQ(status, ST_GOOD()) << again;
+}
+
 TEST_F(FitMenu, ResetAfterAFailureGoesOnAndTheEndOfInputLeaves) {
   std::string command;
   int status = ST_GOOD();
