@@ -468,13 +468,18 @@ TEST_F(GuiInput, FailedInputKeepsThePreviousImage) {
     ASSERT_TRUE(defined);
     const std::vector<float> before = data;
     const std::string title_before = title;
-    std::vector<std::string> answers = {(dir / c.file).string()};
-    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    // The name comes from a played macro: the failed input says so in one
+    // line and ends the macro, so that nothing later is made from the data
+    // as they were (the warning box then waits for a click of its own).
     screen->wipe();
-    play(answers);
+    play({(dir / c.file).string()});
     input(0);
-    EXPECT_EQ(status, ST_GOOD());
-    EXPECT_TRUE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));
+    EXPECT_NE(console.output().find("WARNING: PROBLEM INPUTTING DATA FROM FILE: " +
+                                    (dir / c.file).string()),
+              std::string::npos)
+        << console.output();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    status = ST_GOOD();
     EXPECT_TRUE(defined);
     EXPECT_EQ(xn, 3);
     EXPECT_EQ(yn, 2);

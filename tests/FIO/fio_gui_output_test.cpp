@@ -316,12 +316,14 @@ TEST_F(GuiOutput, FailedWritesSayWhichFileAndWhy) {
       const std::string named = format.name == "A01000.BSL" ? (folder / "A0100").string()
                                                              : file.string();
       // One line names it with the reason, and no other warning names it
-      // again.
+      // again (a data file and its header file have one more line, which
+      // says what became of the pair).
       int n = 0, warnings = 0;
       std::istringstream out(console.output());
       for (std::string line; std::getline(out, line);) {
         if (line.find(named) == std::string::npos) continue;
         n += line.find(failure.reason) != std::string::npos;
+        if (line.find(" left as ") != std::string::npos) continue;
         warnings += line.rfind("WARNING", 0) == 0 || line.rfind("ERROR", 0) == 0;
       }
       EXPECT_EQ(n, 1) << console.output();
