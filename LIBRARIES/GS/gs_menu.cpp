@@ -345,6 +345,14 @@ void script_question_answer(std::string_view question, std::string_view default_
   command.clear();
   if (status == kStatusSpecialInput) {
     ST_DEF_SYSTEM(status);
+    if (io_startup_macro_ran_out()) {
+      // The start-up macro ran out at this question, and no one is at a
+      // terminal to answer it: the input has ended inside the command.
+      IO_DBDB.STARTUP_MACRO_FAILED = true;
+      IO_CONSOLE.ended_at_prompt = true;
+      status = kStatusUserEscape;
+      return;
+    }
     IO_WRITE("INFO: Control returned to graphics window", status);
     return;
   }
