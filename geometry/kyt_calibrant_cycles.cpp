@@ -12,6 +12,7 @@
 #include "gs.h"
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
+#include "internal/kyt_calibrant_schedule.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -27,11 +28,10 @@ using kyt_internal::calibrant::two_theta_of;
 
 
 // The final cycle is repeated until the refined centre moves less than
-// this (pixels) and the distance less than this fraction, at most so many
-// times.
+// this (pixels) and the distance less than this fraction (see
+// run_cycle_schedule).
 constexpr double kSettledCentre = 0.001;
 constexpr double kSettledDistance = 1.0e-6;
-constexpr int kMaxFinalRepeats = 10;
 // A last cycle whose residual is more than this many times that of the
 // best earlier cycle on the same rings is not kept.
 constexpr float kWorseFactor = 4.0f;
@@ -40,12 +40,6 @@ constexpr float kWorseFactor = 4.0f;
 // neighbour's flank stands above a tenth of its peak inside the band, and
 // the two rings give one biased centroid.
 constexpr double kBandWidths = 0.75;
-// Rings joined at a time after a cycle that was not carried forward.
-constexpr int kJoinStep = 2;
-// The most cycles of one refinement, dropped ones included: four stages
-// of the final cycle's repeats and the joins between them stay well within
-// it.
-constexpr int kMaxCycles = 40;
 // A ring counts towards what a fit determines only with so many
 // coordinates (not rejected), spread over so much of its azimuth
 // (radians): a few points on a short arc fit any ring through them.
@@ -637,7 +631,6 @@ void Refinement::cycles(int& status) {
                  status);
     }
   }
-  int cycle = 1;
   if (status != kStatusGood) return;
   Result last = runs.back().result;
   if (cycles.size() == 1) keep_cycle(status);
@@ -651,75 +644,44 @@ void Refinement::cycles(int& status) {
   // next cycles keep the wide bands.
   if (runs.back().summary.rings.size() >= 2) half_width *= 0.5f;
 
-  // The further cycles, each on rings predicted from the refined geometry;
-  // the final one repeated until the geometry settles.  Then the cycle to
+  // The further cycles, each on rings predicted from the refined geometry,
+  // as run_cycle_schedule asks for them; the final one repeated until the
+  // geometry settles.  A cycle far worse than the last one carried forward
+  // (see carried) is dropped and its geometry put back.  Then the cycle to
   // keep is chosen (keep_cycle).
-  // A cycle far worse than the last one carried forward (see carried) is
-  // dropped, its geometry put back, and the rings then join a few at a time
-  // (kJoinStep more than the last good cycle's) up to the cycle's number.
-  // Joining counts the calibrant's usable rings asked for (the target),
-  // not those measured: a ring left out as too close to its neighbour
-  // makes them differ.  Each cycle carried forward raises the target of
-  // the last good cycle, each dropped one lowers the next target towards
-  // it, and the cycles in all are bounded (kMaxCycles), whatever the rings
-  // do.
-  int good_target = cycles.front();
-  for (std::size_t c = 1; c < cycles.size() && status == kStatusGood && !bounded; ++c) {
-    const bool final_cycle = c + 1 == cycles.size();
-    int target = cycles[c];
-    for (int run = 0; run <= (final_cycle ? kMaxFinalRepeats : 0); ++run) {
-      if (cycle >= kMaxCycles) {
-        bounded = true;
-        break;
-      }
-      n = predict(target, -1.0f, status);
-      if (n < 1) return;
-      for (int k = 0; k < n; ++k) draw_ring(k, false, status);
-      GS_UPDATE(status);
-      const Result before = last;
-      fit_cycle(n, ++cycle, status);
-      if (status != kStatusGood) return;
-      if (!carried(runs.back(), runs[runs.size() - 2], status)) {
-        runs.pop_back();
-        restore(before);
-        // Fewer rings joined next time, down to one; none left: stop.
-        const int fewer =
-            target > good_target + kJoinStep ? good_target + kJoinStep : target - 1;
-        if (fewer <= good_target) {
-          unjoined = true;
-          break;
-        }
-        target = fewer;
-        --run;
-        continue;
-      }
-      last = runs.back().result;
-      good_target = target;
-      if (target < cycles[c]) {
-        // Joining: not yet the cycle's rings.
-        target = std::min(cycles[c], target + kJoinStep);
-        --run;
-        continue;
-      }
-      if (std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
-          std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
-          std::fabs(last.distance - before.distance) < kSettledDistance * before.distance)
-        break;
+  const CycleStepFunction step = [&](int target, int number, int& st) {
+    CycleStep outcome;
+    n = predict(target, -1.0f, st);
+    if (n < 1) return CycleStep{false};
+    for (int k = 0; k < n; ++k) draw_ring(k, false, st);
+    GS_UPDATE(st);
+    const Result before = last;
+    fit_cycle(n, number, st);
+    if (st != kStatusGood) return CycleStep{false};
+    if (!carried(runs.back(), runs[runs.size() - 2], st)) {
+      runs.pop_back();
+      restore(before);
+      outcome.carried = false;
+      return outcome;
     }
-    if (bounded) {
-      IO_WRITE("WARNING: The refinement stops after " + std::to_string(kMaxCycles) +
-                   " cycles: the rings do not settle",
-               status);
-      unjoined = unjoined || target < cycles.back();
-    }
-    if (final_cycle || bounded) {
-      const CycleRun& kept = keep_cycle(status);
-      results(true, status);
-      // With full information the last cycle's rings were written with it.
-      if (!full || &kept != &runs.back()) write_ring_fits(kept.cycle, kept.rings, status);
-      picture.draw(status);
-      mark_rings(n, status);
-    }
+    last = runs.back().result;
+    outcome.settled = std::fabs(last.x_beam - before.x_beam) < kSettledCentre * x_pixel_size &&
+                      std::fabs(last.y_beam - before.y_beam) < kSettledCentre * y_pixel_size &&
+                      std::fabs(last.distance - before.distance) <
+                          kSettledDistance * before.distance;
+    return outcome;
+  };
+  const CycleScheduleEnd schedule = run_cycle_schedule(cycles, step, status);
+  if (schedule.stopped) return;
+  unjoined = schedule.unjoined;
+  bounded = schedule.bounded;
+  if (schedule.finished) {
+    const CycleRun& kept = keep_cycle(status);
+    results(true, status);
+    // With full information the last cycle's rings were written with it.
+    if (!full || &kept != &runs.back()) write_ring_fits(kept.cycle, kept.rings, status);
+    picture.draw(status);
+    mark_rings(n, status);
   }
   rings = n;
   for (int k = 0; k < n; ++k) draw_ring(k, true, status);
