@@ -1,0 +1,93 @@
+// Test support: a calibrant image from the generator (calibrant_image.h)
+// with its mask and axes, clicked on its first ring as a user would, and a
+// fixture that runs the refinement on it from scripted answers
+// (calibrant_session.h) and checks the stored geometry against the
+// generator's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calibrant_image.h"
+#include "calibrant_session.h"
+#include "kyt.h"
+
+struct CalibrantScene {
+  CalibrantSetup setup;
+  CalibrantRings rings;
+  std::vector<float> data, axis_x, axis_y;
+  std::vector<std::uint8_t> mask;
+  double click_from = 20.0, click_step = 60.0;  // azimuths of the clicks (degrees)
+  // The d-spacing of the ring clicked: the first ring's when 0, another
+  // one's for clicks off the first ring.
+  double clicked_d = 0.0;
+  CalibrantScene(const CalibrantSetup& s, const CalibrantRings& r) : setup(s), rings(r) {
+    data = calibrant_image(setup, rings);
+    mask.assign(data.size(), 0);
+    for (int i = 0; i < setup.nx; ++i) axis_x.push_back(static_cast<float>(i) + 0.5f);
+    for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
+  }
+  // Six clicks on the first ring, each up to 1.5 pixels off it.
+  std::vector<std::string> clicks() const {
+    return calibrant_click_answers(setup, clicked_d > 0.0 ? clicked_d : rings.d[0], click_from,
+                                   click_step);
+  }
+  // Gaps between detector modules: every PERIOD pixels in X and Y a band
+  // of WIDTH pixels reads VALUE, masked when MASKED.
+  void add_gaps(int period, int width, float value = 0.0f, bool masked = true) {
+    for (int j = 0; j < setup.ny; ++j)
+      for (int i = 0; i < setup.nx; ++i)
+        if (i % period >= period - width || j % period >= period - width) {
+          const std::size_t k = static_cast<std::size_t>(j) * setup.nx + i;
+          data[k] = value;
+          mask[k] = masked ? 1 : 0;
+        }
+  }
+};
+
+class CalibrantSceneSession : public CalibrantSession {
+ protected:
+  // Runs the refinement on SCENE with the menu and form answers ANSWERS
+  // (up to the form's O.K.), then the six clicks; the form shows the
+  // distance 4 % long and the true wavelength.
+  void calibrate(const CalibrantScene& sc, const std::vector<std::string>& answers,
+                 double form_distance = 1.04) {
+    std::vector<std::string> macro = answers;
+    const std::vector<std::string> clicks = sc.clicks();
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
+    distance = static_cast<float>(sc.setup.distance * form_distance);
+    float wavelength = static_cast<float>(sc.setup.wavelength);
+    float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+    KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+                  sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
+                  "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
+                  wavelength, rotation, tilt, status);
+  }
+  float distance = 0.0f;  // as the refinement returned it
+  // The stored geometry is T's within the aims: the centre to 0.05 pixel,
+  // the distance to DISTANCE_AIM, the tilt to TILT_AIM degrees and its
+  // rotation to half a degree (the same plane whichever sign the tilt
+  // angle has).
+  void expect_geometry(const CalibrantSetup& t, double distance_aim = 0.0005,
+                       double tilt_aim = 0.01) {
+    constexpr double kDegree = M_PI / 180.0;
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, distance_aim);
+    double tilt = real_key("TILT_ANGLE") / kDegree;
+    double rotation = real_key("TILT_ROTATION") / kDegree;
+    if (tilt < 0.0) {
+      tilt = -tilt;
+      rotation += 180.0;
+    }
+    EXPECT_NEAR(tilt, t.tilt_angle, tilt_aim);
+    EXPECT_NEAR(std::remainder(rotation - t.tilt_rotation, 360.0), 0.0, 0.5) << rotation;
+  }
+};
