@@ -4,6 +4,7 @@
 // the cycles in all, which the refinement's own schedules never reach.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
