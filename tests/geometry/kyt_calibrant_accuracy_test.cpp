@@ -137,6 +137,7 @@ struct Scene {
   std::vector<float> data, axis_x, axis_y;
   std::vector<std::uint8_t> mask;
   double click_from = 20.0, click_step = 60.0;  // azimuths of the clicks (degrees)
+  double click_d = 0.0;  // the ring clicked, when not the first
   Scene(const CalibrantSetup& s, const CalibrantRings& r) : setup(s), rings(r) {
     data = calibrant_image(setup, rings);
     mask.assign(data.size(), 0);
@@ -145,7 +146,8 @@ struct Scene {
   }
   // Six clicks on the first ring, each up to 1.5 pixels off it.
   Lines clicks() const {
-    return calibrant_click_answers(setup, rings.d[0], click_from, click_step);
+    return calibrant_click_answers(setup, click_d > 0.0 ? click_d : rings.d[0], click_from,
+                                   click_step);
   }
   // Gaps between detector modules: every PERIOD pixels in X and Y a band
   // of WIDTH pixels reads VALUE, masked when MASKED.
@@ -663,6 +665,90 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // gives no coordinates.
     if (std::string(c.scene) == "Si noisy") {
       for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
+    }
+  }
+}
+
+// Every calibrant of the program named for the rings of every other on
+// small images of coarse pixels (256 x 256 of 800 microns at 250 mm,
+// 0.7 Angstrom, tilted 2 degrees), clicked on the image's ring nearest the
+// spacing of the named calibrant's first ring (the ring the program asks
+// for).  A wrong calibrant is not stored, under a macro, but where its
+// lattice explains it: cerium dioxide and silicon differ by a uniform
+// 0.42 % in their spacings (a distance).  Some wrong pairs stop at the
+// first ring, with a warning, before any cycle.  Sodium chloride named for
+// lanthanum hexaboride joins two rings well (the 200 and 220 spacings
+// stand as the 110 and 200 do), with rings it predicts well inside the
+// image giving nothing while the image's 100 ring lies where it predicts
+// none.  The right calibrant on the same images is stored within the
+// aims; paraffin wax's two rings lie 6.5 pixels apart on these pixels,
+// closer than its first ring's band can be measured in, and it stops at
+// the first ring.
+TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
+  const char* items[] = {"ALUMINA (Al2O3)", "CERIUM DIOXIDE", "LANTHANUM HEXABORIDE",
+                         "PARAFFIN WAX", "SODIUM CHLORIDE", "SILICON"};
+  CalibrantSetup t;
+  t.nx = t.ny = 256;
+  t.pixel = 800.0e-6;
+  t.distance = 0.25;
+  t.wavelength = 0.7e-10;
+  t.x_beam = 128.37;
+  t.y_beam = 127.71;
+  t.tilt_angle = 2.0;
+  t.tilt_rotation = 30.0;
+  const auto uniform_ratio = [](const std::string& a, const std::string& b) {
+    return (a == "CERIUM DIOXIDE" && b == "SILICON") || (a == "SILICON" && b == "CERIUM DIOXIDE");
+  };
+  for (const char* image : items) {
+    CalibrantRings r;
+    r.d = spacings(image);
+    r.fwhm = 0.2;
+    Scene sc(t, r);
+    for (const char* named : items) {
+      SCOPED_TRACE(std::string(named) + " named for " + image);
+      const std::vector<double> asked = spacings(named);
+      sc.click_d = r.d[0];
+      for (double d : r.d)
+        if (std::fabs(d - asked[0]) < std::fabs(sc.click_d - asked[0])) sc.click_d = d;
+      io_clear_database(status);
+      kyt_calibrant_new_run();
+      console.clear();
+      IO_DBDB.OUTPUT_FAILED = false;
+      calibrate(sc, {named, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."});
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      status = ST_GOOD();
+      const bool failed = IO_DBDB.OUTPUT_FAILED;
+      IO_DBDB.OUTPUT_FAILED = false;
+      float distance = 0.0f;
+      int retstat = 0;
+      IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
+      const bool stored = retstat == 0;
+      const std::string pair = std::string(named) + "/" + image;
+      if (pair == "PARAFFIN WAX/PARAFFIN WAX") {
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(count("WARNING: Too few coordinates found on the first ring\n"), 1)
+            << console.output();
+      } else if (std::string(named) == image) {
+        EXPECT_FALSE(failed) << console.output();
+        expect_geometry(t);
+      } else if (uniform_ratio(named, image)) {
+        EXPECT_FALSE(failed) << console.output();
+        expect_geometry(t, 0.005, 0.02);
+      } else {
+        EXPECT_FALSE(stored) << console.output();
+        EXPECT_GE(count("WARNING: "), 1);
+        if (failed) EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+      }
+      if (pair == "SODIUM CHLORIDE/LANTHANUM HEXABORIDE") {
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                        "calibrant, the wavelength or the pixel size is likely wrong\n"),
+                  1)
+            << console.output();
+        EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the "
+                        "calibrant\n"),
+                  1);
+      }
     }
   }
 }
