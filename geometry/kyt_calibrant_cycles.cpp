@@ -271,9 +271,9 @@ void Refinement::unjoined_report(double stray, int& status) const {
   if (kept_unjoined.empty()) return;
   std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
   for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
-  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, gives"
-                                     : ", predicted well inside the image, give";
-  rings += " no coordinates that count";
+  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, does"
+                                     : ", predicted well inside the image, do";
+  rings += " not join the fit";
   if (!(stray > 0.0)) {
     IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
              status);
@@ -340,14 +340,18 @@ double Refinement::unpredicted_ring() const {
     }
   };
   explain(0.0, 2.0 * kLeastBandPixels * step);
-  double widest = 0.0;
+  double widest = 0.0, outermost = 0.0;
   for (int k : choose_rings(number, d, wavelength).usable) {
     const double two_theta = two_theta_of(wavelength, d[k]);
     const double radius = dist * std::tan(two_theta);
     const double band = band_of(two_theta);
     widest = std::max(widest, band);
+    outermost = std::max(outermost, radius + band);
     explain(radius - band, radius + band);
   }
+  // Beyond the calibrant's last listed ring its further reflections show:
+  // no sign of a wrong calibrant.
+  explain(outermost, step * static_cast<double>(explained.size()));
   const int window = static_cast<int>(std::ceil(2.0 * widest / step));
   // The weakest ring the kept cycle counts sets the height that counts.
   double weakest = 0.0;
@@ -628,6 +632,13 @@ void Refinement::results(bool final_block, int& status) {
              status);
 }
 
+double Refinement::implied_tilt() const {
+  // The ratio of the axes is sqrt(k) (see ellipse_start).
+  const double t = std::tan(two_theta_of(wavelength, d[0]));
+  const double ratio = std::clamp(static_cast<double>(r2) / r1, 0.0, 1.0);
+  return std::min(std::acos(std::sqrt((ratio * ratio + t * t) / (1.0 + t * t))), kMaxImpliedTilt);
+}
+
 float Refinement::ellipse_start(double rotation) {
   // A cone of T = tan(2-theta) about the beam, met by the detector tilted
   // by tau towards ROTATION, is the ellipse k (u - u0)^2 + v^2 = (D T
@@ -637,9 +648,7 @@ float Refinement::ellipse_start(double rotation) {
   // centre lies u0 = D T^2 sin tau / k = b T tan tau / sqrt(k) from the
   // beam towards the rotation.
   const double t = std::tan(two_theta_of(wavelength, d[0]));
-  const double ratio = std::clamp(static_cast<double>(r2) / r1, 0.0, 1.0);
-  const double tau =
-      std::min(std::acos(std::sqrt((ratio * ratio + t * t) / (1.0 + t * t))), kMaxImpliedTilt);
+  const double tau = implied_tilt();
   const double c = std::cos(tau), sn = std::sin(tau);
   const double root = std::sqrt(std::max(c * c - t * t * sn * sn, 1.0e-6));
   const double b = r2;
@@ -762,7 +771,7 @@ void Refinement::cycles(int& status) {
       runs.pop_back();
       if (full)
         IO_WRITE("INFO: Cycle 1 again from the first ring's ellipse: tilt " +
-                     io_trim(fio_field_f(ellipse_tilt * 180.0 / M_PI, 12, 3)) +
+                     io_trim(fio_field_f(implied_tilt() * 180.0 / M_PI, 12, 3)) +
                      " degrees towards " +
                      io_trim(fio_field_f(std::remainder(rotation, 2.0 * M_PI) * 180.0 / M_PI,
                                          12, 3)) +

@@ -184,7 +184,7 @@ struct Refinement {
   void unjoined_report(double stray, int& status) const;
   // The untilted radius (metres; D tan 2-theta under the current geometry)
   // of the strongest ring the image shows where no ring of the calibrant
-  // is predicted, standing at least half as high above its surroundings as
+  // is predicted, inside its last listed ring, standing at least half as high above its surroundings as
   // the weakest ring the kept cycle counts; 0.0 when there is none.  Read
   // from the image's radial profile (unmasked pixels in bins of a pixel).
   double unpredicted_ring() const;
@@ -262,6 +262,9 @@ struct Refinement {
   // ring's ellipse implies for a tilt towards ROTATION (radians); returns
   // the first ring's untilted radius under them.
   float ellipse_start(double rotation);
+  // The tilt (radians) the first ring's ellipse implies, its axes' ratio
+  // corrected for the cone's opening, up to kMaxImpliedTilt.
+  double implied_tilt() const;
 
   // The cycles on more and more rings from the first ring's ellipse, the
   // check of the kept fit, and the geometry stored.
