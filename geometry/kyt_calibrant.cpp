@@ -506,6 +506,16 @@ std::vector<std::string> kyt_calibrant_undetermined_lines(int rings) {
           "unmasked gaps that hide them."};
 }
 
+std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing) {
+  return {"The refined geometry rests on " + std::to_string(rings) + " ring(s), while",
+          std::to_string(missing) + " more ring(s) the calibrant predicts well inside",
+          "the image give nothing, and the image shows a ring",
+          "where it predicts none (see the warning in the",
+          "terminal window).",
+          "Likely causes: the wrong calibrant, a wrong",
+          "wavelength or pixel size."};
+}
+
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
                                  int& status) {
   if (status != kStatusGood) return false;

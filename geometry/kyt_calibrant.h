@@ -147,6 +147,19 @@ int kyt_calibrant_needed_rings(bool refine_tilt, bool refine_distance, bool refi
 // short arc, fit any ring through them.
 bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, double arc);
 
+// Of a radial profile of an image (the mean of its unmasked pixels in bins
+// of equal width, NaN where a bin holds too few), the bins where a ring
+// shows that no ring of the calibrant explains: local maxima outside the
+// bins EXPLAINED by a predicted ring that stand LEAST or more above the
+// lowest of the profile within WINDOW bins either side.
+std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
+                                                 const std::vector<bool>& explained,
+                                                 int window, double least);
+// The height of the profile's highest bin from FROM to TO above the lowest
+// within WINDOW bins either side of it; 0.0 where no bin is finite.
+double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
+                                    int window);
+
 // One refinement cycle as the choice between cycles sees it.
 struct KytCalibrantCycle {
   std::vector<int> rings;  // the calibrant rings whose coordinates took part

@@ -4,6 +4,7 @@
 // before anything is stored.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,15 @@ constexpr double kMinRingArc = 20.0 * M_PI / 180.0;
 // the picture: a ring of the calibrant gives a coordinate in most of
 // them, a band that only grazes another ring in a few.
 constexpr double kMinRingShare = 0.25;
+// A predicted ring lies well inside the picture where it keeps so many of
+// its own full widths at half maximum, and the narrowest band (pixels),
+// from the picture's edges over at least so much of its azimuth
+// (radians): there a ring of the calibrant is measured and counts.
+constexpr double kInsideWidths = 3.0;
+constexpr double kWellInsideArc = 2.0 * kMinRingArc;
+// A geometry resting on fewer rings than this is doubted when rings
+// predicted well inside the picture do not join its fit.
+constexpr int kFewRings = 3;
 // The largest starting tilt taken from the first-ring ellipse with the
 // beam at its centre (radians); steeper ellipses also start from the
 // geometry they imply, up to kMaxImpliedTilt.
@@ -130,7 +140,7 @@ void Refinement::draw_ring(int k, bool limits, int& status) {
               kColourLimits, status);
 }
 
-double Refinement::arc_on_picture(double radius, double t) const {
+double Refinement::arc_on_picture(double radius, double t, double margin) const {
   constexpr int kSteps = 1440;
   int on = 0;
   for (int i = 0; i < kSteps; ++i) {
@@ -139,8 +149,9 @@ double Refinement::arc_on_picture(double radius, double t) const {
     if (!(scale > 0.0)) continue;
     const double x = (x_beam + radius * scale * std::cos(azimuth)) / x_pixel_size;
     const double y = (y_beam + radius * scale * std::sin(azimuth)) / y_pixel_size;
-    if (x >= picture.xstrelm - 1 && x <= picture.xendelm && y >= picture.ystrelm - 1 &&
-        y <= picture.yendelm)
+    const double mx = margin / x_pixel_size, my = margin / y_pixel_size;
+    if (x >= picture.xstrelm - 1 + mx && x <= picture.xendelm - mx &&
+        y >= picture.ystrelm - 1 + my && y <= picture.yendelm - my)
       ++on;
   }
   return 2.0 * M_PI * on / kSteps;
@@ -171,6 +182,13 @@ int Refinement::predict(int target, float keep_first, int& status) {
     }
     if (arc >= 2.0 * kMinRingArc) ++on_image;
     ring_arc[n] = static_cast<float>(arc);
+    // Only rings beyond the first: a ring inside the first is no ring the
+    // user was shown.
+    ring_inside[n] =
+        n > 0 && !off && radius > DRAV_KYT_COMRINGS.R[0]
+            ? static_cast<float>(arc_on_picture(
+                  radius, t, kInsideWidths * width + kLeastBandPixels * mean_pixel()))
+            : 0.0f;
     ring_number[n] = k;
     ring_d[n] = d[k];
     ring_tan[n] = static_cast<float>(t);
@@ -226,7 +244,7 @@ int Refinement::predict(int target, float keep_first, int& status) {
 }
 
 void Refinement::undetermined_warning(int& status) const {
-  if (most_predicted > kept_rings)
+  if (most_predicted > kept_rings || !kept_unjoined.empty())
     IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
              "the wavelength or the pixel size is likely wrong",
              status);
@@ -243,6 +261,115 @@ bool Refinement::ring_counts(int j) const {
   return kyt_calibrant_ring_counts(std::move(azimuths), control.sections, ring_arc[j]);
 }
 
+void Refinement::unjoined_report(double stray, int& status) const {
+  if (kept_unjoined.empty()) return;
+  std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
+  for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
+  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, does"
+                                     : ", predicted well inside the image, do";
+  rings += " not join the fit";
+  if (!(stray > 0.0)) {
+    IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
+             status);
+    return;
+  }
+  char radius_text[32];
+  std::snprintf(radius_text, sizeof radius_text, "%.1f", stray / mean_pixel());
+  IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+           "the wavelength or the pixel size is likely wrong",
+           status);
+  IO_WRITE("         " + rings + ", and the image shows a ring " +
+               radius_text +
+               " pixels out (untilted) that the calibrant does not predict",
+           status);
+}
+
+double Refinement::unpredicted_ring() const {
+  const double step = mean_pixel();
+  const double sine = std::sin(static_cast<double>(tilt_angle));
+  const double dist = distance;
+  if (!(step > 0.0) || !(dist > 0.0)) return 0.0;
+  // The profile against D tan(2-theta): a point S from the beam centre at
+  // azimuth PHI lies on the cone of tan(2-theta) =
+  // S sqrt(1 - c^2 sin^2 tau) / (D + S c sin tau), c = cos(PHI - rho).
+  std::vector<double> sums, counts;
+  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy) {
+    const double dy = (iy - 0.5) * y_pixel_size - y_beam;
+    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
+      if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) continue;
+      const double dx = (ix - 0.5) * x_pixel_size - x_beam;
+      const double s = std::hypot(dx, dy);
+      const double c = s > 0.0 ? (dx * std::cos(tilt_rotation) + dy * std::sin(tilt_rotation)) / s
+                               : 0.0;
+      const double below = dist + s * c * sine;
+      if (!(below > 0.0)) continue;
+      const double radius = dist * s * std::sqrt(1.0 - c * c * sine * sine) / below;
+      const auto b = static_cast<std::size_t>(radius / step);
+      if (b >= 100000) continue;
+      if (b >= sums.size()) {
+        sums.resize(b + 1, 0.0);
+        counts.resize(b + 1, 0.0);
+      }
+      sums[b] += picture.data[pixel];
+      counts[b] += 1.0;
+    }
+  }
+  // A bin of too few pixels (a corner's) gives no mean.
+  constexpr double kLeastBinPixels = 16.0;
+  std::vector<double> profile(sums.size(), std::nan(""));
+  for (std::size_t b = 0; b < sums.size(); ++b)
+    if (counts[b] >= kLeastBinPixels) profile[b] = sums[b] / counts[b];
+  // Every predictable ring of the calibrant explains its own width and a
+  // margin either side; so does the beam's surroundings.
+  const auto band_of = [&](double two_theta) {
+    const double c2 = std::cos(two_theta) * std::cos(two_theta);
+    return width_ratio / c2 + (kBandMarginPixels + 1.0) * step;
+  };
+  std::vector<bool> explained(profile.size(), false);
+  const auto explain = [&](double from, double to) {
+    for (double r = std::max(from, 0.0); r <= to; r += step) {
+      const auto b = static_cast<std::size_t>(r / step);
+      if (b < explained.size()) explained[b] = true;
+    }
+  };
+  explain(0.0, 2.0 * kLeastBandPixels * step);
+  double widest = 0.0, outermost = 0.0;
+  for (int k : choose_rings(number, d, wavelength).usable) {
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double radius = dist * std::tan(two_theta);
+    const double band = band_of(two_theta);
+    widest = std::max(widest, band);
+    outermost = std::max(outermost, radius + band);
+    explain(radius - band, radius + band);
+  }
+  // Beyond the calibrant's last listed ring its further reflections show:
+  // no sign of a wrong calibrant.
+  explain(outermost, step * static_cast<double>(explained.size()));
+  const int window = static_cast<int>(std::ceil(2.0 * widest / step));
+  // The weakest ring the kept cycle counts sets the height that counts.
+  double weakest = 0.0;
+  for (int k : kept_ring_numbers) {
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double radius = dist * std::tan(two_theta);
+    const double band = band_of(two_theta);
+    const double height =
+        kyt_calibrant_profile_height(profile, static_cast<int>((radius - band) / step),
+                                     static_cast<int>((radius + band) / step), window);
+    if (weakest == 0.0 || height < weakest) weakest = height;
+  }
+  if (!(weakest > 0.0)) return 0.0;
+  double strongest = 0.0, found = 0.0;
+  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.5 * weakest)) {
+    const double height = kyt_calibrant_profile_height(profile, b, b, window);
+    if (height > strongest) {
+      strongest = height;
+      found = (b + 0.5) * step;
+    }
+  }
+  return found;
+}
+
 bool Refinement::fit_acceptable(int& status) {
   std::vector<std::string> why;
   std::string reason = kKytCalibrantUndeterminedReason;
@@ -250,21 +377,35 @@ bool Refinement::fit_acceptable(int& status) {
     undetermined_warning(status);
     why = kyt_calibrant_undetermined_lines(kept_rings);
   } else {
-    if (!(kept_rms > 0.0f)) return true;
-    const double figure = kept_rms / mean_pixel();
-    const double c = std::cos(two_theta_of(wavelength, d[0]));
-    const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
-    const double allowed = kyt_calibrant_fit_allowance(first_width);
-    if (figure <= allowed) return true;
-    IO_WRITE("WARNING: The RMS residual of the final fit (" +
-                 io_trim(fio_field_g(figure, 12, 4)) + " pixels) is beyond what its rings allow (" +
-                 io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
-             status);
-    IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
-             status);
-    IO_WRITE("         a wrong wavelength or pixel size", status);
-    why = kyt_calibrant_poor_fit_lines(figure, allowed);
-    reason = kyt_calibrant_poor_fit_reason(figure, allowed);
+    // Rings predicted well inside the image that give nothing, beside a
+    // ring the image shows where the calibrant predicts none, are the mark
+    // of a wrong calibrant; a geometry resting on so few rings then is
+    // doubtful, however well they fit.
+    const double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring();
+    unjoined_report(stray, status);
+    if (stray > 0.0 && kept_rings < kFewRings) {
+      IO_WRITE("         The geometry rests on " + std::to_string(kept_rings) +
+                   " ring(s): too few to tell the calibrant",
+               status);
+      why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
+      reason = kKytCalibrantUnjoinedReason;
+    } else {
+      if (!(kept_rms > 0.0f)) return true;
+      const double figure = kept_rms / mean_pixel();
+      const double c = std::cos(two_theta_of(wavelength, d[0]));
+      const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
+      const double allowed = kyt_calibrant_fit_allowance(first_width);
+      if (figure <= allowed) return true;
+      IO_WRITE("WARNING: The RMS residual of the final fit (" +
+                   io_trim(fio_field_g(figure, 12, 4)) + " pixels) is beyond what its rings allow (" +
+                   io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
+               status);
+      IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+               status);
+      IO_WRITE("         a wrong wavelength or pixel size", status);
+      why = kyt_calibrant_poor_fit_lines(figure, allowed);
+      reason = kyt_calibrant_poor_fit_reason(figure, allowed);
+    }
   }
   if (IO_DBDB.MACRO_INPUT) {
     IO_WRITE("WARNING: The refined geometry is not stored", status);
@@ -360,8 +501,12 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
   stopped_short += fit_runs.stopped_short;
   // A ring counts only with enough coordinates spread round it (see
   // ring_counts): a few points on an arc do not determine a ring.
-  for (int j = 0; j < n; ++j)
-    if (!left_out[j] && ring_counts(j)) run.summary.rings.push_back(ring_number[j]);
+  for (int j = 0; j < n; ++j) {
+    if (!left_out[j] && ring_counts(j))
+      run.summary.rings.push_back(ring_number[j]);
+    else if (ring_inside[j] >= kWellInsideArc)
+      run.unjoined_inside.push_back(ring_number[j]);
+  }
   run.summary.rms = rms;
   run.summary.determined =
       rms >= 0.0f && static_cast<int>(run.summary.rings.size()) >=
@@ -433,6 +578,8 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
   kept_rms = chosen.summary.determined ? chosen.summary.rms : 0.0f;
   kept_determined = chosen.summary.determined;
   kept_rings = static_cast<int>(chosen.summary.rings.size());
+  kept_unjoined = chosen.unjoined_inside;
+  kept_ring_numbers = chosen.summary.rings;
   kept_result = chosen.last_result;
   return chosen;
 }
@@ -479,6 +626,13 @@ void Refinement::results(bool final_block, int& status) {
              status);
 }
 
+double Refinement::implied_tilt() const {
+  // The ratio of the axes is sqrt(k) (see ellipse_start).
+  const double t = std::tan(two_theta_of(wavelength, d[0]));
+  const double ratio = std::clamp(static_cast<double>(r2) / r1, 0.0, 1.0);
+  return std::min(std::acos(std::sqrt((ratio * ratio + t * t) / (1.0 + t * t))), kMaxImpliedTilt);
+}
+
 float Refinement::ellipse_start(double rotation) {
   // A cone of T = tan(2-theta) about the beam, met by the detector tilted
   // by tau towards ROTATION, is the ellipse k (u - u0)^2 + v^2 = (D T
@@ -488,9 +642,7 @@ float Refinement::ellipse_start(double rotation) {
   // centre lies u0 = D T^2 sin tau / k = b T tan tau / sqrt(k) from the
   // beam towards the rotation.
   const double t = std::tan(two_theta_of(wavelength, d[0]));
-  const double ratio = std::clamp(static_cast<double>(r2) / r1, 0.0, 1.0);
-  const double tau =
-      std::min(std::acos(std::sqrt((ratio * ratio + t * t) / (1.0 + t * t))), kMaxImpliedTilt);
+  const double tau = implied_tilt();
   const double c = std::cos(tau), sn = std::sin(tau);
   const double root = std::sqrt(std::max(c * c - t * t * sn * sn, 1.0e-6));
   const double b = r2;
@@ -613,7 +765,7 @@ void Refinement::cycles(int& status) {
       runs.pop_back();
       if (full)
         IO_WRITE("INFO: Cycle 1 again from the first ring's ellipse: tilt " +
-                     io_trim(fio_field_f(ellipse_tilt * 180.0 / M_PI, 12, 3)) +
+                     io_trim(fio_field_f(implied_tilt() * 180.0 / M_PI, 12, 3)) +
                      " degrees towards " +
                      io_trim(fio_field_f(std::remainder(rotation, 2.0 * M_PI) * 180.0 / M_PI,
                                          12, 3)) +
@@ -815,4 +967,38 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
   for (std::size_t i = 1; i < azimuths.size(); ++i)
     gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
   return 2.0 * M_PI - gap >= kMinRingArc;
+}
+
+double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
+                                    int window) {
+  const int size = static_cast<int>(profile.size());
+  int top = -1;
+  for (int b = std::max(from, 0); b <= std::min(to, size - 1); ++b)
+    if (std::isfinite(profile[static_cast<std::size_t>(b)]) &&
+        (top < 0 || profile[static_cast<std::size_t>(b)] > profile[static_cast<std::size_t>(top)]))
+      top = b;
+  if (top < 0) return 0.0;
+  double lowest = profile[static_cast<std::size_t>(top)];
+  for (int b = std::max(top - window, 0); b <= std::min(top + window, size - 1); ++b)
+    if (std::isfinite(profile[static_cast<std::size_t>(b)]))
+      lowest = std::min(lowest, profile[static_cast<std::size_t>(b)]);
+  return profile[static_cast<std::size_t>(top)] - lowest;
+}
+
+std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
+                                                 const std::vector<bool>& explained,
+                                                 int window, double least) {
+  std::vector<int> found;
+  const int size = static_cast<int>(profile.size());
+  const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
+  for (int b = 1; b + 1 < size; ++b) {
+    if (static_cast<std::size_t>(b) < explained.size() && explained[static_cast<std::size_t>(b)])
+      continue;
+    // A local maximum between finite neighbours: the first bin of a flat top.
+    if (!std::isfinite(value(b)) || !std::isfinite(value(b - 1)) || !std::isfinite(value(b + 1)) ||
+        !(value(b) > value(b - 1)) || value(b) < value(b + 1))
+      continue;
+    if (kyt_calibrant_profile_height(profile, b, b, window) >= least) found.push_back(b);
+  }
+  return found;
 }

@@ -10,9 +10,13 @@
 // rings, too few to determine it.
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed);
 std::vector<std::string> kyt_calibrant_undetermined_lines(int rings);
+// The lines for a geometry that rests on RINGS rings while MISSING more
+// rings predicted well inside the image do not join its fit.
+std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
 inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
+inline constexpr const char* kKytCalibrantUnjoinedReason = "PREDICTED RINGS DO NOT JOIN";
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
 // the window); HELP shows the lines WHY (with the likely causes) beside

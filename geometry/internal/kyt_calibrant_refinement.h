@@ -83,6 +83,8 @@ struct Refinement {
   bool kept_by_answer = false;             // the user answered YES to keep a doubtful fit
   int kept_rings = 0;                      // the rings that count in the kept cycle
   int most_predicted = 0;                  // the most rings a cycle predicted well on the image
+  std::vector<int> kept_unjoined = {};     // rings well inside the image not joining the kept cycle
+  std::vector<int> kept_ring_numbers = {};  // calibrant numbers of the kept cycle's counting rings
   KytFitRuns fit_runs = {};                // the runs of the current cycle's fits
   int stopped_short = 0;                   // fit runs of the refinement that stopped short
   int kept_result = 0;                     // result code of the kept cycle's last fit run
@@ -94,6 +96,7 @@ struct Refinement {
   float ring_tan[kKytMaxRings] = {};       // their tan(2-theta)
   float ring_half[kKytMaxRings] = {};      // their search half-widths
   float ring_arc[kKytMaxRings] = {};       // their predicted arcs on the picture (radians)
+  float ring_inside[kKytMaxRings] = {};    // the arcs lying well inside its edges (radians)
   int rings = 0;                           // rings of the last cycle
   double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
   std::vector<int> named_left_out = {};
@@ -131,7 +134,9 @@ struct Refinement {
   // How much of the ring of T = tan(2-theta), RADIUS (metres) on an
   // untilted detector, lies on the picture's region under the current
   // geometry (radians of azimuth): the predicted ring followed all round.
-  double arc_on_picture(double radius, double t) const;
+  // With MARGIN (metres), only the part at least that far inside the
+  // region's edges.
+  double arc_on_picture(double radius, double t, double margin = 0.0) const;
 
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
@@ -171,6 +176,18 @@ struct Refinement {
   // Whether ring J of the store counts towards what a fit determines:
   // enough coordinates not rejected, spread round it.
   bool ring_counts(int j) const;
+  // Says which rings predicted well inside the picture do not join the
+  // kept fit, when any do not: a warning that the calibrant is likely
+  // wrong when the image also shows a ring it does not predict (STRAY, its
+  // untilted radius, see unpredicted_ring), an INFO line otherwise (weak
+  // rings, or rings too close to a neighbour for the pixels).
+  void unjoined_report(double stray, int& status) const;
+  // The untilted radius (metres; D tan 2-theta under the current geometry)
+  // of the strongest ring the image shows where no ring of the calibrant
+  // is predicted, inside its last listed ring, standing at least half as high above its surroundings as
+  // the weakest ring the kept cycle counts; 0.0 when there is none.  Read
+  // from the image's radial profile (unmasked pixels in bins of a pixel).
+  double unpredicted_ring() const;
 
   // One ring of a cycle's fit: its calibrant number, its coordinates and
   // their RMS residual (metres) about the refined geometry, and whether it
@@ -188,6 +205,9 @@ struct Refinement {
     std::vector<RingFit> rings;
     KytCalibrantCycle summary;
     int last_result = 0;             // the result code of its last fit run
+    // Rings after the first, predicted well inside the picture (see
+    // ring_inside), that do not count towards the fit (calibrant numbers).
+    std::vector<int> unjoined_inside = {};
   };
   std::vector<CycleRun> runs = {};
   bool unjoined = false;  // a cycle's rings could not all be joined
@@ -242,6 +262,9 @@ struct Refinement {
   // ring's ellipse implies for a tilt towards ROTATION (radians); returns
   // the first ring's untilted radius under them.
   float ellipse_start(double rotation);
+  // The tilt (radians) the first ring's ellipse implies, its axes' ratio
+  // corrected for the cone's opening, up to kMaxImpliedTilt.
+  double implied_tilt() const;
 
   // The cycles on more and more rings from the first ring's ellipse, the
   // check of the kept fit, and the geometry stored.

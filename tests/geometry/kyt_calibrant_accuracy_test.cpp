@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,7 @@ struct SceneRecipe {
   bool beam_stop = false;
   double click_from = 20.0, click_step = 60.0;
   int binning = 1;                // the image read binned BINNING x BINNING
+  int absent = 0;                 // the table's rings 2 to ABSENT + 1 left out of the image
 };
 
 const SceneRecipe kScenes[] = {
@@ -252,6 +254,9 @@ const SceneRecipe kScenes[] = {
     // Broad rock-salt rings (0.475 degrees, about 11 pixels) at a tilt of
     // 6 degrees.
     {"NaCl broad", 0.13, 0.66e-10, 455.37, 523.71, 6.0, -127.0, "SODIUM CHLORIDE", 0.475},
+    // The same without rock salt's rings 2 to 4.
+    {"NaCl broad sparse", 0.13, 0.66e-10, 455.37, 523.71, 6.0, -127.0, "SODIUM CHLORIDE", 0.475,
+     Lattice::kTable, 1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 3},
     // Broad rock-salt rings (0.43 degrees, 15 to 22 pixels) at 200 mm,
     // tilted 6 degrees towards 130 degrees: the first ring's ellipse starts
     // the tilt on the mirror side.
@@ -282,6 +287,7 @@ const Scene& scene(const std::string& name) {
         : recipe->lattice == Lattice::kAgBe ? agbe_orders()
                                           : spacings(recipe->item);
   if (recipe->rings > 0) r.d.resize(static_cast<std::size_t>(recipe->rings));
+  if (recipe->absent > 0) r.d.erase(r.d.begin() + 1, r.d.begin() + 1 + recipe->absent);
   r.fwhm = recipe->fwhm;
   r.height = recipe->height;
   r.solid_angle = recipe->solid_angle;
@@ -403,6 +409,12 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // A ring of the last cycle stays out: its cycles were not carried
     // forward however few rings joined.
     bool unjoined = false;
+    // Rings predicted well inside the image give nothing while the image
+    // shows a ring the calibrant does not predict: the warning that the
+    // calibrant's rings do not join; with STRAY_FEW the kept geometry
+    // rests on two rings, and is refused for that.
+    bool stray = false;
+    bool stray_few = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -465,18 +477,31 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"CeO2 steep noisy", "CERIUM DIOXIDE", true, true, kDirect, 0.96},
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
-      {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts},
+      // The file lacks the image's 320 ring, which its rings 2 to 4 with
+      // nothing under them make a warning of.
+      {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts,
+       false, false, true},
       // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
       // its mirror (the first ring's ellipse starts it on the mirror side):
       // the bands of the next cycles stay as wide as the first one's.
-      // Halved, the run was refused for its residual.
-      {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, nacl_ghosts},
+      // Halved, the run was refused for its residual.  The file's rings 2
+      // to 4 are none of rock salt's, and the image lacks rock salt's.
+      {"NaCl broad sparse", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false,
+       nacl_ghosts},
+      // The right calibrant on that image: rings 2 to 4 give nothing, and
+      // no ring shows where it predicts none.
+      {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // The file on the image with all of rock salt's rings, which the
+      // file lacks: the geometry rests on rings 1 and 5 and is refused.
+      {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, nacl_ghosts,
+       false, false, true, true},
       // Cycle 1 on four broad rings, the first ring's ellipse starting the
       // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant, and unmasked gap pixels holding -1: the final
       // fit is refused, under a macro, and nothing is stored.
-      {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
+      {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
+       false, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
       // A quarter of each ring on the image: from the other side of the
@@ -536,16 +561,18 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       continue;
     }
     EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("),
-              c.refused && !c.undetermined ? 1 : 0)
+              c.refused && !c.undetermined && !c.stray_few ? 1 : 0)
         << console.output();
+    EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              c.undetermined || c.stray ? 1 : 0);
+    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
+              c.stray_few ? 1 : 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined ? 0 : 1);
-      EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
-                      "calibrant, the wavelength or the pixel size is likely wrong\n"),
-                c.undetermined ? 1 : 0);
+                c.undetermined || c.stray_few ? 0 : 1);
       if (c.unjoined) {
         EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
                   1);
@@ -601,6 +628,90 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // gives no coordinates.
     if (std::string(c.scene) == "Si noisy") {
       for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
+    }
+  }
+}
+
+// Every calibrant of the program named for the rings of every other on
+// small images of coarse pixels (256 x 256 of 800 microns at 250 mm,
+// 0.7 Angstrom, tilted 2 degrees), clicked on the image's ring nearest the
+// spacing of the named calibrant's first ring (the ring the program asks
+// for).  A wrong calibrant is not stored, under a macro, but where its
+// lattice explains it: cerium dioxide and silicon differ by a uniform
+// 0.42 % in their spacings (a distance).  Some wrong pairs stop at the
+// first ring, with a warning, before any cycle.  Sodium chloride named for
+// lanthanum hexaboride joins two rings well (the 200 and 220 spacings
+// stand as the 110 and 200 do), with rings it predicts well inside the
+// image giving nothing while the image's 100 ring lies where it predicts
+// none.  The right calibrant on the same images is stored within the
+// aims; paraffin wax's two rings lie 6.5 pixels apart on these pixels,
+// closer than its first ring's band can be measured in, and it stops at
+// the first ring.
+TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
+  const char* items[] = {"ALUMINA (Al2O3)", "CERIUM DIOXIDE", "LANTHANUM HEXABORIDE",
+                         "PARAFFIN WAX", "SODIUM CHLORIDE", "SILICON"};
+  CalibrantSetup t;
+  t.nx = t.ny = 256;
+  t.pixel = 800.0e-6;
+  t.distance = 0.25;
+  t.wavelength = 0.7e-10;
+  t.x_beam = 128.37;
+  t.y_beam = 127.71;
+  t.tilt_angle = 2.0;
+  t.tilt_rotation = 30.0;
+  const auto uniform_ratio = [](const std::string& a, const std::string& b) {
+    return (a == "CERIUM DIOXIDE" && b == "SILICON") || (a == "SILICON" && b == "CERIUM DIOXIDE");
+  };
+  for (const char* image : items) {
+    CalibrantRings r;
+    r.d = spacings(image);
+    r.fwhm = 0.2;
+    Scene sc(t, r);
+    for (const char* named : items) {
+      SCOPED_TRACE(std::string(named) + " named for " + image);
+      const std::vector<double> asked = spacings(named);
+      sc.clicked_d = r.d[0];
+      for (double d : r.d)
+        if (std::fabs(d - asked[0]) < std::fabs(sc.clicked_d - asked[0])) sc.clicked_d = d;
+      io_clear_database(status);
+      kyt_calibrant_new_run();
+      console.clear();
+      IO_DBDB.OUTPUT_FAILED = false;
+      calibrate(sc, {named, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."});
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      status = ST_GOOD();
+      const bool failed = IO_DBDB.OUTPUT_FAILED;
+      IO_DBDB.OUTPUT_FAILED = false;
+      float distance = 0.0f;
+      int retstat = 0;
+      IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
+      const bool stored = retstat == 0;
+      const std::string pair = std::string(named) + "/" + image;
+      if (pair == "PARAFFIN WAX/PARAFFIN WAX") {
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(count("WARNING: Too few coordinates found on the first ring\n"), 1)
+            << console.output();
+      } else if (std::string(named) == image) {
+        EXPECT_FALSE(failed) << console.output();
+        expect_geometry(t);
+      } else if (uniform_ratio(named, image)) {
+        EXPECT_FALSE(failed) << console.output();
+        expect_geometry(t, 0.005, 0.02);
+      } else {
+        EXPECT_FALSE(stored) << console.output();
+        EXPECT_GE(count("WARNING: "), 1);
+        if (failed) EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+      }
+      if (pair == "SODIUM CHLORIDE/LANTHANUM HEXABORIDE") {
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                        "calibrant, the wavelength or the pixel size is likely wrong\n"),
+                  1)
+            << console.output();
+        EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the "
+                        "calibrant\n"),
+                  1);
+      }
     }
   }
 }
@@ -696,12 +807,21 @@ TEST_F(KytCalibrantTiltSide, SteepTiltsTowardsSeveralRotations) {
     kyt_calibrant_new_run();
     console.clear();
     IO_DBDB.OUTPUT_FAILED = false;
-    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "O.K."});
+    calibrate(sc, {c.item, "REFINE WAVELENGTH", "NO", "FULL INFO", "YES", "O.K."});
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
     IO_DBDB.OUTPUT_FAILED = false;
     expect_geometry(s);
     EXPECT_EQ(count("WARNING"), 0);
+    // The start the ellipse gives says the tilt it starts from: the
+    // detector's, not the ellipse's own axes' angle (half a degree or more
+    // beyond it, here).
+    std::smatch m;
+    const std::string out = console.output();
+    ASSERT_TRUE(std::regex_search(
+        out, m, std::regex(R"(Cycle 1 again from the first ring.s ellipse: tilt\s+(\S+) degrees)")))
+        << out;
+    EXPECT_NEAR(std::stod(m[1].str()), c.tilt, 0.2);
   }
 }
 
@@ -835,7 +955,24 @@ TEST_F(KytCalibrantAccuracy, RingThatSpoilsACycleIsLeftOutOfItsNextFit) {
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   const std::string left_out = " left out of the next fit of this cycle: its RMS residual (";
   EXPECT_GE(count("INFO: Ring 12" + left_out), 1) << console.output();
-  EXPECT_EQ(count("WARNING"), 0);
+  // The one warning: the image shows the ring the file lacks, and ring
+  // 12 beside it does not join.
+  EXPECT_EQ(count("WARNING"), 1) << console.output();
+  EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+                  "the wavelength or the pixel size is likely wrong\n"),
+            1);
+  std::smatch m;
+  const std::string said = console.output();
+  ASSERT_TRUE(std::regex_search(
+      said, m,
+      std::regex(R"(Ring 12, predicted well inside the image, does not join the fit, and the )"
+                 R"(image shows a ring (\S+) pixels out \(untilted\) that the calibrant does )"
+                 R"(not predict)")));
+  // Where the 320 ring lies: D tan(2-theta) in pixels.
+  EXPECT_NEAR(std::stod(m[1].str()),
+              t.distance * std::tan(2.0 * std::asin(t.wavelength / (2.0 * 1.15293e-10))) /
+                  t.pixel,
+              3.0);
   EXPECT_EQ(count(", ring 12: coordinates = "), 1);
   EXPECT_EQ(count("(left out)"), 1);
   expect_geometry(t);

@@ -199,13 +199,17 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
 // as the refinement leaves them (from 52 mm and 0).
 class KytCalibrantKeep : public CalibrantSession {
  protected:
+  // The detector of the images, and the distance the refinement starts
+  // from and gives back when nothing is stored.
+  CalibrantSetup s = calibrant_small_detector();
+  float start_distance = 0.052f;
   void ask(const std::vector<float>& data, Lines form, double first, const KeepButtons& q,
            const KeepButtons::Answer& c, float& d, float& x_beam,
            const KeepButtons::Answer* early = nullptr, bool full_database = false) {
-    const CalibrantSetup s = calibrant_small_detector();
+    const int n = s.nx;
     const std::vector<std::uint8_t> mask(data.size(), 0);
-    std::vector<float> axis(400);
-    for (int i = 0; i < 400; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+    std::vector<float> axis(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
@@ -219,13 +223,13 @@ class KytCalibrantKeep : public CalibrantSession {
     click(q.help_x, q.help_y);
     click(q.ok_x, q.ok_y);
     click(c.x, c.y);
-    float xp = 200.0e-6f, yp = xp, w = 0.7e-10f, yb = 0.0f;
+    float xp = static_cast<float>(s.pixel), yp = xp, w = 0.7e-10f, yb = 0.0f;
     float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    d = 0.052f;
+    d = start_distance;
     x_beam = 0.0f;
     for (int k = 0, ret = 0; full_database && ret == 0; ++k)
       IO_SET_IKEYVALUE("FILLER_" + std::to_string(k), k, ret, status);
-    KYT_CALIBRANT(true, 400, 400, 1, 1, 400, 400, axis.data(), axis.data(), data.data(),
+    KYT_CALIBRANT(true, n, n, 1, 1, n, n, axis.data(), axis.data(), data.data(),
                   mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, x_beam, yb,
                   w, rotation, tilt, status);
     EXPECT_EQ(status, std::string(c.answer) == "CANCEL" ? kStatusUserEscape : ST_GOOD())
@@ -248,7 +252,7 @@ class KytCalibrantKeep : public CalibrantSession {
       EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);
     } else {
       EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
-      EXPECT_EQ(d, 0.052f);
+      EXPECT_EQ(d, start_distance);
       EXPECT_EQ(x_beam, 0.0f);
     }
   }
@@ -368,6 +372,55 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
     EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
     EXPECT_TRUE(drew("unmasked gaps that hide them."));
     answered(c, d, xb);
+  }
+}
+
+// A wrong calibrant on coarse pixels, in the window: sodium chloride named
+// for lanthanum hexaboride's rings on 256 x 256 pixels of 800 microns at
+// 250 mm, clicked on the 110 ring, which its 200 ring fits.  Its 220 ring
+// joins on the 200 ring; the rings it predicts further in the image give
+// nothing while the 100 and 111 rings show where it predicts none.  The
+// question asks whether to keep a geometry on so few rings, its HELP says
+// why; YES stores it, NO and CANCEL keep the old one.
+TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers) {
+  s = CalibrantSetup{};
+  s.nx = s.ny = 256;
+  s.pixel = 800.0e-6;
+  s.distance = 0.25;
+  s.wavelength = 0.7e-10;
+  s.x_beam = 128.37;
+  s.y_beam = 127.71;
+  s.tilt_angle = 2.0;
+  s.tilt_rotation = 30.0;
+  start_distance = 0.25f;
+  // Lanthanum hexaboride's reflections: a / sqrt(h^2 + k^2 + l^2), every
+  // sum three squares make.
+  CalibrantRings lab6;
+  for (int sum : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17})
+    lab6.d.push_back(4.15695e-10 / std::sqrt(sum));
+  lab6.fwhm = 0.2;
+  const std::vector<float> data = calibrant_image(s, lab6);
+
+  const KeepButtons q = keep_buttons(status);
+  for (const KeepButtons::Answer& c : q.answers) {
+    SCOPED_TRACE(c.answer);
+    float d = 0.0f, xb = 0.0f;
+    ask(data, {"SODIUM CHLORIDE", "REFINE WAVELENGTH", "NO", "O.K."}, lab6.d[1], q, c, d, xb);
+    EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              1)
+        << console.output();
+    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
+              1);
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (PREDICTED RINGS DO NOT JOIN)"));
+    EXPECT_TRUE(drew("The refined geometry rests on 2 ring(s), while"));
+    EXPECT_TRUE(drew("the image give nothing, and the image shows a ring"));
+    EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
+    answered(c, d, xb);
+    if (c.kept) {
+      // The distance the wrong calibrant gives: 2.82 / 2.94 of the true one.
+      EXPECT_NEAR(d / 0.25, 2.8201e-10 / lab6.d[1], 0.01);
+    }
   }
 }
 
