@@ -1,6 +1,7 @@
-// The title of data read through the keyboard input menu, for every reader
-// that reads a file: a file of each format in a folder whose path is longer
-// than a title, read back as a user would.  Readers that name the data by
+// The title of data read through the keyboard input menu and the graphical
+// input of a given file, for every reader that reads a file: a file of each
+// format in a folder whose path is longer than a title, read back as a user
+// would.  Readers that name the data by
 // their file give the file's own name (a folder pushing it out of the 80
 // characters of the title would leave nothing to tell images apart);
 // readers whose file or format gives a title keep that one.
