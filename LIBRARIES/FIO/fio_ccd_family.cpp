@@ -138,7 +138,7 @@ void fio_ccd_read(int stream, FioCcdPixels type, bool x_reverse, bool y_reverse,
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
   fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = io_cut(io_trim(file_name), 80);
+  title = fio_file_title(file_name);
   xnumdat = xs;
   ynumdat = ys;
   retstat = 0;

@@ -351,8 +351,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   int nx = 0, ny = 0;
   FioDescriptor read{"", xlabel, ylabel, zlabel, xpixsize, ypixsize};
   bool new_variances = variances_exist;
-  IO_NODIRPATH(file_name, read.title, status);
-  if (status != kStatusGood) return;
+  read.title = fio_file_title(file_name);
   const bool asked = series_step == 0;
   int retstat = 0;
   const Format* format = find_format(state.format);

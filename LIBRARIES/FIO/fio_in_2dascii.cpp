@@ -195,7 +195,7 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
   xnumdat = columns;
   ynumdat = rows;
   fio_pixel_axes(columns, rows, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = name;
+  title = fio_file_title(name);
   file_name = name;
   retstat = 0;
 }

@@ -139,7 +139,7 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
-  title = io_cut(io_trim(file_name), 80);
+  title = fio_file_title(file_name);
   if (typed) overload_value = 65535.0f;
   xnumdat = xs;
   ynumdat = ys;

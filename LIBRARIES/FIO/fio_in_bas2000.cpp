@@ -272,7 +272,7 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
   fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
-  IO_NODIRPATH(file_name, title, status);
+  title = fio_file_title(file_name);
   xpixsize = xp;
   ypixsize = yp;
   xnumdat = xs;

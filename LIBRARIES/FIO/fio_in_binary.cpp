@@ -7,6 +7,7 @@
 
 #include "fio_binary.h"
 #include "fio_fields.h"
+#include "fio_input.h"
 #include "fio_streams.h"
 #include "gs.h"
 #include "io.h"
@@ -237,7 +238,7 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   overload_value = overload;
   for (int i = 1; i <= xnumdat; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
   for (int j = 1; j <= ynumdat; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
-  title = file_name.substr(0, 80);
+  title = fio_file_title(file_name);
   xlabel = "Columns";
   ylabel = "Rows";
   zlabel = "Intensity";

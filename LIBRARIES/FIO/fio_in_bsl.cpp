@@ -222,7 +222,7 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     }
   }
   fio_pixel_axes(nx, ny, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = binary;
+  title = fio_file_title(binary);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, nx, ny, xmaxdat, ymaxdat, variances, status);
   overload_value = 1.7e38f;

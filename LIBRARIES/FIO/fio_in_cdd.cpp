@@ -188,7 +188,7 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, columns, rows, xmaxdat, ymaxdat, variances, status);
   fio_pixel_axes(columns, rows, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = io_cut(io_trim(path), 80);
+  title = fio_file_title(path);
   xnumdat = columns;
   ynumdat = rows;
 }

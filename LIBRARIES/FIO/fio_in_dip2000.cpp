@@ -80,7 +80,7 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     }
   }
   fio_pixel_axes(xn, yn, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = io_cut(s.file_name, 80);
+  title = fio_file_title(s.file_name);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xn, yn, xmaxdat, ymaxdat, variances, status);
   xnumdat = xn;

@@ -264,11 +264,7 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (!read || status != kStatusGood) return;
 
   fio_pixel_axes(h.x, h.y, x_axis, y_axis, xlabel, ylabel, zlabel);
-  if (gui) {
-    IO_NODIRPATH(file_name, title, status);
-  } else {
-    title = s.file_name;
-  }
+  title = fio_file_title(gui ? file_name : s.file_name);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, h.x, h.y, xmaxdat, ymaxdat, variances, status);
   xnumdat = h.x;

@@ -68,7 +68,7 @@ void FIO_IN_HUFFMAN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     for (int i = 0; i < nx; ++i) to[i] = static_cast<float>(from[i]);
   }
   fio_pixel_axes(nx, ny, x_axis, y_axis, xlabel, ylabel, zlabel);
-  title = s.input_name;
+  title = fio_file_title(s.input_name);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, nx, ny, xmaxdat, ymaxdat, variances, status);
   xnumdat = nx;

@@ -194,7 +194,7 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
             {"Unacceptable input"}, 11, file_name, status);
     if (status != kStatusGood) return;
   }
-  std::string new_title = io_cut(io_trim(file_name), 80);
+  std::string new_title = fio_file_title(file_name);
   int trans = 0;
   std::string path;
   IO_TRANS_PATH(file_name, trans, path, status);

@@ -156,7 +156,7 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   }
 
   Section s;
-  s.title = io_cut(io_trim(file_name), 80);
+  s.title = fio_file_title(file_name);
   FioKeywordHeader header(stream, kBlock);
   bool first_header = true;
   for (;;) {

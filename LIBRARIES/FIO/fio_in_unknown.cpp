@@ -9,6 +9,7 @@
 
 #include "fio_byteorder.h"
 #include "fio_fields.h"
+#include "fio_input.h"
 #include "fio_streams.h"
 #include "fio_unknown.h"
 #include "io.h"
@@ -318,7 +319,7 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
 
   for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
   for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;
-  title = state.file_name.substr(0, 80);
+  title = fio_file_title(state.file_name);
   xlabel = "X-axis";
   ylabel = "Y-axis";
   zlabel = "Intensity";

@@ -206,6 +206,14 @@ void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std:
   zlabel = "Intensity";
 }
 
+std::string fio_file_title(std::string_view file_name) {
+  constexpr std::size_t kTitleLength = 80;
+  std::string name;
+  int status = kStatusGood;
+  IO_NODIRPATH(file_name, name, status);
+  return io_cut(name, kTitleLength);
+}
+
 bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
                     std::string_view again, bool retry_only_absent, std::string& file_name,
                     std::string& path, int& stream_id, int& retstat, int& status) {
@@ -370,7 +378,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
         nx = n;
         ny = 1;
         y_axis[0] = 0.5f;
-        title = read_name;
+        title = fio_file_title(read_name);
         xlabel = "X-axis";
         ylabel.clear();
         zlabel = "Intensity";

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Saved state of FIO_INPUT, kept for the run.
@@ -73,6 +74,11 @@ extern FioOverrideState FIO_OVERRIDE_STATE;
 // "Columns", "Rows", "Intensity".
 void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std::string& xlabel,
                     std::string& ylabel, std::string& zlabel);
+
+// The title of data named by the file they were read from: the file's own
+// name without its folder, cut to the 80 characters of a title (the folder
+// would push the name out of a long path's first 80 characters).
+std::string fio_file_title(std::string_view file_name);
 
 // Opens a reader's input file for reading.  ASK: asks PROMPT (help line
 // HELP, FILE_NAME offered) until a file opens, writing AGAIN after each

@@ -58,12 +58,13 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
 // The MAR reader.  FILE_GIVEN: FILE_NAME holds the name (graphical input);
 // else it is asked for ("DATA FILE NAME").  PACKED: the older form's packed
 // variant.  The first word tells the form and the byte order; the image is
-// mirrored in Y (file row 1 ends as row YNUMDAT).  TITLE is the name as
-// given (the older form appends the scan date); pixel sizes from the mar345
-// header, 1.5e-4 m for the older form; labels "Columns", "Rows",
-// "Intensity"; the variances are left alone.  "SAMPLE_DISTANCE" is stored
-// from the header.  RETSTAT 0 input; -1 the file did not open; otherwise
-// not input (message written), the caller's size, texts and data unchanged
+// mirrored in Y (file row 1 ends as row YNUMDAT).  TITLE is the file's own
+// name as given, without its folder (the older form appends the scan
+// date); pixel sizes from the mar345 header, 1.5e-4 m for the older form;
+// labels "Columns", "Rows", "Intensity"; the variances are left alone.
+// "SAMPLE_DISTANCE" is stored from the header.  RETSTAT 0 input; -1 the
+// file did not open; otherwise not input (message written), the caller's
+// size, texts and data unchanged
 // apart from a packed image that decoded but whose overload table could not be read.
 void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& variances_exist,
                 std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis,

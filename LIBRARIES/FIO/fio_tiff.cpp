@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fio_byteorder.h"
+#include "fio_input.h"
 #include "gs.h"
 #include "gs_form_builder.h"
 #include "fio_streams.h"
@@ -776,12 +777,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
                     (static_cast<float>(j) - 0.5f) * static_cast<float>(region.ybin);
   xnumdat = nx;
   ynumdat = ny;
-  // The file's own name, without its folder: a long folder would push the
-  // name out of the 80 characters of the title.
-  std::string name;
-  int name_status = kStatusGood;
-  IO_NODIRPATH(path, name, name_status);
-  title = io_cut(name, 80);
+  title = fio_file_title(path);
   xlabel = "Columns";
   ylabel = "Rows";
   zlabel = "Intensity";

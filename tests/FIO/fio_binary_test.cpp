@@ -13,7 +13,6 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -278,7 +277,7 @@ TEST_F(FioBinaryTest, ValuesOfEachDataType) {
     EXPECT_EQ(r.overload, c.overload);
     EXPECT_EQ(r.x[1], 1.5f);
     EXPECT_EQ(r.y[0], 0.5f);
-    EXPECT_EQ(r.title, as_title(path("v.raw")));
+    EXPECT_EQ(r.title, "v.raw");
     EXPECT_EQ(r.xl, "Columns");
     EXPECT_EQ(r.zl, "Intensity");
     EXPECT_FALSE(r.variances);

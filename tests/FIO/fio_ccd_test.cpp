@@ -12,7 +12,6 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ TEST_F(FioCcdTest, PrincetonSingleFrameIsReflectedInY) {
   EXPECT_EQ(a.at(1, 63), 65.0f);  // the file's second row
   EXPECT_EQ(a.at(64, 1), 4096.0f);
   EXPECT_EQ(a.var[0], a.data[0]);
-  EXPECT_EQ(a.title, as_title(path));
+  EXPECT_EQ(a.title, "one.spe");
   EXPECT_EQ(a.zl, "Intensity");
   EXPECT_EQ(console.output().find("IMAGE NUMBER"), std::string::npos);
   EXPECT_NE(console.output().find("INFO: Size of image =    64 *    64"), std::string::npos);

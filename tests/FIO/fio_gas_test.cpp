@@ -133,7 +133,7 @@ TEST_F(FioGasTest, SixteenBitsSignAndHeaderRecordDefault) {
     EXPECT_EQ(a.at(3, 2), 500.0f);
     EXPECT_EQ(a.var[0], c.first);
     EXPECT_EQ(a.x[2], 2.5f);
-    EXPECT_EQ(a.title, header);
+    EXPECT_EQ(a.title, "run.hdr");
     EXPECT_NE(console.output().find("INFO: The file contains one image (frame) of      3 *      2 pixels."),
               std::string::npos)
         << console.output();

@@ -10,7 +10,6 @@
 #include "../GS/gs_widget_fixture.h"
 #include "fio.h"
 #include "tiff_bytes.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -290,7 +289,7 @@ TEST_F(GuiInput, GivenBinaryFileUsesTheRememberedDescription) {
   EXPECT_EQ(data[8 + 1], 4.0f);
   EXPECT_FLOAT_EQ(real_key("#OVERLOAD_VALUE"), 65534.5f);
   EXPECT_EQ(key_text("#INPUT_FORMAT"), "BINARY");
-  EXPECT_EQ(title, as_title(file));  // the reader names the data by its file
+  EXPECT_EQ(title, "r.bin");  // the reader names the data by its file
 }
 
 TEST_F(GuiInput, ChosenFilesAreRecognisedOrAskedFor) {

@@ -13,7 +13,6 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -178,7 +177,7 @@ TEST_F(FioPlateTest, Dip2000ValuesSwapAndMemory) {
     EXPECT_EQ(a.at(1, 1), c.first) << c.answers;
     EXPECT_EQ(a.at(2, 1), c.second) << c.answers;
     EXPECT_EQ(a.at(3, 2), c.third) << c.answers;  // record 2 is row 2: no mirroring
-    EXPECT_EQ(a.title, as_title(path));
+    EXPECT_EQ(a.title, "plate.ipf");
     EXPECT_EQ(a.var[0], c.first);
   }
 }

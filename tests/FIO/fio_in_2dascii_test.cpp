@@ -55,7 +55,7 @@ TEST_F(FioIn2DAscii, ValuesFollowRowByRowWhateverTheLineLayout) {
     EXPECT_EQ(var_, data_);
     EXPECT_EQ(x_, (std::vector<float>{0.5f, 1.5f, 2.5f}));
     EXPECT_EQ(y_, (std::vector<float>{0.5f, 1.5f}));
-    EXPECT_EQ(title_, path_.string());
+    EXPECT_EQ(title_, path_.filename().string());
     EXPECT_EQ(xl_, "Columns");
     EXPECT_EQ(zl_, "Intensity");
   }

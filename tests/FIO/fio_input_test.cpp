@@ -223,7 +223,7 @@ TEST_F(FioInputTest, ColumnTextBecomesOneRow) {
   EXPECT_EQ(p.x[2], 3.0f);
   EXPECT_EQ(p.data[2], 7.0f);
   EXPECT_EQ(p.y[0], 0.5f);
-  EXPECT_EQ(p.title, name);
+  EXPECT_EQ(p.title, "scan.txt");
   EXPECT_EQ(p.xl, "X-axis");
   EXPECT_EQ(p.zl, "Intensity");
   // An escape in the dialogue keeps the data and their size.

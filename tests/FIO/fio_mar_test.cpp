@@ -13,7 +13,6 @@
 #include "fio.h"
 #include "pck_encoder.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -251,7 +250,7 @@ TEST_F(FioMarTest, Mar345InEitherByteOrder) {
     EXPECT_FLOAT_EQ(r.xp, 1.5e-4f);
     EXPECT_FLOAT_EQ(r.yp, 1.0e-4f);
     EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.2505f);
-    EXPECT_EQ(r.title, as_title(path));
+    EXPECT_EQ(r.title, "scan.mar3450");
     EXPECT_EQ(r.zl, "Intensity");
     EXPECT_EQ(r.var[0], -3.0f);  // the variances are not touched
     EXPECT_EQ(r.x[0], 0.5f);
@@ -407,7 +406,7 @@ TEST_F(FioMarTest, OldFormUnpacked) {
     EXPECT_EQ(r.at(3, 8), 123456.0f);  // file row 3 mirrored to row 8
     EXPECT_EQ(r.at(6, 10), 60005.0f);  // unsigned
     EXPECT_EQ(r.at(1200, 1), 9000.0f + 1199.0f);
-    EXPECT_EQ(r.title, as_title(path + " 14-DEC-2026 10:20:30.00 "));
+    EXPECT_EQ(r.title, "scan01.image 14-DEC-2026 10:20:30.00 ");
     EXPECT_FLOAT_EQ(r.xp, 1.5e-4f);
     EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.18025f);
     EXPECT_NE(console.output().find("      Sample to detector distance =  180.25 mm\n"),

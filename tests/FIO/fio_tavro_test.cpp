@@ -12,7 +12,6 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ TEST_F(FioTavroTest, WrittenFileLayoutAndReadBack) {
   for (int j = 1; j <= 50; j += 7)
     for (int i = 1; i <= 100; i += 9)
       EXPECT_EQ(a.at(i, j), image[static_cast<std::size_t>(j - 1) * xmax + (i + 9)]);
-  EXPECT_EQ(a.title, as_title(path));
+  EXPECT_EQ(a.title, "out.tdf");
   EXPECT_EQ(a.xl, "Columns");
   EXPECT_EQ(a.zl, "Intensity");
   EXPECT_EQ(a.overload, 1.7e38f);
@@ -333,7 +332,7 @@ TEST_F(FioTavroTest, AdscFiles) {
   EXPECT_EQ(a.at(1, 2), 80.0f);
   EXPECT_EQ(a.at(80, 60), 4799.0f);
   EXPECT_EQ(a.overload, 65535.0f);
-  EXPECT_EQ(a.title, as_title(path));
+  EXPECT_EQ(a.title, "q4.img");
 
   // HEADER_BYTES 512 (the file still a whole block), big_endian, keywords
   // and values in any case.

@@ -20,7 +20,6 @@
 #include "fio_streams.h"
 #include "temp_file.h"
 #include "tiff_bytes.h"
-#include "reader_title.h"
 
 namespace {
 

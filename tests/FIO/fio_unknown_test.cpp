@@ -10,7 +10,6 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
-#include "reader_title.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ TEST_F(FioUnknownTest, DeducesAndReadsRawImages) {
     for (int y = 1; y <= c.rows; ++y)
       for (int x = 1; x <= 512; ++x) all = all && a.at(x, y) == image.pixel(x, y);
     EXPECT_TRUE(all);
-    EXPECT_EQ(a.title, as_title(file));
+    EXPECT_EQ(a.title, "raw.dat");
     EXPECT_EQ(a.xl, "X-axis");
     EXPECT_EQ(a.yl, "Y-axis");
     EXPECT_EQ(a.zl, "Intensity");
@@ -193,7 +192,7 @@ TEST_F(FioUnknownTest, InspectionHandsBackTheRowAutocorrelation) {
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(a.xn, 600);
   EXPECT_EQ(a.yn, 65536 / 600);
-  EXPECT_EQ(a.title, as_title(file));
+  EXPECT_EQ(a.title, "raw.dat");
   // The row length is the strongest lag above the lower limit.
   int strongest = 0;
   for (int lag = 201; lag < 61952 / 2; ++lag)
