@@ -212,6 +212,24 @@ namespace {
 // The choice read now answers a question of a command (gs_answer_choice),
 // not a menu's prompt between commands.
 bool g_answer_wanted = false;
+
+// The script's input has ended at a choice (the special input came back):
+// nothing is chosen.  When that choice answers a question of a command
+// (ANSWER_WANTED) and it was the start-up macro that ran out, with no one
+// at a terminal to answer, the input has ended inside the command and the
+// run winds up (the user escape); otherwise control goes back to the window.
+void script_input_ended(bool answer_wanted, int& input_type, std::string& command, int& status) {
+  ST_DEF_SYSTEM(status);
+  input_type = kGsMenuNothing;
+  command.clear();
+  if (answer_wanted && io_startup_macro_ran_out()) {
+    IO_DBDB.STARTUP_MACRO_FAILED = true;
+    IO_CONSOLE.ended_at_prompt = true;
+    status = kStatusUserEscape;
+    return;
+  }
+  IO_WRITE("INFO: Control returned to graphics window", status);
+}
 }  // namespace
 
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
@@ -240,21 +258,7 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
     IO_MENU(false, "MENU CHOICE (GRAPHICAL INPUT)", num_menu, items, 1, {"Command not known"},
             max_menu, num_menu, items, chosen, status);
     if (status == kStatusSpecialInput) {
-      ST_DEF_SYSTEM(status);
-      if (g_answer_wanted && io_startup_macro_ran_out()) {
-        // The start-up macro ran out at a question of a command, and no
-        // one is at a terminal to answer it: the input has ended inside
-        // the command, and the run winds up.
-        IO_DBDB.STARTUP_MACRO_FAILED = true;
-        IO_CONSOLE.ended_at_prompt = true;
-        input_type = kGsMenuNothing;
-        command.clear();
-        status = kStatusUserEscape;
-        return;
-      }
-      IO_WRITE("INFO: Control returned to graphics window", status);
-      input_type = kGsMenuNothing;
-      command.clear();
+      script_input_ended(g_answer_wanted, input_type, command, status);
       return;
     }
     if (status != kStatusGood) return;
@@ -344,16 +348,7 @@ void script_question_answer(std::string_view question, std::string_view default_
   input_type = kGsMenuNothing;
   command.clear();
   if (status == kStatusSpecialInput) {
-    ST_DEF_SYSTEM(status);
-    if (io_startup_macro_ran_out()) {
-      // The start-up macro ran out at this question, and no one is at a
-      // terminal to answer it: the input has ended inside the command.
-      IO_DBDB.STARTUP_MACRO_FAILED = true;
-      IO_CONSOLE.ended_at_prompt = true;
-      status = kStatusUserEscape;
-      return;
-    }
-    IO_WRITE("INFO: Control returned to graphics window", status);
+    script_input_ended(true, input_type, command, status);
     return;
   }
   if (status != kStatusGood) return;

@@ -450,17 +450,13 @@ TEST_F(GuiInput, FailedInputKeepsThePreviousImage) {
   }
   write_text(dir / "plate.pmi", "photometrics");
   own_file("good.kyt", 7.0f);
-  struct Case {
-    std::string file;
-    std::vector<std::string> answers;
+  const std::string bad_files[] = {
+      "garbage.tif",
+      "empty.kyt",
+      "plate.pmi",  // a format not built
   };
-  const Case cases[] = {
-      {"garbage.tif", {"O.K."}},
-      {"empty.kyt", {"O.K."}},
-      {"plate.pmi", {"O.K."}},  // a format not built
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+  for (const std::string& bad : bad_files) {
+    SCOPED_TRACE(bad);
     FIO_GUI_INPUT_STATE.format = "KYTRO STANDARD FORMAT";
     file = (dir / "good.kyt").string();
     input(kFioGivenFile);
@@ -471,10 +467,10 @@ TEST_F(GuiInput, FailedInputKeepsThePreviousImage) {
     // line and ends the macro, so that nothing later is made from the data
     // as they were (the warning box then waits for a click of its own).
     screen->wipe();
-    play({(dir / c.file).string()});
+    play({(dir / bad).string()});
     input(0);
     EXPECT_NE(console.output().find("WARNING: PROBLEM INPUTTING DATA FROM FILE: " +
-                                    (dir / c.file).string()),
+                                    (dir / bad).string()),
               std::string::npos)
         << console.output();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);

@@ -22,13 +22,18 @@
 
 namespace {
 
+// The signal to give just after the next call, or 0 for none.
 volatile std::sig_atomic_t g_signal_after_mkstemp = 0;
 volatile std::sig_atomic_t g_signal_after_renameat2 = 0;
 
-// 1: SIGTERM raised in the calling thread; 2: sent to the process, so that
-// another thread that does not hold it off takes it, given time to do so.
+// SIGTERM raised in the calling thread.
+constexpr std::sig_atomic_t kInThisThread = 1;
+// SIGTERM sent to the process, so that another thread that does not hold it
+// off takes it, given time to do so.
+constexpr std::sig_atomic_t kToAnotherThread = 2;
+
 void send_signal(std::sig_atomic_t how) {
-  if (how == 1) {
+  if (how == kInThisThread) {
     std::raise(SIGTERM);
     return;
   }
@@ -75,12 +80,19 @@ bool write_new(IoReplacement& out, const std::string& text) {
   return out.open(unit) && unit.write_at(0, text.size(), text.data()) && unit.close();
 }
 
+// A thread that only waits, to take a signal sent to the process.
+void start_idle_thread() {
+  std::thread([] { ::pause(); }).detach();
+}
+
 class ReplacementSignal : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test_temp_path("replace_signal");
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    data_ = (dir_ / "image.bin").string();
+    header_ = data_ + ".info";
   }
   void TearDown() override { fs::remove_all(dir_); }
   // The names in the folder, in order.
@@ -91,7 +103,41 @@ class ReplacementSignal : public ::testing::Test {
     for (const std::string& name : sorted) all += name + " ";
     return all;
   }
+  void write_old_pair() const {
+    std::ofstream(data_) << "old data";
+    std::ofstream(header_) << "old header";
+  }
+  // Run in the child of EXPECT_EXIT: a replacement of NAME made after an
+  // earlier one (so that the handler is installed already), with the
+  // signal HOW just after its temporary file is made.
+  void replace_with_signal_at_temporary(const std::string& name, std::sig_atomic_t how) const {
+    { IoReplacement earlier((dir_ / "other.kyt").string()); }
+    if (how == kToAnotherThread) start_idle_thread();
+    g_signal_after_mkstemp = how;
+    IoReplacement out(name);
+    std::_Exit(4);
+  }
+  // Run in the child of EXPECT_EXIT: the pair written anew and put in place
+  // together, with the signal HOW just after the data file's exchange.
+  void commit_pair_with_signal(std::sig_atomic_t how) const {
+    if (how == kToAnotherThread) start_idle_thread();
+    IoReplacement data_out(data_);
+    IoReplacement header_out(header_);
+    if (!write_new(data_out, "new data")) std::_Exit(3);
+    if (!write_new(header_out, "new header")) std::_Exit(3);
+    g_signal_after_renameat2 = how;
+    io_commit_together(data_out, header_out);
+    std::_Exit(4);
+  }
+  // The new pair is in place, and nothing else is in the folder.
+  void expect_new_pair() const {
+    EXPECT_EQ(read_file(data_), "new data");
+    EXPECT_EQ(read_file(header_), "new header");
+    EXPECT_EQ(names(), "image.bin image.bin.info ");
+  }
   fs::path dir_;
+  std::string data_;
+  std::string header_;
 };
 
 // SIGTERM just after the temporary file is made still ends the program,
@@ -99,15 +145,8 @@ class ReplacementSignal : public ::testing::Test {
 TEST_F(ReplacementSignal, JustAfterTheTemporaryFileIsMadeItIsRemoved) {
   const std::string name = (dir_ / "image.kyt").string();
   std::ofstream(name) << "old";
-  EXPECT_EXIT(
-      {
-        // An earlier replacement has the handler installed already.
-        { IoReplacement earlier((dir_ / "other.kyt").string()); }
-        g_signal_after_mkstemp = 1;
-        IoReplacement out(name);
-        std::_Exit(4);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(replace_with_signal_at_temporary(name, kInThisThread),
+              ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(read_file(name), "old");
   EXPECT_EQ(names(), "image.kyt ");
 }
@@ -116,59 +155,20 @@ TEST_F(ReplacementSignal, JustAfterTheTemporaryFileIsMadeItIsRemoved) {
 // waits until both are in place: the pair is new, the old data file is not
 // lost beside the old header, and no file is left behind.
 TEST_F(ReplacementSignal, BetweenDataAndHeaderThePairIsPutInPlaceFirst) {
-  const std::string data = (dir_ / "image.bin").string();
-  const std::string header = data + ".info";
-  std::ofstream(data) << "old data";
-  std::ofstream(header) << "old header";
-  EXPECT_EXIT(
-      {
-        IoReplacement data_out(data);
-        IoReplacement header_out(header);
-        if (!write_new(data_out, "new data")) std::_Exit(3);
-        if (!write_new(header_out, "new header")) std::_Exit(3);
-        g_signal_after_renameat2 = 1;
-        io_commit_together(data_out, header_out);
-        std::_Exit(4);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
-  EXPECT_EQ(read_file(data), "new data");
-  EXPECT_EQ(read_file(header), "new header");
-  EXPECT_EQ(names(), "image.bin image.bin.info ");
+  write_old_pair();
+  EXPECT_EXIT(commit_pair_with_signal(kInThisThread), ::testing::KilledBySignal(SIGTERM), "");
+  expect_new_pair();
 }
 
-// The same two steps with a second thread in the program (as the image
-// workers are) that takes the signal sent to the process: it waits for the
-// step's end all the same.
+// The same two steps with a second thread in the program that takes the
+// signal sent to the process: it waits for the step's end all the same.
 TEST_F(ReplacementSignal, ASignalToAnotherThreadWaitsForTheStepsEnd) {
-  const std::string data = (dir_ / "image.bin").string();
-  const std::string header = data + ".info";
-  std::ofstream(data) << "old data";
-  std::ofstream(header) << "old header";
-  EXPECT_EXIT(
-      {
-        { IoReplacement earlier((dir_ / "other.kyt").string()); }
-        std::thread([] { ::pause(); }).detach();
-        g_signal_after_mkstemp = 2;
-        IoReplacement other((dir_ / "other.kyt").string());
-        std::_Exit(4);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
+  write_old_pair();
+  EXPECT_EXIT(replace_with_signal_at_temporary((dir_ / "other.kyt").string(), kToAnotherThread),
+              ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(names(), "image.bin image.bin.info ");
-  EXPECT_EXIT(
-      {
-        std::thread([] { ::pause(); }).detach();
-        IoReplacement data_out(data);
-        IoReplacement header_out(header);
-        if (!write_new(data_out, "new data")) std::_Exit(3);
-        if (!write_new(header_out, "new header")) std::_Exit(3);
-        g_signal_after_renameat2 = 2;
-        io_commit_together(data_out, header_out);
-        std::_Exit(4);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
-  EXPECT_EQ(read_file(data), "new data");
-  EXPECT_EQ(read_file(header), "new header");
-  EXPECT_EQ(names(), "image.bin image.bin.info ");
+  EXPECT_EXIT(commit_pair_with_signal(kToAnotherThread), ::testing::KilledBySignal(SIGTERM), "");
+  expect_new_pair();
 }
 
 }  // namespace

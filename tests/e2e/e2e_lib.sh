@@ -39,7 +39,12 @@ expect_key() {
 }
 # start_xvfb: a virtual X server of this test's own; the server picks a free
 # display and writes its number on a pipe.  It is stopped when the test ends.
+# A machine without Xvfb skips the test.
 start_xvfb() {
+  if ! command -v Xvfb > /dev/null; then
+    echo "Xvfb missing: skipped"
+    exit 77
+  fi
   exec 4> >(cat > "$WORK/display")
   Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
   xvfb=$!
@@ -48,6 +53,24 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$WORK/display")"
   cleanup() { kill "$xvfb" 2> /dev/null; rm -rf "$WORK"; }
   trap cleanup EXIT
+}
+# run_kytro NAME LIMIT ARGS...: kytro with standard input from NAME.in (when
+# there is one, else /dev/null), its output (the first 1000000 bytes, so that
+# a run that loops cannot fill the disk) in NAME.out and in "out", the exit
+# status in $rc (124 when the time-out of LIMIT seconds ended it).  A
+# program that cannot open a window skips the test.
+run_kytro() {
+  local name="$1" limit="$2"
+  shift 2
+  local input=/dev/null
+  [ -f "$name.in" ] && input="$name.in"
+  timeout "$limit" "$KYTRO" "$@" < "$input" 2>&1 | head -c 1000000 > "$name.out"
+  rc=${PIPESTATUS[0]}
+  if grep -Fq "problem opening the graphics output window" "$name.out"; then
+    echo "The graphics system cannot open a window yet: skipped"
+    exit 77
+  fi
+  cp "$name.out" out
 }
 # start_kytro_window XDOTOOL_FLAGS [KYTRO ARGS...]: starts kytro with its
 # standard input on the pipe in.fifo (written through descriptor 3) and its

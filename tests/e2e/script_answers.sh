@@ -7,10 +7,6 @@
 # after the failing answer exactly once (it is written in an odd case, so
 # that its echo is told from every other line).
 . "$(dirname "$0")/e2e_lib.sh"
-if ! command -v Xvfb > /dev/null; then
-  echo "Xvfb missing: skipped"
-  exit 77
-fi
 start_xvfb
 
 PD='POWDER DIFFRACTION (2-D)'
@@ -68,18 +64,18 @@ run_case() {
     lines="$lines$answer"
     [ -n "$next" ] && lines="$lines\n$next\n$leave"
   fi
-  local rc=0
+  local rc
   # shellcheck disable=SC2086
   if [ "$road" = com ]; then
     printf '%b\n' "$lines" > "$name.com.in"
-    timeout 30 "$KYTRO" $options -com < "$name.com.in" > "$name.com.out" 2>&1 || rc=$?
+    run_kytro "$name.com" 30 $options -com
   else
     printf '%b\n' "$lines" > "$name.mac"
-    timeout 30 "$KYTRO" $options "-mac$name.mac" < /dev/null > "$name.mac.out" 2>&1 || rc=$?
+    run_kytro "$name.mac" 30 $options "-mac$name.mac"
   fi
   echo "$rc" > "$name.$road.rc"
 }
-export -f run_case
+export -f run_case run_kytro
 export KYTRO LEAVE
 
 ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
@@ -109,21 +105,14 @@ done
 # The end of the command stream at the prompt of the keyboard's CALIBRATION
 # menu and of the image movement menu leaves nothing undone: exit status 0.
 printf 'CALIBRATION\n' > calibration_end.in
-rc=0
-timeout 30 "$KYTRO" -nogr -dim64x64 +data -com < calibration_end.in > calibration_end.out 2>&1 || rc=$?
+run_kytro calibration_end 30 -nogr -dim64x64 +data -com
 [ "$rc" -eq 0 ] || fail "CALIBRATION at the end: exit status $rc, expected 0"
 expect_no_text calibration_end.out "DESTROY DYNAMIC ARRAYS"
 expect_no_text calibration_end.out "WARNING: The input ended before"
 printf '%s\n' "$IP" MOVEMENT > movement_end.in
-rc=0
-timeout 30 "$KYTRO" -dim64x64 +data -com < movement_end.in > movement_end.out 2>&1 || rc=$?
+run_kytro movement_end 30 -dim64x64 +data -com
 [ "$rc" -eq 0 ] || fail "MOVEMENT at the end: exit status $rc, expected 0"
 expect_no_text movement_end.out "WARNING: The input ended before"
-
-if grep -lFq "problem opening the graphics output window" status_empty.com.out; then
-  echo "The graphics system cannot open a window yet: skipped"
-  exit 77
-fi
 
 for ((i = 0; i < ${#ALL[@]}; i += 6)); do
   name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"

@@ -6,39 +6,18 @@
 # Every run is bounded by a time-out, so that a run that waits or loops
 # fails instead of hanging.
 . "$(dirname "$0")/e2e_lib.sh"
-if ! command -v Xvfb > /dev/null; then
-  echo "Xvfb missing: skipped"
-  exit 77
-fi
 start_xvfb
 
-# run NAME LIMIT ARGS...: kytro with standard input from NAME.in (when there
-# is one, else /dev/null), its output in NAME.out and "out", the exit status
-# in $rc (124 when the time-out of LIMIT seconds ended it).
-run() {
-  local name="$1" limit="$2"
-  shift 2
-  local input=/dev/null
-  [ -f "$name.in" ] && input="$name.in"
-  rc=0
-  timeout "$limit" "$KYTRO" "$@" < "$input" 2>&1 | head -c 1000000 > "$name.out" || true
-  rc=${PIPESTATUS[0]}
-  if grep -Fq "problem opening the graphics output window" "$name.out"; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
-  cp "$name.out" out
-}
 # script NAME ROAD LINES: LINES (printf escapes) as the start-up macro
 # (ROAD mac) or the command stream (ROAD com) of a window run over data.
 script() {
   if [ "$2" = mac ]; then
     printf '%b\n' "$3" > "$1.mac"
     rm -f "$1.in"
-    run "$1" 120 -dim64x64 +data "-mac$1.mac"
+    run_kytro "$1" 120 -dim64x64 +data "-mac$1.mac"
   else
     printf '%b\n' "$3" > "$1.in"
-    run "$1" 120 -dim64x64 +data -com
+    run_kytro "$1" 120 -dim64x64 +data -com
   fi
 }
 BYE='EXIT\nEXIT KYTRO\nYES'
@@ -65,7 +44,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   done
 done
 printf 'PRINT GRAPHICS\n/dev/full\nLIST VARIABLES\nEXIT\nYES\n' > print_keyboard.in
-run print_keyboard 120 -com -key -dim64x64
+run_kytro print_keyboard 120 -com -key -dim64x64
 [ "$rc" -eq 1 ] || fail "PRINT GRAPHICS: exit status $rc, expected 1"
 expect_count out "WARNING: Error in writing file /dev/full: No space left on device" 1
 expect_text out "INFO: No program variables are presently defined"
@@ -96,7 +75,7 @@ done
 # A macro that ends at a menu leaves the window to the person in front of
 # it: the run waits (and the time-out ends it).
 printf 'POWDER DIFFRACTION (2-D)\nZ-SCALING\n' > menu_end.mac
-run menu_end 20 -dim64x64 +data -macmenu_end.mac
+run_kytro menu_end 20 -dim64x64 +data -macmenu_end.mac
 [ "$rc" -eq 124 ] || fail "a macro ended at a menu: exit status $rc, the window should wait"
 expect_text out "INFO: Control returned to graphics window"
 expect_no_text out "The input ended before"
@@ -140,7 +119,7 @@ CASES=(
 )
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   printf '%b\n' "${CASES[i + 1]}" > choice$i.in
-  if [ "${CASES[i]}" = window ]; then run choice$i 120 -dim64x64 +data -com; else run choice$i 120 -nogr -com; fi
+  if [ "${CASES[i]}" = window ]; then run_kytro choice$i 120 -dim64x64 +data -com; else run_kytro choice$i 120 -nogr -com; fi
   [ "$rc" -eq 1 ] || fail "\"${CASES[i + 1]}\": exit status $rc, expected 1"
   expect_text out "WARNING: Entered text does not correspond to any of the available choices."
   expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
@@ -151,7 +130,7 @@ done
 printf 'DO I = 1, 3\nTITLE\nX\nEXIT\nYES\n' > loop_keyboard.mac
 printf 'KEYBOARD INTERFACE\nDO I = 1, 3\nTITLE\nX\nEXIT\nEXIT KYTRO\nYES\n' > loop_window.mac
 for road in keyboard window; do
-  if [ $road = keyboard ]; then run loop_$road 120 -nogr -macloop_$road.mac; else run loop_$road 120 -dim64x64 -macloop_$road.mac; fi
+  if [ $road = keyboard ]; then run_kytro loop_$road 120 -nogr -macloop_$road.mac; else run_kytro loop_$road 120 -dim64x64 -macloop_$road.mac; fi
   [ "$rc" -eq 1 ] || fail "EXIT in a DO loop ($road): exit status $rc, expected 1"
   expect_line out "ERROR: There are   1 open \"DO\" loops"
   expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"

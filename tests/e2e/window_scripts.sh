@@ -6,28 +6,8 @@
 # ENDDO and a line of standard input without end.  Every run is bounded by
 # a time-out, so that a run that waits or loops fails instead of hanging.
 . "$(dirname "$0")/e2e_lib.sh"
-if ! command -v Xvfb > /dev/null; then
-  echo "Xvfb missing: skipped"
-  exit 77
-fi
 start_xvfb
 
-# run NAME ARGS...: kytro with standard input from NAME.in (when there is
-# one, else /dev/null) and its output in NAME.out; the exit status in $rc
-# (124 when the time-out ended it).
-run() {
-  local name="$1"
-  shift
-  local input=/dev/null
-  [ -f "$name.in" ] && input="$name.in"
-  rc=0
-  timeout 120 "$KYTRO" "$@" < "$input" > "$name.out" 2>&1 || rc=$?
-  if grep -Fq "problem opening the graphics output window" "$name.out"; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
-  cp "$name.out" out
-}
 # expect_rc NAME EXPECTED
 expect_rc() {
   [ "$rc" -eq "$2" ] || fail "$1: exit status $rc, expected $2"
@@ -50,7 +30,7 @@ CASES=(
 for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   lines="${CASES[i]}" expected="${CASES[i + 1]}" unfinished="${CASES[i + 2]}"
   printf '%b' "$lines" > end$i.in
-  run end$i -dim64x64 +data -com
+  run_kytro end$i 120 -dim64x64 +data -com
   expect_rc "stream \"$lines\"" "$expected"
   expect_line end$i.out "INFO: BYE: KYTRO V12.043 end of input"
   [ "$(grep -c "MENU CHOICE (GRAPHICAL INPUT)" end$i.out)" -le 8 ] ||
@@ -70,7 +50,7 @@ SCRIPT=('POWDER DIFFRACTION (2-D)' OUTPUT 'KYTRO FORMAT' NO /dev/full FULL EXIT 
 printf '%s\n' "${SCRIPT[@]}" > reset.mac
 printf '%s\n' "${SCRIPT[@]}" > reset_stream.in
 for road in mac stream; do
-  if [ $road = mac ]; then run reset -dim64x64 +data -macreset.mac; else run reset_stream -dim64x64 +data -com; fi
+  if [ $road = mac ]; then run_kytro reset 120 -dim64x64 +data -macreset.mac; else run_kytro reset_stream 120 -dim64x64 +data -com; fi
   expect_rc "status question ($road)" 1
   expect_count out "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read as the next command" 1
   expect_no_text out "Entered text does not correspond"
@@ -91,7 +71,7 @@ CASES=(
 )
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   printf '%b\nO.K.\nO.K.\nEXIT\nEXIT\nEXIT KYTRO\nYES\n' "${CASES[i]}" > form$i.mac
-  run form$i -dim64x64 +data "-macform$i.mac"
+  run_kytro form$i 120 -dim64x64 +data "-macform$i.mac"
   expect_rc "form value ${CASES[i + 1]}" 1
   expect_text out "${CASES[i + 1]}"
   expect_line out "INFO: The start-up macro was ended by an error and standard input is no terminal: the run ends"
@@ -104,7 +84,7 @@ printf 'TITLE\nInner\n' > inner.mac
 printf 'RUN MACRO\ninner.mac\nEXIT\nYES\n' > nest_keyboard.in
 printf 'MACROS / LOG FILE\nRUN MACRO\ninner.mac\nEXIT\nEXIT KYTRO\nYES\n' > nest_window.in
 for road in keyboard window; do
-  if [ $road = keyboard ]; then run nest_$road -nogr -com; else run nest_$road -dim64x64 -com; fi
+  if [ $road = keyboard ]; then run_kytro nest_$road 120 -nogr -com; else run_kytro nest_$road 120 -dim64x64 -com; fi
   expect_rc "RUN MACRO ($road)" 1
   expect_count out "WARNING: The macro inner.mac is not played: a macro cannot be run from a macro or the command stream" 1
   expect_no_text out "NEW TITLE"
@@ -115,7 +95,7 @@ done
 # times: the report, and exit status 1.
 printf 'DO I = 1, 3\nCREATE DATA\n8\n8\n' > loop.mac
 printf 'EXIT\nYES\n' > loop.in
-run loop -nogr -macloop.mac
+run_kytro loop 120 -nogr -macloop.mac
 expect_rc "open DO loop" 1
 expect_line out "ERROR: There are   1 open \"DO\" loops"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
@@ -125,7 +105,7 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # (keyboard and window).
 { head -c 2000000 /dev/zero; printf '\nADD\nEXIT\nYES\n'; } > long.in
 for road in keyboard window; do
-  if [ $road = keyboard ]; then run long -nogr -com; else run long -dim64x64 +data -com; fi
+  if [ $road = keyboard ]; then run_kytro long 120 -nogr -com; else run_kytro long 120 -dim64x64 +data -com; fi
   expect_rc "long line ($road)" 1
   expect_line out "WARNING: A line of standard input is longer than 1048576 characters: the input ends there"
   expect_no_text out ":ADD"
