@@ -801,14 +801,14 @@ void Refinement::cycles(int& status) {
   // geometry settles.  A cycle far worse than the last one carried forward
   // (see carried) is dropped and its geometry put back.  Then the cycle to
   // keep is chosen (keep_cycle).
-  const CycleStepFunction step = [&](int target, int number, int& st) {
+  const CycleStepFunction step = [&](int target, int cycle_number, int& st) {
     CycleStep outcome;
     n = predict(target, -1.0f, st);
     if (n < 1) return CycleStep{false};
     for (int k = 0; k < n; ++k) draw_ring(k, false, st);
     GS_UPDATE(st);
     const Result before = last;
-    fit_cycle(n, number, st);
+    fit_cycle(n, cycle_number, st);
     if (st != kStatusGood) return CycleStep{false};
     if (!carried(runs.back(), runs[runs.size() - 2], st)) {
       runs.pop_back();
