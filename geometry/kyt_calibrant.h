@@ -150,13 +150,15 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
 // Of a radial profile of an image (the mean of its unmasked pixels in bins
 // of equal width, NaN where a bin holds too few), the bins where a ring
 // shows that no ring of the calibrant explains: local maxima outside the
-// bins EXPLAINED by a predicted ring that stand LEAST or more above the
-// lowest of the profile within WINDOW bins either side.
+// bins EXPLAINED by a predicted ring whose height (see
+// kyt_calibrant_profile_height) is LEAST or more.
 std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
                                                  const std::vector<bool>& explained,
                                                  int window, double least);
-// The height of the profile's highest bin from FROM to TO above the lowest
-// within WINDOW bins either side of it; 0.0 where no bin is finite.
+// The height of the profile's highest bin from FROM to TO above its
+// surroundings: above the higher of the lowest finite bins within WINDOW
+// bins on each side (a peak stands above both sides, a step above one
+// only), or of the side that has finite bins; 0.0 where no bin is finite.
 double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
                                     int window);
 

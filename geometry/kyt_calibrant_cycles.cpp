@@ -292,34 +292,70 @@ double Refinement::unpredicted_ring() const {
   // The profile against D tan(2-theta): a point S from the beam centre at
   // azimuth PHI lies on the cone of tan(2-theta) =
   // S sqrt(1 - c^2 sin^2 tau) / (D + S c sin tau), c = cos(PHI - rho).
-  std::vector<double> sums, counts;
-  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy) {
+  // Bins beyond this many are not kept (a beam centre far off the image).
+  constexpr double kMostBins = 100000.0;
+  const double towards_x = std::cos(static_cast<double>(tilt_rotation));
+  const double towards_y = std::sin(static_cast<double>(tilt_rotation));
+  // The bin of pixel (IX, IY), or -1 where it is masked, holds no finite
+  // value or lies where no cone of the beam meets the detector.
+  const auto bin_of = [&](int ix, int iy, std::size_t pixel) -> long {
+    if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) return -1;
+    if (!std::isfinite(picture.data[pixel])) return -1;
+    const double dx = (ix - 0.5) * x_pixel_size - x_beam;
     const double dy = (iy - 0.5) * y_pixel_size - y_beam;
+    const double s = std::hypot(dx, dy);
+    const double c = s > 0.0 ? (dx * towards_x + dy * towards_y) / s : 0.0;
+    const double below = dist + s * c * sine;
+    if (!(below > 0.0)) return -1;
+    const double at = dist * s * std::sqrt(1.0 - c * c * sine * sine) / below / step;
+    return at < kMostBins ? static_cast<long>(at) : -1;
+  };
+  // Twice over the image: the bins' means and spreads, then their means
+  // without the pixels lying more than kOutlier spreads off (a hot pixel or
+  // a single crystal's spot is no ring).
+  constexpr double kOutlier = 3.0;
+  std::vector<double> sums, squares, counts;
+  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
     for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
       const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
-      if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) continue;
-      const double dx = (ix - 0.5) * x_pixel_size - x_beam;
-      const double s = std::hypot(dx, dy);
-      const double c = s > 0.0 ? (dx * std::cos(tilt_rotation) + dy * std::sin(tilt_rotation)) / s
-                               : 0.0;
-      const double below = dist + s * c * sine;
-      if (!(below > 0.0)) continue;
-      const double radius = dist * s * std::sqrt(1.0 - c * c * sine * sine) / below;
-      const auto b = static_cast<std::size_t>(radius / step);
-      if (b >= 100000) continue;
+      const long at = bin_of(ix, iy, pixel);
+      if (at < 0) continue;
+      const auto b = static_cast<std::size_t>(at);
       if (b >= sums.size()) {
         sums.resize(b + 1, 0.0);
+        squares.resize(b + 1, 0.0);
         counts.resize(b + 1, 0.0);
       }
-      sums[b] += picture.data[pixel];
+      const double value = picture.data[pixel];
+      sums[b] += value;
+      squares[b] += value * value;
       counts[b] += 1.0;
     }
+  std::vector<double> means(sums.size()), spreads(sums.size());
+  for (std::size_t b = 0; b < sums.size(); ++b) {
+    if (!(counts[b] > 0.0)) continue;
+    means[b] = sums[b] / counts[b];
+    spreads[b] = std::sqrt(std::max(squares[b] / counts[b] - means[b] * means[b], 0.0));
   }
+  std::vector<double> kept_sums(sums.size(), 0.0), kept(sums.size(), 0.0);
+  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
+    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
+      const long at = bin_of(ix, iy, pixel);
+      if (at < 0) continue;
+      const auto b = static_cast<std::size_t>(at);
+      const double value = picture.data[pixel];
+      if (std::fabs(value - means[b]) > kOutlier * spreads[b] + 1.0e-6 * std::fabs(means[b]))
+        continue;
+      kept_sums[b] += value;
+      kept[b] += 1.0;
+    }
   // A bin of too few pixels (a corner's) gives no mean.
   constexpr double kLeastBinPixels = 16.0;
   std::vector<double> profile(sums.size(), std::nan(""));
   for (std::size_t b = 0; b < sums.size(); ++b)
-    if (counts[b] >= kLeastBinPixels) profile[b] = sums[b] / counts[b];
+    if (counts[b] >= kLeastBinPixels)
+      profile[b] = kept[b] > 0.0 ? kept_sums[b] / kept[b] : means[b];
   // Every predictable ring of the calibrant explains its own width and a
   // margin either side; so does the beam's surroundings.
   const auto band_of = [&](double two_theta) {
@@ -397,7 +433,8 @@ bool Refinement::fit_acceptable(int& status) {
       const double allowed = kyt_calibrant_fit_allowance(first_width);
       if (figure <= allowed) return true;
       IO_WRITE("WARNING: The RMS residual of the final fit (" +
-                   io_trim(fio_field_g(figure, 12, 4)) + " pixels) is beyond what its rings allow (" +
+                   io_trim(fio_field_g(figure, 12, 4)) +
+                   " pixels) is beyond what its rings allow (" +
                    io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
                status);
       IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
@@ -978,11 +1015,22 @@ double kyt_calibrant_profile_height(const std::vector<double>& profile, int from
         (top < 0 || profile[static_cast<std::size_t>(b)] > profile[static_cast<std::size_t>(top)]))
       top = b;
   if (top < 0) return 0.0;
-  double lowest = profile[static_cast<std::size_t>(top)];
-  for (int b = std::max(top - window, 0); b <= std::min(top + window, size - 1); ++b)
-    if (std::isfinite(profile[static_cast<std::size_t>(b)]))
-      lowest = std::min(lowest, profile[static_cast<std::size_t>(b)]);
-  return profile[static_cast<std::size_t>(top)] - lowest;
+  // The lowest either side of it; a ring stands above both, the edge of a
+  // shadow above one only.
+  const auto lowest_of = [&](int from_bin, int to_bin) {
+    double lowest = std::nan("");
+    for (int b = std::max(from_bin, 0); b <= std::min(to_bin, size - 1); ++b) {
+      const double value = profile[static_cast<std::size_t>(b)];
+      if (std::isfinite(value) && !(value >= lowest)) lowest = value;
+    }
+    return lowest;
+  };
+  const double below = lowest_of(top - window, top - 1), above = lowest_of(top + 1, top + window);
+  const double top_value = profile[static_cast<std::size_t>(top)];
+  const double lowest = std::isnan(below)   ? (std::isnan(above) ? top_value : above)
+                        : std::isnan(above) ? below
+                                            : std::max(below, above);
+  return std::max(top_value - lowest, 0.0);
 }
 
 std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,

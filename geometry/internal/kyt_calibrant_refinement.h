@@ -184,9 +184,10 @@ struct Refinement {
   void unjoined_report(double stray, int& status) const;
   // The untilted radius (metres; D tan 2-theta under the current geometry)
   // of the strongest ring the image shows where no ring of the calibrant
-  // is predicted, inside its last listed ring, standing at least half as high above its surroundings as
-  // the weakest ring the kept cycle counts; 0.0 when there is none.  Read
-  // from the image's radial profile (unmasked pixels in bins of a pixel).
+  // is predicted, inside its last listed ring, standing at least half as
+  // high above its surroundings as the weakest ring the kept cycle counts;
+  // 0.0 when there is none.  Read from the image's radial profile
+  // (unmasked pixels in bins of a pixel, each bin's outliers set aside).
   double unpredicted_ring() const;
 
   // One ring of a cycle's fit: its calibrant number, its coordinates and

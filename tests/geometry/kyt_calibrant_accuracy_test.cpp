@@ -700,7 +700,9 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
       } else {
         EXPECT_FALSE(stored) << console.output();
         EXPECT_GE(count("WARNING: "), 1);
-        if (failed) EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+        if (failed) {
+          EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+        }
       }
       if (pair == "SODIUM CHLORIDE/LANTHANUM HEXABORIDE") {
         EXPECT_TRUE(failed);
@@ -713,6 +715,57 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
                   1);
       }
     }
+  }
+}
+
+// The ring the image shows where the calibrant predicts none is read from
+// the image's radial profile, which what is no ring must neither make nor
+// make one: a lone unmasked hot pixel (a million counts on rings of a
+// thousand, 76 pixels out between alumina's first two rings), nor the
+// edge of an unmasked beam stop's shadow (30 pixels across its disc,
+// reading 2 on a background of 10 under rings of 10).  On the coarse
+// pixels above, the right alumina, resting on rings 1 and 7, is stored
+// without a warning.
+TEST_F(KytCalibrantAccuracy, ArtefactsMakeNoUnpredictedRing) {
+  CalibrantSetup t;
+  t.nx = t.ny = 256;
+  t.pixel = 800.0e-6;
+  t.distance = 0.25;
+  t.wavelength = 0.7e-10;
+  t.x_beam = 128.37;
+  t.y_beam = 127.71;
+  t.tilt_angle = 2.0;
+  t.tilt_rotation = 30.0;
+  CalibrantRings r;
+  r.d = spacings("ALUMINA (Al2O3)");
+  r.fwhm = 0.2;
+  // Pixel (IX, IY), 1-based, centred at (IX - 0.5, IY - 0.5).
+  const auto at = [&](int ix, int iy) {
+    return static_cast<std::size_t>((iy - 1) * t.nx + (ix - 1));
+  };
+  for (const bool hot_pixel : {true, false}) {
+    SCOPED_TRACE(hot_pixel ? "hot pixel" : "beam stop");
+    r.height = hot_pixel ? 1000.0 : 10.0;
+    Scene sc(t, r);
+    if (hot_pixel)
+      sc.data[at(205, 128)] = 1.0e6f;
+    else
+      calibrant_beam_stop(t, 30.0, -45.0, 3.0, 2.0f, sc.data);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    calibrate(sc, {"ALUMINA (Al2O3)", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO",
+                   "O.K."});
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    status = ST_GOOD();
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
+    IO_DBDB.OUTPUT_FAILED = false;
+    EXPECT_EQ(count("WARNING"), 0);
+    EXPECT_EQ(count(", predicted well inside the image, do not join the fit (weak rings, or too "
+                    "close to a neighbour for the pixels)\n"),
+              1);
+    expect_geometry(t);
   }
 }
 
