@@ -51,7 +51,8 @@ KEYBOARD_CASES=(
 
 # run_case NAME ROAD BEFORE ANSWER NEXT OPTIONS: kytro with the case's lines
 # under ROAD (com: the command stream; mac: a start-up macro, standard input
-# /dev/null); the output in NAME.ROAD.out, the exit status in NAME.ROAD.rc.
+# /dev/null); the output in NAME.ROAD.out, the exit status in NAME.ROAD.rc
+# ("no window" when the window did not open).
 run_case() {
   local name="$1" road="$2" before="$3" answer="$4" next="$5" options="$6" leave="$LEAVE"
   # The lines that leave: from a sub-menu, from the main menu (after exiT),
@@ -65,6 +66,9 @@ run_case() {
     [ -n "$next" ] && lines="$lines\n$next\n$leave"
   fi
   local rc
+  # A run whose window does not open ends this process (run_kytro's skip,
+  # which cannot skip the test from here): its status file says so.
+  echo "no window" > "$name.$road.rc"
   # shellcheck disable=SC2086
   if [ "$road" = com ]; then
     printf '%b\n' "$lines" > "$name.com.in"
@@ -118,6 +122,10 @@ for ((i = 0; i < ${#ALL[@]}; i += 6)); do
   name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"
   for road in com mac; do
     out="$name.$road.out" rc=$(cat "$name.$road.rc")
+    if [ "$rc" = "no window" ]; then
+      fail "$name ($road): the window did not open"
+      continue
+    fi
     [ "$rc" -ne 124 ] || fail "$name ($road): the run did not end"
     [ "$rc" -eq 1 ] || fail "$name ($road): exit status $rc, expected 1"
     expect_text "$out" "$said"
