@@ -77,7 +77,8 @@ void fio_pixel_axes(int xnumdat, int ynumdat, float* x_axis, float* y_axis, std:
 
 // The title of data named by the file they were read from: the file's own
 // name without its folder, cut to the 80 characters of a title (the folder
-// would push the name out of a long path's first 80 characters).
+// would push the name out of a long path's first 80 characters).  A
+// character of several bytes that the cut would halve is left out whole.
 std::string fio_file_title(std::string_view file_name);
 
 // Opens a reader's input file for reading.  ASK: asks PROMPT (help line

@@ -469,4 +469,26 @@ TEST_F(FioGuiInputTitles, EveryReaderTitlesAsItsFormatSays) {
   }
 }
 
+// The name a title is made of, whatever its form.  A name longer than a
+// title keeps its first 80 bytes; a character of several bytes (UTF-8) that
+// the cut would halve is left out whole, so no title ends in part of one.
+TEST(FioFileTitle, OwnNameCutToATitleWithoutHalvingACharacter) {
+  const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+  const std::string c77(77, 'c'), c78(78, 'c'), c79(79, 'c'), c80(80, 'c');
+  const struct {
+    std::string file, title;
+  } cases[] = {
+      {"scan.img", "scan.img"},                                   // no folder
+      {"/data/run 7/my scan 01.img  ", "my scan 01.img"},         // blanks inside kept
+      {"/data/" + c80, c80},                                      // a title's length
+      {"/data/" + c80 + "_0001.img", c80},                        // longer: cut
+      {"/data/" + c79 + e_acute + ".img", c79},                   // 2 bytes over the cut
+      {"/data/" + c78 + euro + ".img", c78},                      // 3 bytes over the cut
+      {"/data/" + c77 + smile + ".img", c77},                     // 4 bytes over the cut
+      {"/data/" + c78 + e_acute + ".img", c78 + e_acute},         // ends at the cut: kept
+      {"/data/" + c79 + "\xA9\xA9.img", c79 + "\xA9"},            // no UTF-8: bytes as they come
+  };
+  for (const auto& c : cases) EXPECT_EQ(fio_file_title(c.file), c.title) << c.file;
+}
+
 }  // namespace
