@@ -314,23 +314,26 @@ double Refinement::unpredicted_ring() const {
   // without the pixels lying more than kOutlier spreads off (a hot pixel or
   // a single crystal's spot is no ring).
   constexpr double kOutlier = 3.0;
-  std::vector<double> sums, squares, counts;
-  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
-    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
-      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
-      const long at = bin_of(ix, iy, pixel);
-      if (at < 0) continue;
-      const auto b = static_cast<std::size_t>(at);
-      if (b >= sums.size()) {
-        sums.resize(b + 1, 0.0);
-        squares.resize(b + 1, 0.0);
-        counts.resize(b + 1, 0.0);
+  // Calls ADD(bin, value) for every pixel of the picture that has a bin.
+  const auto each_pixel = [&](const auto& add) {
+    for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
+      for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
+        const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
+        const long at = bin_of(ix, iy, pixel);
+        if (at >= 0) add(static_cast<std::size_t>(at), static_cast<double>(picture.data[pixel]));
       }
-      const double value = picture.data[pixel];
-      sums[b] += value;
-      squares[b] += value * value;
-      counts[b] += 1.0;
+  };
+  std::vector<double> sums, squares, counts;
+  each_pixel([&](std::size_t b, double value) {
+    if (b >= sums.size()) {
+      sums.resize(b + 1, 0.0);
+      squares.resize(b + 1, 0.0);
+      counts.resize(b + 1, 0.0);
     }
+    sums[b] += value;
+    squares[b] += value * value;
+    counts[b] += 1.0;
+  });
   std::vector<double> means(sums.size()), spreads(sums.size());
   for (std::size_t b = 0; b < sums.size(); ++b) {
     if (!(counts[b] > 0.0)) continue;
@@ -338,18 +341,11 @@ double Refinement::unpredicted_ring() const {
     spreads[b] = std::sqrt(std::max(squares[b] / counts[b] - means[b] * means[b], 0.0));
   }
   std::vector<double> kept_sums(sums.size(), 0.0), kept(sums.size(), 0.0);
-  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
-    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
-      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
-      const long at = bin_of(ix, iy, pixel);
-      if (at < 0) continue;
-      const auto b = static_cast<std::size_t>(at);
-      const double value = picture.data[pixel];
-      if (std::fabs(value - means[b]) > kOutlier * spreads[b] + 1.0e-6 * std::fabs(means[b]))
-        continue;
-      kept_sums[b] += value;
-      kept[b] += 1.0;
-    }
+  each_pixel([&](std::size_t b, double value) {
+    if (std::fabs(value - means[b]) > kOutlier * spreads[b] + 1.0e-6 * std::fabs(means[b])) return;
+    kept_sums[b] += value;
+    kept[b] += 1.0;
+  });
   // A bin of too few pixels (a corner's) gives no mean.
   constexpr double kLeastBinPixels = 16.0;
   std::vector<double> profile(sums.size(), std::nan(""));

@@ -192,6 +192,19 @@ CalibrantSetup calibrant_small_detector() {
   return s;
 }
 
+CalibrantSetup calibrant_coarse_detector() {
+  CalibrantSetup s;
+  s.nx = s.ny = 256;
+  s.pixel = 800.0e-6;
+  s.distance = 0.25;
+  s.wavelength = 0.7e-10;
+  s.x_beam = 128.37;
+  s.y_beam = 127.71;
+  s.tilt_angle = 2.0;
+  s.tilt_rotation = 30.0;
+  return s;
+}
+
 CalibrantSetup calibrant_large_detector() {
   CalibrantSetup s;
   s.nx = s.ny = 2048;

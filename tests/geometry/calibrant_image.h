@@ -90,6 +90,9 @@ CalibrantMisfit calibrant_misfit();
 // 400 x 400 pixels of 200 microns at 50 mm, 0.7 Angstrom, untilted, the
 // beam off the pixel grid at (200.37, 199.71).
 CalibrantSetup calibrant_small_detector();
+// 256 x 256 pixels of 800 microns at 250 mm, 0.7 Angstrom, the beam at
+// (128.37, 127.71), tilted 2 degrees towards 30 degrees.
+CalibrantSetup calibrant_coarse_detector();
 // 2048 x 2048 pixels of 100 microns at 200 mm, 0.5 Angstrom, the beam at
 // (1030.42, 1017.66), tilted 4.5 degrees towards -60 degrees.
 CalibrantSetup calibrant_large_detector();

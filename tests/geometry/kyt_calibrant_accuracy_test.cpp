@@ -650,15 +650,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
   const char* items[] = {"ALUMINA (Al2O3)", "CERIUM DIOXIDE", "LANTHANUM HEXABORIDE",
                          "PARAFFIN WAX", "SODIUM CHLORIDE", "SILICON"};
-  CalibrantSetup t;
-  t.nx = t.ny = 256;
-  t.pixel = 800.0e-6;
-  t.distance = 0.25;
-  t.wavelength = 0.7e-10;
-  t.x_beam = 128.37;
-  t.y_beam = 127.71;
-  t.tilt_angle = 2.0;
-  t.tilt_rotation = 30.0;
+  const CalibrantSetup t = calibrant_coarse_detector();
   const auto uniform_ratio = [](const std::string& a, const std::string& b) {
     return (a == "CERIUM DIOXIDE" && b == "SILICON") || (a == "SILICON" && b == "CERIUM DIOXIDE");
   };
@@ -727,15 +719,7 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
 // pixels above, the right alumina, resting on rings 1 and 7, is stored
 // without a warning.
 TEST_F(KytCalibrantAccuracy, ArtefactsMakeNoUnpredictedRing) {
-  CalibrantSetup t;
-  t.nx = t.ny = 256;
-  t.pixel = 800.0e-6;
-  t.distance = 0.25;
-  t.wavelength = 0.7e-10;
-  t.x_beam = 128.37;
-  t.y_beam = 127.71;
-  t.tilt_angle = 2.0;
-  t.tilt_rotation = 30.0;
+  const CalibrantSetup t = calibrant_coarse_detector();
   CalibrantRings r;
   r.d = spacings("ALUMINA (Al2O3)");
   r.fwhm = 0.2;

@@ -383,15 +383,7 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
 // question asks whether to keep a geometry on so few rings, its HELP says
 // why; YES stores it, NO and CANCEL keep the old one.
 TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers) {
-  s = CalibrantSetup{};
-  s.nx = s.ny = 256;
-  s.pixel = 800.0e-6;
-  s.distance = 0.25;
-  s.wavelength = 0.7e-10;
-  s.x_beam = 128.37;
-  s.y_beam = 127.71;
-  s.tilt_angle = 2.0;
-  s.tilt_rotation = 30.0;
+  s = calibrant_coarse_detector();
   start_distance = 0.25f;
   // Lanthanum hexaboride's reflections: a / sqrt(h^2 + k^2 + l^2), every
   // sum three squares make.
