@@ -14,6 +14,7 @@
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_calibrant_schedule.h"
+#include "internal/kyt_pixel_geometry.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -286,28 +287,22 @@ void Refinement::unjoined_report(double stray, int& status) const {
 
 double Refinement::unpredicted_ring() const {
   const double step = mean_pixel();
-  const double sine = std::sin(static_cast<double>(tilt_angle));
   const double dist = distance;
   if (!(step > 0.0) || !(dist > 0.0)) return 0.0;
-  // The profile against D tan(2-theta): a point S from the beam centre at
-  // azimuth PHI lies on the cone of tan(2-theta) =
-  // S sqrt(1 - c^2 sin^2 tau) / (D + S c sin tau), c = cos(PHI - rho).
+  // The profile against D tan(2-theta), the radius the integration bins by.
+  const TiltFrame frame(distance, tilt_rotation, tilt_angle);
   // Bins beyond this many are not kept (a beam centre far off the image).
   constexpr double kMostBins = 100000.0;
-  const double towards_x = std::cos(static_cast<double>(tilt_rotation));
-  const double towards_y = std::sin(static_cast<double>(tilt_rotation));
   // The bin of pixel (IX, IY), or -1 where it is masked, holds no finite
   // value or lies where no cone of the beam meets the detector.
   const auto bin_of = [&](int ix, int iy, std::size_t pixel) -> long {
     if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) return -1;
     if (!std::isfinite(picture.data[pixel])) return -1;
-    const double dx = (ix - 0.5) * x_pixel_size - x_beam;
-    const double dy = (iy - 0.5) * y_pixel_size - y_beam;
-    const double s = std::hypot(dx, dy);
-    const double c = s > 0.0 ? (dx * towards_x + dy * towards_y) / s : 0.0;
-    const double below = dist + s * c * sine;
-    if (!(below > 0.0)) return -1;
-    const double at = dist * s * std::sqrt(1.0 - c * c * sine * sine) / below / step;
+    float radius = 0.0f;
+    if (!frame.radius(static_cast<float>((ix - 0.5) * x_pixel_size - x_beam),
+                      static_cast<float>((iy - 0.5) * y_pixel_size - y_beam), radius))
+      return -1;
+    const double at = radius / step;
     return at < kMostBins ? static_cast<long>(at) : -1;
   };
   // Twice over the image: the bins' means and spreads, then their means
@@ -858,8 +853,6 @@ void Refinement::cycles(int& status) {
   };
   const CycleScheduleEnd schedule = run_cycle_schedule(cycles, step, status);
   if (schedule.stopped) return;
-  unjoined = schedule.unjoined;
-  bounded = schedule.bounded;
   if (schedule.finished) {
     const CycleRun& kept = keep_cycle(status);
     results(true, status);
@@ -871,7 +864,7 @@ void Refinement::cycles(int& status) {
   rings = n;
   for (int k = 0; k < n; ++k) draw_ring(k, true, status);
   GS_UPDATE(status);
-  if (unjoined)
+  if (schedule.unjoined)
     IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
   fit_runs_report(status);
   if (status != kStatusGood) return;

@@ -211,8 +211,6 @@ struct Refinement {
     std::vector<int> unjoined_inside = {};
   };
   std::vector<CycleRun> runs = {};
-  bool unjoined = false;  // a cycle's rings could not all be joined
-  bool bounded = false;   // the cycles reached their bound before the rings settled
 
   // Rings 1..N of the store about the current geometry; a ring left out
   // (LEFT_OUT) has its COUNT coordinates still in the store.
