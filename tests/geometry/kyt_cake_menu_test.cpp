@@ -71,6 +71,19 @@ class KytCakeMenu : public OffscreenGraphicsTest {
     IO_INQ_RKEYVALUE(name, value, ret, s);
     return ret == 0 ? value : -999.0f;
   }
+  // A cake region already defined: a whole turn out to 1.5 mm.
+  static void whole_turn_region() {
+    KYT_CAKE_REGION.TO_BE_DEFINED = false;
+    KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
+    KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  }
+  // The image's first ten rows masked, as the mask menu over the image
+  // leaves them.
+  static void mask_the_images_first_rows() {
+    KytComArrays& a = KYT_COM_ARRAYS;
+    for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
+    a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  }
   bool drew(const std::string& text) const {
     for (const auto& c : screen->calls())
       if (c.op == "text" && c.text.find(text) != std::string::npos) return true;
@@ -172,13 +185,9 @@ TEST_F(KytCakeMenu, MaskOpensTheMaskMenuOnTheCakeImage) {
 // not over the cake made from it, though the cake is as wide as the image,
 // when it is first drawn, in its intensity scaling or on the next entry.
 TEST_F(KytCakeMenu, TheImagesMaskIsNotDrawnOverItsCake) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
-  KytComArrays& a = KYT_COM_ARRAYS;
+  whole_turn_region();
   // The image's first ten rows masked, by the mask menu over the image.
-  for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
-  a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  mask_the_images_first_rows();
   display_mask = memory_display_mask = true;
   const std::uint32_t red = window_mask_rgb();
   // The image itself shows its mask.
@@ -228,9 +237,7 @@ int occurrences(const std::string& out, const std::string& text) {
 // image's new cake is the one made without a mask, and one line says why.
 // The mask is kept for the cake's size.
 TEST_F(KytCakeMenu, AMaskMadeOverTheCakeIsNotAppliedToItsImage) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  whole_turn_region();
   const std::vector<std::string> integrate = {"INTEGRATE",    "O.K.", "RADIAL BINS", "40",
                                               "AZIMUTH BINS", "20",   "O.K."};
   std::vector<std::string> answers = integrate;
@@ -267,12 +274,9 @@ TEST_F(KytCakeMenu, AMaskMadeOverTheCakeIsNotAppliedToItsImage) {
 // is replaced, with one warning that says so; a visit of the mask menu that
 // changes nothing keeps the image's mask for the image.
 TEST_F(KytCakeMenu, AMaskChangedOverTheCakeReplacesTheImagesWithAWarning) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  whole_turn_region();
   KytComArrays& a = KYT_COM_ARRAYS;
-  for (int k = 0; k < 10 * kSize; ++k) a.MASK[k] = 0xFF;
-  a.MASK_XNUMDAT = a.MASK_YNUMDAT = kSize;
+  mask_the_images_first_rows();
   const auto masked = [&] { return std::count(a.MASK, a.MASK + kSize * kSize, std::uint8_t{0xFF}); };
   const std::string warning = "WARNING: The mask of the 40 by 40 data is replaced";
 
@@ -556,9 +560,7 @@ TEST_F(KytCakeMenu, FirstEntryDefinesTheRegionAndAnEscapeAsksAgainNextTime) {
 }
 
 TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  whole_turn_region();
   // INTEGRATE with the two forms as they stand, then one exchange: the
   // image is current again, with its outline.
   play({"INTEGRATE", "O.K.", "O.K.", "EXCHANGE", "EXIT"});
@@ -585,9 +587,7 @@ TEST_F(KytCakeMenu, IntegrateMakesTheCakeCurrentAndExchangesBringBackTheOutline)
 
 
 TEST_F(KytCakeMenu, SaysWhetherItLeavesTheDataAndMemoryExchanged) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  whole_turn_region();
   const struct {
     std::vector<std::string> answers;
     bool exchanged;
@@ -614,9 +614,7 @@ TEST_F(KytCakeMenu, SaysWhetherItLeavesTheDataAndMemoryExchanged) {
 }
 
 TEST_F(KytCakeMenu, FitMenuCakeLeavesItsCakeInTheMemory) {
-  KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  KYT_CAKE_REGION.END_AZIMUTH = 6.283185f;
-  KYT_CAKE_REGION.OUTER_LIMIT = 0.0015f;
+  whole_turn_region();
   KYT_FIT_STATE = KytFitState{};
   int ret = 0;
   IO_SET_RKEYVALUE("X_BEAM_CENTRE", 20.0f, ret, status);

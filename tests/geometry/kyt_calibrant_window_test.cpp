@@ -196,7 +196,8 @@ TEST_F(KytCalibrantWindow, GeometryFormGivesBackEveryDigitTheUserLeftAlone) {
 // last value of the clicks on the ring of spacing FIRST, which the user
 // types when it has ended; then the question is asked in the window, its
 // HELP read, and C clicked.  The distance D and the beam centre's X_BEAM
-// as the refinement leaves them (from 52 mm and 0).
+// as the refinement leaves them (from START_DISTANCE, 52 mm unless a test
+// sets it, and 0).
 class KytCalibrantKeep : public CalibrantSession {
  protected:
   // The detector of the images, and the distance the refinement starts
@@ -265,7 +266,6 @@ class KytCalibrantKeep : public CalibrantSession {
 // say so in the same line.  The image holds rings 5 and 6 of a calibrant
 // file 0.4 % away from where the file puts them.
 TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
-  const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   const std::vector<float> data = calibrant_image(s, misfit.rings);
   const std::string user = calibrant_file("six.Ds", misfit.file);
@@ -303,7 +303,6 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
 // clicks made after it appeared (HELP, its O.K., then NO), and the poor
 // geometry is not stored.
 TEST_F(KytCalibrantKeep, AClickMadeBeforeTheQuestionAppearedDoesNotAnswerIt) {
-  const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   const std::vector<float> data = calibrant_image(s, misfit.rings);
   const std::string user = calibrant_file("six.Ds", misfit.file);
@@ -323,7 +322,6 @@ TEST_F(KytCalibrantKeep, AClickMadeBeforeTheQuestionAppearedDoesNotAnswerIt) {
 // YES to a doubtful fit when the database is full: the keys the geometry
 // could not be stored under are named, and it is not said to be stored.
 TEST_F(KytCalibrantKeep, YesDoesNotSayStoredWhenTheDatabaseIsFull) {
-  const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   const std::vector<float> data = calibrant_image(s, misfit.rings);
   const std::string user = calibrant_file("six.Ds", misfit.file);
@@ -344,7 +342,6 @@ TEST_F(KytCalibrantKeep, YesDoesNotSayStoredWhenTheDatabaseIsFull) {
 // its HELP saying on how few rings the geometry rests; YES stores it, NO
 // and CANCEL keep the old one.
 TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuestion) {
-  const CalibrantSetup s = calibrant_small_detector();
   const CalibrantMisfit misfit = calibrant_misfit();
   CalibrantRings one;
   one.d = {misfit.file[0]};
