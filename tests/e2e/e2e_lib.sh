@@ -72,6 +72,23 @@ run_kytro() {
   fi
   cp "$name.out" out
 }
+# run_powder_macro NAME IMAGE LINES...: the start-up macro NAME.mac, in
+# which the powder diffraction menu inputs IMAGE and takes LINES before the
+# program exits, run by kytro (300 s at most) with its output in "out" and
+# its exit status in $rc.  A program that cannot open a window skips the
+# test.
+run_powder_macro() {
+  local name="$1" image="$2"
+  shift 2
+  printf '%s\n' '%!*\ BEGINNING OF IO MACRO FILE' "POWDER DIFFRACTION (2-D)" INPUT \
+    "$image" "O.K." "$@" EXIT "EXIT KYTRO" YES '%!*\ END OF IO MACRO FILE' > "$name.mac"
+  rc=0
+  timeout 300 "$KYTRO" -dim64x64 "-mac$name.mac" < /dev/null > out 2>&1 || rc=$?
+  if grep -Fq "problem opening the graphics output window" out; then
+    echo "The graphics system cannot open a window yet: skipped"
+    exit 77
+  fi
+}
 # start_kytro_window XDOTOOL_FLAGS [KYTRO ARGS...]: starts kytro with its
 # standard input on the pipe in.fifo (written through descriptor 3) and its
 # output in "out", and waits for its window ($window; $kytro is the process).

@@ -18,18 +18,7 @@ PY
 # run NAME ANSWERS...: the powder diffraction menu inputs image.kyt, then
 # OUTPUT with the given answers; the exit status is left in $rc.
 run() {
-  local name="$1"
-  shift
-  {
-    printf '%s\n' '%!*\ BEGINNING OF IO MACRO FILE' "POWDER DIFFRACTION (2-D)" INPUT \
-      "$WORK/image.kyt" "O.K." "$@" EXIT "EXIT KYTRO" YES '%!*\ END OF IO MACRO FILE'
-  } > "$name.mac"
-  rc=0
-  timeout 300 "$KYTRO" -dim64x64 "-mac$name.mac" < /dev/null > out 2>&1 || rc=$?
-  if grep -Fq "problem opening the graphics output window" out; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
+  run_powder_macro "$1" "$WORK/image.kyt" "${@:2}"
 }
 
 # CANCEL ("\\" in a macro) in the file panels of KYTRO FORMAT, TAVRO and

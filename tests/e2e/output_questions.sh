@@ -36,16 +36,7 @@ PY
 # win NAME LINES...: the powder diffraction menu inputs img.kyt, then the
 # given lines; the exit status is left in $rc.
 win() {
-  local name="$1"
-  shift
-  printf '%s\n' '%!*\ BEGINNING OF IO MACRO FILE' "POWDER DIFFRACTION (2-D)" INPUT \
-    "$WORK/img.kyt" "O.K." "$@" EXIT "EXIT KYTRO" YES '%!*\ END OF IO MACRO FILE' > "$name.mac"
-  rc=0
-  timeout 300 "$KYTRO" -dim64x64 "-mac$name.mac" < /dev/null > out 2>&1 || rc=$?
-  if grep -Fq "problem opening the graphics output window" out; then
-    echo "The graphics system cannot open a window yet: skipped"
-    exit 77
-  fi
+  run_powder_macro "$1" "$WORK/img.kyt" "${@:2}"
 }
 
 # TIFF 16 BIT with img.tif beside the input: NO, another name, the range.
