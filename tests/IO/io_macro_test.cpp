@@ -466,6 +466,39 @@ TEST(MacroPlayback, ALineTooLongToBeTextRefusesTheMacro) {
   fs::remove(file);
 }
 
+// A played line that just fills the input line is taken whole; one
+// character more is refused and counts against the run.
+TEST(MacroPlayback, ALineOfTheInputLinesLengthIsTakenAndOneLongerRefused) {
+  const struct {
+    std::size_t length;
+    bool taken;
+  } cases[] = {{kLineLength, true}, {kLineLength + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ConsoleCapture console;
+    const std::string line(c.length, 'm');
+    MacroFile file("boundary.mac", {line, "next"});
+    play(file);
+    IO_DBDB.SCRIPT_FAILED = false;
+    int status = ST_GOOD();
+    IO_READ(1, {"VALUE"}, status);
+    if (c.taken) {
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_EQ(IO_DBINTERACTIVE, line);
+      EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    } else {
+      EXPECT_EQ(status, kStatusUserEscape);
+      EXPECT_NE(console.output().find("WARNING: The line is longer than 256 characters"),
+                std::string::npos)
+          << console.output();
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    }
+    IO_DBDB.SCRIPT_FAILED = false;
+    status = ST_GOOD();
+    IO_CLOSE_INMACRO(status);
+  }
+}
+
 TEST(MacroPlayback, LoopAnswersIntegerPromptsAndCommentsAreSkipped) {
   ConsoleCapture console;
   MacroFile file("prompts.mac", {"%!*\\ a comment", "DO I = 1, 3", "I", "ENDDO",
