@@ -2,7 +2,9 @@
 // where a link leads, long names, two files put in place together, a
 // signal during the write, and text units written through a replacement.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -250,6 +252,72 @@ TEST_F(Replacement, TwoFilesArePutInPlaceTogetherOrNotAtAll) {
   EXPECT_EQ(others("data"), "data.info ");
 }
 
+// The line that tells what became of a data file and its header file: the
+// pair left, or each file's own fate.
+TEST(PairReport, EachCombinationIsSaidOfTheRightFile) {
+  using P = IoPairPart;
+  const std::string left = " is left as it was", written = " has been written in place",
+                    incomplete = " has been written in place and is incomplete";
+  const struct {
+    P data, header;
+    std::string line;
+  } cases[] = {
+      {P::kLeft, P::kLeft, "d.bin and its header file are left as they were"},
+      {P::kLeft, P::kWritten, "d.bin" + left + "; its header file" + written},
+      {P::kLeft, P::kIncomplete, "d.bin" + left + "; its header file" + incomplete},
+      {P::kWritten, P::kLeft, "d.bin" + written + "; its header file" + left},
+      {P::kWritten, P::kWritten, "d.bin" + written + "; its header file" + written},
+      {P::kWritten, P::kIncomplete, "d.bin" + written + "; its header file" + incomplete},
+      {P::kIncomplete, P::kLeft, "d.bin" + incomplete + "; its header file" + left},
+      {P::kIncomplete, P::kWritten, "d.bin" + incomplete + "; its header file" + written},
+      {P::kIncomplete, P::kIncomplete, "d.bin" + incomplete + "; its header file" + incomplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ConsoleCapture console;
+    int status = ST_GOOD();
+    io_report_pair_outcome("d.bin", c.data, c.header, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output(), "WARNING: " + c.line + "\n");
+  }
+}
+
+// A pair in a folder that takes no new file, a writable data file beside a
+// read-only header file: the data file is to be written in place, and the
+// check before either is touched refuses both, so that the data file is
+// never rewritten beside a header that then cannot follow it.  access()
+// answers for the real user and open() for the effective one: a process
+// whose two differ (root acting as another user) passes the first test
+// and must be stopped by the second.
+TEST_F(Replacement, APairWhoseHeaderCannotBeWrittenInPlaceIsRefusedBeforeTheDataFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  std::ofstream(path("d.bin")) << "old data";
+  std::ofstream(path("d.bin.info")) << "old header";
+  ASSERT_EQ(::chmod(path("d.bin").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(path("d.bin.info").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  ConsoleCapture console;
+  bool prepared = true, data_in_place = false, data_opened = true;
+  int header_error = 0;
+  ASSERT_EQ(::seteuid(65534), 0);
+  {
+    IoReplacement data(path("d.bin")), header(path("d.bin.info"));
+    data_in_place = data.in_place();
+    prepared = io_prepare_together(data, header);
+    header_error = header.error();
+    IoDirectFile unit;
+    data_opened = data.open(unit);
+  }
+  ASSERT_EQ(::seteuid(0), 0);
+  ::chmod(dir_.c_str(), 0755);
+  EXPECT_TRUE(data_in_place) << console.output();
+  EXPECT_FALSE(prepared);
+  EXPECT_EQ(header_error, EACCES);
+  EXPECT_FALSE(data_opened);
+  EXPECT_EQ(read_file(path("d.bin")), "old data");
+  EXPECT_EQ(read_file(path("d.bin.info")), "old header");
+}
+
 // A file of another user rewritten by root keeps its owner and group.
 TEST_F(Replacement, RootKeepsTheOwnerAndGroupOfTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
@@ -267,23 +335,24 @@ TEST_F(Replacement, RootKeepsTheOwnerAndGroupOfTheOldFile) {
 
 // SIGTERM, SIGINT or SIGHUP in the middle of a write ends the program as
 // before and takes its temporary file with it; the old file stays whole.
+// The write runs in a program started for it: a child forked from this
+// process, whose other threads may hold locks or signals at the fork,
+// would say more about them than about the code.
 TEST_F(Replacement, ASignalDuringAWriteRemovesTheTemporaryFile) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     const std::string name = path("image.kyt");
     std::ofstream(name) << "old";
-    EXPECT_EXIT(
-        {
-          IoReplacement out(name);
-          IoDirectFile unit;
-          if (!out.open(unit)) std::_Exit(3);
-          const std::string block(1 << 20, 'x');
-          for (int i = 0; i < 4; ++i) unit.write_at(i * block.size(), block.size(), block.data());
-          // Half-way through the write.
-          std::raise(signal_number);
-          std::_Exit(4);
-        },
-        ::testing::KilledBySignal(signal_number), "");
+    const std::string number = std::to_string(signal_number);
+    char* const argv[] = {const_cast<char*>(KYTRO_SIGNAL_WRITER), const_cast<char*>(name.c_str()),
+                          const_cast<char*>(number.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, KYTRO_SIGNAL_WRITER, nullptr, nullptr, argv, environ), 0);
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wait_status))
+        << "exit status " << (WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1);
+    EXPECT_EQ(WTERMSIG(wait_status), signal_number);
     EXPECT_EQ(read_file(name), "old");
     EXPECT_EQ(others("image.kyt"), "");
   }
