@@ -257,6 +257,27 @@ TEST_F(FioWriters, FailedBslOutputKeepsTheOldHeaderAndDataFile) {
   EXPECT_EQ(read_file(header).substr(0, 2), "t\n");
 }
 
+// A binary data file whose header file then fails (here: its name leads
+// to a full device): the line says what became of each, and the data file,
+// written beside the old one, is left as it was.
+TEST_F(FioWriters, BinaryPairWhoseHeaderFailsSaysWhatBecameOfEach) {
+  const std::vector<float> data(kSide * kSide, 3.0f);
+  const std::string file = path("old.bin");
+  std::ofstream(file) << "old data";
+  fs::create_symlink("/dev/full", file + ".info");
+  ConsoleCapture console(file + "\n\n\n\n\n\n");
+  int status = ST_GOOD(), retstat = 0;
+  FIO_OUT_BINARY(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "", "", "", "", 1e-4f,
+                 1e-4f, true, 2, retstat, status);
+  EXPECT_EQ(retstat, 2);
+  EXPECT_EQ(read_file(file), "old data");
+  const std::string out = console.output();
+  EXPECT_NE(out.find("\nWARNING: " + file + " and its header file are left as they were\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("written in place"), std::string::npos) << out;
+}
+
 // A temporary file is named after its target and its process; one left by a
 // process that no longer runs goes at the next write of the same file, one
 // of a running process stays.
