@@ -337,6 +337,19 @@ TEST_F(GsForm, CancelKeepsTheChangedValues) {
   EXPECT_NE(log_text().find("GRAPHICAL MENU: X-DIMENSION\n"), std::string::npos);
 }
 
+// A click made before the form appeared (while the work before it ran)
+// does not answer it unseen: the form takes only the clicks after it is up.
+TEST_F(GsForm, AClickMadeBeforeTheFormAppearedIsDropped) {
+  FormArgs a = size_form();
+  const auto at = buttons(a);
+  const auto& [cancel_x, cancel_y] = at.at("CANCEL");
+  screen->push_early_click(px(cancel_x), py(cancel_y));
+  press(at, "O.K.");
+  a.run(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(a.retstat, 0);
+}
+
 TEST_F(GsForm, AnsweredWhollyFromAMacro) {
   const Lines choices = {"FIRST", "SECOND", "THIRD"};
   gs_set_form_choices(10, 3, choices, status);
