@@ -3,6 +3,8 @@
 // or xdotool the tests are skipped, except under CI, where that is a
 // failure.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,10 @@ class GsX11Widgets : public XdotoolDisplayTest {
     height_ = height;
   }
   void TearDown() override {
+    // A key press still to come belongs to this test's window: it is sent
+    // (or has failed) before the window goes, never into a later test.
+    if (typist_ > 0) ::waitpid(typist_, nullptr, 0);
+    typist_ = -1;
     int s = ST_GOOD();
     GS_CLOSE_GRAPHICS(s);
     ov_select_device(OvDeviceKind::kAuto);
@@ -58,16 +64,24 @@ class GsX11Widgets : public XdotoolDisplayTest {
   // The user presses KEYS once the box the next call draws is up: keys
   // pressed before it appeared are not its answer.
   void keys_later(const std::string& keys) {
-    ASSERT_EQ(std::system(("(sleep 1; xdotool key --window " + id_ + " " + keys +
-                           ") >/dev/null 2>&1 &")
-                              .c_str()),
-              0);
+    ASSERT_LT(typist_, 0) << "one key press at a time";
+    const std::string command =
+        "sleep 1; xdotool key --window " + id_ + " " + keys + " >/dev/null 2>&1";
+    char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                          const_cast<char*>(command.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&typist_, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+  }
+  // Waits for the key press of keys_later() to have been sent.
+  void keys_sent() {
+    if (typist_ > 0) ::waitpid(typist_, nullptr, 0);
+    typist_ = -1;
   }
 
   ConsoleCapture console;
   int status = ST_GOOD();
   std::string id_;
   int width_ = 0, height_ = 0;
+  pid_t typist_ = -1;  // the process that presses keys later
 };
 
 TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
@@ -96,6 +110,7 @@ TEST_F(GsX11Widgets, MenuClickAndTypedNumbersOnTheRealWindow) {
   EXPECT_EQ(value, 7);
 
   // A real, and the warning's O.K. clicked.
+  keys_sent();
   keys_later("0 period 2 5 Return");
   float fraction = 0.0f;
   GS_INPR(true, 0.0f, 1.0f, false, "FRACTION", 1, lines, 1, lines, fraction, status);
