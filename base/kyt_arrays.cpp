@@ -156,7 +156,8 @@ KytMaskChangeRecord::~KytMaskChangeRecord() {
 
 void KytMaskChangeRecord::note() const {
   // The arrays may have been given back meanwhile.
-  if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || print() == before_) return;
+  if (mask_ == nullptr || mask_ != KYT_COM_ARRAYS.MASK || (!replaced_ && print() == before_))
+    return;
   KYT_COM_ARRAYS.MASK_XNUMDAT = xnumdat_;
   KYT_COM_ARRAYS.MASK_YNUMDAT = ynumdat_;
   if (changed_) return;
@@ -173,6 +174,13 @@ void KytMaskChangeRecord::note() const {
 bool KytMaskChangeRecord::shown() const {
   note();
   return mask_ == nullptr || kyt_mask_fits(xnumdat_, ynumdat_);
+}
+
+void KytMaskChangeRecord::replaced(int xnumdat, int ynumdat) {
+  xnumdat_ = xnumdat;
+  ynumdat_ = ynumdat;
+  replaced_ = true;
+  note();
 }
 
 std::size_t KytMaskChangeRecord::print() const {

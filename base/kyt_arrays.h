@@ -129,6 +129,10 @@ class KytMaskChangeRecord {
   // that every picture drawn before the record ends (the menu's own tools,
   // its intensity scaling) shows the mask just edited.
   bool shown() const;
+  // The mask is now one made over data of XNUMDAT by YNUMDAT, whether or
+  // not its bytes changed (a mask read whole from a file, which may also
+  // change the data's defined size).
+  void replaced(int xnumdat, int ynumdat);
 
  private:
   // Records the data size as the mask's own when the mask has changed.
@@ -141,6 +145,7 @@ class KytMaskChangeRecord {
   std::vector<std::uint8_t> aside_;
   int aside_xnumdat_ = 0, aside_ynumdat_ = 0;
   std::size_t before_;
+  bool replaced_ = false;
   mutable bool changed_ = false;
 };
 

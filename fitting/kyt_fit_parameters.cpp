@@ -14,6 +14,7 @@
 #include "fio_replace.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_arrays.h"
 #include "kyt_gui_parameters.h"
 #include "ma.h"
 #include "ov.h"
@@ -175,6 +176,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     io_report_open_failure(path, out.reason(unit), status);
     return;
   }
+  // The program mask is stored only over data of its own size.
+  const KytAppliedMask applied(mask, xmaxdat, ymaxdat, status);
   const KytModelShape& s = model.shape;
   const int results = std::clamp(model.num_results, 0, KytFitModel::kMaxResults);
   int record = 1;
@@ -182,8 +185,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   IO_FWRITE_STRING(unit, "$FFF_START", "KYTRO Parameter File", record, local);
   IO_FWRITE_STRING(unit, "$BIG_ENDIAN", IO_BIG_ENDIAN(local) ? "TRUE" : "FALSE", record, local);
   IO_FWRITE_STRING(unit, "header", "KYTRO parameter file", record, local);
-  IO_FWRITE_L1ARRAY(unit, "data_mask", xmaxdat, ymaxdat, 1, 1, xnumdat, ynumdat, mask, record,
-                    local);
+  IO_FWRITE_L1ARRAY(unit, "data_mask", xmaxdat, ymaxdat, 1, 1, xnumdat, ynumdat, applied.get(),
+                    record, local);
   IO_FWRITE_INTEGER(unit, "total_params", n, record, local);
   IO_FWRITE_INTEGER(unit, "number_features", s.number_features, record, local);
   IO_FWRITE_INTEGER(unit, "number_results", results, record, local);
@@ -259,6 +262,10 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   const bool machine_big = IO_BIG_ENDIAN(local);
   const bool swap = ((ret == 0 || ret == -1) && io_trim(endian) == "TRUE") != machine_big;
 
+  // The program mask of data of another size is put aside: the file's mask,
+  // when it is read whole, replaces it and is the mask of the data size it
+  // leaves; a file not read leaves it as it was.
+  KytMaskChangeRecord mask_record(mask, xmaxdat, ymaxdat, xnumdat, ynumdat);
   FileModel f;
   try {
     f.model = model;
@@ -395,6 +402,7 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   std::copy(f.mask.begin(), f.mask.end(), mask);
   xnumdat = f.xnumdat;
   ynumdat = f.ynumdat;
+  mask_record.replaced(xnumdat, ynumdat);
   defined = true;
 }
 

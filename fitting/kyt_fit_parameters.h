@@ -22,7 +22,9 @@
 // (also when the user then escapes), asks "OUTPUT FILE NAME" and writes the
 // file, under a temporary name moved into place when whole: a failed write
 // keeps the old file and is reported.  MASK is XMAXDAT x YMAXDAT, written
-// over XNUMDAT x YNUMDAT.  Status 110001, 110002 (dimensions).
+// over XNUMDAT x YNUMDAT; the program mask is written only over current
+// data of its own size (KytAppliedMask), else a clear mask is.  Status
+// 110001, 110002 (dimensions).
 void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
                         const std::uint8_t* mask, KytFitModel& model, const KytFitSetup& setup,
                         int& status);
@@ -31,7 +33,10 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
 // checked against the model's limits; only a whole, valid file replaces
 // the model, counts, control values, mask and defined size (XNUMDAT,
 // YNUMDAT) together and sets DEFINED.  A file failing a check changes
-// nothing: a line names the fault and the status is 111005.  A file
+// nothing: a line names the fault and the status is 111005.  Read into
+// the program mask, the file's mask is recorded as the mask of the data
+// size it leaves, and replaces one of data of another size
+// (KytMaskChangeRecord).  A file
 // without x_min_poly changes nothing and ends with the user escape.
 // Unopenable files and files without $FFF_START warn with a good status.
 void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,

@@ -1,19 +1,25 @@
 // The program mask applies only over data of the size it was last changed
-// over, in every masked operation alike: each operation of the table runs
-// over one image with a clear mask, with a mask made over this image, with
-// the same mask bytes made over data of another size, and with a mask of no
-// known size (it applies).
+// over, in every operation that takes it alike: each operation of the table
+// runs over one image with a clear mask, with a mask made over this image,
+// with the same mask bytes made over data of another size, and with a mask
+// of no known size (it applies).  Reading a fit parameter file takes the
+// mask to replace it: the file's mask is the mask of these data then, in
+// place of one of data of another size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../FIO/tiff_bytes.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -36,6 +42,18 @@ std::vector<float> spots_image() {
   return image;
 }
 
+// A ring of radius 36 pixels about the image centre, through the spot at
+// (84.5, 48.5), added to the spots.
+std::vector<float> ring_image() {
+  std::vector<float> image = spots_image();
+  for (int y = 0; y < kN; ++y)
+    for (int x = 0; x < kN; ++x) {
+      const double r = std::hypot(x + 0.5 - 48.5, y + 0.5 - 48.5) - 36.0;
+      image[static_cast<std::size_t>(y * kN + x)] += static_cast<float>(500.0 * std::exp(-r * r / 4.0));
+    }
+  return image;
+}
+
 class MaskSizeRule : public MacroGraphicsTest {
  protected:
   void SetUp() override {
@@ -51,6 +69,8 @@ class MaskSizeRule : public MacroGraphicsTest {
     for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   }
   void TearDown() override {
+    std::filesystem::remove_all(dir);
+    KYT_FIT_STATE = KytFitState{};
     KYT_COM_ARRAYS = saved;
     KYT_CAKE_REGION = KytCakeRegion{};
     kyt_integrate_new_run();
@@ -65,6 +85,8 @@ class MaskSizeRule : public MacroGraphicsTest {
     kyt_integrate_new_run();
     kyt_cake_new_run();
     kyt_reset_peak_search();
+    kyt_file_series_new_run();
+    KYT_FIT_STATE = KytFitState{};
     KYT_CAKE_REGION = KytCakeRegion{};
     data = spots_image();
     std::fill(mdata.begin(), mdata.end(), 0.0f);
@@ -95,6 +117,66 @@ class MaskSizeRule : public MacroGraphicsTest {
     memory.DEFINED = false;
     console.clear();
   }
+  // The program mask's elements as values.
+  std::vector<float> mask_values() const {
+    return std::vector<float>(mask.begin(), mask.end());
+  }
+  // The keyboard FIT menu over the image, answered by ANSWERS; the memory's
+  // defined values it leaves, and 1.0 when the memory is defined.
+  std::vector<float> fit(const std::string& answers) {
+    console.feed(answers);
+    DataExtent& m = memory_extent;
+    KYT_FIT(false, kN, kN, kN, kN, "Spots", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, 1, 1, kN, kN,
+            m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, memory.TITLE,
+            memory.XLABEL, memory.YLABEL, memory.ZLABEL, memory.DEFINED, memory.X_PIXEL_SIZE,
+            memory.Y_PIXEL_SIZE, status);
+    std::vector<float> v;
+    for (int y = 1; y <= m.YNUMDAT; ++y)
+      for (int x = 1; x <= m.XNUMDAT; ++x)
+        v.push_back(mdata[static_cast<std::size_t>((y - 1) * kN + x - 1)]);
+    v.push_back(memory.DEFINED ? 1.0f : 0.0f);
+    return v;
+  }
+  // One Gaussian as the fit model.
+  static void define_model() {
+    KytFitModel& m = KYT_FIT_STATE.model;
+    m.num_parameters = 6;
+    m.shape.number_features = 1;
+    const float values[6] = {20.0f, 21.0f, 50.0f, 3.0f, 2.0f, 0.0f};
+    for (int k = 0; k < 6; ++k) {
+      m.values[k] = values[k];
+      m.descriptors[k] = (k + 1) * 10000 + 600 + 1;
+      m.scales[k] = 0.5f;
+      m.names[k] = "GAU 1 P" + std::to_string(k + 1);
+    }
+    KYT_FIT_STATE.model_defined = true;
+  }
+  // A fit parameter file of the fit state's model with a mask over the
+  // whole image, written from the array FILE_MASK, not the program mask.
+  std::string parameter_file(const std::vector<std::uint8_t>& file_mask) {
+    std::filesystem::create_directories(dir);
+    define_model();
+    const std::string name = (dir / "fit.par").string();
+    console.feed(name + "\n");
+    KYT_OUT_PARAMETERS(kN, kN, kN, kN, file_mask.data(), KYT_FIT_STATE.model,
+                       KYT_FIT_STATE.setup, status);
+    return name;
+  }
+  // The mask stored in the parameter file NAME, read into an array of its
+  // own; 1.0 added when it was read.
+  std::vector<float> stored_mask(const std::string& name) {
+    std::vector<std::uint8_t> stored(kN * kN, 0x55);
+    KytFitModel model;
+    KytFitSetup setup;
+    bool defined = false;
+    int xnum = kN, ynum = kN;
+    console.feed(name + "\n");
+    KYT_INP_PARAMETERS(kN, kN, xnum, ynum, stored.data(), model, setup, defined, status);
+    std::vector<float> v(stored.begin(), stored.end());
+    v.push_back(defined ? 1.0f : 0.0f);
+    return v;
+  }
+
   // The current data's defined values.
   std::vector<float> current_values() const {
     const DataExtent& e = KYT_COM_ARRAYS.current;
@@ -110,6 +192,7 @@ class MaskSizeRule : public MacroGraphicsTest {
   std::vector<float> mx_axis = std::vector<float>(kN), my_axis = std::vector<float>(kN);
   std::vector<std::uint8_t> mask = std::vector<std::uint8_t>(kN * kN);
   KytComArrays saved;
+  std::filesystem::path dir = test_temp_path("mask_rule");
   DataExtent memory_extent;
   DataDescriptor current{KYT_COM_ARRAYS.current};
   DataDescriptor memory{memory_extent};
@@ -120,9 +203,14 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
   bool polarise = false;
   int correction_type = 0;
   float x_beam = 48.0f, y_beam = 48.0f, rotation = 0.0f, tilt = 0.0f;
+  // The fit menu's geometry: the beam at the image centre.
+  const auto geometry = [&] {
+    KYT_SET_GEOMETRY(true, 48.5f, 48.5f, 0.1f, 1.0e-10f, 0.0f, 0.0f, 0.0f, status);
+  };
   const struct {
     const char* operation;
     std::function<std::vector<float>()> run;
+    bool replaces = false;  // takes the mask to replace it with its own
   } operations[] = {
       {"integration",
        [&] {
@@ -161,15 +249,108 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
            }
          return found;
        }},
+      {"tilt and beam centre",
+       [&] {
+         const std::vector<float> rings = ring_image();
+         std::copy(rings.begin(), rings.end(), data.begin());
+         // The forms as they are, the centre typed, a click on the ring
+         // above it and one on the search limit, solution 1.
+         play({"O.K.", "O.K.", "KEYBOARD", "48.5", "48.5", "1", "48.5", "84.5", "1", "48.5",
+               "93.0", "0", "1"});
+         float xp = 1.0e-4f, yp = 1.0e-4f, d = 0.1f, w = 1.0e-10f, xc = 48.5f, yc = 48.5f;
+         float rot = 0.0f, angle = 0.0f;
+         KYT_TILTCENTRE(true, kN, kN, 1, 1, kN, kN, axis.data(), axis.data(), data.data(),
+                        mask.data(), "rings", "X", "Y", "Z", xp, yp, 1.0f, d, w, xc, yc, rot,
+                        angle, status);
+         return std::vector<float>{xc, yc, rot, angle, d};
+       }},
+      {"file series integration",
+       [&] {
+         std::filesystem::create_directories(dir);
+         std::vector<std::int64_t> values(data.size());
+         for (int y = 0; y < kN; ++y)
+           for (int x = 0; x < kN; ++x)
+             values[static_cast<std::size_t>(y * kN + x)] =
+                 std::lround(data[static_cast<std::size_t>((kN - 1 - y) * kN + x)]);
+         const std::string first = (dir / "s_001.tif").string(), last = (dir / "s_002.tif").string();
+         for (const std::string& name : {first, last})
+           std::ofstream(name, std::ios::binary) << tiff_image(false, kN, kN, 16, values, 0);
+         int ret = 0;
+         IO_SET_RKEYVALUE("X_BEAM_CENTRE", 48.5f, ret, status);
+         IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 48.5f, ret, status);
+         IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
+         IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+         // The series, corrections off, the mask menu left, 2-theta in 40
+         // bins, no scans saved.
+         play({first, "O.K.", "YES", last, "1", "O.K.", "EXIT", "O.K.", "POLARISATION", "NO",
+               "GEOMETRY COR.", "NO", "SCAN BINS", "40", "O.K.", "NO"});
+         ProgramFlags flags{};
+         KYT_FSINTEGRATE(flags, current, memory, status);
+         return current_values();
+       }},
+      {"GISAXS projection",
+       [&] {
+         // The line from X = 5 through the beam centre, 5 pixels either
+         // side of it: through the masked spot.
+         play({"1", "5.0", "48.5", "2", "30.0", "43.5", "31.0", "53.5", "YES", "O.K.", "O.K.",
+               "O.K."});
+         float xb = 48.5f, yb = 48.5f;
+         KYT_GUI_PROJECTION(true, false, current, memory, distance, wavelength, xb, yb, rotation,
+                            tilt, status);
+         return std::vector<float>(mdata.begin(), mdata.begin() + memory_extent.XNUMDAT);
+       }},
+      {"fit menu: radial profile", [&] { return fit("RADIAL PROFILE\n1\n48.5\n48.5\nEXIT\n"); }},
+      {"fit menu: powder diffraction",
+       [&] {
+         geometry();
+         return fit("POWDER DIFFRACTION\nNO\nNO\nNONE\n\n\n\n\nEXIT\n");
+       }},
+      {"fit menu: r/theta re-binning",
+       [&] {
+         geometry();
+         return fit("R/THETA RE-BINNING\nNO\nNO\nNONE\nYES\n36\n20\n\nNO\nEXIT\n");
+       }},
+      {"fit menu: normalisation", [&] { return fit("NORMALISATION\nYES\nEXIT\n"); }},
+      {"fit menu: mask to memory", [&] { return fit("TRANSFER MASK TO MEMORY\nEXIT\n"); }},
+      {"fit menu: mask statistics",
+       [&] {
+         fit("MASK STATISTICS\nEXIT\n");
+         const std::string out = console.output(), key = "Number of masked elements =";
+         const std::size_t at = out.find(key);
+         return std::vector<float>{at == std::string::npos ? -1.0f
+                                                           : std::stof(out.substr(at + key.size())),
+                                   1.0f};
+       }},
+      {"fit menu: parameter file written",
+       [&] {
+         define_model();
+         std::filesystem::create_directories(dir);
+         const std::string name = (dir / "written.par").string();
+         fit("OUTPUT PARAMETERS\n" + name + "\nEXIT\n");
+         return stored_mask(name);
+       }},
+      {"fit menu: parameter file read",
+       [&] {
+         std::vector<std::uint8_t> file_mask(kN * kN, 0);
+         for (int y = 10; y <= 20; ++y)
+           for (int x = 10; x <= 30; ++x) file_mask[static_cast<std::size_t>((y - 1) * kN + x - 1)] = 0xFF;
+         const std::string name = parameter_file(file_mask);
+         fit("INPUT PARAMETERS\nFILE\n" + name + "\nEXIT\n");
+         return mask_values();
+       },
+       true},
   };
   const std::string info =
       "INFO: No mask applied: the mask was made over 96 by 48 data, these are 96 by 96\n";
+  const std::string replaced =
+      "WARNING: The mask of the 96 by 48 data is replaced by a mask of these 96 by 96\n";
   for (const auto& o : operations) {
     SCOPED_TRACE(o.operation);
     reset(false, 0, 0);
     const std::vector<float> clear = o.run();
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    ASSERT_FALSE(std::all_of(clear.begin(), clear.end(), [](float v) { return v == 0.0f; }));
+    ASSERT_FALSE(std::all_of(clear.begin(), clear.end(), [](float v) { return v == 0.0f; }))
+        << console.output();
     ASSERT_FALSE(clear.empty());
     const struct {
       const char* mask;
@@ -184,14 +365,26 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
       const std::vector<float> result = o.run();
       ASSERT_EQ(status, ST_GOOD()) << console.output();
       ASSERT_FALSE(std::all_of(result.begin(), result.end(), [](float v) { return v == 0.0f; }));
+      const std::string out = console.output();
+      const auto said = [&out](const std::string& line) {
+        int n = 0;
+        for (auto p = out.find(line); p != std::string::npos; p = out.find(line, p + 1)) ++n;
+        return n;
+      };
+      if (o.replaces) {
+        // The file's mask, whatever mask it replaced, is these data's mask.
+        EXPECT_EQ(result, clear) << out;
+        EXPECT_EQ(said(info), 0) << out;
+        EXPECT_EQ(said(replaced), m.applies ? 0 : 1) << out;
+        EXPECT_EQ(KYT_COM_ARRAYS.MASK_XNUMDAT, kN);
+        EXPECT_EQ(KYT_COM_ARRAYS.MASK_YNUMDAT, kN);
+        continue;
+      }
       if (m.applies)
         EXPECT_NE(result, clear);
       else
-        EXPECT_EQ(result, clear) << console.output();
-      const std::string out = console.output();
-      int said = 0;
-      for (auto p = out.find(info); p != std::string::npos; p = out.find(info, p + 1)) ++said;
-      EXPECT_EQ(said, m.applies ? 0 : 1) << out;
+        EXPECT_EQ(result, clear) << out;
+      EXPECT_EQ(said(info), m.applies ? 0 : 1) << out;
       // The mask is kept as it was, for data of its size.
       EXPECT_EQ(KYT_COM_ARRAYS.MASK_XNUMDAT, m.x);
       EXPECT_EQ(KYT_COM_ARRAYS.MASK_YNUMDAT, m.y);
