@@ -414,7 +414,7 @@ TEST_F(FitMenu, SurfacePolynomialFillsTheMemory) {
 
 // OUTPUT PARAMETERS, then INPUT PARAMETERS from the file: the model comes
 // back, CHANGE SCALE lists it, and a mask stored for a smaller image makes
-// that the data's defined size and region.
+// that the data's defined size and region, and the mask's.
 TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
   KytFitModel& m = KYT_FIT_STATE.model;
   m.num_parameters = 6;
@@ -458,6 +458,9 @@ TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
   EXPECT_EQ(e.XENDELM, 30);
   EXPECT_EQ(e.YENDELM, 20);
   EXPECT_EQ(e.XSTRELM, 5);
+  // The mask read is the mask of that smaller size.
+  EXPECT_EQ(a.MASK_XNUMDAT, 30);
+  EXPECT_EQ(a.MASK_YNUMDAT, 20);
   std::remove(path.c_str());
 }
 
