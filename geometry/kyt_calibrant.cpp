@@ -233,7 +233,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   const bool circle = num_clicks <= 4;
   if (circle) {
     KYT_LSQCIRCLE(kMaxClicks, num_clicks, xm.data(), ym.data(), x_beam, y_beam, r1, error, status,
-                  &first_fit_result);
+                  &circle_fit_result);
     r2 = r1;
     angle = 0.0f;
   } else {

@@ -75,8 +75,9 @@
 // The first ring is measured all round about the circle of the clicks'
 // ellipse's mean radius, or, for an ellipse steeper than the largest
 // starting tilt (10 degrees), along the ring the ellipse implies.  Its
-// circle and ellipse fits write nothing: when one stopped short, one INFO
-// line says so if the geometry is then stored, a warning if not.
+// circle and ellipse fits write nothing: for the circle through four
+// clicks or fewer and for the ellipse fits, if one stopped short, one line
+// names that fit, INFO if the geometry is then stored, a warning if not.
 //
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never

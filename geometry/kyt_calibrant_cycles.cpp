@@ -502,16 +502,20 @@ std::string stopped_because(int code) {
 }  // namespace
 
 void Refinement::first_fit_report(int& status) const {
-  if (first_fit_result <= 0) return;
-  if (stored) {
-    IO_WRITE("INFO: Problem fitting the ellipse of the first ring (" +
-                 stopped_because(first_fit_result) +
-                 "); the refinement recovered from it: the refined geometry is stored",
-             status);
-    return;
-  }
-  IO_WRITE("WARNING: Problem fitting the ellipse (" + stopped_because(first_fit_result) + ")",
-           status);
+  const auto report = [&](const char* shape, int result) {
+    if (result <= 0) return;
+    if (stored)
+      IO_WRITE(std::string("INFO: Problem fitting the ") + shape + " of the first ring (" +
+                   stopped_because(result) +
+                   "); the refinement recovered from it: the refined geometry is stored",
+               status);
+    else
+      IO_WRITE(std::string("WARNING: Problem fitting the ") + shape + " (" +
+                   stopped_because(result) + ")",
+               status);
+  };
+  report("circle", circle_fit_result);
+  report("ellipse", first_fit_result);
 }
 
 void Refinement::fit_runs_report(int& status) const {

@@ -265,10 +265,12 @@ struct Refinement {
                   float form_distance, int& status);
   float start_distance = 0.0f;  // the distance cycle 1 starts from
 
-  // The largest result code of the first ring's circle and ellipse fits
-  // (KYT_LSQELLIPSE), which write nothing themselves, and whether the
+  // The largest result code of the first ring's ellipse fits
+  // (KYT_LSQELLIPSE) and of the circle through four clicks or fewer
+  // (KYT_LSQCIRCLE), which write nothing themselves, and whether the
   // refined geometry was stored.
   int first_fit_result = 0;
+  int circle_fit_result = 0;
   bool stored = false;
   // Says how the first ring's fits ended when one stopped short: an INFO
   // line when the geometry was then stored, the fits' own warnings when
