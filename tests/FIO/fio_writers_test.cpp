@@ -348,6 +348,30 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
   }
 }
 
+// A macro recorded over that question replays in step: it is asked only
+// at the keyboard, so its answer is not recorded (the name is the answer).
+TEST_F(FioWriters, TheSecondQuestionStaysOutOfARecordedMacro) {
+  const std::vector<float> data(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  const std::string input = path("in.kyt");
+  std::ofstream(input) << "old";
+  std::string macro = path("record.mac");
+  int status = ST_GOOD(), retstat = 0;
+  ConsoleCapture console(input + "\nYES\nSTOP MACRO\n");
+  IO_OPEN_OUTMACRO(false, false, macro, status);
+  FIO_OUT_KYTRO(false, input, kSide, kSide, 1, 1, kSide, kSide, axis.data(), axis.data(),
+                data.data(), nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+  // The command that ends the recording is the line closing takes back.
+  int nchars = 0;
+  std::string command;
+  IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, command, status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(read_file(input), "old");
+  const std::string recorded = read_file(macro);
+  EXPECT_NE(recorded.find(input + "\n"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("YES"), std::string::npos) << recorded;
+}
+
 // A file with no room for a temporary file beside it (here: a name so
 // long that the temporary one would not fit) is written in place, and is
 // still replaced whole: the same bytes as under a short name, nothing of a
