@@ -324,7 +324,8 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
       bool stream, replaced;
     };
     for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
-                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true}}) {
+                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true},
+                          Case{"\\\\\n", false, false}}) {  // the last: the user escape
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
       ConsoleCapture console(link + "\n" + f.before + c.answer);
@@ -345,6 +346,25 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
           << console.output();
       EXPECT_EQ(read_file(input) == "old", !c.replaced);
     }
+  }
+}
+
+// Names that are not the input's file, nor can be compared with it, are
+// written without the question and without a fault: a new output file, an
+// input file gone since, a home folder that cannot be found.
+TEST_F(FioWriters, OnlyTheVeryInputFileIsAskedAbout) {
+  const std::string present = path("present.kyt"), gone = path("gone.kyt");
+  std::ofstream(present) << "old";
+  const std::string no_home = "~no_such_user_of_kytro/x.kyt";
+  for (const auto& [input, output] :
+       {std::pair{present, gone}, std::pair{gone, present}, std::pair{gone, gone},
+        std::pair{no_home, present}, std::pair{present, no_home}}) {
+    SCOPED_TRACE(input + " " + output);
+    ConsoleCapture console("");  // a question would meet the end of input
+    int status = ST_GOOD();
+    EXPECT_TRUE(fio_may_replace_input(false, input, output, status));
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
   }
 }
 
