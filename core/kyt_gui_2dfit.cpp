@@ -3,6 +3,7 @@
 #include "kyt_gui_2dfit.h"
 
 #include "gs.h"
+#include "gs_passing_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
@@ -138,7 +139,7 @@ class FitItems {
     v.results_available = true;
 
     IO_WRITE(" ", status);
-    IO_WRITE("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\"", status);
+    gs_result_line("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\"", status);
     IO_WRITE("      to view the fit model.", status);
     state_.UPDATE_IMAGE = false;
   }

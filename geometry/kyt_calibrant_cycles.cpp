@@ -11,6 +11,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "gs_passing_box.h"
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_calibrant_schedule.h"
@@ -436,7 +437,7 @@ bool Refinement::fit_acceptable(int& status) {
     }
   }
   if (IO_DBDB.MACRO_INPUT) {
-    IO_WRITE("WARNING: The refined geometry is not stored", status);
+    gs_result_line("WARNING: The refined geometry is not stored", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
@@ -897,7 +898,7 @@ void Refinement::cycles(int& status) {
     IO_INQ_KEYVALUE(key, length, text, retstat, status);
     if (retstat != 0 || status != kStatusGood) return;
   }
-  IO_WRITE("INFO: The refined geometry is stored", status);
+  gs_result_line("INFO: The refined geometry is stored", status);
 }
 
 }  // namespace kyt_internal::calibrant

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "gs_passing_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre_fits.h"
@@ -59,7 +60,7 @@ void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[]
   if (status != kStatusGood) return;
   if (num < 2) {
     // A strip without length has no profile to mirror: nothing changes.
-    IO_WRITE("WARNING: The projection has less than two bins: the beam centre is unchanged",
+    gs_result_line("WARNING: The projection has less than two bins: the beam centre is unchanged",
              status);
     return;
   }
