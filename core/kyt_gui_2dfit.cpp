@@ -140,7 +140,7 @@ class FitItems {
 
     IO_WRITE(" ", status);
     gs_result_line("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\"", status);
-    IO_WRITE("      to view the fit model.", status);
+    gs_result_line("      to view the fit model.", status);
     state_.UPDATE_IMAGE = false;
   }
 
