@@ -105,7 +105,7 @@ void draw_text(const KytNuskRowPicture& p, float gx1, float gy1, float gx2, int&
   const float top = 0.8f * gy1;
   const bool menu_below = menu.YMAX <= gy1 && menu.XMIN < std::max(gx2, 0.6571f);
   const float bottom = menu_below ? std::max(menu.YMAX, 0.0f) + 0.01f : 0.0f;
-  const bool room_below = gy1 >= 0.2f && top - bottom >= 0.1f;
+  const bool room_below = gy1 >= 0.2f && top - bottom >= 0.05f;
   const float left = 1.05f * gx2;
   const float right = menu.XMIN >= gx2 && menu.YMIN < 0.7071f ? std::min(menu.XMIN, 1.0f) : 1.0f;
   OV_UNITYTRANSFORM(true, status);
