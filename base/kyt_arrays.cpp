@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "ma.h"
 

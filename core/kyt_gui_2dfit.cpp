@@ -3,7 +3,6 @@
 #include "kyt_gui_2dfit.h"
 
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"

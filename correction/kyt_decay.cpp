@@ -9,7 +9,6 @@
 
 #include "internal/kyt_correction_common.h"
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "kyt_arrays.h"
 #include "ma.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "kyt_arrays.h"
 #include "ma.h"

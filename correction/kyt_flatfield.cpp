@@ -9,7 +9,6 @@
 
 #include "fio.h"
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "kyt_polyfit.h"
 #include "ma.h"

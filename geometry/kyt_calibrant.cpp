@@ -10,7 +10,6 @@
 
 #include "fio.h"
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_support.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre_fits.h"

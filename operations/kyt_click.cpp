@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_geometry.h"

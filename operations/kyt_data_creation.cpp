@@ -6,7 +6,6 @@
 
 #include "internal/kyt_worker_support.h"
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "ma.h"
 

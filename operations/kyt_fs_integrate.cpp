@@ -11,7 +11,6 @@
 
 #include "fio.h"
 #include "gs.h"
-#include "gs_passing_box.h"
 #include "io.h"
 #include "kyt_arrays.h"
 #include "kyt_cake.h"

@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include "ov.h"
-#include "ov_kept_box.h"
 
 // Keeps the box that the window shows in AFTER and did not in BEFORE as the
 // passing box (the window copies are taken by the caller around drawing it).

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gs_passing_box.h"
+#include "gs.h"
 #include "gs_widget_fixture.h"
 
 namespace {

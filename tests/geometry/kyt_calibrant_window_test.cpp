@@ -13,7 +13,7 @@
 
 #include "calibrant_image.h"
 #include "calibrant_session.h"
-#include "gs_passing_box.h"
+#include "gs.h"
 #include "kyt.h"
 #include "mask_colour.h"
 
