@@ -19,6 +19,7 @@
 #include "../FIO/tiff_bytes.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "one_gaussian_model.h"
 #include "temp_file.h"
 
 namespace {
@@ -138,19 +139,7 @@ class MaskSizeRule : public MacroGraphicsTest {
     return v;
   }
   // One Gaussian as the fit model.
-  static void define_model() {
-    KytFitModel& m = KYT_FIT_STATE.model;
-    m.num_parameters = 6;
-    m.shape.number_features = 1;
-    const float values[6] = {20.0f, 21.0f, 50.0f, 3.0f, 2.0f, 0.0f};
-    for (int k = 0; k < 6; ++k) {
-      m.values[k] = values[k];
-      m.descriptors[k] = (k + 1) * 10000 + 600 + 1;
-      m.scales[k] = 0.5f;
-      m.names[k] = "GAU 1 P" + std::to_string(k + 1);
-    }
-    KYT_FIT_STATE.model_defined = true;
-  }
+  static void define_model() { define_one_gaussian_model(); }
   // A fit parameter file of the fit state's model with a mask over the
   // whole image, written from the array FILE_MASK, not the program mask.
   std::string parameter_file(const std::vector<std::uint8_t>& file_mask) {

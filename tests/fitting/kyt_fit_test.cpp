@@ -13,6 +13,7 @@
 #include "../core/keyboard_session.h"
 #include "console_capture.h"
 #include "kyt.h"
+#include "one_gaussian_model.h"
 #include "parameter_file_bytes.h"
 
 namespace {
@@ -416,18 +417,9 @@ TEST_F(FitMenu, SurfacePolynomialFillsTheMemory) {
 // back, CHANGE SCALE lists it, and a mask stored for a smaller image makes
 // that the data's defined size and region, and the mask's.
 TEST_F(FitMenu, ParametersThroughTheFileAndTheMenu) {
+  define_one_gaussian_model();
   KytFitModel& m = KYT_FIT_STATE.model;
-  m.num_parameters = 6;
-  m.shape.number_features = 1;
-  const float values[6] = {20.0f, 21.0f, 50.0f, 3.0f, 2.0f, 0.0f};
-  for (int k = 0; k < 6; ++k) {
-    m.values[k] = values[k];
-    m.descriptors[k] = (k + 1) * 10000 + 600 + 1;
-    m.scales[k] = 0.5f;
-    m.names[k] = "GAU 1 P" + std::to_string(k + 1);
-  }
   m.constrained[2] = true;
-  KYT_FIT_STATE.model_defined = true;
   KytComArrays& a = KYT_COM_ARRAYS;
   a.current = DataExtent{30, 20, 1, 1, 30, 20};
   a.MASK[2 * 40 + 3] = 0xFF;
