@@ -32,17 +32,23 @@ extern KytComCircle DRAV_KYT_COMCIRCLE;
 // root-mean-square residual sqrt(S / N).  Status 110001 (MAX_COORDINATES not
 // above 0), 110005 (N below 3, above MAX_COORDINATES or above 720); outputs
 // unchanged on a fault.  Points that all coincide give that point, radius 0
-// and the fit's warning.
+// and the fit's warning.  With FIT_RESULT given the fit writes nothing:
+// *FIT_RESULT is raised to the result code of its run (above 0 where the
+// warnings would have been written; kKytFitNoScale for coinciding points)
+// for the caller to report.
+inline constexpr int kKytFitNoScale = 1000;
 void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, float& x_centre,
-                   float& y_centre, float& radius, float& rms, int& status);
+                   float& y_centre, float& radius, float& rms, int& status,
+                   int* fit_result = nullptr);
 
 // Least-squares ellipse through the N points, started from the circle fit:
 // centre, the longer radius first, the angle of its axis in -pi/2..pi/2 and
 // the residual sqrt(S / (N - 5)) (-1.7e38 for N = 5).  Status 110001,
-// 110017 (N below 5, above MAX_COORDINATES or above 720).
+// 110017 (N below 5, above MAX_COORDINATES or above 720).  FIT_RESULT as
+// for the circle, over both fits' runs.
 void KYT_LSQELLIPSE(int max_coordinates, int n, const float* x, const float* y, float& x_centre,
                     float& y_centre, float& radius1, float& radius2, float& angle, float& rms,
-                    int& status);
+                    int& status, int* fit_result = nullptr);
 
 // Model functions of the two fits: the signed distance of each point from
 // the circle, and the normalised radial distance from the ellipse times its

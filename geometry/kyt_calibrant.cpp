@@ -232,12 +232,13 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   }
   const bool circle = num_clicks <= 4;
   if (circle) {
-    KYT_LSQCIRCLE(kMaxClicks, num_clicks, xm.data(), ym.data(), x_beam, y_beam, r1, error, status);
+    KYT_LSQCIRCLE(kMaxClicks, num_clicks, xm.data(), ym.data(), x_beam, y_beam, r1, error, status,
+                  &circle_fit_result);
     r2 = r1;
     angle = 0.0f;
   } else {
     KYT_LSQELLIPSE(kMaxClicks, num_clicks, xm.data(), ym.data(), x_beam, y_beam, r1, r2, angle,
-                   error, status);
+                   error, status, &first_fit_result);
   }
   if (status != kStatusGood) return false;
   IO_WRITE("INFO: Best fit centre X / Y (mm) = " + g14(x_beam * 1000.0) + g14(y_beam * 1000.0),
@@ -280,7 +281,22 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
               kColourLimits, status);
   const std::vector<std::string> calculating = {"CALCULATING COORDINATES ON INNER RING"};
   GS_FPROMPT(1, 1, calculating, status);
-  find_rings(1, false, 0.0f, 0.0f, status);
+  if (ellipse_tilt() > kMaxStartTilt) {
+    // So steep an ellipse is far from the circle of its mean radius: a band
+    // about that circle wide enough to hold the ring where it lies farthest
+    // from the circle holds the next ring where the ring comes closest to
+    // the beam.  The ring is measured along the ring the ellipse implies
+    // (either side of the tilt gives the same ring), its band capped as
+    // before.
+    const Result clicked = current(0.0f);
+    const float mean_radius = DRAV_KYT_COMRINGS.R[0];
+    DRAV_KYT_COMRINGS.R[0] = ellipse_start(angle);
+    find_rings(1, false, tilt_rotation, tilt_angle, status);
+    restore(clicked);
+    DRAV_KYT_COMRINGS.R[0] = mean_radius;
+  } else {
+    find_rings(1, false, 0.0f, 0.0f, status);
+  }
   if (status != kStatusGood) return false;
   if (full)
     IO_WRITE("INFO: Number of acceptable coordinates on ring = " +
@@ -293,7 +309,8 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   }
   if (full) IO_WRITE("INFO: Fitting ellipse to centre of gravity coordinates", status);
   KYT_LSQELLIPSE(kKytMaxRingCoordinates, DRAV_KYT_COMRINGS.N[0], DRAV_KYT_COMRINGS.X[0],
-                 DRAV_KYT_COMRINGS.Y[0], x_beam, y_beam, r1, r2, angle, error, status);
+                 DRAV_KYT_COMRINGS.Y[0], x_beam, y_beam, r1, r2, angle, error, status,
+                 &first_fit_result);
   if (status != kStatusGood) return false;
   if (full)
     KYT_TILTINFO(x_pixel_size, y_pixel_size, DRAV_KYT_COMRINGS.N[0], x_beam, y_beam, r1, r2,
@@ -471,6 +488,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   refinement.caller_angle = tilt_angle;
   if (refinement.first_ring(num_clicks, x_clicks, y_clicks, sample_distance, status))
     refinement.cycles(status);
+  refinement.first_fit_report(status);
 }
 
 namespace {

@@ -65,7 +65,19 @@
 // do not determine is treated alike, its warning saying when the rings the
 // calibrant predicts on the image would not join (the calibrant, the
 // wavelength or the pixel size likely wrong); one ring calibrates with the
-// tilt held, and the distance or the wavelength.
+// tilt held, and the distance or the wavelength.  So is a geometry resting
+// on two rings while rings predicted well inside the image do not join and
+// the image shows a ring the calibrant does not predict, or on three rings
+// or fewer with such a ring among them (kyt_calibrant_check.cpp); the
+// calibrant's own reflections its table leaves out
+// (kyt_calibrant_omitted_dspacings) count as predicted.
+//
+// The first ring is measured all round about the circle of the clicks'
+// ellipse's mean radius, or, for an ellipse steeper than the largest
+// starting tilt (10 degrees), along the ring the ellipse implies.  Its
+// circle and ellipse fits write nothing: for the circle through four
+// clicks or fewer and for the ellipse fits, if one stopped short, one line
+// names that fit, INFO if the geometry is then stored, a warning if not.
 //
 // A ring whose 2-theta cannot be predicted at the wavelength (wavelength
 // not below twice its d-spacing, or 2-theta of 90 degrees or more) is never

@@ -1,20 +1,17 @@
 // The refinement cycles of the calibration: rings predicted from the
 // geometry so far, measured along their predictions and fitted, on more
-// and more rings; the choice of the cycle to keep and the check of its fit
-// before anything is stored.
+// and more rings, and the choice of the cycle to keep (the check of its
+// fit before anything is stored is kyt_calibrant_check.cpp).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fio.h"
 #include "gs.h"
-#include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_calibrant_schedule.h"
-#include "internal/kyt_pixel_geometry.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -57,13 +54,8 @@ constexpr double kMinRingShare = 0.25;
 // (radians): there a ring of the calibrant is measured and counts.
 constexpr double kInsideWidths = 3.0;
 constexpr double kWellInsideArc = 2.0 * kMinRingArc;
-// A geometry resting on fewer rings than this is doubted when rings
-// predicted well inside the picture do not join its fit.
-constexpr int kFewRings = 3;
-// The largest starting tilt taken from the first-ring ellipse with the
-// beam at its centre (radians); steeper ellipses also start from the
-// geometry they imply, up to kMaxImpliedTilt.
-constexpr double kMaxStartTilt = 10.0 * M_PI / 180.0;
+// Steep first-ring ellipses (beyond kMaxStartTilt) start cycle 1 from the
+// geometry they imply, up to this tilt (radians).
 constexpr double kMaxImpliedTilt = 45.0 * M_PI / 180.0;
 // From this starting tilt on (radians), cycle 1 is fitted from both sides
 // of the tilt: below it the two sides predict the same rings.
@@ -244,204 +236,12 @@ int Refinement::predict(int target, float keep_first, int& status) {
   return n;
 }
 
-void Refinement::undetermined_warning(int& status) const {
-  if (most_predicted > kept_rings || !kept_unjoined.empty())
-    IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
-             "the wavelength or the pixel size is likely wrong",
-             status);
-  IO_WRITE("         One ring calibrates with the tilt held, and the distance or the "
-           "wavelength",
-           status);
-}
-
 bool Refinement::ring_counts(int j) const {
   const KytComRings& store = DRAV_KYT_COMRINGS;
   std::vector<double> azimuths;
   for (int i = 0; i < std::min(store.N[j], kKytMaxRingCoordinates); ++i)
     if (store.W[j][i] >= 0.0f) azimuths.push_back(store.A[j][i]);
   return kyt_calibrant_ring_counts(std::move(azimuths), control.sections, ring_arc[j]);
-}
-
-void Refinement::unjoined_report(double stray, int& status) const {
-  if (kept_unjoined.empty()) return;
-  std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
-  for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
-  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, does"
-                                     : ", predicted well inside the image, do";
-  rings += " not join the fit";
-  if (!(stray > 0.0)) {
-    IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
-             status);
-    return;
-  }
-  char radius_text[32];
-  std::snprintf(radius_text, sizeof radius_text, "%.1f", stray / mean_pixel());
-  IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
-           "the wavelength or the pixel size is likely wrong",
-           status);
-  IO_WRITE("         " + rings + ", and the image shows a ring " +
-               radius_text +
-               " pixels out (untilted) that the calibrant does not predict",
-           status);
-}
-
-double Refinement::unpredicted_ring() const {
-  const double step = mean_pixel();
-  const double dist = distance;
-  if (!(step > 0.0) || !(dist > 0.0)) return 0.0;
-  // The profile against D tan(2-theta), the radius the integration bins by.
-  const TiltFrame frame(distance, tilt_rotation, tilt_angle);
-  // Bins beyond this many are not kept (a beam centre far off the image).
-  constexpr double kMostBins = 100000.0;
-  // The bin of pixel (IX, IY), or -1 where it is masked, holds no finite
-  // value or lies where no cone of the beam meets the detector.
-  const auto bin_of = [&](int ix, int iy, std::size_t pixel) -> long {
-    if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) return -1;
-    if (!std::isfinite(picture.data[pixel])) return -1;
-    float radius = 0.0f;
-    if (!frame.radius(static_cast<float>((ix - 0.5) * x_pixel_size - x_beam),
-                      static_cast<float>((iy - 0.5) * y_pixel_size - y_beam), radius))
-      return -1;
-    const double at = radius / step;
-    return at < kMostBins ? static_cast<long>(at) : -1;
-  };
-  // Twice over the image: the bins' means and spreads, then their means
-  // without the pixels lying more than kOutlier spreads off (a hot pixel or
-  // a single crystal's spot is no ring).
-  constexpr double kOutlier = 3.0;
-  // Calls ADD(bin, value) for every pixel of the picture that has a bin.
-  const auto each_pixel = [&](const auto& add) {
-    for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
-      for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
-        const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
-        const long at = bin_of(ix, iy, pixel);
-        if (at >= 0) add(static_cast<std::size_t>(at), static_cast<double>(picture.data[pixel]));
-      }
-  };
-  std::vector<double> sums, squares, counts;
-  each_pixel([&](std::size_t b, double value) {
-    if (b >= sums.size()) {
-      sums.resize(b + 1, 0.0);
-      squares.resize(b + 1, 0.0);
-      counts.resize(b + 1, 0.0);
-    }
-    sums[b] += value;
-    squares[b] += value * value;
-    counts[b] += 1.0;
-  });
-  std::vector<double> means(sums.size()), spreads(sums.size());
-  for (std::size_t b = 0; b < sums.size(); ++b) {
-    if (!(counts[b] > 0.0)) continue;
-    means[b] = sums[b] / counts[b];
-    spreads[b] = std::sqrt(std::max(squares[b] / counts[b] - means[b] * means[b], 0.0));
-  }
-  std::vector<double> kept_sums(sums.size(), 0.0), kept(sums.size(), 0.0);
-  each_pixel([&](std::size_t b, double value) {
-    if (std::fabs(value - means[b]) > kOutlier * spreads[b] + 1.0e-6 * std::fabs(means[b])) return;
-    kept_sums[b] += value;
-    kept[b] += 1.0;
-  });
-  // A bin of too few pixels (a corner's) gives no mean.
-  constexpr double kLeastBinPixels = 16.0;
-  std::vector<double> profile(sums.size(), std::nan(""));
-  for (std::size_t b = 0; b < sums.size(); ++b)
-    if (counts[b] >= kLeastBinPixels)
-      profile[b] = kept[b] > 0.0 ? kept_sums[b] / kept[b] : means[b];
-  // Every predictable ring of the calibrant explains its own width and a
-  // margin either side; so does the beam's surroundings.
-  const auto band_of = [&](double two_theta) {
-    const double c2 = std::cos(two_theta) * std::cos(two_theta);
-    return width_ratio / c2 + (kBandMarginPixels + 1.0) * step;
-  };
-  std::vector<bool> explained(profile.size(), false);
-  const auto explain = [&](double from, double to) {
-    for (double r = std::max(from, 0.0); r <= to; r += step) {
-      const auto b = static_cast<std::size_t>(r / step);
-      if (b < explained.size()) explained[b] = true;
-    }
-  };
-  explain(0.0, 2.0 * kLeastBandPixels * step);
-  double widest = 0.0, outermost = 0.0;
-  for (int k : choose_rings(number, d, wavelength).usable) {
-    const double two_theta = two_theta_of(wavelength, d[k]);
-    const double radius = dist * std::tan(two_theta);
-    const double band = band_of(two_theta);
-    widest = std::max(widest, band);
-    outermost = std::max(outermost, radius + band);
-    explain(radius - band, radius + band);
-  }
-  // Beyond the calibrant's last listed ring its further reflections show:
-  // no sign of a wrong calibrant.
-  explain(outermost, step * static_cast<double>(explained.size()));
-  const int window = static_cast<int>(std::ceil(2.0 * widest / step));
-  // The weakest ring the kept cycle counts sets the height that counts.
-  double weakest = 0.0;
-  for (int k : kept_ring_numbers) {
-    const double two_theta = two_theta_of(wavelength, d[k]);
-    const double radius = dist * std::tan(two_theta);
-    const double band = band_of(two_theta);
-    const double height =
-        kyt_calibrant_profile_height(profile, static_cast<int>((radius - band) / step),
-                                     static_cast<int>((radius + band) / step), window);
-    if (weakest == 0.0 || height < weakest) weakest = height;
-  }
-  if (!(weakest > 0.0)) return 0.0;
-  double strongest = 0.0, found = 0.0;
-  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.5 * weakest)) {
-    const double height = kyt_calibrant_profile_height(profile, b, b, window);
-    if (height > strongest) {
-      strongest = height;
-      found = (b + 0.5) * step;
-    }
-  }
-  return found;
-}
-
-bool Refinement::fit_acceptable(int& status) {
-  std::vector<std::string> why;
-  std::string reason = kKytCalibrantUndeterminedReason;
-  if (!kept_determined) {
-    undetermined_warning(status);
-    why = kyt_calibrant_undetermined_lines(kept_rings);
-  } else {
-    // Rings predicted well inside the image that give nothing, beside a
-    // ring the image shows where the calibrant predicts none, are the mark
-    // of a wrong calibrant; a geometry resting on so few rings then is
-    // doubtful, however well they fit.
-    const double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring();
-    unjoined_report(stray, status);
-    if (stray > 0.0 && kept_rings < kFewRings) {
-      IO_WRITE("         The geometry rests on " + std::to_string(kept_rings) +
-                   " ring(s): too few to tell the calibrant",
-               status);
-      why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
-      reason = kKytCalibrantUnjoinedReason;
-    } else {
-      if (!(kept_rms > 0.0f)) return true;
-      const double figure = kept_rms / mean_pixel();
-      const double c = std::cos(two_theta_of(wavelength, d[0]));
-      const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
-      const double allowed = kyt_calibrant_fit_allowance(first_width);
-      if (figure <= allowed) return true;
-      IO_WRITE("WARNING: The RMS residual of the final fit (" +
-                   io_trim(fio_field_g(figure, 12, 4)) +
-                   " pixels) is beyond what its rings allow (" +
-                   io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
-               status);
-      IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
-               status);
-      IO_WRITE("         a wrong wavelength or pixel size", status);
-      why = kyt_calibrant_poor_fit_lines(figure, allowed);
-      reason = kyt_calibrant_poor_fit_reason(figure, allowed);
-    }
-  }
-  if (IO_DBDB.MACRO_INPUT) {
-    IO_WRITE("WARNING: The refined geometry is not stored", status);
-    IO_DBDB.OUTPUT_FAILED = true;
-    return false;
-  }
-  kept_by_answer = kyt_calibrant_keep_question(reason, why, status);
-  return kept_by_answer;
 }
 
 std::vector<Refinement::RingFit> Refinement::ring_fits(int n, const bool* left_out,
@@ -686,15 +486,40 @@ float Refinement::ellipse_start(double rotation) {
   return static_cast<float>(first);
 }
 
-void Refinement::fit_runs_report(int& status) const {
-  const auto why = [](int code) -> std::string {
-    switch (code) {
-      case 1: return "more refined values than coordinates";
-      case 3: return "the model function set termination";
-      case 4: return "too many calls to the calculating function";
-      default: return "no further improvement was possible";
-    }
+namespace {
+
+// Why a fit's run stopped before it converged, from its result code.
+std::string stopped_because(int code) {
+  switch (code) {
+    case 1: return "more refined values than coordinates";
+    case 3: return "the model function set termination";
+    case 4: return "too many calls to the calculating function";
+    case kKytFitNoScale: return "the points coincide";
+    default: return "no further improvement was possible";
+  }
+}
+
+}  // namespace
+
+void Refinement::first_fit_report(int& status) const {
+  const auto report = [&](const char* shape, int result) {
+    if (result <= 0) return;
+    if (stored)
+      IO_WRITE(std::string("INFO: Problem fitting the ") + shape + " of the first ring (" +
+                   stopped_because(result) +
+                   "); the refinement recovered from it: the refined geometry is stored",
+               status);
+    else
+      IO_WRITE(std::string("WARNING: Problem fitting the ") + shape + " (" +
+                   stopped_because(result) + ")",
+               status);
   };
+  report("circle", circle_fit_result);
+  report("ellipse", first_fit_result);
+}
+
+void Refinement::fit_runs_report(int& status) const {
+  const auto why = stopped_because;
   if (kept_result > 0) {
     IO_WRITE("WARNING: Problem fitting the powder pattern: the kept fit stopped before it "
              "converged (" + why(kept_result) + ")",
@@ -707,7 +532,7 @@ void Refinement::fit_runs_report(int& status) const {
   }
 }
 
-void Refinement::cycles(int& status) {
+bool Refinement::first_cycle(const std::vector<int>& targets, int& n, int& status) {
   const bool full = control.full_info;
   // Cycle 1, from the tilt of the first-ring ellipse.  Its long axis
   // lies along the tilt's rotation or opposite it: one ring cannot tell
@@ -720,16 +545,12 @@ void Refinement::cycles(int& status) {
   // of all the starts the one whose rings fit best is kept: on weak
   // noisy rings a start from so steep a tilt may catch too few of them,
   // and the capped start is then the better one.
-  const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
-  const std::vector<int> cycles = kyt_calibrant_cycles(usable, control.extra_iterations);
   distance = start_distance;
   const Result start = current(0.0f);
-  const double ellipse_tilt = std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0));
-  const double start_tilt = std::min(ellipse_tilt, kMaxStartTilt);
+  const double start_tilt = std::min(ellipse_tilt(), kMaxStartTilt);
   const float first_radius = DRAV_KYT_COMRINGS.R[0];
-  const bool steep = control.refine_tilt && ellipse_tilt > kMaxStartTilt;
-  int n = 0;
-  auto first_cycle = [&](double rotation, bool implied) {
+  const bool steep = control.refine_tilt && ellipse_tilt() > kMaxStartTilt;
+  auto from_start = [&](double rotation, bool implied) {
     restore(start);
     float keep_first = first_radius;
     if (control.refine_tilt) {
@@ -737,7 +558,7 @@ void Refinement::cycles(int& status) {
       tilt_angle = static_cast<float>(start_tilt);
     }
     if (implied) keep_first = ellipse_start(rotation);
-    n = predict(cycles.front(), keep_first, status);
+    n = predict(targets.front(), keep_first, status);
     if (n < 1) return false;
     for (int k = 1; k < n; ++k) draw_ring(k, true, status);
     if (!control.refine_beam) {
@@ -762,7 +583,7 @@ void Refinement::cycles(int& status) {
              (a.rings.size() == b.rings.size() &&
               (b.rms < 0.0f || (a.rms >= 0.0f && a.rms <= b.rms)))));
   };
-  if (!first_cycle(angle, false)) return;
+  if (!from_start(angle, false)) return false;
   if (control.refine_tilt && start_tilt >= kBothSidesTilt) {
     const CycleRun one = runs.back();
     const int n_one = n;
@@ -773,7 +594,7 @@ void Refinement::cycles(int& status) {
                                        12, 3)) +
                    " degrees)",
                status);
-    if (!first_cycle(angle + M_PI, false)) return;
+    if (!from_start(angle + M_PI, false)) return false;
     const bool first_side = kept_before(one.summary, runs.back().summary);
     if (first_side) {
       runs.back() = one;
@@ -799,7 +620,7 @@ void Refinement::cycles(int& status) {
                                          12, 3)) +
                      " degrees",
                  status);
-      if (!first_cycle(rotation, true)) return;
+      if (!from_start(rotation, true)) return false;
       const bool kept = kept_before(runs.back().summary, best.summary);
       if (!kept) {
         runs.back() = best;
@@ -811,9 +632,9 @@ void Refinement::cycles(int& status) {
                  status);
     }
   }
-  if (status != kStatusGood) return;
-  Result last = runs.back().result;
-  if (cycles.size() == 1) keep_cycle(status);
+  if (status != kStatusGood) return false;
+  const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
+  if (targets.size() == 1) keep_cycle(status);
   if (full || usable <= 4) {
     results(false, status);
     if (!full) write_ring_fits(runs.back().cycle, runs.back().rings, status);
@@ -823,12 +644,16 @@ void Refinement::cycles(int& status) {
   // A fit of one ring leaves the geometry uncertain along its valley: the
   // next cycles keep the wide bands.
   if (runs.back().summary.rings.size() >= 2) half_width *= 0.5f;
+  return true;
+}
 
-  // The further cycles, each on rings predicted from the refined geometry,
-  // as run_cycle_schedule asks for them; the final one repeated until the
+CycleScheduleEnd Refinement::later_cycles(const std::vector<int>& targets, int& n,
+                                          int& status) {
+  // Each cycle on rings predicted from the refined geometry, as
+  // run_cycle_schedule asks for them; the final one repeated until the
   // geometry settles.  A cycle far worse than the last one carried forward
-  // (see carried) is dropped and its geometry put back.  Then the cycle to
-  // keep is chosen (keep_cycle).
+  // (see carried) is dropped and its geometry put back.
+  Result last = runs.back().result;
   const CycleStepFunction step = [&](int target, int cycle_number, int& st) {
     CycleStep outcome;
     n = predict(target, -1.0f, st);
@@ -851,13 +676,16 @@ void Refinement::cycles(int& status) {
                           kSettledDistance * before.distance;
     return outcome;
   };
-  const CycleScheduleEnd schedule = run_cycle_schedule(cycles, step, status);
-  if (schedule.stopped) return;
+  return run_cycle_schedule(targets, step, status);
+}
+
+void Refinement::end_cycles(const CycleScheduleEnd& schedule, int n, int& status) {
   if (schedule.finished) {
     const CycleRun& kept = keep_cycle(status);
     results(true, status);
     // With full information the last cycle's rings were written with it.
-    if (!full || &kept != &runs.back()) write_ring_fits(kept.cycle, kept.rings, status);
+    if (!control.full_info || &kept != &runs.back())
+      write_ring_fits(kept.cycle, kept.rings, status);
     picture.draw(status);
     mark_rings(n, status);
   }
@@ -867,12 +695,9 @@ void Refinement::cycles(int& status) {
   if (schedule.unjoined)
     IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
   fit_runs_report(status);
-  if (status != kStatusGood) return;
-  if (!fit_acceptable(status)) {
-    give_back();
-    return;
-  }
+}
 
+void Refinement::store(int n, int& status) {
   if (control.refine_polarisation && status == kStatusGood) {
     const std::vector<std::string> lines = {"CALCULATING INTEGRATED INTENSITES"};
     GS_FPROMPT(1, 1, lines, status);
@@ -882,10 +707,10 @@ void Refinement::cycles(int& status) {
     IO_WRITE("INFO: Refined polarisation factor = " + fio_field_f(polarisation_factor, 8, 5),
              status);
   }
-
   if (status != kStatusGood) return;
   KYT_SET_GEOMETRY(true, x_beam / x_pixel_size, y_beam / y_pixel_size, distance, wavelength,
                    tilt_rotation, tilt_angle, detector_rotation, status);
+  stored = status == kStatusGood;
   // The user who kept a doubtful fit is told it is stored only once every
   // key holds it: the polarisation step can fail first, and a full
   // database leaves keys unstored (each named by its own warning).
@@ -900,6 +725,21 @@ void Refinement::cycles(int& status) {
   IO_WRITE("INFO: The refined geometry is stored", status);
 }
 
+void Refinement::cycles(int& status) {
+  const int usable = static_cast<int>(choose_rings(number, d, wavelength).usable.size());
+  const std::vector<int> targets = kyt_calibrant_cycles(usable, control.extra_iterations);
+  int n = 0;
+  if (!first_cycle(targets, n, status)) return;
+  const CycleScheduleEnd schedule = later_cycles(targets, n, status);
+  if (schedule.stopped) return;
+  end_cycles(schedule, n, status);
+  if (status != kStatusGood) return;
+  if (!fit_acceptable(status)) {
+    give_back();
+    return;
+  }
+  store(n, status);
+}
 }  // namespace kyt_internal::calibrant
 
 std::vector<int> kyt_calibrant_cycles(int num_rings, bool extra_iterations) {
@@ -972,10 +812,6 @@ bool kyt_calibrant_carried_forward(float rms, float good_rms, float pixel) {
   return !(rms > allowed);
 }
 
-double kyt_calibrant_fit_allowance(double first_width) {
-  return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);
-}
-
 bool kyt_calibrant_ring_predictable(float wavelength, float d_spacing) {
   if (!(d_spacing > 0.0f) || !(wavelength > 0.0f)) return false;
   const double s = static_cast<double>(wavelength) / (2.0 * d_spacing);
@@ -993,49 +829,4 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
   for (std::size_t i = 1; i < azimuths.size(); ++i)
     gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
   return 2.0 * M_PI - gap >= kMinRingArc;
-}
-
-double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
-                                    int window) {
-  const int size = static_cast<int>(profile.size());
-  int top = -1;
-  for (int b = std::max(from, 0); b <= std::min(to, size - 1); ++b)
-    if (std::isfinite(profile[static_cast<std::size_t>(b)]) &&
-        (top < 0 || profile[static_cast<std::size_t>(b)] > profile[static_cast<std::size_t>(top)]))
-      top = b;
-  if (top < 0) return 0.0;
-  // The lowest either side of it; a ring stands above both, the edge of a
-  // shadow above one only.
-  const auto lowest_of = [&](int from_bin, int to_bin) {
-    double lowest = std::nan("");
-    for (int b = std::max(from_bin, 0); b <= std::min(to_bin, size - 1); ++b) {
-      const double value = profile[static_cast<std::size_t>(b)];
-      if (std::isfinite(value) && !(value >= lowest)) lowest = value;
-    }
-    return lowest;
-  };
-  const double below = lowest_of(top - window, top - 1), above = lowest_of(top + 1, top + window);
-  const double top_value = profile[static_cast<std::size_t>(top)];
-  const double lowest = std::isnan(below)   ? (std::isnan(above) ? top_value : above)
-                        : std::isnan(above) ? below
-                                            : std::max(below, above);
-  return std::max(top_value - lowest, 0.0);
-}
-
-std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
-                                                 const std::vector<bool>& explained,
-                                                 int window, double least) {
-  std::vector<int> found;
-  const int size = static_cast<int>(profile.size());
-  const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
-  for (int b = 1; b + 1 < size; ++b) {
-    if (static_cast<std::size_t>(b) < explained.size() && explained[static_cast<std::size_t>(b)])
-      continue;
-    // A local maximum between finite neighbours: the first bin of a flat top.
-    if (!std::isfinite(value(b)) || !std::isfinite(value(b - 1)) || !std::isfinite(value(b + 1)) ||
-        !(value(b) > value(b - 1)) || value(b) < value(b + 1))
-      continue;
-    if (kyt_calibrant_profile_height(profile, b, b, window) >= least) found.push_back(b);
-  }
-  return found;
 }

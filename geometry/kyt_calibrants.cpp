@@ -72,6 +72,13 @@ constexpr CalibrantTable kTables[] = {
 
 }  // namespace
 
+std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item) {
+  // Sodium chloride's 111, a / sqrt(3).
+  if (item.substr(0, static_cast<std::size_t>(SLEN(item))) == "SODIUM CHLORIDE")
+    return {3.256371e-10f};
+  return {};
+}
+
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings) {
   const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Rings of a calibrant the refinement can take, and the length of an item text.
 inline constexpr int kKytMaxCalibrantRings = 15;
@@ -29,6 +30,13 @@ extern const std::array<std::string_view, 8> kKytCalibrantItems;
 // "CANCEL", "USER DEFINED" and any other text.
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings);
+
+// The reflections of the standard sample named ITEM (trimmed as above) that
+// its table leaves out although an image of it shows them, weakly:
+// d-spacings in metres, for sodium chloride its 111.  Empty for the other
+// samples and any other text.  They are never measured or fitted; only the
+// check for rings the calibrant does not predict allows for them.
+std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item);
 
 // The user's own calibrant: a text file of d-spacings in Angstroms, one at
 // the start of each line, largest first (default "sample.Ds"; the name last

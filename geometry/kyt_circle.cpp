@@ -1,4 +1,5 @@
 // Circle and ellipse through points on a ring.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -59,7 +60,7 @@ void KYT_FUNELLIPSE(bool, int, int, const float*, const std::uint8_t*, int xstre
 }
 
 void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, float& x_centre,
-                   float& y_centre, float& radius, float& rms, int& status) {
+                   float& y_centre, float& radius, float& rms, int& status, int* fit_result) {
   constexpr const char* kPos = "Subroutine KYT_LSQCIRCLE V0.4 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_coordinates <= 0) return st_set(status, kKytBase + 1, kPos);
@@ -79,7 +80,10 @@ void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, f
   if (!(r > 0.0f)) {
     // All points at one place: that is the circle, of no size; the fit
     // itself has no scale to work with.
-    IO_WRITE("WARNING: Problem fitting the circle", status);
+    if (fit_result != nullptr)
+      *fit_result = std::max(*fit_result, kKytFitNoScale);
+    else
+      IO_WRITE("WARNING: Problem fitting the circle", status);
     x_centre = xc;
     y_centre = yc;
     radius = 0.0f;
@@ -93,10 +97,13 @@ void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, f
   const bool fixed[3] = {false, false, false};
   int result = 0, calls = 0;
   float sum_squares = 0.0f;
-  kyt_fit_residuals(0, KYT_FUNCIRCLE, n, 100, 3, fixed, scales, parameters, result, calls,
-                    sum_squares, status, kPos);
+  kyt_fit_residuals(fit_result != nullptr ? -1 : 0, KYT_FUNCIRCLE, n, 100, 3, fixed, scales,
+                    parameters, result, calls, sum_squares, status, kPos);
   if (status != kStatusGood) return;
-  if (result > 0) IO_WRITE("WARNING: Problem fitting the circle", status);
+  if (fit_result != nullptr)
+    *fit_result = std::max(*fit_result, result);
+  else if (result > 0)
+    IO_WRITE("WARNING: Problem fitting the circle", status);
   x_centre = parameters[0];
   y_centre = parameters[1];
   radius = parameters[2];
@@ -105,18 +112,18 @@ void KYT_LSQCIRCLE(int max_coordinates, int n, const float* x, const float* y, f
 
 void KYT_LSQELLIPSE(int max_coordinates, int n, const float* x, const float* y, float& x_centre,
                     float& y_centre, float& radius1, float& radius2, float& angle, float& rms,
-                    int& status) {
+                    int& status, int* fit_result) {
   constexpr const char* kPos = "Subroutine KYT_LSQELLIPSE V0.4 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_coordinates <= 0) return st_set(status, kKytBase + 1, kPos);
   if (n < 5 || n > max_coordinates || n > kKytMaxCirclePoints)
     return st_set(status, kKytBase + 17, kPos);
 
-  KYT_LSQCIRCLE(max_coordinates, n, x, y, x_centre, y_centre, radius1, rms, status);
+  KYT_LSQCIRCLE(max_coordinates, n, x, y, x_centre, y_centre, radius1, rms, status, fit_result);
   if (status != kStatusGood) return;
   const float r = radius1;
   if (!(r > 0.0f)) {
-    IO_WRITE("WARNING: Problem fitting the ellipse", status);
+    if (fit_result == nullptr) IO_WRITE("WARNING: Problem fitting the ellipse", status);
     radius2 = radius1;
     angle = 0.0f;
     return;
@@ -128,10 +135,13 @@ void KYT_LSQELLIPSE(int max_coordinates, int n, const float* x, const float* y, 
   const bool fixed[5] = {false, false, false, false, false};
   int result = 0, calls = 0;
   float sum_squares = 0.0f;
-  kyt_fit_residuals(0, KYT_FUNELLIPSE, n, 100, 5, fixed, scales, parameters, result, calls,
-                    sum_squares, status, kPos);
+  kyt_fit_residuals(fit_result != nullptr ? -1 : 0, KYT_FUNELLIPSE, n, 100, 5, fixed, scales,
+                    parameters, result, calls, sum_squares, status, kPos);
   if (status != kStatusGood) return;
-  if (result > 0) IO_WRITE("WARNING: Problem fitting the ellipse", status);
+  if (fit_result != nullptr)
+    *fit_result = std::max(*fit_result, result);
+  else if (result > 0)
+    IO_WRITE("WARNING: Problem fitting the ellipse", status);
 
   x_centre = parameters[0];
   y_centre = parameters[1];

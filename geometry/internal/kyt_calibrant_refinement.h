@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "gs.h"
 #include "kyt_arrays.h"
+#include "internal/kyt_calibrant_schedule.h"
 #include "kyt_calibrant.h"
 #include "kyt_rings.h"
 
@@ -28,6 +30,10 @@ inline constexpr double kLeastBandPixels = 6.0;
 // The margin (pixels) a measured ring's band reaches at least beyond the
 // ring's own width: the peak fit needs the background either side.
 inline constexpr double kBandMarginPixels = 3.0;
+// The largest starting tilt taken from the first-ring ellipse with the
+// beam at its centre (radians); steeper ellipses also start from the
+// geometry they imply (Refinement::ellipse_start).
+inline constexpr double kMaxStartTilt = 10.0 * M_PI / 180.0;
 
 // The picture of the current data, drawn again over whatever was drawn
 // (with the mask where it belongs over the data: kyt_mask_drawn).
@@ -184,11 +190,17 @@ struct Refinement {
   void unjoined_report(double stray, int& status) const;
   // The untilted radius (metres; D tan 2-theta under the current geometry)
   // of the strongest ring the image shows where no ring of the calibrant
-  // is predicted, inside its last listed ring, standing at least half as
-  // high above its surroundings as the weakest ring the kept cycle counts;
+  // is predicted (nor a reflection its table leaves out), inside its last
+  // listed ring, standing at least half as high above its surroundings as
+  // the weakest ring the kept cycle counts, and lying between FROM and TO;
   // 0.0 when there is none.  Read from the image's radial profile
   // (unmasked pixels in bins of a pixel, each bin's outliers set aside).
-  double unpredicted_ring() const;
+  double unpredicted_ring(double from, double to) const;
+  // The warning that the image shows a ring STRAY (its untilted radius)
+  // among the rings of the kept fit that the calibrant does not predict.
+  void stray_report(double stray, int& status) const;
+  // A radius (metres) as the warnings give it, in pixels to a tenth.
+  std::string radius_text(double radius) const;
 
   // One ring of a cycle's fit: its calibrant number, its coordinates and
   // their RMS residual (metres) about the refined geometry, and whether it
@@ -253,6 +265,17 @@ struct Refinement {
                   float form_distance, int& status);
   float start_distance = 0.0f;  // the distance cycle 1 starts from
 
+  // The largest result code of the first ring's ellipse fits
+  // (KYT_LSQELLIPSE) and of the circle through four clicks or fewer
+  // (KYT_LSQCIRCLE), which write nothing themselves, and whether the
+  // refined geometry was stored.
+  int first_fit_result = 0;
+  int circle_fit_result = 0;
+  bool stored = false;
+  // Says how the first ring's fits ended when one stopped short: an INFO
+  // line when the geometry was then stored, the fits' own warnings when
+  // not.
+  void first_fit_report(int& status) const;
   // Says how the fits' runs ended: a warning when the kept cycle's last
   // fit run stopped short, an INFO line when only intermediate runs did.
   void fit_runs_report(int& status) const;
@@ -261,13 +284,32 @@ struct Refinement {
   // ring's ellipse implies for a tilt towards ROTATION (radians); returns
   // the first ring's untilted radius under them.
   float ellipse_start(double rotation);
+  // The tilt (radians) of the first ring's ellipse taken as a circle seen
+  // at an angle: the arc cosine of the ratio of its axes.
+  double ellipse_tilt() const {
+    return std::acos(std::clamp(static_cast<double>(r2) / r1, -1.0, 1.0));
+  }
   // The tilt (radians) the first ring's ellipse implies, its axes' ratio
   // corrected for the cone's opening, up to kMaxImpliedTilt.
   double implied_tilt() const;
 
   // The cycles on more and more rings from the first ring's ellipse, the
-  // check of the kept fit, and the geometry stored.
+  // check of the kept fit, and the geometry stored: the steps below.
   void cycles(int& status);
+  // Cycle 1 from each start the first ring's ellipse offers, the start
+  // whose rings fit best kept, for the first of the stages' ring counts
+  // TARGETS (kyt_calibrant_cycles); N gets the rings of the cycle kept.
+  // False when the refinement stops there.
+  bool first_cycle(const std::vector<int>& targets, int& n, int& status);
+  // The cycles after cycle 1, as run_cycle_schedule asks for them; N gets
+  // the rings of the last one.
+  CycleScheduleEnd later_cycles(const std::vector<int>& targets, int& n, int& status);
+  // The cycle to keep chosen and written, when the schedule finished, and
+  // the last cycle's N rings drawn with how the fits' runs ended.
+  void end_cycles(const CycleScheduleEnd& schedule, int n, int& status);
+  // The polarisation refined on the N rings when asked, and the geometry
+  // stored.
+  void store(int n, int& status);
 };
 
 }  // namespace kyt_internal::calibrant

@@ -60,9 +60,12 @@ double calibrant_ring_angle(const CalibrantSetup& s, double d) {
 // The image, NX x NY values, X fastest.
 std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings& rings) {
   const calibrant_image_detail::Axes axes(s);
-  std::vector<double> angles;
-  for (double d : rings.d)
-    if (s.wavelength < 2.0 * d) angles.push_back(calibrant_ring_angle(s, d));
+  std::vector<double> angles, scales;
+  for (std::size_t j = 0; j < rings.d.size(); ++j)
+    if (s.wavelength < 2.0 * rings.d[j]) {
+      angles.push_back(calibrant_ring_angle(s, rings.d[j]));
+      scales.push_back(j < rings.scale.size() ? rings.scale[j] : 1.0);
+    }
   const double fwhm = rings.fwhm * M_PI / 180.0;
   const double k = 4.0 * std::log(2.0) / (fwhm * fwhm);
   const double reach = 3.0 * fwhm;
@@ -93,9 +96,9 @@ std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings
           const double p2 = row[j][2] + du * axes.ex[2];
           const double t = std::atan2(std::sqrt(p0 * p0 + p1 * p1), p2);
           double point = 0.0;
-          for (double a : angles) {
-            const double z = t - a;
-            if (z < reach && z > -reach) point += std::exp(-k * z * z);
+          for (std::size_t a = 0; a < angles.size(); ++a) {
+            const double z = t - angles[a];
+            if (z < reach && z > -reach) point += scales[a] * std::exp(-k * z * z);
           }
           if (rings.solid_angle && point > 0.0) {
             const double l2 = (p0 * p0 + p1 * p1 + p2 * p2) / (s.distance * s.distance);

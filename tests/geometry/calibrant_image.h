@@ -11,8 +11,8 @@
 // its 2-theta is the angle between the vector from the sample to it and
 // the beam.  A pixel's value is the mean over a 4 x 4 grid of points inside
 // it of a flat background plus one Gaussian in 2-theta, of a given full
-// width at half maximum, per d-spacing (optionally times the point's
-// solid angle).
+// width at half maximum and a height of its own, per d-spacing
+// (optionally times the point's solid angle).
 #pragma once
 
 #include <array>
@@ -35,6 +35,9 @@ struct CalibrantRings {
   std::vector<double> d;           // d-spacings (metres)
   double fwhm = 0.1;               // degrees of 2-theta
   double height = 1000.0;
+  // Each ring's height over HEIGHT, in the order of D (1 for a ring beyond
+  // the list).
+  std::vector<double> scale = {};
   double background = 10.0;
   // The rings as a real detector records them: each point's ring value
   // times the solid angle a small area there subtends at the sample, over

@@ -118,11 +118,11 @@ std::vector<double> lab6_reflections() {
 }
 
 // Every reflection of rock salt (face-centred cubic, a = 5.6402 Angstroms)
-// from its 200 on, out to h^2 + k^2 + l^2 = 48: the sums of three squares
-// all even or all odd.
-std::vector<double> nacl_reflections() {
+// from the sum FIRST of h^2 + k^2 + l^2 on (4: its 200; 3: its 111), out to
+// 48: the sums of three squares all even or all odd.
+std::vector<double> nacl_reflections(int first = 4) {
   std::vector<double> d;
-  for (int sum = 4; sum <= 48; ++sum) {
+  for (int sum = first; sum <= 48; ++sum) {
     bool made = false;
     for (int h = 0; h * h <= sum && !made; ++h)
       for (int k = 0; h * h + k * k <= sum && !made; ++k)
@@ -146,7 +146,7 @@ std::vector<double> agbe_orders() {
   return d;
 }
 
-enum class Lattice { kTable, kLaB6, kNaCl, kAgBe };
+enum class Lattice { kTable, kLaB6, kNaCl, kNaCl111, kAgBe };
 struct SceneRecipe {
   const char* name;
   double distance, wavelength, x_beam, y_beam, tilt_angle, tilt_rotation;
@@ -165,6 +165,8 @@ struct SceneRecipe {
   double click_from = 20.0, click_step = 60.0;
   int binning = 1;                // the image read binned BINNING x BINNING
   int absent = 0;                 // the table's rings 2 to ABSENT + 1 left out of the image
+  std::vector<double> scale = {};  // the rings' heights over HEIGHT (see CalibrantRings)
+  double clicked_d = 0.0;         // the ring clicked, when not the first (metres)
 };
 
 const SceneRecipe kScenes[] = {
@@ -261,6 +263,25 @@ const SceneRecipe kScenes[] = {
     // tilted 6 degrees towards 130 degrees: the first ring's ellipse starts
     // the tilt on the mirror side.
     {"NaCl broad far", 0.2, 0.5e-10, 646.37, 532.71, 6.0, 130.0, "SODIUM CHLORIDE", 0.43},
+    // Every rock-salt reflection from the weak 111 on, which the table
+    // leaves out, on 200 x 200 pixels of 1000 microns: clicked on the 200
+    // ring, as the program asks for rock salt, or on the 111, the ring
+    // nearest silicon's first.
+    {"NaCl coarse", 0.26, 0.7e-10, 101.4, 98.7, 2.0, 30.0, nullptr, 0.2, Lattice::kNaCl111, 200,
+     1000.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0, {}, 2.8201e-10},
+    {"NaCl coarse 111", 0.26, 0.7e-10, 101.4, 98.7, 2.0, 30.0, nullptr, 0.2, Lattice::kNaCl111,
+     200, 1000.0e-6},
+    // Cerium dioxide rings 3 to 5 a third as high as the others, on 512 x
+    // 512 pixels at 75 mm and 0.4 Angstrom: the first six rings whole on
+    // the image.
+    {"CeO2 faint 3 to 5", 0.075, 0.4e-10, 257.31, 252.22, 6.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     {1.0, 1.0, 0.3, 0.3, 0.3}},
+    // A beam near the image's corner at a tilt of 12 degrees, the clicks
+    // spread over a quarter of the first ring: the ellipse through them
+    // stops at its bound of calls.
+    {"Si corner steep", 0.1, 0.7e-10, 8.37, 11.71, 12.0, 50.0, "SILICON", 0.05, Lattice::kTable,
+     1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
 };
 
 // The images, made once for the whole test program.
@@ -284,6 +305,7 @@ const Scene& scene(const std::string& name) {
   CalibrantRings r;
   r.d = recipe->lattice == Lattice::kLaB6   ? lab6_reflections()
         : recipe->lattice == Lattice::kNaCl ? nacl_reflections()
+        : recipe->lattice == Lattice::kNaCl111 ? nacl_reflections(3)
         : recipe->lattice == Lattice::kAgBe ? agbe_orders()
                                           : spacings(recipe->item);
   if (recipe->rings > 0) r.d.resize(static_cast<std::size_t>(recipe->rings));
@@ -291,6 +313,7 @@ const Scene& scene(const std::string& name) {
   r.fwhm = recipe->fwhm;
   r.height = recipe->height;
   r.solid_angle = recipe->solid_angle;
+  r.scale = recipe->scale;
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
   if (recipe->binning > 1) {
     // The image made at the finer pixels, each pixel read as the mean of
@@ -317,6 +340,7 @@ const Scene& scene(const std::string& name) {
   if (recipe->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
   made_scene.click_from = recipe->click_from;
   made_scene.click_step = recipe->click_step;
+  made_scene.clicked_d = recipe->clicked_d;
   return made_scene;
 }
 
@@ -415,6 +439,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // rests on two rings, and is refused for that.
     bool stray = false;
     bool stray_few = false;
+    // The image shows a ring the calibrant does not predict among the
+    // three rings or fewer the kept geometry rests on: refused for it.
+    bool among = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -526,9 +553,31 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, true},
       {"Si 150 mm", "ALUMINA (Al2O3)", false, true, kPowderMenu, 0.97, 0.0005, 0.01, true, {},
        true},
-      // A calibrant of nearly the same lattice (0.42 % larger spacings):
-      // a uniform scale of the d-spacings is a distance, and is stored.
-      {"CeO2 150 mm", "SILICON", false, true, kDirect, 1.04, 0.005, 0.02},
+      // A calibrant of nearly the same lattice (0.42 % larger spacings)
+      // that lacks the 200 ring: the image's 200 ring among the rings the
+      // kept geometry rests on refuses it.
+      {"CeO2 150 mm", "SILICON", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false, false,
+       false, false, true},
+      // Rock salt's own 111 ring, which its table leaves out, is no ring
+      // the calibrant does not predict.  Silicon's rings stand as rock
+      // salt's 111, 220 and 311 at a 4 % shorter distance: the salt's 200
+      // among them, which silicon does not predict, refuses it.
+      {"NaCl coarse", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      {"NaCl coarse 111", "SILICON", false, true, kDirect, 1.03, 0.0005, 0.01, true, {}, false,
+       false, false, false, true},
+      // Files of cerium dioxide's rings with a spacing no reflection has
+      // after them, whose ring gives nothing.  Of rings 1 to 3 only: the
+      // faint rings 4 and 5 show where the file predicts none, as high as
+      // its faintest ring; three rings are enough to store it, with the
+      // warning.  Of rings 1 to 5: the rings beyond its last are the
+      // calibrant's further reflections, no warning.
+      {"CeO2 faint 3 to 5", "USER DEFINED", false, true, kDirect, 1.04, 0.0005, 0.01, false,
+       {3.124101, 2.705551, 1.913113, 1.45}, false, false, true},
+      {"CeO2 faint 3 to 5", "USER DEFINED", false, true, kDirect, 1.04, 0.0005, 0.01, false,
+       {3.124101, 2.705551, 1.913113, 1.631509, 1.562051, 1.45}},
+      // The ellipse through the clicks stops short, and the run is stored:
+      // no warning.
+      {"Si corner steep", "SILICON", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
@@ -561,18 +610,22 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       continue;
     }
     EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("),
-              c.refused && !c.undetermined && !c.stray_few ? 1 : 0)
+              c.refused && !c.undetermined && !c.stray_few && !c.among ? 1 : 0)
         << console.output();
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
               c.undetermined || c.stray ? 1 : 0);
     EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
               c.stray_few ? 1 : 0);
+    EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "
+                    "not predict: the calibrant, the wavelength or the pixel size is likely "
+                    "wrong\n"),
+              c.among ? 1 : 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined || c.stray_few ? 0 : 1);
+                c.undetermined || c.stray_few || c.among ? 0 : 1);
       if (c.unjoined) {
         EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
                   1);
@@ -624,6 +677,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       EXPECT_EQ(count("INFO: Rings too close"), 0);
     }
     EXPECT_EQ(count("WARNING: The residual of the last cycle"), 0);
+    EXPECT_EQ(count("WARNING: Problem fitting"), 0) << console.output();
     // The noisy image holds five rings: noise where the others would lie
     // gives no coordinates.
     if (std::string(c.scene) == "Si noisy") {
@@ -637,8 +691,12 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 // 0.7 Angstrom, tilted 2 degrees), clicked on the image's ring nearest the
 // spacing of the named calibrant's first ring (the ring the program asks
 // for).  A wrong calibrant is not stored, under a macro, but where its
-// lattice explains it: cerium dioxide and silicon differ by a uniform
-// 0.42 % in their spacings (a distance).  Some wrong pairs stop at the
+// lattice explains every ring of the image: cerium dioxide's rings hold
+// silicon's, 0.42 % further out (a distance), and silicon named for cerium
+// dioxide is refused for the cerium dioxide 200 ring among its own.  Sodium
+// chloride named for cerium dioxide is stored: both lattices are
+// face-centred, their rings of the same ratios, and the 111 ring, which
+// the salt's table leaves out, is the salt's own.  Some wrong pairs stop at the
 // first ring, with a warning, before any cycle.  Sodium chloride named for
 // lanthanum hexaboride joins two rings well (the 200 and 220 spacings
 // stand as the 110 and 200 do), with rings it predicts well inside the
@@ -652,7 +710,7 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
                          "PARAFFIN WAX", "SODIUM CHLORIDE", "SILICON"};
   const CalibrantSetup t = calibrant_coarse_detector();
   const auto uniform_ratio = [](const std::string& a, const std::string& b) {
-    return (a == "CERIUM DIOXIDE" && b == "SILICON") || (a == "SILICON" && b == "CERIUM DIOXIDE");
+    return a == "CERIUM DIOXIDE" && b == "SILICON";
   };
   for (const char* image : items) {
     CalibrantRings r;
@@ -689,6 +747,9 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
       } else if (uniform_ratio(named, image)) {
         EXPECT_FALSE(failed) << console.output();
         expect_geometry(t, 0.005, 0.02);
+      } else if (pair == "SODIUM CHLORIDE/CERIUM DIOXIDE") {
+        EXPECT_FALSE(failed) << console.output();
+        EXPECT_TRUE(stored);
       } else {
         EXPECT_FALSE(stored) << console.output();
         EXPECT_GE(count("WARNING: "), 1);
@@ -824,6 +885,9 @@ TEST_F(KytCalibrantTiltSide, SteepTiltsTowardsSeveralRotations) {
       {"CERIUM DIOXIDE", 25.0, -100.0}, {"CERIUM DIOXIDE", 25.0, 110.0},
       {"CERIUM DIOXIDE", 30.0, 20.0},   {"CERIUM DIOXIDE", 30.0, -160.0},
       {"LANTHANUM HEXABORIDE", 25.0, 50.0}, {"LANTHANUM HEXABORIDE", 30.0, -100.0},
+      // At 35 degrees ring 1 measured about the circle of its ellipse's
+      // mean radius took in ring 2, and the steep start was never tried.
+      {"CERIUM DIOXIDE", 35.0, 80.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.tilt) + " towards " +

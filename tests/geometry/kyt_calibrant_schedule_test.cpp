@@ -50,6 +50,9 @@ TEST(KytCalibrantSchedule, CyclesJoinRepeatAndStopWithinTheirBound) {
       // A dropped cycle, then rings joined two at a time, carried and never
       // settling: the 41st cycle is not begun, short of the stage's rings.
       {"joining without end", {4, 100}, "dc", 40, true, true, true, {100, 6, 8, 10, 12}},
+      // The same in a stage before the final one: the bound ends the run
+      // all the same, and the cycle to keep is chosen.
+      {"bound before the final stage", {4, 100, 120}, "dc", 40, true, true, true},
       // The same reaching the stage's rings at cycle 31, and repeated
       // without settling past the bound.
       {"repeats without end", {4, 62}, "dc", 40, true, false, true},

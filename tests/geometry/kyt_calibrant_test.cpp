@@ -324,6 +324,19 @@ TEST_F(KytCalibrant, FewerThanThreeClicksWarnAndStoreNothing) {
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
 }
 
+// Clicks at one place give a circle of no size: the first ring's fit
+// that stopped short is named as the circle it was, nothing is stored.
+TEST_F(KytCalibrant, ClicksAtOnePlaceNameTheCircleFit) {
+  const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
+  Geometry g;
+  play({"SILICON", "O.K.", "3", "10", "10", "10", "10", "10", "10"});
+  calibrate(im, g);
+  EXPECT_EQ(count("WARNING: Problem fitting the circle (the points coincide)\n"), 1)
+      << console.output();
+  EXPECT_EQ(count("Problem fitting the ellipse"), 0);
+  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+}
+
 // A beam centre kept fixed stays at its pixel when the form gives the
 // pixels another size (here the caller had them at half their true size).
 TEST_F(KytCalibrant, FixedBeamCentreStaysAtItsPixelWhenTheFormChangesThePixelSize) {

@@ -1,0 +1,305 @@
+// The check of the calibrant refinement's kept fit before anything is
+// stored: its residual against what its rings allow, whether its rings
+// determine it, and, where rings predicted well inside the image do not
+// join it, whether the image shows a ring the calibrant does not predict
+// (read from the image's radial profile).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fio.h"
+#include "internal/kyt_calibrant_keep.h"
+#include "internal/kyt_calibrant_refinement.h"
+#include "internal/kyt_pixel_geometry.h"
+#include "internal/kyt_support.h"
+#include "io.h"
+#include "kyt_calibrant.h"
+#include "kyt_calibrants.h"
+
+namespace {
+
+// A geometry resting on fewer rings than this is doubted when rings
+// predicted well inside the picture do not join its fit.
+constexpr int kFewRings = 3;
+// No radius: the whole profile.
+constexpr double kNoRadius = 3.0e38;
+
+}  // namespace
+
+namespace kyt_internal::calibrant {
+
+void Refinement::undetermined_warning(int& status) const {
+  if (most_predicted > kept_rings || !kept_unjoined.empty())
+    IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+             "the wavelength or the pixel size is likely wrong",
+             status);
+  IO_WRITE("         One ring calibrates with the tilt held, and the distance or the "
+           "wavelength",
+           status);
+}
+
+void Refinement::unjoined_report(double stray, int& status) const {
+  if (kept_unjoined.empty()) return;
+  std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
+  for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
+  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, does"
+                                     : ", predicted well inside the image, do";
+  rings += " not join the fit";
+  if (!(stray > 0.0)) {
+    IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
+             status);
+    return;
+  }
+  IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+           "the wavelength or the pixel size is likely wrong",
+           status);
+  IO_WRITE("         " + rings + ", and the image shows a ring " + radius_text(stray) +
+               " pixels out (untilted) that the calibrant does not predict",
+           status);
+}
+
+void Refinement::stray_report(double stray, int& status) const {
+  IO_WRITE("WARNING: The image shows a ring " + radius_text(stray) +
+               " pixels out (untilted), among the rings of the fit, that the calibrant does "
+               "not predict: the calibrant, the wavelength or the pixel size is likely wrong",
+           status);
+}
+
+std::string Refinement::radius_text(double radius) const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", radius / mean_pixel());
+  return text;
+}
+
+double Refinement::unpredicted_ring(double from, double to) const {
+  const double step = mean_pixel();
+  const double dist = distance;
+  if (!(step > 0.0) || !(dist > 0.0)) return 0.0;
+  // The profile against D tan(2-theta), the radius the integration bins by.
+  const TiltFrame frame(distance, tilt_rotation, tilt_angle);
+  // Bins beyond this many are not kept (a beam centre far off the image).
+  constexpr double kMostBins = 100000.0;
+  // The bin of pixel (IX, IY), or -1 where it is masked, holds no finite
+  // value or lies where no cone of the beam meets the detector.
+  const auto bin_of = [&](int ix, int iy, std::size_t pixel) -> long {
+    if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) return -1;
+    if (!std::isfinite(picture.data[pixel])) return -1;
+    float radius = 0.0f;
+    if (!frame.radius(static_cast<float>((ix - 0.5) * x_pixel_size - x_beam),
+                      static_cast<float>((iy - 0.5) * y_pixel_size - y_beam), radius))
+      return -1;
+    const double at = radius / step;
+    return at < kMostBins ? static_cast<long>(at) : -1;
+  };
+  // Twice over the image: the bins' means and spreads, then their means
+  // without the pixels lying more than kOutlier spreads off (a hot pixel or
+  // a single crystal's spot is no ring).
+  constexpr double kOutlier = 3.0;
+  // Calls ADD(bin, value) for every pixel of the picture that has a bin.
+  const auto each_pixel = [&](const auto& add) {
+    for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
+      for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
+        const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
+        const long at = bin_of(ix, iy, pixel);
+        if (at >= 0) add(static_cast<std::size_t>(at), static_cast<double>(picture.data[pixel]));
+      }
+  };
+  std::vector<double> sums, squares, counts;
+  each_pixel([&](std::size_t b, double value) {
+    if (b >= sums.size()) {
+      sums.resize(b + 1, 0.0);
+      squares.resize(b + 1, 0.0);
+      counts.resize(b + 1, 0.0);
+    }
+    sums[b] += value;
+    squares[b] += value * value;
+    counts[b] += 1.0;
+  });
+  std::vector<double> means(sums.size()), spreads(sums.size());
+  for (std::size_t b = 0; b < sums.size(); ++b) {
+    if (!(counts[b] > 0.0)) continue;
+    means[b] = sums[b] / counts[b];
+    spreads[b] = std::sqrt(std::max(squares[b] / counts[b] - means[b] * means[b], 0.0));
+  }
+  std::vector<double> kept_sums(sums.size(), 0.0), kept(sums.size(), 0.0);
+  each_pixel([&](std::size_t b, double value) {
+    if (std::fabs(value - means[b]) > kOutlier * spreads[b] + 1.0e-6 * std::fabs(means[b])) return;
+    kept_sums[b] += value;
+    kept[b] += 1.0;
+  });
+  // A bin of too few pixels (a corner's) gives no mean.
+  constexpr double kLeastBinPixels = 16.0;
+  std::vector<double> profile(sums.size(), std::nan(""));
+  for (std::size_t b = 0; b < sums.size(); ++b)
+    if (counts[b] >= kLeastBinPixels)
+      profile[b] = kept[b] > 0.0 ? kept_sums[b] / kept[b] : means[b];
+  // Every predictable ring of the calibrant explains its own width and a
+  // margin either side; so does the beam's surroundings.
+  const auto band_of = [&](double two_theta) {
+    const double c2 = std::cos(two_theta) * std::cos(two_theta);
+    return width_ratio / c2 + (kBandMarginPixels + 1.0) * step;
+  };
+  std::vector<bool> explained(profile.size(), false);
+  const auto explain = [&](double from, double to) {
+    for (double r = std::max(from, 0.0); r <= to; r += step) {
+      const auto b = static_cast<std::size_t>(r / step);
+      if (b < explained.size()) explained[b] = true;
+    }
+  };
+  explain(0.0, 2.0 * kLeastBandPixels * step);
+  double widest = 0.0, outermost = 0.0;
+  for (int k : choose_rings(number, d, wavelength).usable) {
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double radius = dist * std::tan(two_theta);
+    const double band = band_of(two_theta);
+    widest = std::max(widest, band);
+    outermost = std::max(outermost, radius + band);
+    explain(radius - band, radius + band);
+  }
+  // So do the calibrant's own reflections its table leaves out.
+  for (const float omitted : kyt_calibrant_omitted_dspacings(item)) {
+    if (!kyt_calibrant_ring_predictable(wavelength, omitted)) continue;
+    const double two_theta = two_theta_of(wavelength, omitted);
+    const double radius = dist * std::tan(two_theta);
+    explain(radius - band_of(two_theta), radius + band_of(two_theta));
+  }
+  // Beyond the calibrant's last listed ring its further reflections show:
+  // no sign of a wrong calibrant.
+  explain(outermost, step * static_cast<double>(explained.size()));
+  const int window = static_cast<int>(std::ceil(2.0 * widest / step));
+  // The weakest ring the kept cycle counts sets the height that counts.
+  double weakest = 0.0;
+  for (int k : kept_ring_numbers) {
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double radius = dist * std::tan(two_theta);
+    const double band = band_of(two_theta);
+    const double height =
+        kyt_calibrant_profile_height(profile, static_cast<int>((radius - band) / step),
+                                     static_cast<int>((radius + band) / step), window);
+    if (weakest == 0.0 || height < weakest) weakest = height;
+  }
+  if (!(weakest > 0.0)) return 0.0;
+  double strongest = 0.0, found = 0.0;
+  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.5 * weakest)) {
+    const double height = kyt_calibrant_profile_height(profile, b, b, window);
+    const double radius = (b + 0.5) * step;
+    if (height > strongest && radius > from && radius < to) {
+      strongest = height;
+      found = (b + 0.5) * step;
+    }
+  }
+  return found;
+}
+
+bool Refinement::fit_acceptable(int& status) {
+  std::vector<std::string> why;
+  std::string reason = kKytCalibrantUndeterminedReason;
+  if (!kept_determined) {
+    undetermined_warning(status);
+    why = kyt_calibrant_undetermined_lines(kept_rings);
+  } else {
+    // Rings predicted well inside the image that give nothing, beside a
+    // ring the image shows where the calibrant predicts none, are the mark
+    // of a wrong calibrant; a geometry resting on so few rings then is
+    // doubtful, however well they fit.
+    double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring(0.0, kNoRadius);
+    unjoined_report(stray, status);
+    // A calibrant whose lattice stands as the image's at another scale fits
+    // every ring it predicts, and misses the image's rings it lacks: on a
+    // few rings, a ring among them that it does not predict is that mark.
+    bool among = false;
+    if (!(stray > 0.0) && kept_rings <= kFewRings && !kept_ring_numbers.empty()) {
+      const auto [inner, outer] = std::minmax_element(
+          kept_ring_numbers.begin(), kept_ring_numbers.end(),
+          [&](int a, int b) { return d[a] > d[b]; });
+      stray = unpredicted_ring(distance * std::tan(two_theta_of(wavelength, d[*inner])),
+                               distance * std::tan(two_theta_of(wavelength, d[*outer])));
+      among = stray > 0.0;
+      if (among) stray_report(stray, status);
+    }
+    if (stray > 0.0 && (kept_rings < kFewRings || among)) {
+      IO_WRITE("         The geometry rests on " + std::to_string(kept_rings) +
+                   " ring(s): too few to tell the calibrant",
+               status);
+      why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
+      reason = kKytCalibrantUnjoinedReason;
+    } else {
+      if (!(kept_rms > 0.0f)) return true;
+      const double figure = kept_rms / mean_pixel();
+      const double c = std::cos(two_theta_of(wavelength, d[0]));
+      const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
+      const double allowed = kyt_calibrant_fit_allowance(first_width);
+      if (figure <= allowed) return true;
+      IO_WRITE("WARNING: The RMS residual of the final fit (" +
+                   io_trim(fio_field_g(figure, 12, 4)) +
+                   " pixels) is beyond what its rings allow (" +
+                   io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
+               status);
+      IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+               status);
+      IO_WRITE("         a wrong wavelength or pixel size", status);
+      why = kyt_calibrant_poor_fit_lines(figure, allowed);
+      reason = kyt_calibrant_poor_fit_reason(figure, allowed);
+    }
+  }
+  if (IO_DBDB.MACRO_INPUT) {
+    IO_WRITE("WARNING: The refined geometry is not stored", status);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return false;
+  }
+  kept_by_answer = kyt_calibrant_keep_question(reason, why, status);
+  return kept_by_answer;
+}
+
+}  // namespace kyt_internal::calibrant
+
+double kyt_calibrant_fit_allowance(double first_width) {
+  return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);
+}
+
+double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
+                                    int window) {
+  const int size = static_cast<int>(profile.size());
+  int top = -1;
+  for (int b = std::max(from, 0); b <= std::min(to, size - 1); ++b)
+    if (std::isfinite(profile[static_cast<std::size_t>(b)]) &&
+        (top < 0 || profile[static_cast<std::size_t>(b)] > profile[static_cast<std::size_t>(top)]))
+      top = b;
+  if (top < 0) return 0.0;
+  // The lowest either side of it; a ring stands above both, the edge of a
+  // shadow above one only.
+  const auto lowest_of = [&](int from_bin, int to_bin) {
+    double lowest = std::nan("");
+    for (int b = std::max(from_bin, 0); b <= std::min(to_bin, size - 1); ++b) {
+      const double value = profile[static_cast<std::size_t>(b)];
+      if (std::isfinite(value) && !(value >= lowest)) lowest = value;
+    }
+    return lowest;
+  };
+  const double below = lowest_of(top - window, top - 1), above = lowest_of(top + 1, top + window);
+  const double top_value = profile[static_cast<std::size_t>(top)];
+  const double lowest = std::isnan(below)   ? (std::isnan(above) ? top_value : above)
+                        : std::isnan(above) ? below
+                                            : std::max(below, above);
+  return std::max(top_value - lowest, 0.0);
+}
+
+std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
+                                                 const std::vector<bool>& explained,
+                                                 int window, double least) {
+  std::vector<int> found;
+  const int size = static_cast<int>(profile.size());
+  const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
+  for (int b = 1; b + 1 < size; ++b) {
+    if (static_cast<std::size_t>(b) < explained.size() && explained[static_cast<std::size_t>(b)])
+      continue;
+    // A local maximum between finite neighbours: the first bin of a flat top.
+    if (!std::isfinite(value(b)) || !std::isfinite(value(b - 1)) || !std::isfinite(value(b + 1)) ||
+        !(value(b) > value(b - 1)) || value(b) < value(b + 1))
+      continue;
+    if (kyt_calibrant_profile_height(profile, b, b, window) >= least) found.push_back(b);
+  }
+  return found;
+}
