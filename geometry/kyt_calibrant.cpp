@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -332,8 +333,22 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     IO_WRITE("         of  both the distance and the wavelength and alter them using", status);
     IO_WRITE("         the graphical entry form. Also check that you are using the", status);
     IO_WRITE("         correct ring.", status);
+    // Pixel sizes kept from an earlier image series make the same
+    // mismatch: the sizes used are shown beside the distance warning.
+    const auto microns = [](float size) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3f", static_cast<double>(size) * 1.0e6);
+      return std::string(text);
+    };
+    const std::vector<std::string> sizes = {
+        "The pixel sizes are also a likely cause; the sizes used are",
+        "X = " + microns(x_pixel_size) + " microns, Y = " + microns(y_pixel_size) + " microns."};
+    for (const std::string& line : sizes) IO_WRITE("         " + line, status);
     io_count_script_failure();
-    warning_box("WARNING: Too poor initial values for distance and wavelength", status);
+    std::vector<std::string> box = {
+        "WARNING: Too poor initial values for distance and wavelength"};
+    box.insert(box.end(), sizes.begin(), sizes.end());
+    GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
     give_back();
     return false;
   }

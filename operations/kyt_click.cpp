@@ -11,6 +11,7 @@
 
 #include "gs.h"
 #include "internal/kyt_display_input.h"
+#include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_zscale.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-// The geometry copies, refreshed from the internal database at each click.
-struct ClickGeometry {
-  float x_beam_centre = 0.0f, y_beam_centre = 0.0f;
-  float sample_distance = 0.0f, wavelength = 0.0f;
-  float tilt_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f;
-};
-ClickGeometry click_geometry;
+// The geometry copy, refreshed from the internal database at each click.
+KytClickGeometry click_geometry;
 
 constexpr float kPiClick = 3.1415925f;
 
@@ -202,18 +198,28 @@ int kyt_click_pixel(int maxdat, int start, int end, const float* axis, float val
   return std::clamp(static_cast<int>(pixel) + 1, std::max(1, start), end);
 }
 
-bool kyt_d_spacing(float x, float y, float x_beam_centre, float y_beam_centre,
-                   float x_pixel_size, float y_pixel_size, float sample_distance,
-                   float wavelength, float& d_spacing) {
+KytClickGeometry kyt_click_geometry(int& status) {
+  KytClickGeometry g;
+  bool defined = false;
+  float detector_rotation = 0.0f;
+  KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
+                   g.tilt_rotation, g.tilt_angle, detector_rotation, status);
+  return g;
+}
+
+bool kyt_d_spacing(float x, float y, float x_pixel_size, float y_pixel_size,
+                   const KytClickGeometry& g, float& d_spacing) {
   d_spacing = 0.0f;
-  if (!(sample_distance > 0.0f) || !(wavelength > 0.0f)) return false;
-  const float dx = (x - x_beam_centre) * x_pixel_size;
-  const float dy = (y - y_beam_centre) * y_pixel_size;
-  const float r = std::sqrt(dx * dx + dy * dy);
-  const float two_theta = std::atan(r / sample_distance);
+  if (!(g.sample_distance > 0.0f) || !(g.wavelength > 0.0f)) return false;
+  const float dx = (x - g.x_beam_centre) * x_pixel_size;
+  const float dy = (y - g.y_beam_centre) * y_pixel_size;
+  const kyt_internal::TiltFrame tilt(g.sample_distance, g.tilt_rotation, g.tilt_angle);
+  float r = 0.0f;
+  if (!tilt.radius(dx, dy, r)) return false;
+  const float two_theta = std::atan(r / g.sample_distance);
   const float s = std::sin(two_theta * 0.5f);
   if (!(s > 0.0f)) return false;
-  d_spacing = wavelength / (2.0f * s);
+  d_spacing = g.wavelength / (2.0f * s);
   return std::isfinite(d_spacing);
 }
 
@@ -251,10 +257,8 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 
   OV_DATAWINDOW(0.0f, 0.0f, 1.0f, 1.0f, status);
   OV_VIEWPORT(0.0f, 0.0f, 1.0f, 1.0f, status);
-  ClickGeometry& g = click_geometry;
-  bool defined = false;
-  KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
-                   g.tilt_rotation, g.tilt_angle, g.detector_rotation, status);
+  KytClickGeometry& g = click_geometry;
+  g = kyt_click_geometry(status);
 
   // The box and its lines, one every 0.02 down from the box's top.
   const auto box = [&](float width, float height, const std::vector<std::string>& lines) {
@@ -288,8 +292,7 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
       const bool formed = d_from_axis(y_kind, y, g.wavelength, d);
       lines.push_back(d_text(formed, d));
     } else if (x_kind == AxisKind::kOther && y_kind == AxisKind::kOther) {
-      const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
-                                        y_pixel_size, g.sample_distance, g.wavelength, d);
+      const bool formed = kyt_d_spacing(x, y, x_pixel_size, y_pixel_size, g, d);
       lines.push_back(d_text(formed, d));
     }
     box(0.16f, 0.09f, lines);

@@ -13,7 +13,8 @@
 // The d-spacing of an image whose X (or Y) axis is 2-theta, Q or d-spacing
 // (a cake, a series of scans) comes from the clicked axis value; of an
 // image with an axis of radial distance, azimuth or scan number there is
-// none; other images are taken as detector pixels about the beam centre.
+// none; other images are taken as detector pixels about the beam centre,
+// in the kept geometry with its tilt.
 //
 //   bool update_image = false, update_menu = false;
 //   KYT_CLICK(xmax, ymax, xs, ys, xe, ye, xaxis, yaxis, data, title, xl, yl, zl, x, y,
@@ -37,11 +38,23 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 // pixel, never the one beyond.
 int kyt_click_pixel(int maxdat, int start, int end, const float* axis, float value, int& status);
 
-// The d-spacing (metres) at the data position X, Y with the beam centre in
-// pixels and the pixel sizes, sample distance and wavelength in metres, the
-// detector tilt ignored.  False when none can be formed: no distance or
-// wavelength, a position on the beam centre (2-theta 0), or an infinite
-// result.
-bool kyt_d_spacing(float x, float y, float x_beam_centre, float y_beam_centre,
-                   float x_pixel_size, float y_pixel_size, float sample_distance,
-                   float wavelength, float& d_spacing);
+// The experimental geometry a d-spacing is formed with: the beam centre in
+// pixels, the sample distance and wavelength in metres, and the detector
+// tilt (rotation of the tilt plane and tilt angle) in radians.
+struct KytClickGeometry {
+  float x_beam_centre = 0.0f, y_beam_centre = 0.0f;
+  float sample_distance = 0.0f, wavelength = 0.0f;
+  float tilt_rotation = 0.0f, tilt_angle = 0.0f;
+};
+
+// The geometry as the internal database holds it now.
+KytClickGeometry kyt_click_geometry(int& status);
+
+// The d-spacing (metres) at the data position X, Y of a detector of pixel
+// sizes X_PIXEL_SIZE, Y_PIXEL_SIZE (metres) in the geometry G, the tilt
+// included: 2-theta is taken from the tilt-corrected radius of the pixel
+// model the integration uses.  False when none can be formed: no distance
+// or wavelength, a position on the beam centre (2-theta 0) or behind the
+// sample's horizon, or an infinite result.
+bool kyt_d_spacing(float x, float y, float x_pixel_size, float y_pixel_size,
+                   const KytClickGeometry& g, float& d_spacing);

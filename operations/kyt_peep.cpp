@@ -8,13 +8,12 @@
 #include "internal/kyt_display_input.h"
 #include "io.h"
 #include "kyt_click.h"
-#include "kyt_geometry.h"
 #include "ma.h"
 
 namespace {
 
 // The geometry copies, refreshed from the internal database at each PEEP.
-KytPeepGeometry peep_geometry;
+KytClickGeometry peep_geometry;
 
 // The mean of DATA over columns IX-HALF..IX+HALF and rows IY-HALF..IY+HALF,
 // clipped at 1 and at the ends.
@@ -36,7 +35,7 @@ std::vector<std::string> kyt_peep_lines(int xmaxdat, int ymaxdat, int xstrelm, i
                                         int xendelm, int yendelm, const float* x_axis,
                                         const float* y_axis, const float* data, float x, float y,
                                         float x_pixel_size, float y_pixel_size,
-                                        const KytPeepGeometry& g, int& status) {
+                                        const KytClickGeometry& g, int& status) {
   const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);
   const int iy = kyt_click_pixel(ymaxdat, ystrelm, yendelm, y_axis, y, status);
   char pixel[40];
@@ -50,8 +49,7 @@ std::vector<std::string> kyt_peep_lines(int xmaxdat, int ymaxdat, int xstrelm, i
       "Average 5*5 intensity = " +
           ma_format_g(block_mean(data, xmaxdat, ix, iy, 2, xendelm, yendelm), 12, 5)};
   float d = 0.0f;
-  const bool formed = kyt_d_spacing(x, y, g.x_beam_centre, g.y_beam_centre, x_pixel_size,
-                                    y_pixel_size, g.sample_distance, g.wavelength, d);
+  const bool formed = kyt_d_spacing(x, y, x_pixel_size, y_pixel_size, g, d);
   for (int order = 1; order <= 3; ++order) {
     const std::string number =
         formed ? ma_format_g(static_cast<float>(order) * d * 1.0e10f, 10, 5, true)
@@ -73,11 +71,8 @@ void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
 
   GS_PLOT(xmaxdat, ymaxdat, data, x_axis, y_axis, xstrelm, ystrelm, xendelm, yendelm, title,
           xlabel, ylabel, zlabel, status);
-  KytPeepGeometry& g = peep_geometry;
-  bool defined = false;
-  float tilt_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f;
-  KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
-                   tilt_rotation, tilt_angle, detector_rotation, status);
+  KytClickGeometry& g = peep_geometry;
+  g = kyt_click_geometry(status);
   const std::vector<std::string> help = {"Click on pixel of interest"};
   for (;;) {
     int num = 0;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kyt_click.h"
+
 // Clicks until "(Click here to finish)".  Status 110001 / 110002 a dimension
 // below 1; 110005 / 110006 an X / Y end above its dimension or below its
 // start (nothing drawn).
@@ -19,13 +21,6 @@ void KYT_PEEP(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, i
               std::string_view zlabel, bool variances_exist, float x_pixel_size,
               float y_pixel_size, int& status);
 
-// The beam centre (pixels), sample distance and wavelength (metres) the
-// d-spacings are formed with.
-struct KytPeepGeometry {
-  float x_beam_centre = 0.0f, y_beam_centre = 0.0f;
-  float sample_distance = 0.0f, wavelength = 0.0f;
-};
-
 // The lines written for a click at the data position X, Y: data coordinate,
 // pixel (kept within the ROI), value, 3 x 3 and 5 x 5 means (blocks clipped
 // at column and row 1 and at the ROI's ends) and three d-spacing lines
@@ -34,4 +29,4 @@ std::vector<std::string> kyt_peep_lines(int xmaxdat, int ymaxdat, int xstrelm, i
                                         int xendelm, int yendelm, const float* x_axis,
                                         const float* y_axis, const float* data, float x, float y,
                                         float x_pixel_size, float y_pixel_size,
-                                        const KytPeepGeometry& geometry, int& status);
+                                        const KytClickGeometry& geometry, int& status);

@@ -5,14 +5,13 @@
 #include "gs.h"
 #include "internal/kyt_display_input.h"
 #include "io.h"
-#include "kyt_geometry.h"
 #include "kyt_peep.h"
 #include "kyt_pixel_tools.h"
 
 namespace {
 
 // The geometry copies, refreshed from the internal database at each call.
-KytPeepGeometry pixelxy_geometry;
+KytClickGeometry pixelxy_geometry;
 
 }  // namespace
 
@@ -29,11 +28,8 @@ void KYT_PIXELXY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   GS_INQ_MESSAGE(mx1, my1, mx2, my2, status);
   float gx1 = 0.0f, gy1 = 0.0f, gx2 = 0.0f, gy2 = 0.0f;
   GS_INQ_GUIREGION(gx1, gy1, gx2, gy2, status);
-  KytPeepGeometry& g = pixelxy_geometry;
-  bool defined = false;
-  float tilt_rotation = 0.0f, tilt_angle = 0.0f, detector_rotation = 0.0f;
-  KYT_INQ_GEOMETRY(defined, g.x_beam_centre, g.y_beam_centre, g.sample_distance, g.wavelength,
-                   tilt_rotation, tilt_angle, detector_rotation, status);
+  KytClickGeometry& g = pixelxy_geometry;
+  g = kyt_click_geometry(status);
   const std::vector<std::string> info = {"Click on coordinate to obtain information",
                                          "on position and intensity. If the experimental",
                                          "geometry has been defined, d-spacing information",

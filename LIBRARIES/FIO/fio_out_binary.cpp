@@ -142,6 +142,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     return;
   }
   if (status != kStatusGood) return;
+  // The file the data came from is only written over on a second YES.
+  if (!fio_may_replace_input(gui, file_name, s.output_name, status)) {
+    if (status == kStatusGood) retstat = -1;
+    return;
+  }
   const bool padded = layout.pad && layout.record_length > row_bytes;
 
   std::string path;

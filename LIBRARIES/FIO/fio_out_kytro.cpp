@@ -53,6 +53,11 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
             {"Unacceptable input"}, 11, name, status);
   }
   if (status != kStatusGood) return;
+  // The file the data came from is only written over on a second YES.
+  if (!fio_may_replace_input(gui, file_name, name, status)) {
+    if (status == kStatusGood) retstat = -1;
+    return;
+  }
 
   std::string path;
   if (!fio_output_path(name, path, status)) {

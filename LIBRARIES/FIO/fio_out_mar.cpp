@@ -91,6 +91,11 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     return;
   }
   if (status != kStatusGood) return;
+  // The file the data came from is only written over on a second YES.
+  if (!fio_may_replace_input(gui, file_name, s.output_name, status)) {
+    if (status == kStatusGood) retstat = -1;
+    return;
+  }
 
   std::string path;
   int ret = 0;

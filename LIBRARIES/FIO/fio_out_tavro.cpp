@@ -129,6 +129,11 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
             {"Unacceptable input"}, 11, s.output_name, status);
     if (status != kStatusGood) return;
   }
+  // The file the data came from is only written over on a second YES.
+  if (!fio_may_replace_input(gui, file_name, s.output_name, status)) {
+    if (status == kStatusGood) retstat = -1;
+    return;
+  }
 
   std::string path;
   if (!fio_output_path(s.output_name, path, status)) return;

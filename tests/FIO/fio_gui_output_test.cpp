@@ -146,6 +146,77 @@ TEST_F(GuiOutput, TiffAsksForTheNameAndTheRange) {
   EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
 }
 
+// Output over the file the data were read from, answered in the window:
+// the writer asks once more, "REPLACE THE INPUT FILE <name>?" with NO the
+// default, and only a second YES replaces it, whether the name was offered
+// or typed in the file panel (here through a link to the input).  A
+// script's YES is taken as given.
+TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
+  // Where the format buttons lie: the menu drawn once.
+  play({"CANCEL"});
+  output("x.kyt");
+  ASSERT_EQ(status, ST_GOOD());
+  IO_CLOSE_INMACRO(status);
+  const GsDrawnMenu formats = GS_DRAWN_MENU;
+  const auto press_format = [&](const std::string& format) {
+    const auto& menu = fio_gui_output_menu();
+    const auto k = std::size_t(std::find(menu.begin(), menu.end(), format) - menu.begin());
+    ASSERT_LT(k, menu.size());
+    click(0.5f * (formats.BUTTON_XMIN[k] + formats.BUTTON_XMAX[k]),
+          0.5f * (formats.BUTTON_YMIN[k] + formats.BUTTON_YMAX[k]));
+  };
+  // The yes/no box fills the question region: its title, then CANCEL and
+  // HELP, then YES and NO.
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const auto answer = [&](bool yes) {
+    click(xl + (yes ? 0.25f : 0.75f) * (xh - xl), yl + (yh - yl) / 6.0f);
+  };
+  fs::create_symlink(dir / "img.kyt", dir / "link.kyt");
+  struct Case {
+    const char* format;
+    const char* input;
+    const char* typed;  // the name typed in the file panel after NO, or none
+    bool replace;
+    std::vector<std::string> after;  // typed after a YES (the TIFF range)
+    std::string asked;
+  };
+  const std::vector<Case> cases = {
+      {"TIFF 16 BIT", "img.tif", nullptr, false, {}, "REPLACE THE INPUT FILE img.tif?"},
+      {"TIFF 16 BIT", "img.tif", nullptr, true, {"0", "10"}, "REPLACE THE INPUT FILE img.tif?"},
+      {"KYTRO FORMAT", "img.kyt", "link.kyt", false, {},
+       "REPLACE THE INPUT FILE " + (dir / "link.kyt").string() + "?"},
+      {"KYTRO FORMAT", "img.kyt", nullptr, true, {}, "REPLACE THE INPUT FILE img.kyt?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + (c.replace ? " YES" : " NO"));
+    write_file(dir / c.input, "old");
+    screen->wipe();
+    press_format(c.format);
+    answer(c.typed == nullptr);  // USE the offered name?
+    if (c.typed != nullptr) {
+      // The panel's name field holds the offered name: rubbed out first.
+      for (std::size_t k = 0; k < std::string(c.input).size(); ++k) screen->push_key(8);
+      type_line(c.typed);
+    }
+    answer(c.replace);
+    for (const std::string& line : c.after) type_line(line);
+    output(c.input);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew_text(c.asked));
+    EXPECT_EQ(read_file(dir / c.input) == "old", !c.replace);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+  }
+  // From a script the YES to the offered name is the answer.
+  write_file(dir / "img.tif", "old");
+  screen->wipe();
+  play({"TIFF 16 BIT", "YES", "", ""});
+  output("img.tif");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(read_file(dir / "img.tif"), "old");
+  EXPECT_FALSE(drew_text("REPLACE THE INPUT FILE img.tif?"));
+}
+
 TEST_F(GuiOutput, HelpInFontTwoThenTheMenuAgain) {
   int font = 0;
   OV_INQ_TEXTFONT(font, status);

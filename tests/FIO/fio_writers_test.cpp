@@ -324,6 +324,51 @@ TEST_F(FioWriters, ReplacingKeepsLinksAndDevices) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// The name of the file the data were read from, typed at the keyboard
+// (here through a link to it), is asked about once more; only YES
+// replaces it (NO is the default).  From the command stream the name is
+// the script's answer: nothing more is asked.
+TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
+  const std::vector<float> data(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  struct Format {
+    const char* extension;
+    std::string before, after;  // answers before the question, and after a YES
+  };
+  for (const Format& f : {Format{".kyt", "", ""},
+                          Format{".tif", "2 BYTE UNSIGNED INTEGERS\n", "\n\n"}}) {
+    SCOPED_TRACE(f.extension);
+    const std::string input = path(std::string("in") + f.extension);
+    const std::string link = path(std::string("link") + f.extension);
+    fs::create_symlink(input, link);
+    struct Case {
+      std::string answer;
+      bool stream, replaced;
+    };
+    for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
+                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true}}) {
+      SCOPED_TRACE(c.answer);
+      std::ofstream(input) << "old";
+      ConsoleCapture console(link + "\n" + f.before + c.answer);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
+      int status = ST_GOOD(), retstat = 0, bits = 16;
+      if (f.extension == std::string(".kyt"))
+        FIO_OUT_KYTRO(false, input, kSide, kSide, 1, 1, kSide, kSide, axis.data(), axis.data(),
+                      data.data(), nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat,
+                      status);
+      else
+        FIO_OUT_TIFF(false, input, kSide, kSide, 1, 1, kSide, kSide, data.data(), "t", "", "",
+                     "", 1e-4f, 1e-4f, bits, status);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_LE(retstat, 0);
+      EXPECT_EQ(console.output().find("REPLACE THE INPUT FILE " + link + "?") != std::string::npos,
+                !c.stream)
+          << console.output();
+      EXPECT_EQ(read_file(input) == "old", !c.replaced);
+    }
+  }
+}
+
 // A file with no room for a temporary file beside it (here: a name so
 // long that the temporary one would not fit) is written in place, and is
 // still replaced whole: the same bytes as under a short name, nothing of a

@@ -15,6 +15,7 @@
 #include "played_macro.h"
 #include "ps_render.h"
 #include "temp_file.h"
+#include "tilted_cone.h"
 
 namespace {
 
@@ -70,6 +71,38 @@ TEST_F(DisplayTools, FrameClickReadOutAndZScaling) {
   EXPECT_EQ(drawn(" Y = 5"), 1);
   EXPECT_EQ(drawn("  I = " + IO_RTOC(12.0f)), 1);
   GS_SET_IMAGESCALE(0, 0.0f, 1.0f, status);
+}
+
+// After a calibration has kept a tilted detector, a click on the image of
+// the powder diffraction menu reads the d-spacing of the cone through the
+// clicked point (20 degrees of tilt, the +X side away from the sample).
+TEST_F(DisplayTools, FrameClickReadOutFollowsTheKeptTilt) {
+  const double tilt = 20.0 * 3.14159265358979 / 180.0;
+  int retstat = 0;
+  for (const auto& [key, value] : {std::pair{"X_BEAM_CENTRE", 5.0f}, std::pair{"Y_BEAM_CENTRE", 5.0f},
+                                   std::pair{"SAMPLE_DISTANCE", 0.1f},
+                                   std::pair{"WAVELENGTH", 1.0e-10f},
+                                   std::pair{"TILT_ROTATION", 0.0f},
+                                   std::pair{"TILT_ANGLE", float(tilt)}})
+    IO_SET_RKEYVALUE(key, value, retstat, status);
+  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-3f;
+  play({"EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  end_macro();
+  push_world_click(35.0f, 5.0f);
+  push_button_click(0);
+  screen->wipe();
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::string d;
+  for (const auto& c : screen->calls())
+    if (c.op == "text" && c.text.rfind("  d = ", 0) == 0) d = c.text.substr(6);
+  ASSERT_FALSE(d.empty());
+  // The click reaches the picture through a window pixel: it lands within
+  // half a data pixel of 35 (the untilted radius would read 3.443).
+  EXPECT_LT(std::stod(d), tilted_cone_d(0.0295, 0.0, 0.1, 1.0e-10, 0.0, tilt));
+  EXPECT_GT(std::stod(d), tilted_cone_d(0.0305, 0.0, 0.1, 1.0e-10, 0.0, tilt));
 }
 
 TEST_F(DisplayTools, ImageMenuClickReadOut) {

@@ -399,8 +399,8 @@ TEST_F(PowderMenu, CancelledCalibrantKeepsEveryDigitOfTheMenusGeometry) {
 }
 
 // A calibration that stops before refining anything (a form distance far
-// from what the first ring implies, or no ring where the user clicked)
-// leaves the menu's geometry as it was: leaving the menu stores the keys
+// from what the first ring implies, pixel sizes kept from an earlier series,
+// or no ring where the user clicked) leaves the menu's geometry as it was: leaving the menu stores the keys
 // as they stood, not the rejected start.
 TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
@@ -423,17 +423,24 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     const char* name;
     bool rings_drawn;
     const char* form_mm;
+    float pixel;  // metres, kept from the data
     const char* warning;
+    const char* sizes;  // the pixel sizes shown with the warning
   };
+  constexpr const char* kPoor = "WARNING: Too poor initial values for distance and wavelength";
   for (const Case& c :
-       {Case{"poor distance", true, "100",
-             "WARNING: Too poor initial values for distance and wavelength"},
-        Case{"no ring", false, "150", "WARNING: Too few coordinates found on the first ring"}}) {
+       {Case{"poor distance", true, "100", 200.0e-6f, kPoor,
+             "X = 200.000 microns, Y = 200.000 microns."},
+        // The distance right, the pixel sizes of an earlier series kept.
+        Case{"pixel sizes kept", true, "150", 100.0e-6f, kPoor,
+             "X = 100.000 microns, Y = 100.000 microns."},
+        Case{"no ring", false, "150", 200.0e-6f,
+             "WARNING: Too few coordinates found on the first ring", nullptr}}) {
     SCOPED_TRACE(c.name);
     define_data(400, 400);
     KytComArrays& a = KYT_COM_ARRAYS;
     for (std::size_t i = 0; i < image.size(); ++i) a.DATA[i] = c.rings_drawn ? image[i] : 10.0f;
-    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 200.0e-6f;
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = c.pixel;
     io_clear_database(status);
     kyt_calibrant_new_run();
     int retstat = 0;
@@ -450,6 +457,7 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     run(macro);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(drawn(c.warning), 1);
+    if (c.sizes != nullptr) EXPECT_EQ(drawn(c.sizes), 1);
     // Nothing stored: the script's run counts the failure.
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_NEAR(key("X_BEAM_CENTRE"), 190.0f, 1e-3f);

@@ -504,7 +504,13 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
     calibrate(im, g);
     ASSERT_EQ(status, ST_GOOD());
     for (const auto& line : six) EXPECT_EQ(count(line + "\n"), c.stops ? 1 : 0) << line;
+    // The pixel sizes used, as likely a cause, on the terminal and in the box.
+    const std::string sizes = "X = 200.000 microns, Y = 200.000 microns.";
+    EXPECT_EQ(count("         The pixel sizes are also a likely cause; the sizes used are\n"
+                    "         " + sizes + "\n"),
+              c.stops ? 1 : 0);
     EXPECT_EQ(drew("WARNING: Too poor initial values for distance and wavelength"), c.stops);
+    EXPECT_EQ(drew(sizes), c.stops);
     EXPECT_EQ(has_key("SAMPLE_DISTANCE"), !c.stops);
     if (c.stops) {
       // Nothing of the rejected start comes back to be stored later: the

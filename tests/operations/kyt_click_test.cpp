@@ -11,6 +11,7 @@
 #include "offscreen_graphics_test.h"
 #include "played_macro.h"
 #include "temp_file.h"
+#include "tilted_cone.h"
 
 namespace {
 
@@ -42,8 +43,11 @@ class ClickReadOut : public OffscreenGraphicsTest {
     std::filesystem::remove(macro);
     OffscreenGraphicsTest::TearDown();
   }
-  void geometry(float xbc, float ybc, float distance, float wavelength) {
+  void geometry(float xbc, float ybc, float distance, float wavelength, float rotation = 0.0f,
+                float tilt = 0.0f) {
     int retstat = 0;
+    IO_SET_RKEYVALUE("TILT_ROTATION", rotation, retstat, status);
+    IO_SET_RKEYVALUE("TILT_ANGLE", tilt, retstat, status);
     IO_SET_RKEYVALUE("X_BEAM_CENTRE", xbc, retstat, status);
     IO_SET_RKEYVALUE("Y_BEAM_CENTRE", ybc, retstat, status);
     IO_SET_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
@@ -125,6 +129,30 @@ TEST_F(ClickReadOut, ImagePixelValueAndDSpacing) {
   click(130.0f, 5.0f);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(screen->count("text"), 0);
+}
+
+// With a tilted detector kept, the d-spacing at a click is that of the cone
+// through the clicked point, on the side turned away from the sample and on
+// the side turned towards it (the untilted radius is 1 to 16 % off).
+TEST_F(ClickReadOut, DSpacingOfATiltedDetector) {
+  constexpr double kDeg = 3.14159265358979 / 180.0;
+  struct Case {
+    double rotation_deg, tilt_deg;
+    float x, y;
+  };
+  for (const Case c : {Case{0.0, 20.0, 110.0f, 5.0f}, Case{180.0, 20.0, 110.0f, 5.0f},
+                       Case{30.0, 20.0, 60.0f, 10.0f}, Case{-75.0, 35.0, 2.0f, 0.5f}}) {
+    SCOPED_TRACE(c.rotation_deg);
+    geometry(10.0f, 5.0f, 0.1f, 1.0e-10f, float(c.rotation_deg * kDeg), float(c.tilt_deg * kDeg));
+    plot();
+    click(c.x, c.y);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string d = line("  d = ");
+    ASSERT_FALSE(d.empty());
+    const double expected = tilted_cone_d((c.x - 10.0) * 1.0e-4, (c.y - 5.0) * 1.0e-4, 0.1,
+                                          1.0e-10, c.rotation_deg * kDeg, c.tilt_deg * kDeg);
+    EXPECT_NEAR(std::stod(d.substr(6)), expected, 1.0e-4 * expected);
+  }
 }
 
 // The box never covers the picture's title.  On the landscape page an
@@ -385,17 +413,24 @@ TEST_F(ClickReadOut, DSpacingOfScanAxes) {
   }
 }
 
-TEST(KytDSpacing, NotFormedWithoutGeometryOrOnTheBeamCentre) {
+TEST(KytDSpacing, NotFormedWithoutGeometryOnTheBeamCentreOrBehindTheSample) {
   struct Case {
-    float x, distance, wavelength;
+    float x, distance, wavelength, pixel, rotation, tilt;
     bool formed;
   };
-  for (const Case c : {Case{110.0f, 0.1f, 1.0e-10f, true}, Case{110.0f, 0.0f, 1.0e-10f, false},
-                       Case{110.0f, 0.1f, 0.0f, false}, Case{10.0f, 0.1f, 1.0e-10f, false}}) {
+  // The last two: a point 1 m from the centre on a detector tilted by 0.35
+  // rad, on the side turned away from the sample and on the side turned
+  // towards it and past its horizon (0.1 m - 1 m sin 0.35 below 0).
+  for (const Case c : {Case{110.0f, 0.1f, 1.0e-10f, 1.0e-4f, 0.0f, 0.0f, true},
+                       Case{110.0f, 0.0f, 1.0e-10f, 1.0e-4f, 0.0f, 0.0f, false},
+                       Case{110.0f, 0.1f, 0.0f, 1.0e-4f, 0.0f, 0.0f, false},
+                       Case{10.0f, 0.1f, 1.0e-10f, 1.0e-4f, 0.0f, 0.0f, false},
+                       Case{110.0f, 0.1f, 1.0e-10f, 1.0e-2f, 0.0f, 0.35f, true},
+                       Case{110.0f, 0.1f, 1.0e-10f, 1.0e-2f, 3.1415925f, 0.35f, false}}) {
+    const KytClickGeometry g{10.0f, 5.0f, c.distance, c.wavelength, c.rotation, c.tilt};
     float d = -1.0f;
-    EXPECT_EQ(kyt_d_spacing(c.x, 5.0f, 10.0f, 5.0f, 1.0e-4f, 1.0e-4f, c.distance, c.wavelength, d),
-              c.formed)
-        << c.x << " " << c.distance << " " << c.wavelength;
+    EXPECT_EQ(kyt_d_spacing(c.x, 5.0f, c.pixel, c.pixel, g, d), c.formed)
+        << c.x << " " << c.distance << " " << c.wavelength << " " << c.rotation;
     EXPECT_TRUE(std::isfinite(d));
   }
 }

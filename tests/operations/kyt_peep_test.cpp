@@ -9,6 +9,7 @@
 #include "offscreen_graphics_test.h"
 #include "played_macro.h"
 #include "temp_file.h"
+#include "tilted_cone.h"
 
 namespace {
 
@@ -72,6 +73,23 @@ TEST_F(Peep, DSpacingsMeansAndTheBeamCentre) {
   EXPECT_TRUE(wrote("Average 5*5 intensity =   22.000    "));
   // On the beam centre no d-spacing can be formed.
   EXPECT_TRUE(wrote("d spacing (order = 1) = ********** Angstroms"));
+}
+
+// A kept tilt counts: the d-spacing is that of the cone through the pixel
+// (tilt 20 degrees, the side at +X turned away from the sample).
+TEST_F(Peep, DSpacingOfATiltedDetector) {
+  const double tilt = 20.0 * 3.14159265358979 / 180.0;
+  int retstat = 0;
+  IO_SET_RKEYVALUE("TILT_ROTATION", 0.0f, retstat, status);
+  IO_SET_RKEYVALUE("TILT_ANGLE", float(tilt), retstat, status);
+  peep({"1", "110.0", "5.0", "0"});
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string head = "d spacing (order = 1) = ";
+  const std::size_t at = console.output().find(head);
+  ASSERT_NE(at, std::string::npos) << console.output();
+  const double expected = tilted_cone_d(0.01, 0.0, 0.1, 1.0e-10, 0.0, tilt);
+  EXPECT_NEAR(std::stod(console.output().substr(at + head.size(), 10)), expected,
+              1.0e-4 * expected);
 }
 
 TEST_F(Peep, EdgesStayInTheRoiAndBlocksAreClippedAtColumnOne) {
