@@ -138,8 +138,8 @@ class FitItems {
     v.results_available = true;
 
     IO_WRITE(" ", status);
-    IO_WRITE("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\"", status);
-    IO_WRITE("      to view the fit model.", status);
+    gs_result_line("INFO: The fit model is stored in the \"memory\", use \"EXCHANGE\"", status);
+    gs_result_line("      to view the fit model.", status);
     state_.UPDATE_IMAGE = false;
   }
 

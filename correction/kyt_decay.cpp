@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal/kyt_correction_common.h"
+#include "gs.h"
 #include "io.h"
 #include "kyt_arrays.h"
 #include "ma.h"
@@ -161,7 +162,7 @@ void KYT_DECAY(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, 
   for (int row = ystrelm; row < yendelm; ++row) {
     const double f = reference / mean_remaining(v, t1(row));
     if (!std::isfinite(f)) {
-      IO_WRITE("WARNING: The decay model leaves no signal to correct; the data are unchanged",
+      gs_result_line("WARNING: The decay model leaves no signal to correct; the data are unchanged",
                status);
       return;
     }

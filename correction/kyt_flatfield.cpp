@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "gs.h"
 #include "io.h"
 #include "kyt_polyfit.h"
 #include "ma.h"
@@ -49,9 +50,9 @@ void ask_pixel_size(const char* prompt, const char* help, const std::vector<std:
 
 bool profile_too_long(long long nb, int& status) {
   if (nb >= 0) return false;
-  IO_WRITE("WARNING: The centre is too far from the region of interest for a radial profile;",
+  gs_result_line("WARNING: The centre is too far from the region of interest for a radial profile;",
            status);
-  IO_WRITE("         the data are unchanged", status);
+  gs_result_line("         the data are unchanged", status);
   return true;
 }
 

@@ -87,21 +87,36 @@ void graph(const KytNuskRowPicture& p, int first, int last, const float* y, cons
               ylabel, status);
 }
 
+// The fit's report lines, where the menu leaves them in view: below the
+// graph down to the top of the menu when the menu lies under the graph,
+// else beside the graph up to the menu when it stands at the side (on a
+// landscape page).
 void draw_text(const KytNuskRowPicture& p, float gx1, float gy1, float gx2, int& status) {
   const int n = p.num_text;
   if (n < 1 || status != kStatusGood) return;
   int format = 0;
   GS_INQ_WINDOWFORMAT(format, status);
+  GsRegion menu;
+  GS_INQ_MENUREGION(menu.XMIN, menu.YMIN, menu.XMAX, menu.YMAX, status);
+  if (status != kStatusGood) return;
   const std::span<const std::string> lines(p.text, static_cast<std::size_t>(n));
+  // The lines hang from their places, the last reaching a little below the
+  // region: a margin keeps it off the menu.
+  const float top = 0.8f * gy1;
+  const bool menu_below = menu.YMAX <= gy1 && menu.XMIN < std::max(gx2, 0.6571f);
+  const float bottom = menu_below ? std::max(menu.YMAX, 0.0f) + 0.01f : 0.0f;
+  const bool room_below = gy1 >= 0.2f && top - bottom >= 0.05f;
+  const float left = 1.05f * gx2;
+  const float right = menu.XMIN >= gx2 && menu.YMIN < 0.7071f ? std::min(menu.XMIN, 1.0f) : 1.0f;
   OV_UNITYTRANSFORM(true, status);
-  if (gy1 >= 0.2f && n <= 12) {
-    GS_TEXT(n, n, lines, gx1, 0.0f, gx2, 0.8f * gy1, status);
-  } else if (gy1 >= 0.2f && n <= 24) {
-    const int left = (n + 1) / 2;
-    GS_TEXT(left, left, lines.first(left), 0.05f, 0.0f, 0.3335f, 0.8f * gy1, status);
-    GS_TEXT(n - left, n - left, lines.subspan(left), 0.3735f, 0.0f, 0.6571f, 0.8f * gy1, status);
-  } else if (n <= 40 && gx2 <= 0.8f && gs_landscape(format)) {
-    GS_TEXT(n, n, lines, 1.05f * gx2, 0.0f, 1.0f, 0.7071f, status);
+  if (room_below && n <= 12) {
+    GS_TEXT(n, n, lines, gx1, bottom, gx2, top, status);
+  } else if (room_below && n <= 24) {
+    const int half = (n + 1) / 2;
+    GS_TEXT(half, half, lines.first(half), 0.05f, bottom, 0.3335f, top, status);
+    GS_TEXT(n - half, n - half, lines.subspan(half), 0.3735f, bottom, 0.6571f, top, status);
+  } else if (n <= 40 && gx2 <= 0.8f && gs_landscape(format) && right > left) {
+    GS_TEXT(n, n, lines, left, 0.0f, right, 0.7071f, status);
   }
   int s = kStatusGood;
   OV_UNITYTRANSFORM(false, s);

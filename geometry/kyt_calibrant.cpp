@@ -567,7 +567,7 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
   // NO and CANCEL alike: the geometry stays as it was, and the user is told.
   const bool escaped = status == kStatusUserEscape;
   if (escaped) status = kStatusGood;
-  IO_WRITE("INFO: The refined geometry is not stored", status);
+  gs_result_line("INFO: The refined geometry is not stored", status);
   if (escaped && status == kStatusGood) status = kStatusUserEscape;
   return false;
 }

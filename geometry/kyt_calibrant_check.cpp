@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "gs.h"
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_pixel_geometry.h"
@@ -245,7 +246,7 @@ bool Refinement::fit_acceptable(int& status) {
     }
   }
   if (IO_DBDB.MACRO_INPUT) {
-    IO_WRITE("WARNING: The refined geometry is not stored", status);
+    gs_result_line("WARNING: The refined geometry is not stored", status);
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }

@@ -722,7 +722,7 @@ void Refinement::store(int n, int& status) {
     IO_INQ_KEYVALUE(key, length, text, retstat, status);
     if (retstat != 0 || status != kStatusGood) return;
   }
-  IO_WRITE("INFO: The refined geometry is stored", status);
+  gs_result_line("INFO: The refined geometry is stored", status);
 }
 
 void Refinement::cycles(int& status) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,79 +23,6 @@ namespace {
 KytClickGeometry click_geometry;
 
 constexpr float kPiClick = 3.1415925f;
-
-// The box of the last click: its pixels' rectangle in the window (LEFT,
-// TOP inclusive to RIGHT, BOTTOM exclusive), the picture under it and the
-// box as drawn, so that the next click puts the picture back first (the
-// box would otherwise cover the next clicked point, and boxes pile up).
-struct LastClickBox {
-  bool kept = false;
-  int window_width = 0, window_height = 0;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  std::vector<std::uint32_t> under, drawn;
-};
-LastClickBox last_box;
-
-// The pixels of the rectangle of BOX out of the window copy W.
-std::vector<std::uint32_t> box_pixels(const OvSavedWindow& w, const LastClickBox& box) {
-  std::vector<std::uint32_t> out;
-  for (int row = box.top; row < box.bottom; ++row)
-    for (int col = box.left; col < box.right; ++col)
-      out.push_back(w.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(w.width) +
-                          static_cast<std::size_t>(col)]);
-  return out;
-}
-
-// Puts back the picture under the last click's box, when the window still
-// shows that box as it was drawn (a picture drawn since has already
-// replaced it: then nothing is put back).  NOW is the window as it is, and
-// is left as it is shown afterwards.
-void erase_last_box(OvSavedWindow& now) {
-  LastClickBox& box = last_box;
-  if (!box.kept) return;
-  box.kept = false;
-  if (now.rgb.empty() || now.width != box.window_width || now.height != box.window_height ||
-      box_pixels(now, box) != box.drawn)
-    return;
-  std::size_t k = 0;
-  for (int row = box.top; row < box.bottom; ++row)
-    for (int col = box.left; col < box.right; ++col)
-      now.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(now.width) +
-              static_cast<std::size_t>(col)] = box.under[k++];
-  ov_restore_window(now);
-}
-
-// Keeps the box the window shows in AFTER that was not there BEFORE (the
-// rectangle of the pixels that differ).
-void keep_box(const OvSavedWindow& before, const OvSavedWindow& after) {
-  LastClickBox& box = last_box;
-  box = LastClickBox{};
-  if (before.rgb.empty() || before.width != after.width || before.height != after.height ||
-      before.rgb.size() != after.rgb.size())
-    return;
-  int left = before.width, top = before.height, right = -1, bottom = -1;
-  for (int row = 0; row < before.height; ++row)
-    for (int col = 0; col < before.width; ++col) {
-      const std::size_t k =
-          static_cast<std::size_t>(row) * static_cast<std::size_t>(before.width) +
-          static_cast<std::size_t>(col);
-      if (before.rgb[k] == after.rgb[k]) continue;
-      left = std::min(left, col);
-      right = std::max(right, col);
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
-    }
-  if (right < 0) return;
-  box.window_width = before.width;
-  box.window_height = before.height;
-  box.left = left;
-  box.top = top;
-  box.right = right + 1;
-  box.bottom = bottom + 1;
-  box.under = box_pixels(before, box);
-  box.drawn = box_pixels(after, box);
-  box.kept = true;
-}
 
 // What an axis holds, by its label: a scan unit from which a d-spacing
 // follows directly, an axis that is no detector pixel (so no d-spacing can
@@ -169,13 +95,7 @@ std::pair<float, float> box_place(const std::vector<std::string>& lines, float t
                                   float height, float x_click, float y_click, float picture_left,
                                   float picture_right, float picture_bottom, float picture_top,
                                   int& status) {
-  GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
-  float widest = 0.0f;
-  for (const std::string& line : lines) {
-    float w = 0.0f;
-    OV_INQ_TEXTWIDTH(SLEN(line), line, w, status);
-    widest = std::max(widest, w);
-  }
+  const float widest = gs_passing_text_width(lines, status);
   constexpr float kMargin = 0.005f;
   const float inside = widest + 0.01f;
   if (status != kStatusGood || inside + 2.0f * kMargin > picture_right - picture_left ||
@@ -262,19 +182,8 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
 
   // The box and its lines, one every 0.02 down from the box's top.
   const auto box = [&](float width, float height, const std::vector<std::string>& lines) {
-    OvSavedWindow before;
-    ov_save_window(before);
-    erase_last_box(before);
     const auto [x, y] = box_place(lines, top, width, height, x_pc, y_pc, vx1, vx2, vy1, vy2, status);
-    GS_FILLSTYLE(1, kGsWhite, status);
-    GS_LINESTYLE(1, 1.0f, kGsBlue, status);
-    GS_RECTANGLE(x, y - height, x + width, y, true, true, status);
-    GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-      OV_TEXT(x, y - 0.02f * static_cast<float>(k + 1), lines[k], status);
-    OvSavedWindow after;
-    ov_save_window(after);
-    keep_box(before, after);
+    gs_draw_passing_box(lines, x, y, width, height, status);
   };
   if (xendelm > xstrelm && yendelm > ystrelm) {
     const int ix = kyt_click_pixel(xmaxdat, xstrelm, xendelm, x_axis, x, status);

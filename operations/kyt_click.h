@@ -6,10 +6,10 @@
 // away from the click (the title and the axes' numbers stay in view); on a
 // one-row or one-column graph the clicked X and Y (and a d-spacing on a
 // 2-theta, Q or d-spacing scan), in the same place; on the colour-scale bar
-// it opens the intensity scaling.  The box of the last click is erased
-// (the picture under it put back) before the next is drawn, unless the
-// picture has been drawn again since.  A 2-theta not above 0 has no
-// d-spacing.
+// it opens the intensity scaling.  The box is the passing box
+// (gs_passing_box.h): erased (the picture under it put back) when the
+// menu's next choice is read or the next box is drawn, unless the picture
+// has been drawn again since.  A 2-theta not above 0 has no d-spacing.
 // The d-spacing of an image whose X (or Y) axis is 2-theta, Q or d-spacing
 // (a cake, a series of scans) comes from the clicked axis value; of an
 // image with an axis of radial distance, azimuth or scan number there is

@@ -53,7 +53,7 @@ void kyt_profile_to_memory(int xmaxdat, int num_points, const float* values,
   memory.XLABEL = "Pixels";
   memory.YLABEL = "Not defined";
   memory.ZLABEL = data.ZLABEL;
-  IO_WRITE("INFO: The \"" + std::string(what) + "\" is stored in the memory", status);
+  gs_result_line("INFO: The \"" + std::string(what) + "\" is stored in the memory", status);
   GS_SET_ERRORBARS(false, variances_exist, status);
   const int start[1] = {1}, end[1] = {n};
   GS_INT_XYEGRAPH(xmaxdat, 1, 1, start, end, a.MXAXIS, a.MDATA, errors.data(), errors.data(),

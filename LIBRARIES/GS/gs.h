@@ -43,6 +43,7 @@
 #include "gs_menu.h"
 #include "gs_prompt.h"
 #include "gs_message.h"
+#include "gs_passing_box.h"
 #include "gs_entry.h"
 #include "gs_coordinates.h"
 #include "gs_coordinate_dialogue.h"

@@ -9,6 +9,7 @@
 #include "gs_curve_style.h"
 #include "gs_display_style.h"
 #include "gs_graph_style.h"
+#include "gs_passing_box.h"
 #include "gs_print.h"
 #include "internal/gs_setting.h"
 #include "ov.h"
@@ -103,6 +104,7 @@ void gs_open_noterm(const std::vector<std::string>& args, int& status) {
 void GS_CLOSE_GRAPHICS(int& status) {
   constexpr const char* kPos = GS_POSITION(GS_CLOSE_GRAPHICS);
   if (st_bad_entry(status, kPos)) return;
+  gs_forget_passing_box();
   OV_CLOSE_WK(kGsWindowWorkstation, status);
   GS_CLOSE_PS(status);
   OV_CLOSE(status);

@@ -8,6 +8,7 @@
 #include "gs_colours.h"
 #include "gs_display_style.h"
 #include "gs_graphics.h"
+#include "gs_passing_box.h"
 #include "gs_print.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
@@ -401,7 +402,10 @@ void gs_question_choice(std::string_view question, std::string_view default_choi
 bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                          int& input_type, std::string& command, float& x, float& y, int& status) {
   const bool ended = IO_CONSOLE.ended_at_prompt;
+  gs_show_result_lines(status);
   GS_INP_MENUCHOICE(max_menu, num_menu, menu, mode, input_type, command, x, y, status);
+  // What was shown for the last choice gives way to the next.
+  gs_erase_passing_box();
   if (status != kStatusUserEscape || !io_script_ended()) return false;
   // The end met at the menu's own prompt comes between its commands.
   IO_CONSOLE.ended_at_prompt = ended;

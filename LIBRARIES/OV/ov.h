@@ -18,7 +18,8 @@
 //
 // Topic headers: ov_state.h (the shared blocks), ov_workstations.h,
 // ov_transform.h, ov_primitives.h, ov_colours.h, ov_input.h, ov_raster.h
-// (raster mode); the window back-end's entry points are in ov_x11.h and its
+// (raster mode), ov_kept_box.h (boxes drawn over the picture and erased
+// again); the window back-end's entry points are in ov_x11.h and its
 // device in ov_device.h, the PostScript back-end's in ov_postscript.h.
 #pragma once
 
@@ -27,6 +28,7 @@
 #include "ov_colours.h"
 #include "ov_device.h"
 #include "ov_input.h"
+#include "ov_kept_box.h"
 #include "ov_postscript.h"
 #include "ov_primitives.h"
 #include "ov_raster.h"

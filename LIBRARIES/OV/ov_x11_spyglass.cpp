@@ -14,6 +14,8 @@ void OV_X11_SPYGLASS(int mode, int xdim, int ydim, int xstart, int ystart, int x
                      float sxmin, float symin, float sxmax, float symax, int swidth, int sheight,
                      int& code) {
   auto& s = OV_X11_STATE;
+  // Switched off, the spy-glass takes its position line with it.
+  if (mode <= 0) ov_erase_box(s.spyglass_corner);
   s.spyglass_mode = mode;
   s.xmaxdat = xdim;
   s.ymaxdat = ydim;
@@ -97,10 +99,24 @@ void ov_x11_draw_spyglass(int c, int r) {
   ov_x11_invertline(left, cy, right, cy);
   ov_x11_invertline(cx, top, cx, bottom);
 
-  // Position and value at the top left corner of the window.
+  // Position and value at the top left corner of the window, kept with the
+  // picture under it until the spy-glass is switched off (taken again when
+  // a picture drawn since has covered it).
   if (s.load_font) ov_x11_loadfont();
   int tw = 0, th = 0;
   device->text_extent("X=99999, Y=99999, I=-9.999999e-99", s.font_pixels, tw, th);
+  OvKeptBox& kept = s.spyglass_corner;
+  OvSavedWindow before;
+  ov_save_window(before);
+  if (kept.kept && ov_box_pixels(before, kept) != kept.drawn) kept.kept = false;
+  if (!kept.kept) {
+    kept.window_width = before.width;
+    kept.window_height = before.height;
+    kept.left = kept.top = 0;
+    kept.right = std::min(tw + 4, before.width);
+    kept.bottom = std::min(th + 4, before.height);
+    kept.under = ov_box_pixels(before, kept);
+  }
   const OvPoint corner[] = {{0, 0}, {tw + 3, 0}, {tw + 3, th + 3}, {0, th + 3}};
   device->fill_polygon(corner, s.brush_rgb);
   char text[96];
@@ -108,4 +124,8 @@ void ov_x11_draw_spyglass(int c, int r) {
                 static_cast<double>(s.data_array[ma_index(ix, iy, s.xmaxdat)]));
   device->text(1, 1, text, s.font_pixels, 0, OvHAlign::kLeft, OvVAlign::kTop, s.text_rgb, false,
                0);
+  OvSavedWindow after;
+  ov_save_window(after);
+  kept.drawn = ov_box_pixels(after, kept);
+  kept.kept = !kept.under.empty() && kept.under.size() == kept.drawn.size();
 }

@@ -8,6 +8,7 @@
 #include "io.h"
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
+#include "ov_kept_box.h"
 #include "ov_text_face.h"
 #include "ov_x11.h"
 
@@ -44,6 +45,66 @@ void ov_restore_window(const OvSavedWindow& saved) {
   OvDevice* device = ov_window_device();
   if (device == nullptr || saved.rgb.empty()) return;
   if (device->restore_surface(saved.width, saved.height, saved.rgb)) OV_X11_UPDATE();
+}
+
+std::vector<std::uint32_t> ov_box_pixels(const OvSavedWindow& w, const OvKeptBox& box) {
+  std::vector<std::uint32_t> out;
+  if (w.width != box.window_width || w.height != box.window_height ||
+      w.rgb.size() != static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height))
+    return out;
+  for (int row = box.top; row < box.bottom; ++row)
+    for (int col = box.left; col < box.right; ++col)
+      out.push_back(w.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(w.width) +
+                          static_cast<std::size_t>(col)]);
+  return out;
+}
+
+void ov_keep_box(const OvSavedWindow& before, const OvSavedWindow& after, OvKeptBox& box) {
+  box = OvKeptBox{};
+  if (before.rgb.empty() || before.width != after.width || before.height != after.height ||
+      before.rgb.size() != after.rgb.size())
+    return;
+  int left = before.width, top = before.height, right = -1, bottom = -1;
+  for (int row = 0; row < before.height; ++row)
+    for (int col = 0; col < before.width; ++col) {
+      const std::size_t k =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(before.width) +
+          static_cast<std::size_t>(col);
+      if (before.rgb[k] == after.rgb[k]) continue;
+      left = std::min(left, col);
+      right = std::max(right, col);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+  if (right < 0) return;
+  box.window_width = before.width;
+  box.window_height = before.height;
+  box.left = left;
+  box.top = top;
+  box.right = right + 1;
+  box.bottom = bottom + 1;
+  box.under = ov_box_pixels(before, box);
+  box.drawn = ov_box_pixels(after, box);
+  box.kept = true;
+}
+
+void ov_erase_box(OvKeptBox& box, OvSavedWindow& now) {
+  if (!box.kept) return;
+  box.kept = false;
+  if (now.rgb.empty() || ov_box_pixels(now, box) != box.drawn || box.drawn.empty()) return;
+  std::size_t k = 0;
+  for (int row = box.top; row < box.bottom; ++row)
+    for (int col = box.left; col < box.right; ++col)
+      now.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(now.width) +
+              static_cast<std::size_t>(col)] = box.under[k++];
+  ov_restore_window(now);
+}
+
+void ov_erase_box(OvKeptBox& box) {
+  if (!box.kept) return;
+  OvSavedWindow now;
+  ov_save_window(now);
+  ov_erase_box(box, now);
 }
 
 std::unique_ptr<OvDevice> ov_make_device(OvDeviceKind kind) {
@@ -142,6 +203,7 @@ void OV_X11_OPEN(int orientation, int /*first*/, int /*second*/, int width, int 
   s.max_image = 255;
   s.rubberband_mode = 0;
   s.spyglass_mode = 0;
+  s.spyglass_corner = OvKeptBox{};
   s.data_array = nullptr;
   s.max_pixels = std::max(width, height);
   // The text face is opened once, at the first window (a missing font file

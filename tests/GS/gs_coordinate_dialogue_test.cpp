@@ -126,6 +126,28 @@ TEST_F(GsDialogue, ImageWithSpyGlassOffersTwoClick) {
   EXPECT_EQ(OV_X11_STATE.rubberband_mode, 0);
 }
 
+// The position line the spy-glass shows at the window's top left corner
+// while the pointer moves over the image goes when the dialogue ends.
+TEST_F(GsDialogue, ThePositionLineGoesWithTheDialogue) {
+  const std::vector<std::uint32_t> before = screen->pixels();
+  screen->push_motion(px(0.3f), py(0.6f));
+  click_data(20.0f, 20.0f);
+  int num = 1;
+  float x[1] = {}, y[1] = {};
+  dialogue(40, true, 1, num, x, y);
+  ASSERT_EQ(status, ST_GOOD());
+  bool shown = false;
+  for (const std::string& t : texts()) shown = shown || t.rfind("X=", 0) == 0;
+  EXPECT_TRUE(shown);
+  int left = 0;
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 300; ++c) {
+      const std::size_t k = std::size_t(r) * std::size_t(screen->width()) + std::size_t(c);
+      left += screen->pixels()[k] != before[k];
+    }
+  EXPECT_EQ(left, 0);
+}
+
 TEST_F(GsDialogue, TwoClickChosenOnceIsTheModeOfTheNextDialogue) {
   click_button(4, 4);         // TWO CLICK
   click_data(25.3f, 20.7f);   // first click: window 16..36 by 11..31

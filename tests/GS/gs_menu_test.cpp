@@ -2,9 +2,12 @@
 // off-screen window and from a played macro, and the log and macro lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gs.h"
 #include "gs_widget_fixture.h"
 
 namespace {
@@ -220,6 +223,45 @@ TEST_F(GsMenu, MacroPlaybackChoosesByAbbreviationThenHandsBack) {
   GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
   EXPECT_EQ(type, 1);
   EXPECT_EQ(command, "EXIT");
+}
+
+// A line that says what became of a result is written on the terminal as
+// any line is and, with the window open, shown when a menu next waits; the
+// choice read erases it, the picture under it put back.  Without the window
+// only the terminal has it, and no later window shows it.
+TEST_F(GsMenu, AResultLineIsShownUntilTheNextChoice) {
+  const std::string line = "INFO: The refined geometry is stored";
+  const auto shown = [&] {
+    int n = 0;
+    for (const std::string& t : texts()) n += t.find(line) != std::string::npos;
+    return n;
+  };
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  const std::vector<std::uint32_t> picture = screen->pixels();
+  gs_result_line(line, status);
+  EXPECT_EQ(console.output(), line + "\n");
+  EXPECT_EQ(shown(), 0);
+  play({"TWO"});
+  EXPECT_FALSE(gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status));
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(command, "TWO");
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(screen->pixels(), picture);
+
+  GS_CLOSE_GRAPHICS(status);
+  console.clear();
+  gs_result_line(line, status);
+  EXPECT_EQ(console.output(), line + "\n");
+  gs_open_graphics({"kytro"}, status);
+  screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+  ASSERT_NE(screen, nullptr);
+  play({"TWO"});
+  gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(GsMenu, ButtonsRaisedAndPressed) {

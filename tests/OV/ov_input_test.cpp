@@ -321,6 +321,42 @@ TEST_F(Input, SpyGlassShowsTheElementUnderThePointer) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// Switched off, the spy-glass takes its position line from the top left
+// corner and puts back what was under it; a picture drawn over the line
+// since is left as it is.
+TEST_F(Input, SpyGlassOffTakesItsPositionLineAway) {
+  pixel_world();
+  std::vector<float> data(20 * 10, 1.0f);
+  const OvPoint corner[] = {{0, 0}, {400, 0}, {400, 60}, {0, 60}};
+  for (const bool drawn_over : {false, true}) {
+    screen->fill_polygon(corner, 0xFF0000u);
+    OV_SPYGLASS(1, 20, 10, 1, 1, 20, 10, data.data(), 0.0f, 0.0f, 200.0f / 707.0f,
+                100.0f / 707.0f, 300.0f, 300.0f, 400.0f, 400.0f, 5, 5, status);
+    const std::vector<std::uint32_t> before = screen->pixels();
+    screen->push_motion(115, 707 - 65);
+    int type = 0;
+    float x = 0, y = 0;
+    OV_INP_COORDINATE(1, 10, type, x, y, status);
+    ASSERT_NE(screen->at(2, 2), 0xFF0000u) << drawn_over;  // the line's box
+    if (drawn_over) screen->fill_polygon(corner, 0x00FF00u);
+    const std::vector<std::uint32_t> shown = screen->pixels();
+    OV_SPYGLASS(0, 20, 10, 1, 1, 20, 10, data.data(), 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, status);
+    ASSERT_EQ(status, ST_GOOD());
+    int changed = 0, restored = 0;
+    for (int r = 0; r < 60; ++r)
+      for (int c = 0; c < 400; ++c) {
+        const std::size_t k = std::size_t(r) * std::size_t(screen->width()) + std::size_t(c);
+        changed += screen->pixels()[k] != shown[k];
+        restored += screen->pixels()[k] == before[k];
+      }
+    if (drawn_over) {
+      EXPECT_EQ(changed, 0);
+    } else {
+      EXPECT_EQ(restored, 400 * 60);
+    }
+  }
+}
+
 TEST_F(Input, SpyGlassBoxShrinksWhereTheRegionIsCut) {
   pixel_world();
   // The 20 by 10 image of the test above; 5 by 5 elements magnified into

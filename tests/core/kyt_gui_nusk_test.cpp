@@ -3,6 +3,7 @@
 // row-by-row fit of Gaussians made here, TRANSPOSE and the fit display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,24 @@ TEST_F(NuskFit, OptimiseFitsEveryRowAndFillsTheVectors) {
   EXPECT_GE(drawn("Samples"), 1);                    // the vector's graph
   // The last row fitted (the bottom one) is the picture after the fit.
   EXPECT_EQ(drawn("Peaks: Row 1"), 2);
+}
+
+// The fit's report lines are drawn where the menu leaves them in view:
+// every line of the fitted values lies wholly above the menu's buttons.
+TEST_F(NuskFit, TheFittedValuesStandClearOfTheMenu) {
+  Lines lines = initialise();
+  lines.insert(lines.end(), {"OPTIMISE", "EXIT"});
+  run(lines);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const float side = float(std::max(screen->width(), screen->height()));
+  const int menu_top = screen->height() - int(std::lround(GS_DRAWN_MENU.YMAX * side));
+  int values = 0;
+  for (const auto& c : screen->calls()) {
+    if (c.op != "text" || c.text.rfind("GAU 1 ", 0) != 0) continue;
+    ++values;
+    EXPECT_LT(c.points[0].y + c.width, menu_top) << c.text;
+  }
+  EXPECT_GE(values, 3);
 }
 
 // An image's intensity scaling left graphs a user range of 200 to 500: the

@@ -13,6 +13,7 @@
 
 #include "calibrant_image.h"
 #include "calibrant_session.h"
+#include "gs.h"
 #include "kyt.h"
 #include "mask_colour.h"
 
@@ -248,6 +249,10 @@ class KytCalibrantKeep : public CalibrantSession {
         << console.output();
     EXPECT_EQ(count("INFO: The refined geometry is stored\n"), c.kept ? 1 : 0);
     EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+    // The window says it too, when the menu next waits.
+    gs_show_result_lines(status);
+    EXPECT_TRUE(drew(c.kept ? "INFO: The refined geometry is stored"
+                            : "INFO: The refined geometry is not stored"));
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
     if (c.kept) {
       EXPECT_NEAR(real_key("SAMPLE_DISTANCE"), d, 1.0e-6f);

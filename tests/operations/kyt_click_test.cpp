@@ -321,6 +321,27 @@ TEST_F(ClickReadOut, TheLastBoxIsErasedBeforeTheNextIsDrawn) {
   EXPECT_EQ(changed_right_of_middle(redrawn), 0);
 }
 
+// The box stays while the menu waits and goes when the menu's next choice
+// is read, before the command chosen asks its first question.
+TEST_F(ClickReadOut, TheBoxGoesWhenTheNextChoiceIsRead) {
+  GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, kNx, 1, "T", "X", "Y", "Z", status);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::vector<std::uint32_t> picture = screen->pixels();
+  KYT_CLICK(kNx, kNy, 1, 1, kNx, 1, xaxis, yaxis, data.data(), "T", "X", "Y", "Z", 20.0f, 15.0f,
+            1.0e-4f, 1.0e-4f, update_image, update_menu, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_NE(screen->pixels(), picture);
+  play({"OUTPUT"});
+  const std::vector<std::string> items = {"OUTPUT", "EXIT"};
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  gs_menu_loop_choice(2, 2, items, 2, type, command, x, y, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(command, "OUTPUT");
+  EXPECT_EQ(screen->pixels(), picture);
+}
+
 TEST_F(ClickReadOut, GraphCoordinatesAndTwoThetaDSpacing) {
   geometry(10.0f, 5.0f, 0.1f, 1.5e-10f);
   for (const char* xlabel : {"2-Theta Angle (Degrees)", "2-Theta Angle"}) {

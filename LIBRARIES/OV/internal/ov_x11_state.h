@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ov_device.h"
+#include "ov_kept_box.h"
 
 inline constexpr int kOvHistoryLines = 40;
 inline constexpr int kOvLineLength = 257;  // characters of the edited line
@@ -78,6 +79,7 @@ struct OvX11State {
   float xmin_image = 0, ymin_image = 0, xmax_image = 0, ymax_image = 0;
   float xmin_spyglass = 0, ymin_spyglass = 0, xmax_spyglass = 0, ymax_spyglass = 0;
   int width_spyglass = 0, height_spyglass = 0;
+  OvKeptBox spyglass_corner;  // the position line at the top left corner
 
   // History of entered lines (kept for the whole run): entry k (0-based),
   // history_pointer the newest entry (1..40), num_history how many.

@@ -1,0 +1,53 @@
+// Boxes that go by themselves.
+//
+// A box drawn over the picture that answers no question (the click
+// read-out, the lines that say what became of a result) stays while the
+// menu waits and is erased when the menu's next choice is read, the picture
+// under it put back (unless the picture has been drawn again since, which
+// has replaced it).  One such box is kept at a time: a new one erases the
+// last first.
+//
+// A line that says what became of a result goes through gs_result_line: it
+// is written on the terminal and in the log as IO_WRITE writes it, and with
+// the window open it is also shown in a passing box at the top left of the
+// page when a menu next waits for a choice (after the picture of that pass
+// is drawn, so that the picture does not hide it).
+//
+//   gs_result_line("INFO: The refined geometry is stored", status);
+//   ...
+//   gs_menu_loop_choice(n, n, items, 2, type, command, x, y, status);
+//                                        // shown, then erased at the choice
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ov.h"
+
+// Keeps the box that the window shows in AFTER and did not in BEFORE as the
+// passing box (the window copies are taken by the caller around drawing it).
+void gs_keep_passing_box(const OvSavedWindow& before, const OvSavedWindow& after);
+// Erases the passing box, if one is kept; NOW is the window as it is and is
+// left as shown afterwards.
+void gs_erase_passing_box(OvSavedWindow& now);
+void gs_erase_passing_box();
+
+// Sets the text style of passing boxes (blue, 0.018 high) and gives the
+// width of the widest of LINES in it, in page units.
+float gs_passing_text_width(std::span<const std::string> lines, int& status);
+// Draws LINES in a passing box from LEFT, WIDTH wide, hanging HEIGHT from
+// TOP (units of the current transformation), a line every 0.02 down from
+// its top, erasing the last passing box first and keeping this one.
+void gs_draw_passing_box(std::span<const std::string> lines, float left, float top, float width,
+                         float height, int& status);
+
+// Writes LINE as IO_WRITE does (nothing with a bad STATUS) and, with the
+// window open, keeps it to be shown when a menu next waits for a choice.
+void gs_result_line(std::string_view line, int& status);
+// The window closes: the passing box and the result lines not yet shown
+// are dropped.
+void gs_forget_passing_box();
+// Shows the result lines kept since the last choice in a passing box (the
+// menus' choice loop calls it before it waits); nothing without any.
+void gs_show_result_lines(int& status);
