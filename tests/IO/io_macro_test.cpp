@@ -363,6 +363,50 @@ TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
   }
 }
 
+// A refused answer or a failed command of a script: one line, counted, a
+// played macro ended, the command stream's command cancelled; nothing at
+// all when a person answers.
+TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
+  enum Road { kKeyboard, kStream, kMacro };
+  struct Case {
+    Road road;
+    const char* what;
+    const char* line;  // the one line written, "" none
+  };
+  const Case cases[] = {
+      {kMacro, "\"X\" is no choice for SCAN TYPE",
+       "ERROR: \"X\" is no choice for SCAN TYPE. Macro automatically terminated."},
+      {kMacro, "", "ERROR: A command failed during a macro. Macro automatically terminated."},
+      {kStream, "\"X\" is no choice for SCAN TYPE",
+       "ERROR: \"X\" is no choice for SCAN TYPE; the command is cancelled."},
+      {kStream, "", ""},
+      {kKeyboard, "\"X\" is no choice for SCAN TYPE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " road " + std::to_string(c.road));
+    ConsoleCapture console;
+    MacroFile file("refused.mac", {"next"});
+    if (c.road == kMacro) {
+      play(file);
+      IO_UNITS.macro_in_startup = true;
+    }
+    if (c.road == kStream) IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = true;
+    int status = ST_GOOD();
+    const bool script = c.road != kKeyboard;
+    EXPECT_EQ(io_script_refused(c.what, status), script);
+    EXPECT_EQ(status, script ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(console.output(), *c.line ? std::string(c.line) + "\n" : std::string());
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, script);
+    EXPECT_EQ(IO_DBDB.STARTUP_MACRO_FAILED, c.road == kMacro);
+    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.road == kStream);
+    EXPECT_EQ(IO_DBDB.SCRIPT_COMMAND_CANCELLED, c.road == kStream);
+    // A bad status is left as it was.
+    status = 12345;
+    if (c.road == kStream) EXPECT_TRUE(io_script_refused(c.what, status));
+    EXPECT_EQ(status, 12345);
+  }
+}
+
 TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
   ConsoleCapture console;
   MacroFile file("sleep.mac", {"%sleep 0.05", "DO I = 1, 2", "%SLEEP 0", "a", "%SLEEP -1", "b",
