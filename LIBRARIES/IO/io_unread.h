@@ -15,7 +15,8 @@
 //     stream the caller gives up its command only, and the next line is read
 //     as the next command.
 // A box in the window may show the failure as well; the line is written all
-// the same.
+// the same.  io_open_failed_in_script (io_dialogue.h), the answer of a name
+// asked for that did not open, reports through io_file_not_read as well.
 #pragma once
 
 #include <string>
