@@ -1,6 +1,7 @@
 # Files named to be read that cannot be read, in every item that reads one:
 # the correction files of the powder diffraction menu's CORRECTION form
-# (dark current, flat field, spline), LOAD MASK, a user calibrant file, and
+# (dark current, flat field, spline) and of the file series' INTEGRATE,
+# LOAD MASK, a user calibrant file, and
 # at the keyboard the spline function and look-up table of CALIBRATION and
 # the fit parameter file of FIT.  Every run is driven under the command
 # stream and under a start-up macro with standard input not a terminal; it
@@ -50,6 +51,7 @@ CASES=(
   'mask_size' "$PD\nMASK\nLOAD MASK" 'small.msk' 'clear maSK' 'The file small.msk could not be read: the mask is not the same size' '-dim64x64 +data'
   'mask_no_user' "$PD\nMASK\nLOAD MASK" "$NOUSER" 'clear maSK' 'the name cannot be translated into a path' '-dim64x64 +data'
   'save_mask_no_user' "$PD\nMASK\nSAVE MASK" "$NOUSER" 'clear maSK' 'The mask is not saved: the name ~nosuchuser_kytro/m.msk cannot be translated' '-dim64x64 +data'
+  'fs_dc_missing' 'FILE SERIES\nINTEGRATE\nimg.kyt\nYES\nimg.kyt\n1\nDARK CURRENT\nYES\nDC FILE' 'missing_dark.kyt\nO.K.' 'exiT' 'Error in opening file: missing_dark.kyt: No such file or directory' '-dim64x64'
   'calibrant_user' "$PD\nCALIBRANT\nUSER DEFINED" 'missing.Ds' 'fulL' 'Error in opening file: missing.Ds: No such file or directory' '-dim64x64 +data'
 )
 # The keyboard's items.
