@@ -14,7 +14,6 @@
 #include "fio_replace.h"
 #include "internal/kyt_correction_common.h"
 #include "io.h"
-#include "io_unread.h"
 #include "ma.h"
 
 using kyt_correction::int_text;

@@ -8,7 +8,6 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
-#include "io_unread.h"
 #include "kyt_corr_spatial.h"
 #include "kyt_spline_file.h"
 #include "ma.h"

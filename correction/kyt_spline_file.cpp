@@ -15,7 +15,6 @@
 #include "fio.h"
 #include "fio_replace.h"
 #include "io.h"
-#include "io_unread.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "fio_replace.h"
 #include "internal/kyt_support.h"
 #include "io.h"
-#include "io_unread.h"
 #include "kyt_gui_parameters.h"
 #include "ma.h"
 #include "ov.h"

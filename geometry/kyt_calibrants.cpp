@@ -11,7 +11,6 @@
 #include "kyt_services.h"
 #include "ov.h"
 #include "io.h"
-#include "io_unread.h"
 
 const std::array<std::string_view, 8> kKytCalibrantItems = {
     "CANCEL",         "ALUMINA (Al2O3)", "CERIUM DIOXIDE", "LANTHANUM HEXABORIDE",

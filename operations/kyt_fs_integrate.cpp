@@ -12,7 +12,6 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
-#include "io_unread.h"
 #include "kyt_arrays.h"
 #include "kyt_cake.h"
 #include "kyt_corr_spatial.h"

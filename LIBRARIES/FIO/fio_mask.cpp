@@ -14,7 +14,6 @@
 #include "fio_streams.h"
 #include "gs.h"
 #include "io.h"
-#include "io_unread.h"
 
 namespace {
 
