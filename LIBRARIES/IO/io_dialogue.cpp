@@ -10,6 +10,7 @@
 #include "io_files.h"
 #include "io_macro.h"
 #include "io_status.h"
+#include "io_unread.h"
 #include "io_variables.h"
 
 IoDialogueState IO_DBDB;
@@ -43,8 +44,7 @@ bool io_startup_macro_ran_out() {
 
 bool io_open_failed_in_script(std::string_view file_name, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
-  IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name), status);
-  return true;
+  return io_file_not_read(file_name, "", status);
 }
 
 void io_count_script_failure() {

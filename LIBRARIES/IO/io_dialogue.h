@@ -119,9 +119,12 @@ bool io_startup_macro_ran_out();
 // A file named in answer to a question could not be opened.  When answers
 // come from the command stream or a played macro, the name is not asked
 // for again (the lines that follow are the script's next commands, never
-// more file names): "WARNING: Error in opening file: " and FILE_NAME are
-// written and the result is true, so that the caller gives up.  Typed at
-// the keyboard the result is false and the caller asks again.
+// more file names): it is reported through io_file_not_read (io_unread.h),
+// which writes "WARNING: Error in opening file: " with FILE_NAME and the
+// system's reason, counts the failure for exit status 1 and ends a played
+// macro; the result is true, so that the caller gives up.  Typed at the
+// keyboard nothing is written, the result is false and the caller asks
+// again.
 bool io_open_failed_in_script(std::string_view file_name, int& status);
 
 // A command read from the command stream or a played macro was refused or

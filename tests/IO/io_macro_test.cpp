@@ -436,31 +436,32 @@ TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
 }
 
 // While a macro plays, a macro's name is only read: nothing is played, one
-// warning line says why (a file that cannot be read is named as such), and
-// the run counts it.  The playing macro goes on, its loop too.
+// warning line says why, and the run counts it.  The playing macro goes on,
+// its loop too; a file that cannot be read is named with the system's
+// reason, and, as every file not read, ends the playing macro.
 TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
   ConsoleCapture console;
   MacroFile inner("inner.mac", {"X"});
   const std::string missing_inner = temp_path("missing_inner.mac").string();
   const std::string folder = fs::temp_directory_path().string();
-  MacroFile file("outer.mac",
-                 {"DO I = 1, 2", inner.name(), "ENDDO", missing_inner, folder, "next"});
-  play(file);
   const std::string not_played =
       "WARNING: The macro " + inner.name() +
       " is not played: a macro cannot be run from a macro or the command stream";
   struct Case {
     std::string name;
     std::string warning;
+    bool goes_on;
   };
-  // The loop's body twice, then the lines after it.
-  const Case cases[] = {{inner.name(), not_played},
-                        {inner.name(), not_played},
-                        {missing_inner, "WARNING: Error in opening file: " + missing_inner},
-                        {folder, "WARNING: Error in opening file: " + folder}};
+  const Case cases[] = {
+      {inner.name(), not_played, true},
+      {missing_inner,
+       "WARNING: Error in opening file: " + missing_inner + ": No such file or directory", false},
+      {folder, "WARNING: Error in opening file: " + folder + ": Is a directory", false}};
   int status = ST_GOOD();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    MacroFile file("outer.mac", {"DO I = 1, 2", c.name, "ENDDO", "next"});
+    play(file);
     console.clear();
     IO_DBDB.SCRIPT_FAILED = false;
     std::string name = "ignored.mac";
@@ -472,11 +473,16 @@ TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
         << console.output();
     EXPECT_EQ(console.output().find("WARNING"), console.output().rfind("WARNING"));
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.goes_on);
+    if (!c.goes_on) continue;
+    // The loop's body again, then the line after it.
+    IO_OPEN_INMACRO(false, name, status);
+    EXPECT_EQ(io_trim(name), c.name);
+    std::string line;
+    IO_READ_MACRO(42, line, status);
+    EXPECT_EQ(io_trim(line), "next");
+    IO_CLOSE_INMACRO(status);
   }
-  std::string line;
-  status = ST_GOOD();
-  IO_READ_MACRO(42, line, status);
-  EXPECT_EQ(io_trim(line), "next");
 
   ConsoleCapture fresh;
   std::string missing = temp_path("missing.mac").string();

@@ -132,29 +132,13 @@ run_case() {
     lines="$lines$answer"
     [ -n "$next" ] && lines="$lines\n$next\n$leave"
   fi
-  local rc
-  # A run whose window does not open ends this process (run_kytro's skip,
-  # which cannot skip the test from here): its status file says so.
-  echo "no window" > "$name.$road.rc"
-  # shellcheck disable=SC2086
-  if [ "$road" = com ]; then
-    printf '%b\n' "$lines" > "$name.com.in"
-    run_kytro "$name.com" 30 $options -com
-  else
-    printf '%b\n' "$lines" > "$name.mac"
-    run_kytro "$name.mac" 30 $options "-mac$name.mac"
-  fi
-  echo "$rc" > "$name.$road.rc"
+  run_road "$name" "$road" "$lines" "$options"
 }
-export -f run_case run_kytro
+export -f run_case run_road run_kytro
 export KYTRO
 
 ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
-for ((i = 0; i < ${#ALL[@]}; i += 7)); do
-  for road in com mac; do
-    printf '%s\0' "${ALL[i]}" "$road" "${ALL[i + 1]}" "${ALL[i + 2]}" "${ALL[i + 3]}" "${ALL[i + 5]}" "${ALL[i + 6]}"
-  done
-done | xargs -0 -n 7 -P "${SCRIPT_ANSWERS_JOBS:-3}" bash -c 'run_case "$@"' _
+run_cases "${SCRIPT_ANSWERS_JOBS:-3}" 7 "${ALL[@]}"
 
 # The status question of the window under the command stream, answered by
 # an empty line (its default, YES) and by NO (asked once, the run ends); a
@@ -189,13 +173,8 @@ expect_no_text movement_end.out "WARNING: The input ended before"
 for ((i = 0; i < ${#ALL[@]}; i += 7)); do
   name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"
   for road in com mac; do
-    out="$name.$road.out" rc=$(cat "$name.$road.rc")
-    if [ "$rc" = "no window" ]; then
-      fail "$name ($road): the window did not open"
-      continue
-    fi
-    [ "$rc" -ne 124 ] || fail "$name ($road): the run did not end"
-    [ "$rc" -eq 1 ] || fail "$name ($road): exit status $rc, expected 1"
+    out="$name.$road.out"
+    failed_run "$name" "$road" || continue
     expect_text "$out" "$said"
     expect_no_text "$out" "Null command entered"
     if [ -n "$next" ]; then
@@ -209,7 +188,5 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
 done
 echo "$((${#ALL[@]} / 7 * 2)) runs"
 # SCRIPT_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
-if [ -n "${SCRIPT_ANSWERS_KEEP:-}" ]; then
-  mkdir -p "$SCRIPT_ANSWERS_KEEP" && cp ./*.out ./*.in ./*.mac "$SCRIPT_ANSWERS_KEEP"
-fi
+keep_runs "${SCRIPT_ANSWERS_KEEP:-}"
 finish
