@@ -43,6 +43,7 @@ CASES=(
   'nusk_output_full' "$NUSK\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
   'saxs_output_full' "$SAXS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
   'fs_output_full' "$FS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'exchangE' 'Write to output file failed' "$D" 1
+  'pd_output_cbf' "$PD\nOUTPUT" 'CBF' 'fulL' 'NOT PRESENTLY AVAILABLE' "$D" 1
   'pd_print_full' "$PD\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'fs_print_full' "$FS\nPRINT" '/dev/full' 'exchangE' '/dev/full' "$D" 1
   'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
