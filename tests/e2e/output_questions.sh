@@ -68,9 +68,10 @@ done
 [ -d folder.bin ] && [ -z "$(ls -A folder.bin)" ] || fail "folder.bin was changed"
 [ -L loop.tif ] || fail "loop.tif was changed"
 
-# CBF writes nothing: one line, and the run ends with 1.
+# CBF writes nothing: one line, the macro ends there, and the run ends
+# with 1.
 win cbf OUTPUT CBF
 [ "$rc" -eq 1 ] || fail "CBF in the window: exit status $rc, expected 1"
 expect_count out "WARNING: NOT PRESENTLY AVAILABLE" 1
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
 finish
