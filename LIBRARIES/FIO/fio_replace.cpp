@@ -42,12 +42,17 @@ bool fio_may_replace_input(bool gui, std::string_view input_file, std::string_vi
       "Enter \"YES\" to replace it with the output, \"NO\" to keep it."};
   const std::vector<std::string> help = {"Enter \"YES\" or \"NO\""};
   bool replace = false;
+  // The answer stays out of a macro being recorded: played back, the macro
+  // is not asked this question, and its next answer would go astray.
+  const bool recording = IO_DBDB.MACRO_RECORDING;
+  IO_DBDB.MACRO_RECORDING = false;
   if (gui)
     GS_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
             status);
   else
     IO_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
             status);
+  IO_DBDB.MACRO_RECORDING = recording;
   if (status == kStatusUserEscape) {
     status = kStatusGood;
     return false;

@@ -345,7 +345,8 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
       bool stream, replaced;
     };
     for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
-                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true}}) {
+                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true},
+                          Case{"\\\\\n", false, false}}) {  // the last: the user escape
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
       ConsoleCapture console(link + "\n" + f.before + c.answer);
@@ -367,6 +368,49 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
       EXPECT_EQ(read_file(input) == "old", !c.replaced);
     }
   }
+}
+
+// Names that are not the input's file, nor can be compared with it, are
+// written without the question and without a fault: a new output file, an
+// input file gone since, a home folder that cannot be found.
+TEST_F(FioWriters, OnlyTheVeryInputFileIsAskedAbout) {
+  const std::string present = path("present.kyt"), gone = path("gone.kyt");
+  std::ofstream(present) << "old";
+  const std::string no_home = "~no_such_user_of_kytro/x.kyt";
+  for (const auto& [input, output] :
+       {std::pair{present, gone}, std::pair{gone, present}, std::pair{gone, gone},
+        std::pair{no_home, present}, std::pair{present, no_home}}) {
+    SCOPED_TRACE(input + " " + output);
+    ConsoleCapture console("");  // a question would meet the end of input
+    int status = ST_GOOD();
+    EXPECT_TRUE(fio_may_replace_input(false, input, output, status));
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
+  }
+}
+
+// A macro recorded over that question replays in step: it is asked only
+// at the keyboard, so its answer is not recorded (the name is the answer).
+TEST_F(FioWriters, TheSecondQuestionStaysOutOfARecordedMacro) {
+  const std::vector<float> data(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  const std::string input = path("in.kyt");
+  std::ofstream(input) << "old";
+  std::string macro = path("record.mac");
+  int status = ST_GOOD(), retstat = 0;
+  ConsoleCapture console(input + "\nYES\nSTOP MACRO\n");
+  IO_OPEN_OUTMACRO(false, false, macro, status);
+  FIO_OUT_KYTRO(false, input, kSide, kSide, 1, 1, kSide, kSide, axis.data(), axis.data(),
+                data.data(), nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
+  // The command that ends the recording is the line closing takes back.
+  int nchars = 0;
+  std::string command;
+  IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, command, status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(read_file(input), "old");
+  const std::string recorded = read_file(macro);
+  EXPECT_NE(recorded.find(input + "\n"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("YES"), std::string::npos) << recorded;
 }
 
 // A file with no room for a temporary file beside it (here: a name so
