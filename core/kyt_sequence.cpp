@@ -474,6 +474,8 @@ bool kyt_sequence_refused_in_script(std::string_view command, int& status) {
   IO_WRITE("WARNING: \"" + std::string(command) +
                "\" is not run: a sequence cannot be run from a macro or the command stream",
            status);
-  io_count_script_failure();
+  // A played macro ends here; the command stream goes on at its next line.
+  int local = kStatusGood;
+  io_script_refused("", local);
   return true;
 }

@@ -499,8 +499,7 @@ void KYT_IN2DCLUT(const std::string& file_name, int& return_code, float& x_pixel
   FIO_FILEOPEN(file_name, "READ", ret, stream, status);
   if (status != kStatusGood) return;
   if (ret != 0) {
-    IO_WRITE("WARNING: Error in opening file: ", status);
-    IO_WRITE(file_name, status);
+    io_file_not_read(file_name, "", status);
     return;
   }
   DecodedTable t;
@@ -521,7 +520,12 @@ void KYT_IN2DCLUT(const std::string& file_name, int& return_code, float& x_pixel
   }
   int close_code = 0;
   FIO_FILECLOSEC(stream, close_code);
-  if (!read) return;
+  if (!read) {
+    // The line above says what is wrong; this one names the file.
+    if (status == kStatusGood)
+      io_file_not_read(file_name, "it holds no look-up table that can be used", status);
+    return;
+  }
 
   // Everything decoded: the table and the flat field are taken over.
   for (int y = 1; y <= t.ynum; ++y)

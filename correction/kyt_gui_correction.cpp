@@ -95,7 +95,40 @@ bool read_into_memory(const char* select, std::string file, bool variances_exist
   return data.extent.XNUMDAT > 0 && data.extent.YNUMDAT > 0;
 }
 
-void spatial_step(const std::string& spline_file, float overload, DataDescriptor& data,
+// A correction switched on whose file could not be read (the reader has
+// named the file, io_file_not_read): the correction is turned off, one line
+// says so, and the form shows NO the next time.  The corrections after it
+// are not applied either.
+void correction_not_applied(const char* correction, bool& on, int& status) {
+  IO_WRITE(std::string("WARNING: The ") + correction +
+               " correction was not applied and is turned off",
+           status);
+  on = false;
+  kyt_correction_keys(true, KYT_GUI_CORRECTION_VALUES, status);
+}
+
+// Reads the correction image FILE into the memory; false, with the failure
+// reported (correction_not_applied), when it could not be read.
+bool read_correction_file(const char* select, const char* correction, bool& on,
+                          const std::string& file, bool variances_exist, DataDescriptor& data,
+                          DataDescriptor& memory, int& status) {
+  if (!io_read_failure_reason(file).empty()) {
+    io_file_not_read(file, "", status);
+    correction_not_applied(correction, on, status);
+    return false;
+  }
+  if (read_into_memory(select, file, variances_exist, data, memory, status)) return true;
+  if (status == kStatusGood) {
+    io_file_not_read(file, "it is not an image that can be input in the format of the last input",
+                     status);
+    correction_not_applied(correction, on, status);
+  }
+  return false;
+}
+
+// False when the spline file could not be read (KYT_IN_SPATIAL has named
+// it).
+bool spatial_step(const std::string& spline_file, float overload, DataDescriptor& data,
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
   std::unique_ptr<KytSplineStore> spline;
@@ -103,19 +136,20 @@ void spatial_step(const std::string& spline_file, float overload, DataDescriptor
     spline = std::make_unique<KytSplineStore>();
   } catch (const std::bad_alloc&) {
     warning_box("DYNAMIC MEMORY ALLOCATION FAILED", status);
-    return st_set(status, kIoBase + kCodeNoMemory, kPos);
+    st_set(status, kIoBase + kCodeNoMemory, kPos);
+    return true;
   }
   KytSplineStore& s = *spline;
   prompt({"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
   std::string name = spline_file;
   int code = 0;
   s.read(name, code, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return true;
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
                                             "PROBLEM OPENNING FILE"};
     warning_box(kWarnings[std::clamp(code, 1, 3) - 1], status);
-    return;
+    return false;
   }
   prompt({"CALCULATING CORRECTION TRANSFORMATION", "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},
          status);
@@ -128,7 +162,7 @@ void spatial_step(const std::string& spline_file, float overload, DataDescriptor
                    a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA, e.XSTRELM, e.YSTRELM,
                    e.XENDELM, e.YENDELM, block, overload, a.MXAXIS, a.MYAXIS, a.MDATA,
                    m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return true;
   m.XNUMDAT = std::max(m.XNUMDAT, m.XENDELM);
   m.YNUMDAT = std::max(m.YNUMDAT, m.YENDELM);
   memory.DEFINED = true;
@@ -140,6 +174,7 @@ void spatial_step(const std::string& spline_file, float overload, DataDescriptor
   memory.Y_PIXEL_SIZE = s.ypix;
   KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, data, memory, status);
   prompt({"CORRECTION COMPLETE"}, status);
+  return true;
 }
 
 }  // namespace
@@ -211,8 +246,10 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   const DataExtent& e = data.extent;
   if (v.dark_current) {
     file_box("INPUT OF DARK CURRENT FROM FILE:", v.dark_current_file, 2.0f, status);
-    if (read_into_memory("SELECT DARK CURRENT FILE", v.dark_current_file, variances_exist, data,
-                         memory, status)) {
+    if (!read_correction_file("SELECT DARK CURRENT FILE", "dark current", v.dark_current,
+                              v.dark_current_file, variances_exist, data, memory, status))
+      return;
+    {
       GS_BACKGROUND(status);
       prompt({"SUBTRACTING DARK CURRENT"}, status);
       MA_RSUBTRACT(a.XMAXDAT, a.YMAXDAT, 1, 1, e.XNUMDAT, e.YNUMDAT, a.MDATA, a.XMAXDAT,
@@ -221,8 +258,10 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   }
   if (v.flat_field && status == kStatusGood) {
     file_box("INPUT OF FLAT-FIELD FROM FILE:", v.flat_field_file, 3.0f, status);
-    if (read_into_memory("SELECT FLAT FIELD FILE", v.flat_field_file, variances_exist, data,
-                         memory, status)) {
+    if (!read_correction_file("SELECT FLAT FIELD FILE", "flat-field", v.flat_field,
+                              v.flat_field_file, variances_exist, data, memory, status))
+      return;
+    {
       GS_BACKGROUND(status);
       prompt({"APPLYING FLAT-FIELD"}, status);
       MA_RDIVIDE(a.XMAXDAT, a.YMAXDAT, 1, 1, e.XNUMDAT, e.YNUMDAT, a.MDATA, a.XMAXDAT,
@@ -233,6 +272,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
       }
     }
   }
-  if (v.spatial && status == kStatusGood) spatial_step(v.spline_file, overload, data, memory,
-                                                       status);
+  if (v.spatial && status == kStatusGood &&
+      !spatial_step(v.spline_file, overload, data, memory, status))
+    correction_not_applied("spatial distortion", v.spatial, status);
 }

@@ -58,6 +58,13 @@ void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool
 // holds the uncorrected image, the current data the corrected one with the
 // spline's pixel sizes and the whole array as region of interest.  A zero
 // flat-field element: -1.7014117e38 there and status 21003, nothing after.
+// A correction whose file cannot be read (no file, or not an image in the
+// format of the last input, or no spline function) is not applied: one
+// line names the file and why (io_file_not_read: counted under a script, a
+// played macro ended), the correction is turned off ("WARNING: The dark
+// current correction was not applied and is turned off"; its key saved, so
+// the form shows NO the next time), and the corrections after it are not
+// applied either.
 // Codes 1, 2 for an array dimension below 1.
 void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescriptor& memory,
                         int& status);

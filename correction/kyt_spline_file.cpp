@@ -258,6 +258,8 @@ void KYT_IN_SPATIAL(bool name_given, int xmax_knots, int ymax_knots, std::string
   int stream_id = 0;
   FIO_OPENFILE(!name_given, "READ_ASCII", file_name, retstat, stream_id, status);
   if (retstat != 0 || status != kStatusGood) {
+    // An asked name that did not open was reported where it was asked for.
+    if (name_given && status == kStatusGood) io_file_not_read(file_name, "", status);
     return_code = 3;
     return;
   }
@@ -292,6 +294,12 @@ void KYT_IN_SPATIAL(bool name_given, int xmax_knots, int ymax_knots, std::string
   int closed = 0;
   FIO_FILECLOSEC(stream_id, closed);
 
+  if (code != 0) {
+    static const char* const kReasons[] = {
+        "it has too many spline coefficients", "it is not a distortion spline function file",
+        "it ends before the spline function does", "a number of the spline function is malformed"};
+    io_file_not_read(file_name, kReasons[code - 1], status);
+  }
   if (code == 4) return st_set(status, kKytBase + 1008, kPos);
   return_code = code;
   if (code != 0) return;

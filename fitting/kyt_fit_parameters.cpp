@@ -239,7 +239,7 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
     return;
   IoDirectFile unit;
   if (ret != 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
-    IO_WRITE("WARNING: Error in opening file", status);
+    io_file_not_read(path, "", status);
     return;
   }
   int local = kStatusGood;
@@ -251,10 +251,12 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   }
   if (ret != 0 && ret != -1) {
     IO_WRITE("WARNING: This is not a Flexible File Format (FFF) file and cannot be read", status);
+    io_file_not_read(path, "it is not a fit parameter file", status);
     return;
   }
   auto bad_file = [&](const std::string& fault) {
     IO_WRITE("WARNING: Parameter file not read: " + fault, status);
+    io_file_not_read(path, fault, status);
     st_set(status, kKytBadParameterFile, kPos);
   };
   std::string endian;

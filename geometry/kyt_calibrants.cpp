@@ -117,7 +117,11 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   std::vector<float> values(static_cast<std::size_t>(max_values));
   int read = 0;
   FIO_IN_1DASCII(file_name, max_values, retstat, read, values.data(), status);
-  if (status != kStatusGood || retstat != 0) return;
+  if (status != kStatusGood) return;
+  if (retstat != 0) {
+    io_file_not_read(file_name, "", status);
+    return;
+  }
 
   // Angstroms to metres; what is not a usable d-spacing takes no place.
   int n = 0;
@@ -133,6 +137,7 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   number = n;
   if (n == 0) {
     IO_WRITE("WARNING: No usable D-spacings in the file", status);
+    io_file_not_read(file_name, "it holds no usable D-spacings", status);
     retstat = 1;
     return;
   }

@@ -108,6 +108,11 @@ int correction_image(const std::string& file, int nx, int ny, DataDescriptor& me
   int xnum = 0, ynum = 0;
   if (!kyt_series_input(file, a.XMAXDAT, a.YMAXDAT, image.data(), a.MXAXIS, a.MYAXIS, memory,
                         xnum, ynum, status)) {
+    // One line names the file and why, besides the box.
+    const bool opens = io_read_failure_reason(file).empty();
+    io_file_not_read(
+        file, opens ? "it is not an image that can be input in the format of the last input" : "",
+        status);
     warning_box(not_read, status);
     return 1;
   }
@@ -199,7 +204,10 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
                                      "PROBLEM INPUTTING THE DARK CURRENT IMAGE",
                                      "THE DARK CURRENT IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
-    if (got == 1) setup.dark.clear();
+    if (got == 1) {
+      setup.dark.clear();
+      IO_WRITE("WARNING: The dark current correction is not applied", status);
+    }
     if (got == 0) {
       GS_BACKGROUND(status);
       subtract_dark(setup, true, data, status);
@@ -215,7 +223,10 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
                                      "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
                                      "THE FLAT-FIELD IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
-    if (got == 1) setup.flat.clear();
+    if (got == 1) {
+      setup.flat.clear();
+      IO_WRITE("WARNING: The flat-field correction is not applied", status);
+    }
     if (got == 0) {
       GS_BACKGROUND(status);
       show_prompt({"CALCULATING SCALED INVERSE OF FLAT-FIELD"}, status);

@@ -128,11 +128,13 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 // so, the run counts it, and a played macro ends as the keyboard's input
 // ends it, so that nothing is made from the data as they were (the command
 // stream goes on, as at the keyboard).
-void script_input_failed(const std::string& file_name) {
-  if (!IO_DBDB.MACRO_INPUT) return;
+// SCRIPT: the answers came from a script when the input began (a file that
+// could not be opened may have ended the macro since, io_file_not_read).
+void script_input_failed(bool script, const std::string& file_name) {
+  if (!script) return;
   int local = kStatusGood;
   IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
-  io_count_script_failure();
+  IO_DBDB.SCRIPT_FAILED = true;
   if (IO_DBDB.COMMAND_STREAM) return;
   IO_WRITE("WARNING: File input failed during a macro. Macro automatically terminated.", local);
   io_abandon_macro(local);
@@ -283,6 +285,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
+  const bool script = IO_DBDB.MACRO_INPUT;
 
   int page = 0;
   GS_INQ_WINDOWFORMAT(page, status);
@@ -310,7 +313,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     // A script's next line is no format for a name that is no file to
     // read: the input fails there.
     if (found.format.empty() && IO_DBDB.MACRO_INPUT && !readable_file(file_name)) {
-      script_input_failed(file_name);
+      script_input_failed(script, file_name);
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
       return;
     }
@@ -448,11 +451,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   }
 
   if (retstat == -1) {
-    if (asked) script_input_failed(file_name);
+    if (asked) script_input_failed(script, file_name);
     return;
   }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
-    if (asked) script_input_failed(file_name);
+    if (asked) script_input_failed(script, file_name);
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;

@@ -224,10 +224,12 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
                 title, retstat, status);
   } else if (chosen_format == "CBF") {
     // No CBF writer: nothing is written, the user is told, and a script
-    // that asked for the file has failed.
+    // that asked for the file has failed: a played macro ends, the command
+    // stream goes on at its next line.
     IO_WRITE("WARNING: NOT PRESENTLY AVAILABLE", status);
     box({"NOT PRESENTLY AVAILABLE"}, status);
-    io_count_script_failure();
+    int local = kStatusGood;
+    io_script_refused("", local);
   } else if (chosen_format == "GSAS" || chosen_format == "PowderCIF") {
     auto writer = chosen_format == "GSAS" ? FIO_OUT_GSAS : FIO_OUT_POWDERCIF;
     writer(true, file_name, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, x_axis,

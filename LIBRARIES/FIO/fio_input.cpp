@@ -289,6 +289,9 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioInputState& state = FIO_INPUT_STATE;
+  // A file that could not be read may have ended the macro already
+  // (io_file_not_read): the message below is written all the same.
+  const bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
   if (state.first_call) {
     state.first_call = false;
     state.choice = default_format(xmaxdat, ymaxdat);
@@ -489,7 +492,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // ends (also with a bad status, when no message can be written).
   data_defined = false;
   // Commands read from standard input go on: only a played macro ends.
-  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
+  if (macro_played) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;

@@ -64,6 +64,15 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     IO_TRANS_PATH(file_name, trans, path, status);
     if (status != kStatusGood) return false;
     if (trans != 0) {
+      // A name that cannot be translated is never asked for again.
+      if (reading) {
+        io_file_not_read(file_name, "", status);
+      } else {
+        IO_WRITE("WARNING: The mask is not saved: the name " + io_trim(file_name) +
+                     " cannot be translated into a path",
+                 status);
+        IO_DBDB.OUTPUT_FAILED = true;
+      }
       retstat = trans;
       return false;
     }
@@ -100,6 +109,7 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       if (!reported) io_report_open_failure(path.empty() ? file_name : path, open_error, status);
       IO_DBDB.OUTPUT_FAILED = true;
     }
+    if (gui && reading) io_file_not_read(path.empty() ? file_name : path, "", status);
     if (gui || io_open_failed_in_script(file_name, status)) {
       retstat = 1;
       return false;
@@ -143,6 +153,7 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   }
   if (!is_mask) {
     IO_WRITE("ERROR: This is not a correct mask file !", status);
+    io_file_not_read(file_name, "it is not a mask file", status);
     close();
     retstat = -1;
     return;
@@ -150,6 +161,7 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   std::int32_t nx = 0, ny = 0;
   if (!h.get_i32(16, nx) || !h.get_i32(20, ny) || done != kFioMaskHeader) {
     IO_WRITE("ERROR: Problems inputting line of mask values", status);
+    io_file_not_read(file_name, "it ends before its rows do", status);
     close();
     retstat = -3;
     return;
@@ -157,6 +169,7 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   if (nx != xnumdat || ny != ynumdat) {
     const std::string lines[] = {"WARNING: The mask is not the same size as the current data"};
     GS_FWARNING(1, 1, lines, status);
+    io_file_not_read(file_name, "the mask is not the same size as the current data", status);
     close();
     retstat = -2;
     return;
@@ -178,6 +191,7 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
                   rows.data() + static_cast<std::size_t>(y) * row_bytes);
     if (ret != 0 || done != row_bytes) {
       IO_WRITE("ERROR: Problems inputting line of mask values", status);
+      io_file_not_read(file_name, "it ends before its rows do", status);
       close();
       retstat = -3;
       return;

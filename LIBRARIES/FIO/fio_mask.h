@@ -39,7 +39,10 @@ inline constexpr int kFioMaskHeader = 1024;
 // file is read and checked before MASK changes.  Messages: "ERROR: This is
 // not a correct mask file !" (-1), the warning box "WARNING: The mask is not
 // the same size as the current data" (-2), "ERROR: Problems inputting line
-// of mask values" (-3).  Status 180001 / 180002 for a dimension below 1,
+// of mask values" (-3).  Every file not read (one that does not open, in the
+// window too, or whose name cannot be translated, and these three) is also
+// reported by io_file_not_read: one line naming it and why, counted under a
+// script, a played macro ended.  Status 180001 / 180002 for a dimension below 1,
 // 180013 / 180014 for a defined size outside the dimensions.
 void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
                  std::string& file_name, int& retstat, std::uint8_t* mask, int& status);
@@ -49,6 +52,9 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
 // to contain mask data").  Success writes "INFO: Mask saved to " and the
 // name on the next line.  Failures: "ERROR: Problem writing header to mask
 // output file:" and the name (-1); "ERROR: Problems outputting line of mask
-// values" (-2).  Status codes as FIO_IN_MASK.
+// values" (-2); a name that cannot be translated: "WARNING: The mask is
+// not saved: the name NAME cannot be translated into a path".  Every
+// failure counts against the run (OUTPUT_FAILED).  Status codes as
+// FIO_IN_MASK.
 void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
                   std::string& file_name, int& retstat, const std::uint8_t* mask, int& status);

@@ -42,9 +42,9 @@ extern GsCoordinateEntry GS_COORDINATE_ENTRY;
 // or less: open, up to MAX_COORDINATES), out the number accepted (not
 // changed by CANCEL).  Codes: 140013 X_LOW not below X_HIGH; 140014 Y
 // likewise; 140017 NUM_INFO below 1; 140005 NUM_COORDINATES above
-// MAX_COORDINATES, or a played macro giving a count below 0 or above it
-// (nothing stored).  CANCEL, or a cancelled KEYBOARD box, returns the user
-// escape.
+// MAX_COORDINATES.  A script's count or value refused (as by
+// GS_INP_COORDINATES), CANCEL, or a cancelled KEYBOARD box, returns the
+// user escape.
 void GS_INPS_COORDINATES(bool mask_data, bool spy, int xmaxdat, int ymaxdat, int xstrelm,
                          int ystrelm, int xendelm, int yendelm, const float data[],
                          const std::uint8_t mask[], const float xaxis[], const float yaxis[],

@@ -55,9 +55,12 @@ float gs_snap_to_edge(float value, float xmin, float xmax) {
 void gs_read_macro_coordinates(std::string_view position, int max_coordinates,
                                int& num_coordinates, float x_coordinates[],
                                float y_coordinates[], int& status) {
+  // A count or coordinate the script gets wrong is refused once: the
+  // lines after it are never taken for numbers.
+  const IoScriptAnswersOnce once;
   int count = 0;
-  IO_INPI(false, 0, 0, false, "NUMBER OF COORDINATES (GRAPHICAL INPUT)", 1,
-          {"NUMBER COORDINATES (GRAPHICAL INPUT)"}, 1, {"Enter valid integer value"}, count,
+  IO_INPI(true, 0, std::max(max_coordinates, 0), false, "NUMBER OF COORDINATES (GRAPHICAL INPUT)",
+          1, {"NUMBER COORDINATES (GRAPHICAL INPUT)"}, 1, {"Enter valid integer value"}, count,
           status);
   if (status != kStatusGood) return;
   if (count < 0 || count > max_coordinates)
@@ -70,7 +73,7 @@ void gs_read_macro_coordinates(std::string_view position, int max_coordinates,
             {"Y-coordinate (GRAPHICAL INPUT)"}, 1, {"Enter valid real value"},
             y_coordinates[k], status);
   }
-  num_coordinates = count;
+  num_coordinates = status == kStatusGood ? count : 0;
 }
 
 void gs_record_coordinates(int num_coordinates, const float x_coordinates[],
@@ -205,6 +208,7 @@ void GS_INP_PC(float x_low, float y_low, float x_high, float y_high, std::string
   if (IO_DBDB.MACRO_INPUT) {
     const bool recording = IO_DBDB.MACRO_RECORDING;
     IO_DBDB.MACRO_RECORDING = false;
+    const IoScriptAnswersOnce once;
     IO_INPR(false, 0.0f, 0.0f, false, "X-PAGE COORDINATE (GRAPHICAL INPUT)", 1,
             {"X-page coordinate (GRAPHICAL INPUT)"}, 1, {"Enter valid real value"}, x_page,
             status);

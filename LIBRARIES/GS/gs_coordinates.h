@@ -44,9 +44,11 @@ float gs_snap_to_edge(float value, float xmin, float xmax);
 // the points are joined as they come and the band is a line.  NUM_INFO,
 // INFO: the caller's help (only NUM_INFO is checked).  Codes: 140013 X_LOW
 // not below X_HIGH; 140014 Y likewise; 140017 NUM_INFO below 1; 140005
-// NUM_COORDINATES above MAX_COORDINATES, or a played macro giving a count
-// below 0 or above MAX_COORDINATES (nothing is stored).  A status that
-// turns bad ends the input; nothing is then recorded or logged.
+// NUM_COORDINATES above MAX_COORDINATES.  A script's count outside 0 to
+// MAX_COORDINATES, or a count or value that is no number, is refused once
+// (io_script_refused): nothing is stored and the status is the user
+// escape.  A status that turns bad ends the input; nothing is then
+// recorded or logged.
 void GS_INP_COORDINATES(float x_low, float y_low, float x_high, float y_high,
                         std::string_view prompt, int num_info, std::span<const std::string> info,
                         bool join, int max_coordinates, int& num_coordinates,

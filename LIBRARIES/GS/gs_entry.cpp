@@ -225,23 +225,14 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
       value = taken;
       break;
     }
-    if (refused && IO_DBDB.MACRO_INPUT) {
-      // A script cannot answer the help and prompt boxes of a refused
-      // value: one line names it with its field (a form's field name, else
-      // the title) and range, a played macro ends there (the command stream
-      // goes on), and the entry is cancelled with the value as it was.  The
-      // run counts the failure.
-      const bool macro = !IO_DBDB.COMMAND_STREAM;
-      const std::string& field = GsEntryFieldName::current();
-      IO_WRITE("ERROR: Value \"" + answer + "\" refused for " +
-                   (field.empty() ? io_trim(title) : field) + range_text +
-                   (macro ? ". Macro automatically terminated." : "; the value is kept."),
-               status);
-      io_count_script_failure();
-      if (macro) io_abandon_macro(status);
-      if (status == kStatusGood) status = kStatusUserEscape;
+    // A script cannot answer the help and prompt boxes of a refused value:
+    // it is named with its field (a form's field name, else the title) and
+    // range, and the entry is cancelled with the value as it was.
+    const std::string& field = GsEntryFieldName::current();
+    if (refused && io_script_refused("Value \"" + answer + "\" refused for " +
+                                         (field.empty() ? io_trim(title) : field) + range_text,
+                                     status))
       break;
-    }
     // The answer leaves the recorded macro before any message box, whose
     // own O.K. is not recorded either: the macro keeps the accepted answer
     // alone and replays through the same calls.

@@ -9,11 +9,10 @@
 // title, convert and check the answer and, on a refusal, show the HELP
 // lines and then, before each new question, the PROMPT lines.  While a
 // macro plays, the answer is the next macro line (numeric boxes: upper
-// case) and nothing is drawn; a numeric answer refused there is written as
-// one line naming the value and the title with its range, counts against
-// the run, ends a played macro ("Macro automatically terminated.", the
-// command stream goes on) and returns the user escape with the value
-// unchanged.  Answers go to the log ("GRAPHICAL PROMPT: "
+// case) and nothing is drawn; a numeric answer refused there goes to
+// io_script_refused, named with the value and the field or title with its
+// range (one line, counted, the macro ended or the command cancelled), and
+// the user escape returns with the value unchanged.  Answers go to the log ("GRAPHICAL PROMPT: "
 // and "GRAPHICAL INPUT: " lines) and to a macro being recorded; a refused
 // answer is taken back out of the macro.  An answer "name = expression"
 // is carried out as an assignment and returns 0x80000002.

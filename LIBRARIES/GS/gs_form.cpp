@@ -457,16 +457,22 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
   draw();
   gs_drop_early_input(status);
 
+  const std::string question =
+      num_title > 0 ? io_trim(title[0]) : std::string("FORM FIELD (GRAPHICAL INPUT)");
   bool done = false;
   while (!done && status == kStatusGood) {
     int type = kGsMenuNothing;
     std::string command;
     float x = 0, y = 0;
     bool redraw = false;
-    gs_answer_choice(max_variables, n + kGsFormControls, names, 2, type, command, x, y, status);
+    // A script's line that names no field is refused once, with the form's
+    // title, and cancels the form.
+    gs_question_choice(question, "", max_variables, n + kGsFormControls, names, 2, type, command,
+                       x, y, status);
     // The user escape comes back only when a script has ended with the
-    // form unanswered: the form is cancelled, and the escape goes back so
-    // that the command winds up.  It is no internal fault.
+    // form unanswered, or gave it a line that is no field: the form is
+    // cancelled, and the escape goes back so that the command winds up.
+    // It is no internal fault.
     if (status == kStatusUserEscape) break;
     command = IO_UPPER(command);
     if (status == kStatusGood) {

@@ -117,8 +117,10 @@ std::string gs_form_value_text(int type, int int_value, bool log_value, float re
 // hold them (NAMES and PROMPTS need NUM_VARIABLES + 5 entries, the others
 // NUM_VARIABLES; NUM_TITLE and NUM_HELP within their maxima and texts);
 // 140001 MAX_TITLE or MAX_HELP below 1.  Nothing is drawn on a refusal.  A
-// user escape at the form's own choice (a script that ended with the form
-// unanswered) cancels the form and is left in STATUS.  Any other bad
+// script's line that names no field (nor control) is refused once with the
+// form's first title line (gs_question_choice).  A user escape at the
+// form's own choice (a script that ended with the form unanswered, or
+// gave it a refused line) cancels the form and is left in STATUS.  Any other bad
 // status while the form is shown ends it with "WARNING: Problem in form
 // widget, bad internal error status" and the status report.  The drawn
 // data region, graph page position, transformation and GUI input region

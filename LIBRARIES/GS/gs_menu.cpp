@@ -213,6 +213,7 @@ namespace {
 // The choice read now answers a question of a command (gs_answer_choice),
 // not a menu's prompt between commands.
 bool g_answer_wanted = false;
+constexpr const char* kMenuPrompt = "MENU CHOICE (GRAPHICAL INPUT)";
 
 // The script's input has ended at a choice (the special input came back):
 // nothing is chosen.  When that choice answers a question of a command
@@ -231,6 +232,50 @@ void script_input_ended(bool answer_wanted, int& input_type, std::string& comman
   }
   IO_WRITE("INFO: Control returned to graphics window", status);
 }
+// The answer of a script to a choice named QUESTION: one line, matched as a
+// menu's prompt matches it, refused once (io_script_refused) when it is none
+// of the choices.  ANSWER_WANTED: the choice answers a question of a command
+// rather than a menu's prompt between commands (the end of the input).
+void script_question_answer(std::string_view question, std::string_view default_choice,
+                            bool answer_wanted, int num_menu, std::span<const std::string> menu, int& input_type,
+                            std::string& command, int& status) {
+  const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
+  const bool answer_read = IO_DBDB.NEW_LINE_NEEDED;
+  std::string answer;
+  int length = 0;
+  IO_INPS(false, kMenuPrompt, std::max(num_menu, 1), items, 1,
+          {"Command not known"}, 1, length, answer, status);
+  input_type = kGsMenuNothing;
+  command.clear();
+  if (status == kStatusSpecialInput) {
+    script_input_ended(answer_wanted, input_type, command, status);
+    return;
+  }
+  if (status != kStatusGood) return;
+  answer = io_trim(answer);
+  std::string chosen;
+  int result = -1;
+  if (answer.empty()) {
+    chosen = io_trim(default_choice);
+    result = chosen.empty() ? -1 : 0;
+  } else {
+    IO_COMMAND(IO_UPPER(answer), num_menu, num_menu, items, result, chosen, status);
+    if (status != kStatusGood) return;
+  }
+  if (result == 0) {
+    if (answer_read) {
+      io_macro_step_back(status);
+      io_macro_record(chosen, status);
+    }
+    input_type = kGsMenuChosen;
+    command = io_trim(chosen);
+    return;
+  }
+  const std::string what = answer.empty() ? std::string("An empty line")
+                                          : "\"" + answer + "\"";
+  io_script_refused(what + " is no choice for " + io_trim(question), status);
+}
+
 }  // namespace
 
 void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
@@ -243,6 +288,15 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
                     5}}))
     return;
 
+  // A menu's prompt begins the next command: one cancelled before is over.
+  // A file the last command failed to write (its writer named it and the
+  // reason) ends a played macro here, as a failed input does, before its
+  // next line is read; the command stream goes on at its next line.
+  if (!g_answer_wanted && io_script_next_command() && !IO_DBDB.COMMAND_STREAM) {
+    int local = kStatusGood;
+    io_script_refused("", local);
+  }
+
   // Once the run's script has ended no choice can come: nothing is chosen,
   // as at the user escape, so that the menus wind up.
   if (io_script_ended()) {
@@ -252,11 +306,23 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
     return;
   }
 
+  if (IO_DBDB.MACRO_INPUT && (g_answer_wanted || !IO_DBDB.COMMAND_STREAM)) {
+    // A question of a command, or any choice of a played macro, takes one
+    // line: a line that is no choice is refused once, and ends the macro
+    // or cancels the command.
+    GS_UPDATE(status);
+    script_question_answer(kMenuPrompt, "", g_answer_wanted,
+                           num_menu, menu, input_type, command, status);
+    return;
+  }
   if (IO_DBDB.MACRO_INPUT) {
+    // A menu's prompt under the command stream: a command cancelled before
+    // is over, a line that is no choice is counted, and the next line is
+    // read (once) as the menu's choice.
     GS_UPDATE(status);
     const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
     std::string chosen;
-    IO_MENU(false, "MENU CHOICE (GRAPHICAL INPUT)", num_menu, items, 1, {"Command not known"},
+    IO_MENU(false, kMenuPrompt, num_menu, items, 1, {"Command not known"},
             max_menu, num_menu, items, chosen, status);
     if (status == kStatusSpecialInput) {
       script_input_ended(g_answer_wanted, input_type, command, status);
@@ -333,58 +399,6 @@ void gs_answer_choice(int max_menu, int num_menu, std::span<const std::string> m
   g_answer_wanted = false;
 }
 
-namespace {
-
-// The answer of a script to a question of a command: one line, matched as
-// a menu's prompt matches it, refused once when it is none of the choices.
-void script_question_answer(std::string_view question, std::string_view default_choice,
-                            int num_menu, std::span<const std::string> menu, int& input_type,
-                            std::string& command, int& status) {
-  const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
-  const bool answer_read = IO_DBDB.NEW_LINE_NEEDED;
-  std::string answer;
-  int length = 0;
-  IO_INPS(false, "MENU CHOICE (GRAPHICAL INPUT)", std::max(num_menu, 1), items, 1,
-          {"Command not known"}, 1, length, answer, status);
-  input_type = kGsMenuNothing;
-  command.clear();
-  if (status == kStatusSpecialInput) {
-    script_input_ended(true, input_type, command, status);
-    return;
-  }
-  if (status != kStatusGood) return;
-  answer = io_trim(answer);
-  std::string chosen;
-  int result = -1;
-  if (answer.empty()) {
-    chosen = io_trim(default_choice);
-    result = chosen.empty() ? -1 : 0;
-  } else {
-    IO_COMMAND(IO_UPPER(answer), num_menu, num_menu, items, result, chosen, status);
-    if (status != kStatusGood) return;
-  }
-  if (result == 0) {
-    if (answer_read) {
-      io_macro_step_back(status);
-      io_macro_record(chosen, status);
-    }
-    input_type = kGsMenuChosen;
-    command = io_trim(chosen);
-    return;
-  }
-  const bool macro = !IO_DBDB.COMMAND_STREAM;
-  const std::string what = answer.empty() ? std::string("An empty line")
-                                          : "\"" + answer + "\"";
-  IO_WRITE("ERROR: " + what + " is no choice for " + io_trim(question) +
-               (macro ? ". Macro automatically terminated." : "; nothing is chosen."),
-           status);
-  io_count_script_failure();
-  if (macro) io_abandon_macro(status);
-  if (status == kStatusGood) status = kStatusUserEscape;
-}
-
-}  // namespace
-
 void gs_question_choice(std::string_view question, std::string_view default_choice,
                         int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                         int& input_type, std::string& command, float& x, float& y, int& status) {
@@ -395,7 +409,7 @@ void gs_question_choice(std::string_view question, std::string_view default_choi
   }
   GS_UPDATE(status);
   const std::string& field = GsEntryFieldName::current();
-  script_question_answer(field.empty() ? question : std::string_view(field), default_choice,
+  script_question_answer(field.empty() ? question : std::string_view(field), default_choice, true,
                          num_menu, menu, input_type, command, status);
 }
 

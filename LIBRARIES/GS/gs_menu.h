@@ -67,8 +67,16 @@ void GS_FMENU(int max_title, int num_title, std::span<const std::string> title, 
 // exposure gives 2.  COMMAND: the chosen item as MENU holds it, without
 // trailing blanks, empty when nothing chosen.  X, Y: the last click (world
 // coordinates).  While a macro plays the item is read from it at "MENU
-// CHOICE (GRAPHICAL INPUT)" by unique abbreviation in any case; the end of the
-// macro gives -1 once with "INFO: Control returned to graphics window".
+// CHOICE (GRAPHICAL INPUT)" by unique abbreviation in any case, once: a line
+// that is no choice (or an empty one) is refused by io_script_refused (the
+// macro ends) and nothing is chosen.  Under the command stream a menu's own
+// prompt counts such a line and reads the next one as the choice, while a
+// question of a command (gs_answer_choice) refuses it as a macro's.  The end
+// of the macro gives -1 once with "INFO: Control returned to graphics window".
+// A menu's prompt (not gs_answer_choice) begins the next command
+// (io_script_next_command); when a file of the last command was not
+// written, a played macro is ended first (io_script_refused), so that none
+// of its lines is read after the failure.
 // Once the run's script has ended (io_script_ended) nothing is chosen (-1)
 // and the status is the user escape, at once.  140001 MAX_MENU below 1;
 // 140005 NUM_MENU below 0 or above MAX_MENU.
@@ -80,11 +88,10 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
 // field name when its entry box is open).  While a script answers, an
 // answer is read once: an empty line takes DEFAULT_CHOICE when one is
 // given; an answer that is none of the choices (or an empty line without
-// a default) is refused in one line naming the question and the answer,
-// counts against the run (io_count_script_failure), ends a played macro
-// (io_abandon_macro; the command stream goes on at its next line), and
-// nothing is chosen: input type -1, the status the user escape.  At the
-// window it is GS_INP_MENUCHOICE.
+// a default) goes to io_script_refused, named with the question (one line,
+// counted, the macro ended or the command cancelled), and nothing is
+// chosen: input type -1, the status the user escape.  At the window it is
+// GS_INP_MENUCHOICE.
 void gs_question_choice(std::string_view question, std::string_view default_choice,
                         int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                         int& input_type, std::string& command, float& x, float& y, int& status);

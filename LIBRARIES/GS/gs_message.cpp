@@ -286,6 +286,11 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
       if (status != kStatusGood) break;
       const std::string answer = io_trim(command);
       if (answer == "O.K.") break;
+      // The box knows O.K. and SAVE alone: any other line is refused once,
+      // never taken as the next question's.
+      if (answer != "SAVE" &&
+          io_script_refused("\"" + answer + "\" is no choice for ENTER COMMAND", status))
+        break;
       if (answer == "SAVE") {
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
                 {"Enter valid file name"}, 1, GS_MESSAGE_FILE, status);

@@ -98,6 +98,17 @@ bool gs_end_print(bool close, int& status) {
   int local = kStatusGood;
   GS_INQ_PSFILE(open, local);
   if (!open) return true;
+  if (status == kStatusGood && !close) {
+    // The page stays in a file left open for more: it goes to the disk now,
+    // so that one the disk does not take is given up at once, not when the
+    // file is closed after "finished" was said.
+    auto& file = IO_TEXT_UNITS.file[kGsPrintUnit];
+    errno = 0;
+    if (!file.flush()) {
+      IO_TEXT_UNITS.error[kGsPrintUnit] = errno;
+      status = kIoBase + kCodeWriteFailed;
+    }
+  }
   if (status == kIoBase + kCodeWriteFailed) {
     OV_CLOSE_WK(kGsPostScriptWorkstation, local);
     local = kStatusGood;

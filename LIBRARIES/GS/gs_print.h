@@ -37,7 +37,9 @@ void GS_OFF_PRINT(int& status);
 // write) is given up at once: no more is written to it, the old file of its
 // name is left as it was, one line names the file and the reason, the run
 // counts the failure, and STATUS is good again, so that the menu goes on.
-// Any other bad STATUS is kept.  False when the file was given up.
+// Any other bad STATUS is kept.  Without CLOSE the page is flushed to the
+// file at once, so that a disk that does not take it is known here.  False
+// when the file was given up (say no success then).
 bool gs_end_print(bool close, int& status);
 // Opens FILE_NAME on unit 17 and workstation 2 (inactive), unless a file is
 // already open.

@@ -246,10 +246,12 @@ void GS_INT_XYEGRAPH(int max_dat, int max_curves, int num_curves, const int str_
           GS_ON_PRINT(true, printing, status);
           if (printing) {
             draw_graph();
-            gs_end_print(true, status);
-            const std::array<std::string, 1> finished = {"FINISHED WRITING FILE"};
-            GS_FPROMPT(1, 1, finished, status);
-            GS_UPDATE(status);
+            // A file given up (named on the terminal) is never said finished.
+            if (gs_end_print(true, status)) {
+              const std::array<std::string, 1> finished = {"FINISHED WRITING FILE"};
+              GS_FPROMPT(1, 1, finished, status);
+              GS_UPDATE(status);
+            }
           }
           redraw_graph = false;
         }

@@ -37,3 +37,4 @@
 #include "io_translate.h"
 #include "io_macro.h"
 #include "io_options.h"
+#include "io_unread.h"

@@ -8,7 +8,9 @@
 #include <iostream>
 
 #include "io_files.h"
+#include "io_macro.h"
 #include "io_status.h"
+#include "io_unread.h"
 #include "io_variables.h"
 
 IoDialogueState IO_DBDB;
@@ -42,12 +44,39 @@ bool io_startup_macro_ran_out() {
 
 bool io_open_failed_in_script(std::string_view file_name, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
-  IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name), status);
-  return true;
+  return io_file_not_read(file_name, "", status);
 }
 
 void io_count_script_failure() {
   if (IO_DBDB.MACRO_INPUT) IO_DBDB.SCRIPT_FAILED = true;
+}
+
+bool io_script_refused(std::string_view what, int& status) {
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  const bool macro = !IO_DBDB.COMMAND_STREAM;
+  int local = kStatusGood;
+  const std::string named = io_trim(what);
+  if (macro)
+    IO_WRITE("ERROR: " + (named.empty() ? std::string("A command failed during a macro") : named) +
+                 ". Macro automatically terminated.",
+             local);
+  else if (!named.empty())
+    IO_WRITE("ERROR: " + named + "; the command is cancelled.", local);
+  io_count_script_failure();
+  if (macro) {
+    io_abandon_macro(local);
+  } else {
+    IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
+  }
+  if (status == kStatusGood) status = kStatusUserEscape;
+  return true;
+}
+
+bool io_script_next_command() {
+  IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;
+  IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
+  return failed;
 }
 
 std::ostream* io_unit_stream(int unit) {
@@ -206,6 +235,8 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.OUTPUT_FAILED = false;
   IO_DBDB.SCRIPT_FAILED = false;
   IO_DBDB.STARTUP_MACRO_FAILED = false;
+  IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
   io_variables_clear();
   IO_DEF_SEPARATORS(status);
 }

@@ -29,6 +29,20 @@
 // Length of the current input line buffer.
 inline constexpr std::size_t kLineLength = 256;
 
+// A flag of the run's failures of one kind that also counts how often it
+// was set, so that a failure can be told from an earlier one: TIMES grows
+// with every "= true" and is never cleared.
+struct IoFailureFlag {
+  bool value = false;
+  long times = 0;
+  IoFailureFlag& operator=(bool failed) {
+    value = failed;
+    if (failed) ++times;
+    return *this;
+  }
+  operator bool() const { return value; }  // NOLINT(google-explicit-constructor)
+};
+
 // The dialogue state.  Fields keep their historic names.
 struct IoDialogueState {
   bool LOG_OPEN = false;          // the log file is open on unit 40
@@ -46,7 +60,7 @@ struct IoDialogueState {
   // A file of the run (an output or stored file, the log, a recorded macro)
   // could not be written, or a result was refused and not stored, although
   // no status may have been left bad: the program's exit status says so.
-  bool OUTPUT_FAILED = false;
+  IoFailureFlag OUTPUT_FAILED;
   // A line of the command stream or of a played macro was refused, or the
   // command it gave could not be carried out, without a bad status left
   // (io_count_script_failure): the program's exit status says so.
@@ -55,6 +69,12 @@ struct IoDialogueState {
   // (io_abandon_macro): with no one at a terminal the graphical menus then
   // wind up as at the end of the input (io_script_ended).
   bool STARTUP_MACRO_FAILED = false;
+  // An answer of the command stream was refused, or its command failed
+  // (io_script_refused), since the menu's prompt last read a command: the
+  // command is being cancelled, so no question of it reads another line.
+  bool SCRIPT_COMMAND_CANCELLED = false;
+  // OUTPUT_FAILED.times when a menu's prompt last read a command.
+  long OUTPUT_FAILURES_SEEN = 0;
 };
 extern IoDialogueState IO_DBDB;
 
@@ -99,9 +119,12 @@ bool io_startup_macro_ran_out();
 // A file named in answer to a question could not be opened.  When answers
 // come from the command stream or a played macro, the name is not asked
 // for again (the lines that follow are the script's next commands, never
-// more file names): "WARNING: Error in opening file: " and FILE_NAME are
-// written and the result is true, so that the caller gives up.  Typed at
-// the keyboard the result is false and the caller asks again.
+// more file names): it is reported through io_file_not_read (io_unread.h),
+// which writes "WARNING: Error in opening file: " with FILE_NAME and the
+// system's reason, counts the failure for exit status 1 and ends a played
+// macro; the result is true, so that the caller gives up.  Typed at the
+// keyboard nothing is written, the result is false and the caller asks
+// again.
 bool io_open_failed_in_script(std::string_view file_name, int& status);
 
 // A command read from the command stream or a played macro was refused or
@@ -110,6 +133,36 @@ bool io_open_failed_in_script(std::string_view file_name, int& status);
 // so that the run's exit status counts it.  Typed at the keyboard the
 // failure is not counted.
 void io_count_script_failure();
+
+// The one step for an answer that a script (the command stream or a played
+// macro) gives to a question of the graphical menus and that is refused,
+// and for a script's command that fails (a file not written).  When the
+// answers come from a script (MACRO_INPUT), it
+//   - writes one line: "ERROR: " and WHAT (naming the question and the
+//     answer, or the file and the reason), then ". Macro automatically
+//     terminated." for a played macro or "; the command is cancelled." under
+//     the command stream.  An empty WHAT says that the failure has been
+//     named on a line of its own already: a played macro then gets the line
+//     "ERROR: A command failed during a macro. Macro automatically
+//     terminated.", and the command stream no further line;
+//   - counts the failure for the run's exit status (io_count_script_failure);
+//   - ends a played macro (io_abandon_macro: a start-up macro with no one
+//     at a terminal ends the run), or under the command stream cancels the
+//     command: SCRIPT_COMMAND_CANCELLED is set, and no question of the
+//     command reads another line (IO_READ gives the user escape) until the
+//     menu's prompt reads the next line, once, as a command
+//     (io_script_next_command);
+//   - leaves a good STATUS the user escape, so that the question's caller
+//     gives up the command; a bad one is left as it is.
+// The result is then true, and the question is never asked again.  Typed
+// at the keyboard or answered in the window, nothing is done and the
+// result is false: the caller asks again or reports as it always does.
+bool io_script_refused(std::string_view what, int& status);
+
+// A menu's prompt is about to read the next command: a command cancelled by
+// io_script_refused is over, and lines are read again.  True when a file of
+// the run failed to be written (OUTPUT_FAILED set) since the last call.
+bool io_script_next_command();
 
 // The DO loop of the macro being played back (one level).
 struct MacroLoop {

@@ -155,6 +155,12 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
 
   std::string line;
   bool longer = false;
+  // A command the step of io_script_refused cancelled reads no more lines:
+  // the next line is the menu's next command.
+  if (IO_DBDB.COMMAND_STREAM && IO_DBDB.SCRIPT_COMMAND_CANCELLED) {
+    status = kStatusUserEscape;
+    return;
+  }
   if (IO_DBDB.COMMAND_STREAM) {
     IO_WRITENA(last, status);
     if (!read_console_line(line, longer)) return end_of_input(status);

@@ -42,6 +42,8 @@ inline constexpr std::size_t kTokenLength = 132;
 // the user escape or the end of standard input; 0x80000002 when a played
 // macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or
 // inside a sequence; an error of the macro reader (the macro stays open).
+// While the command stream's command is cancelled (SCRIPT_COMMAND_CANCELLED,
+// see io_script_refused) nothing is read and the status is the user escape.
 void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status);
 
 // Console shim: writes PROMPT (no line end), reads one line of standard

@@ -323,7 +323,9 @@ void io_macro_not_nested(std::string_view file_name, int& status) {
     IO_WRITE("WARNING: The macro " + name +
                  " is not played: a macro cannot be run from a macro or the command stream",
              status);
-  io_count_script_failure();
+  // A played macro ends here; the command stream goes on at its next line.
+  int local = kStatusGood;
+  io_script_refused("", local);
 }
 
 void io_abandon_macro(int& status) {

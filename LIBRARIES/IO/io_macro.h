@@ -80,10 +80,10 @@ void IO_CLOSE_INMACRO(int& status);
 void io_abandon_macro(int& status);
 
 // RUN MACRO of FILE_NAME while input comes from a macro or the command
-// stream: macros do not nest, so nothing is played and the source goes on.
-// One warning line says so (for a file that cannot be read, "WARNING: Error
-// in opening file: " and the name), and the run counts it
-// (io_count_script_failure).
+// stream: macros do not nest, so nothing is played.  One warning line says
+// so (for a file that cannot be read, "WARNING: Error in opening file: " and
+// the name); the command has failed (io_script_refused): the command stream
+// goes on at its next line, a played macro ends.
 void io_macro_not_nested(std::string_view file_name, int& status);
 
 // FLAG = MACRO_INPUT (input comes from a macro or the command stream).

@@ -10,6 +10,7 @@
 #include "io_macro.h"
 #include "io_status.h"
 #include "io_translate.h"
+#include "io_unread.h"
 #include "io_variables.h"
 
 namespace {
@@ -150,6 +151,7 @@ void io_apply_options(const std::vector<std::string>& all_args, int& status) {
         if (ST_ERRORCODE(status) == kCodeFileOpen) {
           int own = kStatusGood;
           IO_WRITE("WARNING: Macro file as specified on command file could not be opened", own);
+          io_file_not_read(file, "", own);
         }
         return;
       }

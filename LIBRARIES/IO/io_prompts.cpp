@@ -25,6 +25,21 @@ enum class Outcome {
   kEmptyFailed,  // an empty answer that cannot stand: as the answer before
 };
 
+// An IoScriptAnswersOnce lives.
+bool g_script_answers_once = false;
+
+// A script's answer that the prompt refused is refused once (see
+// IoScriptAnswersOnce): true when it was, and the prompt gives up.
+bool refused_once(const std::string& prompt, const std::string& range_text,
+                  const std::string& answer, int& status) {
+  if (!g_script_answers_once) return false;
+  const std::string named = io_trim(answer);
+  return io_script_refused((named.empty() ? std::string("An empty line")
+                                          : "Value \"" + named + "\"") +
+                               " refused for " + io_trim(prompt) + range_text,
+                           status);
+}
+
 struct Question {
   std::string_view prompt;
   bool range;
@@ -64,7 +79,8 @@ void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, in
     else
       IO_INPUT_TOKEN(translate, num_lines, lines, used, input, status);
     if (status != kStatusGood) return;
-    switch (answer(used, input)) {
+    const Outcome outcome = answer(used, input);
+    switch (outcome) {
       case Outcome::kAccepted:
         return;
       case Outcome::kHelp:
@@ -76,6 +92,8 @@ void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, in
       case Outcome::kEmptyFailed:
         break;
     }
+    if (outcome != Outcome::kHelp && refused_once(std::string(q.prompt), q.range ? q.range_text : "", input, status))
+      return;
     show_help = true;
     if (!help_asked) show_lines(q.num_error, q.error_text, status);
   }
@@ -128,7 +146,8 @@ void ask_number(bool range, T minimum, T maximum, bool has_default, std::string_
       bool converted = false;
       convert(io_cut(token, kAnswerExamined), converted, candidate, status);
       if (!converted) {
-        say_refused(status);
+        // A script refused once gets the one line of io_script_refused.
+        if (!g_script_answers_once || !IO_DBDB.MACRO_INPUT) say_refused(status);
         return Outcome::kFailed;
       }
     }
@@ -187,6 +206,12 @@ void ask_text(const char* position, bool whole_line, bool has_default, std::stri
 }
 
 }  // namespace
+
+IoScriptAnswersOnce::IoScriptAnswersOnce() : previous_(g_script_answers_once) {
+  g_script_answers_once = true;
+}
+
+IoScriptAnswersOnce::~IoScriptAnswersOnce() { g_script_answers_once = previous_; }
 
 void IO_INPR(bool range, float minimum, float maximum, bool has_default, std::string_view prompt, int num_help,
              const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,

@@ -31,6 +31,25 @@
 #include <string_view>
 #include <vector>
 
+// While one of these lives, a prompt of this file that a script (the
+// command stream or a played macro) answers badly is not asked again: the
+// answer goes to io_script_refused, named with the prompt and its range
+// ("Value "abc" refused for X-COORDINATE (GRAPHICAL INPUT)"), and the
+// prompt returns with the status it leaves (the user escape), VALUE
+// unchanged.  The graphical questions that read a script's answers through
+// these prompts hold one; the keyboard's prompts, which ask again, do not.
+// Typed answers are asked for again as ever.
+class IoScriptAnswersOnce {
+ public:
+  IoScriptAnswersOnce();
+  ~IoScriptAnswersOnce();
+  IoScriptAnswersOnce(const IoScriptAnswersOnce&) = delete;
+  IoScriptAnswersOnce& operator=(const IoScriptAnswersOnce&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // Real value.  RANGE: VALUE must lie within MINIMUM..MAXIMUM (inclusive),
 // shown in the question.  HAS_DEFAULT: VALUE holds the current value, shown
 // in brackets; an empty answer keeps it (it is still range-checked).  A

@@ -122,7 +122,8 @@ TEST_F(FioMaskTest, LoadingAFileByHandAndRoundTrip) {
   EXPECT_EQ(again.at(36, 1), 0xAA);
 }
 
-// Files that are refused leave the mask as it was.
+// Files that are refused leave the mask as it was, and one line names the
+// file and why.
 TEST_F(FioMaskTest, BadFilesLeaveTheMaskUntouched) {
   std::string rows = header(64, 3);
   for (int k = 0; k < 6; ++k) put32(rows, 1024 + 4 * k, 0xFFFFFFFFu);
@@ -131,15 +132,19 @@ TEST_F(FioMaskTest, BadFilesLeaveTheMaskUntouched) {
     std::string bytes;
     int retstat;
     const char* message;
+    const char* reason;
   };
+  const char* const kNotMask = "it is not a mask file";
+  const char* const kCut = "it ends before its rows do";
   const Case cases[] = {
       {"wrong magic", header(64, 3, "MASQ") + rows.substr(1024), -1,
-       "ERROR: This is not a correct mask file !"},
-      {"empty", "", -1, "ERROR: This is not a correct mask file !"},
+       "ERROR: This is not a correct mask file !", kNotMask},
+      {"empty", "", -1, "ERROR: This is not a correct mask file !", kNotMask},
       {"last row cut", rows.substr(0, rows.size() - 1), -3,
-       "ERROR: Problems inputting line of mask values"},
-      {"no rows", rows.substr(0, 1024), -3, "ERROR: Problems inputting line of mask values"},
-      {"header cut", rows.substr(0, 500), -3, "ERROR: Problems inputting line of mask values"},
+       "ERROR: Problems inputting line of mask values", kCut},
+      {"no rows", rows.substr(0, 1024), -3, "ERROR: Problems inputting line of mask values", kCut},
+      {"header cut", rows.substr(0, 500), -3, "ERROR: Problems inputting line of mask values",
+       kCut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,6 +156,10 @@ TEST_F(FioMaskTest, BadFilesLeaveTheMaskUntouched) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(retstat, c.retstat);
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
+    EXPECT_NE(console.output().find("\nWARNING: The file " + name + " could not be read: " +
+                                    c.reason + "\n"),
+              std::string::npos)
+        << console.output();
     EXPECT_EQ(mask.m, std::vector<std::uint8_t>(64 * 3, 0x55));
   }
 }
@@ -206,15 +215,24 @@ TEST_F(FioMaskTest, FileNamesAtTheKeyboardAndInTheInterface) {
   {
     // With the interface the file selection (here a played macro) chooses;
     // a file that cannot be opened, or a cancelled selection, gives RETSTAT 1.
-    const std::string macro = write("answers.mac", missing + "\n" + missing + "\n\\\\\n" + good + "\n");
+    // A file to read that cannot be opened is named and ends the macro.
     ConsoleCapture console;
     int status = ST_GOOD(), retstat = 9;
-    std::string name = macro;
+    std::string name = write("first.mac", missing + "\nnever read\n");
     IO_OPEN_INMACRO(false, name, status);
     ASSERT_EQ(status, ST_GOOD());
     name = "kytro.msk";
     FIO_IN_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
     EXPECT_EQ(retstat, 1);
+    EXPECT_NE(console.output().find("WARNING: Error in opening file: " + missing +
+                                    ": No such file or directory\n"),
+              std::string::npos)
+        << console.output();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    name = write("answers.mac", missing + "\n\\\\\n" + good + "\n");
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    name = "kytro.msk";
     FIO_OUT_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);
     EXPECT_EQ(retstat, 1);
     FIO_IN_MASK(true, 4, 4, 4, 4, name, retstat, mask.m.data(), status);

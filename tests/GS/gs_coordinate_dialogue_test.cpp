@@ -232,10 +232,11 @@ TEST_F(GsDialogue, RecordedPointsPlayBack) {
   EXPECT_EQ(num, 2);
   EXPECT_FLOAT_EQ(px[1], x[1]);
   EXPECT_FLOAT_EQ(py[0], y[0]);
-  // A macro with more points than the arrays hold is refused.
+  // A macro with more points than the arrays hold is refused, once.
   play({"3", "1", "1", "2", "2", "3", "3"});
   dialogue(40, false, 2, num, px, py);
-  EXPECT_EQ(status, kGsBase + 5);
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_FLOAT_EQ(px[1], x[1]);
 }
 

@@ -247,15 +247,20 @@ TEST_F(GsCoordinates, MacroWithMorePointsThanTheArraysIsRefused) {
   int num = 2;
   float x[2] = {7.0f, 7.0f}, y[2] = {7.0f, 7.0f};
   input(2, num, x, y);
-  EXPECT_EQ(status, kGsBase + 5);
+  // Refused once: the macro ends there, nothing is stored.
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_EQ(num, 2);
   EXPECT_EQ(x[0], 7.0f);
   EXPECT_EQ(y[1], 7.0f);
-  // A negative count is refused too.
-  status = ST_GOOD();
-  play({"-1"});
-  input(2, num, x, y);
-  EXPECT_EQ(status, kGsBase + 5);
+  // A negative count, or one that is no number, is refused too.
+  for (const char* count : {"-1", "abc"}) {
+    status = ST_GOOD();
+    play({count, "1", "2"});
+    input(2, num, x, y);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  }
 }
 
 TEST_F(GsCoordinates, PagePositionFromAClickOrAMacro) {

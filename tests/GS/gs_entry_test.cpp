@@ -191,7 +191,7 @@ TEST_F(GsEntry, ARefusedValueFromAScriptIsNamedAndEndsTheMacro) {
       {false, false, false, "2.5",
        "ERROR: Value \"2.5\" refused for NUMBER. Macro automatically terminated."},
       {true, true, true, "-5",
-       "ERROR: Value \"-5\" refused for NUMBER (Range: 0.0 to 10000.00); the value is kept."},
+       "ERROR: Value \"-5\" refused for NUMBER (Range: 0.0 to 10000.00); the command is cancelled."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -221,9 +221,15 @@ TEST_F(GsEntry, ARefusedValueFromAScriptIsNamedAndEndsTheMacro) {
     EXPECT_EQ(position("PROMPT LINE"), -1);
     EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.stream);
     if (c.stream) {
+      // The command is cancelled: no line is read for it, and the menu's
+      // prompt reads the next one.
       std::string line;
       int n = 0;
       int s = ST_GOOD();
+      IO_INPUT_LINE(false, 1, {"MORE?"}, n, line, s);
+      EXPECT_EQ(s, kStatusUserEscape);
+      io_script_next_command();
+      s = ST_GOOD();
       IO_INPUT_LINE(false, 1, {"NEXT?"}, n, line, s);
       EXPECT_EQ(line, "NEXT");
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;

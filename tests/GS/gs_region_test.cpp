@@ -387,6 +387,30 @@ TEST_F(GsXyGraphMenu, ClickBesideShowsItsPositionAndHelpRedrawsTheGraph) {
   EXPECT_EQ(count("SQUARES"), 2);
 }
 
+// PRINT says "FINISHED WRITING FILE" only for a file that was written.
+TEST_F(GsXyGraphMenu, PrintSaysFinishedOnlyForAWrittenFile) {
+  const struct {
+    std::string file;
+    int finished;
+  } cases[] = {{scratch("graph.ps").string(), 1}, {"/dev/full", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    GS_SET_MENULAYOUT(0, 3, 16, 12, status);
+    const Lines title = {"X/Y GRAPH MENU"};
+    GS_FMENU(1, 1, title, 5, 5, kItems, status);
+    const float exit_x = (GS_DRAWN_MENU.BUTTON_XMIN[0] + GS_DRAWN_MENU.BUTTON_XMAX[0]) / 2;
+    const float exit_y = (GS_DRAWN_MENU.BUTTON_YMIN[0] + GS_DRAWN_MENU.BUTTON_YMAX[0]) / 2;
+    screen->wipe();
+    play({"PRINT", c.file});
+    click(exit_x, exit_y);  // after the macro, in the window
+    menu();
+    EXPECT_EQ(count("FINISHED WRITING FILE"), c.finished);
+    EXPECT_EQ(static_cast<bool>(IO_DBDB.OUTPUT_FAILED), c.finished == 0);
+    status = ST_GOOD();
+    IO_DBDB.OUTPUT_FAILED = false;
+  }
+}
+
 TEST_F(GsXyGraphMenu, ClickReadOutLeavesNothingOfTheOneBefore) {
   // The read-out of a click alone, and drawn over a longer one before it.
   const auto read_out = [&](bool long_first) {

@@ -363,6 +363,50 @@ TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
   }
 }
 
+// A refused answer or a failed command of a script: one line, counted, a
+// played macro ended, the command stream's command cancelled; nothing at
+// all when a person answers.
+TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
+  enum Road { kKeyboard, kStream, kMacro };
+  struct Case {
+    Road road;
+    const char* what;
+    const char* line;  // the one line written, "" none
+  };
+  const Case cases[] = {
+      {kMacro, "\"X\" is no choice for SCAN TYPE",
+       "ERROR: \"X\" is no choice for SCAN TYPE. Macro automatically terminated."},
+      {kMacro, "", "ERROR: A command failed during a macro. Macro automatically terminated."},
+      {kStream, "\"X\" is no choice for SCAN TYPE",
+       "ERROR: \"X\" is no choice for SCAN TYPE; the command is cancelled."},
+      {kStream, "", ""},
+      {kKeyboard, "\"X\" is no choice for SCAN TYPE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " road " + std::to_string(c.road));
+    ConsoleCapture console;
+    MacroFile file("refused.mac", {"next"});
+    if (c.road == kMacro) {
+      play(file);
+      IO_UNITS.macro_in_startup = true;
+    }
+    if (c.road == kStream) IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = true;
+    int status = ST_GOOD();
+    const bool script = c.road != kKeyboard;
+    EXPECT_EQ(io_script_refused(c.what, status), script);
+    EXPECT_EQ(status, script ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(console.output(), *c.line ? std::string(c.line) + "\n" : std::string());
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, script);
+    EXPECT_EQ(IO_DBDB.STARTUP_MACRO_FAILED, c.road == kMacro);
+    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.road == kStream);
+    EXPECT_EQ(IO_DBDB.SCRIPT_COMMAND_CANCELLED, c.road == kStream);
+    // A bad status is left as it was.
+    status = 12345;
+    if (c.road == kStream) EXPECT_TRUE(io_script_refused(c.what, status));
+    EXPECT_EQ(status, 12345);
+  }
+}
+
 TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
   ConsoleCapture console;
   MacroFile file("sleep.mac", {"%sleep 0.05", "DO I = 1, 2", "%SLEEP 0", "a", "%SLEEP -1", "b",
@@ -392,31 +436,32 @@ TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
 }
 
 // While a macro plays, a macro's name is only read: nothing is played, one
-// warning line says why (a file that cannot be read is named as such), and
-// the run counts it.  The playing macro goes on, its loop too.
+// warning line says why, and the run counts it.  The playing macro goes on,
+// its loop too; a file that cannot be read is named with the system's
+// reason, and, as every file not read, ends the playing macro.
 TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
   ConsoleCapture console;
   MacroFile inner("inner.mac", {"X"});
   const std::string missing_inner = temp_path("missing_inner.mac").string();
   const std::string folder = fs::temp_directory_path().string();
-  MacroFile file("outer.mac",
-                 {"DO I = 1, 2", inner.name(), "ENDDO", missing_inner, folder, "next"});
-  play(file);
   const std::string not_played =
       "WARNING: The macro " + inner.name() +
       " is not played: a macro cannot be run from a macro or the command stream";
   struct Case {
     std::string name;
     std::string warning;
+    bool goes_on;
   };
-  // The loop's body twice, then the lines after it.
-  const Case cases[] = {{inner.name(), not_played},
-                        {inner.name(), not_played},
-                        {missing_inner, "WARNING: Error in opening file: " + missing_inner},
-                        {folder, "WARNING: Error in opening file: " + folder}};
+  const Case cases[] = {
+      {inner.name(), not_played, true},
+      {missing_inner,
+       "WARNING: Error in opening file: " + missing_inner + ": No such file or directory", false},
+      {folder, "WARNING: Error in opening file: " + folder + ": Is a directory", false}};
   int status = ST_GOOD();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    MacroFile file("outer.mac", {"DO I = 1, 2", c.name, "ENDDO", "next"});
+    play(file);
     console.clear();
     IO_DBDB.SCRIPT_FAILED = false;
     std::string name = "ignored.mac";
@@ -428,11 +473,16 @@ TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
         << console.output();
     EXPECT_EQ(console.output().find("WARNING"), console.output().rfind("WARNING"));
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.goes_on);
+    if (!c.goes_on) continue;
+    // The loop's body again, then the line after it.
+    IO_OPEN_INMACRO(false, name, status);
+    EXPECT_EQ(io_trim(name), c.name);
+    std::string line;
+    IO_READ_MACRO(42, line, status);
+    EXPECT_EQ(io_trim(line), "next");
+    IO_CLOSE_INMACRO(status);
   }
-  std::string line;
-  status = ST_GOOD();
-  IO_READ_MACRO(42, line, status);
-  EXPECT_EQ(io_trim(line), "next");
 
   ConsoleCapture fresh;
   std::string missing = temp_path("missing.mac").string();

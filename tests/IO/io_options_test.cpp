@@ -117,7 +117,8 @@ TEST(Options, StartupMacroAndCommandStream) {
     io_apply_options({"kytro", "-Mac" + file.string(), "-MAC/no/such/file.mac", "-COM"}, status);
     EXPECT_EQ(status, kIoBase + kCodeFileOpen);
     EXPECT_EQ(console.output(),
-              "WARNING: Macro file as specified on command file could not be opened\n");
+              "WARNING: Macro file as specified on command file could not be opened\n"
+              "WARNING: Error in opening file: /no/such/file.mac: No such file or directory\n");
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
     EXPECT_FALSE(IO_DBDB.COMMAND_STREAM);  // options after the failure are not applied
   }

@@ -72,6 +72,57 @@ run_kytro() {
   fi
   cp "$name.out" out
 }
+# run_road NAME ROAD LINES OPTIONS: kytro with LINES (printf %b escapes)
+# under ROAD (com: the command stream, from NAME.com.in; mac: the start-up
+# macro NAME.mac, standard input /dev/null) and the OPTIONS (split at
+# blanks), 30 s at most; the output in NAME.ROAD.out, the exit status in
+# NAME.ROAD.rc ("no window" when the window did not open: run_kytro's skip
+# ends the process, which cannot skip the test from a parallel run).
+run_road() {
+  local name="$1" road="$2" lines="$3" options="$4" rc
+  echo "no window" > "$name.$road.rc"
+  # shellcheck disable=SC2086
+  if [ "$road" = com ]; then
+    printf '%b\n' "$lines" > "$name.com.in"
+    run_kytro "$name.com" 30 $options -com
+  else
+    printf '%b\n' "$lines" > "$name.mac"
+    run_kytro "$name.mac" 30 $options "-mac$name.mac"
+  fi
+  echo "$rc" > "$name.$road.rc"
+}
+# run_cases JOBS WIDTH CASE...: run_case (the test's own, exported with
+# run_road and run_kytro) of every case of WIDTH fields (name, lines before
+# the failing answer, the answer, the next line, what the run must say,
+# kytro's options, then any fields of the test's own) under both roads,
+# JOBS runs at a time.  run_case is given the name, the road and every
+# field but what the run must say.
+run_cases() {
+  local jobs="$1" width="$2" i road
+  shift 2
+  for ((i = 1; i <= $#; i += width)); do
+    for road in com mac; do
+      printf '%s\0' "${!i}" "$road" "${@:i+1:3}" "${@:i+5:width-5}"
+    done
+  done | xargs -0 -n "$((width + 1))" -P "$jobs" bash -c 'run_case "$@"' _
+}
+# failed_run NAME ROAD: the run of run_road ended by itself with exit
+# status 1; false (the failure noted) when its window did not open.
+failed_run() {
+  local name="$1" road="$2" rc
+  rc=$(cat "$name.$road.rc")
+  if [ "$rc" = "no window" ]; then
+    fail "$name ($road): the window did not open"
+    return 1
+  fi
+  [ "$rc" -ne 124 ] || fail "$name ($road): the run did not end"
+  [ "$rc" -eq 1 ] || fail "$name ($road): exit status $rc, expected 1"
+}
+# keep_runs FOLDER: copies the runs' input and output there for a look
+# (nothing when FOLDER is empty).
+keep_runs() {
+  [ -z "$1" ] || { mkdir -p "$1" && cp ./*.out ./*.in ./*.mac "$1"; }
+}
 # run_powder_macro NAME IMAGE LINES...: the start-up macro NAME.mac, in
 # which the powder diffraction menu inputs IMAGE and takes LINES before the
 # program exits, run by kytro (300 s at most) with its output in "out" and

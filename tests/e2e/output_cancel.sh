@@ -34,5 +34,5 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # A file that cannot be opened: the failure counts.
 run failed OUTPUT "KYTRO FORMAT" NO "$WORK/no_such_folder/x.kyt" O.K.
 [ "$rc" -eq 1 ] || fail "exit status $rc after an output that could not be opened, expected 1"
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
 finish

@@ -62,14 +62,16 @@ for ((i = 0; i < ${#CASES[@]}; i += 4)); do
   [ "$rc" -eq 1 ] || fail "$format to $file: exit status $rc, expected 1"
   n=$(grep -F -- "$WORK/$file" out | grep -Fc -- "$reason")
   [ "$n" -eq 1 ] || fail "$format to $file: $n lines name the file with \"$reason\""
-  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  # The macro ends at the failure.
+  expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
 done
 [ -d folder.bin ] && [ -z "$(ls -A folder.bin)" ] || fail "folder.bin was changed"
 [ -L loop.tif ] || fail "loop.tif was changed"
 
-# CBF writes nothing: one line, and the run ends with 1.
+# CBF writes nothing: one line, the macro ends there, and the run ends
+# with 1.
 win cbf OUTPUT CBF
 [ "$rc" -eq 1 ] || fail "CBF in the window: exit status $rc, expected 1"
 expect_count out "WARNING: NOT PRESENTLY AVAILABLE" 1
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
 finish

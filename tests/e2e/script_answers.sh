@@ -1,63 +1,130 @@
 # Failing answers given by a script to the questions of the graphical
 # menus' items (and the keyboard's where it has the same road): a missing
-# file, an unwritable file, a wrong word, an empty line, the end of the
-# input.  Every run is driven under the command stream and under a start-up
-# macro with standard input not a terminal; it must end by itself, say what
-# failed, exit with status 1 and, under the command stream, read the line
-# after the failing answer exactly once (it is written in an odd case, so
-# that its echo is told from every other line).
+# file, an unwritable file, a wrong word, an empty line, a field name no
+# form has, a count or coordinate that is no number or out of range, a line
+# that is no choice of its menu, the end of the input.  Every run is driven
+# under the command stream and under a start-up macro with standard input
+# not a terminal; it must end by itself, say what failed and exit with
+# status 1.  The line after the failing answer is written in an odd case, so
+# that its echo is told from every other line: under the command stream it
+# is read exactly once (as the menu's next command), and a start-up macro
+# never reads it (the macro ends at the failure).
 . "$(dirname "$0")/e2e_lib.sh"
 start_xvfb
 
 PD='POWDER DIFFRACTION (2-D)'
 IP='IMAGE PROCESSING (GENERAL)'
-LEAVE='EXIT\nEXIT KYTRO\nYES'
+FIT='2-D FITTING'
+NUSK='NUSK (MULTIPLE 1-D FITTING)'
+SAXS='SAXS / GISAXS'
+XTAL='ON-LINE CRYSTALLOGRAPHY'
+FS='FILE SERIES'
+D='-dim64x64 +data'
 printf 'TITLE\nInner\n' > inner.mac
 printf 'x\n' > in.zzz
+mkdir folder
 
 # name | lines before the failing answer | the failing answer | the next line
-# (odd case) | what the run must say | kytro's options
+# (odd case) | what the run must say | kytro's options | the menus left
+# after the next line before the main menu's EXIT KYTRO (-1: the next line
+# was the main menu's exit)
 CASES=(
-  'pd_input_missing' "$PD\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' '-dim64x64 +data'
-  'pd_input_format_word' "$PD\nINPUT\nin.zzz" 'BOGUS' 'fulL' '"BOGUS" is no choice for' '-dim64x64 +data'
-  'pd_output_full' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' '-dim64x64 +data'
-  'pd_output_readonly' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" 'nodir/out.kyt' 'fulL' 'nodir/out.kyt' '-dim64x64 +data'
-  'pd_output_format_word' "$PD\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' '-dim64x64 +data'
-  'pd_beam_centre_word' "$PD\nBEAM CENTRE" 'BOGUS' 'fulL' '"BOGUS" is no choice for BEAM CENTRE' '-dim64x64 +data'
-  'pd_beam_centre_empty' "$PD\nBEAM CENTRE" '' 'fulL' 'An empty line is no choice for BEAM CENTRE' '-dim64x64 +data'
-  'pd_calibrant_word' "$PD\nCALIBRANT" 'BOGUS' 'fulL' '"BOGUS" is no choice for CALIBRATION CHOICE' '-dim64x64 +data'
-  'pd_calibrant_refine_tilt' "$PD\nCALIBRANT\nSILICON\nREFINE TILT" 'MAYBE' 'canceL' '"MAYBE" is no choice for REFINE TILT' '-dim64x64 +data'
-  'pd_calibrant_reject' "$PD\nCALIBRANT\nSILICON\nREJECT OUTLIERS" 'MAYBE' 'canceL' '"MAYBE" is no choice for REJECT OUTLIERS' '-dim64x64 +data'
-  'setup_override_wavelength' "SET-UP\nOVER-RIDE VALUES\nOVER-RIDE WAVELENGTH" 'MAYBE' 'canceL' '"MAYBE" is no choice for OVER-RIDE WAVELENGTH' '-dim64x64 +data'
-  'pd_integrate_polarisation' "$PD\nINTEGRATE\nO.K.\nPOLARISATION" 'MAYBE' 'canceL' '"MAYBE" is no choice for POLARISATION' '-dim64x64 +data'
-  'pd_integrate_scan_type' "$PD\nINTEGRATE\nO.K.\nSCAN TYPE" 'BOGUS' 'canceL' '"BOGUS" is no choice for SCAN TYPE' '-dim64x64 +data'
-  'pd_integrate_end' "$PD\nINTEGRATE" '' '' 'WARNING: The input ended before "INTEGRATE" was complete' '-dim64x64 +data'
-  'pd_correction_dark' "$PD\nCORRECTION\nDARK CURRENT" 'MAYBE' 'canceL' '"MAYBE" is no choice for DARK CURRENT' '-dim64x64 +data'
-  'pd_correction_ff_scale' "$PD\nCORRECTION\nFF SCALE" 'MAYBE' 'canceL' '"MAYBE" is no choice for FF SCALE' '-dim64x64 +data'
-  'pd_print_full' "$PD\nPRINT" '/dev/full' 'fulL' '/dev/full' '-dim64x64 +data'
-  'ip_input_missing' "$IP\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' '-dim64x64 +data'
-  'ip_output_full' "$IP\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' '-dim64x64 +data'
-  'ip_output_format_word' "$IP\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' '-dim64x64 +data'
-  'macros_run_missing' 'MACROS / LOG FILE\nRUN MACRO' 'missing.mac' 'exiT' 'missing.mac' '-dim64x64'
-  'macros_run_nested' 'MACROS / LOG FILE\nRUN MACRO' 'inner.mac' 'exiT' 'is not played' '-dim64x64'
-  'macros_sequence' 'MACROS / LOG FILE' 'RUN SEQUENCE' 'exiT' '"RUN SEQUENCE" is not run' '-dim64x64'
-  'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO' 'nodir/new.mac' 'exiT' 'nodir/new.mac' '-dim64x64'
-  'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE' 'nodir/new.log' 'exiT' 'nodir/new.log' '-dim64x64'
+  # Files named in answer to a question.
+  'pd_input_missing' "$PD\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' "$D" 1
+  'pd_input_format_word' "$PD\nINPUT\nin.zzz" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
+  'ip_input_missing' "$IP\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' "$D" 1
+  # Files that cannot be written: the disk is full, the folder is missing,
+  # the name is a folder's.
+  'pd_output_full' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
+  'pd_output_no_folder' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" 'nodir/out.kyt' 'fulL' 'nodir/out.kyt' "$D" 1
+  'pd_output_folder' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" 'folder' 'fulL' 'Error in opening file folder' "$D" 1
+  'ip_output_full' "$IP\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
+  'fit_output_full' "$FIT\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
+  'nusk_output_full' "$NUSK\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
+  'saxs_output_full' "$SAXS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
+  'fs_output_full' "$FS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'exchangE' 'Write to output file failed' "$D" 1
+  'pd_output_cbf' "$PD\nOUTPUT" 'CBF' 'fulL' 'NOT PRESENTLY AVAILABLE' "$D" 1
+  'pd_print_full' "$PD\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
+  'fs_print_full' "$FS\nPRINT" '/dev/full' 'exchangE' '/dev/full' "$D" 1
+  'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
+  'xtal_print_full' "$XTAL\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
+  'fit_save_mask_full' "$FIT\nMASK\nSAVE MASK" '/dev/full' 'cleaR MASK' '/dev/full' "$D" 2
+  'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO' 'nodir/new.mac' 'exiT' 'nodir/new.mac' '-dim64x64' 0
+  'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE' 'nodir/new.log' 'exiT' 'nodir/new.log' '-dim64x64' 0
+  # Answers to YES/NO and list questions.
+  'pd_output_format_word' "$PD\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
+  'ip_output_format_word' "$IP\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
+  'pd_beam_centre_word' "$PD\nBEAM CENTRE" 'BOGUS' 'fulL' '"BOGUS" is no choice for BEAM CENTRE' "$D" 1
+  'pd_beam_centre_empty' "$PD\nBEAM CENTRE" '' 'fulL' 'An empty line is no choice for BEAM CENTRE' "$D" 1
+  'pd_calibrant_word' "$PD\nCALIBRANT" 'BOGUS' 'fulL' '"BOGUS" is no choice for CALIBRATION CHOICE' "$D" 1
+  'pd_calibrant_refine_tilt' "$PD\nCALIBRANT\nSILICON\nREFINE TILT" 'MAYBE' 'fulL' '"MAYBE" is no choice for REFINE TILT' "$D" 1
+  'pd_calibrant_reject' "$PD\nCALIBRANT\nSILICON\nREJECT OUTLIERS" 'MAYBE' 'fulL' '"MAYBE" is no choice for REJECT OUTLIERS' "$D" 1
+  'setup_override_wavelength' "SET-UP\nOVER-RIDE VALUES\nOVER-RIDE WAVELENGTH" 'MAYBE' 'exiT' '"MAYBE" is no choice for OVER-RIDE WAVELENGTH' "$D" 0
+  'pd_integrate_polarisation' "$PD\nINTEGRATE\nO.K.\nPOLARISATION" 'MAYBE' 'fulL' '"MAYBE" is no choice for POLARISATION' "$D" 1
+  'pd_integrate_scan_type' "$PD\nINTEGRATE\nO.K.\nSCAN TYPE" 'BOGUS' 'fulL' '"BOGUS" is no choice for SCAN TYPE' "$D" 1
+  'pd_correction_dark' "$PD\nCORRECTION\nDARK CURRENT" 'MAYBE' 'fulL' '"MAYBE" is no choice for DARK CURRENT' "$D" 1
+  'pd_correction_ff_scale' "$PD\nCORRECTION\nFF SCALE" 'MAYBE' 'fulL' '"MAYBE" is no choice for FF SCALE' "$D" 1
+  'pd_integrate_end' "$PD\nINTEGRATE" '' '' 'WARNING: The input ended before "INTEGRATE" was complete' "$D" 1
+  # A form's field name misspelt or empty, in every form.
+  'pd_integrate_field' "$PD\nINTEGRATE" 'BOGUS' 'fulL' '"BOGUS" is no choice for EXPERIMENTAL GEOMETRY' "$D" 1
+  'pd_integrate_field_empty' "$PD\nINTEGRATE" '' 'fulL' 'An empty line is no choice for EXPERIMENTAL GEOMETRY' "$D" 1
+  'pd_tilt_field' "$PD\nTILT" 'BOGUS' 'fulL' '"BOGUS" is no choice for EXPERIMENTAL GEOMETRY' "$D" 1
+  'fit_setup_field' "$FIT\nSET-UP" 'BOGUS' 'fulL' '"BOGUS" is no choice for FITTING CONTROL PARAMETERS' "$D" 1
+  'nusk_setup_field' "$NUSK\nSET-UP" 'BOGUS' 'fulL' '"BOGUS" is no choice for FITTING CONTROL PARAMETERS' "$D" 1
+  'saxs_integrate_field' "$SAXS\nINTEGRATE" 'BOGUS' 'fulL' '"BOGUS" is no choice for EXPERIMENTAL GEOMETRY' "$D" 1
+  'xtal_peak_search_field' "$XTAL\nPEAK SEARCH" 'BOGUS' 'fulL' '"BOGUS" is no choice for CONTROL OF PEAK SEARCH VARIABLES' "$D" 1
+  'ip_transform_field' "$IP\nGEOMETRIC\nTRANSFORM" 'BOGUS' 'transposE' '"BOGUS" is no choice for ROTATION PARAMETER' "$D" 2
+  'ip_curve_styles_field' "$IP\nOPTIONS\nCURVE STYLES" 'BOGUS' 'nO LUT' '"BOGUS" is no choice for CURVES OUTPUT STYLES' "$D" 2
+  # Click coordinates and their count.
+  'ip_zoom_count_word' "$IP\nZOOM IN" 'abc' 'fulL' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 1
+  'ip_zoom_count_negative' "$IP\nZOOM IN" '-3' 'fulL' 'Value "-3" refused for NUMBER OF COORDINATES' "$D" 1
+  'ip_zoom_count_large' "$IP\nZOOM IN" '100000' 'fulL' 'Value "100000" refused for NUMBER OF COORDINATES' "$D" 1
+  'ip_zoom_coordinate_word' "$IP\nZOOM IN\n2" 'abc' 'fulL' 'Value "abc" refused for X-COORDINATE' "$D" 1
+  'fit_mask_polygon' "$FIT\nMASK\nMASK POLYGON" 'abc' 'cleaR MASK' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 2
+  'fit_mask_polygon_coordinate' "$FIT\nMASK\nMASK POLYGON\n3\n10\n10" 'abc' 'cleaR MASK' 'Value "abc" refused for X-COORDINATE' "$D" 2
+  'fit_mask_peaks' "$FIT\nMASK\nMASK PEAKS (5)" 'abc' 'cleaR MASK' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 2
+  'nusk_initialise' "$NUSK\nINITIALISE" 'abc' 'fulL' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 1
+  'saxs_projection' "$SAXS\nPROJECTION" 'abc' 'fulL' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 1
+  'ip_options_position' "$IP\nOPTIONS\nPOSITION" 'abc' 'nO LUT' 'Value "abc" refused for X-PAGE COORDINATE' "$D" 2
+  # A line that is no choice of its menu, in every graphical menu.
+  'main_line' '' 'NO SUCH ITEM' 'exiT KYTRO' 'NO SUCH ITEM' "$D" -1
+  'pd_line' "$PD" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'ip_line' "$IP" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'fit_line' "$FIT" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'nusk_line' "$NUSK" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'saxs_line' "$SAXS" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'xtal_line' "$XTAL" 'NO SUCH ITEM' 'fulL' 'NO SUCH ITEM' "$D" 1
+  'fs_line' "$FS" 'NO SUCH ITEM' 'exchangE' 'NO SUCH ITEM' "$D" 1
+  'test_line' 'TEST' 'NO SUCH ITEM' 'exiT' 'NO SUCH ITEM' "$D" 0
+  'setup_line' 'SET-UP' 'NO SUCH ITEM' 'exiT' 'NO SUCH ITEM' "$D" 0
+  'macros_line' 'MACROS / LOG FILE' 'NO SUCH ITEM' 'exiT' 'NO SUCH ITEM' '-dim64x64' 0
+  'mask_line' "$FIT\nMASK" 'NO SUCH ITEM' 'cleaR MASK' 'NO SUCH ITEM' "$D" 2
+  'options_line' "$IP\nOPTIONS" 'NO SUCH ITEM' 'nO LUT' 'NO SUCH ITEM' "$D" 2
+  'colours_line' "$IP\nOPTIONS\nCOLOURS" 'NO SUCH ITEM' 'greY-SCALE' 'NO SUCH ITEM' "$D" 3
+  'display_line' "$IP\nDISPLAY" 'NO SUCH ITEM' 'exiT' 'NO SUCH ITEM' "$D" 1
+  'geometric_line' "$IP\nGEOMETRIC" 'NO SUCH ITEM' 'transposE' 'NO SUCH ITEM' "$D" 2
+  'message_line' "$PD\n?" 'BOGUS' 'fulL' '"BOGUS" is no choice for ENTER COMMAND' "$D" 1
+  # Commands that cannot be carried out from a script.
+  'macros_run_missing' 'MACROS / LOG FILE\nRUN MACRO' 'missing.mac' 'exiT' 'missing.mac' '-dim64x64' 0
+  'macros_run_nested' 'MACROS / LOG FILE\nRUN MACRO' 'inner.mac' 'exiT' 'is not played' '-dim64x64' 0
+  'macros_sequence' 'MACROS / LOG FILE' 'RUN SEQUENCE' 'exiT' '"RUN SEQUENCE" is not run' '-dim64x64' 0
 )
 # The keyboard's road of the same questions.
 KEYBOARD_CASES=(
-  'key_sequence' '' 'SEQUENCE' 'titlE' '"SEQUENCE" is not run' '-nogr'
+  'key_sequence' '' 'SEQUENCE' 'titlE' '"SEQUENCE" is not run' '-nogr' 0
 )
 
-# run_case NAME ROAD BEFORE ANSWER NEXT OPTIONS: kytro with the case's lines
-# under ROAD (com: the command stream; mac: a start-up macro, standard input
-# /dev/null); the output in NAME.ROAD.out, the exit status in NAME.ROAD.rc
-# ("no window" when the window did not open).
+# run_case NAME ROAD BEFORE ANSWER NEXT OPTIONS DEPTH: kytro with the case's
+# lines under ROAD (com: the command stream; mac: a start-up macro, standard
+# input /dev/null); the output in NAME.ROAD.out, the exit status in
+# NAME.ROAD.rc ("no window" when the window did not open).
 run_case() {
-  local name="$1" road="$2" before="$3" answer="$4" next="$5" options="$6" leave="$LEAVE"
-  # The lines that leave: from a sub-menu, from the main menu (after exiT),
-  # and from the keyboard (after titlE, the new title).
-  [ "$next" = exiT ] && leave='EXIT KYTRO\nYES'
+  local name="$1" road="$2" before="$3" answer="$4" next="$5" options="$6" depth="$7"
+  # The lines that leave: EXIT from each menu left, then the main menu's
+  # exit, or at the keyboard a new title (after titlE) and its exit.
+  local leave='EXIT KYTRO\nYES' k
+  for ((k = 0; k < depth; k++)); do leave="EXIT\n$leave"; done
+  [ "$depth" -lt 0 ] && leave='YES'
   [ "$options" = -nogr ] && leave='New\nEXIT\nYES'
   local lines="$before"
   if [ -n "$answer" ] || [ -n "$next" ]; then
@@ -65,41 +132,26 @@ run_case() {
     lines="$lines$answer"
     [ -n "$next" ] && lines="$lines\n$next\n$leave"
   fi
-  local rc
-  # A run whose window does not open ends this process (run_kytro's skip,
-  # which cannot skip the test from here): its status file says so.
-  echo "no window" > "$name.$road.rc"
-  # shellcheck disable=SC2086
-  if [ "$road" = com ]; then
-    printf '%b\n' "$lines" > "$name.com.in"
-    run_kytro "$name.com" 30 $options -com
-  else
-    printf '%b\n' "$lines" > "$name.mac"
-    run_kytro "$name.mac" 30 $options "-mac$name.mac"
-  fi
-  echo "$rc" > "$name.$road.rc"
+  run_road "$name" "$road" "$lines" "$options"
 }
-export -f run_case run_kytro
-export KYTRO LEAVE
+export -f run_case run_road run_kytro
+export KYTRO
 
 ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
-for ((i = 0; i < ${#ALL[@]}; i += 6)); do
-  for road in com mac; do
-    printf '%s\0' "${ALL[i]}" "$road" "${ALL[i + 1]}" "${ALL[i + 2]}" "${ALL[i + 3]}" "${ALL[i + 5]}"
-  done
-done | xargs -0 -n 6 -P "${SCRIPT_ANSWERS_JOBS:-3}" bash -c 'run_case "$@"' _
+run_cases "${SCRIPT_ANSWERS_JOBS:-3}" 7 "${ALL[@]}"
 
-# The status question of the window answered by an empty line (its
-# default, YES) and by NO (asked once, the run ends), under both roads.
+# The status question of the window under the command stream, answered by
+# an empty line (its default, YES) and by NO (asked once, the run ends); a
+# start-up macro ends before it (pd_output_full above).
 STATUS_LINES="$PD\nOUTPUT\nKYTRO FORMAT\nNO\n/dev/full"
-for road in com mac; do
-  run_case status_empty $road "$STATUS_LINES" '' 'fulL' '-dim64x64 +data'
+for road in com; do
+  run_case status_empty $road "$STATUS_LINES" '' 'fulL' '-dim64x64 +data' 1
   out=status_empty.$road.out
   [ "$(cat status_empty.$road.rc)" -eq 1 ] || fail "status_empty ($road): exit status"
   expect_no_text $out "Null command entered"
   expect_count $out ":fulL" 1
   expect_line $out "INFO: BYE: KYTRO V12.043 exited by user command"
-  run_case status_no $road "$STATUS_LINES" 'NO' 'fulL' '-dim64x64 +data'
+  run_case status_no $road "$STATUS_LINES" 'NO' 'fulL' '-dim64x64 +data' 1
   out=status_no.$road.out
   [ "$(cat status_no.$road.rc)" -eq 1 ] || fail "status_no ($road): exit status"
   expect_count $out 'RESET "status" [YES]:' 1
@@ -118,27 +170,23 @@ run_kytro movement_end 30 -dim64x64 +data -com
 [ "$rc" -eq 0 ] || fail "MOVEMENT at the end: exit status $rc, expected 0"
 expect_no_text movement_end.out "WARNING: The input ended before"
 
-for ((i = 0; i < ${#ALL[@]}; i += 6)); do
+for ((i = 0; i < ${#ALL[@]}; i += 7)); do
   name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"
   for road in com mac; do
-    out="$name.$road.out" rc=$(cat "$name.$road.rc")
-    if [ "$rc" = "no window" ]; then
-      fail "$name ($road): the window did not open"
-      continue
-    fi
-    [ "$rc" -ne 124 ] || fail "$name ($road): the run did not end"
-    [ "$rc" -eq 1 ] || fail "$name ($road): exit status $rc, expected 1"
+    out="$name.$road.out"
+    failed_run "$name" "$road" || continue
     expect_text "$out" "$said"
     expect_no_text "$out" "Null command entered"
-    if [ $road = com ] && [ -n "$next" ]; then
-      n=$(grep -c -- ":$next\$" "$out")
-      [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
+    if [ -n "$next" ]; then
+      # Under the command stream the line after the failing answer is read
+      # once, as a command; a start-up macro ends at the failure.
+      n=$(grep -c -- ":$next\$" "$out") want=1
+      [ $road = mac ] && want=0
+      [ "$n" -eq "$want" ] || fail "$name ($road): the line after the failing answer was read $n times, expected $want"
     fi
   done
 done
-echo "$((${#ALL[@]} / 6 * 2)) runs"
+echo "$((${#ALL[@]} / 7 * 2)) runs"
 # SCRIPT_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
-if [ -n "${SCRIPT_ANSWERS_KEEP:-}" ]; then
-  mkdir -p "$SCRIPT_ANSWERS_KEEP" && cp ./*.out ./*.in ./*.mac "$SCRIPT_ANSWERS_KEEP"
-fi
+keep_runs "${SCRIPT_ANSWERS_KEEP:-}"
 finish

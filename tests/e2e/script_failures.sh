@@ -23,8 +23,9 @@ script() {
 BYE='EXIT\nEXIT KYTRO\nYES'
 
 # PRINT to a file the disk does not take: one line names the file and the
-# reason, the next line of the script runs, and the run counts it, in every
-# menu that prints (and at the keyboard).
+# reason, and the run counts it, in every menu that prints (and at the
+# keyboard, where the failure is said at once, never a success); the
+# command stream goes on at its next line, a start-up macro ends there.
 # the menu and its way there | the line that leaves it
 CASES=(
   'POWDER DIFFRACTION (2-D)' "$BYE"
@@ -40,13 +41,22 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
     expect_count out "WARNING: Error in writing file /dev/full: No space left on device" 1
     expect_count out "Failed to output ASCII text" 1
     expect_no_text out 'RESET "status"'
-    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+    if [ $road = com ]; then
+      expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+    else
+      expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
+    fi
   done
 done
 printf 'PRINT GRAPHICS\n/dev/full\nLIST VARIABLES\nEXIT\nYES\n' > print_keyboard.in
 run_kytro print_keyboard 120 -com -key -dim64x64
 [ "$rc" -eq 1 ] || fail "PRINT GRAPHICS: exit status $rc, expected 1"
 expect_count out "WARNING: Error in writing file /dev/full: No space left on device" 1
+expect_no_text out "Finished writing graphics file"
+# The failure is said when it happens, before the next command's output.
+[ "$(grep -n -m1 'Error in writing file /dev/full' out | cut -d: -f1)" -lt \
+  "$(grep -n -m1 'No program variables' out | cut -d: -f1)" ] ||
+  fail "PRINT GRAPHICS: the failed write was said only after the next command"
 expect_text out "INFO: No program variables are presently defined"
 
 # A start-up macro that runs out inside a command, with standard input no

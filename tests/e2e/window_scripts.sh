@@ -42,19 +42,24 @@ for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   fi
 done
 
-# A failed write in a sub-menu of a window macro and of the command stream:
-# the status question takes no line that does not answer it; that line is
-# the sub-menu's next choice (FULL), the script goes on to its end, and the
-# run counts the failure.
+# A failed write in a sub-menu of the command stream: the status question
+# takes no line that does not answer it; that line is the sub-menu's next
+# choice (FULL), the script goes on to its end, and the run counts the
+# failure.  A window macro ends at the failure, before the question.
 SCRIPT=('POWDER DIFFRACTION (2-D)' OUTPUT 'KYTRO FORMAT' NO /dev/full FULL EXIT 'EXIT KYTRO' YES)
 printf '%s\n' "${SCRIPT[@]}" > reset.mac
 printf '%s\n' "${SCRIPT[@]}" > reset_stream.in
 for road in mac stream; do
   if [ $road = mac ]; then run_kytro reset 120 -dim64x64 +data -macreset.mac; else run_kytro reset_stream 120 -dim64x64 +data -com; fi
   expect_rc "status question ($road)" 1
-  expect_count out "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read as the next command" 1
   expect_no_text out "Entered text does not correspond"
-  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  if [ $road = stream ]; then
+    expect_count out "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read as the next command" 1
+    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  else
+    expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
+    expect_no_text out ":FULL"
+  fi
 done
 
 # A value refused in a form of the start-up macro ends the macro; with no

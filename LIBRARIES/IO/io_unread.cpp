@@ -1,0 +1,45 @@
+// Files named to be read that could not be read.
+#include "io_unread.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "io_dialogue.h"
+#include "io_filenames.h"
+#include "io_macro.h"
+#include "io_status.h"
+
+std::string io_read_failure_reason(std::string_view file_name) {
+  const std::string name = io_trim(file_name);
+  if (name.empty()) return "no file name was given";
+  std::string path;
+  int retstat = 0;
+  int local = kStatusGood;
+  IO_TRANS_PATH(name, retstat, path, local);
+  if (retstat != 0 || local != kStatusGood) return "the name cannot be translated into a path";
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::strerror(EISDIR);
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (in.is_open()) return "";
+  return std::strerror(errno != 0 ? errno : ENOENT);
+}
+
+bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status) {
+  if (st_bad_entry(status, "Subroutine io_file_not_read V0.1 ")) return IO_DBDB.MACRO_INPUT;
+  const std::string name = io_trim(file_name);
+  if (reason.empty()) {
+    // The file did not open: the system says why.
+    const std::string why = io_read_failure_reason(name);
+    IO_WRITE("WARNING: Error in opening file: " + name + (why.empty() ? "" : ": " + why), status);
+  } else {
+    IO_WRITE("WARNING: The file " + name + " could not be read: " + std::string(reason), status);
+  }
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  io_count_script_failure();
+  int local = kStatusGood;
+  if (!IO_DBDB.COMMAND_STREAM) io_abandon_macro(local);
+  return true;
+}

@@ -1,0 +1,33 @@
+// Files named to be read that could not be read.
+//
+// Every reader of a file the user names (an image, a mask, a correction
+// file, a spline or look-up table, a parameter or calibrant file, a peak
+// list, a macro or sequence) reports a file it could not read through
+// io_file_not_read, so that the rule is the same everywhere:
+//   - one line names the file and says why: "WARNING: Error in opening
+//     file: NAME: REASON" with the system's reason when the file cannot be
+//     opened, "WARNING: The file NAME could not be read: REASON" when what it
+//     holds is not what was asked for;
+//   - when the answers come from a script (the command stream or a played
+//     macro) the run counts it (SCRIPT_FAILED, exit status 1);
+//   - a played macro ends (io_abandon_macro: the start-up macro's end winds
+//     the run up when standard input is no terminal); under the command
+//     stream the caller gives up its command only, and the next line is read
+//     as the next command.
+// A box in the window may show the failure as well; the line is written all
+// the same.  io_open_failed_in_script (io_dialogue.h), the answer of a name
+// asked for that did not open, reports through io_file_not_read as well.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The system's reason why FILE_NAME cannot be opened for reading ("No such
+// file or directory", "Is a directory", ...); empty when it can.
+std::string io_read_failure_reason(std::string_view file_name);
+
+// Reports FILE_NAME as not read (see above): REASON says what is wrong with
+// what it holds; empty, the file did not open and the system's reason
+// (io_read_failure_reason) is given.  True when the answers come from a
+// script, so that the caller gives up instead of asking again.
+bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status);

@@ -1,0 +1,139 @@
+# Files named to be read that cannot be read, in every item that reads one:
+# the correction files of the powder diffraction menu's CORRECTION form
+# (dark current, flat field, spline) and of the file series' INTEGRATE,
+# LOAD MASK, a user calibrant file, and
+# at the keyboard the spline function and look-up table of CALIBRATION and
+# the fit parameter file of FIT.  Every run is driven under the command
+# stream and under a start-up macro with standard input not a terminal; it
+# must end by itself, write one line naming the file and why, and exit with
+# status 1; under the command stream the line after the failing answer (in
+# an odd case, so that its echo is told from every other line) is read once
+# as the next command.  A dark current that cannot be read never leaves an
+# uncorrected scan behind a run that exits 0.
+. "$(dirname "$0")/e2e_lib.sh"
+EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+command -v python3 > /dev/null || { echo "python3 is needed to make the fixtures"; exit 77; }
+start_xvfb
+
+PYTHONPATH="$EXAMPLES" python3 - <<'PY'
+from kyt_file import write_kyt
+write_kyt("img.kyt", "Image", [[100.0] * 64 for _ in range(64)])
+write_kyt("dark.kyt", "Dark", [[30.0] * 64 for _ in range(64)])
+write_kyt("small.kyt", "Small", [[1.0] * 8 for _ in range(8)])
+PY
+printf 'not an image\n' > notes.txt
+# A mask file of another size than the data (8 x 8): the header alone is
+# enough for the size to be refused.
+python3 -c "
+import struct
+open('small.msk', 'wb').write(struct.pack('<7i', 77, 65, 83, 75, 8, 8, 1).ljust(1024, b'\0') + b'\0' * 32)
+"
+# A name whose "~" names no user: it cannot be translated into a path.
+NOUSER='~nosuchuser_kytro/m.msk'
+
+PD='POWDER DIFFRACTION (2-D)'
+FD='2-D FITTING'
+LEAVE='EXIT\nEXIT KYTRO\nYES'
+KEY_LEAVE='EXIT\nYES'
+DC="$PD\nCORRECTION\nDARK CURRENT\nYES\nDC FILE"
+# name | lines before the failing answer | the failing answer | the next
+# line (odd case) | what the run must say | kytro's options
+CASES=(
+  'dc_missing' "$DC" 'missing_dark.kyt\nO.K.' 'fulL' 'Error in opening file: missing_dark.kyt: No such file or directory' '-dim64x64 +data'
+  'dc_text' "$DC" 'notes.txt\nO.K.' 'fulL' 'The file notes.txt could not be read: it is not an image' '-dim64x64 +data'
+  'dc_folder' "$DC" '.\nO.K.' 'fulL' 'Error in opening file: .: Is a directory' '-dim64x64 +data'
+  'dc_default' "$PD\nCORRECTION\nDARK CURRENT" 'YES\nO.K.' 'fulL' 'Error in opening file: dark_current.bin' '-dim64x64 +data'
+  'ff_missing' "$PD\nCORRECTION\nFLAT-FIELD\nYES\nFF FILE" 'missing_ff.kyt\nO.K.' 'fulL' 'Error in opening file: missing_ff.kyt: No such file or directory' '-dim64x64 +data'
+  'sd_missing' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'missing.spline\nO.K.' 'fulL' 'Error in opening file: missing.spline: No such file or directory' '-dim64x64 +data'
+  'sd_not_spline' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'notes.txt\nO.K.' 'fulL' 'The file notes.txt could not be read: it is not a distortion spline function file' '-dim64x64 +data'
+  'mask_missing' "$PD\nMASK\nLOAD MASK" 'missing.msk' 'clear maSK' 'Error in opening file: missing.msk: No such file or directory' '-dim64x64 +data'
+  'mask_not_mask' "$PD\nMASK\nLOAD MASK" 'notes.txt' 'clear maSK' 'The file notes.txt could not be read: it is not a mask file' '-dim64x64 +data'
+  'mask_size' "$PD\nMASK\nLOAD MASK" 'small.msk' 'clear maSK' 'The file small.msk could not be read: the mask is not the same size' '-dim64x64 +data'
+  'mask_no_user' "$PD\nMASK\nLOAD MASK" "$NOUSER" 'clear maSK' 'the name cannot be translated into a path' '-dim64x64 +data'
+  'save_mask_no_user' "$PD\nMASK\nSAVE MASK" "$NOUSER" 'clear maSK' 'The mask is not saved: the name ~nosuchuser_kytro/m.msk cannot be translated' '-dim64x64 +data'
+  'fs_dc_missing' 'FILE SERIES\nINTEGRATE\nimg.kyt\nYES\nimg.kyt\n1\nDARK CURRENT\nYES\nDC FILE' 'missing_dark.kyt\nO.K.' 'exiT' 'Error in opening file: missing_dark.kyt: No such file or directory' '-dim64x64'
+  'calibrant_user' "$PD\nCALIBRANT\nUSER DEFINED" 'missing.Ds' 'fulL' 'Error in opening file: missing.Ds: No such file or directory' '-dim64x64 +data'
+)
+# The keyboard's items.
+KEYBOARD_CASES=(
+  'key_spline' 'CALIBRATION\nINPUT SPATIAL FUNCTION' 'missing.spline' 'exiT' 'Error in opening file: missing.spline: No such file or directory' '-nogr -dim64x64 +data'
+  'key_lut' 'CALIBRATION\nLOAD LOOK-UP TABLE' 'missing.dclt' 'exiT' 'Error in opening file: missing.dclt: No such file or directory' '-nogr -dim64x64 +data'
+  'key_fit_parameters' 'FIT\nINPUT PARAMETERS\nFILE' 'missing.fitp' 'exiT' 'Error in opening file: missing.fitp: No such file or directory' '-nogr -dim64x64 +data'
+)
+
+# run_case NAME ROAD BEFORE ANSWER NEXT OPTIONS: the case's lines under ROAD
+# (run_road), with a home folder of its own (the defaults file).
+run_case() {
+  local name="$1" road="$2" before="$3" answer="$4" next="$5" options="$6" leave="$LEAVE"
+  export HOME="$PWD/home.$name.$road"
+  mkdir -p "$HOME"
+  case "$options" in -nogr*) leave="$KEY_LEAVE" ;; esac
+  [ "$next" = 'clear maSK' ] && leave="EXIT\n$LEAVE"
+  run_road "$name" "$road" "$before\n$answer\n$next\n$leave" "$options"
+}
+export -f run_case run_road run_kytro
+export KYTRO LEAVE KEY_LEAVE
+
+ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
+run_cases "${UNREADABLE_FILES_JOBS:-3}" 6 "${ALL[@]}"
+
+for ((i = 0; i < ${#ALL[@]}; i += 6)); do
+  name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"
+  for road in com mac; do
+    out="$name.$road.out"
+    failed_run "$name" "$road" || continue
+    expect_count "$out" "$said" 1
+    n=$(grep -c -- ":$next\$" "$out")
+    if [ $road = com ]; then
+      [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
+    elif [ "${name#save_}" = "$name" ]; then
+      # The start-up macro ended at the file not read (a file not written
+      # is counted, and the macro goes on).
+      [ "$n" -eq 0 ] || fail "$name (mac): the macro went on after the failure"
+    fi
+  done
+done
+
+# Through to the written scan: INPUT, corrected by the dark current of the
+# CORRECTION form that follows it, INTEGRATE, OUTPUT.  A dark current that
+# can be read is subtracted (100 - 30 in every bin reached); one that cannot
+# ends the start-up macro before anything is written, and under the command
+# stream the correction is turned off (one line says so, the key holds FALSE
+# for the form's next showing) and the run exits 1.
+scan_lines() {
+  printf '%b\n' "$PD\nINPUT\nimg.kyt\nDARK CURRENT\nYES\nDC FILE\n$1\nO.K.\nINTEGRATE\nO.K.\nPOLARISATION\nNO\nGEOMETRY COR.\nNO\nO.K.\nOUTPUT\nKYTRO FORMAT\nNO\n$2\n$LEAVE"
+}
+for road in com mac; do
+  for dark in dark.kyt missing_dark.kyt; do
+    name="scan_${dark%.kyt}_$road"
+    export HOME="$WORK/home.$name"
+    mkdir -p "$HOME"
+    if [ $road = com ]; then
+      scan_lines "$dark" "$name.kyt" > "$name.in"
+      run_kytro "$name" 60 -dim64x64 -com
+    else
+      scan_lines "$dark" "$name.kyt" > "$name.mac"
+      run_kytro "$name" 60 -dim64x64 "-mac$name.mac"
+    fi
+    if [ $dark = dark.kyt ]; then
+      [ "$rc" -eq 0 ] || fail "$name: exit status $rc, expected 0"
+      PYTHONPATH="$EXAMPLES" python3 - "$name.kyt" <<'PY' || fail "$name: the scan is not the corrected image"
+import sys
+from kyt_file import read_kyt
+nx, ny, values = read_kyt(sys.argv[1])["data_array"]
+reached = [v for v in values if v != 0.0]
+assert reached and all(abs(v - 70.0) < 1e-3 for v in reached), values
+PY
+    else
+      [ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"
+      expect_count "$name.out" "WARNING: The dark current correction was not applied and is turned off" 1
+      expect_key DARK_CURRENT_CORRECTION FALSE
+      [ $road = com ] || [ ! -e "$name.kyt" ] || fail "$name: a scan was written after the macro ended"
+    fi
+  done
+done
+
+echo "$((${#ALL[@]} / 6 * 2 + 4)) runs"
+# UNREADABLE_FILES_KEEP=folder keeps the runs' input and output for a look.
+keep_runs "${UNREADABLE_FILES_KEEP:-}"
+finish
