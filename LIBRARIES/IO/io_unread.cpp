@@ -37,9 +37,9 @@ bool io_file_not_read(std::string_view file_name, std::string_view reason, int& 
   } else {
     IO_WRITE("WARNING: The file " + name + " could not be read: " + std::string(reason), status);
   }
-  if (!IO_DBDB.MACRO_INPUT) return false;
-  io_count_script_failure();
+  // From a script the failure takes the road of every refused answer:
+  // counted, a played macro ended, the command stream's command cancelled.
+  // The line above has named it, and the caller's status is its own.
   int local = kStatusGood;
-  if (!IO_DBDB.COMMAND_STREAM) io_abandon_macro(local);
-  return true;
+  return io_script_refused("", local);
 }
