@@ -2,6 +2,8 @@
 
 #include "kyt_gui_macros.h"
 
+#include <cerrno>
+
 #include "gs.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -98,8 +100,16 @@ void KYT_OPEN_LOG(int& status) {
     return;
   }
   m.LOG_FILE = name;
+  errno = 0;
   IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
-  if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
+  if (status == kStatusGood) return;
+  // Named with the system's reason and counted as any file not written: a
+  // played macro ends before its next line.
+  const int error = errno;
+  ST_DEF_SYSTEM(status);
+  io_report_open_failure(io_trim(m.LOG_FILE), error, status);
+  IO_DBDB.OUTPUT_FAILED = true;
+  open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
 }
 
 void KYT_OPEN_INMACRO(std::string& file_name, int& status) {

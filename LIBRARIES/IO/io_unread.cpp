@@ -37,9 +37,16 @@ bool io_file_not_read(std::string_view file_name, std::string_view reason, int& 
   } else {
     IO_WRITE("WARNING: The file " + name + " could not be read: " + std::string(reason), status);
   }
-  // From a script the failure takes the road of every refused answer:
-  // counted, a played macro ended, the command stream's command cancelled.
-  // The line above has named it, and the caller's status is its own.
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  // Under the command stream the caller gives up its command, and every
+  // menu, the keyboard's too, reads the next line as the next command.
+  if (IO_DBDB.COMMAND_STREAM) {
+    io_count_script_failure();
+    return true;
+  }
+  // A played macro takes the road of every failed command of a script:
+  // counted and ended.  The line above has named the file, and the
+  // caller's status is its own.
   int local = kStatusGood;
   return io_script_refused("", local);
 }

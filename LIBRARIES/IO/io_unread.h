@@ -9,12 +9,13 @@
 //     opened, "WARNING: The file NAME could not be read: REASON" when what it
 //     holds is not what was asked for;
 //   - when the answers come from a script (the command stream or a played
-//     macro) the failure goes the road of every refused answer
-//     (io_script_refused): the run counts it (SCRIPT_FAILED, exit status
-//     1), a played macro ends (the start-up macro's end winds the run up
-//     when standard input is no terminal), and under the command stream the
-//     command is cancelled: no question of it reads another line, and the
-//     next line is read once, as the next command.
+//     macro) the run counts it (SCRIPT_FAILED, exit status 1);
+//   - a played macro ends as at every failed command of a script
+//     (io_script_refused: one more line says so; the start-up macro's end
+//     winds the run up when standard input is no terminal); under the
+//     command stream the caller gives up its command, and the next line is
+//     read once, as the next command, by the graphical and the keyboard's
+//     menus alike.
 // A box in the window may show the failure as well; the line is written all
 // the same.  io_open_failed_in_script (io_dialogue.h), the answer of a name
 // asked for that did not open, reports through io_file_not_read as well.

@@ -436,10 +436,10 @@ TEST(MacroPlayback, OpeningLeavesNoErrorPosition) {
 }
 
 // While a macro plays, a macro's name is only read: nothing is played, one
-// warning line says why, and the run counts it.  The playing macro goes on,
-// its loop too; a file that cannot be read is named with the system's
-// reason, and, as every file not read, ends the playing macro.
-TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
+// warning line says why (a file that cannot be read is named with the
+// system's reason), the run counts it, and the playing macro ends there, as
+// at every command of a script that fails.
+TEST(MacroPlayback, OpeningWhilePlayingIsNamedCountedAndEndsTheMacro) {
   ConsoleCapture console;
   MacroFile inner("inner.mac", {"X"});
   const std::string missing_inner = temp_path("missing_inner.mac").string();
@@ -450,13 +450,12 @@ TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
   struct Case {
     std::string name;
     std::string warning;
-    bool goes_on;
   };
   const Case cases[] = {
-      {inner.name(), not_played, true},
+      {inner.name(), not_played},
       {missing_inner,
-       "WARNING: Error in opening file: " + missing_inner + ": No such file or directory", false},
-      {folder, "WARNING: Error in opening file: " + folder + ": Is a directory", false}};
+       "WARNING: Error in opening file: " + missing_inner + ": No such file or directory"},
+      {folder, "WARNING: Error in opening file: " + folder + ": Is a directory"}};
   int status = ST_GOOD();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,16 +471,11 @@ TEST(MacroPlayback, OpeningWhilePlayingUsesUpOneLineAndIsCounted) {
     EXPECT_NE(console.output().find("\n" + c.warning + "\n"), std::string::npos)
         << console.output();
     EXPECT_EQ(console.output().find("WARNING"), console.output().rfind("WARNING"));
+    const std::string ended = "Macro automatically terminated.";
+    EXPECT_NE(console.output().find(ended), std::string::npos);
+    EXPECT_EQ(console.output().find(ended), console.output().rfind(ended));
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.goes_on);
-    if (!c.goes_on) continue;
-    // The loop's body again, then the line after it.
-    IO_OPEN_INMACRO(false, name, status);
-    EXPECT_EQ(io_trim(name), c.name);
-    std::string line;
-    IO_READ_MACRO(42, line, status);
-    EXPECT_EQ(io_trim(line), "next");
-    IO_CLOSE_INMACRO(status);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   }
 
   ConsoleCapture fresh;

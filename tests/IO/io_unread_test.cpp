@@ -1,5 +1,6 @@
 // Files named to be read that could not be read: one line naming the file
-// and why, counted and ending a played macro only when a script answers.
+// and why; under a script counted, and a played macro ended as at every
+// failed command of a script.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,7 +51,13 @@ TEST(FileNotRead, OneLineNamesTheFileAndItIsCountedAndEndsAMacroOnlyUnderAScript
       const bool script = road != Road::kKeyboard;
       EXPECT_EQ(io_file_not_read(c.file, c.reason, status), script);
       EXPECT_EQ(status, ST_GOOD());
-      EXPECT_EQ(console.output(), c.line + "\n");
+      // A played macro is told it ended; under the command stream the
+      // caller gives up its command, with no further line.
+      EXPECT_EQ(console.output(),
+                c.line + "\n" +
+                    (road == Road::kStartUpMacro
+                         ? "ERROR: A command failed during a macro. Macro automatically terminated.\n"
+                         : ""));
       EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, script);
       // The command stream stays the input; a played macro ends.
       EXPECT_EQ(IO_DBDB.MACRO_INPUT, road == Road::kCommandStream);

@@ -72,6 +72,8 @@ class GuiSession : public OffscreenGraphicsTest {
   void TearDown() override {
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
+    IO_CONSOLE.terminal = terminal_;
     for (const auto& p : files_) std::filesystem::remove(p);
     s = ST_GOOD();
     if (reserved_)
@@ -103,6 +105,14 @@ class GuiSession : public OffscreenGraphicsTest {
     IO_OPEN_INMACRO(false, name, status);
     ASSERT_EQ(status, ST_GOOD());
   }
+  // A macro of LINES starts playing as the run's start-up macro with no
+  // one at a terminal: a failure that ends the macro then ends the menus,
+  // as it ends the run.
+  void play_startup(const std::vector<std::string>& lines) {
+    play(lines);
+    IO_UNITS.macro_in_startup = true;
+    IO_CONSOLE.terminal = 0;
+  }
   std::filesystem::path scratch(const std::string& what) {
     files_.push_back(test_temp_path(what));
     return files_.back();
@@ -133,5 +143,6 @@ class GuiSession : public OffscreenGraphicsTest {
   ResultVectors vectors_;
   KytSession session_{flags_, data_, memory_, vectors_};
   bool reserved_ = false;
+  int terminal_ = IO_CONSOLE.terminal;
   std::vector<std::filesystem::path> files_;
 };

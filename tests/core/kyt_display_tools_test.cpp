@@ -132,11 +132,13 @@ TEST_F(DisplayTools, FramePrintWritesAWholeFileEachTime) {
   std::ifstream in(file);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("% End of PostScript file"), std::string::npos);
-  // A file that cannot be opened: the menu goes on after the warning box.
-  play({"PRINT", (file / "no" / "such.ps").string(), "EXIT"});
+  // A file that cannot be opened: the warning box, and a played macro ends
+  // there, as at any file a script's command fails to write.
+  play_startup({"PRINT", (file / "no" / "such.ps").string(), "EXIT"});
   KYT_GUI_PD(session_, status);
-  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"), 1);
+  EXPECT_TRUE(wrote("Macro automatically terminated.")) << console.output();
 }
 
 TEST_F(DisplayTools, DisplayFromTheFrameAndTheImageMenu) {

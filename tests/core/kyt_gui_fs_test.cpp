@@ -550,6 +550,7 @@ TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
 // ready: the dark current is subtracted before the flat field is read, so
 // a run that ends at a flat field of the wrong size, or at a spline file
 // that cannot be read, leaves the first image corrected as far as it got.
+// Played as the start-up macro, the run ends there.
 TEST_F(FileSeriesIntegrate, SetUpCorrectsTheFirstImageStepByStep) {
   write_constant(1, 4, 3, 10);
   const std::string dark = (dir_ / "dark.tif").string();
@@ -578,9 +579,11 @@ TEST_F(FileSeriesIntegrate, SetUpCorrectsTheFirstImageStepByStep) {
       m.push_back(l);
     for (const auto& l : c.form) m.push_back(l);
     m.push_back("O.K.");
+    m.push_back("EXIT");
     console.clear();
     screen->wipe();
-    run(m);
+    play_startup(m);
+    KYT_GUI_FS(session_, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_GE(drawn(c.box), 1);
     const std::string out = console.output();

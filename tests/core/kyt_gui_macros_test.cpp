@@ -140,33 +140,57 @@ TEST_F(MacrosMenu, AFileChosenWhileOneIsOpenIsNotTaken) {
 }
 
 // Macros do not nest: RUN MACRO inside a played macro takes the file name
-// recorded after it and plays on from the same macro; one warning line
-// says the macro was not played, and the run counts it.
-TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroPlaysOn) {
+// recorded after it and plays nothing; one warning line says why, the run
+// counts it, and the played macro ends there, as at any command of a
+// script that fails: its next line is never read.
+TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroEndsIt) {
   const auto inner = scratch("inner.mac");
   std::ofstream(inner) << kHeader << "HELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
   IO_DBDB.SCRIPT_FAILED = false;
-  run({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
+  play_startup({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
+  KYT_GUI_MACROS(status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // the "?" after it
+  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 0);  // the "?" after it
   EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 0);
   EXPECT_EQ(KYT_MACROS_STATE.INPUT_MACRO_FILE, inner.string());
   EXPECT_TRUE(wrote("WARNING: The macro " + inner.string() +
                     " is not played: a macro cannot be run from a macro or the command stream"))
       << console.output();
+  EXPECT_TRUE(wrote("Macro automatically terminated."));
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
 }
 
-TEST_F(MacrosMenu, FilesThatWillNotOpenWarnAndTheMenuGoesOn) {
-  const std::string nowhere = (scratch("missing_folder") / "x.log").string();
-  run({"OPEN LOG FILE", "NO", nowhere, "CREATE MACRO", "NO",
-       (scratch("missing_folder2") / "x.mac").string(), "?", "O.K.", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_EQ(drawn("PROBLEM OPENING FILE FOR THE LOG"), 1);
-  EXPECT_EQ(drawn("PROBLEM OPENING FILE FOR THE MACRO"), 1);
-  EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);  // "?" still runs
-  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
-  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+// A log or macro file that will not open: its box, one line naming it with
+// the system's reason, the run counts it, and a played macro ends there
+// (the "?" after it is never read); nothing is opened.
+TEST_F(MacrosMenu, FilesThatWillNotOpenAreNamedAndEndAPlayedMacro) {
+  struct Case {
+    const char* item;
+    const char* box;
+  };
+  const Case cases[] = {{"OPEN LOG FILE", "PROBLEM OPENING FILE FOR THE LOG"},
+                        {"CREATE MACRO", "PROBLEM OPENING FILE FOR THE MACRO"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string nowhere = (scratch("missing_folder") / "x.out").string();
+    console.clear();
+    screen->wipe();
+    IO_DBDB.OUTPUT_FAILED = false;
+    play_startup({c.item, "NO", nowhere, "?", "O.K.", "EXIT"});
+    KYT_GUI_MACROS(status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drawn(c.box), 1);
+    EXPECT_TRUE(wrote("WARNING: Error in opening file " + nowhere + ": No such file or directory"))
+        << console.output();
+    EXPECT_TRUE(wrote("Macro automatically terminated."));
+    EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 0);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+    EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
+  }
 }
 
 // While a sequence runs, the end of a played macro starts its next pass

@@ -121,8 +121,10 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     data_.X_PIXEL_SIZE = 1.745329e-2f;
     data_.Y_PIXEL_SIZE = 2.793e-4f;
     // The good image passes through the correction form (all switches off).
-    run({"INPUT", good.string(), "O.K.", "INPUT", bad.string(), "O.K.", "EXIT"});
+    play_startup({"INPUT", good.string(), "O.K.", "O.K.", "INPUT", bad.string(), "O.K.", "EXIT"});
+    KYT_GUI_PD(session_, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(wrote("Macro automatically terminated.")) << console.output();
     EXPECT_TRUE(data_.DEFINED);
     EXPECT_EQ(roi().XNUMDAT, 4);
     EXPECT_EQ(roi().YNUMDAT, 3);
@@ -598,9 +600,10 @@ TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
                            " 0.1000000E+04 0.1000000E+03 0.1000000E+03\n\n"
                            "  X-DISTORTION\n   101     8\n";
   const float before = KYT_COM_ARRAYS.DATA[5];
-  run({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "O.K.",
-       "EXIT"});
-  ASSERT_EQ(status, ST_GOOD());
+  play_startup({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "O.K.",
+                "EXIT"});
+  KYT_GUI_PD(session_, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("TOO MANY COEFFICIENTS"), 1);
   EXPECT_EQ(KYT_COM_ARRAYS.DATA[5], before);
   EXPECT_TRUE(data_.DEFINED);

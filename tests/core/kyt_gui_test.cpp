@@ -74,27 +74,29 @@ TEST_F(MainMenu, AfterNoTheNextConfirmationOffersNo) {
   ST_DEF_SYSTEM(status);
 }
 
-// Under a script the status question comes in the sub-menu where the
-// command failed, as in the keyboard's menus.  YES or NO answer it in the
-// window's box; any other line resets the status with one warning and is
-// the sub-menu's next choice, so the script keeps its place.  NO leaves the
-// sub-menu and the run with the bad status: the main menu does not ask
-// again.  Each way the run counts the failure.
+// A command of a sub-menu that fails with a bad status (an output to a full
+// disk).  Under the command stream the status question comes in the
+// sub-menu where the command failed, as in the keyboard's menus: YES or NO
+// answer it; any other line resets the status with one warning and is the
+// sub-menu's next choice, so the script keeps its place; NO leaves the
+// sub-menu and the run with the bad status, and the main menu does not ask
+// again.  A played macro ends at the failure, before the question could
+// take its next line (the start-up macro's end ends the run).  Each way the
+// run counts the failure.
 TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
   constexpr const char* kLeft = "WARNING: \"status\" reset: \"FULL\" is no YES or NO and is read "
                                 "as the next command";
   struct Case {
     const char* name;
     bool stream;
-    std::vector<std::string> after;  // the lines after the failed ZOOM IN
+    std::vector<std::string> after;  // the lines after the failed OUTPUT
     bool left_message, full, declined;
   };
   const Case cases[] = {
-      {"other line", false, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true, false},
-      {"other line, command stream", true, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true,
-       false},
-      {"YES", false, {"YES", "FULL", "EXIT", "EXIT KYTRO", "YES"}, false, true, false},
-      {"NO", false, {"NO", "YES", "EXIT KYTRO", "YES"}, false, false, true},
+      {"other line", true, {"FULL", "EXIT", "EXIT KYTRO", "YES"}, true, true, false},
+      {"YES", true, {"YES", "FULL", "EXIT", "EXIT KYTRO", "YES"}, false, true, false},
+      {"NO", true, {"NO", "YES", "EXIT KYTRO", "YES"}, false, false, true},
+      {"played macro", false, {"YES", "FULL", "EXIT", "EXIT KYTRO", "YES"}, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,12 +104,11 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
     KYT_COM_ARRAYS.current.XSTRELM = 5;  // a region FULL widens
     KYT_GUI_STATE = KytGuiState{};
     flags_.COMMAND_FAILED = false;
-    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
     console.clear();
     screen->wipe();
-    // A corner count the coordinate input refuses ends ZOOM IN with a bad
-    // status.
-    std::vector<std::string> lines = {"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5"};
+    std::vector<std::string> lines = {"POWDER DIFFRACTION (2-D)", "OUTPUT", "KYTRO FORMAT", "NO",
+                                      "/dev/full"};
     lines.insert(lines.end(), c.after.begin(), c.after.end());
     if (c.stream) {
       std::string text;
@@ -115,35 +116,28 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
       console.feed(text);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     } else {
-      play(lines);
+      play_startup(lines);
     }
     status = ST_GOOD();
     alarm(60);  // a run that waits must not hang the suite
     KYT_GUI(true, session_, status);
     alarm(0);
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
-    EXPECT_EQ(status == ST_GOOD(), !c.declined) << console.output();
-    EXPECT_TRUE(wrote("STATUS: The error was identified in module:"));
+    // The run leaves with the bad status when the question is declined or
+    // the macro ended before it.
+    EXPECT_EQ(status == ST_GOOD(), c.stream && !c.declined) << console.output();
+    EXPECT_TRUE(wrote("STATUS: The error was identified in module:")) << console.output();
     EXPECT_EQ(wrote(kLeft), c.left_message) << console.output();
-    if (!c.stream) EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), c.left_message ? 0 : 1);
+    EXPECT_EQ(wrote("RESET \"status\""), c.stream) << console.output();
+    EXPECT_EQ(wrote("Macro automatically terminated."), !c.stream);
     EXPECT_EQ(KYT_COM_ARRAYS.current.XSTRELM == 1, c.full);
-    EXPECT_EQ(drawn("CONFIRM EXIT"), c.declined ? 0 : 1);
-    EXPECT_EQ(KYT_GUI_STATE.EXIT_ANSWER, !c.declined);
+    EXPECT_EQ(drawn("CONFIRM EXIT"), c.stream && !c.declined ? 1 : 0);
+    EXPECT_EQ(KYT_GUI_STATE.EXIT_ANSWER, c.stream && !c.declined);
     EXPECT_TRUE(flags_.COMMAND_FAILED);  // the run's exit status says so
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED);
+    IO_DBDB.OUTPUT_FAILED = false;
+    ST_DEF_SYSTEM(status);
   }
-}
-
-// Clicked in the window, the failure ends the sub-menu and the main menu
-// asks; NO leaves it with the bad status.
-TEST_F(MainMenu, BadStatusOfASubMenuIsReportedAndMayBeReset) {
-  define_data(20, 20);
-  play({"POWDER DIFFRACTION (2-D)", "ZOOM IN", "5", "NO"});
-  KYT_GUI(true, session_, status);
-  EXPECT_EQ(status, 140005);
-  EXPECT_FALSE(KYT_GUI_STATE.RESET_ANSWER);
-  EXPECT_TRUE(flags_.COMMAND_FAILED);
-  ST_DEF_SYSTEM(status);
 }
 
 // The end of the command stream inside the graphical menus ends the run

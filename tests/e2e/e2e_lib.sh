@@ -104,7 +104,7 @@ run_cases() {
     for road in com mac; do
       printf '%s\0' "${!i}" "$road" "${@:i+1:3}" "${@:i+5:width-5}"
     done
-  done | xargs -0 -n "$((width + 1))" -P "$jobs" bash -c 'run_case "$@"' _
+  done | xargs -0 -n "$width" -P "$jobs" bash -c 'run_case "$@"' _
 }
 # failed_run NAME ROAD: the run of run_road ended by itself with exit
 # status 1; false (the failure noted) when its window did not open.

@@ -389,10 +389,17 @@ class KytCalibrantAccuracy : public CalibrantSceneSession {
     macro.push_back("EXIT");
     if (!fit_menu) macro.push_back("EXIT MENU");
     play(macro);
+    // Played as the start-up macro with no one at a terminal: a refused
+    // calibration ends the macro, and with it the run.
+    IO_UNITS.macro_in_startup = true;
+    const int terminal = IO_CONSOLE.terminal;
+    IO_CONSOLE.terminal = 0;
     std::string command = fit_menu ? "FIT" : "GUI";
     int precondition = 0;
     bool go_on = true;
     KYT_KEYSUB(false, command, precondition, go_on, session, status);
+    IO_CONSOLE.terminal = terminal;
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
     int s = ST_GOOD();
     KYT_FREEARRAYS(true, false, flags.MASK_EXISTS, false, 0, s);
     a = KytComArrays{};
@@ -597,7 +604,10 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       for (double d : c.user) out << d << '\n';
       answers.insert(answers.begin() + 1, user.string());
     }
-    IO_DBDB.OUTPUT_FAILED = false;
+    // Each row is a run of its own: no failure of an earlier row is left to
+    // end this row's macro.
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
     if (c.route != kDirect) {
       calibrate_by_keyboard(sc, answers, c.form_distance, c.route == kFitMenu);
     } else {
@@ -614,7 +624,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
         << console.output();
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
-              c.undetermined || c.stray ? 1 : 0);
+              c.undetermined || c.stray ? 1 : 0)
+        << console.output();
     EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
               c.stray_few ? 1 : 0);
     EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "

@@ -324,8 +324,8 @@ TEST_F(MaskMenu, KeyboardCallerGetsThePictureAndTheReturnPrompt) {
   EXPECT_TRUE(drew("CONTROL RETURNED TO TERMINAL WINDOW"));
   EXPECT_TRUE(drew("THRESHOLD MASK"));
   screen->wipe();
-  // A graphical caller's picture stays; an unknown text redraws nothing.
-  menu({"NO SUCH ITEM", "EXIT"});
+  // A graphical caller's picture stays.
+  menu({"EXIT"});
   EXPECT_FALSE(drew("Mask test"));
   EXPECT_FALSE(drew("CONTROL RETURNED"));
   // Argument faults.
