@@ -179,6 +179,22 @@ class MaskSizeRule : public MacroGraphicsTest {
     return v;
   }
 
+  // A broad Gaussian (sigma 8, height 500) added to the image at
+  // (80.5, 48.5): the mask cuts its right half, and the masked spot, out.
+  void add_broad_gaussian() {
+    for (int y = 0; y < kN; ++y)
+      for (int x = 0; x < kN; ++x) {
+        const double dx = x + 0.5 - 80.5, dy = y + 0.5 - 48.5;
+        data[static_cast<std::size_t>(y * kN + x)] +=
+            static_cast<float>(500.0 * std::exp(-(dx * dx + dy * dy) / 128.0));
+      }
+  }
+  // The parameter values of the fit model M.
+  template <typename Model>
+  static std::vector<float> fitted(const Model& m) {
+    return std::vector<float>(m.values.begin(), m.values.begin() + m.num_parameters);
+  }
+
   // The current data's defined values.
   std::vector<float> current_values() const {
     const DataExtent& e = KYT_COM_ARRAYS.current;
@@ -334,8 +350,8 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
        [&] { return fit("SURFACE POLYNOMIAL\n0\n0\nEXIT\n", 61, 37); }},
       {"fit menu: optimise",
        [&] {
-         // A broad Gaussian between the spot at (60.5, 48.5) and the masked
-         // one at (84.5, 48.5).
+         // The model's Gaussian started broad, between the spot at
+         // (60.5, 48.5) and the masked one at (84.5, 48.5).
          define_model();
          KytFitModel& m = KYT_FIT_STATE.model;
          const float start[6] = {72.5f, 48.5f, 500.0f, 8.0f, 8.0f, 0.0f};
@@ -380,40 +396,25 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
        }},
       {"2-D fit window: optimise",
        [&] {
-         // A broad Gaussian (sigma 8) added at (80.5, 48.5), clicked at its
-         // centre and its half heights.
-         for (int y = 0; y < kN; ++y)
-           for (int x = 0; x < kN; ++x) {
-             const double dx = x + 0.5 - 80.5, dy = y + 0.5 - 48.5;
-             data[static_cast<std::size_t>(y * kN + x)] +=
-                 static_cast<float>(500.0 * std::exp(-(dx * dx + dy * dy) / 128.0));
-           }
+         // The broad Gaussian clicked at its centre and its half heights.
+         add_broad_gaussian();
          play({"INITIALISE", "GAUSSIAN", "1", "80.5", "48.5", "1", "89.9", "48.5", "1", "80.5",
                "57.9", "EXIT", "OPTIMISE", "EXIT"});
          KYT_GUI_2DFIT(session, status);
-         const KytFitModel& m = KYT_GUI_2DFIT_VALUES.model;
-         return std::vector<float>(m.values.begin(), m.values.begin() + m.num_parameters);
+         return fitted(KYT_GUI_2DFIT_VALUES.model);
        }},
       {"multiple 1-D fit window: optimise",
        [&] {
-         // Rows 45 to 47, the region, of one broad Gaussian each (centred
-         // at X = 80, half of it masked) on a background the model leaves
-         // out; a Gaussian clicked on the middle row at its top and half
-         // height.
-         for (int y = 45; y <= 47; ++y)
-           for (int x = 1; x <= kN; ++x) {
-             const double u = (x - 0.5 - 80.0) / 8.0;
-             data[static_cast<std::size_t>((y - 1) * kN + x - 1)] =
-                 static_cast<float>(10.0 + 1000.0 * std::exp(-0.5 * u * u));
-           }
+         // Rows 45 to 47, the region, through the broad Gaussian; one
+         // Gaussian clicked on the middle row at its top and half height.
+         add_broad_gaussian();
          KYT_COM_ARRAYS.current = DataExtent{kN, kN, 1, 45, kN, 47};
          int retstat = 0;
          IO_SET_RKEYVALUE("NUSK_ITERATIONS", 200.0f, retstat, status);
-         play({"INITIALISE", "1", "30.0", "45.5", "GAUSSIAN", "1", "80.0", "1000.0", "1", "89.4",
-               "500.0", "EXIT", "OPTIMISE", "EXIT"});
+         play({"INITIALISE", "1", "30.0", "45.5", "GAUSSIAN", "1", "80.5", "490.0", "1", "89.9",
+               "245.0", "EXIT", "OPTIMISE", "EXIT"});
          KYT_GUI_NUSK(session, status);
-         const KytNuskModel& m = KYT_GUI_NUSK_VALUES.model;
-         return std::vector<float>(m.values.begin(), m.values.begin() + m.num_parameters);
+         return fitted(KYT_GUI_NUSK_VALUES.model);
        }},
       {"fit menu: parameter file written",
        [&] {
