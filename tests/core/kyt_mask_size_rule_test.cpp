@@ -83,6 +83,10 @@ class MaskSizeRule : public MacroGraphicsTest {
     kyt_integrate_new_run();
     kyt_cake_new_run();
     kyt_reset_peak_search();
+    kyt_file_series_new_run();
+    // The keys the operations stored go with the test.
+    int s = ST_GOOD();
+    io_clear_database(s);
     MacroGraphicsTest::TearDown();
   }
   // The image current again, the memory empty, and the mask of MASKED
