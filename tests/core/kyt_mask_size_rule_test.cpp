@@ -66,6 +66,8 @@ class MaskSizeRule : public MacroGraphicsTest {
     kyt_cake_new_run();
     kyt_reset_peak_search();
     KYT_CAKE_REGION = KytCakeRegion{};
+    kyt_calibrant_new_run();
+    flags.MASK_EXISTS = true;
     saved = KYT_COM_ARRAYS;
     for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   }
@@ -74,9 +76,17 @@ class MaskSizeRule : public MacroGraphicsTest {
     KYT_FIT_STATE = KytFitState{};
     KYT_COM_ARRAYS = saved;
     KYT_CAKE_REGION = KytCakeRegion{};
+    KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
+    KYT_GUI_NUSK_VALUES = KytNuskRunValues{};
+    kyt_calibrant_new_run();
+    DRAV_KYT_COMRINGS = KytComRings{};
     kyt_integrate_new_run();
     kyt_cake_new_run();
     kyt_reset_peak_search();
+    kyt_file_series_new_run();
+    // The keys the operations stored go with the test.
+    int s = ST_GOOD();
+    io_clear_database(s);
     MacroGraphicsTest::TearDown();
   }
   // The image current again, the memory empty, and the mask of MASKED
@@ -89,6 +99,11 @@ class MaskSizeRule : public MacroGraphicsTest {
     kyt_file_series_new_run();
     KYT_FIT_STATE = KytFitState{};
     KYT_CAKE_REGION = KytCakeRegion{};
+    KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
+    KYT_GUI_NUSK_VALUES = KytNuskRunValues{};
+    kyt_calibrant_new_run();
+    DRAV_KYT_COMRINGS = KytComRings{};
+    vectors.empty_all();
     data = spots_image();
     std::fill(mdata.begin(), mdata.end(), 0.0f);
     std::fill(mask.begin(), mask.end(), std::uint8_t{0});
@@ -101,6 +116,7 @@ class MaskSizeRule : public MacroGraphicsTest {
     a.MASK = mask.data();
     a.XAXIS = a.YAXIS = axis.data();
     a.MDATA = mdata.data();
+    a.WORK = work.data();
     a.MXAXIS = mx_axis.data();
     a.MYAXIS = my_axis.data();
     a.current = {kN, kN, 1, 1, kN, kN};
@@ -122,12 +138,13 @@ class MaskSizeRule : public MacroGraphicsTest {
   std::vector<float> mask_values() const {
     return std::vector<float>(mask.begin(), mask.end());
   }
-  // The keyboard FIT menu over the image, answered by ANSWERS; the memory's
-  // defined values it leaves, and 1.0 when the memory is defined.
-  std::vector<float> fit(const std::string& answers) {
+  // The keyboard FIT menu over the image (its region from column X1 and
+  // row Y1 on), answered by ANSWERS; the memory's defined values it
+  // leaves, and 1.0 when the memory is defined.
+  std::vector<float> fit(const std::string& answers, int x1 = 1, int y1 = 1) {
     console.feed(answers);
     DataExtent& m = memory_extent;
-    KYT_FIT(false, kN, kN, kN, kN, "Spots", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, 1, 1, kN, kN,
+    KYT_FIT(false, kN, kN, kN, kN, "Spots", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, x1, y1, kN, kN,
             m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, memory.TITLE,
             memory.XLABEL, memory.YLABEL, memory.ZLABEL, memory.DEFINED, memory.X_PIXEL_SIZE,
             memory.Y_PIXEL_SIZE, status);
@@ -166,6 +183,22 @@ class MaskSizeRule : public MacroGraphicsTest {
     return v;
   }
 
+  // A broad Gaussian (sigma 8, height 500) added to the image at
+  // (80.5, 48.5): the mask cuts its right half, and the masked spot, out.
+  void add_broad_gaussian() {
+    for (int y = 0; y < kN; ++y)
+      for (int x = 0; x < kN; ++x) {
+        const double dx = x + 0.5 - 80.5, dy = y + 0.5 - 48.5;
+        data[static_cast<std::size_t>(y * kN + x)] +=
+            static_cast<float>(500.0 * std::exp(-(dx * dx + dy * dy) / 128.0));
+      }
+  }
+  // The parameter values of the fit model M.
+  template <typename Model>
+  static std::vector<float> fitted(const Model& m) {
+    return std::vector<float>(m.values.begin(), m.values.begin() + m.num_parameters);
+  }
+
   // The current data's defined values.
   std::vector<float> current_values() const {
     const DataExtent& e = KYT_COM_ARRAYS.current;
@@ -180,11 +213,16 @@ class MaskSizeRule : public MacroGraphicsTest {
   std::vector<float> mdata = std::vector<float>(kN * kN);
   std::vector<float> mx_axis = std::vector<float>(kN), my_axis = std::vector<float>(kN);
   std::vector<std::uint8_t> mask = std::vector<std::uint8_t>(kN * kN);
+  std::vector<float> work = std::vector<float>(kMaxVecValues * kMaxVectors);
   KytComArrays saved;
   std::filesystem::path dir = test_temp_path("mask_rule");
   DataExtent memory_extent;
   DataDescriptor current{KYT_COM_ARRAYS.current};
   DataDescriptor memory{memory_extent};
+  // The graphical menus' session over the same data and memory.
+  ProgramFlags flags;
+  ResultVectors vectors;
+  KytSession session{flags, current, memory, vectors};
 };
 
 TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
@@ -309,6 +347,78 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
          return std::vector<float>{at == std::string::npos ? -1.0f
                                                            : std::stof(out.substr(at + key.size())),
                                    1.0f};
+       }},
+      // The polynomial rows fit a region through the masked spot: the fit
+      // of the whole 96 by 96 image fails, a fault of its own.
+      {"fit menu: surface polynomial",
+       [&] { return fit("SURFACE POLYNOMIAL\n0\n0\nEXIT\n", 61, 37); }},
+      {"fit menu: optimise",
+       [&] {
+         // The model's Gaussian started broad, between the spot at
+         // (60.5, 48.5) and the masked one at (84.5, 48.5).
+         define_model();
+         KytFitModel& m = KYT_FIT_STATE.model;
+         const float start[6] = {72.5f, 48.5f, 500.0f, 8.0f, 8.0f, 0.0f};
+         std::copy(start, start + 6, m.values.begin());
+         return fit("OPTIMISE\nEXIT\n");
+       }},
+      {"calibrant calibration",
+       [&] {
+         // The ring of radius 36 pixels as silicon's first (the wavelength
+         // that puts it there at 100 mm), the wavelength and the tilt held,
+         // six clicks on it.
+         const std::vector<float> rings = ring_image();
+         std::copy(rings.begin(), rings.end(), data.begin());
+         float d[kKytMaxCalibrantRings] = {};
+         int number = 0;
+         kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d);
+         float w = static_cast<float>(2.0 * d[0] * std::sin(0.5 * std::atan(36.0e-4 / 0.1)));
+         std::vector<std::string> answers = {"SILICON", "DISTANCE", "100", "WAVELENGTH",
+                                             std::to_string(w * 1.0e10f), "REFINE WAVELENGTH",
+                                             "NO", "REFINE TILT", "NO", "O.K.", "6"};
+         for (int k = 0; k < 6; ++k) {
+           const double a = (20.0 + 60.0 * k) * M_PI / 180.0;
+           answers.push_back(std::to_string(48.5 + 36.0 * std::cos(a)));
+           answers.push_back(std::to_string(48.5 + 36.0 * std::sin(a)));
+         }
+         play(answers);
+         float xp = 1.0e-4f, yp = 1.0e-4f, dist = 0.1f, pol = 0.99f, xb = 48.5e-4f;
+         float yb = 48.5e-4f, rot = 0.0f, angle = 0.0f;
+         KYT_CALIBRANT(false, kN, kN, 1, 1, kN, kN, axis.data(), axis.data(), data.data(),
+                       mask.data(), "rings", "X", "Y", "Z", xp, yp, 1.0f, dist, pol, xb, yb, w,
+                       rot, angle, status);
+         return std::vector<float>{dist, xb, yb};
+       }},
+      {"2-D fit window: polynomial of the input model",
+       [&] {
+         // A constant fitted to the region's data: the memory's array
+         // holds the data less it.
+         KYT_COM_ARRAYS.current = DataExtent{kN, kN, 61, 37, kN, 60};
+         play({"INITIALISE", "2-D POLYNOMIAL", "0", "0", "0", "0", "EXIT", "EXIT"});
+         KYT_GUI_2DFIT(session, status);
+         return std::vector<float>(mdata.begin() + 44 * kN + 60, mdata.begin() + 45 * kN);
+       }},
+      {"2-D fit window: optimise",
+       [&] {
+         // The broad Gaussian clicked at its centre and its half heights.
+         add_broad_gaussian();
+         play({"INITIALISE", "GAUSSIAN", "1", "80.5", "48.5", "1", "89.9", "48.5", "1", "80.5",
+               "57.9", "EXIT", "OPTIMISE", "EXIT"});
+         KYT_GUI_2DFIT(session, status);
+         return fitted(KYT_GUI_2DFIT_VALUES.model);
+       }},
+      {"multiple 1-D fit window: optimise",
+       [&] {
+         // Rows 45 to 47, the region, through the broad Gaussian; one
+         // Gaussian clicked on the middle row at its top and half height.
+         add_broad_gaussian();
+         KYT_COM_ARRAYS.current = DataExtent{kN, kN, 1, 45, kN, 47};
+         int retstat = 0;
+         IO_SET_RKEYVALUE("NUSK_ITERATIONS", 200.0f, retstat, status);
+         play({"INITIALISE", "1", "30.0", "45.5", "GAUSSIAN", "1", "80.5", "490.0", "1", "89.9",
+               "245.0", "EXIT", "OPTIMISE", "EXIT"});
+         KYT_GUI_NUSK(session, status);
+         return fitted(KYT_GUI_NUSK_VALUES.model);
        }},
       {"fit menu: parameter file written",
        [&] {
