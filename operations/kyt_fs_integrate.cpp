@@ -100,7 +100,9 @@ std::string path_key(const std::string& name) {
 // A correction image (dark current or flat field) read by name through the
 // memory's axes, title, labels and pixel sizes into IMAGE (declared like
 // the program arrays).  0 read with the first image's size NX x NY; 1 not
-// read (warning box NOT_READ); 2 of another size (warning box WRONG_SIZE).
+// read (warning box NOT_READ); 2 of another size (warning box WRONG_SIZE);
+// 3 not read when a script answers: its command is given up (a played
+// macro has ended; the command stream's next line is read as a command).
 int correction_image(const std::string& file, int nx, int ny, DataDescriptor& memory,
                      std::vector<float>& image, const char* not_read, const char* wrong_size,
                      int& status) {
@@ -110,11 +112,11 @@ int correction_image(const std::string& file, int nx, int ny, DataDescriptor& me
                         xnum, ynum, status)) {
     // One line names the file and why, besides the box.
     const bool opens = io_read_failure_reason(file).empty();
-    io_file_not_read(
+    const bool script = io_file_not_read(
         file, opens ? "it is not an image that can be input in the format of the last input" : "",
         status);
     warning_box(not_read, status);
-    return 1;
+    return script ? 3 : 1;
   }
   if (xnum != nx || ynum != ny) {
     warning_box(wrong_size, status);
@@ -204,9 +206,10 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
                                      "PROBLEM INPUTTING THE DARK CURRENT IMAGE",
                                      "THE DARK CURRENT IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
-    if (got == 1) {
+    if (got == 1 || got == 3) {
       setup.dark.clear();
       IO_WRITE("WARNING: The dark current correction is not applied", status);
+      if (got == 3) return false;
     }
     if (got == 0) {
       GS_BACKGROUND(status);
@@ -223,9 +226,10 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
                                      "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
                                      "THE FLAT-FIELD IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
-    if (got == 1) {
+    if (got == 1 || got == 3) {
       setup.flat.clear();
       IO_WRITE("WARNING: The flat-field correction is not applied", status);
+      if (got == 3) return false;
     }
     if (got == 0) {
       GS_BACKGROUND(status);

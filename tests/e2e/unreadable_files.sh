@@ -69,6 +69,8 @@ run_case() {
   mkdir -p "$HOME"
   case "$options" in -nogr*) leave="$KEY_LEAVE" ;; esac
   [ "$next" = 'clear maSK' ] && leave="EXIT\n$LEAVE"
+  # The file series' menu is left by the next line itself.
+  [ "$next" = 'exiT' ] && [ "$leave" = "$LEAVE" ] && leave='EXIT KYTRO\nYES'
   run_road "$name" "$road" "$before\n$answer\n$next\n$leave" "$options"
 }
 export -f run_case run_road run_kytro
@@ -86,9 +88,12 @@ for ((i = 0; i < ${#ALL[@]}; i += 6)); do
     n=$(grep -c -- ":$next\$" "$out")
     if [ $road = com ]; then
       [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
-    elif [ "${name#save_}" = "$name" ]; then
-      # The start-up macro ended at the file not read (a file not written
-      # is counted, and the macro goes on).
+      # Read by the menu the command was chosen in, not by a question of
+      # the command given up: no line of the script is refused after it.
+      expect_count "$out" 'does not correspond' 0
+      expect_count "$out" 'the command is cancelled' 0
+    else
+      # The start-up macro ended at the file not read or not written.
       [ "$n" -eq 0 ] || fail "$name (mac): the macro went on after the failure"
     fi
   done
