@@ -121,7 +121,9 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
                            file_name, status))
     return;
   // Macros do not nest: inside a played macro the panel has read the name
-  // recorded there, and the same macro plays on.
+  // recorded there; nothing is played, and the played macro ends there, as
+  // at every command of a script that fails (the command stream reads its
+  // next line as the next command).
   if (IO_DBDB.MACRO_INPUT) return io_macro_not_nested(file_name, status);
   IO_OPEN_INMACRO(false, file_name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);

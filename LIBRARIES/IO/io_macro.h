@@ -62,8 +62,8 @@ void io_macro_step_back(int& status);
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
 // memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or
 // the command stream already, opens nothing: the file name is read from the
-// playing source (prompt "FILE NAME") and that source goes on, its line
-// count and loop as they were, with the warning of io_macro_not_nested.  A
+// playing source (prompt "FILE NAME") and io_macro_not_nested reports it:
+// the command stream goes on at its next line, a played macro ends.  A
 // macro opened starts with MACRO_LINE and DO_LEVEL at 0.  Status 10033 for
 // a blank name without PROMPT; 11000 when the file cannot be opened or
 // read.
