@@ -121,9 +121,12 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     data_.X_PIXEL_SIZE = 1.745329e-2f;
     data_.Y_PIXEL_SIZE = 2.793e-4f;
     // The good image passes through the correction form (all switches off).
+    console.clear();
     play_startup({"INPUT", good.string(), "O.K.", "O.K.", "INPUT", bad.string(), "O.K.", "EXIT"});
     KYT_GUI_PD(session_, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
+    // The macro got as far as the bad file, and ended there.
+    EXPECT_TRUE(wrote(bad.filename().string())) << console.output();
     EXPECT_TRUE(wrote("Macro automatically terminated.")) << console.output();
     EXPECT_TRUE(data_.DEFINED);
     EXPECT_EQ(roi().XNUMDAT, 4);

@@ -140,6 +140,24 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
   }
 }
 
+// Where the window's user is answering, a sub-menu's failure ends the
+// sub-menu and the main menu asks in its box: here a macro not played at
+// start-up ends at the failed output, and the question goes to the window,
+// which closes (the window's NO).
+TEST_F(MainMenu, BadStatusOfASubMenuIsAskedInTheMainMenusBox) {
+  define_data(20, 20);
+  play({"POWDER DIFFRACTION (2-D)", "OUTPUT", "KYTRO FORMAT", "NO", "/dev/full", "FULL"});
+  KYT_GUI(true, session_, status);
+  EXPECT_NE(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(wrote("STATUS: The error was identified in module:")) << console.output();
+  EXPECT_EQ(drawn("Bad \"status\": RESET \"status\" ?"), 1);
+  EXPECT_FALSE(wrote("RESET \"status\" [")) << console.output();
+  EXPECT_FALSE(KYT_GUI_STATE.RESET_ANSWER);
+  EXPECT_TRUE(flags_.COMMAND_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  ST_DEF_SYSTEM(status);
+}
+
 // The end of the command stream inside the graphical menus ends the run
 // there in order, as in the keyboard interface: every menu met on the way
 // out leaves.  The end at a menu's prompt comes between commands; at a
