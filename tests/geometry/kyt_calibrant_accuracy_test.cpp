@@ -246,6 +246,10 @@ const SceneRecipe kScenes[] = {
     // first ring 49 of them from the beam centre.
     {"CeO2 binned", 0.0858, 0.7e-10, 130.37, 120.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.05,
      Lattice::kTable, 256, 400.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 4},
+    // The same read with 8 x 8 binning: pixels of 800 microns, rings 4 and
+    // 5, and 7 and 8, about 5 of them apart.
+    {"CeO2 binned 8", 0.1716, 0.7e-10, 130.37, 120.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 256, 800.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 8},
     // Sharp rings of two calibrants under one geometry, for calibrants
     // named wrongly.
     {"CeO2 150 mm", 0.15, 0.7e-10, 515.31, 505.22, 3.0, -40.0, "CERIUM DIOXIDE", 0.05},
@@ -449,6 +453,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // The image shows a ring the calibrant does not predict among the
     // three rings or fewer the kept geometry rests on: refused for it.
     bool among = false;
+    double centre_aim = 0.05;  // pixels
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -547,6 +552,16 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // peak fit: a small-angle calibrant, and an image read binned.
       {"AgBe", "USER DEFINED", false, true, kDirect, 1.04, 0.0005, 0.01, false, agbe},
       {"CeO2 binned", "CERIUM DIOXIDE", false, true, kDirect, 0.97},
+      // Rings about 5 pixels from their neighbours on coarse pixels give no
+      // coordinates (their bands are too narrow for the section's peak
+      // fit).  Over ten sub-pixel beam centres the centre comes within
+      // 0.015 pixel, the distance 0.009 % and the tilt 0.006 degrees, and
+      // sampling those bands finer to measure the close rings makes the
+      // centre and tilt no nearer: what the few pixels of a section make of
+      // a ring narrower than a pixel depends on where they fall.  The aims
+      // lie above that spread.
+      {"CeO2 binned 8", "CERIUM DIOXIDE", false, true, kDirect, 0.97, 0.0001, 0.01, false, {},
+       false, false, false, false, false, 0.025},
       // Wrong calibrants whose rings do not join the first ring: once kept
       // on one ring, or on one ring and a few points of another, and
       // stored 11 % off.  Refused whatever the road, and the alumina run
@@ -659,8 +674,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       }
       continue;
     }
-    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, 0.05);
-    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, 0.05);
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, c.centre_aim);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, c.centre_aim);
     EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, c.distance_aim);
     EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(t.wavelength));
     // The same plane whichever sign the tilt angle has.
