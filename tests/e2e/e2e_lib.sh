@@ -22,6 +22,17 @@ expect_line() {
 expect_text() {
   grep -Fq -- "$2" "$1" || fail "no \"$2\" in $1"
 }
+# expect_said FILE INPUT TEXT: TEXT on a line of FILE that is not the echo
+# of a line of INPUT (a prompt followed by the line read), so that what the
+# run says is not taken for the answer it was given.
+expect_said() {
+  awk -v text="$3" 'NR == FNR { if ($0 != "") read[$0] = 1; next }
+    { echo = 0
+      for (line in read)
+        if (substr($0, length($0) - length(line)) == ":" line) echo = 1
+      if (!echo && index($0, text)) found = 1 }
+    END { exit !found }' "$2" "$1" || fail "no \"$3\" said in $1"
+}
 # expect_no_text FILE TEXT
 expect_no_text() {
   if grep -Fq -- "$2" "$1"; then fail "unexpected \"$2\" in $1"; fi
@@ -77,19 +88,30 @@ run_kytro() {
 # macro NAME.mac, standard input /dev/null) and the OPTIONS (split at
 # blanks), 30 s at most; the output in NAME.ROAD.out, the exit status in
 # NAME.ROAD.rc ("no window" when the window did not open: run_kytro's skip
-# ends the process, which cannot skip the test from a parallel run).
+# ends the process, which cannot skip the test from a parallel run).  A
+# window that did not open is tried twice more: with many runs connecting
+# at once the virtual server may turn one away.
 run_road() {
-  local name="$1" road="$2" lines="$3" options="$4" rc
-  echo "no window" > "$name.$road.rc"
-  # shellcheck disable=SC2086
+  local name="$1" road="$2" lines="$3" options="$4" try
   if [ "$road" = com ]; then
     printf '%b\n' "$lines" > "$name.com.in"
-    run_kytro "$name.com" 30 $options -com
   else
     printf '%b\n' "$lines" > "$name.mac"
-    run_kytro "$name.mac" 30 $options "-mac$name.mac"
   fi
-  echo "$rc" > "$name.$road.rc"
+  for try in 1 2 3; do
+    echo "no window" > "$name.$road.rc"
+    # shellcheck disable=SC2086
+    (
+      if [ "$road" = com ]; then
+        run_kytro "$name.com" 30 $options -com
+      else
+        run_kytro "$name.mac" 30 $options "-mac$name.mac"
+      fi
+      echo "$rc" > "$name.$road.rc"
+    )
+    [ "$(cat "$name.$road.rc")" != "no window" ] && break
+    sleep 1
+  done
 }
 # run_cases JOBS WIDTH CASE...: run_case (the test's own, exported with
 # run_road and run_kytro) of every case of WIDTH fields (name, lines before

@@ -49,8 +49,8 @@ CASES=(
   'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'xtal_print_full' "$XTAL\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'fit_save_mask_full' "$FIT\nMASK\nSAVE MASK" '/dev/full' 'cleaR MASK' '/dev/full' "$D" 2
-  'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO' 'nodir/new.mac' 'exiT' 'nodir/new.mac' '-dim64x64' 0
-  'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE' 'nodir/new.log' 'exiT' 'nodir/new.log' '-dim64x64' 0
+  'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO\nNO' 'nodir/new.mac' 'exiT' 'Error in opening file nodir/new.mac: No such file or directory' '-dim64x64' 0
+  'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE\nNO' 'nodir/new.log' 'exiT' 'Error in opening file nodir/new.log: No such file or directory' '-dim64x64' 0
   # Answers to YES/NO and list questions.
   'pd_output_format_word' "$PD\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
   'ip_output_format_word' "$IP\nOUTPUT" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
@@ -175,7 +175,13 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
   for road in com mac; do
     out="$name.$road.out"
     failed_run "$name" "$road" || continue
-    expect_text "$out" "$said"
+    # A line that is no choice of a menu's prompt is, under the command
+    # stream, a wrong command: the menu says so for any such line (its echo
+    # names it), and reads the next.
+    say="$said"
+    [ $road = com ] && [ "${ALL[i + 2]}" = 'NO SUCH ITEM' ] &&
+      say='WARNING: Entered text does not correspond to any of the available choices.'
+    expect_said "$out" "$name.$road$([ $road = com ] && echo .in || echo)" "$say"
     expect_no_text "$out" "Null command entered"
     if [ -n "$next" ]; then
       # Under the command stream the line after the failing answer is read
