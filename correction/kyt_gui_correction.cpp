@@ -112,15 +112,11 @@ void correction_not_applied(const char* correction, bool& on, int& status) {
 bool read_correction_file(const char* select, const char* correction, bool& on,
                           const std::string& file, bool variances_exist, DataDescriptor& data,
                           DataDescriptor& memory, int& status) {
-  if (!io_read_failure_reason(file).empty()) {
-    io_file_not_read(file, "", status);
-    correction_not_applied(correction, on, status);
-    return false;
-  }
-  if (read_into_memory(select, file, variances_exist, data, memory, status)) return true;
-  if (status == kStatusGood) {
-    io_file_not_read(file, "it is not an image that can be input in the format of the last input",
-                     status);
+  // A file that does not open is not offered to the reader at all.
+  const bool opens = io_read_failure_reason(file).empty();
+  if (opens && read_into_memory(select, file, variances_exist, data, memory, status)) return true;
+  if (!opens || status == kStatusGood) {
+    fio_given_image_not_read(file, status);
     correction_not_applied(correction, on, status);
   }
   return false;

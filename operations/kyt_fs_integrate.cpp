@@ -111,10 +111,7 @@ int correction_image(const std::string& file, int nx, int ny, DataDescriptor& me
   if (!kyt_series_input(file, a.XMAXDAT, a.YMAXDAT, image.data(), a.MXAXIS, a.MYAXIS, memory,
                         xnum, ynum, status)) {
     // One line names the file and why, besides the box.
-    const bool opens = io_read_failure_reason(file).empty();
-    const bool script = io_file_not_read(
-        file, opens ? "it is not an image that can be input in the format of the last input" : "",
-        status);
+    const bool script = fio_given_image_not_read(file, status);
     warning_box(not_read, status);
     return script ? 3 : 1;
   }

@@ -474,3 +474,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   const std::string name = io_trim(state.format);
   IO_SET_KEYVALUE("#INPUT_FORMAT", static_cast<int>(name.size()), name, ret, status);
 }
+
+bool fio_given_image_not_read(const std::string& file_name, int& status) {
+  const bool opens = io_read_failure_reason(file_name).empty();
+  return io_file_not_read(
+      file_name,
+      opens ? "it is not an image that can be input in the format of the last input" : "",
+      status);
+}

@@ -85,3 +85,9 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
                    float* x_axis, float* y_axis, float* data, float* variances,
                    std::string& title, std::string& xlabel, std::string& ylabel,
                    std::string& zlabel, float& xpixsize, float& ypixsize, int& status);
+
+// An image named to be read in the format of the last input (kFioGivenFile)
+// that could not be input: reported through io_file_not_read, with the
+// system's reason when the file does not open, else as an image that format
+// cannot read.  True when a script answers, so that the caller gives up.
+bool fio_given_image_not_read(const std::string& file_name, int& status);
