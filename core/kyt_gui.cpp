@@ -245,7 +245,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;
       // A played macro ends before the question could take its next line.
-      if (!IO_DBDB.COMMAND_STREAM) io_script_refused("", status);
+      io_played_macro_failed(status);
       if (kyt_ask_reset_status(status, kyt_gui_ask_reset) != KytResetAnswer::kReset) go_on = false;
     }
   }

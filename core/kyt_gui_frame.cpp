@@ -355,7 +355,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       s.flags.COMMAND_FAILED = true;
       // A played macro ends here, before the question could take its next
       // line; the status is reported as ever.
-      if (!IO_DBDB.COMMAND_STREAM) io_script_refused("", status);
+      io_played_macro_failed(status);
       if (!IO_DBDB.MACRO_INPUT || !kyt_submenu_go_on(status, kyt_gui_ask_reset))
         state.CONTINUE = false;
     }

@@ -292,9 +292,9 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
   // A file the last command failed to write (its writer named it and the
   // reason) ends a played macro here, as a failed input does, before its
   // next line is read; the command stream goes on at its next line.
-  if (!g_answer_wanted && io_script_next_command() && !IO_DBDB.COMMAND_STREAM) {
+  if (!g_answer_wanted && io_script_next_command()) {
     int local = kStatusGood;
-    io_script_refused("", local);
+    io_played_macro_failed(local);
   }
 
   // Once the run's script has ended no choice can come: nothing is chosen,

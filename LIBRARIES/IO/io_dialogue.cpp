@@ -72,6 +72,11 @@ bool io_script_refused(std::string_view what, int& status) {
   return true;
 }
 
+bool io_played_macro_failed(int& status) {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return false;
+  return io_script_refused("", status);
+}
+
 bool io_script_next_command() {
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
   const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;

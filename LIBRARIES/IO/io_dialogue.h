@@ -159,6 +159,13 @@ void io_count_script_failure();
 // result is false: the caller asks again or reports as it always does.
 bool io_script_refused(std::string_view what, int& status);
 
+// A command of a played macro failed, and the failure has been named on a
+// line of its own (a file not written or not read, a bad status reported):
+// the macro ends through io_script_refused, which adds only that it ended.
+// Under the command stream, or typed, nothing is done: the command stream's
+// next line is read as ever.  True when a macro was ended.
+bool io_played_macro_failed(int& status);
+
 // A menu's prompt is about to read the next command: a command cancelled by
 // io_script_refused is over, and lines are read again.  True when a file of
 // the run failed to be written (OUTPUT_FAILED set) since the last call.

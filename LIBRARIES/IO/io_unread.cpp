@@ -48,5 +48,5 @@ bool io_file_not_read(std::string_view file_name, std::string_view reason, int& 
   // counted and ended.  The line above has named the file, and the
   // caller's status is its own.
   int local = kStatusGood;
-  return io_script_refused("", local);
+  return io_played_macro_failed(local);
 }
