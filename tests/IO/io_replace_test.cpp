@@ -346,8 +346,25 @@ TEST_F(Replacement, ASignalDuringAWriteRemovesTheTemporaryFile) {
     const std::string number = std::to_string(signal_number);
     char* const argv[] = {const_cast<char*>(KYTRO_SIGNAL_WRITER), const_cast<char*>(name.c_str()),
                           const_cast<char*>(number.c_str()), nullptr};
+    // The program starts with the signal's default action and no signal
+    // held off, however this test was started (under nohup, or as a
+    // background job of a shell without job control, SIGHUP or SIGINT is
+    // ignored, and an ignored signal is inherited across exec).
+    posix_spawnattr_t attributes;
+    ASSERT_EQ(::posix_spawnattr_init(&attributes), 0);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, signal_number);
+    sigemptyset(&none);
+    ASSERT_EQ(::posix_spawnattr_setsigdefault(&attributes, &defaults), 0);
+    ASSERT_EQ(::posix_spawnattr_setsigmask(&attributes, &none), 0);
+    const short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    ASSERT_EQ(::posix_spawnattr_setflags(&attributes, flags), 0);
     pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, KYTRO_SIGNAL_WRITER, nullptr, nullptr, argv, environ), 0);
+    const int spawned = ::posix_spawn(&child, KYTRO_SIGNAL_WRITER, nullptr, &attributes, argv,
+                                      environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
     int wait_status = 0;
     ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(wait_status))
