@@ -97,12 +97,12 @@ bool read_into_memory(const char* select, std::string file, bool variances_exist
 
 // A correction switched on whose file could not be read (the reader has
 // named the file, io_file_not_read): the correction is turned off, one line
-// says so, and the form shows NO the next time.  The corrections after it
-// are not applied either.
+// says so (in the window too), and the form shows NO the next time.  The
+// corrections after it are not applied either.
 void correction_not_applied(const char* correction, bool& on, int& status) {
-  IO_WRITE(std::string("WARNING: The ") + correction +
-               " correction was not applied and is turned off",
-           status);
+  gs_result_line(std::string("WARNING: The ") + correction +
+                     " correction was not applied and is turned off",
+                 status);
   on = false;
   kyt_correction_keys(true, KYT_GUI_CORRECTION_VALUES, status);
 }
@@ -122,9 +122,11 @@ bool read_correction_file(const char* select, const char* correction, bool& on,
   return false;
 }
 
-// False when the spline file could not be read (KYT_IN_SPATIAL has named
-// it).
-bool spatial_step(const std::string& spline_file, float overload, DataDescriptor& data,
+// A spline file that could not be read (KYT_IN_SPATIAL has named it) turns
+// the correction ON off (correction_not_applied) before its box is shown:
+// a box answered by a script that has ended leaves a status that would
+// keep the line from being written and the key from being saved.
+void spatial_step(const std::string& spline_file, bool& on, float overload, DataDescriptor& data,
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
   std::unique_ptr<KytSplineStore> spline;
@@ -133,19 +135,20 @@ bool spatial_step(const std::string& spline_file, float overload, DataDescriptor
   } catch (const std::bad_alloc&) {
     warning_box("DYNAMIC MEMORY ALLOCATION FAILED", status);
     st_set(status, kIoBase + kCodeNoMemory, kPos);
-    return true;
+    return;
   }
   KytSplineStore& s = *spline;
   prompt({"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
   std::string name = spline_file;
   int code = 0;
   s.read(name, code, status);
-  if (status != kStatusGood) return true;
+  if (status != kStatusGood) return;
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
                                             "PROBLEM OPENNING FILE"};
+    correction_not_applied("spatial distortion", on, status);
     warning_box(kWarnings[std::clamp(code, 1, 3) - 1], status);
-    return false;
+    return;
   }
   prompt({"CALCULATING CORRECTION TRANSFORMATION", "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},
          status);
@@ -158,7 +161,7 @@ bool spatial_step(const std::string& spline_file, float overload, DataDescriptor
                    a.XMAXDAT, a.YMAXDAT, a.XAXIS, a.YAXIS, a.DATA, e.XSTRELM, e.YSTRELM,
                    e.XENDELM, e.YENDELM, block, overload, a.MXAXIS, a.MYAXIS, a.MDATA,
                    m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, status);
-  if (status != kStatusGood) return true;
+  if (status != kStatusGood) return;
   m.XNUMDAT = std::max(m.XNUMDAT, m.XENDELM);
   m.YNUMDAT = std::max(m.YNUMDAT, m.YENDELM);
   memory.DEFINED = true;
@@ -170,7 +173,6 @@ bool spatial_step(const std::string& spline_file, float overload, DataDescriptor
   memory.Y_PIXEL_SIZE = s.ypix;
   KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, data, memory, status);
   prompt({"CORRECTION COMPLETE"}, status);
-  return true;
 }
 
 }  // namespace
@@ -268,7 +270,6 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
       }
     }
   }
-  if (v.spatial && status == kStatusGood &&
-      !spatial_step(v.spline_file, overload, data, memory, status))
-    correction_not_applied("spatial distortion", v.spatial, status);
+  if (v.spatial && status == kStatusGood)
+    spatial_step(v.spline_file, v.spatial, overload, data, memory, status);
 }

@@ -1,6 +1,7 @@
 // The sub-menu frame and the powder diffraction menu, played from macros
 // on the off-screen window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -640,6 +641,101 @@ TEST_F(PowderMenu, CorrectionSpatialStepLeavesTheUncorrectedImageInTheMemory) {
   // Uncorrected in the memory, with its own region.
   EXPECT_EQ(a.MDATA[(15 - 1) * a.XMAXDAT + (7 - 1)], 7.0f + 15.0f);
   EXPECT_EQ(memory_extent_.XENDELM, 20);
+  std::filesystem::remove_all(dir);
+}
+
+// A correction whose file cannot be read is not applied, whatever the
+// memory holds from an earlier one: the run first reads a good dark current
+// (the image of 100 becomes 70, the memory holds the dark current of 30),
+// then reads the image again and names a file that is not there.  Played as
+// the start-up macro the run ends there; under the command stream the line
+// after the form is read as the next command.  Either way the data are as
+// the steps before the failed one left them, one line says the correction
+// was not applied and is turned off, its switch is off (the form shows NO
+// the next time) and the others are as they were, and the window shows the
+// line when the menu next waits.
+TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
+  const auto dir = scratch("pd_unread");
+  std::filesystem::create_directories(dir);
+  const std::string image = (dir / "image.tif").string(), dark = (dir / "dark.tif").string();
+  std::ofstream(image, std::ios::binary)
+      << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 100), 0);
+  std::ofstream(dark, std::ios::binary)
+      << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 30), 0);
+  const std::string missing_dark = (dir / "missing_dark.tif").string();
+  const std::string missing_spline = (dir / "missing.spline").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> form;  // the second form's answers
+    const char* key;                // the switch turned off
+    const char* other_key;          // a switch that stays on, or none
+    const char* line;
+    float value;                    // the data afterwards
+  };
+  const Case cases[] = {
+      {"dark current", {"DC FILE", missing_dark}, "DARK_CURRENT_CORRECTION", nullptr,
+       "WARNING: The dark current correction was not applied and is turned off", 100.0f},
+      {"spline", {"SPATIAL DIS.", "YES", "SD FILE", missing_spline}, "SD_CORRECTION",
+       "DARK_CURRENT_CORRECTION",
+       "WARNING: The spatial distortion correction was not applied and is turned off", 70.0f},
+  };
+  const auto switch_on = [&](const char* name) {
+    bool on = false;
+    int retstat = 0;
+    IO_INQ_LKEYVALUE(name, on, retstat, status);
+    EXPECT_EQ(retstat, 0) << name;
+    return on;
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stream ? " command stream" : " start-up macro"));
+      io_clear_database(status);
+      KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};
+      IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+      console.clear();
+      screen->wipe();
+      std::vector<std::string> lines = {"INPUT", image, "O.K.", "DARK CURRENT", "YES", "DC FILE",
+                                        dark, "O.K.", "INPUT", image, "O.K."};
+      lines.insert(lines.end(), c.form.begin(), c.form.end());
+      lines.push_back("O.K.");
+      lines.push_back("EXIT");
+      if (stream) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        console.feed(text);
+        IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+      } else {
+        play_startup(lines);
+      }
+      alarm(60);  // a menu that asks again for ever fails the test
+      KYT_GUI_PD(session_, status);
+      alarm(0);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      ASSERT_EQ(status, ST_GOOD()) << console.output();
+      // The good dark current was subtracted before, and is still in the
+      // memory.
+      EXPECT_GE(drawn("SUBTRACTING DARK CURRENT"), 1);
+      EXPECT_EQ(KYT_COM_ARRAYS.MDATA[0], 30.0f);
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      EXPECT_EQ(wrote("Macro automatically terminated."), !stream);
+      EXPECT_TRUE(data_.DEFINED);
+      EXPECT_EQ(roi().XNUMDAT, 4);
+      EXPECT_EQ(roi().YNUMDAT, 3);
+      const KytComArrays& a = KYT_COM_ARRAYS;
+      for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 4; ++x)
+          EXPECT_EQ(a.DATA[ma_index(x, y, a.XMAXDAT)], c.value) << x << "," << y;
+      const std::string out = console.output();
+      int said = 0;
+      for (auto at = out.find(c.line); at != std::string::npos; at = out.find(c.line, at + 1))
+        ++said;
+      EXPECT_EQ(said, 1) << out;
+      EXPECT_FALSE(switch_on(c.key));
+      if (c.other_key != nullptr) EXPECT_TRUE(switch_on(c.other_key));
+      EXPECT_EQ(drawn(" " + std::string(c.line)), 1);
+      status = ST_GOOD();
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
