@@ -557,7 +557,8 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
 // One silicon ring on the image (the next only grazes its corners): its
 // ellipse cannot tell the tilt from the beam centre's offset.  With the
 // tilt refined the geometry is not determined, and it is not stored; the
-// run counts as failed.  With the tilt held it calibrates.  After a cycle 1
+// run counts as failed, and the line that says so is shown in the window
+// as well.  With the tilt held it calibrates.  After a cycle 1
 // on one ring the bands stay as wide as the first one's: halved, a later
 // cycle counted the next ring's short arcs as a second ring and stored the
 // geometry.
@@ -569,6 +570,7 @@ TEST_F(KytCalibrant, OneRingCalibratesOnlyWithTheTiltHeld) {
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
+    screen->wipe();
     IO_DBDB.OUTPUT_FAILED = false;
     Geometry g;
     g.x_pixel = g.y_pixel = static_cast<float>(pg.pixel);
@@ -592,6 +594,12 @@ TEST_F(KytCalibrant, OneRingCalibratesOnlyWithTheTiltHeld) {
                     "wavelength\n"),
               hold ? 0 : 1);
     EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), hold ? 0 : 1);
+    // The window says it too, once, when a menu next waits.
+    gs_show_result_lines(status);
+    int shown = 0;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text == " WARNING: The refined geometry is not stored") ++shown;
+    EXPECT_EQ(shown, hold ? 0 : 1);
     // The second ring only grazes the corners: no word of a wrong
     // calibrant.
     EXPECT_EQ(count("do not join the fit"), 0);
