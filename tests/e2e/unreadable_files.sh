@@ -9,7 +9,8 @@
 # status 1; under the command stream the line after the failing answer (in
 # an odd case, so that its echo is told from every other line) is read once
 # as the next command.  A dark current that cannot be read never leaves an
-# uncorrected scan behind a run that exits 0.
+# uncorrected scan behind a run that exits 0, nor subtracts the one read
+# before it; a start-up macro that cannot be opened starts nothing.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 command -v python3 > /dev/null || { echo "python3 is needed to make the fixtures"; exit 77; }
@@ -138,7 +139,47 @@ PY
   done
 done
 
-echo "$((${#ALL[@]} / 6 * 2 + 4)) runs"
+# A dark current read before, still in the memory, is never subtracted in
+# place of one that cannot be read: the command stream reads a good dark
+# current (the image becomes 70), then the image again with a dark current
+# file that is not there, and writes the scan of the data as they were
+# (100), with the correction turned off and said so once.
+name=scan_earlier_dark_com
+export HOME="$WORK/home.$name"
+mkdir -p "$HOME"
+printf '%b\n' "$PD\nINPUT\nimg.kyt\nDARK CURRENT\nYES\nDC FILE\ndark.kyt\nO.K.\nINPUT\nimg.kyt\nDC FILE\nmissing_dark.kyt\nO.K.\nINTEGRATE\nO.K.\nPOLARISATION\nNO\nGEOMETRY COR.\nNO\nO.K.\nOUTPUT\nKYTRO FORMAT\nNO\n$name.kyt\n$LEAVE" > "$name.in"
+run_kytro "$name" 60 -dim64x64 -com
+[ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"
+expect_count "$name.out" "WARNING: The dark current correction was not applied and is turned off" 1
+expect_key DARK_CURRENT_CORRECTION FALSE
+PYTHONPATH="$EXAMPLES" python3 - "$name.kyt" <<'PY' || fail "$name: the scan is not of the data as they were"
+import sys
+from kyt_file import read_kyt
+nx, ny, values = read_kyt(sys.argv[1])["data_array"]
+reached = [v for v in values if v != 0.0]
+assert reached and all(abs(v - 100.0) < 1e-3 for v in reached), values
+PY
+
+# A start-up macro that cannot be opened: one line names it, and the run
+# does not start (exit status 2): no line of standard input is read as a
+# command, under the command stream or not.
+for road in key com; do
+  name="startup_missing_$road"
+  export HOME="$WORK/home.$name"
+  mkdir -p "$HOME"
+  printf 'CREATE DATA\n8\n8\nSTATISTICS\nEXIT\nYES\n' > "$name.in"
+  if [ $road = com ]; then
+    run_kytro "$name" 60 -nogr -dim8x8 -macmissing.mac -com
+  else
+    run_kytro "$name" 60 -nogr -dim8x8 -macmissing.mac
+  fi
+  [ "$rc" -eq 2 ] || fail "$name: exit status $rc, expected 2"
+  expect_count "$name.out" "WARNING: Error in opening file: missing.mac: No such file or directory" 1
+  expect_no_text "$name.out" "Statistics of the Region"
+  expect_no_text "$name.out" "CREATE DATA"
+done
+
+echo "$((${#ALL[@]} / 6 * 2 + 7)) runs"
 # UNREADABLE_FILES_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${UNREADABLE_FILES_KEEP:-}"
 finish
