@@ -113,6 +113,18 @@ class GuiSession : public OffscreenGraphicsTest {
     IO_UNITS.macro_in_startup = true;
     IO_CONSOLE.terminal = 0;
   }
+  // LINES as a script's answers: under the command stream (STREAM), fed as
+  // standard input, else played as the start-up macro (play_startup).
+  void script(const std::vector<std::string>& lines, bool stream) {
+    if (!stream) {
+      play_startup(lines);
+      return;
+    }
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    console.feed(text);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  }
   std::filesystem::path scratch(const std::string& what) {
     files_.push_back(test_temp_path(what));
     return files_.back();

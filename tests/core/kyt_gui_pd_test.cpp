@@ -699,14 +699,7 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
       lines.insert(lines.end(), c.form.begin(), c.form.end());
       lines.push_back("O.K.");
       lines.push_back("EXIT");
-      if (stream) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        console.feed(text);
-        IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
-      } else {
-        play_startup(lines);
-      }
+      script(lines, stream);
       alarm(60);  // a menu that asks again for ever fails the test
       KYT_GUI_PD(session_, status);
       alarm(0);

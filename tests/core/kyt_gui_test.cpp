@@ -110,14 +110,7 @@ TEST_F(MainMenu, BadStatusUnderAScriptIsAskedWhereTheCommandFailed) {
     std::vector<std::string> lines = {"POWDER DIFFRACTION (2-D)", "OUTPUT", "KYTRO FORMAT", "NO",
                                       "/dev/full"};
     lines.insert(lines.end(), c.after.begin(), c.after.end());
-    if (c.stream) {
-      std::string text;
-      for (const auto& l : lines) text += l + "\n";
-      console.feed(text);
-      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
-    } else {
-      play_startup(lines);
-    }
+    script(lines, c.stream);
     status = ST_GOOD();
     alarm(60);  // a run that waits must not hang the suite
     KYT_GUI(true, session_, status);
