@@ -100,7 +100,7 @@ void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, 
       const float dy = (static_cast<float>(y) - y_beam) * y_pixel_size;
       largest = std::max(largest, std::sqrt(dx * dx + dy * dy));
       kyt_internal::PixelRay ray;
-      angle = tilt.ray(dx, dy, ray) ? std::max(angle, ray.two_theta) : kRightAngle;
+      angle = tilt.ray(dx, dy, ray) ? std::max(angle, ray.two_theta()) : kRightAngle;
     }
   maximum_angle = std::min(angle, kRightAngle);
   outer_limit = distance * std::tan(maximum_angle);

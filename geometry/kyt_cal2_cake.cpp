@@ -397,7 +397,7 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
 
   // The bins follow the azimuth in the detector plane; the polarisation
   // follows the ray's azimuth about the beam.
-  fp.factor = g.polarise ? ray.polarisation(g.p, g.distance) : 1.0f;
+  fp.factor = g.polarise ? ray.polarisation(g.p) : 1.0f;
   fp.divisor = g.flat_plate ? fp.factor * ray.flat_plate() : fp.factor;
   return 1;
 }

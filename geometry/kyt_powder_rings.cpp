@@ -108,7 +108,7 @@ void kyt_simulate_rings(int num_points, const float* two_theta, const float* int
         mdata[ma_index(i, j, xmaxdat)] = 0.0f;
         continue;
       }
-      const double deg = ray.two_theta * kDegrees;
+      const double deg = ray.two_theta() * kDegrees;
       double v = 0.0;
       if (deg < two_theta[0] || last == 0) {
         v = intensity[0];
@@ -126,7 +126,7 @@ void kyt_simulate_rings(int num_points, const float* two_theta, const float* int
       // A flat detector records the share of its pixel's solid angle, cos^3
       // of the ray's angle to its normal, and the polarisation of the ray.
       v *= ray.flat_plate();
-      if (image.polarisation) v *= ray.polarisation(image.polarisation_factor, f.distance);
+      if (image.polarisation) v *= ray.polarisation(image.polarisation_factor);
       mdata[ma_index(i, j, xmaxdat)] = static_cast<float>(v);
     }
     ++count;

@@ -73,7 +73,7 @@ void KYT_RTHETA2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
       kyt_internal::disc_interval(two_theta_image, radius, r, distance, w, disc_bins, lo, hi, width);
       float value = data[index];
       if (correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
-        const float factor = ray.polarisation(polarisation, distance);
+        const float factor = ray.polarisation(polarisation);
         minimum_factor = std::min(factor, minimum_factor);
         value = value / factor;
       }

@@ -162,7 +162,7 @@ void RadialProfile::add(float dx, float dy, float value) {
   disc_interval(s_.equal_angle, ray.radius, r_, s_.distance, s_.bin_width, disc_bins_, lo, hi,
                 width);
   if (s_.correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
-    const float factor = ray.polarisation(s_.polarisation, s_.distance);
+    const float factor = ray.polarisation(s_.polarisation);
     minimum_factor_ = std::min(factor, minimum_factor_);
     value = value / factor;
   }

@@ -160,7 +160,7 @@ bool kyt_d_spacing(float x, float y, float x_pixel_size, float y_pixel_size,
   const kyt_internal::TiltFrame tilt(g.sample_distance, g.tilt_rotation, g.tilt_angle);
   kyt_internal::PixelRay ray;
   if (!tilt.ray(dx, dy, ray)) return false;
-  const float s = std::sin(ray.two_theta * 0.5f);
+  const float s = std::sin(ray.two_theta() * 0.5f);
   if (!(s > 0.0f)) return false;
   d_spacing = g.wavelength / (2.0f * s);
   return std::isfinite(d_spacing);

@@ -44,12 +44,23 @@ inline void disc_interval(bool equal_angle, float radius, float r, float distanc
 
 // What is seen along one pixel's ray: the scattered ray from the sample to
 // the pixel centre, in the kept geometry with the tilt.
+// The angles that need an arc tangent are formed only when asked for: a
+// map of the integration needs none of them.
 struct PixelRay {
-  float radius = 0.0f;      // D tan(2-theta): the tilt-corrected radius (metres)
-  float two_theta = 0.0f;   // radians
-  float azimuth = 0.0f;     // of the ray about the beam, from +X towards +Y (radians)
-  float cos_2_azimuth = 1.0f;  // cos(2 azimuth); 1 on the beam itself
-  float cos_normal = 1.0f;  // cosine of the angle between the ray and the detector's normal
+  float distance = 0.0f;       // D, the sample distance (metres)
+  float radius = 0.0f;         // D tan(2-theta): the tilt-corrected radius (metres)
+  float across_x = 0.0f;       // the ray's components across the beam, along the
+  float across_y = 0.0f;       // detector's X and Y (0, 0 on the beam)
+  float cos_2_azimuth = 1.0f;  // cos(2 azimuth) about the beam; 1 on the beam itself
+  float cos_normal = 1.0f;     // cosine of the angle between the ray and the detector's normal
+
+  // 2-theta (radians).
+  float two_theta() const { return std::atan2(radius, distance); }
+  // The azimuth of the ray about the beam, from +X towards +Y (radians, 0 on
+  // the beam itself).
+  float azimuth() const {
+    return across_x == 0.0f && across_y == 0.0f ? 0.0f : std::atan2(across_y, across_x);
+  }
 
   // The share of the pixel's intensity kept by the flat-plate geometry: the
   // solid angle a pixel of a flat detector subtends, as cos^3 of the ray's
@@ -58,8 +69,8 @@ struct PixelRay {
 
   // The polarisation factor 0.5 ((1 + c) - P cos(2 psi) (1 - c)), c =
   // cos^2(2-theta), psi the ray's azimuth about the beam, for the
-  // polarisation P = (I_h - I_v) / (I_h + I_v) of the beam (DISTANCE D).
-  float polarisation(float p, float distance) const {
+  // polarisation P = (I_h - I_v) / (I_h + I_v) of the beam.
+  float polarisation(float p) const {
     const float d2 = distance * distance;
     const float c = d2 / (radius * radius + d2);
     return 0.5f * ((1.0f + c) - p * cos_2_azimuth * (1.0f - c));
@@ -108,21 +119,17 @@ struct TiltFrame {
     const float along = distance + xr * sin_t;
     if (!(along > 0.0f)) return false;
     const float across2 = yr * yr + xr * xr * cos2_t;
+    out.distance = distance;
     out.radius = distance * std::sqrt(across2 / (along * along));
-    out.two_theta = std::atan2(out.radius, distance);
     // The ray's components across the beam, turned back to the detector's
     // X and Y: the offsets less the shortening X'(1 - cos t) of the tilt.
     const float shortening = xr * one_minus_cos_t;
     const float px = dx - shortening * cos_m;
     const float py = dy + shortening * sin_m;
+    out.across_x = px;
+    out.across_y = py;
     const float p2 = px * px + py * py;
-    if (px == 0.0f && py == 0.0f) {
-      out.azimuth = 0.0f;
-      out.cos_2_azimuth = 1.0f;
-    } else {
-      out.azimuth = std::atan2(py, px);
-      out.cos_2_azimuth = (px * px - py * py) / p2;
-    }
+    out.cos_2_azimuth = p2 > 0.0f ? (px * px - py * py) / p2 : 1.0f;
     out.cos_normal = distance * cos_t / std::sqrt(across2 + along * along);
     return true;
   }
