@@ -10,11 +10,12 @@
 // radius, the beam polarisation optionally corrected, bins normalised by
 // their summed fraction (or the weighted sums kept, conserving intensity) and
 // a 2-theta or Q scan optionally corrected from a flat detector to a
-// detector on a 2-theta arm.
+// detector on a 2-theta arm, each pixel by the obliquity of its own ray.
 //
 // Speed: the per-pixel geometry (which pixel feeds which bin with what
-// fraction, and its polarisation factor) is built once into a pixel-to-bin
-// map and kept, the polarisation factor folded into each pixel's weights; a
+// fraction, its polarisation factor and its geometric correction) is built
+// once into a pixel-to-bin map and kept, both factors folded into each
+// pixel's weights; a
 // further image with the same geometry, region, mask contents, scan type,
 // limits, bin counts and corrections is re-binned by one pixel-ordered pass
 // over the map, in parallel, summing in double precision in an order that
@@ -54,9 +55,13 @@ inline constexpr int kScanD = 3;         // D-spacing, Angstroms
 //   (azimuth anticlockwise from +X); INNER_LIMIT, OUTER_LIMIT tilt-corrected
 //   radii in metres, both inclusive
 //   CORRECT_POLARISATION, POLARISATION  divide each pixel by
-//                        0.5 ((1 + c) - P cos(2 azimuth) (1 - c)), c = cos^2 2-theta
-//   CORRECTION_TYPE      1: multiply a normalised 2-theta or Q scan by
-//                        1 / cos^3 of the 2-theta of each bin's lower edge
+//                        0.5 ((1 + c) - P cos(2 psi) (1 - c)), c = cos^2 2-theta,
+//                        psi the azimuth of the pixel's ray about the beam (the
+//                        detector-plane azimuth when untilted); the azimuth
+//                        bins follow the azimuth in the detector plane
+//   CORRECTION_TYPE      1: in a normalised 2-theta or Q scan divide each pixel
+//                        by cos^3 of the angle between its ray and the
+//                        detector's normal (cos^3 2-theta when untilted)
 //   XMAXOUT, YMAXOUT, XMAXWORK, YMAXWORK  declared dimensions of OUT and WORK
 // Out: AZIMUTH_WIDTH (radians) and RADIAL_WIDTH (unit of the scan type) of a
 // bin; START_VALUE the start of the radial coordinate (inner 2-theta for

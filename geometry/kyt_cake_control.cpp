@@ -82,19 +82,30 @@ void kyt_correction_flag(int correction_type, bool& apply, int& status) {
 
 void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                             float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
-                            float distance, float& outer_limit, int& num_bins,
-                            float& maximum_angle) {
+                            float distance, float tilt_rotation, float tilt_angle,
+                            float& outer_limit, int& num_bins, float& maximum_angle) {
+  // The points of the detector seen within a 2-theta of at most 90 degrees
+  // lie on a convex cone about the beam, whose cut with the detector's plane
+  // is convex: a rectangle whose corners all lie within it lies within it
+  // as a whole, so its largest 2-theta is that of a corner, never of a
+  // point on an edge between two.  A corner at or beyond 90 degrees (or
+  // behind the sample's horizon) takes the largest angle the form offers.
+  const kyt_internal::TiltFrame tilt(distance, tilt_rotation, tilt_angle);
+  constexpr float kRightAngle = kPi / 2.0f;
   float largest = 0.0f;
+  float angle = 0.0f;
   for (int x : {xstrelm, xendelm})
     for (int y : {ystrelm, yendelm}) {
       const float dx = (static_cast<float>(x) - x_beam) * x_pixel_size;
       const float dy = (static_cast<float>(y) - y_beam) * y_pixel_size;
       largest = std::max(largest, std::sqrt(dx * dx + dy * dy));
+      kyt_internal::PixelRay ray;
+      angle = tilt.ray(dx, dy, ray) ? std::max(angle, ray.two_theta()) : kRightAngle;
     }
-  outer_limit = largest;
+  maximum_angle = std::min(angle, kRightAngle);
+  outer_limit = distance * std::tan(maximum_angle);
   num_bins = std::min(whole_count(static_cast<double>(largest / std::min(x_pixel_size, y_pixel_size))),
                       std::max(xmaxdat, 1));
-  maximum_angle = std::atan2(largest, distance);
 }
 
 bool kyt_cake_bad_entry(const KytCakeArgs& cake, int& status) {

@@ -35,15 +35,20 @@ void kyt_cake_fold_azimuths(float start_azimuth, float end_azimuth, float& folde
 // unknown" and leaves APPLY as it was.
 void kyt_correction_flag(int correction_type, bool& apply, int& status);
 
-// The defaults of the 1-D integration form for the region: OUTER_LIMIT the
-// largest distance (metres) from the beam centre to the four corner
-// elements (element numbers, no half-pixel shift); NUM_BINS that over the
-// smaller pixel size, rounded half away from zero, within 1..XMAXDAT;
-// MAXIMUM_ANGLE atan2(OUTER_LIMIT, DISTANCE) in radians.
+// The defaults of the 1-D integration form for the region, whose corners
+// are the four corner elements (element numbers, no half-pixel shift):
+// MAXIMUM_ANGLE the largest 2-theta (radians) of the region seen through the
+// tilted detector (TILT_ROTATION, TILT_ANGLE in radians), at most 90
+// degrees, the top of the form's range, which it also is when part of the
+// region lies at or behind the sample's horizon; OUTER_LIMIT its
+// tilt-corrected radius DISTANCE tan(MAXIMUM_ANGLE) (metres); NUM_BINS the
+// largest distance in the detector plane from the beam centre to a corner
+// over the smaller pixel size, rounded half away from zero, within
+// 1..XMAXDAT.
 void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                             float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
-                            float distance, float& outer_limit, int& num_bins,
-                            float& maximum_angle);
+                            float distance, float tilt_rotation, float tilt_angle,
+                            float& outer_limit, int& num_bins, float& maximum_angle);
 
 // What the cake command works on, as the cake menu hands it over: the
 // current data (in), the geometry, corrections and region (in/out, as the

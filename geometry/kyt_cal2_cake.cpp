@@ -10,8 +10,9 @@
 // radial bins; a pixel reaching more bins has several records, the last
 // padded with a mark that adds nothing, not even 0 x a value that is not
 // finite).  A weight is the fraction fr x fa of the bin divided by the
-// pixel's polarisation factor, so that a further image reads each pixel
-// value once per azimuth bin and multiplies.  The headers and the weights
+// pixel's divisor (its polarisation factor, times the flat-plate share of
+// its ray with the geometric correction), so that a further image reads
+// each pixel value once per azimuth bin and multiplies.  The headers and the weights
 // are kept apart, each stream in segment order.  A header has bit 0 set,
 // then the step from the segment's previous source element and the azimuth
 // bin within the band (its field 2 bits wide when T > 1, else none) in bits
@@ -77,6 +78,7 @@ struct MapKey {
   int xmaxdat = 0, ymaxdat = 0, xstrelm = 0, ystrelm = 0, xendelm = 0, yendelm = 0;
   int scan_type = -1, num_radial = 0, num_azimuthal = 0, correction_type = 0;
   bool correct_polarisation = false;
+  bool flat_plate = false;
   bool has_mask = false;
   float values[15] = {};
 
@@ -85,7 +87,8 @@ struct MapKey {
         ystrelm != o.ystrelm || xendelm != o.xendelm || yendelm != o.yendelm ||
         scan_type != o.scan_type || num_radial != o.num_radial ||
         num_azimuthal != o.num_azimuthal || correction_type != o.correction_type ||
-        correct_polarisation != o.correct_polarisation || has_mask != o.has_mask)
+        correct_polarisation != o.correct_polarisation || flat_plate != o.flat_plate ||
+        has_mask != o.has_mask)
       return false;
     for (int i = 0; i < 15; ++i)
       if (std::bit_cast<std::uint32_t>(values[i]) != std::bit_cast<std::uint32_t>(o.values[i]))
@@ -145,7 +148,7 @@ struct CakeMap {
   std::vector<std::uint16_t> heads;  // the records' headers
   std::vector<std::uint32_t> words;  // their weights (and the source and bin of a header of 0)
   std::vector<float> work;           // the summed fractions of each bin, NR x NA
-  std::vector<float> scale;          // per bin: its correction over its fraction, 0 below 0.01
+  std::vector<float> scale;          // per bin: 1 over its fraction, 0 below 0.01
   std::vector<double> partials;      // the groups' sums (when more than one group)
   std::vector<double> rows;          // the sums of a band's azimuth bins, per thread
   float minimum_factor = 1.7e38f;
@@ -336,6 +339,7 @@ struct CakeGeometry {
   float kq = 0, kd = 0;          // Q and D-spacing constants
   bool polarise = false;
   float p = 0;
+  bool flat_plate = false;  // divide each pixel by the flat-plate share of its ray
 
   float coordinate(float radius) const {
     const float tt = std::atan2(radius, distance);
@@ -354,14 +358,17 @@ struct CakeGeometry {
 // divisor.  Returns 0 when the pixel is outside the limits (not counted in
 // the smallest polarisation factor), 1 when it passed them.
 struct Footprint {
-  float lo, hi, width, alo, ahi, awidth, factor;
+  float lo, hi, width, alo, ahi, awidth;
+  float factor;   // the polarisation factor (1 without the correction)
+  float divisor;  // what the pixel's value is divided by: that and its flat-plate share
 };
 
 int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   const float dx = ((static_cast<float>(x) - 0.5f) - g.xbeam) * g.xps;
   const float dy = ((static_cast<float>(y) - 0.5f) - g.ybeam) * g.yps;
-  float radius;
-  if (!g.tilt.radius(dx, dy, radius)) return 0;
+  kyt_internal::PixelRay ray;
+  if (!g.tilt.ray(dx, dy, ray)) return 0;
+  const float radius = ray.radius;
   if (!(radius >= g.inner && radius <= g.outer)) return 0;
 
   if (g.scan_type == kScanRadial) {
@@ -378,11 +385,9 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
     fp.width = fp.hi - fp.lo;
   }
 
-  float azimuth = 0.0f;
   float relative = 0.0f;
   if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
-    azimuth = std::atan2(dy, dx);
-    relative = azimuth - g.start_azimuth;
+    relative = std::atan2(dy, dx) - g.start_azimuth;
     if (relative < 0.0f) relative += kTwoPi;
   }
   if (relative > g.span) return 0;
@@ -390,11 +395,10 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
   fp.ahi = (relative + g.r / radius) / g.a;
   fp.awidth = fp.ahi - fp.alo;
 
-  fp.factor = 1.0f;
-  if (g.polarise) {
-    const float c = g.distance * g.distance / (radius * radius + g.distance * g.distance);
-    fp.factor = 0.5f * ((1.0f + c) - g.p * std::cos(2.0f * azimuth) * (1.0f - c));
-  }
+  // The bins follow the azimuth in the detector plane; the polarisation
+  // follows the ray's azimuth about the beam.
+  fp.factor = g.polarise ? ray.polarisation(g.p) : 1.0f;
+  fp.divisor = g.flat_plate ? fp.factor * ray.flat_plate() : fp.factor;
   return 1;
 }
 
@@ -465,9 +469,9 @@ int record_width(const CakeGeometry& g, int xstrelm, int ystrelm, int xendelm, i
 
 // Builds MAP for GEOMETRY over the region: the rows are cut into blocks
 // handled in parallel, each writing its own segments, which are then laid
-// out azimuth band by azimuth band, block by block.  The polarisation factor
-// of every contributing element goes to FACTORS (sized for the region), for
-// the summed fractions.
+// out azimuth band by azimuth band, block by block.  The divisor of every
+// contributing element goes to FACTORS (sized for the region), for the
+// summed fractions.
 void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int xendelm,
                int yendelm, const std::uint8_t* mask, std::vector<float>& factors, CakeMap& map) {
   const int rows = yendelm - ystrelm + 1;
@@ -518,7 +522,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
           const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
           const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
           const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
-          factors[source] = fp.factor;
+          factors[source] = fp.divisor;
           for (int j = jf; j <= jl; ++j) {
             const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
             Segment& s = own[static_cast<std::size_t>((j - 1) / band)];
@@ -526,7 +530,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
             for (int k = kf; k <= kl; ++k) {
               if ((k - kf) % width == 0) s.record(source, k - 1, within, band_bits);
               const float fr = overlap(k, k1, k2, fp.lo, fp.hi, fp.width);
-              const float weight = fr * fa / fp.factor;
+              const float weight = fr * fa / fp.divisor;
               s.words.push_back(std::bit_cast<std::uint32_t>(weight == 0.0f ? 0.0f : weight));
             }
             for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k)
@@ -678,6 +682,11 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   g.disc_bins = 2.0f * g.r / g.w;
   g.polarise = correct_polarisation;
   g.p = polarisation;
+  // The flat-detector to 2-theta-arm correction: each pixel divided by the
+  // cos^3 of its own ray's angle to the detector's normal, folded into the
+  // map's weights (normalised 2-theta and Q scans only).
+  g.flat_plate = correction_type == 1 && !conserve_intensity &&
+                 (scan_type == kScanTwoTheta || scan_type == kScanQ);
 
   IO_WRITE("INFO: Starting to transform active data region (this may take some time)", status);
 
@@ -694,6 +703,7 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   key.num_azimuthal = num_azimuthal;
   key.correction_type = correction_type;
   key.correct_polarisation = correct_polarisation;
+  key.flat_plate = g.flat_plate;
   key.has_mask = mask != nullptr;
   const float values[15] = {maximum_d,    x_pixel_size,
                             y_pixel_size, distance,
@@ -731,27 +741,10 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
           std::memcpy(map.mask.data() + row * width,
                       mask + ma_index(xstrelm, ystrelm + row, xmaxdat), width);
       }
-      // The flat-detector to 2-theta-arm correction of each radial bin, at
-      // the 2-theta of the bin's lower edge.
-      std::vector<float> geometric(static_cast<std::size_t>(nr), 1.0f);
-      if (correction_type == 1 && (scan_type == kScanTwoTheta || scan_type == kScanQ)) {
-        for (int k = 1; k <= nr; ++k) {
-          float tt;
-          if (scan_type == kScanTwoTheta) {
-            tt = tt_inner + static_cast<float>(k - 1) * d2t;
-          } else {
-            const float q = qs + static_cast<float>(k - 1) * g.w;
-            tt = 2.0f * std::asin(q * wavelength * 1.0e9f / kFourPi);
-          }
-          const float c = std::cos(tt);
-          geometric[static_cast<std::size_t>(k - 1)] = 1.0f / (c * c * c);
-        }
-      }
       map.scale.resize(map.work.size());
       for (std::size_t b = 0; b < map.work.size(); ++b) {
         const float fraction = map.work[b];
-        map.scale[b] = fraction > 0.01f ? geometric[b % static_cast<std::size_t>(nr)] / fraction
-                                        : 0.0f;
+        map.scale[b] = fraction > 0.01f ? 1.0f / fraction : 0.0f;
       }
     } catch (const std::bad_alloc&) {
       map = CakeMap{};
@@ -764,7 +757,7 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
   // The pass over this image.
   const float* source = data + ma_index(xstrelm, ystrelm, xmaxdat);
   // Normalised, a bin's sum is divided by its fraction (a bin with less
-  // than 0.01 of a pixel gives 0) and corrected, as one multiplication.
+  // than 0.01 of a pixel gives 0), as one multiplication.
   const bool normalise = !conserve_intensity;
   const auto finish = [&](int j, const double* sums) {
     const std::size_t first = static_cast<std::size_t>(j) * nr;

@@ -62,7 +62,7 @@ void KYT_INQ_INTEGRATE(int xmaxdat, int ymaxdat, int /*xnumdat*/, int /*ynumdat*
     GS_FWARNING(2, 2, lines, status);
   }
   kyt_integrate_form(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size, y_pixel_size,
-                     sample_distance, x_beam, y_beam, outer_limit, scan_type, maximum_d,
+                     sample_distance, x_beam, y_beam, tilt_rotation, tilt_angle, outer_limit, scan_type, maximum_d,
                      conserve_intensity, correct_polarisation, polarisation, geometric_correction,
                      maximum_angle, num_bins, correction_type, status);
 }

@@ -2,13 +2,13 @@
 // the control form of its scan type, corrections, range and bins, and the
 // integration into the memory.
 //
-// The form proposes a scan that reaches the corner of the region farthest
-// from the beam centre with bins about one pixel wide; its answers come back
+// The form proposes a scan that reaches the largest 2-theta of the region in
+// the geometry as it stands, tilt included, with bins about one pixel wide; its answers come back
 // in the units the re-binner takes (radians, metres).
 //
 //   int status = ST_GOOD();
-//   kyt_integrate_form(xmaxdat, xs, ys, xe, ye, xps, yps, distance, xc, yc, outer, scan_type,
-//                      maximum_d, conserve, polarise, factor, geometric, angle, bins,
+//   kyt_integrate_form(xmaxdat, xs, ys, xe, ye, xps, yps, distance, xc, yc, rotation, tilt,
+//                      outer, scan_type, maximum_d, conserve, polarise, factor, geometric, angle, bins,
 //                      correction_type, status);
 //   if (status == kStatusUserEscape) ...   // CANCEL
 //
@@ -22,10 +22,11 @@
 // The form "CONTROL OF RADIAL, 2-THETA, OR Q" / "SCAN RE-BINNING
 // PARAMETERS" for the region XSTRELM..XENDELM, YSTRELM..YENDELM of an array
 // XMAXDAT wide, with the geometry as it stands (pixel sizes and distance in
-// metres, beam centre in pixel coordinates).  Before it is shown:
-// OUTER_LIMIT the largest distance from the beam centre to a corner element
-// (metres), NUM_BINS that over the smaller pixel size (1..XMAXDAT),
-// MAXIMUM_ANGLE its 2-theta (radians), and GEOMETRIC_CORRECTION from
+// metres, beam centre in pixel coordinates, tilt in radians).  Before it is
+// shown (kyt_integrate_defaults): MAXIMUM_ANGLE the largest 2-theta of the
+// region with the tilt (radians), OUTER_LIMIT its tilt-corrected radius,
+// NUM_BINS about one per pixel out to the farthest corner, and
+// GEOMETRIC_CORRECTION from
 // CORRECTION_TYPE (0 "NO", 1 "YES", else the "PANIC" line and left as it
 // was).  CANCEL returns the user escape with those values written.  O.K.
 // copies back the scan type (stored under SCAN_TYPE), the flags, the
@@ -34,7 +35,8 @@
 // geometric correction and OUTER_LIMIT tan(maximum angle) x distance.
 void kyt_integrate_form(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                         float x_pixel_size, float y_pixel_size, float sample_distance,
-                        float x_beam, float y_beam, float& outer_limit, int& scan_type,
+                        float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
+                        float& outer_limit, int& scan_type,
                         float& maximum_d, bool& conserve_intensity, bool& correct_polarisation,
                         float& polarisation, bool& geometric_correction, float& maximum_angle,
                         int& num_bins, int& correction_type, int& status);

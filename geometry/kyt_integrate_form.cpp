@@ -109,14 +109,15 @@ std::span<const std::string> kyt_integrate_form_help() { return kHelp; }
 
 void kyt_integrate_form(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                         float x_pixel_size, float y_pixel_size, float sample_distance,
-                        float x_beam, float y_beam, float& outer_limit, int& scan_type,
+                        float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
+                        float& outer_limit, int& scan_type,
                         float& maximum_d, bool& conserve_intensity, bool& correct_polarisation,
                         float& polarisation, bool& geometric_correction, float& maximum_angle,
                         int& num_bins, int& correction_type, int& status) {
   if (status != kStatusGood) return;
   kyt_integrate_defaults(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, x_pixel_size,
-                         y_pixel_size, x_beam, y_beam, sample_distance, outer_limit, num_bins,
-                         maximum_angle);
+                         y_pixel_size, x_beam, y_beam, sample_distance, tilt_rotation, tilt_angle,
+                         outer_limit, num_bins, maximum_angle);
   kyt_correction_flag(correction_type, geometric_correction, status);
   if (status != kStatusGood) return;
 

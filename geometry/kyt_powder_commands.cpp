@@ -206,21 +206,8 @@ void KYT_POWDERDIFFRACTION(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, i
     give_back(counts, status);
     return;
   }
-  if (status == kStatusGood) {
-    if (equal_angle) {
-      KYT_LORENTZ(correction_type, variances_exist, max_bins, filled, mxaxis, mdata, mvariances,
-                  status);
-    } else if (correction_type != 0) {
-      // The correction is a function of 2-theta: each radial bin takes the
-      // angle at which its radius is seen from the sample.
-      std::vector<float> angles(static_cast<std::size_t>(filled));
-      for (int k = 0; k < filled; ++k)
-        angles[static_cast<std::size_t>(k)] = static_cast<float>(
-            std::atan2(mxaxis[k] / 1000.0, static_cast<double>(sample_distance)) * 180.0 / kPiD);
-      KYT_LORENTZ(correction_type, variances_exist, filled, filled, angles.data(), mdata,
-                  mvariances, status);
-    }
-  }
+  // The "partial powder" correction was made pixel by pixel in the
+  // re-binning, each pixel by the obliquity of its own ray.
   if (status == kStatusGood && equal_angle) {
     IO_INPL(true, 0, 1, true, "SAVE DATA IN \"POWDER DIFFRACTION STANDARD\" FORMAT", 4,
             {"If the data is to be Rietveld refined it is probably appropriate to",

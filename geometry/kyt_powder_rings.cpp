@@ -10,15 +10,16 @@
 #include "io.h"
 #include "ma.h"
 #include "internal/kyt_geometry_keys.h"
+#include "internal/kyt_pixel_geometry.h"
 #include "kyt_geometry.h"
 
 namespace {
 
-// The tilt frame of one image: pixel centres turned by minus the tilt
-// rotation, the detector tilted about the turned Y axis.
-struct TiltFrame {
+// The tilt frame of one image for the ring's conic: pixel centres turned by
+// minus the tilt rotation, the detector tilted about the turned Y axis.
+struct ConicFrame {
   double xc, yc, px, py, cos_phi, sin_phi, cos_tau, sin_tau, distance;
-  TiltFrame(float x_beam, float y_beam, float x_size, float y_size, float rotation, float tilt,
+  ConicFrame(float x_beam, float y_beam, float x_size, float y_size, float rotation, float tilt,
             float d)
       : xc(x_beam), yc(y_beam), px(x_size), py(y_size), cos_phi(std::cos(double{rotation})),
         sin_phi(std::sin(double{rotation})), cos_tau(std::cos(double{tilt})),
@@ -43,7 +44,7 @@ void KYT_ADDPOWDERRING(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   if (ma_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (!(y_pixel_size > 0.0f) || !(ring_sigma > 0.0f) || !(x_pixel_size > 0.0f))
     return st_set(status, kMaBase + 21, kPos);
-  const TiltFrame f(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, tilt_rotation,
+  const ConicFrame f(x_beam_centre, y_beam_centre, x_pixel_size, y_pixel_size, tilt_rotation,
                     tilt_angle, sample_distance);
   // The ring is the cone 2theta about the beam cut by the detector: with
   // T = tan^2(2theta) it is the conic
@@ -90,23 +91,24 @@ void kyt_simulate_rings(int num_points, const float* two_theta, const float* int
   if (ma_bad_region(xmaxdat, ymaxdat, image.x_start, image.y_start, image.x_end, image.y_end,
                     status, kPos))
     return;
-  const TiltFrame f(image.x_beam_centre, image.y_beam_centre, image.x_pixel_size,
-                    image.y_pixel_size, image.tilt_rotation, image.tilt_angle,
-                    image.sample_distance);
+  // Each pixel's ray in the kept geometry, tilt included.
+  const kyt_internal::TiltFrame f(image.sample_distance, image.tilt_rotation, image.tilt_angle);
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;
   const int rows = image.y_end - image.y_start + 1;
   const int last = num_points - 1;
   int lo = 0;  // the bracketing pair lo, lo + 1 of the last pixel
   int count = 0;
   for (int j = image.y_start; j <= image.y_end; ++j) {
-    const double y = f.y_of(j);
+    const float y = ((static_cast<float>(j) - 0.5f) - image.y_beam_centre) * image.y_pixel_size;
     for (int i = image.x_start; i <= image.x_end; ++i) {
-      const double x = f.x_of(i);
-      const double xt = f.turned_x(x, y), yt = f.turned_y(x, y);
-      const double across = std::sqrt(yt * yt + xt * xt * f.cos_tau * f.cos_tau);
-      const double along = f.distance + xt * f.sin_tau;
-      const double angle = std::atan2(across, along);  // 2theta, radians
-      const double deg = angle * kDegrees;
+      const float x = ((static_cast<float>(i) - 0.5f) - image.x_beam_centre) * image.x_pixel_size;
+      kyt_internal::PixelRay ray;
+      // Behind the sample's horizon a pixel sees no scattering.
+      if (!f.ray(x, y, ray)) {
+        mdata[ma_index(i, j, xmaxdat)] = 0.0f;
+        continue;
+      }
+      const double deg = ray.two_theta() * kDegrees;
       double v = 0.0;
       if (deg < two_theta[0] || last == 0) {
         v = intensity[0];
@@ -121,13 +123,10 @@ void kyt_simulate_rings(int num_points, const float* two_theta, const float* int
         v = x1 > x0 ? ((x1 - deg) * intensity[lo] + (deg - x0) * intensity[lo + 1]) / (x1 - x0)
                     : intensity[lo];
       }
-      const double c2 = std::cos(angle);
-      v *= c2 * c2 * c2;
-      if (image.polarisation) {
-        const double c = c2 * c2;
-        const double psi = std::atan2(y, x);
-        v *= 0.5 * ((1.0 + c) - image.polarisation_factor * std::cos(2.0 * psi) * (1.0 - c));
-      }
+      // A flat detector records the share of its pixel's solid angle, cos^3
+      // of the ray's angle to its normal, and the polarisation of the ray.
+      v *= ray.flat_plate();
+      if (image.polarisation) v *= ray.polarisation(image.polarisation_factor);
       mdata[ma_index(i, j, xmaxdat)] = static_cast<float>(v);
     }
     ++count;

@@ -52,9 +52,12 @@ struct KytRingImage {
 // Sets every pixel of the output region of MDATA (XMAXDAT by YMAXDAT) to the
 // scan (NUM_POINTS 2-theta values in degrees, strictly increasing, and their
 // intensities) at the pixel's 2-theta, linearly interpolated (the first value
-// below the scan, the last at or above its end), times cos^3(2theta) and,
-// with polarisation P, times 0.5 ((1 + c) - P cos(2 psi) (1 - c)), c =
-// cos^2(2theta), psi the pixel's azimuth about the beam centre.  Writes
+// below the scan, the last at or above its end), times cos^3 of the angle
+// between the pixel's ray and the detector's normal (cos^3(2theta) on an
+// untilted detector: the share of a flat pixel's solid angle) and, with
+// polarisation P, times 0.5 ((1 + c) - P cos(2 psi) (1 - c)), c =
+// cos^2(2theta), psi the azimuth of the pixel's ray about the beam.  A pixel
+// behind the sample's horizon is set to 0.  Writes
 // "INFO: Number of rows treated = ..." every 500 rows.  The region must lie
 // in the array (20005 / 20006 otherwise); an empty region does nothing.
 void kyt_simulate_rings(int num_points, const float* two_theta, const float* intensity,

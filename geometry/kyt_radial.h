@@ -28,7 +28,11 @@
 // of summed fraction (0.0 where that is 0.01 or less); with
 // ESTIMATE_VARIANCES, VARIANCES the sample variance (summed fraction above
 // 1), the intensity itself (above 0.01 up to 1) or 0.0.  WORK (NMAX reals)
-// returns the summed fractions.  CORRECTION_TYPE is not read.
+// returns the summed fractions.  With CORRECTION_TYPE 1 ("partial powder")
+// each pixel is divided by cos^3 of the angle between its ray and the
+// detector's normal before it is binned (cos^3 2-theta on an untilted
+// detector), for both kinds of profile; the polarisation factor takes the
+// azimuth of the pixel's ray about the beam.
 // Writes the start lines, progress every 300 rows and, with polarisation,
 // the smallest factor met.
 // Status (110000 + code, no array touched): 1 XMAXDAT or NMAX below 1,
@@ -63,8 +67,10 @@ void KYT_LORENTZ(int correction_type, bool variances_present, int nmax, int num_
 // (radius up to MAXIMUM_RADIUS metres or, with TWO_THETA_IMAGE, 2-theta up
 // to MAXIMUM_TWO_THETA radians).  WORK(j, k) returns the summed fractions.
 // Without CONSERVE_INTENSITY each bin is divided by its summed fraction
-// (0.0 where that is 0.01 or less) and a 2-theta image with CORRECTION_TYPE 1
-// multiplied by 1 / cos^3 of each bin's lower-edge 2-theta.  A pixel whose
+// (0.0 where that is 0.01 or less), and in a 2-theta image with
+// CORRECTION_TYPE 1 each pixel is first divided by cos^3 of the angle
+// between its ray and the detector's normal (cos^3 2-theta untilted).  The
+// polarisation factor takes the azimuth of the pixel's ray about the beam.  A pixel whose
 // disc spans many turns (very near the centre) credits whole turns at once.
 // Status (110000 + code; nothing written): 1 / 2 a dimension below 1; 5 / 6
 // a bad X / Y region, or NUM_AZIMUTHAL / NUM_RADIAL beyond the work or the

@@ -48,6 +48,9 @@ void KYT_RTHETA2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   const float r = kyt_internal::disc_radius(x_pixel_size, y_pixel_size);
   const float disc_bins = 2.0f * r / w;
   const kyt_internal::TiltFrame tilt(distance, tilt_rotation, tilt_angle);
+  // A normalised 2-theta image corrected from a flat detector: each pixel
+  // divided by the flat-plate share of its own ray.
+  const bool flat_plate = two_theta_image && correction_type == 1 && !conserve_intensity;
   for (int k = 1; k <= nr; ++k)
     for (int j = 1; j <= na; ++j) {
       out[ma_index(j, k, xmaxout)] = 0.0f;
@@ -63,18 +66,18 @@ void KYT_RTHETA2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
       if (mask != nullptr && (mask[index] & 1u) != 0) continue;
       const float dx = ((static_cast<float>(x) - 0.5f) - x_beam) * x_pixel_size;
       const float dy = ((static_cast<float>(y) - 0.5f) - y_beam) * y_pixel_size;
-      float radius;
-      if (!tilt.radius(dx, dy, radius)) continue;
+      kyt_internal::PixelRay ray;
+      if (!tilt.ray(dx, dy, ray)) continue;
+      const float radius = ray.radius;
       float lo, hi, width;
       kyt_internal::disc_interval(two_theta_image, radius, r, distance, w, disc_bins, lo, hi, width);
       float value = data[index];
       if (correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
-        const float c = distance * distance / (radius * radius + distance * distance);
-        const float cos2psi = (dx * dx - dy * dy) / (dx * dx + dy * dy);
-        const float factor = 0.5f * ((1.0f + c) - polarisation * cos2psi * (1.0f - c));
+        const float factor = ray.polarisation(polarisation);
         minimum_factor = std::min(factor, minimum_factor);
         value = value / factor;
       }
+      if (flat_plate) value = value / ray.flat_plate();
       float psi = 0.0f;
       if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
         psi = std::atan2(dy, dx);
@@ -142,17 +145,10 @@ void KYT_RTHETA2(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   if (correct_polarisation) kyt_internal::polarisation_lines(minimum_factor, status);
 
   if (conserve_intensity) return;
-  for (int k = 1; k <= nr; ++k) {
-    float geometric = 1.0f;
-    if (two_theta_image && correction_type == 1) {
-      const float c = std::cos(static_cast<float>(k - 1) * w);
-      geometric = 1.0f / (c * c * c);
-    }
+  for (int k = 1; k <= nr; ++k)
     for (int j = 1; j <= na; ++j) {
       float& o = out[ma_index(j, k, xmaxout)];
       const float f = work[ma_index(j, k, xmaxwork)];
       o = f > 0.01f ? o / f : 0.0f;
-      if (two_theta_image && correction_type == 1) o *= geometric;
     }
-  }
 }

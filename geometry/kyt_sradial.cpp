@@ -139,7 +139,7 @@ void KYT_CORR2_RADIAL(int xs, int ys, int xe, int ye, float spline_x_pixel_size,
                       const float* y_axis, const float* data, const std::uint8_t* mask,
                       float /*overload_value*/, bool estimate_variances, float x_beam,
                       float y_beam, float tilt_rotation, float tilt_angle, float distance,
-                      bool correct_polarisation, float polarisation, int /*correction_type*/,
+                      bool correct_polarisation, float polarisation, int correction_type,
                       bool equal_angle, float bin_width, int nmax, int& num_filled,
                       int block_rows, float* axis, float* profile, float* variances,
                       float* work, int& status) {
@@ -171,7 +171,7 @@ void KYT_CORR2_RADIAL(int xs, int ys, int xe, int ye, float spline_x_pixel_size,
       nmax,        estimate_variances,  distance,
       tilt_rotation, tilt_angle,        spline_x_pixel_size,
       spline_y_pixel_size, correct_polarisation, polarisation,
-      equal_angle, bin_width};
+      equal_angle, bin_width, correction_type == 1};
   if (!accumulator.start(settings, profile, work, variances))
     return st_set(status, kKytBase + kCodeNoMemory, kPos);
   num_filled = 0;

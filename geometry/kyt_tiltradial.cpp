@@ -19,7 +19,7 @@ void KYT_TILTRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
                     const float* data, const std::uint8_t* mask, bool estimate_variances,
                     float x_beam, float y_beam, float tilt_rotation, float tilt_angle,
                     float x_pixel_size, float y_pixel_size, float distance,
-                    bool correct_polarisation, float polarisation, int /*correction_type*/,
+                    bool correct_polarisation, float polarisation, int correction_type,
                     bool equal_angle, float bin_width, int nmax, int& num_filled, float* axis,
                     float* profile, float* variances, float* work, int& status) {
   constexpr const char* kPos = "Subroutine KYT_TILTRADIAL V0.10";
@@ -33,7 +33,7 @@ void KYT_TILTRADIAL(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
   const kyt_internal::RadialProfile::Settings settings{
       nmax,        estimate_variances,   distance,     tilt_rotation, tilt_angle,
       x_pixel_size, y_pixel_size, correct_polarisation, polarisation, equal_angle,
-      bin_width};
+      bin_width, correction_type == 1};
   if (!accumulator.start(settings, profile, work, variances))
     return st_set(status, kKytBase + kCodeNoMemory, kPos);
   num_filled = 0;
@@ -156,18 +156,17 @@ bool RadialProfile::start(const Settings& s, float* profile, float* work, float*
 }
 
 void RadialProfile::add(float dx, float dy, float value) {
-  float radius;
-  if (!tilt_.radius(dx, dy, radius)) return;
+  PixelRay ray;
+  if (!tilt_.ray(dx, dy, ray)) return;
   float lo, hi, width;
-  disc_interval(s_.equal_angle, radius, r_, s_.distance, s_.bin_width, disc_bins_, lo, hi, width);
+  disc_interval(s_.equal_angle, ray.radius, r_, s_.distance, s_.bin_width, disc_bins_, lo, hi,
+                width);
   if (s_.correct_polarisation && !(std::fabs(dx) <= 1.0e-6f && std::fabs(dy) <= 1.0e-6f)) {
-    const float d2 = s_.distance * s_.distance;
-    const float c = d2 / (radius * radius + d2);
-    const float factor =
-        0.5f * ((1.0f + c) - s_.polarisation * std::cos(2.0f * std::atan2(dy, dx)) * (1.0f - c));
+    const float factor = ray.polarisation(s_.polarisation);
     minimum_factor_ = std::min(factor, minimum_factor_);
     value = value / factor;
   }
+  if (s_.flat_plate) value = value / ray.flat_plate();
   if (!(hi < kEndLimit)) return;
   const int first = std::max(bin_of(lo), 1);
   const int last_unclipped = bin_of(hi);

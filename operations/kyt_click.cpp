@@ -25,10 +25,11 @@ KytClickGeometry click_geometry;
 constexpr float kPiClick = 3.1415925f;
 
 // What an axis holds, by its label: a scan unit from which a d-spacing
-// follows directly, an axis that is no detector pixel (so no d-spacing can
-// be formed from the geometry), or anything else (taken as detector
-// pixels, as images are).
-enum class AxisKind { kTwoTheta, kQ, kD, kNotDetector, kOther };
+// follows directly, a radius or an azimuth (a cake's or a radius-azimuth
+// image's axes), an axis that is no detector pixel (so no d-spacing can be
+// formed from the geometry), or anything else (taken as detector pixels, as
+// images are).
+enum class AxisKind { kTwoTheta, kQ, kD, kRadius, kAzimuth, kNotDetector, kOther };
 
 AxisKind axis_kind(std::string_view label) {
   std::string text = IO_UPPER(io_trim(label));
@@ -42,8 +43,8 @@ AxisKind axis_kind(std::string_view label) {
       {"2 THETA ANGLE (DEGREES)", AxisKind::kTwoTheta},
       {"Q (INVERSE NANOMETRES)", AxisKind::kQ},
       {"D-SPACING (ANGSTROMS)", AxisKind::kD},
-      {"RADIAL DISTANCE (MM)", AxisKind::kNotDetector},
-      {"AZIMUTH (DEGREES)", AxisKind::kNotDetector},
+      {"RADIAL DISTANCE (MM)", AxisKind::kRadius},
+      {"AZIMUTH (DEGREES)", AxisKind::kAzimuth},
       {"SCAN NUMBER", AxisKind::kNotDetector},
   };
   for (const Named& n : kNamed)
@@ -53,7 +54,30 @@ AxisKind axis_kind(std::string_view label) {
 
 // Whether an axis of KIND is a scan axis from which a d-spacing follows
 // directly (2-theta, Q or d).
-bool scan_axis(AxisKind kind) { return kind != AxisKind::kOther && kind != AxisKind::kNotDetector; }
+bool scan_axis(AxisKind kind) {
+  return kind == AxisKind::kTwoTheta || kind == AxisKind::kQ || kind == AxisKind::kD;
+}
+
+// The read-out line of an image axis: the clicked VALUE in the axis's own
+// unit for an axis of a known quantity (the radial coordinate and the
+// azimuth of a cake), else the element number ELEMENT after NAME (" X" or
+// " Y").
+std::string axis_line(std::string_view name, AxisKind kind, float value, int element) {
+  switch (kind) {
+    case AxisKind::kTwoTheta:
+      return " 2-theta = " + IO_RTOC(value) + " degrees";
+    case AxisKind::kQ:
+      return " Q = " + IO_RTOC(value) + " nm-1";
+    case AxisKind::kD:
+      return " D-spacing = " + IO_RTOC(value) + " Angstroms";
+    case AxisKind::kRadius:
+      return " Radius = " + IO_RTOC(value) + " mm";
+    case AxisKind::kAzimuth:
+      return " Azimuth = " + IO_RTOC(value) + " degrees";
+    default:
+      return std::string(name) + " = " + IO_ITOC(element);
+  }
+}
 
 // The d-spacing (metres) from the value V of an axis of KIND (2-theta in
 // degrees, Q in inverse nanometres, d in Angstroms); false for an axis of
@@ -134,10 +158,9 @@ bool kyt_d_spacing(float x, float y, float x_pixel_size, float y_pixel_size,
   const float dx = (x - g.x_beam_centre) * x_pixel_size;
   const float dy = (y - g.y_beam_centre) * y_pixel_size;
   const kyt_internal::TiltFrame tilt(g.sample_distance, g.tilt_rotation, g.tilt_angle);
-  float r = 0.0f;
-  if (!tilt.radius(dx, dy, r)) return false;
-  const float two_theta = std::atan(r / g.sample_distance);
-  const float s = std::sin(two_theta * 0.5f);
+  kyt_internal::PixelRay ray;
+  if (!tilt.ray(dx, dy, ray)) return false;
+  const float s = std::sin(ray.two_theta() * 0.5f);
   if (!(s > 0.0f)) return false;
   d_spacing = g.wavelength / (2.0f * s);
   return std::isfinite(d_spacing);
@@ -190,8 +213,11 @@ void KYT_CLICK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, 
     const int iy = kyt_click_pixel(ymaxdat, ystrelm, yendelm, y_axis, y, status);
     // The d-spacing from a scan axis (a cake, a series of scans), from
     // the geometry on detector pixels, and none on other axes.
+    // A cake reads out its radial value in its own unit and the azimuth;
+    // detector images and other axes the element numbers.
     const AxisKind x_kind = axis_kind(xlabel), y_kind = axis_kind(ylabel);
-    std::vector<std::string> lines = {" X = " + IO_ITOC(ix), " Y = " + IO_ITOC(iy),
+    std::vector<std::string> lines = {axis_line(" X", x_kind, x, ix),
+                                      axis_line(" Y", y_kind, y, iy),
                                       "  I = " + IO_RTOC(data[ma_index(ix, iy, xmaxdat)])};
     float d = 0.0f;
     if (scan_axis(x_kind)) {

@@ -22,6 +22,9 @@ class RadialProfile {
     float polarisation = 0.0f;
     bool equal_angle = false;
     float bin_width = 0.0f;
+    // Divide each pixel by the flat-plate share of its ray (the "partial
+    // powder" correction, pixel by pixel).
+    bool flat_plate = false;
   };
 
   // Clears PROFILE, WORK (the summed fractions) and, when wanted, VARIANCES

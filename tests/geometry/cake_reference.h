@@ -1,7 +1,10 @@
 // The straightforward per-pixel loop of the cake and scan re-binning: every
 // pixel in turn adds its share to the bins it overlaps, the geometry in
 // single precision as the system computes it and the sums in double
-// precision, then the bins are normalised and corrected.  The reference
+// precision, then the bins are normalised.  Each pixel's ray is formed as a
+// vector from the sample: its obliquity to the detector's normal gives the
+// geometric correction of the pixel, its azimuth about the beam the
+// polarisation factor.  The reference
 // that KYT_CAL2_CAKE must agree with (used by the tests and timed beside it
 // in the benchmark).  Arguments as KYT_CAL2_CAKE, unchecked; OUT and WORK
 // have first dimensions XMAXOUT and XMAXWORK.
@@ -94,19 +97,29 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         hi = (coordinate(R + rad) - base) / w;
         width = hi - lo;
       }
-      float az = 0.0f, rel = 0.0f;
+      float rel = 0.0f;
       if (!(std::fabs(dx) < 1.0e-8f && std::fabs(dy) < 1.0e-8f)) {
-        az = std::atan2(dy, dx);
-        rel = az - start;
+        rel = std::atan2(dy, dx) - start;
         if (rel < 0.0f) rel += 6.283185f;
       }
       if (rel > end - start) continue;
       const float alo = (rel - rad / R) / a, ahi = (rel + rad / R) / a, awidth = ahi - alo;
+      // The ray from the sample: (xr cos t, yr, D + xr sin t) in the tilt's
+      // frame, turned back to the detector's X and Y; the detector's normal
+      // is (-sin t, 0, cos t) in that frame.
+      const double rx = static_cast<double>(xr) * ct, ry = yr, rz = den;
+      const double lab_x = rx * cm + ry * sm, lab_y = -rx * sm + ry * cm;
+      const double length = std::sqrt(rx * rx + ry * ry + rz * rz);
+      const double cos_normal = (-rx * st + rz * ct) / length;
       double value = data[i];
       if (polarise) {
+        const double ray_azimuth = std::atan2(lab_y, lab_x);
         const float cc = distance * distance / (R * R + distance * distance);
-        value /= 0.5f * ((1.0f + cc) - p * std::cos(2.0f * az) * (1.0f - cc));
+        value /= 0.5f * ((1.0f + cc) - p * static_cast<float>(std::cos(2.0 * ray_azimuth)) *
+                                           (1.0f - cc));
       }
+      if (correction == 1 && (scan == 1 || scan == 2) && !conserve)
+        value /= cos_normal * cos_normal * cos_normal;
       if (!(hi < 2147483648.0f && ahi < 2147483648.0f)) continue;
       const int k1 = bin(lo), k2 = bin(hi), j1 = bin(alo), j2 = bin(ahi);
       for (int j = std::max(j1, 1); j <= std::min(j2, num_azimuthal); ++j) {
@@ -128,13 +141,6 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         continue;
       }
       out(k, j) = work(k, j) > 0.01 ? out(k, j) / work(k, j) : 0.0;
-      if (correction == 1 && (scan == 1 || scan == 2)) {
-        const float tt = scan == 1 ? tti + static_cast<float>(k - 1) * d2t
-                                   : 2.0f * std::asin((qs + static_cast<float>(k - 1) * w) *
-                                                      wavelength * 1.0e9f / 12.56637f);
-        const float cs = std::cos(tt);
-        out(k, j) *= 1.0f / (cs * cs * cs);
-      }
       out_array[static_cast<std::size_t>(j - 1) * xmaxout + (k - 1)] =
           static_cast<float>(out(k, j));
     }

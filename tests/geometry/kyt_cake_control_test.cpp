@@ -75,12 +75,14 @@ TEST(KytCakeControl, IntegrationDefaultsFromTheFarthestCorner) {
   float outer = 0.0f, angle = 0.0f;
   int bins = 0;
   // The farthest corner 0.1 m off at 0.1 m: 45 degrees, 1000 bins.
-  kyt_integrate_defaults(2048, 1, 1, 1001, 1, 1e-4f, 1e-4f, 1.0f, 1.0f, 0.1f, outer, bins, angle);
+  kyt_integrate_defaults(2048, 1, 1, 1001, 1, 1e-4f, 1e-4f, 1.0f, 1.0f, 0.1f, 0.0f, 0.0f, outer, bins,
+                         angle);
   EXPECT_NEAR(outer, 0.1f, 1e-6f);
   EXPECT_EQ(bins, 1000);
   EXPECT_NEAR(angle / kRad, 45.0f, 1e-4f);
   // A beam centre far outside the region: the bins are held to XMAXDAT.
-  kyt_integrate_defaults(300, 10, 20, 300, 200, 1e-4f, 2e-4f, -500.0f, 100.0f, 0.1f, outer, bins, angle);
+  kyt_integrate_defaults(300, 10, 20, 300, 200, 1e-4f, 2e-4f, -500.0f, 100.0f, 0.1f, 0.0f, 0.0f, outer,
+                         bins, angle);
   EXPECT_NEAR(outer, std::hypot(800e-4, 100 * 2e-4), 1e-6);
   EXPECT_EQ(bins, 300);
 }

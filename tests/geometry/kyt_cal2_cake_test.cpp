@@ -499,24 +499,31 @@ TEST(KytCal2Cake, PolarisationFactorImageIntegratesFlat) {
 
 // The geometric correction of a uniform image gives 1 / cos^3 of each
 // bin's lower-edge 2-theta, in 2-theta and in Q scans.
-TEST(KytCal2Cake, GeometricCorrectionUsesEachBinsLowerEdge) {
+// The geometric correction divides each pixel by cos^3 of its own 2-theta
+// (untilted): an image of cos^3(2-theta) at each pixel centre comes out 1.0
+// in every bin of a 2-theta or Q scan, however wide the bins.
+TEST(KytCal2Cake, GeometricCorrectionDividesEachPixelByItsOwnCos3) {
   ConsoleCapture console;
   Cake c;
-  std::fill(c.data.begin(), c.data.end(), 1.0f);
   c.correction = 1;
   c.distance = 0.004f;  // up to about 37 degrees
   c.inner = 0.0004f;
+  for (int y = 1; y <= c.ny; ++y)
+    for (int x = 1; x <= c.nx; ++x) {
+      const double r = std::hypot((x - 0.5 - c.xbeam) * 1e-4, (y - 0.5 - c.ybeam) * 1e-4);
+      c.data[static_cast<std::size_t>(y - 1) * c.nx + (x - 1)] =
+          static_cast<float>(std::pow(c.distance / std::hypot(r, double(c.distance)), 3));
+    }
   for (int scan : {1, 2}) {
     c.scan = scan;
     const Result r = run_fast(c);
     ASSERT_EQ(r.status, ST_GOOD());
     for (int k = 1; k <= c.nr; ++k) {
       if (!(r.work[k - 1] > 0.01f)) continue;
-      const double edge = r.start_value + (k - 1) * static_cast<double>(r.radial_width);
-      const double tt = scan == 1 ? edge : 2.0 * std::asin(edge * 1.0e-10 * 1.0e9 / (4.0 * M_PI));
-      EXPECT_NEAR(r.out[k - 1], 1.0 / std::pow(std::cos(tt), 3), 2e-4) << scan << " bin " << k;
+      EXPECT_NEAR(r.out[k - 1], 1.0, 2e-6) << scan << " bin " << k;
     }
   }
+  std::fill(c.data.begin(), c.data.end(), 1.0f);
   // Never for radial or D-spacing scans, nor with conservation.
   for (int scan : {0, 3}) {
     c.scan = scan;

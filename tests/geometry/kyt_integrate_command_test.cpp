@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "../GS/gs_widget_fixture.h"
+#include "flat_scatterer.h"
 #include "kyt.h"
 #include "mask_colour.h"
 
@@ -199,6 +201,65 @@ TEST_F(IntegrateCommand, CakeAfterTheGeometryForm) {
   EXPECT_EQ(ynum, kNy);
   EXPECT_EQ(xnum, 10);
   EXPECT_EQ(title, "Powder: Azimuth/2-theta");
+}
+
+// The window's roads with a tilted detector: a flat scatterer seen at 36
+// degrees (from the tests' own generator) put through INTEGRATE and CAKE
+// with GEOMETRY COR. YES comes out flat, the scan over the whole default
+// range and the cake across its azimuths.
+TEST_F(IntegrateCommand, FlatScattererAtATiltThroughTheWindowsRoads) {
+  flat_scatterer::Detector d;
+  d.x_beam = 35.3;
+  d.y_beam = 12.6;
+  d.distance = 0.004;
+  d.tilt = 36.0 * kRad;
+  d.rotation = 160.0 * kRad;
+  const std::vector<float> image = flat_scatterer::image(d, kNx, kNy, 1000.0);
+  for (const bool cake_road : {false, true}) {
+    SCOPED_TRACE(cake_road ? "CAKE" : "INTEGRATE");
+    std::copy(image.begin(), image.end(), data.begin());
+    distance = static_cast<float>(d.distance);
+    x_beam = static_cast<float>(d.x_beam);
+    y_beam = static_cast<float>(d.y_beam);
+    tilt = static_cast<float>(d.tilt);
+    tilt_rotation = static_cast<float>(d.rotation);
+    correction_type = 0;
+    play({"O.K.", "GEOMETRY COR.", "YES", "O.K."});
+    std::vector<float> values;
+    if (!cake_road) {
+      integrate();
+      ASSERT_EQ(status, ST_GOOD());
+      ASSERT_EQ(KYT_COM_ARRAYS.DATA, mdata.data());
+      for (int k = 0; k < current.extent.XNUMDAT; ++k)
+        if (mdata[static_cast<std::size_t>(k)] != 0.0f) values.push_back(mdata[static_cast<std::size_t>(k)]);
+    } else {
+      bool defined = false;
+      int xnum = 0, ynum = 0, xs = 0, ys = 0, xe = 0, ye = 0, retflag = 99;
+      float azimuth_width = 0.0f, radial_width = 0.0f;
+      float start = -179.0f * kRad, end = 179.0f * kRad, inner = 0.0f, outer = 30e-4f;
+      float x_pixel = 1e-4f, y_pixel = 1e-4f;
+      std::string title, x_label, y_label;
+      const std::string powder = "Powder";
+      KytCakeArgs args{powder, kNx, kNy, 1, 1, kNx, kNy, data.data(), mask.data(), x_axis.data(),
+                       y_axis.data(), x_pixel, y_pixel, distance, wavelength, polarise, factor,
+                       correction_type, x_beam, y_beam, start, end, inner, outer, tilt_rotation,
+                       tilt, defined, xnum, ynum, mx_axis.data(), my_axis.data(), mdata.data(),
+                       xs, ys, xe, ye, azimuth_width, radial_width, title, x_label, y_label,
+                       retflag};
+      KYT_CAL_CAKE(args, status);
+      ASSERT_EQ(status, ST_GOOD());
+      ASSERT_TRUE(defined) << retflag;
+      EXPECT_EQ(ye, kNy);  // as many azimuth bins as the memory holds
+      for (int j = 1; j <= ye; ++j)
+        for (int k = 1; k <= xe; ++k)
+          if (mdata[ma_index(k, j, kNx)] != 0.0f) values.push_back(mdata[ma_index(k, j, kNx)]);
+    }
+    EXPECT_EQ(correction_type, 1);
+    ASSERT_GT(values.size(), 10u);
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    EXPECT_NEAR(*lo, 1000.0, 0.2);
+    EXPECT_NEAR(*hi, 1000.0, 0.2);
+  }
 }
 
 TEST_F(IntegrateCommand, CakeRegionAfterTheBeamCentreMenu) {

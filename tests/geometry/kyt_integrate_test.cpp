@@ -39,7 +39,8 @@ class IntegrateForm : public Widgets {
   // (1, 1), 100-micron pixels, 0.1 m distance: the farthest corner is 0.1 m
   // off, at 45 degrees.
   void show(FormAnswers& f) {
-    kyt_integrate_form(1001, 1, 1, 1001, 1, 1e-4f, 1e-4f, 0.1f, 1.0f, 1.0f, f.outer, f.scan_type,
+    kyt_integrate_form(1001, 1, 1, 1001, 1, 1e-4f, 1e-4f, 0.1f, 1.0f, 1.0f, 0.0f, 0.0f, f.outer,
+                       f.scan_type,
                        f.maximum_d, f.conserve, f.polarise, f.factor, f.geometric, f.angle,
                        f.bins, f.correction_type, status);
   }

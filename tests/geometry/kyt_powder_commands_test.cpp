@@ -213,9 +213,10 @@ TEST_F(PowderCommands, AWhollyMaskedRegionMakesNoScan) {
   EXPECT_EQ(p.mtitle, "old");
 }
 
-TEST_F(PowderCommands, PartialPowderCorrectionOfARadialScanUsesEachBinsAngle) {
-  // A uniform image: the corrected bin is 5 / cos^3(2-theta), 2-theta the
-  // angle of the bin's radius at the sample.
+TEST_F(PowderCommands, PartialPowderCorrectionOfARadialScanFollowsTheAngle) {
+  // A uniform image: each pixel is divided by cos^3 of its own 2-theta
+  // (untilted), so a bin holds close to 5 / cos^3(2-theta) at the angle of
+  // the bin's radius.
   ConsoleCapture console("NO\nNO\nPARTIAL POWDER (2-THETA SCAN)\nNO\n\nNO\n");
   Powder p;
   p.distance = 0.005f;

@@ -287,12 +287,26 @@ TEST(KytRtheta2, UniformImageAndTheGeometricCorrection) {
       p.two_theta = two_theta;
       p.correction = correction;
       p.tilt = 0.05f;
+      int filled = 0;
+      // The geometric correction divides each pixel by cos^3 of the angle
+      // between its ray and the detector's normal: an image of 2 times
+      // that (a flat scatterer, the ray formed here as a vector) is 2.0.
+      if (two_theta && correction == 1)
+        for (int y = 1; y <= p.ny; ++y)
+          for (int x = 1; x <= p.nx; ++x) {
+            const double dx = (x - 0.5 - p.xbeam) * 1e-4, dy = (y - 0.5 - p.ybeam) * 1e-4;
+            const double u = dx * std::cos(0.3) + dy * std::sin(0.3);
+            const double v = -dx * std::sin(0.3) + dy * std::cos(0.3);
+            const double rx = u * std::cos(p.tilt), rz = p.distance + u * std::sin(p.tilt);
+            const double along_normal = -rx * std::sin(p.tilt) + rz * std::cos(p.tilt);
+            const double c = along_normal / std::sqrt(rx * rx + v * v + rz * rz);
+            p.data[static_cast<std::size_t>(ma_index(x, y, p.nx))] =
+                static_cast<float>(2.0 * c * c * c);
+          }
       p.run();
       ASSERT_EQ(p.status, ST_GOOD());
-      int filled = 0;
       for (int k = 1; k <= p.nr; ++k) {
-        const double expected =
-            two_theta && correction == 1 ? 2.0 / std::pow(std::cos((k - 1) * 0.002), 3) : 2.0;
+        const double expected = 2.0;
         for (int j = 1; j <= p.na; ++j)
           if (p.at(p.work, j, k) > 0.01f) {
             EXPECT_NEAR(p.at(p.out, j, k), expected, 1e-5) << j << ", " << k;

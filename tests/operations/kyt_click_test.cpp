@@ -155,6 +155,55 @@ TEST_F(ClickReadOut, DSpacingOfATiltedDetector) {
   }
 }
 
+// A click on a cake reads out the cake's radial value in its own unit and
+// the azimuth, not bin numbers; so does a radius-azimuth image, whose axes
+// are the other way round.  Each row: the axis labels, the axes' values,
+// the clicked point and the lines expected.
+TEST_F(ClickReadOut, CakeReadsOutItsRadialValueAndAzimuth) {
+  geometry(10.0f, 5.0f, 0.1f, 1.0e-10f);
+  struct Case {
+    const char *xlabel, *ylabel;
+    float x0, xstep, y0, ystep;  // axis value of element k: x0 + (k - 0.5) xstep
+    float x, y;
+    std::string x_line, y_line;
+  };
+  const Case cases[] = {
+      {"2-Theta Angle (Degrees)", "Azimuth (Degrees)", 10.0f, 0.25f, -180.0f, 36.0f, 21.3f,
+       -50.0f, " 2-theta = " + IO_RTOC(21.3f) + " degrees", " Azimuth = " + IO_RTOC(-50.0f) + " degrees"},
+      {"Q (Inverse Nanometres)", "Azimuth (Degrees)", 5.0f, 0.1f, 0.0f, 36.0f, 12.05f, 100.0f,
+       " Q = " + IO_RTOC(12.05f) + " nm-1", " Azimuth = " + IO_RTOC(100.0f) + " degrees"},
+      {"D-spacing (Angstroms)", "Azimuth (Degrees)", 1.0f, 0.02f, 0.0f, 36.0f, 2.5f, 300.0f,
+       " D-spacing = " + IO_RTOC(2.5f) + " Angstroms", " Azimuth = " + IO_RTOC(300.0f) + " degrees"},
+      {"Radial Distance (mm)", "Azimuth (Degrees)", 0.0f, 0.1f, 0.0f, 36.0f, 7.7f, 12.0f,
+       " Radius = " + IO_RTOC(7.7f) + " mm", " Azimuth = " + IO_RTOC(12.0f) + " degrees"},
+      {"Azimuth (Degrees)", "2-Theta Angle (Degrees)", 0.0f, 3.0f, 0.0f, 3.0f, 200.0f, 17.5f,
+       " Azimuth = " + IO_RTOC(200.0f) + " degrees", " 2-theta = " + IO_RTOC(17.5f) + " degrees"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xlabel);
+    for (int i = 0; i < kNx; ++i) xaxis[i] = c.x0 + (i + 0.5f) * c.xstep;
+    for (int j = 0; j < kNy; ++j) yaxis[j] = c.y0 + (j + 0.5f) * c.ystep;
+    ylabel = c.ylabel;
+    plot(1, kNy, c.xlabel);
+    click(c.x, c.y);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(line(c.x_line.substr(0, c.x_line.find('=') + 2)), c.x_line);
+    EXPECT_EQ(line(c.y_line.substr(0, c.y_line.find('=') + 2)), c.y_line);
+    EXPECT_EQ(line(" X = "), "");
+    EXPECT_EQ(line(" Y = "), "");
+    EXPECT_FALSE(line("  I = ").empty());
+  }
+  // On the 2-theta cake the d-spacing is that of the clicked 2-theta.
+  for (int i = 0; i < kNx; ++i) xaxis[i] = 10.0f + (i + 0.5f) * 0.25f;
+  for (int j = 0; j < kNy; ++j) yaxis[j] = -180.0f + (j + 0.5f) * 36.0f;
+  ylabel = "Azimuth (Degrees)";
+  plot(1, kNy, "2-Theta Angle (Degrees)");
+  click(21.3f, -50.0f);
+  const std::string d = line("  d = ");
+  ASSERT_FALSE(d.empty());
+  EXPECT_NEAR(std::stod(d.substr(6)), 1.0 / (2.0 * std::sin(21.3 / 2.0 * M_PI / 180.0)), 2e-4);
+}
+
 // The box never covers the picture's title.  On the landscape page an
 // image of 17 x 10 pixels keeps its aspect, so its long title sits just
 // where the box hangs from the message region's top (the box would erase
