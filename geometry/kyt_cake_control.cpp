@@ -39,6 +39,11 @@ float by_turns(float v, float low, float high) {
 
 }  // namespace
 
+bool kyt_cake_whole_turn(float start_azimuth, float end_azimuth, float span) {
+  constexpr float kHair = 1.0e-5f;
+  return end_azimuth - start_azimuth >= kTwoPi - kHair && (span < kHair || span > kTwoPi - kHair);
+}
+
 int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth) {
   float a = start_azimuth;
   if (a < -kPi) {
@@ -48,7 +53,8 @@ int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth) {
   }
   float b = end_azimuth;
   if (b < a) b += kTwoPi;
-  const float span = b > a ? b - a : b + kTwoPi - a;
+  float span = b > a ? b - a : b + kTwoPi - a;
+  if (kyt_cake_whole_turn(start_azimuth, end_azimuth, span)) span = kTwoPi;
   return whole_count(static_cast<double>(span * kDegrees));
 }
 
@@ -66,6 +72,7 @@ void kyt_cake_fold_azimuths(float start_azimuth, float end_azimuth, float& folde
     // The sum may round a hair outside the turn.
     while (end - folded_start < 0.0f) end += kTwoPi;
     while (end - folded_start > kTwoPi) end -= kTwoPi;
+    if (kyt_cake_whole_turn(start_azimuth, end_azimuth, end - folded_start)) end = folded_start + kTwoPi;
   }
   folded_end = end;
 }

@@ -24,9 +24,18 @@ int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth);
 int kyt_cake_radial_bins(float inner_limit, float outer_limit, float x_pixel_size,
                          float y_pixel_size);
 
+// True when azimuth limits START to END (radians), a whole turn or more
+// apart, have folded to a SPAN of none: the rounding of degrees to radians
+// can put the start a hair past -pi, so that -180 to 180 degrees fold to the
+// same angle.  They ask for the whole turn.  (Limits given equal stay equal:
+// their bins have no width and take nothing.)
+bool kyt_cake_whole_turn(float start_azimuth, float end_azimuth, float span);
+
 // The azimuth limits as the re-binner takes them: the start brought into
-// -pi..pi by whole turns, the end moved by whole turns until it lies from 0
-// to one turn after the start.  Limits that are not finite are passed on.
+// -pi..pi by whole turns, the end moved by whole turns until it lies after
+// the start and at most one turn after it (a whole turn where limits a
+// whole turn apart fold to the same angle).  Limits that are not finite
+// are passed on.
 void kyt_cake_fold_azimuths(float start_azimuth, float end_azimuth, float& folded_start,
                             float& folded_end);
 

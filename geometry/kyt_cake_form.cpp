@@ -93,7 +93,8 @@ const std::array<std::string, 57> kHelp = {
     "obliqueness for off-axis pixels.",
     "",};
 
-// The start brought once into -pi..pi, the end taken after it.
+// The start brought once into -pi..pi, the end taken after it (a whole
+// turn after it where limits a whole turn apart fold to the same angle).
 void shown_limits(float start_azimuth, float end_azimuth, float& a, float& b) {
   a = start_azimuth;
   if (a < -kPi) {
@@ -103,6 +104,7 @@ void shown_limits(float start_azimuth, float end_azimuth, float& a, float& b) {
   }
   b = end_azimuth;
   if (b < a) b += kTwoPi;
+  if (kyt_cake_whole_turn(start_azimuth, end_azimuth, b - a)) b = a + kTwoPi;
 }
 
 void read_keys(int& status) {

@@ -26,6 +26,7 @@ TEST(KytCakeControl, DefaultAzimuthBins) {
       // re-binner later folds the end to -110).
       {200.0f, 250.0f, 410},
       {10.0f, 10.4f, 1},      // rounded, and at least 1
+      {-180.0f, 180.0f, 360},  // a whole turn, though the start rounds past -pi
   };
   for (const Case& c : cases)
     EXPECT_EQ(kyt_cake_azimuth_bins(c.start * kRad, c.end * kRad), c.bins) << c.start << " " << c.end;
@@ -44,6 +45,10 @@ TEST(KytCakeControl, DefaultRadialBinsAndFolding) {
       {2.9670596f, -2.9670596f, 2.9670596f, -2.9670596f + 6.283185f},
       {0.5f, 0.5f, 0.5f, 0.5f},
       {-20.0f, -19.0f, -20.0f + 3 * 6.283185f, -19.0f + 3 * 6.283185f},
+      // A whole turn asked for (-180 to 180 degrees, 0 to 360 degrees)
+      // stays a whole turn, whichever side of the fold the start rounds to.
+      {-3.14159274f, 3.14159274f, 3.1415925f, 3.1415925f + 6.283185f},
+      {0.0f, 360.0f * kRad, 0.0f, 6.283185f},
   };
   for (const Case& c : cases) {
     float s = 0.0f, e = 0.0f;

@@ -236,7 +236,7 @@ TEST_F(IntegrateCommand, FlatScattererAtATiltThroughTheWindowsRoads) {
       bool defined = false;
       int xnum = 0, ynum = 0, xs = 0, ys = 0, xe = 0, ye = 0, retflag = 99;
       float azimuth_width = 0.0f, radial_width = 0.0f;
-      float start = -179.0f * kRad, end = 179.0f * kRad, inner = 0.0f, outer = 30e-4f;
+      float start = -180.0f * kRad, end = 180.0f * kRad, inner = 0.0f, outer = 30e-4f;
       float x_pixel = 1e-4f, y_pixel = 1e-4f;
       std::string title, x_label, y_label;
       const std::string powder = "Powder";
