@@ -125,7 +125,8 @@ bool read_correction_file(const char* select, const char* correction, bool& on,
 // A spline file that could not be read (KYT_IN_SPATIAL has named it) turns
 // the correction ON off (correction_not_applied) before its box is shown:
 // a box answered by a script that has ended leaves a status that would
-// keep the line from being written and the key from being saved.
+// keep the line from being written and the key from being saved.  A
+// number that is not one keeps its read-error status.
 void spatial_step(const std::string& spline_file, bool& on, float overload, DataDescriptor& data,
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
@@ -142,6 +143,14 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
   std::string name = spline_file;
   int code = 0;
   s.read(name, code, status);
+  if (status == kKytBase + kCodeReadError) {
+    // A number of the file that is not one: the file is named and the
+    // status says the read failed; the correction is turned off all the
+    // same, or every image read after would stop at the same file.
+    int own = kStatusGood;
+    correction_not_applied("spatial distortion", on, own);
+    return;
+  }
   if (status != kStatusGood) return;
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",

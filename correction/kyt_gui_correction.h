@@ -64,7 +64,8 @@ void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool
 // played macro ended), the correction is turned off ("WARNING: The dark
 // current correction was not applied and is turned off"; its key saved, so
 // the form shows NO the next time), and the corrections after it are not
-// applied either.
+// applied either.  A spline holding a number that is not one is turned off
+// the same way and leaves status 111008.
 // Codes 1, 2 for an array dimension below 1.
 void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescriptor& memory,
                         int& status);

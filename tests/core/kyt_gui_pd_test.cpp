@@ -614,6 +614,48 @@ TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
   std::filesystem::remove_all(dir);
 }
 
+// A spline file holding a number that is not one: the read fails with its
+// status, which ends the menu as a failed command does, and the correction
+// is turned off and said so all the same, so that the next image read is
+// not refused by the same file again.
+TEST_F(PowderMenu, CorrectionTurnsOffASplineWithAMalformedNumber) {
+  define_data(40, 30);
+  const auto dir = scratch("pd_spline");
+  std::filesystem::create_directories(dir);
+  const auto spline = dir / "malformed.spline";
+  std::string text = zero_spline_text("0.4000000E+02", "0.3000000E+02");
+  text.replace(text.find(" 0.1000000E+04"), 14, "           nan");
+  std::ofstream(spline) << text;
+  play_startup({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "EXIT"});
+  KYT_GUI_PD(session_, status);
+  EXPECT_EQ(status, kKytBase + kCodeReadError) << console.output();
+  status = ST_GOOD();
+  const std::string out = console.output();
+  const auto said = [&](const std::string& line) {
+    int n = 0;
+    for (auto at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(said("could not be read: a number of the spline function is malformed"), 1) << out;
+  EXPECT_EQ(said("WARNING: The spatial distortion correction was not applied and is turned off"),
+            1)
+      << out;
+  bool on = true;
+  int retstat = 0;
+  IO_INQ_LKEYVALUE("SD_CORRECTION", on, retstat, status);
+  EXPECT_EQ(retstat, 0);
+  EXPECT_FALSE(on);
+  EXPECT_FALSE(KYT_GUI_CORRECTION_VALUES.spatial);
+  // The window shows the line when a menu next waits.
+  gs_show_result_lines(status);
+  EXPECT_EQ(
+      drawn(" WARNING: The spatial distortion correction was not applied and is turned off"), 1);
+  for (int y = 1; y <= 30; ++y)
+    for (int x = 1; x <= 40; ++x)
+      ASSERT_EQ(KYT_COM_ARRAYS.DATA[ma_index(x, y, KYT_COM_ARRAYS.XMAXDAT)], float(x + y));
+  std::filesystem::remove_all(dir);
+}
+
 // The spatial step with a spline of no distortion over the whole image: the
 // corrected image is the current data (the spline's pixel sizes, the whole
 // array as region), the uncorrected one the memory.
@@ -724,7 +766,9 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
         ++said;
       EXPECT_EQ(said, 1) << out;
       EXPECT_FALSE(switch_on(c.key));
-      if (c.other_key != nullptr) EXPECT_TRUE(switch_on(c.other_key));
+      if (c.other_key != nullptr) {
+        EXPECT_TRUE(switch_on(c.other_key));
+      }
       EXPECT_EQ(drawn(" " + std::string(c.line)), 1);
       status = ST_GOOD();
     }
