@@ -22,6 +22,7 @@
 #include "kyt_geometry.h"
 #include "kyt_rings.h"
 #include "kyt_tilt.h"
+#include "ov.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
     IO_WRITE("WARNING: The calculated sample to detector distance (given the initial", status);
     IO_WRITE("         estimate of the wavelength)  is  too different from  the user", status);
-    IO_WRITE("\t estimate of  the wavelength.  Please check the initial values", status);
+    IO_WRITE("\t estimate of  the distance.  Please check the initial values", status);
     IO_WRITE("         of  both the distance and the wavelength and alter them using", status);
     IO_WRITE("         the graphical entry form. Also check that you are using the", status);
     IO_WRITE("         correct ring.", status);
@@ -522,8 +523,7 @@ std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
 
 std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed) {
   return {"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
-          "is beyond the " + pixels(allowed) + " pixels its rings allow (see the",
-          "warning in the terminal window).",
+          "is beyond the " + pixels(allowed) + " pixels its rings allow.",
           "Likely causes: the wrong calibrant, unmasked",
           "dead or gap pixels, a wrong wavelength or",
           "pixel size."};
@@ -531,8 +531,7 @@ std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allo
 
 std::vector<std::string> kyt_calibrant_undetermined_lines(int rings) {
   return {"The refined geometry rests on " + std::to_string(rings) + " ring(s),",
-          "too few to determine the refined values (see the",
-          "warning in the terminal window).",
+          "too few to determine the refined values.",
           "Likely causes: the wrong calibrant, a wrong",
           "wavelength or pixel size (the other rings are",
           "not found where they are looked for), or",
@@ -543,23 +542,73 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing) {
   return {"The refined geometry rests on " + std::to_string(rings) + " ring(s), while",
           std::to_string(missing) + " more ring(s) the calibrant predicts well inside",
           "the image give nothing, and the image shows a ring",
-          "where it predicts none (see the warning in the",
-          "terminal window).",
+          "where it predicts none.",
           "Likely causes: the wrong calibrant, a wrong",
           "wavelength or pixel size."};
 }
 
+std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius) {
+  return {"The refined geometry rests on " + std::to_string(rings) + " rings, and the",
+          "image shows a ring " + radius + " pixels out (untilted)",
+          "among them that the calibrant does not predict:",
+          "a calibrant of a near lattice fits such rings",
+          "at another distance.",
+          "Likely causes: the wrong calibrant, a wrong",
+          "wavelength or pixel size."};
+}
+
+namespace {
+
+// The widest line (characters) of the cause the question shows.
+constexpr int kCauseWidth = 64;
+
+// LINES, each broken at blanks into lines of at most kCauseWidth.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> parts = gs_split_prompt(kCauseWidth, 1, io_trim(line));
+    out.insert(out.end(), parts.begin(), parts.end());
+  }
+  return out;
+}
+
+// Shows LINES in the box that goes by itself, at the top left of the page
+// over the picture, while the question waits.
+void show_cause(const std::vector<std::string>& lines, int& status) {
+  if (status != kStatusGood || lines.empty() || OV_DB_SYSTEM.OPEN != 1) return;
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) shown.push_back(" " + line);
+  float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, top = 0.0f;
+  GS_INQ_MESSAGE(xmin, ymin, xmax, top, status);
+  OV_UNITYTRANSFORM(true, status);
+  constexpr float kMargin = 0.005f;
+  const float width =
+      std::min(gs_passing_text_width(shown, status) + 0.01f, xmax - xmin - 2.0f * kMargin);
+  gs_draw_passing_box(shown, xmin + kMargin, top - kMargin, width,
+                      0.02f * static_cast<float>(shown.size()) + 0.01f, status);
+  int s = kStatusGood;
+  OV_UNITYTRANSFORM(false, s);
+}
+
+}  // namespace
+
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
-                                 int& status) {
+                                 const std::vector<std::string>& cause, int& status) {
   if (status != kStatusGood) return false;
-  std::vector<std::string> lines = why;
+  // The cause as the terminal has it, shown beside the question and at
+  // the head of its HELP.
+  const std::vector<std::string> cause_lines = wrapped(cause);
+  show_cause(cause_lines, status);
+  std::vector<std::string> lines = cause_lines;
+  if (!lines.empty()) lines.emplace_back("");
+  lines.insert(lines.end(), why.begin(), why.end());
   lines.insert(lines.end(), {"Press \"YES\" to keep and store the refined",
                              "geometry all the same,",
                              "or \"NO\" to keep the geometry as it was.",
                              "\"CANCEL\" also keeps the geometry as it was",
                              "and stores nothing."});
   bool keep = false;
-  // The window shows the title alone until HELP: it gives the reason too.
+  // The title gives the reason, the box beside it the cause, HELP both.
   const std::string title = "KEEP THE REFINED GEOMETRY (" + reason + ")";
   GS_INPL(true, 0, 1, true, title, static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);

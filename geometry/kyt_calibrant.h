@@ -67,10 +67,11 @@
 // wavelength or the pixel size likely wrong); one ring calibrates with the
 // tilt held, and the distance or the wavelength.  So is a geometry resting
 // on two rings while rings predicted well inside the image do not join and
-// the image shows a ring the calibrant does not predict, or on three rings
-// or fewer with such a ring among them (kyt_calibrant_check.cpp); the
-// calibrant's own reflections its table leaves out
-// (kyt_calibrant_omitted_dspacings) count as predicted.
+// the image shows a ring the calibrant does not predict, or on any number
+// of rings with such a ring among them (a calibrant of a near lattice:
+// kyt_calibrant_check.cpp); the calibrant's own reflections its table
+// leaves out (kyt_calibrant_omitted_dspacings) count as predicted, and a
+// ring counts only as high as kyt_calibrant_stray_height says.
 //
 // The first ring is measured all round about the circle of the clicks'
 // ellipse's mean radius, or, for an ellipse steeper than the largest
@@ -167,6 +168,16 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
 std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
                                                  const std::vector<bool>& explained,
                                                  int window, double least);
+// The height (as kyt_calibrant_profile_height gives it) from which a ring
+// the calibrant does not predict counts, given the HEIGHTS of the rings the
+// kept fit rests on: half the weakest's, and no less than a share of the
+// strongest's, so that a weak foreign ring or a speck of another phase
+// beside a calibrant with weak rings of its own is no sign of a wrong
+// calibrant.  0.0 (no ring counts) when a height is not positive or there
+// is none.
+inline constexpr double kKytStrayWeakestShare = 0.5;
+inline constexpr double kKytStrayStrongestShare = 0.15;
+double kyt_calibrant_stray_height(const std::vector<double>& heights);
 // The height of the profile's highest bin from FROM to TO above its
 // surroundings: above the higher of the lowest finite bins within WINDOW
 // bins on each side (a peak stands above both sides, a step above one

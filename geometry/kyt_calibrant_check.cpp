@@ -31,17 +31,22 @@ constexpr double kNoRadius = 3.0e38;
 
 namespace kyt_internal::calibrant {
 
-void Refinement::undetermined_warning(int& status) const {
+void Refinement::warn(const std::string& line, int& status) {
+  IO_WRITE(line, status);
+  cause.push_back(io_trim(line));
+}
+
+void Refinement::undetermined_warning(int& status) {
   if (most_predicted > kept_rings || !kept_unjoined.empty())
-    IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+    warn("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
              "the wavelength or the pixel size is likely wrong",
              status);
-  IO_WRITE("         One ring calibrates with the tilt held, and the distance or the "
+  warn("         One ring calibrates with the tilt held, and the distance or the "
            "wavelength",
            status);
 }
 
-void Refinement::unjoined_report(double stray, int& status) const {
+void Refinement::unjoined_report(double stray, int& status) {
   if (kept_unjoined.empty()) return;
   std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
   for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
@@ -53,16 +58,16 @@ void Refinement::unjoined_report(double stray, int& status) const {
              status);
     return;
   }
-  IO_WRITE("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
+  warn("WARNING: The rings the calibrant predicts do not join the fit: the calibrant, "
            "the wavelength or the pixel size is likely wrong",
            status);
-  IO_WRITE("         " + rings + ", and the image shows a ring " + radius_text(stray) +
+  warn("         " + rings + ", and the image shows a ring " + radius_text(stray) +
                " pixels out (untilted) that the calibrant does not predict",
            status);
 }
 
-void Refinement::stray_report(double stray, int& status) const {
-  IO_WRITE("WARNING: The image shows a ring " + radius_text(stray) +
+void Refinement::stray_report(double stray, int& status) {
+  warn("WARNING: The image shows a ring " + radius_text(stray) +
                " pixels out (untilted), among the rings of the fit, that the calibrant does "
                "not predict: the calibrant, the wavelength or the pixel size is likely wrong",
            status);
@@ -170,24 +175,24 @@ double Refinement::unpredicted_ring(double from, double to) const {
   // no sign of a wrong calibrant.
   explain(outermost, step * static_cast<double>(explained.size()));
   const int window = static_cast<int>(std::ceil(2.0 * widest / step));
-  // The weakest ring the kept cycle counts sets the height that counts.
-  double weakest = 0.0;
+  // The rings the kept cycle counts set the height that counts.
+  std::vector<double> heights;
   for (int k : kept_ring_numbers) {
     const double two_theta = two_theta_of(wavelength, d[k]);
     const double radius = dist * std::tan(two_theta);
     const double band = band_of(two_theta);
-    const double height =
+    heights.push_back(
         kyt_calibrant_profile_height(profile, static_cast<int>((radius - band) / step),
-                                     static_cast<int>((radius + band) / step), window);
-    if (weakest == 0.0 || height < weakest) weakest = height;
+                                     static_cast<int>((radius + band) / step), window));
   }
-  if (!(weakest > 0.0)) return 0.0;
-  double strongest = 0.0, found = 0.0;
-  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.5 * weakest)) {
+  const double least = kyt_calibrant_stray_height(heights);
+  if (!(least > 0.0)) return 0.0;
+  double highest = 0.0, found = 0.0;
+  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, least)) {
     const double height = kyt_calibrant_profile_height(profile, b, b, window);
     const double radius = (b + 0.5) * step;
-    if (height > strongest && radius > from && radius < to) {
-      strongest = height;
+    if (height > highest && radius > from && radius < to) {
+      highest = height;
       found = (b + 0.5) * step;
     }
   }
@@ -208,24 +213,40 @@ bool Refinement::fit_acceptable(int& status) {
     double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring(0.0, kNoRadius);
     unjoined_report(stray, status);
     // A calibrant whose lattice stands as the image's at another scale fits
-    // every ring it predicts, and misses the image's rings it lacks: on a
-    // few rings, a ring among them that it does not predict is that mark.
+    // every ring it predicts, and misses the image's rings it lacks: a ring
+    // among them that it does not predict is that mark, on few rings or
+    // many, whether or not some predicted ring stays out (silicon's rings
+    // lie on cerium dioxide's 0.37 % further in, and fit them all at a
+    // distance that much too long).
     bool among = false;
-    if (!(stray > 0.0) && kept_rings <= kFewRings && !kept_ring_numbers.empty()) {
+    if (!kept_ring_numbers.empty()) {
       const auto [inner, outer] = std::minmax_element(
           kept_ring_numbers.begin(), kept_ring_numbers.end(),
           [&](int a, int b) { return d[a] > d[b]; });
-      stray = unpredicted_ring(distance * std::tan(two_theta_of(wavelength, d[*inner])),
-                               distance * std::tan(two_theta_of(wavelength, d[*outer])));
-      among = stray > 0.0;
-      if (among) stray_report(stray, status);
+      const double found =
+          unpredicted_ring(distance * std::tan(two_theta_of(wavelength, d[*inner])),
+                           distance * std::tan(two_theta_of(wavelength, d[*outer])));
+      among = found > 0.0;
+      if (among) {
+        stray_report(found, status);
+        stray = found;
+      }
     }
     if (stray > 0.0 && (kept_rings < kFewRings || among)) {
-      IO_WRITE("         The geometry rests on " + std::to_string(kept_rings) +
-                   " ring(s): too few to tell the calibrant",
-               status);
-      why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
-      reason = kKytCalibrantUnjoinedReason;
+      if (kept_rings <= kFewRings) {
+        warn("         The geometry rests on " + std::to_string(kept_rings) +
+                     " ring(s): too few to tell the calibrant",
+                 status);
+        why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
+        reason = kKytCalibrantUnjoinedReason;
+      } else {
+        warn("         The geometry rests on " + std::to_string(kept_rings) +
+                     " rings, which a calibrant of a near lattice also fits, at another "
+                     "distance",
+                 status);
+        why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray));
+        reason = kKytCalibrantStrayReason;
+      }
     } else {
       if (!(kept_rms > 0.0f)) return true;
       const double figure = kept_rms / mean_pixel();
@@ -233,14 +254,14 @@ bool Refinement::fit_acceptable(int& status) {
       const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
       const double allowed = kyt_calibrant_fit_allowance(first_width);
       if (figure <= allowed) return true;
-      IO_WRITE("WARNING: The RMS residual of the final fit (" +
+      warn("WARNING: The RMS residual of the final fit (" +
                    io_trim(fio_field_g(figure, 12, 4)) +
                    " pixels) is beyond what its rings allow (" +
                    io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
                status);
-      IO_WRITE("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+      warn("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
                status);
-      IO_WRITE("         a wrong wavelength or pixel size", status);
+      warn("         a wrong wavelength or pixel size", status);
       why = kyt_calibrant_poor_fit_lines(figure, allowed);
       reason = kyt_calibrant_poor_fit_reason(figure, allowed);
     }
@@ -250,11 +271,17 @@ bool Refinement::fit_acceptable(int& status) {
     IO_DBDB.OUTPUT_FAILED = true;
     return false;
   }
-  kept_by_answer = kyt_calibrant_keep_question(reason, why, status);
-  return kept_by_answer;
+  return kyt_calibrant_keep_question(reason, why, cause, status);
 }
 
 }  // namespace kyt_internal::calibrant
+
+double kyt_calibrant_stray_height(const std::vector<double>& heights) {
+  if (heights.empty()) return 0.0;
+  const auto [weakest, strongest] = std::minmax_element(heights.begin(), heights.end());
+  if (!(*weakest > 0.0)) return 0.0;
+  return std::max(kKytStrayWeakestShare * *weakest, kKytStrayStrongestShare * *strongest);
+}
 
 double kyt_calibrant_fit_allowance(double first_width) {
   return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);

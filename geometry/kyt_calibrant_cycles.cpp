@@ -190,6 +190,7 @@ int Refinement::predict(int target, float keep_first, int& status) {
     // first ring, halved, would leave a band of a few pixels.
     const double least = width + kBandMarginPixels * mean_pixel();
     ring_half[n] = static_cast<float>(std::min(std::max<double>(half_width, least), cap));
+    ring_capped[n] = cap < std::max<double>(half_width, least);
     DRAV_KYT_COMRINGS.D[n] = ring_d[n];
     DRAV_KYT_COMRINGS.R[n] = static_cast<float>(radius);
     ++n;
@@ -359,6 +360,9 @@ bool Refinement::carried(const CycleRun& run, const CycleRun& good, int& status)
 }
 
 const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
+  // What it warns of is the first of the cause the check of the kept fit
+  // may show.
+  cause.clear();
   std::vector<KytCalibrantCycle> summaries;
   for (const CycleRun& r : runs) summaries.push_back(r.summary);
   const auto kept = static_cast<std::size_t>(kyt_calibrant_kept_cycle(summaries));
@@ -366,18 +370,18 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
   const CycleRun& last = runs.back();
   const std::string kept_number = std::to_string(chosen.cycle);
   if (&chosen != &last && last.summary.determined) {
-    IO_WRITE("WARNING: The residual of the last cycle (" +
+    warn("WARNING: The residual of the last cycle (" +
                  fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
                  " pixels) is more than 4 times that of cycle " + kept_number + " (" +
                  fio_field_g(chosen.summary.rms / x_pixel_size, 12, 4) +
                  " pixels): the geometry of cycle " + kept_number + " is kept",
              status);
   } else if (&chosen != &last) {
-    IO_WRITE("WARNING: The fit of the last cycle is not determined by its rings: the "
+    warn("WARNING: The fit of the last cycle is not determined by its rings: the "
              "geometry of cycle " + kept_number + " is kept",
              status);
   } else if (!chosen.summary.determined) {
-    IO_WRITE("WARNING: The geometry rests on " + std::to_string(chosen.summary.rings.size()) +
+    warn("WARNING: The geometry rests on " + std::to_string(chosen.summary.rings.size()) +
                  " ring(s), too few to determine the refined values",
              status);
   } else {
@@ -394,7 +398,7 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
           (better == nullptr || r.summary.rms < better->summary.rms))
         better = &r;
     if (better != nullptr)
-      IO_WRITE("WARNING: The residual of the last cycle (" +
+      warn("WARNING: The residual of the last cycle (" +
                    fio_field_g(last.summary.rms / x_pixel_size, 12, 4) +
                    " pixels) is more than 4 times that of cycle " +
                    std::to_string(better->cycle) + " (" +
@@ -424,25 +428,29 @@ float Refinement::fit(int n, int& status) {
 void Refinement::results(bool final_block, int& status) {
   const double deg = 180.0 / M_PI;
   const double angstroms = static_cast<double>(wavelength) * 1.0e10;
-  IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam / x_pixel_size, 12, 3) +
-               fio_field_f(y_beam / y_pixel_size, 12, 3) + " (pixels)",
-           status);
+  // The final block's refined values are the calibration's result: the
+  // window shows them too (the centre in pixels, distance, wavelength and
+  // tilt), with the line that says whether they are stored.
+  const auto result = [&](const std::string& line) {
+    if (final_block)
+      gs_result_line(line, status);
+    else
+      IO_WRITE(line, status);
+  };
+  result("INFO: Refined Beam centre = " + fio_field_f(x_beam / x_pixel_size, 12, 3) +
+         fio_field_f(y_beam / y_pixel_size, 12, 3) + " (pixels)");
   IO_WRITE("INFO: Refined Beam centre = " + fio_field_f(x_beam * 1000.0, 12, 3) +
                fio_field_f(y_beam * 1000.0, 12, 3) + " (mm)",
            status);
-  IO_WRITE("INFO: Refined sample to detector distance = " +
-               fio_field_f(distance * 1000.0, 12, 3) + " mm",
-           status);
-  IO_WRITE("INFO: Refined wavelength = " + fio_field_f(angstroms, 12, 5) + " Angstroms",
-           status);
+  result("INFO: Refined sample to detector distance = " + fio_field_f(distance * 1000.0, 12, 3) +
+         " mm");
+  result("INFO: Refined wavelength = " + fio_field_f(angstroms, 12, 5) + " Angstroms");
   if (final_block)
     IO_WRITE("      Energy (keV) = " + fio_field_f(kKytKevAngstroms / angstroms, 12, 5),
              status);
-  IO_WRITE("INFO: Refined tilt plane rotation angle = " +
-               fio_field_f(tilt_rotation * deg, 12, 3) + " degrees",
-           status);
-  IO_WRITE("INFO: Refined tilt angle = " + fio_field_f(tilt_angle * deg, 12, 3) + " degrees",
-           status);
+  result("INFO: Refined tilt plane rotation angle = " + fio_field_f(tilt_rotation * deg, 12, 3) +
+         " degrees");
+  result("INFO: Refined tilt angle = " + fio_field_f(tilt_angle * deg, 12, 3) + " degrees");
   IO_WRITE("INFO: ROT X = " + fio_field_f(tilt_angle * std::cos(tilt_rotation) * deg, 12, 3) +
                "   ROT Y = " + fio_field_f(tilt_angle * std::sin(tilt_rotation) * deg, 12, 3) +
                " degrees",
@@ -690,11 +698,23 @@ void Refinement::end_cycles(const CycleScheduleEnd& schedule, int n, int& status
     mark_rings(n, status);
   }
   rings = n;
+  close_rings_report(n, status);
   for (int k = 0; k < n; ++k) draw_ring(k, true, status);
   GS_UPDATE(status);
   if (schedule.unjoined)
     IO_WRITE("WARNING: Not every ring of the last cycle could be joined to the fit", status);
   fit_runs_report(status);
+}
+
+void Refinement::close_rings_report(int n, int& status) const {
+  std::string line;
+  for (int j = 0; j < n; ++j)
+    if (ring_capped[j] && ring_arc[j] > 0.0f && DRAV_KYT_COMRINGS.N[j] == 0)
+      line += " " + std::to_string(ring_number[j] + 1);
+  if (!line.empty())
+    IO_WRITE("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
+             "coordinates, left out of the fit:" + line,
+             status);
 }
 
 void Refinement::store(int n, int& status) {
@@ -711,10 +731,10 @@ void Refinement::store(int n, int& status) {
   KYT_SET_GEOMETRY(true, x_beam / x_pixel_size, y_beam / y_pixel_size, distance, wavelength,
                    tilt_rotation, tilt_angle, detector_rotation, status);
   stored = status == kStatusGood;
-  // The user who kept a doubtful fit is told it is stored only once every
-  // key holds it: the polarisation step can fail first, and a full
-  // database leaves keys unstored (each named by its own warning).
-  if (!kept_by_answer || status != kStatusGood) return;
+  // The user is told the geometry is stored only once every key holds it:
+  // the polarisation step can fail first, and a full database leaves keys
+  // unstored (each named by its own warning).
+  if (status != kStatusGood) return;
   for (const char* key : {"WAVELENGTH", "SAMPLE_DISTANCE", "TILT_ROTATION", "TILT_ANGLE",
                           "DETECTOR_ROTATION", "X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) {
     int length = 0, retstat = 0;
@@ -736,6 +756,11 @@ void Refinement::cycles(int& status) {
   if (status != kStatusGood) return;
   if (!fit_acceptable(status)) {
     give_back();
+    // The ring marks of a geometry refused or not kept go with it (CANCEL
+    // leaves the user escape, which the picture is drawn under all the
+    // same).
+    int s = kStatusGood;
+    picture.draw(s);
     return;
   }
   store(n, status);

@@ -264,6 +264,7 @@ void KYT_FITCALIBRANT(bool full_info, int max_rings, int num_rings, const float*
                      refine_distance, refine_wavelength, refine_tilt, distance, wavelength,
                      x_beam, y_beam, tilt_rotation, tilt_angle, rms, status, runs);
   }
-  // Whatever the status, the tilt rotation comes back in -pi..pi.
-  tilt_rotation = static_cast<float>(kyt_fold_angle(tilt_rotation, 3.1415925, 6.283185));
+  // Whatever the status, the tilt comes back in its one form: not
+  // negative, its rotation in -pi..pi.
+  kyt_tilt_normal_form(tilt_rotation, tilt_angle);
 }

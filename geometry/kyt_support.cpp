@@ -48,6 +48,15 @@ double kyt_fold_angle(double angle, double limit, double turn) {
   return angle;
 }
 
+void kyt_tilt_normal_form(float& tilt_rotation, float& tilt_angle) {
+  double rotation = tilt_rotation;
+  if (tilt_angle < 0.0f) {
+    tilt_angle = -tilt_angle;
+    rotation += M_PI;
+  }
+  tilt_rotation = static_cast<float>(kyt_fold_angle(rotation, 3.1415925, 6.283185));
+}
+
 void kyt_show_help(bool gui, std::span<const std::string> text, int& status) {
   if (status != kStatusGood) return;
   const int n = static_cast<int>(text.size());

@@ -13,16 +13,24 @@ std::vector<std::string> kyt_calibrant_undetermined_lines(int rings);
 // The lines for a geometry that rests on RINGS rings while MISSING more
 // rings predicted well inside the image do not join its fit.
 std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing);
+// The lines for a geometry that rests on RINGS rings, more than a few,
+// among which the image shows a ring the calibrant does not predict,
+// RADIUS pixels out.
+std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
 inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
 inline constexpr const char* kKytCalibrantUnjoinedReason = "PREDICTED RINGS DO NOT JOIN";
+inline constexpr const char* kKytCalibrantStrayReason = "A RING IT DOES NOT PREDICT";
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
-// the window); HELP shows the lines WHY (with the likely causes) beside
-// what each of the three answers does.  True for YES (the caller says
-// "INFO: The refined geometry is stored" once it is).  NO and CANCEL keep
-// the geometry as it was and write the same line, "INFO: The refined
-// geometry is not stored"; CANCEL returns the user escape.
+// the window).  The CAUSE (the check's warning lines as the terminal has
+// them) is shown beside the question, over the picture at the top left of
+// the page, and at the head of its HELP, which goes on with the lines WHY
+// (with the likely causes) and what each of the three answers does.  True
+// for YES (the caller says "INFO: The refined geometry is stored" once it
+// is).  NO and CANCEL keep the geometry as it was and write the same line,
+// "INFO: The refined geometry is not stored"; CANCEL returns the user
+// escape.
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
-                                 int& status);
+                                 const std::vector<std::string>& cause, int& status);

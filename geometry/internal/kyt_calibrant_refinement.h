@@ -86,7 +86,6 @@ struct Refinement {
   float caller_rotation = 0.0f, caller_angle = 0.0f;
   float kept_rms = 0.0f;                   // residual of the kept cycle (metres)
   bool kept_determined = true;             // the kept cycle's rings determine its fit
-  bool kept_by_answer = false;             // the user answered YES to keep a doubtful fit
   int kept_rings = 0;                      // the rings that count in the kept cycle
   int most_predicted = 0;                  // the most rings a cycle predicted well on the image
   std::vector<int> kept_unjoined = {};     // rings well inside the image not joining the kept cycle
@@ -103,6 +102,7 @@ struct Refinement {
   float ring_half[kKytMaxRings] = {};      // their search half-widths
   float ring_arc[kKytMaxRings] = {};       // their predicted arcs on the picture (radians)
   float ring_inside[kKytMaxRings] = {};    // the arcs lying well inside its edges (radians)
+  bool ring_capped[kKytMaxRings] = {};     // their bands capped by a close neighbour
   int rings = 0;                           // rings of the last cycle
   double width_ratio = 0.0;                // first ring's width / cos^2(2-theta)
   std::vector<int> named_left_out = {};
@@ -178,7 +178,7 @@ struct Refinement {
   bool fit_acceptable(int& status);
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.
-  void undetermined_warning(int& status) const;
+  void undetermined_warning(int& status);
   // Whether ring J of the store counts towards what a fit determines:
   // enough coordinates not rejected, spread round it.
   bool ring_counts(int j) const;
@@ -187,7 +187,7 @@ struct Refinement {
   // wrong when the image also shows a ring it does not predict (STRAY, its
   // untilted radius, see unpredicted_ring), an INFO line otherwise (weak
   // rings, or rings too close to a neighbour for the pixels).
-  void unjoined_report(double stray, int& status) const;
+  void unjoined_report(double stray, int& status);
   // The untilted radius (metres; D tan 2-theta under the current geometry)
   // of the strongest ring the image shows where no ring of the calibrant
   // is predicted (nor a reflection its table leaves out), inside its last
@@ -198,7 +198,12 @@ struct Refinement {
   double unpredicted_ring(double from, double to) const;
   // The warning that the image shows a ring STRAY (its untilted radius)
   // among the rings of the kept fit that the calibrant does not predict.
-  void stray_report(double stray, int& status) const;
+  void stray_report(double stray, int& status);
+  // The warning lines of the check of the kept fit, as written (see warn):
+  // the cause the question shows beside itself in the window.
+  std::vector<std::string> cause = {};
+  // Writes LINE, one of the check's warnings, and keeps it in CAUSE.
+  void warn(const std::string& line, int& status);
   // A radius (metres) as the warnings give it, in pixels to a tenth.
   std::string radius_text(double radius) const;
 
@@ -307,6 +312,10 @@ struct Refinement {
   // The cycle to keep chosen and written, when the schedule finished, and
   // the last cycle's N rings drawn with how the fits' runs ended.
   void end_cycles(const CycleScheduleEnd& schedule, int n, int& status);
+  // Names, in one INFO line, the last cycle's rings (1..N of the store)
+  // whose bands a close neighbour capped and which gave no coordinates
+  // (on coarse pixels such a band is too narrow for a section's peak fit).
+  void close_rings_report(int n, int& status) const;
   // The polarisation refined on the N rings when asked, and the geometry
   // stored.
   void store(int n, int& status);

@@ -30,6 +30,13 @@ int kyt_trunc(double value);
 // not finite comes back unchanged.
 double kyt_fold_angle(double angle, double limit, double turn);
 
+// The one form in which the fits give back a detector tilt: a tilt of -t
+// towards phi is the plane of +t towards phi + 180 degrees, so a negative
+// TILT_ANGLE is turned over, and TILT_ROTATION is folded into -pi..pi
+// (kyt_fold_angle).  Runs of the calibrant fit from different starts then
+// compare number by number.
+void kyt_tilt_normal_form(float& tilt_rotation, float& tilt_angle);
+
 // Shows a menu's help TEXT: on the terminal through the pager, or with GUI
 // in the message box in font 2, the text font given back afterwards.
 void kyt_show_help(bool gui, std::span<const std::string> text, int& status);

@@ -473,6 +473,56 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   }
 }
 
+// A good calibration says in the window what it found and that it is
+// stored: the refined centre, distance, wavelength and tilt, and the stored
+// line, shown when the menu next waits (the terminal has them all, with
+// the centre in millimetres and the energy besides).  A silicon image at
+// 75 mm on 400 x 400 pixels of 200 microns, tilted 2 degrees.
+TEST_F(PowderMenu, GoodCalibrationShowsItsResultInTheWindow) {
+  CalibrantSetup g;
+  g.nx = g.ny = 400;
+  g.pixel = 200.0e-6;
+  g.distance = 0.075;
+  g.wavelength = 0.7e-10;
+  g.x_beam = 200.37;
+  g.y_beam = 199.71;
+  g.tilt_angle = 2.0;
+  g.tilt_rotation = 30.0;
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10, 1.2459e-10};
+  const std::vector<float> image = calibrant_image(g, rings);
+  const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+  arrays(400, 400);
+  define_data(400, 400);
+  std::copy(image.begin(), image.end(), KYT_COM_ARRAYS.DATA);
+  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = static_cast<float>(g.pixel);
+  kyt_calibrant_new_run();
+  int retstat = 0;
+  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.078f, retstat, status);
+  IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, status);
+  std::vector<std::string> macro = {"CALIBRANT", "SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  macro.push_back("EXIT");
+  screen->wipe();
+  run(macro);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_NEAR(key("SAMPLE_DISTANCE"), 0.075f, 0.0001f);
+  for (const char* line :
+       {"INFO: Refined Beam centre = ", "INFO: Refined sample to detector distance = ",
+        "INFO: Refined wavelength = ", "INFO: Refined tilt plane rotation angle = ",
+        "INFO: Refined tilt angle = ", "INFO: The refined geometry is stored"}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(drew(line));
+    EXPECT_NE(console.output().find(line), std::string::npos);
+  }
+  EXPECT_FALSE(drew(" (mm)"));
+  const std::string out = console.output();
+  EXPECT_NE(out.find("INFO: The refined geometry is stored\n"), std::string::npos);
+  EXPECT_NE(out.find(" (mm)\n"), std::string::npos);
+}
+
 TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {
   define_data(40, 30);
   data_.X_PIXEL_SIZE = 1.0e-4f;

@@ -167,7 +167,20 @@ struct SceneRecipe {
   int absent = 0;                 // the table's rings 2 to ABSENT + 1 left out of the image
   std::vector<double> scale = {};  // the rings' heights over HEIGHT (see CalibrantRings)
   double clicked_d = 0.0;         // the ring clicked, when not the first (metres)
+  // Rings of no lattice of the image laid over it: d-spacing (metres) and
+  // height over HEIGHT.
+  std::vector<std::array<double, 2>> foreign = {};
 };
+
+// Ring heights of the calibrants as their powders give them (over the
+// strongest), in the order of their tables: cerium dioxide's 200 ring
+// stands at a third of its 111 (the table's ring 14 repeats ring 13, the
+// 600 and 442 reflections, each half their share); rock salt's from the
+// weak 111, which its table leaves out, in the order of nacl_reflections(3).
+const std::vector<double> kCeO2Heights = {1.0,  0.33, 0.5,  0.4,  0.08, 0.07, 0.15, 0.1,
+                                          0.12, 0.08, 0.05, 0.1,  0.02, 0.02, 0.06};
+const std::vector<double> kNaClHeights = {0.13, 1.0,  0.55, 0.03, 0.15, 0.06, 0.02, 0.11,
+                                          0.07, 0.02, 0.03, 0.02, 0.03, 0.03, 0.02, 0.02};
 
 const SceneRecipe kScenes[] = {
     // Broad rings (0.8 degrees) about a beam near the middle, tilted
@@ -281,6 +294,22 @@ const SceneRecipe kScenes[] = {
     {"CeO2 faint 3 to 5", 0.075, 0.4e-10, 257.31, 252.22, 6.0, 30.0, "CERIUM DIOXIDE", 0.05,
      Lattice::kTable, 512, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      {1.0, 1.0, 0.3, 0.3, 0.3}},
+    // Cerium dioxide's rings at its own heights on a pixel-array detector
+    // (512 x 512 pixels of 172 microns at 100 mm and 0.4 Angstrom, masked
+    // module gaps) tilted 10 degrees, and on 340 x 340 pixels of 600 microns: silicon's rings lie
+    // on them 0.37 % further in, the 200 ring between its first two.
+    {"CeO2 heights gaps", 0.1, 0.4e-10, 258.37, 251.71, 10.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 1, false, 20.0, 60.0, 1, 0,
+     kCeO2Heights},
+    {"CeO2 heights coarse", 0.2, 0.5e-10, 170.37, 168.71, 2.0, -50.0, "CERIUM DIOXIDE", 0.1,
+     Lattice::kTable, 340, 600.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     kCeO2Heights},
+    // Rock salt at its own heights, from its weak 111 ring, which its table
+    // leaves out, with a foreign ring (d = 2.45 Angstroms, between the 200
+    // and 220) at a twentieth of the 200's height.
+    {"NaCl heights foreign", 0.15, 0.6e-10, 258.37, 251.71, 3.0, 120.0, nullptr, 0.08,
+     Lattice::kNaCl111, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     kNaClHeights, 2.8201e-10, {{2.45e-10, 0.05}}},
     // A beam near the image's corner at a tilt of 12 degrees, the clicks
     // spread over a quarter of the first ring: the ellipse through them
     // stops at its bound of calls.
@@ -318,6 +347,13 @@ const Scene& scene(const std::string& name) {
   r.height = recipe->height;
   r.solid_angle = recipe->solid_angle;
   r.scale = recipe->scale;
+  if (!recipe->foreign.empty()) {
+    r.scale.resize(r.d.size(), 1.0);
+    for (const auto& [d, share] : recipe->foreign) {
+      r.d.push_back(d);
+      r.scale.push_back(share);
+    }
+  }
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
   if (recipe->binning > 1) {
     // The image made at the finer pixels, each pixel read as the mean of
@@ -517,9 +553,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
       // The file lacks the image's 320 ring, which its rings 2 to 4 with
-      // nothing under them make a warning of.
-      {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false, lab6_ghosts,
-       false, false, true},
+      // nothing under them make a warning of; the ring lies among the rings
+      // the kept geometry rests on, as a ring a near lattice lacks would,
+      // and the run is refused for it.
+      {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, lab6_ghosts,
+       false, false, true, false, true},
       // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
       // its mirror (the first ring's ellipse starts it on the mirror side):
       // the bands of the next cycles stay as wide as the first one's.
@@ -533,14 +571,15 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // The file on the image with all of rock salt's rings, which the
       // file lacks: the geometry rests on rings 1 and 5 and is refused.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, nacl_ghosts,
-       false, false, true, true},
+       false, false, true, true, true},
       // Cycle 1 on four broad rings, the first ring's ellipse starting the
       // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
-      // The wrong calibrant, and unmasked gap pixels holding -1: the final
-      // fit is refused, under a macro, and nothing is stored.
+      // The wrong calibrant (silicon's 111 ring among the rings of rock
+      // salt's fit), and unmasked gap pixels holding -1 (the fit's
+      // residual): refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
-       false, true},
+       false, true, false, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
       // A quarter of each ring on the image: from the other side of the
@@ -600,6 +639,21 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // The ellipse through the clicks stops short, and the run is stored:
       // no warning.
       {"Si corner steep", "SILICON", false, true},
+      // Silicon named for cerium dioxide at its own heights: every silicon
+      // ring lies on a cerium dioxide ring, and the kept geometry rests on
+      // more than three of them, 0.37 % long; the 200 ring, which silicon
+      // does not predict, among them refuses it (on the detector with gaps
+      // whether or not a ring at the image's edge stays out).  The right calibrant on
+      // the same images is stored, its weak rings and all.
+      {"CeO2 heights gaps", "SILICON", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
+       false, true, false, true},
+      {"CeO2 heights coarse", "SILICON", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {},
+       false, false, false, false, true},
+      {"CeO2 heights gaps", "CERIUM DIOXIDE", false, true},
+      {"CeO2 heights coarse", "CERIUM DIOXIDE", false, true, kDirect, 0.97},
+      // The right calibrant with its own weak ring its table leaves out and
+      // a weak foreign ring among its rings: stored.
+      {"NaCl heights foreign", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
@@ -693,6 +747,14 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // measured apart.
     if (std::string(c.scene) == "CeO2" || std::string(c.scene) == "CeO2 turned") {
       EXPECT_GE(count("left out of this cycle: 4 5"), 1) << console.output();
+    }
+    // On pixels of 800 microns rings 4 and 5, and 7 and 8, lie too close
+    // together to give coordinates: one line says so.
+    if (std::string(c.scene) == "CeO2 binned 8") {
+      EXPECT_EQ(count("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
+                      "coordinates, left out of the fit: 4 5 7 8\n"),
+                1)
+          << console.output();
     }
     // Rings 7 to 15 of lanthanum hexaboride lie beyond the image at 400 mm:
     // named once as such, never as too close to a neighbour.

@@ -470,10 +470,12 @@ TEST_F(KytCalibrant, DistanceCheckStopsOnPoorStartingValues) {
   // The first ring implies 150 mm.
   const CalibrantSetup pg = small_geometry(0.15, 0.7e-10);
   const CalibrantImage im(pg, spacings("SILICON", 4), 6.0e-4);
+  // It is the distance that differs from the user's estimate: the third
+  // line names it.
   const Lines six = {
       "WARNING: The calculated sample to detector distance (given the initial",
       "         estimate of the wavelength)  is  too different from  the user",
-      "\t estimate of  the wavelength.  Please check the initial values",
+      "\t estimate of  the distance.  Please check the initial values",
       "         of  both the distance and the wavelength and alter them using",
       "         the graphical entry form. Also check that you are using the",
       "         correct ring."};

@@ -245,6 +245,24 @@ class KytCalibrantKeep : public CalibrantSession {
   void answered(const KeepButtons::Answer& c, float d, float x_beam) {
     EXPECT_TRUE(drew("or \"NO\" to keep the geometry as it was."));
     EXPECT_TRUE(drew("\"CANCEL\" also keeps the geometry as it was"));
+    // The cause is in the window, beside the question and in its HELP: no
+    // line sends the user to the terminal.
+    EXPECT_FALSE(drew("terminal window"));
+    // NO and CANCEL take the refused geometry's ring marks off the image:
+    // the picture is drawn again after the question.
+    std::size_t asked = 0, drawn = 0;
+    const auto& all = screen->calls();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      if (all[k].op == "text" && all[k].text.find("KEEP THE REFINED GEOMETRY") != std::string::npos)
+        asked = k;
+      if (all[k].op == "blit") drawn = k;
+    }
+    EXPECT_GT(asked, 0u);
+    if (c.kept) {
+      EXPECT_LT(drawn, asked);
+    } else {
+      EXPECT_GT(drawn, asked);
+    }
     EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
         << console.output();
     EXPECT_EQ(count("INFO: The refined geometry is stored\n"), c.kept ? 1 : 0);
@@ -292,7 +310,10 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (RMS " + m[1].str() + ", ALLOWED " + m[2].str() +
                      " PIXELS)"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
-    EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow"));
+    EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow."));
+    // The terminal's warning stands in the window too, broken into lines.
+    EXPECT_TRUE(drew("WARNING: The RMS residual of the final fit ("));
+    EXPECT_TRUE(drew(m[1].str() + " pixels) is"));
     // The likely causes the terminal lists stand in the HELP too.
     EXPECT_TRUE(drew("Likely causes: the wrong calibrant, unmasked"));
     EXPECT_TRUE(drew("dead or gap pixels, a wrong wavelength or"));
@@ -370,7 +391,8 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
               1);
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (ITS RINGS DO NOT DETERMINE IT)"));
     EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
-    EXPECT_TRUE(drew("too few to determine the refined values (see the"));
+    EXPECT_TRUE(drew("too few to determine the refined values."));
+    EXPECT_TRUE(drew("WARNING: The geometry rests on 1 ring(s), too few to determine"));
     EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
     EXPECT_TRUE(drew("unmasked gaps that hide them."));
     answered(c, d, xb);
@@ -409,6 +431,14 @@ TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (PREDICTED RINGS DO NOT JOIN)"));
     EXPECT_TRUE(drew("The refined geometry rests on 2 ring(s), while"));
     EXPECT_TRUE(drew("the image give nothing, and the image shows a ring"));
+    // The rings that do not join, and where the ring it does not predict
+    // lies, as the terminal says them.
+    std::smatch m;
+    const std::string out = console.output();
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(         (Rings? [0-9 ]+), predicted)")))
+        << out;
+    EXPECT_TRUE(drew(m[1].str() + ", predicted well inside the image,"));
+    EXPECT_TRUE(drew("WARNING: The rings the calibrant predicts do not join the fit:"));
     EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
     answered(c, d, xb);
     if (c.kept) {

@@ -207,6 +207,61 @@ TEST(KytFitCalibrant, TiltRotationComesBackWithinHalfATurn) {
   }
 }
 
+// A tilt of -t towards phi is the plane of +t towards phi + 180 degrees:
+// whichever form a start leads the fit to, the tilt comes back in one
+// form, not negative, so that runs from different starts give the same
+// numbers.  Exact points on cerium dioxide's first six rings of a detector
+// of 340 x 340 pixels of 600 microns at 200 mm, tilted 1 degree towards 45
+// degrees, fitted from starts on either side.  (The tilt command's fit
+// keeps its two mirror solutions' signs: the user chooses between them.)
+TEST(KytFitCalibrant, TiltComesBackInOneFormWhateverTheStart) {
+  CalibrantSetup g;
+  g.nx = g.ny = 340;
+  g.pixel = 600.0e-6;
+  g.distance = 0.2;
+  g.wavelength = 0.5e-10;
+  g.x_beam = 170.37;
+  g.y_beam = 168.71;
+  g.tilt_angle = 1.0;
+  g.tilt_rotation = 45.0;
+  int rings = 0;
+  float d[kKytMaxCalibrantRings];
+  kyt_calibrant_dspacings("CERIUM DIOXIDE", kKytMaxCalibrantRings, rings, d);
+  rings = 6;
+  struct Start {
+    float rotation, angle;  // degrees
+  };
+  const Start starts[] = {{44.0f, 0.9f}, {-134.0f, -0.9f}, {140.0f, -2.0f}};
+  float first[2] = {0.0f, 0.0f};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(std::to_string(start.angle) + " towards " + std::to_string(start.rotation));
+    ConsoleCapture console;
+    clear_rings();
+    exact_rings(g, rings, d, 90);
+    float distance = static_cast<float>(g.distance * 1.002);
+    float wavelength = static_cast<float>(g.wavelength);
+    float xc = static_cast<float>((g.x_beam + 0.3) * g.pixel);
+    float yc = static_cast<float>((g.y_beam - 0.2) * g.pixel);
+    float rotation = static_cast<float>(start.rotation * kDeg);
+    float angle = static_cast<float>(start.angle * kDeg), rms = -1.0f;
+    int status = kStatusGood;
+    KYT_FITCALIBRANT(false, kKytMaxRings, rings, d, false, 1.0f, false, 4.0f, true, true, false,
+                     true, distance, wavelength, xc, yc, rotation, angle, rms, status);
+    ASSERT_EQ(status, kStatusGood);
+    EXPECT_GE(angle, 0.0f);
+    EXPECT_NEAR(angle / kDeg, 1.0, 0.001);
+    EXPECT_NEAR(rotation / kDeg, 45.0, 0.1);
+    EXPECT_NEAR(distance / g.distance, 1.0, 1.0e-5);
+    if (&start == &starts[0]) {
+      first[0] = rotation;
+      first[1] = angle;
+    } else {
+      EXPECT_NEAR(rotation, first[0], 2.0e-5f);
+      EXPECT_NEAR(angle, first[1], 2.0e-6f);
+    }
+  }
+}
+
 TEST(KytFitCalibrant, ImpossibleRingsAreLeftOutAndTheRestFits) {
   ConsoleCapture console;
   clear_rings();
