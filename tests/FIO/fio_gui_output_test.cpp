@@ -681,6 +681,19 @@ TEST_F(GuiOutputClicks, AnExistingFileIsReplacedOnlyOnYesAndTheNameIsOfferedAgai
     EXPECT_EQ(said("INFO: Output in " + std::string(f.format) + " written to ", f.offered), 1)
         << console.output();
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    // A data file and its header file: each named once.
+    if (std::string(f.format) == "BINARY") {
+      std::istringstream out(console.output());
+      for (std::string line; std::getline(out, line);) {
+        if (line.rfind("INFO: Output in BINARY written to ", 0) != 0) continue;
+        int named = 0;
+        for (auto p = line.find("in.bin"); p != std::string::npos; p = line.find("in.bin", p + 1))
+          ++named;
+        EXPECT_EQ(named, 2) << line;
+        EXPECT_TRUE(line.ends_with("in.bin.info")) << line;
+        EXPECT_NE(line.find("in.bin and "), std::string::npos) << line;
+      }
+    }
   }
 }
 
