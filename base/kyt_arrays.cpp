@@ -166,9 +166,12 @@ void KytMaskChangeRecord::note() const {
   if (std::none_of(aside_.begin(), aside_.end(), [](std::uint8_t b) { return (b & 1) != 0; }))
     return;
   int status = kStatusGood;
+  // A mask read from a file is the file's, over the data size it set.
   IO_WRITE("WARNING: The mask of the " + std::to_string(aside_xnumdat_) + " by " +
-               std::to_string(aside_ynumdat_) + " data is replaced by a mask of these " +
-               std::to_string(xnumdat_) + " by " + std::to_string(ynumdat_),
+               std::to_string(aside_ynumdat_) + " data is replaced by " +
+               (replaced_ ? "the file's mask of " : "a mask of these ") +
+               std::to_string(xnumdat_) + " by " + std::to_string(ynumdat_) +
+               (replaced_ ? " data" : ""),
            status);
 }
 

@@ -129,9 +129,10 @@ class KytMaskChangeRecord {
   // that every picture drawn before the record ends (the menu's own tools,
   // its intensity scaling) shows the mask just edited.
   bool shown() const;
-  // The mask is now one made over data of XNUMDAT by YNUMDAT, whether or
-  // not its bytes changed (a mask read whole from a file, which may also
-  // change the data's defined size).
+  // The mask is now the one read whole from a file, made over data of
+  // XNUMDAT by YNUMDAT, whether or not its bytes changed (the file may also
+  // have changed the data's defined size); the WARNING line names it as
+  // the file's mask.
   void replaced(int xnumdat, int ynumdat);
 
  private:

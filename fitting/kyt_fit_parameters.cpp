@@ -402,6 +402,13 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   setup.halt_criterion = u.halt_criterion;
   setup.halt_value = u.halt_value;
   std::copy(f.mask.begin(), f.mask.end(), mask);
+  // The file's mask sets the defined data size: said, since the data shown
+  // are then cut to it.
+  if (f.xnumdat != xnumdat || f.ynumdat != ynumdat)
+    IO_WRITE("WARNING: The data region is set from the file to " + std::to_string(f.xnumdat) +
+                 " by " + std::to_string(f.ynumdat) + " (the data were " +
+                 std::to_string(xnumdat) + " by " + std::to_string(ynumdat) + ")",
+             status);
   xnumdat = f.xnumdat;
   ynumdat = f.ynumdat;
   mask_record.replaced(xnumdat, ynumdat);

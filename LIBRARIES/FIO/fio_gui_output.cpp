@@ -11,6 +11,7 @@
 #include "fio_spread.h"
 #include "fio_kytro.h"
 #include "fio_mar.h"
+#include "fio_replace.h"
 #include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "gs.h"
@@ -182,19 +183,16 @@ void FIO_INP_OUTPUT(std::string& format, int& status) {
   }
 }
 
-void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen,
-                 int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
-                 const float* x_axis, const float* y_axis, const float* data,
-                 const float* variances, std::string_view title, std::string_view xlabel,
-                 std::string_view ylabel, std::string_view zlabel, bool variances_exist,
-                 float /*wavelength*/, float /*sample_distance*/, float xpixsize,
-                 float ypixsize, std::string& output_file, int& retstat, int& status) {
-  constexpr const char* kPos = "Subroutine FIO_GUI_OUT V0.7 ";
-  if (st_bad_entry(status, kPos)) return;
-  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
-  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
-  retstat = 0;
-  const std::string chosen_format = io_trim(format);
+namespace {
+
+// Runs the writer of CHOSEN_FORMAT (the arguments of FIO_GUI_OUT).
+void run_writer(std::string_view file_name, const std::string& chosen_format, bool chosen,
+                int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                const float* x_axis, const float* y_axis, const float* data,
+                const float* variances, std::string_view title, std::string_view xlabel,
+                std::string_view ylabel, std::string_view zlabel, bool variances_exist,
+                float xpixsize, float ypixsize, std::string& output_file, int& retstat,
+                int& status) {
   if (chosen_format == "BINARY") {
     FIO_OUT_BINARY(true, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                    title, xlabel, ylabel, zlabel, xpixsize, ypixsize, true, 2, retstat, status);
@@ -236,12 +234,46 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
            y_axis, data, variances, title, xlabel, ylabel, zlabel, variances_exist, output_file,
            retstat, status);
   }
+}
+
+}  // namespace
+
+void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen,
+                 int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+                 const float* x_axis, const float* y_axis, const float* data,
+                 const float* variances, std::string_view title, std::string_view xlabel,
+                 std::string_view ylabel, std::string_view zlabel, bool variances_exist,
+                 float /*wavelength*/, float /*sample_distance*/, float xpixsize,
+                 float ypixsize, std::string& output_file, int& retstat, int& status) {
+  constexpr const char* kPos = "Subroutine FIO_GUI_OUT V0.7 ";
+  if (st_bad_entry(status, kPos)) return;
+  if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
+  if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
+  const std::string chosen_format = io_trim(format);
+  IoFilesWritten written;
+  fio_take_declined_output();
+  // The answers of a round given up at the question before a file is
+  // written over stay out of a macro being recorded: played back, the
+  // macro is not asked that question and names the next round's file.
+  IoMacroAnswersHeld answers;
+  for (;;) {
+    retstat = 0;
+    run_writer(file_name, chosen_format, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+               yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+               variances_exist, xpixsize, ypixsize, output_file, retstat, status);
+    // Given up at that question (never asked of a script): the name is
+    // offered again, the line that nothing was written in view.
+    if (status != kStatusGood || !fio_take_declined_output() || io_script_ended()) break;
+    answers.drop();
+    gs_show_result_lines(status);
+  }
   if (status != kStatusGood) return;
   // A writer returns -1 when the user cancelled (a form, the file panel):
   // nothing was written and nothing failed.
   if (retstat == 1 || retstat == 2) IO_DBDB.OUTPUT_FAILED = true;
   if (retstat == 1) box({"OUTPUT FILE COULD NOT BE OPENED"}, status);
   if (retstat == 2) box({"ERROR OCCURRED DURING FILE OUTPUT"}, status);
+  if (retstat == 0) fio_say_written(true, chosen_format, written, status);
 }
 
 void FIO_GUI_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,

@@ -42,7 +42,11 @@ void FIO_INP_OUTHELP(bool gui, int& status);
 // nothing).  WAVELENGTH and SAMPLE_DISTANCE are handed through for the
 // callers and not used by any writer.  RETSTAT 0 first, then the writer's:
 // 1 (not opened) and 2 (not written) show their warning box and count
-// against the run's exit status; -1 (cancelled by the user) neither.
+// against the run's exit status; -1 (cancelled by the user) neither.  A
+// name the user would not have written over (fio_may_write_output) is
+// offered again: the writer runs anew, the answers of the round given up
+// kept out of a macro being recorded.  An output written says so ("INFO:
+// Output in <FORMAT> written to <name>"), in the window too.
 // Status 180001 / 180002 for a dimension that is not positive.
 void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -143,7 +143,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_replace_input(gui, file_name, s.output_name, status)) {
+  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

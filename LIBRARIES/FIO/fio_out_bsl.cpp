@@ -47,6 +47,10 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
+    if (!fio_may_write_output(true, file_name, header, status)) {
+      if (status == kStatusGood) retstat = -1;
+      return;
+    }
   } else {
     IO_WRITE("NOTE: The header file name should be of the form Ann000.XXX, where", status);
     IO_WRITE("      A is any capital letter, nn is a number with two digits, and", status);

@@ -49,7 +49,12 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
   IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
   FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
                 state.column, status);
-  if (status == kStatusGood) return true;
+  if (status == kStatusGood) {
+    if (fio_may_write_output(true, input_file, output_file, status)) return true;
+    // Kept at a question: nothing written, nothing failed.
+    if (status == kStatusGood) retstat = -1;
+    return false;
+  }
   // CANCEL (in the form or in its file panel) is the user's choice, no
   // failure; any other end of the form is one.
   retstat = status == kStatusUserEscape ? -1 : 1;

@@ -51,6 +51,10 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
+    if (!fio_may_write_output(true, input_file, output_file, status)) {
+      if (status == kStatusGood) retstat = -1;
+      return;
+    }
   }
   if (!graphical) IO_WRITE("Enter name of output file", status);
   std::optional<FioReplacement> out;

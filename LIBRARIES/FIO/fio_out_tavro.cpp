@@ -130,7 +130,7 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
     if (status != kStatusGood) return;
   }
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_replace_input(gui, file_name, s.output_name, status)) {
+  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

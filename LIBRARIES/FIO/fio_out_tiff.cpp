@@ -333,7 +333,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_replace_input(gui, file_name, state.output_name, status)) return;
+  if (!fio_may_write_output(gui, file_name, state.output_name, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);

@@ -1,5 +1,6 @@
 // The keyboard image output: the "FILE FORMAT" menu of OUTPUT DATA.
 #include "fio_output.h"
+#include "fio_replace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,7 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
   // and leaves the code alone).  TIFF and CDD have no code and say it
   // themselves.
   state.retstat = 0;
+  IoFilesWritten written;
   switch (item->action) {
     case Action::kKytro:
       FIO_OUT_KYTRO(false, file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
@@ -215,6 +217,7 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
       break;
   }
   if (status == kStatusGood && state.retstat > 0) IO_DBDB.OUTPUT_FAILED = true;
+  if (state.retstat == 0) fio_say_written(false, item->name, written, status);
 }
 
 bool fio_output_path(const std::string& name, std::string& path, int& status) {

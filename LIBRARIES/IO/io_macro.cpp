@@ -254,6 +254,32 @@ void io_macro_step_back(int& status) {
   if (IO_DBDB.MACRO_RECORDING) IO_UNITS.macro_out.step_back();
 }
 
+namespace {
+bool g_answers_held = false;
+}  // namespace
+
+IoMacroAnswersHeld::IoMacroAnswersHeld() : holding_(!g_answers_held) {
+  if (!holding_) return;
+  g_answers_held = true;
+  IO_UNITS.macro_out.hold();
+}
+
+IoMacroAnswersHeld::~IoMacroAnswersHeld() {
+  if (!holding_) return;
+  g_answers_held = false;
+  IO_UNITS.macro_out.release(true);
+  if (IO_UNITS.macro_out.is_open()) {
+    IO_UNITS.macro_out.flush();
+    io_check_dialogue_unit(IoUnits::kMacroOut);
+  }
+}
+
+void IoMacroAnswersHeld::drop() {
+  if (!holding_) return;
+  IO_UNITS.macro_out.release(false);
+  IO_UNITS.macro_out.hold();
+}
+
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
   constexpr const char* kPos = "Subroutine IO_OPEN_INMACRO V0.1 ";
   if (st_bad_entry(status, kPos)) return;

@@ -59,6 +59,23 @@ void io_macro_record(std::string_view line, int& status);
 // refused answer).  Nothing when not recording.
 void io_macro_step_back(int& status);
 
+// While one lives, the lines recorded are held back from the recorded
+// macro: drop() forgets those held so far (a round of questions the user
+// went back on, so that a replay does not take its answers for the next
+// round's), and the rest reach the macro when it goes, in order.  One at a
+// time: one made while another lives holds nothing of its own.
+class IoMacroAnswersHeld {
+ public:
+  IoMacroAnswersHeld();
+  ~IoMacroAnswersHeld();
+  IoMacroAnswersHeld(const IoMacroAnswersHeld&) = delete;
+  IoMacroAnswersHeld& operator=(const IoMacroAnswersHeld&) = delete;
+  void drop();
+
+ private:
+  bool holding_ = false;
+};
+
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
 // memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or
 // the command stream already, opens nothing: the file name is read from the

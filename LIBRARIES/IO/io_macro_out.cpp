@@ -2,6 +2,10 @@
 #include "io_macro_out.h"
 
 void PendingLineBuf::step_back() {
+  if (holding_ && !held_.empty()) {
+    held_.pop_back();
+    return;
+  }
   pending_.clear();
   has_pending_ = false;
 }
@@ -13,7 +17,30 @@ void PendingLineBuf::commit() {
   step_back();
 }
 
+void PendingLineBuf::hold() { holding_ = true; }
+
+void PendingLineBuf::release(bool keep) {
+  holding_ = false;
+  std::vector<std::string> lines;
+  lines.swap(held_);
+  if (keep)
+    for (std::string& line : lines) complete(line);
+}
+
+void PendingLineBuf::complete(std::string& line) {
+  if (holding_) {
+    held_.push_back(std::move(line));
+    line.clear();
+    return;
+  }
+  commit();
+  pending_.swap(line);
+  line.clear();
+  has_pending_ = true;
+}
+
 void PendingLineBuf::commit_all() {
+  release(true);
   commit();
   if (partial_.empty()) return;
   file_->sputn(partial_.data(), static_cast<std::streamsize>(partial_.size()));
@@ -24,9 +51,7 @@ PendingLineBuf::int_type PendingLineBuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char ch = traits_type::to_char_type(c);
   if (ch == '\n') {
-    commit();
-    pending_.swap(partial_);
-    has_pending_ = true;
+    complete(partial_);
   } else {
     partial_ += ch;
   }

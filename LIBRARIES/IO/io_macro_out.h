@@ -18,6 +18,7 @@
 #include <fstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 // Line buffer between the writers and the file: complete lines wait one
 // step before they reach the file.
@@ -37,6 +38,11 @@ class PendingLineBuf : public std::streambuf {
   }
   // True while a complete line waits.
   bool has_pending() const { return has_pending_; }
+  // From hold() on, complete lines are held back in memory (a step back
+  // takes the last of them) until release(): KEEP sends them on as if
+  // written then, otherwise they are forgotten.  Not nested.
+  void hold();
+  void release(bool keep);
 
  protected:
   int_type overflow(int_type c) override;
@@ -48,6 +54,10 @@ class PendingLineBuf : public std::streambuf {
   std::string partial_;  // characters of the line being written
   std::string pending_;  // the last complete line, without its line end
   bool has_pending_ = false;
+  bool holding_ = false;
+  std::vector<std::string> held_;  // lines completed while held
+  // A complete line: pending, or held.
+  void complete(std::string& line);
 };
 
 class MacroOutStream : public std::ofstream {
@@ -62,7 +72,14 @@ class MacroOutStream : public std::ofstream {
   // Sends the pending line to the file: it can no longer be taken back.
   void commit() { pending_.commit(); }
   // Forgets whatever waits, unwritten (before a new file is opened).
-  void discard() { pending_.discard(); }
+  void discard() {
+    pending_.release(false);
+    pending_.discard();
+  }
+  // Holds the lines written from now on back, until release() sends them
+  // on (KEEP) or forgets them (see PendingLineBuf::hold).
+  void hold() { pending_.hold(); }
+  void release(bool keep) { pending_.release(keep); }
   // Writes the pending line, then closes the file.
   void close();
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -308,25 +309,57 @@ void IoReplacement::refuse(int error) {
   error_ = error;
 }
 
+namespace {
+IoFilesWritten* g_files_written = nullptr;
+// Files put in place together are noted once both are.
+bool g_together = false;
+}  // namespace
+
+IoFilesWritten::IoFilesWritten() : outer_(g_files_written) { g_files_written = this; }
+
+IoFilesWritten::~IoFilesWritten() { g_files_written = outer_; }
+
+void io_note_written(const IoReplacement& file) {
+  if (g_files_written != nullptr && !g_together) g_files_written->names_.push_back(file.path());
+}
+
 bool IoReplacement::commit() {
   if (refused_) return false;
-  if (temporary_.empty()) return true;
+  if (temporary_.empty()) {
+    io_note_written(*this);
+    return true;
+  }
   const bool moved = std::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!moved) {
     error_ = errno;
     std::remove(temporary_.c_str());
+  } else {
+    io_note_written(*this);
   }
   forget_temporary();
   return moved;
 }
 
 bool io_commit_together(IoReplacement& first, IoReplacement& second) {
+  // The two are noted once both are in place.
+  struct Together {
+    bool outer = g_together;
+    Together() { g_together = true; }
+    ~Together() { g_together = outer; }
+  };
+  std::optional<Together> together(std::in_place);
+  const auto both = [&] {
+    together.reset();
+    io_note_written(first);
+    io_note_written(second);
+    return true;
+  };
   if (first.refused_ || second.refused_) {
     first.discard();
     second.discard();
     return false;
   }
-  if (first.temporary_.empty()) return second.commit();
+  if (first.temporary_.empty()) return second.commit() && both();
   // From the exchange on, the old file stands under the temporary name
   // that a signal would remove: the signals wait until both are in place
   // or the old one is back.
@@ -341,13 +374,13 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
       second.discard();
       return false;
     }
-    if (second.commit()) return true;
+    if (second.commit()) return both();
     if (no_old_file) std::remove(first.target_.c_str());
     return false;
   }
   if (second.commit()) {
     first.discard();  // the old file, under the temporary name
-    return true;
+    return both();
   }
   if (std::rename(first.temporary_.c_str(), first.target_.c_str()) == 0) {
     first.forget_temporary();  // the old file back in place

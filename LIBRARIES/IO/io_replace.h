@@ -35,6 +35,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io_files.h"
 
@@ -96,6 +97,24 @@ class IoReplacement {
   bool refused_ = false;
   bool in_place_ = false;
   int error_ = 0;
+};
+
+// While one lives, the files that writers put in place (a replacement
+// committed, alone or together with its partner) are noted, by the name
+// each was given, in the order they were put in place.  The innermost one
+// living notes them.
+class IoFilesWritten {
+ public:
+  IoFilesWritten();
+  ~IoFilesWritten();
+  IoFilesWritten(const IoFilesWritten&) = delete;
+  IoFilesWritten& operator=(const IoFilesWritten&) = delete;
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  friend void io_note_written(const IoReplacement& file);
+  IoFilesWritten* outer_;
+  std::vector<std::string> names_;
 };
 
 // Checks, before either of two files to be put in place together is

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,7 +183,7 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
     std::string asked;
   };
   const std::vector<Case> cases = {
-      {"TIFF 16 BIT", "img.tif", nullptr, false, {}, "REPLACE THE INPUT FILE img.tif?"},
+      {"TIFF 16 BIT", "img.tif", nullptr, false, {"0", "10"}, "REPLACE THE INPUT FILE img.tif?"},
       {"TIFF 16 BIT", "img.tif", nullptr, true, {"0", "10"}, "REPLACE THE INPUT FILE img.tif?"},
       {"KYTRO FORMAT", "img.kyt", "link.kyt", false, {},
        "REPLACE THE INPUT FILE " + (dir / "link.kyt").string() + "?"},
@@ -200,11 +201,20 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
       type_line(c.typed);
     }
     answer(c.replace);
+    // Kept: the name is offered again, and another is chosen.
+    const std::string other = "other" + fs::path(c.input).extension().string();
+    if (!c.replace) {
+      answer(false);
+      for (int k = 0; k < 64; ++k) screen->push_key(8);
+      type_line((dir / other).string());
+    }
     for (const std::string& line : c.after) type_line(line);
+    fs::remove(dir / other);
     output(c.input);
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_TRUE(drew_text(c.asked));
     EXPECT_EQ(read_file(dir / c.input) == "old", !c.replace);
+    EXPECT_EQ(fs::exists(dir / other), !c.replace);
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
   }
   // From a script the YES to the offered name is the answer.
@@ -546,6 +556,220 @@ TEST_F(GuiOutput, BinaryFormRefusesAnEmptyRangeAndCanBeCancelled) {
   ASSERT_EQ(named.size(), 16u);
   EXPECT_EQ(named.substr(8, 2), std::string("\x19\x01", 2));  // 281
   EXPECT_EQ(named.substr(6, 2), std::string("\0\0", 2));
+}
+
+
+// The window's way through each writer to the file it offers, and the
+// places of the buttons it is answered with.  The format menu and the
+// writers' forms are learnt once from a pass played by a macro.
+class GuiOutputClicks : public GuiOutput {
+ protected:
+  // How a writer is brought to take the name it offers.
+  enum class Way { kUse, kPanel, kSpread, kForm };
+  void SetUp() override {
+    GuiOutput::SetUp();
+    play({"CANCEL"});
+    output("x.kyt");
+    ASSERT_EQ(status, ST_GOOD());
+    IO_CLOSE_INMACRO(status);
+    formats = GS_DRAWN_MENU;
+    GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  }
+  void press(const GsDrawnMenu& menu, std::size_t k) {
+    click(0.5f * (menu.BUTTON_XMIN[k] + menu.BUTTON_XMAX[k]),
+          0.5f * (menu.BUTTON_YMIN[k] + menu.BUTTON_YMAX[k]));
+  }
+  void press_format(const std::string& format) {
+    const auto& menu = fio_gui_output_menu();
+    const auto k = std::size_t(std::find(menu.begin(), menu.end(), format) - menu.begin());
+    ASSERT_LT(k, menu.size());
+    press(formats, k);
+  }
+  // The yes/no box fills the question region: its title, then CANCEL and
+  // HELP, then YES and NO.
+  void answer(bool yes) { click(xl + (yes ? 0.25f : 0.75f) * (xh - xl), yl + (yh - yl) / 6.0f); }
+  void cancel() { click(xl + 0.25f * (xh - xl), yl + (yh - yl) / 2.0f); }
+  // The form of FORMAT: drawn once under a macro that cancels it.  Its
+  // controls follow its variables' buttons, O.K. first of five.
+  GsDrawnMenu form_of(const std::string& format) {
+    play({format, "CANCEL"});
+    output("/data/in.img");
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    status = ST_GOOD();
+    return GS_DRAWN_MENU;
+  }
+  // The user types NAME in the file panel, its field rubbed out first (the
+  // panel may be in another folder than the one proposed: the name is
+  // typed with its folder).
+  void type_name(const fs::path& name) {
+    for (int k = 0; k < 64; ++k) screen->push_key(8);
+    type_line(name.string());
+  }
+  // The user takes the name offered, NAME.
+  void take_offered(Way way, const GsDrawnMenu& form, const std::string& name) {
+    if (way == Way::kUse || way == Way::kSpread) answer(true);
+    if (way == Way::kPanel || way == Way::kSpread) type_name(dir / name);
+    if (way == Way::kForm) press(form, static_cast<std::size_t>(form.NUM_ITEMS - 5));
+  }
+  bool drew_containing(const std::string& a, const std::string& b) {
+    for (const auto& t : texts())
+      if (t.find(a) != std::string::npos && t.find(b) != std::string::npos) return true;
+    return false;
+  }
+  int said(const std::string& a, const std::string& b) {
+    int n = 0;
+    std::istringstream out(console.output());
+    for (std::string line; std::getline(out, line);)
+      n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    return n;
+  }
+  GsDrawnMenu formats;
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+};
+
+// Every format of the window's menu, its name offered from the input's and
+// that name another file: the window asks "FILE EXISTS: REPLACE <name>?"
+// before it is written over, NO keeps the file, says that nothing was
+// written and offers the name again; YES the second time replaces it, and
+// the output says what it wrote.
+TEST_F(GuiOutputClicks, AnExistingFileIsReplacedOnlyOnYesAndTheNameIsOfferedAgain) {
+  struct Format {
+    const char* format;
+    const char* offered;
+    Way way;
+    int after;  // lines typed after the YES (the TIFF range)
+  };
+  const std::vector<Format> table = {
+      {"BINARY", "in.bin", Way::kForm, 0},        {"BSL/OTOKO", "A01000.bsl", Way::kPanel, 0},
+      {"CURVINO", "in.cvn", Way::kForm, 0},       {"DENZO MAR", "in.cor", Way::kForm, 0},
+      {"KYTRO FORMAT", "in.kyt", Way::kUse, 0},   {"GSAS", "in.gsas", Way::kForm, 0},
+      {"TAVRO", "in.tdf", Way::kUse, 0},          {"PowderCIF", "in.cif", Way::kForm, 0},
+      {"SPREAD SHEET", "in.spr", Way::kSpread, 0}, {"TIFF 8 BIT", "in.tif", Way::kUse, 2},
+      {"TIFF 16 BIT", "in.tif", Way::kUse, 2},
+  };
+  // Rows of 64 values: a DENZO record of 128 bytes holds its header.
+  x.assign(64, 0.5f);
+  for (int i = 0; i < 64; ++i) x[static_cast<std::size_t>(i)] = 0.5f + static_cast<float>(i);
+  data.assign(128, 7.0f);
+  const auto wide = [&] {
+    FIO_GUI_OUTPUT("/data/in.img", 64, 2, 1, 1, 64, 2, x.data(), y.data(), data.data(), nullptr,
+                   "title", "X", "Y", "Z", false, 1e-4f, 1e-4f, status);
+  };
+  for (const Format& f : table) {
+    SCOPED_TRACE(f.format);
+    const GsDrawnMenu form = f.way == Way::kForm ? form_of(f.format) : GsDrawnMenu{};
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    write_file(dir / f.offered, "old");
+    screen->wipe();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    press_format(f.format);
+    take_offered(f.way, form, f.offered);
+    answer(false);
+    // Offered again: taken, and this time replaced.
+    take_offered(f.way, form, f.offered);
+    answer(true);
+    for (int k = 0; k < f.after; ++k) type_line("");
+    wide();
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE ", std::string(f.offered) + "?"));
+    EXPECT_EQ(said("INFO: Nothing was written: ", std::string(f.offered) + " is kept as it was"),
+              1)
+        << console.output();
+    EXPECT_NE(read_file(dir / f.offered), "old");
+    EXPECT_EQ(said("INFO: Output in " + std::string(f.format) + " written to ", f.offered), 1)
+        << console.output();
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    // A data file and its header file: each named once.
+    if (std::string(f.format) == "BINARY") {
+      std::istringstream out(console.output());
+      for (std::string line; std::getline(out, line);) {
+        if (line.rfind("INFO: Output in BINARY written to ", 0) != 0) continue;
+        int named = 0;
+        for (auto p = line.find("in.bin"); p != std::string::npos; p = line.find("in.bin", p + 1))
+          ++named;
+        EXPECT_EQ(named, 2) << line;
+        EXPECT_TRUE(line.ends_with("in.bin.info")) << line;
+        EXPECT_NE(line.find("in.bin and "), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+// NO and CANCEL at the question keep the file; the name is offered again,
+// and another name then is written without a question.  A new file, and a
+// file given by a script, are written without one.
+TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
+  const std::vector<std::pair<std::string, std::function<void()>>> answers = {
+      {"NO", [&] { answer(false); }},
+      {"CANCEL", [&] { cancel(); }},
+  };
+  for (const auto& [what, give] : answers) {
+    SCOPED_TRACE(what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    write_file(dir / "in.kyt", "old");
+    screen->wipe();
+    console.clear();
+    press_format("KYTRO FORMAT");
+    answer(true);  // USE in.kyt
+    give();
+    answer(false);  // not the offered name again: the file panel
+    type_name(dir / "new.kyt");
+    output("/data/in.img");
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(read_file(dir / "in.kyt"), "old");
+    EXPECT_TRUE(fs::exists(dir / "new.kyt"));
+    EXPECT_EQ(said("INFO: Nothing was written: in.kyt is kept as it was", ""), 1)
+        << console.output();
+    // ... in the window too, while the name is offered again.
+    EXPECT_TRUE(drew_containing("INFO: Nothing was written: in.kyt", ""));
+    // The new file's name was not asked about.
+    EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE ", "new.kyt"));
+    EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "new.kyt"), 1)
+        << console.output();
+  }
+  // A script's name is its answer: the file is replaced, nothing asked.
+  write_file(dir / "in.kyt", "old");
+  screen->wipe();
+  console.clear();
+  play({"KYTRO FORMAT", "YES"});
+  output("/data/in.img");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(read_file(dir / "in.kyt"), "old");
+  EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE ", ""));
+  EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "in.kyt"), 1) << console.output();
+}
+
+// The answers of a round given up at the question stay out of a macro
+// being recorded, so that its replay (which is not asked) names the file
+// chosen in the end and leaves the file kept as it was.
+TEST_F(GuiOutputClicks, ARecordedMacroReplaysTheNameChosenInTheEnd) {
+  write_file(dir / "in.kyt", "old");
+  record_macro();
+  press_format("KYTRO FORMAT");
+  answer(true);   // USE in.kyt
+  answer(false);  // FILE EXISTS: REPLACE in.kyt? NO
+  answer(false);  // USE in.kyt? NO: the file panel
+  type_name(dir / "new.kyt");
+  output("/data/in.img");
+  ASSERT_EQ(status, ST_GOOD());
+  const std::vector<std::string> lines = recorded();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "KYTRO FORMAT");
+  EXPECT_EQ(lines[1], "NO");
+  EXPECT_NE(lines[2].find("new.kyt"), std::string::npos);
+  fs::remove(dir / "new.kyt");
+  std::vector<std::string> replay = lines;
+  replay.push_back("STATISTICS");
+  play(replay);
+  output("/data/in.img");
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(dir / "in.kyt"), "old");
+  EXPECT_TRUE(fs::exists(dir / "new.kyt"));
+  std::string next;
+  IO_INPC(false, "NEXT", 1, {"next"}, 1, {"next"}, 1, next, status);
+  EXPECT_EQ(next, "STATISTICS");
 }
 
 }  // namespace

@@ -308,8 +308,14 @@ TEST_F(FioInputTest, OutputMenu) {
   console.clear();
   p.output(status);
   EXPECT_NE(console.output().find("FILE FORMAT [NO HEADER FILES]"), std::string::npos);
+  console.clear();
   p.output(status);
   EXPECT_TRUE(std::filesystem::exists(name));
+  // The output says what it wrote.
+  EXPECT_NE(console.output().find("INFO: Output in KYTRO STANDARD FORMAT written to " + name +
+                                  "\n"),
+            std::string::npos)
+      << console.output();
   p.output(status);
   EXPECT_EQ(FIO_OUTPUT_STATE.choice, "PowderCIF");
   EXPECT_EQ(FIO_OUTPUT_STATE.retstat, 0);

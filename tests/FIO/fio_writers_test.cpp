@@ -366,6 +366,11 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
                 !c.stream)
           << console.output();
       EXPECT_EQ(read_file(input) == "old", !c.replaced);
+      // Kept: said so.
+      EXPECT_EQ(console.output().find("INFO: Nothing was written: " + link +
+                                      " is kept as it was\n") != std::string::npos,
+                !c.replaced)
+          << console.output();
     }
   }
 }
@@ -383,7 +388,7 @@ TEST_F(FioWriters, OnlyTheVeryInputFileIsAskedAbout) {
     SCOPED_TRACE(input + " " + output);
     ConsoleCapture console("");  // a question would meet the end of input
     int status = ST_GOOD();
-    EXPECT_TRUE(fio_may_replace_input(false, input, output, status));
+    EXPECT_TRUE(fio_may_write_output(false, input, output, status));
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
   }

@@ -442,7 +442,7 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
   const std::string info =
       "INFO: No mask applied: the mask was made over 96 by 48 data, these are 96 by 96\n";
   const std::string replaced =
-      "WARNING: The mask of the 96 by 48 data is replaced by a mask of these 96 by 96\n";
+      "WARNING: The mask of the 96 by 48 data is replaced by the file's mask of 96 by 96 data\n";
   for (const auto& o : operations) {
     SCOPED_TRACE(o.operation);
     reset(false, 0, 0);

@@ -1,6 +1,7 @@
 # What the writers ask, at the keyboard and in the window: the window's
 # TIFF output asks for the name and the range (a file beside the input is
-# replaced only when the user says so), the window's failures name the file
+# replaced only when the user says so; a script's name is taken as given),
+# says what it wrote, the window's failures name the file
 # with the reason and end the run with exit status 1 (CBF, which writes
 # nothing, too), and the record length offered for rows wider than the
 # longest record is one the question takes.
@@ -46,6 +47,17 @@ win tiff OUTPUT "TIFF 16 BIT" NO "$WORK/other.tif" 0 100
 [ "$(cat img.tif)" = old ] || fail "img.tif was replaced"
 [ "$(stat -c %s other.tif 2> /dev/null)" = 2048 ] || fail "other.tif is not the 32 x 24 image"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+expect_text out "INFO: Output in TIFF 16 BIT written to $WORK/other.tif"
+
+# A script's YES to the offered name is its answer: the file of that name
+# (another than the input) is replaced without a question, and the output
+# says what it wrote.
+printf 'old' > img.tif
+win scripted OUTPUT "TIFF 16 BIT" YES 0 100
+[ "$rc" -eq 0 ] || fail "TIFF over img.tif from a script: exit status $rc, expected 0"
+[ "$(stat -c %s img.tif 2> /dev/null)" = 2048 ] || fail "img.tif was not replaced"
+[ "$(grep -Fc "FILE EXISTS: REPLACE" out)" -eq 0 ] || fail "a script was asked about img.tif"
+expect_text out "INFO: Output in TIFF 16 BIT written to img.tif"
 
 # Failed writes in the window: a folder as the name, a loop of links.
 mkdir folder.bin folder.cor

@@ -257,6 +257,15 @@ TEST_F(ParameterFile, StoredMaskSizeAgainstTheDefinedData) {
   ASSERT_EQ(status, ST_GOOD()) << out;
   EXPECT_EQ(xnum_, 4);
   EXPECT_EQ(ynum_, 3);
+  // The data shown are cut to the file's size: said in one line.
+  EXPECT_NE(out.find("WARNING: The data region is set from the file to 4 by 3 (the data were 5 "
+                     "by 4)\n"),
+            std::string::npos)
+      << out;
+  // Read again over data of its size, nothing changes and nothing is said.
+  out = input(put("small.par", build(Content{}).bytes), status);
+  ASSERT_EQ(status, ST_GOOD()) << out;
+  EXPECT_EQ(out.find("data region"), std::string::npos) << out;
   xnum_ = 3;
   ynum_ = 3;
   mask_.assign(20, 0);
@@ -266,6 +275,7 @@ TEST_F(ParameterFile, StoredMaskSizeAgainstTheDefinedData) {
             std::string::npos);
   EXPECT_EQ(xnum_, 3);
   EXPECT_EQ(ynum_, 3);
+  EXPECT_EQ(out.find("data region"), std::string::npos) << out;
   EXPECT_EQ(mask_[1], 0xFF);  // (2, 1), inside
 }
 
