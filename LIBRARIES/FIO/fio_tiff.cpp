@@ -506,11 +506,16 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   }
   // The wanted bytes of every strip must lie inside the file before
   // anything is decoded.
+  // The rows are counted against the bytes the file holds after the strip's
+  // start, so that no product of a row count and a row length of a huge
+  // image can overflow.
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
-    const std::int64_t start = strips[static_cast<std::size_t>(s - 1)] + (from - top) * row_bytes;
-    if (start < 0 || file_size < 0 || start + (to - from) * row_bytes + row_end > file_size) {
+    const std::int64_t strip = strips[static_cast<std::size_t>(s - 1)];
+    const std::int64_t after = file_size - strip;  // bytes from the strip's start
+    if (strip < 0 || file_size < 0 || after < row_end ||
+        (to - top) > (after - row_end) / row_bytes) {
       retstat = 2;
       return;
     }

@@ -374,6 +374,13 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
        "WARNING: Un-supported number of bits per pixel ( 7)\n"},
       {"many strips", [](Entries& e) { e[273] = {4, 1200, 8}; }, 0,
        "         parts of the image (\"strips\").\n"},
+      // The region's rows lie some 2^31 rows of 2^33 bytes into the one
+      // strip: further than any file, and than a 64-bit byte count.
+      {"huge image", [](Entries& e) {
+         e[256] = {4, 1, 2147483647};
+         e[257] = {4, 1, 2147483647};
+         e[258] = {3, 1, 32};
+       }, 0, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0, c.tweak);
