@@ -494,14 +494,16 @@ TEST_F(FioTiffTest, AHugeStripCountOfAnUnknownTypeIsRefused) {
   static_assert(sizeof bytes == 188);
   const std::string file = path("strip-count.tif");
   write_bytes(file, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-  for (const bool gui : {false, true}) {
-    SCOPED_TRACE(gui ? "given file" : "keyboard, default region");
+  for (const int road : {0, 1, 2, 3}) {
+    const bool gui = road >= 2, iq = road % 2 == 1;
+    SCOPED_TRACE(std::string(gui ? "given file" : "keyboard, default region") +
+                 (iq ? ", ImageQuant" : ", TIFF"));
     // File name, then the default of every region question.
     ConsoleCapture console(gui ? "" : file + "\n\n\n\n\n\n\n");
     Image im(16, 16);
     im.xn = 7;
     int status = ST_GOOD();
-    im.read(gui, false, file, status);
+    im.read(gui, iq, file, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(im.retstat, 1);
     EXPECT_EQ(im.xn, 7);
