@@ -2,7 +2,7 @@
 # default region answers: the run does not crash, the file is refused with
 # the reason, the data input before stay, and the run says it failed.  (The
 # line naming the file is the input menu's, checked with the other failed
-# inputs.)  The
+# inputs; the window's is checked here.)  The
 # file is the 188-byte one that once ended the program with a segmentation
 # fault: 4 x 268435459 16-bit pixels of one row a strip, whose StripOffsets
 # entry has field type 65535 and a count of 4280156163.
@@ -29,4 +29,13 @@ expect_line out "         which cannot be read as a list of 4280156163 strip add
 expect_line out "WARNING: Cannot decode image"
 [ -f kept.kyt ] || fail "the data made before were not written after the refused file"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
+# The window's INPUT of the same file, its region form cut to 64 rows: the
+# reason, then the line naming the file.
+start_xvfb
+printf 'POWDER DIFFRACTION (2-D)\nINPUT\nstrips.tif\nY-END\n64\nO.K.\nEXIT\nEXIT KYTRO\nYES\n' > window.in
+run_kytro window 60 -dim64x64 +data -com
+[ "$rc" -eq 1 ] || fail "exit status $rc after the refused TIFF in the window, expected 1"
+expect_line out "WARNING: The addresses of the image strips are stored as TIFF field type 65535,"
+expect_line out "WARNING: PROBLEM INPUTTING DATA FROM FILE: strips.tif"
 finish
