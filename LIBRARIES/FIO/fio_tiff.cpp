@@ -505,10 +505,9 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     return;
   }
   // The wanted bytes of every strip must lie inside the file before
-  // anything is decoded.
-  // The rows are counted against the bytes the file holds after the strip's
-  // start, so that no product of a row count and a row length of a huge
-  // image can overflow.
+  // anything is decoded.  The rows are counted against the bytes the file
+  // holds after the strip's start, so that no product of a row count and a
+  // row length of a huge image can overflow.
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
