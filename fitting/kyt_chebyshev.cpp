@@ -64,6 +64,14 @@ void KYT_FITCHEBYSHEV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
   }
 }
 
+std::vector<std::string> kyt_chebyshev_shortage(int result) {
+  if (result == 2)
+    return {"The polynomial could not be fitted in the Y-direction owing",
+            "to too few rows with enough unmasked data points"};
+  return {"The polynomial could not be fitted in the X-direction owing",
+          "to insufficient number of data points"};
+}
+
 bool KYT_CHEBYSHEV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                    const float* data, const float* x_axis, const float* y_axis,
                    const std::uint8_t* mask, float* output, int& status) {
@@ -86,8 +94,9 @@ bool KYT_CHEBYSHEV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                    status);
   if (status != kStatusGood) return false;
   if (result != 0) {
-    IO_WRITE("WARNING: The polynomial could not be fitted in the X-direction owing", status);
-    IO_WRITE("         to insufficient number of data points", status);
+    const std::vector<std::string> why = kyt_chebyshev_shortage(result);
+    IO_WRITE("WARNING: " + why[0], status);
+    IO_WRITE("         " + why[1], status);
     return false;
   }
   IO_WRITE("INFO: 2-D Chebyshev polynomial coefficients calculated", status);

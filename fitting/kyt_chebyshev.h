@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Packs the unmasked elements (mask bit 0 clear) of the region row by row:
 // NUM_ROWS used rows, COUNTS of each, their Y coordinates in ROW_Y, the X
@@ -18,8 +20,9 @@ void KYT_SUBFITCHEBY(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xen
 
 // Fits a surface of orders X_ORDER, Y_ORDER to the unmasked elements of the
 // region: COEFFICIENTS (MAX_YCOEF x MAX_XCOEF, element (j + 1, i + 1) for X
-// degree i and Y degree j) and the range.  RESULT 0 on success, non-zero
-// when the data do not allow the fit.  Status 110001, 110002 (dimensions),
+// degree i and Y degree j) and the range.  Rows with too few unmasked
+// elements for the X order are left out.  RESULT 0 on success; 1 no row
+// can be fitted in X; 2 too few rows are left for the Y order.  Status 110001, 110002 (dimensions),
 // 110005, 110006 (region), 20005 (no unmasked element), 20017 / 20018
 // (orders beyond the coefficient dimensions).
 void KYT_FITCHEBYSHEV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
@@ -27,6 +30,11 @@ void KYT_FITCHEBYSHEV(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
                       const std::uint8_t* mask, int max_xcoef, int max_ycoef, int x_order,
                       int y_order, int& result, float& x_min, float& y_min, float& x_max,
                       float& y_max, float* coefficients, int& status);
+
+// Why a fit with the non-zero RESULT of KYT_FITCHEBYSHEV could not be
+// made, in two lines: 1 no row holds enough unmasked elements for the X
+// order; 2 too few rows do for the Y order.
+std::vector<std::string> kyt_chebyshev_shortage(int result);
 
 // SURFACE POLYNOMIAL: asks the two orders, fits the region of DATA and
 // stores the surface over the whole region of OUTPUT, then writes the RMS

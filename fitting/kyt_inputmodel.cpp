@@ -170,7 +170,11 @@ void Session::polynomial(int& status) {
                    status);
   if (status != kStatusGood || result != 0) {
     status = kStatusGood;
-    return warning_box("Failed to fit polynomial coefficients", status);
+    std::vector<std::string> lines = {"Failed to fit polynomial coefficients"};
+    if (result != 0)
+      for (const std::string& line : kyt_chebyshev_shortage(result)) lines.push_back(line);
+    const int n = static_cast<int>(lines.size());
+    return GS_FWARNING(n, n, lines, status);
   }
   // The surface subtracted from WORK: its coefficients negated and added.
   std::vector<float> negated(c.size());

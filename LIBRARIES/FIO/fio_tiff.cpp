@@ -42,6 +42,18 @@ bool int_type(std::int64_t type, int& size, bool& is_unsigned) {
   }
 }
 
+// The number of values FIO_TIFF_INTS takes from the file as they are
+// stored for an entry of TYPE and COUNT: a single integer of any integer
+// type, every value of a SHORT or LONG list; of any other list only the two
+// 16-bit halves of the value field, which are not its values (-1).
+std::int64_t strip_values_read(std::int64_t type, std::int64_t count) {
+  int size = 0;
+  bool is_unsigned = true;
+  if (count == 1) return int_type(type, size, is_unsigned) ? 1 : -1;
+  if (type == 3 || type == 4) return count;
+  return count == 0 ? 0 : -1;
+}
+
 // The 8 header bytes, zero-filled where the file is shorter.  False when
 // the stream cannot be read at all.
 bool read_header(int stream_id, std::uint8_t (&header)[8]) {
@@ -407,6 +419,22 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
         }
         break;
       case 273: {
+        // The strip list is taken only where every value comes from the
+        // file as stored: one integer, or a list of SHORT or LONG values.
+        // A list of any other type yields at most two values whatever its
+        // count says, so it is refused rather than walked past its end.
+        const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big, true);
+        const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big, true);
+        if (strip_values_read(type, count) != count) {
+          IO_WRITE("WARNING: The addresses of the image strips are stored as TIFF field type " +
+                       std::to_string(type) + ",",
+                   status);
+          IO_WRITE("         which cannot be read as a list of " + std::to_string(count) +
+                       " strip addresses.",
+                   status);
+          retstat = 2;
+          break;
+        }
         int ret = 0;
         FIO_TIFF_INTS(stream_id, entry, big, kMaxStrips, ret, num_strips, strips.data(),
                       strip_buffer.data(), status);
@@ -477,12 +505,16 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     return;
   }
   // The wanted bytes of every strip must lie inside the file before
-  // anything is decoded.
+  // anything is decoded.  The rows are counted against the bytes the file
+  // holds after the strip's start, so that no product of a row count and a
+  // row length of a huge image can overflow.
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
     const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
-    const std::int64_t start = strips[static_cast<std::size_t>(s - 1)] + (from - top) * row_bytes;
-    if (start < 0 || file_size < 0 || start + (to - from) * row_bytes + row_end > file_size) {
+    const std::int64_t strip = strips[static_cast<std::size_t>(s - 1)];
+    const std::int64_t after = file_size - strip;  // bytes from the strip's start
+    if (strip < 0 || file_size < 0 || after < row_end ||
+        (to - top) > (after - row_end) / row_bytes) {
       retstat = 2;
       return;
     }

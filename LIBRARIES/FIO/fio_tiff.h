@@ -49,6 +49,9 @@ std::int64_t FIO_TIFF_INTEGER(const std::uint8_t* byte_array, int num_bytes, boo
 std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status);
 // All integer values of ENTRY into VALUES (MAX_VALUES long); BUFFER holds
 // 4 x MAX_VALUES bytes.  RETSTAT 0 done, 1 more values than MAX_VALUES.
+// NUM_VALUES is the entry's count; of a list of more than one value that
+// is neither SHORT nor LONG only the two 16-bit halves of the value field
+// are stored, so a caller must not take the count as the values held.
 void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, int max_values,
                    int& retstat, std::int64_t& num_values, std::int64_t* values,
                    std::uint8_t* buffer, int& status);

@@ -84,6 +84,16 @@ void forsythe_fit(bool weighted, int n, const float* x, const float* y, const fl
   }
 }
 
+// True when the N non-decreasing values V hold enough points (at least 2)
+// and distinct values (more than K) for a series of order K.
+bool row_fits_order(const float* v, int n, int k) {
+  if (n < 2) return false;
+  int distinct = 1;
+  for (int i = 1; i < n && distinct <= k; ++i)
+    if (v[i] != v[i - 1]) ++distinct;
+  return distinct > k;
+}
+
 }  // namespace
 
 void MA_POLYNOMIAL(bool weighted, bool range_from_data, int method, int maxdat, int n,
@@ -179,21 +189,34 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
     std::vector<float> row_coeffs(static_cast<std::size_t>(num_rows) * (kx + 1));
     std::vector<float> column(num_rows);
 
-    // Each row in X over the common range.
+    // Each row in X over the common range.  A row that holds too few
+    // distinct X values for the X order (a single point even for order 0)
+    // says nothing of the X series: it is left out, and its Y with it.
+    std::vector<float> used_y(num_rows);
+    int used = 0;
     long offset = 0;
     for (int row = 0; row < num_rows; ++row) {
       const int count = row_counts[row];
+      if (!row_fits_order(x + offset, count, kx)) {
+        offset += count;
+        continue;
+      }
       MA_POLYNOMIAL(weighted, false, method, largest_row, count, x + offset, values + offset,
                     weighted ? weights + offset : nullptr, size, size, kx, largest_row, size, xmin,
                     xmax, result, table.data(), residuals.data(), nullptr, nullptr, nullptr,
                     nullptr, nullptr, status);
       if (status != kStatusGood || result != 0) return;
       for (int jx = 0; jx <= kx; ++jx)
-        row_coeffs[ma_index(row + 1, jx + 1, num_rows)] = table[ma_index(jx + 1, kx + 1, size)];
+        row_coeffs[ma_index(used + 1, jx + 1, num_rows)] = table[ma_index(jx + 1, kx + 1, size)];
+      used_y[used++] = row_y[row];
       offset += count;
     }
+    if (used == 0) {
+      result = 1;  // no row can be fitted in X
+      return;
+    }
 
-    if (num_rows == 1) {
+    if (used == 1) {
       // A Y series of order 0 halves its coefficient.
       for (int jx = 0; jx <= kx; ++jx) {
         for (int jy = 0; jy <= ky; ++jy) c[ma_index(jy + 1, jx + 1, max_ycoeffs)] = 0.0f;
@@ -201,13 +224,18 @@ void MA_2DCHEBYSHEV(bool weighted, int method, int max_rows, int num_rows, const
       }
       return;
     }
+    // The rows left must hold more distinct Y values than the Y order.
+    if (!row_fits_order(used_y.data(), used, ky)) {
+      result = 2;
+      return;
+    }
 
     // Each X coefficient across the rows in Y.
     for (int jx = 0; jx <= kx; ++jx) {
       const float* coefficient = &row_coeffs[ma_index(1, jx + 1, num_rows)];
-      MA_POLYNOMIAL(false, false, method, largest_row, num_rows, row_y, coefficient, nullptr, size,
-                    size, ky, largest_row, size, ymin, ymax, result, table.data(), residuals.data(),
-                    nullptr, nullptr, nullptr, nullptr, nullptr, status);
+      MA_POLYNOMIAL(false, false, method, largest_row, used, used_y.data(), coefficient, nullptr,
+                    size, size, ky, largest_row, size, ymin, ymax, result, table.data(),
+                    residuals.data(), nullptr, nullptr, nullptr, nullptr, nullptr, status);
       if (status != kStatusGood) return;
       if (result != 0) {
         result = 2;

@@ -55,7 +55,11 @@ void MA_1DCHEBYSHEV(bool weighted, bool range_from_data, int method, int maxdat,
 // WEIGHTS) and the Y value ROW_Y(r), non-decreasing.  Each row is fitted in X
 // over the range of all X values, then each X coefficient across the rows in
 // Y over ROW_Y(1)..ROW_Y(NUM_ROWS); with one row C(1, jx + 1) is twice the
-// row's coefficient.  The ranges are returned.  C is declared MAX_YCOEFFS x
+// row's coefficient.  A row with fewer than 2 points or no more distinct X
+// values than KX is left out of the fits (its points still set the X
+// range).  RESULT 0 fitted; 1 no row can be fitted in X; 2 the rows left
+// (two or more) hold no more distinct Y values than KY.  The ranges are
+// returned.  C is declared MAX_YCOEFFS x
 // MAX_XCOEFFS.  Status 20000 + 1 (MAX_XCOEFFS, MAX_ROWS or MAX_POINTS below
 // 1), 2 (MAX_YCOEFFS below 1), 17 (KX negative or not below MAX_XCOEFFS), 18
 // (KY likewise), 5 (total points below 1 or above MAX_POINTS, a negative row

@@ -10,6 +10,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "tiff_bytes.h"
 
 namespace {
 
@@ -356,6 +357,25 @@ TEST_F(FioInputTest, TavroAndCompressedDataThroughTheMenus) {
     EXPECT_EQ(real_key("#OVERLOAD_VALUE"), c.overload) << c.file;
     EXPECT_EQ(text_key("#INPUT_FORMAT"), c.input);
   }
+}
+
+// The over-load value a TIFF read at the keyboard stores: none (1.7e38),
+// for the format says nothing of one; the window's input of the same file
+// stores the 16-bit full scale less a half, 65534.5 (GuiInput tests).
+TEST_F(FioInputTest, TiffAtTheKeyboardStoresNoOverloadValue) {
+  const std::string name = (dir_ / "k.tif").string();
+  std::ofstream(name, std::ios::binary) << tiff_image(false, 3, 2, 16, {1, 2, 3, 4, 5, 65535}, 0);
+  int ret = 0, status = ST_GOOD();
+  IO_SET_RKEYVALUE("#OVERLOAD_VALUE", 12.5f, ret, status);  // a previous file's
+  ConsoleCapture console("TIFF\n" + name + "\n\n\n\n\n\n\n");
+  Program p(8, 8);
+  p.input(status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_TRUE(p.defined) << console.output();
+  EXPECT_EQ(p.data[0], 4.0f);  // the file's bottom row first
+  EXPECT_EQ(p.data[2], 65535.0f);
+  EXPECT_EQ(real_key("#OVERLOAD_VALUE"), 1.7e38f);
+  EXPECT_EQ(text_key("#INPUT_FORMAT"), "TIFF");
 }
 
 TEST(FioFields, WrittenAndRead) {

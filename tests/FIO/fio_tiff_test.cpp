@@ -374,6 +374,13 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
        "WARNING: Un-supported number of bits per pixel ( 7)\n"},
       {"many strips", [](Entries& e) { e[273] = {4, 1200, 8}; }, 0,
        "         parts of the image (\"strips\").\n"},
+      // The region's rows lie some 2^31 rows of 2^33 bytes into the one
+      // strip: further than any file, and than a 64-bit byte count.
+      {"huge image", [](Entries& e) {
+         e[256] = {4, 1, 2147483647};
+         e[257] = {4, 1, 2147483647};
+         e[258] = {3, 1, 32};
+       }, 0, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0, c.tweak);
@@ -391,6 +398,122 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
     const std::string out = console.output();
     EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
         << c.name << out;
+  }
+}
+
+// A strip list is taken only where its values are read as stored: a SHORT
+// pair in the entry, a LONG or SHORT list at an offset, one value of any
+// integer type.  Any other list (whose count says more values than the two
+// halves of the value field) is refused with its type named, and the
+// caller's data stay.
+TEST_F(FioTiffTest, StripListsOnlyOfTypesThatCanBeRead) {
+  using Entries = std::map<int, TiffEntry>;
+  // A 4 x 2 8-bit image of one row a strip: strip 1 at 100, strip 2 at 104.
+  const auto image = [](int type, std::uint32_t count, std::uint32_t value) {
+    TiffBytes t(false);
+    t.header();
+    t.directory(8, Entries{{256, {3, 1, 4}},
+                           {257, {3, 1, 2}},
+                           {258, {3, 1, 8}},
+                           {259, {3, 1, 1}},
+                           {273, {type, count, value}},
+                           {278, {3, 1, 1}}});
+    t.put(8 + 2 + 12 * 4 + 8, value, 4);  // all four bytes of the value field
+    t.put(80, 100, 4);  // a LONG list at 80
+    t.put(84, 104, 4);
+    for (int i = 0; i < 8; ++i) t.put(100 + i, 10 + i, 1);
+    return t.str();
+  };
+  struct Case {
+    const char* name;
+    int type;
+    std::uint32_t count, value;
+    bool read;
+  };
+  const Case cases[] = {
+      {"SHORT pair in the entry", 3, 2, 100 | (104u << 16), true},
+      {"LONG list at an offset", 4, 2, 80, true},
+      {"unknown type, a huge count", 65535, 0xff1e0003u, 100 | (104u << 16), false},
+      {"BYTE list", 1, 2, 100 | (104u << 16), false},
+      {"SSHORT list", 8, 2, 100 | (104u << 16), false},
+      {"SLONG list", 9, 2, 80, false},
+      {"RATIONAL", 5, 1, 80, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("strips.tif");
+    write_bytes(file, image(c.type, c.count, c.value));
+    ConsoleCapture console;
+    Image im(8, 8);
+    im.xn = 7;
+    int status = ST_GOOD();
+    im.read(true, false, file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    if (c.read) {
+      ASSERT_EQ(im.retstat, 0) << out;
+      ASSERT_EQ(im.xn, 4);
+      // The file's top row (10..13) is the program's row 2.
+      for (int x = 1; x <= 4; ++x) {
+        EXPECT_EQ(im.at(x, 2), 9.0f + x);
+        EXPECT_EQ(im.at(x, 1), 13.0f + x);
+      }
+    } else {
+      EXPECT_EQ(im.retstat, 1);
+      EXPECT_EQ(im.xn, 7);
+      EXPECT_EQ(im.at(1, 1), -9.0f);  // the data before stay
+      EXPECT_NE(out.find("WARNING: The addresses of the image strips are stored as TIFF field "
+                         "type " + std::to_string(c.type) + ",\n         which cannot be read as "
+                         "a list of " + std::to_string(c.count) + " strip addresses.\n"
+                         "WARNING: Cannot decode image\n"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
+// The file that once crashed the reader, laid out as it was found: 4 x
+// 268435459 16-bit pixels of one row a strip, whose StripOffsets entry has
+// field type 65535 and a count of 4280156163.  The keyboard's default
+// region reaches strips far beyond the two values the entry holds.
+TEST_F(FioTiffTest, AHugeStripCountOfAnUnknownTypeIsRefused) {
+  const unsigned char bytes[] = {
+      0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08, 0x00, 0x07, 0x01, 0x00, 0x00, 0x03, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x01, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01,
+      0x10, 0x00, 0x00, 0x03, 0x01, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10, 0x00,
+      0x00, 0x01, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x06,
+      0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x01, 0x11, 0xff, 0xff, 0xff,
+      0x1e, 0x00, 0x03, 0x00, 0x00, 0x00, 0x9e, 0x01, 0x16, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01,
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x40, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0xd1, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xfb, 0x00, 0x00, 0x00, 0xaa, 0x00, 0x00,
+      0x00, 0xb2, 0x00, 0x00, 0x00, 0xba, 0x00, 0x00, 0x01, 0x84, 0x04, 0xb0, 0x05, 0x08, 0x35,
+      0x09, 0x60, 0x0a, 0x8c, 0x0b, 0xb8, 0x0c, 0xe4};
+  static_assert(sizeof bytes == 188);
+  const std::string file = path("strip-count.tif");
+  write_bytes(file, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  for (const int road : {0, 1, 2, 3}) {
+    const bool gui = road >= 2, iq = road % 2 == 1;
+    SCOPED_TRACE(std::string(gui ? "given file" : "keyboard, default region") +
+                 (iq ? ", ImageQuant" : ", TIFF"));
+    // File name, then the default of every region question.
+    ConsoleCapture console(gui ? "" : file + "\n\n\n\n\n\n\n");
+    Image im(16, 16);
+    im.xn = 7;
+    int status = ST_GOOD();
+    im.read(gui, iq, file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(im.retstat, 1);
+    EXPECT_EQ(im.xn, 7);
+    EXPECT_EQ(im.at(3, 3), -9.0f);
+    EXPECT_NE(console.output().find("WARNING: The addresses of the image strips are stored as "
+                                    "TIFF field type 65535,\n         which cannot be read as a "
+                                    "list of 4280156163 strip addresses.\nWARNING: Cannot "
+                                    "decode image\n"),
+              std::string::npos)
+        << console.output();
   }
 }
 

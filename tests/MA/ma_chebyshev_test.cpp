@@ -1,6 +1,7 @@
 // Chebyshev least squares and evaluation, in one and two dimensions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -262,12 +263,74 @@ TEST(Ma2dChebyshev, Faults) {
                    f.ky, result, a, b, d, e, c, status);
     EXPECT_EQ(status, kMaBase + f.code);
   }
-  // A row with too few distinct X values for the order fails in its fit.
-  const float flat[] = {0, 1, 2, 1, 1, 1};
-  int result = 0, status = ST_GOOD();
-  MA_2DCHEBYSHEV(false, 0, 2, 2, counts, row_y, 6, flat, v, nullptr, 2, 2, 1, 1, result, a, b, d, e,
-                 c, status);
-  EXPECT_EQ(status, kMaBase + kCodeBadAlgorithmData);
+}
+
+// Rows with too few points or distinct X values for the X order are left
+// out of the fits; the rows left must hold more distinct Y values than the
+// Y order.  The data lie on a plane, so every fit made must return it.
+TEST(Ma2dChebyshev, RowsTooShortForTheXOrderAreLeftOut) {
+  const auto plane = [](double x, double y) { return 2.0 + 0.75 * x - 1.5 * y; };
+  struct Row {
+    float y;
+    std::vector<float> x;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    int kx, ky;
+    int result;
+  };
+  const std::vector<float> full = {0, 1, 2, 3};
+  const Case cases[] = {
+      {"single points and a flat row among full rows",
+       {{0, {2}}, {1, full}, {2, {1, 1, 1}}, {3, full}, {4, {3}}}, 1, 1, 0},
+      {"order 0 with single points", {{0, {2}}, {1, full}, {2, {0}}, {3, full}}, 0, 1, 0},
+      {"one row left", {{0, {2}}, {1, full}, {2, {1}}}, 1, 1, 0},
+      {"every row a single point", {{0, {2}}, {1, {1}}, {2, {3}}}, 0, 0, 1},
+      {"two rows left for a Y order of 2", {{0, full}, {1, {1}}, {2, full}}, 1, 2, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<int> counts;
+    std::vector<float> row_y, x, values;
+    for (const Row& r : k.rows) {
+      counts.push_back(static_cast<int>(r.x.size()));
+      row_y.push_back(r.y);
+      for (float xi : r.x) {
+        x.push_back(xi);
+        values.push_back(static_cast<float>(plane(xi, r.y)));
+      }
+    }
+    const int rows = static_cast<int>(counts.size());
+    std::vector<float> c(3 * 3, -9.0f);
+    float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    int result = -1, status = ST_GOOD();
+    MA_2DCHEBYSHEV(false, 0, rows, rows, counts.data(), row_y.data(), static_cast<int>(x.size()),
+                   x.data(), values.data(), nullptr, 3, 3, k.kx, k.ky, result, xmin, ymin, xmax,
+                   ymax, c.data(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(result, k.result);
+    // Every point given sets the ranges, rows left out included.
+    EXPECT_EQ(xmin, *std::min_element(x.begin(), x.end()));
+    EXPECT_EQ(xmax, *std::max_element(x.begin(), x.end()));
+    EXPECT_EQ(ymin, row_y.front());
+    EXPECT_EQ(ymax, row_y.back());
+    if (result != 0) continue;
+    // The surface at the full rows: the plane, or for X order 0 its mean
+    // over the row (x = 1.5).
+    for (const Row& r : k.rows) {
+      if (r.x.size() != full.size()) continue;
+      for (float xi : full) {
+        float out = 0.0f, table[3 * 1], vec[3];
+        const float y = r.y;
+        MA_CAL_2DCHEBYSHEV(false, xmin, ymin, xmax, ymax, 3, 3, c.data(), k.kx, k.ky, 1, 1, 1, 1,
+                           1, 1, k.kx + 1, 1, &xi, &y, &out, table, vec, status);
+        ASSERT_EQ(status, ST_GOOD());
+        const double want = k.kx == 0 ? plane(1.5, r.y) : plane(xi, r.y);
+        EXPECT_NEAR(out, want, 1e-4) << xi << "," << r.y;
+      }
+    }
+  }
 }
 
 }  // namespace

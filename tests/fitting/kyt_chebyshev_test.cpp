@@ -105,6 +105,63 @@ TEST(SurfacePolynomial, MaskedRowsLeaveTheYRange) {
       ASSERT_NEAR(s.output[(y - 1) * 24 + x - 1], saddle(x - 0.5, y - 0.5), 1e-3);
 }
 
+// Rows the mask leaves with fewer pixels than the X order needs are left
+// out of the row fits: the saddle comes back over the whole region, the
+// rows left out and the masked elements included.  Too few rows left for
+// the Y order is refused with a line that says so, the memory untouched.
+TEST(SurfacePolynomial, RowsMostlyMaskedAreLeftOut) {
+  struct Case {
+    const char* name;
+    const char* orders;
+    std::vector<int> kept;  // pixels left unmasked in each row (-1: all)
+    const char* said;
+  };
+  const Case cases[] = {
+      {"orders 2, 2; rows of 1, 2 and 0 pixels", "2\n2\n",
+       {1, -1, -1, 2, -1, 0, -1, 1, -1, -1, -1, 2}, nullptr},
+      {"orders 0, 0; one row of a single pixel", "0\n0\n",
+       {-1, -1, -1, -1, -1, -1, 1, -1, -1, -1, -1, -1}, nullptr},
+      {"Y order 2 with two rows left", "2\n2\n", {-1, 1, 2, 2, 0, 1, 2, 1, 2, 1, 2, -1},
+       "WARNING: The polynomial could not be fitted in the Y-direction owing\n"
+       "         to too few rows with enough unmasked data points\n"},
+      {"no row holds two pixels", "0\n0\n", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       "WARNING: The polynomial could not be fitted in the X-direction owing\n"
+       "         to insufficient number of data points\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool constant = std::string(c.orders) == "0\n0\n";
+    Surface s(16, 12, constant ? [](double, double) { return 4.25; } : saddle);
+    for (int y = 0; y < 12; ++y) {
+      if (c.kept[y] < 0) continue;
+      for (int x = c.kept[y]; x < 16; ++x) {
+        // Masked pixels hold wild values: any of them used would show.
+        s.mask[y * 16 + (x * 7) % 16] = 1;
+        s.data[y * 16 + (x * 7) % 16] = 1.0e4f;
+      }
+    }
+    ConsoleCapture console(c.orders);
+    int status = ST_GOOD();
+    const bool made = KYT_CHEBYSHEV(16, 12, 1, 1, 16, 12, s.data.data(), s.x_axis.data(),
+                                    s.y_axis.data(), s.mask.data(), s.output.data(), status);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    if (c.said != nullptr) {
+      EXPECT_FALSE(made);
+      EXPECT_NE(out.find(c.said), std::string::npos) << out;
+      EXPECT_EQ(out.find("RMS residual"), std::string::npos) << out;
+      for (float v : s.output) ASSERT_EQ(v, -7.0f);
+      continue;
+    }
+    ASSERT_TRUE(made) << out;
+    for (int y = 1; y <= 12; ++y)
+      for (int x = 1; x <= 16; ++x) {
+        const double want = constant ? 4.25 : saddle(x - 0.5, y - 0.5);
+        ASSERT_NEAR(s.output[(y - 1) * 16 + x - 1], want, 1e-3) << x << "," << y;
+      }
+  }
+}
+
 TEST(SurfacePolynomial, FullyMaskedRegionCannotBeFitted) {
   Surface s(10, 10, plane);
   std::fill(s.mask.begin(), s.mask.end(), 1);

@@ -281,6 +281,32 @@ TEST_F(PeakType, PolynomialOnceStartingFromLowOrders) {
   for (float v : work) ASSERT_NEAR(v, 0.0f, 1e-4f);
 }
 
+// The start surface leaves out rows the mask leaves too short for the X
+// order: a plane is found and subtracted whole.  When no row is long
+// enough the box says why, and nothing is defined.
+TEST_F(PeakType, PolynomialLeavesOutRowsTooShortForTheXOrder) {
+  for (int y = 1; y <= kN; ++y)
+    for (int x = 1; x <= kN; ++x) data[(y - 1) * kN + x - 1] = 5.0f + 0.25f * x - 0.5f * y;
+  // Every third row keeps a single pixel.
+  for (int y = 0; y < kN; y += 3)
+    for (int x = 1; x < kN; ++x) mask[y * kN + x] = 1;
+  run({"2-D POLYNOMIAL", "1", "1", "1", "1", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_TRUE(definition.polynomial);
+  for (int k = 0; k < kN * kN; ++k) ASSERT_NEAR(work[k], 0.0f, 1e-3f) << k;
+
+  // Every row a single pixel.
+  for (int y = 0; y < kN; ++y)
+    for (int x = 1; x < kN; ++x) mask[y * kN + x] = 1;
+  definition = KytModelDefinition{};
+  run({"2-D POLYNOMIAL", "1", "1", "1", "1", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_FALSE(definition.polynomial);
+  EXPECT_EQ(warnings("Failed to fit polynomial coefficients"), 1);
+  EXPECT_EQ(warnings("The polynomial could not be fitted in the X-direction owing"), 1);
+  EXPECT_EQ(work, data);
+}
+
 TEST_F(PeakType, TooManyCoefficientsAreAskedAgain) {
   data.assign(kN * kN, 1.0f);
   run({"2-D POLYNOMIAL", "9", "9", "9", "8", "0", "0", "EXIT"});
