@@ -14,7 +14,9 @@ void PendingLineBuf::commit() {
   if (!has_pending_) return;
   pending_ += '\n';
   file_->sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-  step_back();
+  // The pending line is gone; lines held back stay as they are.
+  pending_.clear();
+  has_pending_ = false;
 }
 
 void PendingLineBuf::hold() { holding_ = true; }

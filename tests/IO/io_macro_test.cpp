@@ -41,6 +41,31 @@ TEST(MacroOutStream, LastLineWaitsAndOnlyItCanBeTakenBack) {
   fs::remove(file);
 }
 
+// Lines held back wait in order: a step back takes the last held, a
+// commit sends only the line that was pending before the hold, and the
+// held lines follow on release or are forgotten.
+TEST(MacroOutStream, HeldLinesFollowInOrderOrAreForgotten) {
+  const fs::path file = temp_path("held.mac");
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out.discard();
+  out.open(file);
+  ASSERT_TRUE(out.is_open());
+  out << "before\n";
+  out.hold();
+  out << "a\n" << "b\n";
+  out.step_back();  // "b"
+  out.commit();     // "before", and nothing held
+  out.flush();
+  EXPECT_EQ(read_file(file), "before\n");
+  out.release(true);
+  out.hold();
+  out << "dropped\n";
+  out.release(false);
+  out.close();
+  EXPECT_EQ(read_file(file), "before\na\n");
+  fs::remove(file);
+}
+
 // Reads one whole input line from the dialogue (no translation).
 std::string input_line(const char* prompt, int& status) {
   int nchars = 0;
