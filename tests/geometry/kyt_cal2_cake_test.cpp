@@ -341,6 +341,52 @@ TEST(KytCal2Cake, AnyChangedInputRebuildsTheMap) {
   EXPECT_FALSE(kyt_cake_map_was_built());
 }
 
+// Every setting a pixel's weight depends on, changed for a second image
+// after a first has built the map, gives the second image's own result (the
+// per-pixel loop's), never the first's weights: a tilted, polarised 2-theta
+// cake with the geometric correction, and each setting changed in turn.
+TEST(KytCal2Cake, ASecondImageWithAChangedSettingGetsItsOwnWeights) {
+  ConsoleCapture console;
+  Cake base;
+  base.na = 4;
+  base.start = -3.0f;
+  base.end = 3.0f;
+  base.tilt = 0.3f;
+  base.rotation = 0.4f;
+  base.polarise = true;
+  base.p = 0.6f;
+  base.correction = 1;
+  base.distance = 0.004f;  // 2-theta up to about 37 degrees
+  struct Change {
+    const char* name;
+    void (*apply)(Cake&);
+  };
+  const Change changes[] = {
+      {"intensity conserved", [](Cake& c) { c.conserve = true; }},
+      {"no geometric correction", [](Cake& c) { c.correction = 0; }},
+      {"tilt angle", [](Cake& c) { c.tilt = 0.2f; }},
+      {"tilt angle of the other sign", [](Cake& c) { c.tilt = -0.3f; }},
+      {"tilt rotation", [](Cake& c) { c.rotation = 1.2f; }},
+      {"polarisation factor", [](Cake& c) { c.p = -0.3f; }},
+      {"no polarisation correction", [](Cake& c) { c.polarise = false; }},
+      {"distance", [](Cake& c) { c.distance = 0.005f; }},
+      {"beam centre", [](Cake& c) { c.xbeam = 20.1f; }},
+      {"Q scan", [](Cake& c) { c.scan = 2; }},
+      {"radial scan", [](Cake& c) { c.scan = 0; }},
+      {"pixel size", [](Cake& c) { c.yps = 1.1e-4f; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    kyt_cake_map_clear();
+    run_fast(base);
+    Cake second = base;
+    change.apply(second);
+    for (std::size_t i = 0; i < second.data.size(); ++i)
+      second.data[i] = second.data[i] * 0.5f + static_cast<float>(i % 11);
+    EXPECT_TRUE(agrees(run_fast(second), run_reference(second), second));
+  }
+}
+
 // Uniform image: every bin with summed fraction above 0.01 equals the pixel
 // value, in the four scan types, with and without tilt.
 TEST(KytCal2Cake, UniformImageGivesAFlatNormalisedScan) {

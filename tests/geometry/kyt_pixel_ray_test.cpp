@@ -17,6 +17,7 @@
 
 #include "console_capture.h"
 #include "flat_scatterer.h"
+#include "internal/kyt_pixel_geometry.h"
 #include "kyt.h"
 
 namespace {
@@ -367,6 +368,49 @@ TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
   EXPECT_NEAR(angle / kDeg, by_hand, 2.0e-4);
   // Farther than the untilted corner angle that was offered before.
   EXPECT_GT(by_hand, std::atan2(std::hypot(u, u), 100.0) / kDeg + 1.0);
+}
+
+// One pixel's ray worked by hand: 100 mm from the sample, the detector
+// tilted 30 degrees.  In the tilt's frame the point X', Y' lies at (X' cos 30,
+// Y', 100 + X' sin 30) mm; turned back by the tilt rotation, its first two
+// components give the azimuth about the beam, and the angle to the normal has
+// the cosine 100 cos 30 / L.
+TEST(PixelRay, OneRayByHand) {
+  const double c30 = std::sqrt(3.0) / 2.0;
+  struct Case {
+    const char* name;
+    double rotation_deg, dx, dy;      // offsets in mm
+    double ax, ay, az;                // the ray by hand (mm)
+  };
+  const Case cases[] = {
+      // Across the tilt's axis: untouched in X' and Y.
+      {"along Y, tilt towards +X", 0.0, 0.0, 50.0, 0.0, 50.0, 100.0},
+      // Along the tilt: 25 mm farther, 43.30 mm off the beam.
+      {"along X, tilt towards +X", 0.0, 50.0, 0.0, 50.0 * c30, 0.0, 125.0},
+      // Tilt towards +Y: X' = 50 (from DY), Y' = -50 (from DX); turned back
+      // by 90 degrees the ray is (50, 43.30) across the beam, its azimuth
+      // 40.89 degrees where the detector's is 45.
+      {"diagonal, tilt towards +Y", 90.0, 50.0, 50.0, 50.0, 50.0 * c30, 125.0},
+      {"the beam's foot", 0.0, 0.0, 0.0, 0.0, 0.0, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kyt_internal::TiltFrame frame(0.1f, static_cast<float>(c.rotation_deg * kDeg),
+                                        static_cast<float>(30.0 * kDeg));
+    kyt_internal::PixelRay ray;
+    ASSERT_TRUE(frame.ray(static_cast<float>(c.dx * 1e-3), static_cast<float>(c.dy * 1e-3), ray));
+    const double across = std::hypot(c.ax, c.ay), length = std::hypot(across, c.az);
+    EXPECT_NEAR(ray.two_theta(), std::atan2(across, c.az), 1e-6);
+    EXPECT_NEAR(ray.azimuth(), across > 0.0 ? std::atan2(c.ay, c.ax) : 0.0, 1e-6);
+    EXPECT_NEAR(ray.cos_normal, 100.0 * c30 / length, 1e-6);
+    const double chi = std::atan2(c.ay, c.ax), cc = c.az * c.az / (length * length);
+    EXPECT_NEAR(ray.polarisation(0.8f),
+                0.5 * ((1.0 + cc) - 0.8 * std::cos(2.0 * chi) * (1.0 - cc)), 1e-6);
+  }
+  // Beyond the horizon (X' sin 30 below -100 mm) there is no ray.
+  const kyt_internal::TiltFrame frame(0.1f, 0.0f, static_cast<float>(30.0 * kDeg));
+  kyt_internal::PixelRay ray;
+  EXPECT_FALSE(frame.ray(-0.25f, 0.0f, ray));
 }
 
 }  // namespace
