@@ -162,7 +162,7 @@ void KYT_DECAY(int xmaxdat, int ymaxdat, int ynumdat, int xstrelm, int ystrelm, 
   for (int row = ystrelm; row < yendelm; ++row) {
     const double f = reference / mean_remaining(v, t1(row));
     if (!std::isfinite(f)) {
-      gs_result_line("WARNING: The decay model leaves no signal to correct; the data are unchanged",
+      IO_WRITE("WARNING: The decay model leaves no signal to correct; the data are unchanged",
                status);
       return;
     }

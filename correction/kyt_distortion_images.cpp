@@ -86,8 +86,8 @@ void KYT_CAL_DISTORTION(bool unused, float x_start, float y_start, float x_end, 
   // A region wholly outside the valid region has nothing to evaluate: that
   // is refused (the evaluation's own region fault), the memory left alone.
   if (range.x0 > range.x1 || range.y0 > range.y1) {
-    gs_result_line("WARNING: The region of interest lies wholly outside the valid region of the", status);
-    gs_result_line("         spline: nothing is calculated and the memory is unchanged.", status);
+    IO_WRITE("WARNING: The region of interest lies wholly outside the valid region of the", status);
+    IO_WRITE("         spline: nothing is calculated and the memory is unchanged.", status);
     return st_set(status, kKytBase + (range.x0 > range.x1 ? 5 : 6), kPos);
   }
   mxstrelm = xstrelm;

@@ -50,9 +50,9 @@ void ask_pixel_size(const char* prompt, const char* help, const std::vector<std:
 
 bool profile_too_long(long long nb, int& status) {
   if (nb >= 0) return false;
-  gs_result_line("WARNING: The centre is too far from the region of interest for a radial profile;",
+  IO_WRITE("WARNING: The centre is too far from the region of interest for a radial profile;",
            status);
-  gs_result_line("         the data are unchanged", status);
+  IO_WRITE("         the data are unchanged", status);
   return true;
 }
 

@@ -59,7 +59,7 @@ void KYT_PROJECTFIT(bool mask_data, int xmaxdat, int ymaxdat, const float data[]
   if (status != kStatusGood) return;
   if (num < 2) {
     // A strip without length has no profile to mirror: nothing changes.
-    gs_result_line("WARNING: The projection has less than two bins: the beam centre is unchanged",
+    IO_WRITE("WARNING: The projection has less than two bins: the beam centre is unchanged",
              status);
     return;
   }

@@ -270,8 +270,8 @@ void KYT_1DINTERPOLATE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   kept.scaling_point = point;
   kept.scaling = scaling;
   if (reference == point) {
-    gs_result_line("WARNING: The reference and scaling point coordinates must differ;", status);
-    gs_result_line("         the data are unchanged", status);
+    IO_WRITE("WARNING: The reference and scaling point coordinates must differ;", status);
+    IO_WRITE("         the data are unchanged", status);
     return;
   }
   MA_1DINTERCORR(xmaxdat, xstrelm, xendelm, reference, point, scaling, xaxis, data, status);

@@ -490,8 +490,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       int r = 0;
       IO_FILEEXTENSION(name, without_dot(v.save_extension), r, output, status);
       if (inputs.count(path_key(output)) != 0) {
-        gs_result_line("WARNING: The scan is not saved: its file would replace an input file: " +
-                     output,
+        IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " + output,
                  status);
       } else {
         IO_WRITE("INFO: Saving 1-D scan to file:", status);

@@ -189,8 +189,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     if (status != kStatusGood) return;
     if (ret != 0) {
       retstat = ret;
-      if (IO_CONSOLE.out != nullptr)
-        *IO_CONSOLE.out << "ERROR: Failed to open: " << path << '\n' << std::flush;
+      if (IO_CONSOLE.out != nullptr) io_console_line("ERROR: Failed to open: " + path);
       return;
     }
   }

@@ -83,6 +83,8 @@ void gs_open_graphics(const std::vector<std::string>& args, int& status) {
   float width = 0.0f;
   OV_INQ_TEXTWIDTH(10, kGsReferenceText, width, status);
   if (status == kStatusGood) GS_DOC_CONTROL.TEXT_WIDTH = width;
+  // Until a prompt reads a command, what is written goes to the window too.
+  gs_window_command_begins(false);
 }
 
 void GS_OPEN_NOTERM(int& status) {

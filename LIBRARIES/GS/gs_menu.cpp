@@ -292,6 +292,16 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
   // A file the last command failed to write (its writer named it and the
   // reason) ends a played macro here, as a failed input does, before its
   // next line is read; the command stream goes on at its next line.
+  // The command chosen runs in the window: its warnings reach it
+  // (gs_result_line), those of a command typed at the keyboard prompt since
+  // the last choice of a window menu do not.
+  struct WindowCommand {
+    bool prompt;
+    bool same_window;
+    ~WindowCommand() {
+      if (prompt) gs_window_command_begins(same_window);
+    }
+  } const window_command{!g_answer_wanted, gs_window_command_running()};
   if (!g_answer_wanted && io_script_next_command()) {
     int local = kStatusGood;
     io_played_macro_failed(local);

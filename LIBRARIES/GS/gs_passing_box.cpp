@@ -9,6 +9,7 @@
 #include "gs_colours.h"
 #include "gs_display_style.h"
 #include "gs_graphics.h"
+#include "gs_menu.h"
 #include "gs_shapes.h"
 #include "io.h"
 #include "ov.h"
@@ -22,7 +23,60 @@ OvKeptBox passing_box;
 constexpr std::size_t kMaxResultLines = 6;
 std::vector<std::string> result_lines;
 
+// gs_result_line is writing its line: the window keeps it whatever it says.
+bool writing_result_line = false;
+// The lines of the warning boxes shown since the result lines were last
+// shown or dropped.
+std::vector<std::string> warned_lines;
+// What becomes of a line that begins with a blank after the last line the
+// sink was handed: the continuation of a kept line is kept, that of a line
+// not kept (or of one already waiting) is not.
+enum class Continuation { kNone, kKeep, kSkip };
+Continuation continuation = Continuation::kNone;
+
+bool warning_or_error(std::string_view line) {
+  return line.starts_with("WARNING") || line.starts_with("ERROR");
+}
+
+// The window's sink (io_set_window_sink): every line written while a
+// command chosen in a window menu runs.  Its warnings and errors (with the
+// indented lines that go on from them), and the lines given to
+// gs_result_line, wait for the next choice; a line already waiting is not
+// kept twice.
+void window_line(std::string_view line) {
+  const bool goes_on = !line.empty() && line.front() == ' ' && SLEN(line) > 0;
+  bool keep = false;
+  if (goes_on && continuation != Continuation::kNone) {
+    keep = continuation == Continuation::kKeep;
+  } else if (writing_result_line || warning_or_error(line)) {
+    const bool waiting = std::find(result_lines.begin(), result_lines.end(), io_trim(line)) !=
+                         result_lines.end();
+    keep = !waiting;
+    continuation = waiting ? Continuation::kSkip : Continuation::kKeep;
+  } else {
+    continuation = Continuation::kNone;
+  }
+  if (!keep || OV_DB_SYSTEM.OPEN != 1) return;
+  result_lines.emplace_back(io_trim(line));
+  if (result_lines.size() > kMaxResultLines) result_lines.erase(result_lines.begin());
+}
+
 }  // namespace
+
+void gs_warned_in_box(std::span<const std::string> lines) {
+  for (const std::string& line : lines) warned_lines.push_back(io_trim(line));
+}
+
+void gs_window_command_begins(bool same_window) {
+  if (!same_window) {
+    result_lines.clear();
+    warned_lines.clear();
+  }
+  continuation = Continuation::kNone;
+  io_set_window_sink(OV_DB_SYSTEM.OPEN == 1 ? window_line : nullptr);
+}
+
+bool gs_window_command_running() { return io_window_sink() == window_line; }
 
 void gs_keep_passing_box(const OvSavedWindow& before, const OvSavedWindow& after) {
   ov_keep_box(before, after, passing_box);
@@ -35,13 +89,14 @@ void gs_erase_passing_box() { ov_erase_box(passing_box); }
 void gs_forget_passing_box() {
   passing_box = OvKeptBox{};
   result_lines.clear();
+  warned_lines.clear();
+  if (gs_window_command_running()) io_set_window_sink(nullptr);
 }
 
 void gs_result_line(std::string_view line, int& status) {
+  writing_result_line = true;
   IO_WRITE(line, status);
-  if (status != kStatusGood || OV_DB_SYSTEM.OPEN != 1) return;
-  result_lines.emplace_back(io_trim(line));
-  if (result_lines.size() > kMaxResultLines) result_lines.erase(result_lines.begin());
+  writing_result_line = false;
 }
 
 float gs_passing_text_width(std::span<const std::string> lines, int& status) {
@@ -74,22 +129,38 @@ void gs_draw_passing_box(std::span<const std::string> lines, float left, float t
 }
 
 void gs_show_result_lines(int& status) {
-  if (status != kStatusGood || result_lines.empty()) return;
-  const std::vector<std::string> lines = std::move(result_lines);
+  // A prompt not of the window has read a command since these were kept:
+  // the command they belonged to is long over.
+  if (!gs_window_command_running()) result_lines.clear();
+  if (status != kStatusGood) return;
+  std::vector<std::string> lines = std::move(result_lines);
   result_lines.clear();
+  // What a warning box showed word for word the user has read already.
+  std::erase_if(lines, [](const std::string& line) {
+    return std::find(warned_lines.begin(), warned_lines.end(), line) != warned_lines.end();
+  });
+  warned_lines.clear();
+  if (lines.empty()) return;
   if (OV_DB_SYSTEM.OPEN != 1) return;
-  // Hanging from the top left corner of the page, as wide as its lines
-  // (each begins with a blank, as the click read-out's do).
+  // Standing on the menu at the left of the page, as wide as its lines
+  // (each begins with a blank, as the click read-out's do): below the
+  // picture's title, which is at its top, and clear of the buttons.
   std::vector<std::string> shown;
   for (const std::string& line : lines) shown.push_back(" " + line);
   float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, top = 0.0f;
   GS_INQ_MESSAGE(xmin, ymin, xmax, top, status);
+  float menu_top = GS_DRAWN_MENU.YMAX;
+  if (GS_DRAWN_MENU.NUM_ITEMS < 1) {
+    float mx1 = 0.0f, my1 = 0.0f, mx2 = 0.0f;
+    GS_INQ_MENUREGION(mx1, my1, mx2, menu_top, status);
+  }
   OV_UNITYTRANSFORM(true, status);
   constexpr float kMargin = 0.005f;
   const float width =
       std::min(gs_passing_text_width(shown, status) + 0.01f, xmax - xmin - 2.0f * kMargin);
   const float height = 0.02f * static_cast<float>(shown.size()) + 0.01f;
-  gs_draw_passing_box(shown, xmin + kMargin, top - kMargin, width, height, status);
+  const float box_top = std::min(std::max(menu_top, ymin) + kMargin + height, top - kMargin);
+  gs_draw_passing_box(shown, xmin + kMargin, box_top, width, height, status);
   int s = kStatusGood;
   OV_UNITYTRANSFORM(false, s);
 }

@@ -7,11 +7,20 @@
 // has replaced it).  One such box is kept at a time: a new one erases the
 // last first.
 //
-// A line that says what became of a result goes through gs_result_line: it
-// is written on the terminal and in the log as IO_WRITE writes it, and with
-// the window open it is also shown in a passing box at the top left of the
-// page when a menu next waits for a choice (after the picture of that pass
-// is drawn, so that the picture does not hide it).
+// The lines the window shows besides the terminal (the result lines): while
+// a command chosen in a window menu runs, every line IO_WRITE writes that
+// begins "WARNING" or "ERROR", with the indented lines that go on from it,
+// and every line written through gs_result_line (a line that says what
+// became of a result, an INFO line too).  They are shown in a passing box
+// when a menu next waits for a choice (after the picture of that pass is
+// drawn, so that the picture does not hide it), each once, at the left
+// just above the menu's buttons, so that the title at the picture's top
+// stays in view.  The dialogue
+// hands the lines over through its window sink, which the window sets when
+// it opens and a window menu when its choice is read
+// (gs_window_command_begins), and the next menu prompt clears; lines of a command typed at the keyboard prompt, or
+// written with no window, are on the terminal alone, and lines kept before
+// such a prompt are dropped, not shown in a later context.
 //
 //   gs_result_line("INFO: The refined geometry is stored", status);
 //   ...
@@ -42,9 +51,20 @@ float gs_passing_text_width(std::span<const std::string> lines, int& status);
 void gs_draw_passing_box(std::span<const std::string> lines, float left, float top, float width,
                          float height, int& status);
 
-// Writes LINE as IO_WRITE does (nothing with a bad STATUS) and, with the
-// window open, keeps it to be shown when a menu next waits for a choice.
+// Writes LINE as IO_WRITE does (nothing with a bad STATUS) and, while a
+// window menu's command runs, keeps it to be shown when a menu next waits
+// for a choice, whatever it begins with.
 void gs_result_line(std::string_view line, int& status);
+// A window menu has read a choice, or the window has opened: the command
+// it begins runs in the window, and the dialogue's window sink is set.
+// SAME_WINDOW false (a prompt not of the window read a command since the
+// last window choice) drops the result lines kept before.
+void gs_window_command_begins(bool same_window);
+// True while the sink is set: a command chosen in a window menu runs.
+bool gs_window_command_running();
+// LINES have been shown in a warning box that waited for O.K.: a result
+// line the same as one of them is not shown again.
+void gs_warned_in_box(std::span<const std::string> lines);
 // The window closes: the passing box and the result lines not yet shown
 // are dropped.
 void gs_forget_passing_box();

@@ -10,6 +10,7 @@
 #include "gs_display_style.h"
 #include "gs_graphics.h"
 #include "gs_menu.h"
+#include "gs_passing_box.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "internal/gs_widget.h"
@@ -322,6 +323,7 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
   float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
   GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
                   status);
+  gs_warned_in_box(lines.first(static_cast<std::size_t>(num_lines)));
   bool redrawn = false;
   if (!IO_DBDB.MACRO_INPUT) {
     while (status == kStatusGood) {

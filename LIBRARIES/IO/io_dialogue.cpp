@@ -79,6 +79,7 @@ bool io_played_macro_failed(int& status) {
 
 bool io_script_next_command() {
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  io_set_window_sink(nullptr);
   const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;
   IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
   return failed;
@@ -103,11 +104,10 @@ void io_check_dialogue_unit(int unit) {
   const std::string& name = log ? IO_UNITS.log_name : IO_UNITS.macro_out_name;
   // The recorded macro replaces its file only when complete.
   const bool replaced = !log && IO_UNITS.macro_out_replacement.has_value();
-  *IO_CONSOLE.out << (log ? "WARNING: The log file " : "WARNING: The macro file ")
-                  << io_printable(name) << " could not be written ("
-                  << (error != 0 ? std::strerror(error) : "write failed")
-                  << (replaced ? "); the file is left as it was" : "); it is incomplete")
-                  << std::endl;
+  io_console_line(std::string(log ? "WARNING: The log file " : "WARNING: The macro file ") + name +
+                  " could not be written (" +
+                  (error != 0 ? std::strerror(error) : "write failed") +
+                  (replaced ? "); the file is left as it was" : "); it is incomplete"));
 }
 
 void io_end_macro_out() {
@@ -116,9 +116,8 @@ void io_end_macro_out() {
   if (!IO_UNITS.macro_out_failed && !out->commit()) {
     IO_DBDB.OUTPUT_FAILED = true;
     IO_UNITS.macro_out_failed = true;
-    *IO_CONSOLE.out << "WARNING: The macro file " << io_printable(IO_UNITS.macro_out_name)
-                    << " could not be written" << io_error_reason(out->error())
-                    << "; the file is left as it was" << std::endl;
+    io_console_line("WARNING: The macro file " + IO_UNITS.macro_out_name + " could not be written" +
+                    io_error_reason(out->error()) + "; the file is left as it was");
   }
   out.reset();  // an uncommitted new file is removed
 }
@@ -152,7 +151,19 @@ std::string io_printable(std::string_view text) {
 
 namespace {
 thread_local std::vector<std::string>* held_lines = nullptr;
+IoWindowSink window_sink = nullptr;
 }  // namespace
+
+void io_set_window_sink(IoWindowSink sink) { window_sink = sink; }
+
+IoWindowSink io_window_sink() { return window_sink; }
+
+void io_console_line(std::string_view line) {
+  const std::string shown = io_printable(line.substr(0, static_cast<std::size_t>(SLEN(line))));
+  *IO_CONSOLE.out << shown << '\n';
+  IO_CONSOLE.out->flush();
+  if (window_sink != nullptr) window_sink(shown);
+}
 
 IoHeldLines::IoHeldLines(std::vector<std::string>& lines) : previous_(held_lines) {
   held_lines = &lines;
@@ -176,6 +187,7 @@ void IO_WRITE(std::string_view text, int& status) {
       io_check_dialogue_unit(IoUnits::kLog);
     }
   }
+  if (window_sink != nullptr) window_sink(line);
 }
 
 void IO_WRITENA(std::string_view text, int& status) {

@@ -167,8 +167,9 @@ bool io_script_refused(std::string_view what, int& status);
 bool io_played_macro_failed(int& status);
 
 // A menu's prompt is about to read the next command: a command cancelled by
-// io_script_refused is over, and lines are read again.  True when a file of
-// the run failed to be written (OUTPUT_FAILED set) since the last call.
+// io_script_refused is over, and lines are read again; the window's sink is
+// cleared (io_set_window_sink).  True when a file of the run failed to be
+// written (OUTPUT_FAILED set) since the last call.
 bool io_script_next_command();
 
 // The DO loop of the macro being played back (one level).
@@ -250,6 +251,23 @@ std::string io_printable(std::string_view text);
 // open, to unit 40; an empty text gives a line holding one blank.  Control
 // characters are shown as "?" (io_printable).
 void IO_WRITE(std::string_view text, int& status);
+
+// The window's share of the message lines.  The dialogue cannot draw: the
+// graphics system, while its window is open, gives a routine (the sink)
+// that IO_WRITE hands every line it writes, after the terminal and the log
+// have it, and decides itself which of them the window shows.  A menu's
+// prompt reading the next command (io_script_next_command) clears it: the
+// command that ran is over, and a window menu sets it again once its choice
+// is read, so that a command typed at the keyboard prompt reaches no window.
+// NULL: no sink.
+using IoWindowSink = void (*)(std::string_view line);
+void io_set_window_sink(IoWindowSink sink);
+IoWindowSink io_window_sink();
+
+// Writes LINE (trimmed) to the terminal alone, neither to the log nor held
+// (the few messages of the lower layers that go straight to standard
+// output), and hands it to the window's sink as IO_WRITE does.
+void io_console_line(std::string_view line);
 
 // While one of these lives, IO_WRITE on its thread appends each line (as it
 // would be written) to LINES instead of writing it: work done on several

@@ -169,8 +169,8 @@ bool ov_open_text_face(std::string_view file) {
   c.ready = false;
 #endif
   if (!c.ready)
-    *IO_CONSOLE.out << "WARNING: Font file " << c.file
-                    << " cannot be opened: text is drawn with the built-in stroke font\n";
+    io_console_line("WARNING: Font file " + c.file +
+                    " cannot be opened: text is drawn with the built-in stroke font");
   return c.ready;
 }
 

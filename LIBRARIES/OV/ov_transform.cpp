@@ -42,9 +42,9 @@ void OV_DATAWINDOW(float xmin, float ymin, float xmax, float ymax, int& status) 
   constexpr const char* kPos = "Function OV_DATAWINDOW V0.4 ";
   if (st_bad_entry(status, kPos)) return;
   if (!(xmin < xmax)) {
-    *IO_CONSOLE.out << "ERROR: OV_DATAWINDOW:\n"
-                    << "       x_min_wc, x_max_wc = " << exponent("%12.5E", xmin)
-                    << exponent("%12.5E", xmax) << '\n';
+    io_console_line("ERROR: OV_DATAWINDOW:");
+    io_console_line("       x_min_wc, x_max_wc = " + exponent("%12.5E", xmin) +
+                    exponent("%12.5E", xmax));
     return st_set(status, kOvBase + 13, kPos);
   }
   if (!(ymin < ymax)) return st_set(status, kOvBase + 14, kPos);

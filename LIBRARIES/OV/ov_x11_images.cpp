@@ -53,7 +53,7 @@ bool draw_bitmap(const Placement& p, Pick pick) {
   try {
     bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0);
   } catch (const std::bad_alloc&) {
-    *IO_CONSOLE.out << "ERROR: Problem creating bitmap section: BITS = NULL\n";
+    io_console_line("ERROR: Problem creating bitmap section: BITS = NULL");
     return false;
   }
   for (int r = p.r0; r < p.r1; ++r) {
@@ -103,8 +103,8 @@ void OV_X11_RMCA(bool masked, float x1, float y1, float x2, float y2, int xdim, 
   std::vector<float> thresholds;
   if (s.log_zscaling) {
     if (lo < 1.0e-12f || !(lo < hi)) {
-      *IO_CONSOLE.out << (masked ? "ERROR: Scaling range unacceptable\n"
-                                 : "ERROR: Log scaling range unacceptable\n");
+      io_console_line(masked ? "ERROR: Scaling range unacceptable"
+                             : "ERROR: Log scaling range unacceptable");
       code = 2;
       return;
     }
@@ -163,7 +163,7 @@ void OV_X11_BCA(int xpix, int ypix, int xdim, int ydim, int xstart, int ystart, 
   try {
     bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(ny), 0);
   } catch (const std::bad_alloc&) {
-    *IO_CONSOLE.out << "ERROR: Problem creating bitmap section: BITS = NULL\n";
+    io_console_line("ERROR: Problem creating bitmap section: BITS = NULL");
     code = 1;
     return;
   }

@@ -255,7 +255,7 @@ void OV_X11_CLEAR(int& code) {
 void OV_X11_TITLE(int& code, std::string_view text) {
   code = 0;
   if (!OV_X11_STATE.device || !OV_X11_STATE.device->set_title(text)) {
-    *IO_CONSOLE.out << "ERROR: SetWindowText failed: Error code = 0\n";
+    io_console_line("ERROR: SetWindowText failed: Error code = 0");
     code = -1;
   }
 }

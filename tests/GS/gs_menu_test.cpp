@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,92 @@ TEST_F(GsMenu, AResultLineIsShownUntilTheNextChoice) {
   gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(shown(), 0);
+}
+
+// The layer beneath the result lines: what a command chosen in a window
+// menu writes, through whichever routine, and what the next menu wait
+// shows of it (each line shown after a blank).
+TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
+  struct Row {
+    const char* name;
+    std::function<void(int&)> write;
+    std::vector<std::string> shown;      // in the result box, once each
+    std::vector<std::string> not_shown;  // on the terminal alone
+  };
+  const std::string warning = "WARNING: The data are unchanged";
+  const std::vector<Row> rows = {
+      {"a warning", [&](int& s) { IO_WRITE(warning, s); }, {warning}, {}},
+      {"an error and its indented lines, not the line after a blank one",
+       [](int& s) {
+         IO_WRITE("ERROR: Failed to output ASCII text", s);
+         IO_WRITE("       have write permission", s);
+         IO_WRITE("", s);
+         IO_WRITE("       (This value is system dependent)", s);
+       },
+       {"ERROR: Failed to output ASCII text", "       have write permission"},
+       {"(This value is system dependent)"}},
+      {"an INFO line written as any line", [](int& s) { IO_WRITE("INFO: Reading", s); }, {},
+       {"INFO: Reading"}},
+      {"an INFO result line", [](int& s) { gs_result_line("INFO: The scan is stored", s); },
+       {"INFO: The scan is stored"}, {}},
+      {"a warning given as a result line too", [&](int& s) { gs_result_line(warning, s); },
+       {warning}, {}},
+      {"the same warning twice, each with its indented line",
+       [&](int& s) {
+         IO_WRITE(warning, s);
+         IO_WRITE("         as before", s);
+         IO_WRITE(warning, s);
+         IO_WRITE("         as before", s);
+       },
+       {warning, "         as before"}, {}},
+      {"a warning written to the terminal alone",
+       [](int&) { io_console_line("WARNING: Font file f.ttf cannot be opened"); },
+       {"WARNING: Font file f.ttf cannot be opened"}, {}},
+      {"a warning a warning box showed word for word",
+       [&](int& s) {
+         IO_WRITE(warning, s);
+         const std::vector<std::string> box = {warning};
+         GS_FWARNING(1, 1, box, s);
+       },
+       {}, {warning}},
+      {"lines of a window command then a keyboard command's result line",
+       [&](int& s) {
+         IO_WRITE(warning, s);
+         io_script_next_command();  // the keyboard prompt reads a command
+         gs_result_line("INFO: No mask applied", s);
+       },
+       {}, {warning, "INFO: No mask applied"}},
+  };
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+    play({"ONE"});  // the command chosen in the window
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    ASSERT_EQ(command, "ONE");
+    console.clear();
+    screen->wipe();
+    r.write(status);
+    ASSERT_EQ(status, ST_GOOD());
+    play({"TWO"});  // the menu waits again
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    ASSERT_EQ(command, "TWO");
+    const auto in_box = [&](const std::string& line) {
+      int n = 0;
+      for (const std::string& t : texts()) n += t == " " + line;
+      return n;
+    };
+    for (const std::string& line : r.shown) {
+      EXPECT_EQ(in_box(line), 1) << line;
+      EXPECT_NE(console.output().find(line), std::string::npos) << line;
+    }
+    for (const std::string& line : r.not_shown) {
+      EXPECT_EQ(in_box(line), 0) << line;
+      EXPECT_NE(console.output().find(line), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(GsMenu, ButtonsRaisedAndPressed) {
