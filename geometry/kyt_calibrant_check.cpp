@@ -277,10 +277,16 @@ bool Refinement::fit_acceptable(int& status) {
 }  // namespace kyt_internal::calibrant
 
 double kyt_calibrant_stray_height(const std::vector<double>& heights) {
-  if (heights.empty()) return 0.0;
-  const auto [weakest, strongest] = std::minmax_element(heights.begin(), heights.end());
-  if (!(*weakest > 0.0)) return 0.0;
-  return std::max(kKytStrayWeakestShare * *weakest, kKytStrayStrongestShare * *strongest);
+  // A ring that stands no higher than its surroundings in the profile (on
+  // a steep background, or where the profile bins few pixels) says nothing
+  // of the height that counts: the others set it.
+  double weakest = 0.0, strongest = 0.0;
+  for (const double height : heights) {
+    if (!(height > 0.0)) continue;
+    if (weakest == 0.0 || height < weakest) weakest = height;
+    strongest = std::max(strongest, height);
+  }
+  return std::max(kKytStrayWeakestShare * weakest, kKytStrayStrongestShare * strongest);
 }
 
 double kyt_calibrant_fit_allowance(double first_width) {
