@@ -233,17 +233,22 @@ bool Refinement::fit_acceptable(int& status) {
       }
     }
     if (stray > 0.0 && (kept_rings < kFewRings || among)) {
-      if (kept_rings <= kFewRings) {
+      if (kept_rings <= kFewRings)
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " ring(s): too few to tell the calibrant",
                  status);
-        why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
-        reason = kKytCalibrantUnjoinedReason;
-      } else {
+      else
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " rings, which a calibrant of a near lattice also fits, at another "
                      "distance",
                  status);
+      // The question names what was seen: predicted rings that give
+      // nothing beside few joined, or, with every predicted ring joined or
+      // many, the ring among them it does not predict.
+      if (kept_rings <= kFewRings && !kept_unjoined.empty()) {
+        why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
+        reason = kKytCalibrantUnjoinedReason;
+      } else {
         why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray));
         reason = kKytCalibrantStrayReason;
       }
