@@ -173,8 +173,8 @@ std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& prof
 // kept fit rests on: half the weakest's, and no less than a share of the
 // strongest's, so that a weak foreign ring or a speck of another phase
 // beside a calibrant with weak rings of its own is no sign of a wrong
-// calibrant.  0.0 (no ring counts) when a height is not positive or there
-// is none.
+// calibrant.  A height not positive is passed over; 0.0 (no ring counts)
+// when none is positive.
 inline constexpr double kKytStrayWeakestShare = 0.5;
 inline constexpr double kKytStrayStrongestShare = 0.15;
 double kyt_calibrant_stray_height(const std::vector<double>& heights);

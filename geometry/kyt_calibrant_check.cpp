@@ -233,17 +233,22 @@ bool Refinement::fit_acceptable(int& status) {
       }
     }
     if (stray > 0.0 && (kept_rings < kFewRings || among)) {
-      if (kept_rings <= kFewRings) {
+      if (kept_rings <= kFewRings)
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " ring(s): too few to tell the calibrant",
                  status);
-        why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
-        reason = kKytCalibrantUnjoinedReason;
-      } else {
+      else
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " rings, which a calibrant of a near lattice also fits, at another "
                      "distance",
                  status);
+      // The question names what was seen: predicted rings that give
+      // nothing beside few joined, or, with every predicted ring joined or
+      // many, the ring among them it does not predict.
+      if (kept_rings <= kFewRings && !kept_unjoined.empty()) {
+        why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
+        reason = kKytCalibrantUnjoinedReason;
+      } else {
         why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray));
         reason = kKytCalibrantStrayReason;
       }
@@ -277,10 +282,16 @@ bool Refinement::fit_acceptable(int& status) {
 }  // namespace kyt_internal::calibrant
 
 double kyt_calibrant_stray_height(const std::vector<double>& heights) {
-  if (heights.empty()) return 0.0;
-  const auto [weakest, strongest] = std::minmax_element(heights.begin(), heights.end());
-  if (!(*weakest > 0.0)) return 0.0;
-  return std::max(kKytStrayWeakestShare * *weakest, kKytStrayStrongestShare * *strongest);
+  // A ring that stands no higher than its surroundings in the profile (on
+  // a steep background, or where the profile bins few pixels) says nothing
+  // of the height that counts: the others set it.
+  double weakest = 0.0, strongest = 0.0;
+  for (const double height : heights) {
+    if (!(height > 0.0)) continue;
+    if (weakest == 0.0 || height < weakest) weakest = height;
+    strongest = std::max(strongest, height);
+  }
+  return std::max(kKytStrayWeakestShare * weakest, kKytStrayStrongestShare * strongest);
 }
 
 double kyt_calibrant_fit_allowance(double first_width) {

@@ -13,9 +13,9 @@ std::vector<std::string> kyt_calibrant_undetermined_lines(int rings);
 // The lines for a geometry that rests on RINGS rings while MISSING more
 // rings predicted well inside the image do not join its fit.
 std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing);
-// The lines for a geometry that rests on RINGS rings, more than a few,
-// among which the image shows a ring the calibrant does not predict,
-// RADIUS pixels out.
+// The lines for a geometry that rests on RINGS rings (many, or few with
+// every predicted ring joined) among which the image shows a ring the
+// calibrant does not predict, RADIUS pixels out.
 std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);

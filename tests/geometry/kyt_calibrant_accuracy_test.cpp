@@ -1829,6 +1829,29 @@ TEST(KytCalibrantRules, KeptCycleIsDeterminedAndNeverOnFewerRings) {
   EXPECT_EQ(kyt_calibrant_needed_rings(false, true, false), 1);
 }
 
+// A ring the calibrant does not predict counts from half the weakest kept
+// ring's height, and from no less than 0.15 of the strongest's.  A kept
+// ring standing no higher than its surroundings (height 0) is passed over:
+// it neither lowers the height to nothing nor turns the check off.
+TEST(KytCalibrantRules, UnpredictedRingCountsFromHalfTheWeakestAndAShareOfTheStrongest) {
+  struct Case {
+    const char* name;
+    std::vector<double> heights;
+    double least;
+  };
+  const Case cases[] = {
+      {"weakest sets it", {1.0, 0.8, 0.5}, 0.25},           // 0.5 x 0.5 above 0.15 x 1
+      {"strongest sets it", {1.0, 0.5, 0.05}, 0.15},        // 0.15 x 1 above 0.5 x 0.05
+      {"one ring", {0.4}, 0.2},
+      {"a flat ring passed over", {1.0, 0.0, 0.8}, 0.4},   // the weakest of the others
+      {"a flat ring beside weak ones", {1.0, 0.05, 0.0}, 0.15},
+      {"no ring stands", {0.0, 0.0}, 0.0},
+      {"none", {}, 0.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(kyt_calibrant_stray_height(c.heights), c.least, 1.0e-12) << c.name;
+}
+
 // A ring counts towards what a fit determines only with five coordinates
 // or more, a quarter of the sections its predicted ring has on the image,
 // and 20 degrees of azimuth between its outermost ones.  Of 12 sections

@@ -448,6 +448,41 @@ TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers
   }
 }
 
+// A calibrant file of silicon's first three rings on an image that shows a
+// fourth ring between the first two (d = 2.5 Angstroms): every ring the
+// file predicts joins the fit, three of them, and the ring it does not
+// predict lies among them.  The question names that ring, not rings that
+// do not join (none stays out); the terminal's warning stands beside it.
+TEST_F(KytCalibrantKeep, RingAmongFewJoinedRingsIsNamedInTheQuestion) {
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 2.5e-10, 1.9201e-10, 1.6375e-10};
+  const std::vector<float> data = calibrant_image(s, rings);
+  const std::string user = calibrant_file("three.Ds", {3.1355e-10, 1.9201e-10, 1.6375e-10});
+  const KeepButtons q = keep_buttons(status);
+  const KeepButtons::Answer& no = q.answers[1];
+  ASSERT_EQ(std::string(no.answer), "NO");
+  float d = 0.0f, xb = 0.0f;
+  ask(data, {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."}, rings.d[0], q, no, d, xb);
+  EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "
+                  "not predict: the calibrant, the wavelength or the pixel size is likely wrong\n"),
+            1)
+      << console.output();
+  EXPECT_EQ(count(", predicted well inside the image,"), 0);
+  // The ring lies 72.2 pixels out: 50 mm x tan(2 asin(0.7 / 5.0)) over 200
+  // microns, found to the profile's bin of a pixel.
+  std::smatch m;
+  const std::string out = console.output();
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(WARNING: The image shows a ring (\S+) )")))
+      << out;
+  EXPECT_NEAR(std::stod(m[1].str()), 0.05 * std::tan(2.0 * std::asin(0.7 / 5.0)) / 200.0e-6, 1.0);
+  EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (A RING IT DOES NOT PREDICT)"));
+  EXPECT_TRUE(drew("The refined geometry rests on 3 rings, and the"));
+  EXPECT_TRUE(drew("image shows a ring " + m[1].str() + " pixels out (untilted)"));
+  EXPECT_FALSE(drew("more ring(s) the calibrant predicts well inside"));
+  EXPECT_TRUE(drew("WARNING: The image shows a ring "));
+  answered(no, d, xb);
+}
+
 }  // namespace
 
 // A mask made over data of another size is not drawn under the first
