@@ -38,7 +38,7 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
           instruction, n, n, names, command, status);
   IO_CONSOLE.ended_at_prompt = ended;
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-    ST_DEF_SYSTEM(status);
+    st_reset(status);
     command = "EXIT";
     return kyt_input_ended() ? KytMenuRead::kLeave : KytMenuRead::kAgain;
   }
@@ -197,7 +197,7 @@ KytOwnGraphRange::KytOwnGraphRange() {
 KytOwnGraphRange::~KytOwnGraphRange() {
   int status = kStatusGood;
   GS_SET_AUTODDR(auto_[0], auto_[1], auto_[2], auto_[3], status);
-  ST_DEF_SYSTEM(status);
+  st_reset(status);
   GS_SET_DDR(range_[0], range_[1], range_[2], range_[3], status);
 }
 

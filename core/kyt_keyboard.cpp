@@ -134,7 +134,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       OV_INP_RESIZE(1, resized, poll_status);
     }
     if (IO_DBDB.SEQUENCE_RUNNING && status == kStatusSpecialInput) {
-      ST_DEF_SYSTEM(status);
+      st_reset(status);
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);

@@ -72,7 +72,7 @@ struct Session {
                          xendelm, yendelm, data, mask, x_axis, y_axis, title, xlabel, ylabel,
                          zlabel, prompt, 1, info, false, 1, num, xs, ys, status);
     if (status == kStatusUserEscape) {
-      ST_DEF_SYSTEM(status);
+      st_reset(status);
       return false;
     }
     if (status != kStatusGood || num < 1) return false;
@@ -130,7 +130,7 @@ bool ask_order(const std::string& prompt, const std::string& help, int maximum, 
   const std::array<std::string, 1> error = {"Must be within specified bounds"};
   GS_INPI(true, 0, maximum, true, prompt, 1, lines, 1, error, value, status);
   if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+    st_reset(status);
     return false;
   }
   return status == kStatusGood;
@@ -169,7 +169,7 @@ void Session::polynomial(int& status) {
                    applied.get(), kN, kN, init_x, init_y, result, x_min, y_min, x_max, y_max, c.data(),
                    status);
   if (status != kStatusGood || result != 0) {
-    ST_DEF_SYSTEM(status);
+    st_reset(status);
     return warning_box("Failed to fit polynomial coefficients", status);
   }
   // The surface subtracted from WORK: its coefficients negated and added.
@@ -251,7 +251,7 @@ void Session::row_line(int& status) {
                    r.y_centre, r.row_x, r.row_y, r.rotation, r.spacing, r.shift, r.ratio,
                    r.radial_sigma, r.azimuthal_sigma, r.intensities.data(), status);
   if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;
@@ -298,7 +298,7 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
     float x = 0.0f, y = 0.0f;
     if (gs_menu_loop_choice(kItems, kItems, kMenu, 1, input_type, item, x, y, status)) break;
     if (status == kStatusUserEscape) {
-      ST_DEF_SYSTEM(status);
+      st_reset(status);
       continue;
     }
     if (status != kStatusGood) break;

@@ -125,15 +125,18 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 // The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
 // button chosen; false when the user cancelled (or the status went bad).
 // A file chosen at INPUT that could not be input, in FORMAT (empty: none
-// was chosen): one line names it and says why (fio_image_not_read), unless
-// its reader named it already (REPORTED_BEFORE, the count of files not read
-// when the input began); under a script the run counts it and a played
-// macro ends, so that nothing is made from the data as they were (the
-// command stream goes on at its next line, as at the keyboard).
-void input_failed(const std::string& file_name, const std::string& format,
+// was chosen): under a script (SCRIPT: the answers came from one when the
+// input began) the line "PROBLEM INPUTTING DATA FROM FILE" names it; one
+// line says why (fio_image_not_read), unless its reader said so already
+// (REPORTED_BEFORE, the count of files not read when the input began);
+// under a script the run counts it and a played macro ends, so that nothing
+// is made from the data as they were (the command stream goes on at its
+// next line, as at the keyboard).
+void input_failed(bool script, const std::string& file_name, const std::string& format,
                   long reported_before) {
-  if (IO_DBDB.FILES_NOT_READ != reported_before) return;
   int local = kStatusGood;
+  if (script) IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
+  if (IO_DBDB.FILES_NOT_READ != reported_before) return;
   fio_image_not_read(file_name, format.empty() ? std::string("in any format known")
                                                : "in the format " + format,
                      local);
@@ -284,6 +287,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
+  const bool script = IO_DBDB.MACRO_INPUT;
   const long reported_before = IO_DBDB.FILES_NOT_READ;
 
   int page = 0;
@@ -312,7 +316,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     // A script's next line is no format for a name that is no file to
     // read: the input fails there.
     if (found.format.empty() && IO_DBDB.MACRO_INPUT && !readable_file(file_name)) {
-      input_failed(file_name, "", reported_before);
+      input_failed(script, file_name, "", reported_before);
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
       return;
     }
@@ -450,12 +454,12 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   }
 
   if (retstat == -1) {
-    if (asked && IO_DBDB.MACRO_INPUT) input_failed(file_name, state.format, reported_before);
+    if (asked && script) input_failed(script, file_name, state.format, reported_before);
     return;
   }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
     if (asked && status != kStatusUserEscape)
-      input_failed(file_name, state.format, reported_before);
+      input_failed(script, file_name, state.format, reported_before);
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;

@@ -54,7 +54,7 @@ bool fio_may_replace_input(bool gui, std::string_view input_file, std::string_vi
             status);
   IO_DBDB.MACRO_RECORDING = recording;
   if (status == kStatusUserEscape) {
-    ST_DEF_SYSTEM(status);
+    st_reset(status);
     return false;
   }
   return status == kStatusGood && replace;
