@@ -16,6 +16,15 @@
 
 bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
+void kyt_next_command() {
+  if (!io_script_next_command()) return;
+  // The last command failed to write a file (its writer named it and the
+  // reason) with its status left good: a played macro ends before its next
+  // line is read, as at the window's menus.
+  int local = kStatusGood;
+  io_played_macro_failed(local);
+}
+
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
                              const std::vector<std::string>& instruction,
                              const std::vector<std::string>& names, std::string& command,
@@ -24,11 +33,12 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
   // The end of the input at a menu's prompt, between commands, leaves
   // nothing undone.
   const bool ended = IO_CONSOLE.ended_at_prompt;
+  kyt_next_command();
   IO_MENU(true, prompt, static_cast<int>(help.size()), help, static_cast<int>(instruction.size()),
           instruction, n, n, names, command, status);
   IO_CONSOLE.ended_at_prompt = ended;
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-    status = kStatusGood;
+    st_reset(status);
     command = "EXIT";
     return kyt_input_ended() ? KytMenuRead::kLeave : KytMenuRead::kAgain;
   }
@@ -84,7 +94,13 @@ bool answers_yes_no(std::string_view rest) {
 
 KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
   g_declined = false;
-  if (status != kStatusUserEscape) io_count_script_failure();
+  if (status != kStatusUserEscape) {
+    io_count_script_failure();
+    // A played macro whose command failed ends here, the one way every
+    // failed command of a script ends it, before the question could take
+    // its next line; the question is then the user's.
+    io_played_macro_failed(status);
+  }
   int local = kStatusGood;
   // A played macro with no line left hands the question on at its end.
   std::string next;
@@ -181,7 +197,7 @@ KytOwnGraphRange::KytOwnGraphRange() {
 KytOwnGraphRange::~KytOwnGraphRange() {
   int status = kStatusGood;
   GS_SET_AUTODDR(auto_[0], auto_[1], auto_[2], auto_[3], status);
-  status = kStatusGood;
+  st_reset(status);
   GS_SET_DDR(range_[0], range_[1], range_[2], range_[3], status);
 }
 

@@ -18,9 +18,15 @@
 
 // True when standard input has ended.
 bool kyt_input_ended();
+// A keyboard menu's prompt is about to read the next command
+// (io_script_next_command): when the last command failed to write a file
+// while its status stayed good, a played macro ends here
+// (io_played_macro_failed), so that none of its lines is read after the
+// failure; the command stream reads its next line, once, as the command.
+void kyt_next_command();
 
-// The keyboard sub-menus' loop (FIT, CALIBRATION).  KYT_SUBMENU_READ asks
-// the next command with IO_MENU (COMMAND proposed, and the answer) and
+// The keyboard sub-menus' loop (FIT, CALIBRATION).  KYT_SUBMENU_READ begins
+// the next command (kyt_next_command), asks it with IO_MENU (COMMAND proposed, and the answer) and
 // polls the window once; the user's escape proposes EXIT and asks again
 // (kAgain), or leaves the menu once input has ended (kLeave).
 enum class KytMenuRead { kCommand, kAgain, kLeave };
@@ -29,7 +35,9 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
                              const std::vector<std::string>& names, std::string& command,
                              int& status);
 // The question "RESET "status"" after a bad STATUS, asked with a good
-// status of its own (default YES).  kReset: STATUS set good; kDeclined (NO)
+// status of its own (default YES).  A bad STATUS other than the user escape
+// first ends a played macro (io_played_macro_failed), so that the question
+// never takes the macro's next line: it is then asked of the user.  kReset: STATUS set good; kDeclined (NO)
 // and kNoAnswer (the user escape or the end of the input at the question):
 // STATUS kept.  When the answers come from the command stream or a played
 // macro, the question takes a line only when it answers it (a YES or NO

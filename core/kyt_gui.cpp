@@ -244,8 +244,8 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     ST_OUT(status);
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;
-      // A played macro ends before the question could take its next line.
-      io_played_macro_failed(status);
+      // A played macro ends before the question could take its next line
+      // (kyt_ask_reset_status).
       if (kyt_ask_reset_status(status, kyt_gui_ask_reset) != KytResetAnswer::kReset) go_on = false;
     }
   }

@@ -67,7 +67,13 @@ class SaxsItems {
       kyt_gui_image_submenu(item, s_, status);
       state_.UPDATE_IMAGE = false;
     } else if (item == "NORMALISE") {
+      // Left out: nothing is done, the user is told, and a script that
+      // asked for it has failed (a played macro ends, the command stream
+      // goes on at its next line), as an output in a format not available.
+      IO_WRITE("WARNING: NOT YET IMPLEMENTED", status);
       kyt_gui_warning("NOT YET IMPLEMENTED", status);
+      int local = kStatusGood;
+      io_script_refused("", local);
     } else if (item == kRemember || item == kForget) {
       // The switch and its button; the key is never stored.
       const bool remember = item == kRemember;

@@ -121,7 +121,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     // The end of the input at this prompt, between commands, is an orderly
     // end; inside the command that follows it leaves work undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
-    io_script_next_command();
+    kyt_next_command();
     IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(), 2,
             kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
             k.command, status);
@@ -134,7 +134,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       OV_INP_RESIZE(1, resized, poll_status);
     }
     if (IO_DBDB.SEQUENCE_RUNNING && status == kStatusSpecialInput) {
-      status = kStatusGood;
+      st_reset(status);
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);

@@ -52,7 +52,7 @@ bool confirm_exit(bool gui, int& status) {
     // Input has ended: no answer can come, and the job winds up in order
     // (nothing was left undone).
     IO_CONSOLE.ended_at_prompt = ended;
-    status = kStatusGood;
+    st_reset(status);
     return true;
   }
   return confirmed;
@@ -162,7 +162,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
                 KytSession& s, int& status) {
   KytKeyboardState& k = KYT_KEYSTATE;
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-    status = kStatusGood;
+    st_reset(status);
     command = "EXIT";
     // Once input has ended the proposed EXIT counts as confirmed.
     if (kyt_input_ended()) continue_loop = false;

@@ -208,10 +208,9 @@ int KYTRO() {
   // A macro still being recorded keeps what was recorded: its file is
   // closed and moved into place here, as STOP MACRO would (without the end
   // line).
-  if (IO_DBDB.MACRO_RECORDING) {
-    int own = kStatusGood;
-    io_close_unit(IoUnits::kMacroOut, own);
-  }
+  // A failure is reported as the recorded macro's, and leaves no error
+  // position behind.
+  if (IO_DBDB.MACRO_RECORDING) io_close_written_unit(IoUnits::kMacroOut);
   // The log, opened from either interface.
   if (IO_DBDB.LOG_OPEN) IO_CLOSE_LOGFILE(status);
   if (flags.GRAPHICS) kyt_gs_close_graphics(status);

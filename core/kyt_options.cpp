@@ -209,7 +209,7 @@ void KYT_MSET_OPTIONS(ProgramFlags& flags, bool& data_defined, int& status) {
   if (options.graphics) {
     kyt_gs_open_graphics(status);
     if (status == kOvBase + kCodeWindowOpen) {
-      status = kStatusGood;
+      st_reset(status);
       ST_DEF_SYSTEM(status);
       options.graphics = false;
       options.gui = false;

@@ -422,7 +422,7 @@ void KYT_GUI_SEQUENCE(std::string& macro_name, int& status) {
           std::vector<std::string>{"Enter the extension for output files"}, 1,
           std::vector<std::string>{"Enter valid text string"}, 1, output_extension, status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;

@@ -34,7 +34,7 @@ std::vector<std::string> read_text_lines(int& status) {
     if (status != kStatusGood) break;
     lines.push_back(line.substr(0, kLineWidth));
   }
-  if (status == kStatusUserEscape || status == kStatusSpecialInput) status = kStatusGood;
+  if (status == kStatusUserEscape || status == kStatusSpecialInput) st_reset(status);
   return lines;
 }
 
@@ -280,7 +280,7 @@ void ask_question(QuestionType type, const QuestionPicture& picture, int& status
                            p.zlabel, q.prompt, num_help, help, false, 1, num_points,
                            &coordinate_x, &coordinate_y, status);
       if (status == kStatusUserEscape || (status == kStatusGood && num_points < 1)) {
-        status = kStatusGood;
+        st_reset(status);
         IO_DBDB.MACRO_RECORDING = recording;
         IO_DBDB.MACRO_INPUT = macro_input;
         return;
@@ -326,7 +326,7 @@ void ask_question(QuestionType type, const QuestionPicture& picture, int& status
     if (gui) kyt_gs_fprompt({"CONTINUING MACRO"}, status);
   } else {
     ST_OUT(status);
-    if (status == kStatusUserEscape) status = kStatusGood;
+    if (status == kStatusUserEscape) st_reset(status);
     if (macro_input && !IO_DBDB.COMMAND_STREAM) {
       IO_WRITE("", status);
       IO_WRITE("NOTE: Macro terminated by user request.", status);

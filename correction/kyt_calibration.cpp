@@ -584,7 +584,7 @@ void leave(int& status) {
            "program memory. \"NO\" to save peak position and fit function arrays for",
            "later re-use."},
           1, {"Enter YES or NO"}, destroy, status);
-  if (status == kStatusUserEscape && kyt_input_ended()) status = kStatusGood;
+  if (status == kStatusUserEscape && kyt_input_ended()) st_reset(status);
   if (status != kStatusGood || !destroy) return;
   c.peaks_found = false;
   c.spline_defined = false;

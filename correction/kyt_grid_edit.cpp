@@ -182,7 +182,7 @@ void KYT_FALSEPEAK(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
                          data, nullptr, x_axis, y_axis, title, xlabel, ylabel, zlabel, prompts[c],
                          1, help, false, 1, n, cx, cy, status);
     if (status == kStatusUserEscape) {
-      status = kStatusGood;
+      st_reset(status);
       return;
     }
     if (status != kStatusGood || n < 1) return;

@@ -283,7 +283,7 @@ void KYT_CALIBRATE2DGRID(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int
                        y_axis, title, xlabel, ylabel, zlabel, display_size, x1, y1, x2, y2, x3,
                        y3, status);
     if (status == kStatusUserEscape) {
-      status = kStatusGood;
+      st_reset(status);
       return;
     }
     if (status != kStatusGood) return;

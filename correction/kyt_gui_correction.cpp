@@ -244,7 +244,7 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   KYT_INP_CORRECTION(v.dark_current, v.dark_current_file, v.flat_field, v.flat_field_file,
                      v.scale, v.scaler, v.spatial, v.spline_file, status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;

@@ -72,7 +72,7 @@ struct Session {
                          xendelm, yendelm, data, mask, x_axis, y_axis, title, xlabel, ylabel,
                          zlabel, prompt, 1, info, false, 1, num, xs, ys, status);
     if (status == kStatusUserEscape) {
-      status = kStatusGood;
+      st_reset(status);
       return false;
     }
     if (status != kStatusGood || num < 1) return false;
@@ -130,7 +130,7 @@ bool ask_order(const std::string& prompt, const std::string& help, int maximum, 
   const std::array<std::string, 1> error = {"Must be within specified bounds"};
   GS_INPI(true, 0, maximum, true, prompt, 1, lines, 1, error, value, status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return false;
   }
   return status == kStatusGood;
@@ -169,7 +169,7 @@ void Session::polynomial(int& status) {
                    applied.get(), kN, kN, init_x, init_y, result, x_min, y_min, x_max, y_max, c.data(),
                    status);
   if (status != kStatusGood || result != 0) {
-    status = kStatusGood;
+    st_reset(status);
     std::vector<std::string> lines = {"Failed to fit polynomial coefficients"};
     if (result != 0)
       for (const std::string& line : kyt_chebyshev_shortage(result)) lines.push_back(line);
@@ -255,7 +255,7 @@ void Session::row_line(int& status) {
                    r.y_centre, r.row_x, r.row_y, r.rotation, r.spacing, r.shift, r.ratio,
                    r.radial_sigma, r.azimuthal_sigma, r.intensities.data(), status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;
@@ -302,7 +302,7 @@ void KYT_INPUTMODEL(float xpixsize, float ypixsize, int xmaxdat, int ymaxdat, in
     float x = 0.0f, y = 0.0f;
     if (gs_menu_loop_choice(kItems, kItems, kMenu, 1, input_type, item, x, y, status)) break;
     if (status == kStatusUserEscape) {
-      status = kStatusGood;
+      st_reset(status);
       continue;
     }
     if (status != kStatusGood) break;

@@ -394,7 +394,7 @@ void Initialisation::run(int& status) {
       }
     }
     if (status == kStatusUserEscape) {
-      status = kStatusGood;
+      st_reset(status);
     } else if (status != kStatusGood) {
       go_on = false;
     }

@@ -76,7 +76,7 @@ bool ask_points(const BeamCentreCall& c, std::string_view prompt,
                        c.zlabel, prompt, static_cast<int>(info.size()), info, false,
                        kKytBeamMaxPoints, num, memory.x.data(), memory.y.data(), status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return false;
   }
   return status == kStatusGood;
@@ -250,7 +250,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
                        xendelm, yendelm, title, xlabel, ylabel, zlabel, x_pixel_size,
                        y_pixel_size, x_beam, y_beam, status);
         if (status == kStatusUserEscape) {
-          status = kStatusGood;
+          st_reset(status);
           method = kKytBeamNoChange;
           return;
         }

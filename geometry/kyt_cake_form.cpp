@@ -230,7 +230,7 @@ void KYT_CAL_CAKE(KytCakeArgs& cake, int& status) {
   KYT_GUI_GEOMETRY(cake.x_pixel_size, cake.y_pixel_size, cake.sample_distance, cake.wavelength,
                    cake.x_beam, cake.y_beam, cake.tilt_rotation, cake.tilt_angle, status);
   if (status != kStatusGood) {
-    if (status == kStatusUserEscape) status = kStatusGood;
+    if (status == kStatusUserEscape) st_reset(status);
     cake.retflag = -1;
     return;
   }

@@ -485,7 +485,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                        static_cast<int>(info.size()), info, false, kMaxClicks, num_clicks,
                        x_clicks, y_clicks, status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;
@@ -615,7 +615,7 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
   if (status == kStatusGood && keep) return true;
   // NO and CANCEL alike: the geometry stays as it was, and the user is told.
   const bool escaped = status == kStatusUserEscape;
-  if (escaped) status = kStatusGood;
+  if (escaped) st_reset(status);
   gs_result_line("INFO: The refined geometry is not stored", status);
   if (escaped && status == kStatusGood) status = kStatusUserEscape;
   return false;

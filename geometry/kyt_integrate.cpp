@@ -89,7 +89,7 @@ bool KYT_INTEGRATE(DataDescriptor& current, DataDescriptor& memory, float& sampl
                     bin_width, maximum_q, status);
   if (status == kStatusUserEscape) {
     // Nothing changes: the image is shown again.
-    status = kStatusGood;
+    st_reset(status);
     GS_2DMIMAGE(kyt_mask_drawn(true, a.DATA, a.MASK), a.XMAXDAT, a.YMAXDAT, a.DATA, a.MASK, a.XAXIS,
                 a.YAXIS, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, current.TITLE, current.XLABEL,
                 current.YLABEL, current.ZLABEL, status);

@@ -235,7 +235,7 @@ void KYT_SPHERICAL_MOD(int xmaxdat, int ymaxdat, std::string_view title, std::st
   int band_status = kStatusGood;
   OV_SET_RUBBERBAND(kGsWindowWorkstation, 0, 0.0f, 0.0f, band_status);
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood || num < 1) return;

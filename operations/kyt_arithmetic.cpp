@@ -114,7 +114,7 @@ void KYT_LOGARITHM(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
   }
   MA_LOGARITHM(xmaxdat, ymaxdat, r.xs, r.ys, r.xe, r.ye, data, status);
   if (status == kMaBase + 1004) {
-    status = kStatusGood;
+    st_reset(status);
     float threshold = -10.0f;
     kyt_ask_real(gui, false, 0.0f, 0.0f, "LOWER THRESHOLD",
                  {"Log(0) or Log(-) has been encountered. Enter value for lower threshold"},

@@ -217,7 +217,7 @@ void KYT_BRAGG(int& status) {
     IO_CONSOLE.ended_at_prompt = ended;
     if (status == kStatusUserEscape || status == kStatusSpecialInput) {
       // The escape proposes EXIT; once input has ended no answer can come.
-      status = kStatusGood;
+      st_reset(status);
       command = "EXIT";
       if (kyt_input_ended()) break;
       continue;

@@ -43,7 +43,7 @@ std::string fixed(double v, int w, int d) {
 // After a prompt: true with an answer; the user's escape ends the command
 // quietly (status good again).
 bool answered(int& status) {
-  if (status == kStatusUserEscape) status = kStatusGood;
+  if (status == kStatusUserEscape) st_reset(status);
   else if (status == kStatusGood) return true;
   return false;
 }

@@ -90,7 +90,7 @@ void KYT_REBIN(bool gui, float x_pixel_size, float y_pixel_size, int xmaxdat, in
   }
   // An escape does nothing: the status is good again and nothing is written.
   if (status == kStatusUserEscape) {
-    status = kStatusGood;
+    st_reset(status);
     return;
   }
   if (status != kStatusGood) return;

@@ -124,20 +124,22 @@ void warning_box(const std::vector<std::string>& lines, int& status) {
 
 // The menu "SELECT FILE FORMAT:".  FORMAT receives the format name of the
 // button chosen; false when the user cancelled (or the status went bad).
-// A file chosen at a script's INPUT that could not be input: one line says
-// so, the run counts it, and a played macro ends as the keyboard's input
-// ends it, so that nothing is made from the data as they were (the command
-// stream goes on, as at the keyboard).
-// SCRIPT: the answers came from a script when the input began (a file that
-// could not be opened may have ended the macro since, io_file_not_read).
-void script_input_failed(bool script, const std::string& file_name) {
-  if (!script) return;
+// A file chosen at INPUT that could not be input, in FORMAT (empty: none
+// was chosen): under a script (SCRIPT: the answers came from one when the
+// input began) the line "PROBLEM INPUTTING DATA FROM FILE" names it; one
+// line says why (fio_image_not_read), unless its reader said so already
+// (REPORTED_BEFORE, the count of files not read when the input began);
+// under a script the run counts it and a played macro ends, so that nothing
+// is made from the data as they were (the command stream goes on at its
+// next line, as at the keyboard).
+void input_failed(bool script, const std::string& file_name, const std::string& format,
+                  long reported_before) {
   int local = kStatusGood;
-  IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
-  IO_DBDB.SCRIPT_FAILED = true;
-  if (IO_DBDB.COMMAND_STREAM) return;
-  IO_WRITE("WARNING: File input failed during a macro. Macro automatically terminated.", local);
-  io_abandon_macro(local);
+  if (script) IO_WRITE("WARNING: PROBLEM INPUTTING DATA FROM FILE: " + file_name, local);
+  if (IO_DBDB.FILES_NOT_READ != reported_before) return;
+  fio_image_not_read(file_name, format.empty() ? std::string("in any format known")
+                                               : "in the format " + format,
+                     local);
 }
 
 // NAME is a file that can be opened for reading (not a folder).
@@ -286,6 +288,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
   const bool script = IO_DBDB.MACRO_INPUT;
+  const long reported_before = IO_DBDB.FILES_NOT_READ;
 
   int page = 0;
   GS_INQ_WINDOWFORMAT(page, status);
@@ -313,7 +316,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     // A script's next line is no format for a name that is no file to
     // read: the input fails there.
     if (found.format.empty() && IO_DBDB.MACRO_INPUT && !readable_file(file_name)) {
-      script_input_failed(script, file_name);
+      input_failed(script, file_name, "", reported_before);
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
       return;
     }
@@ -451,11 +454,12 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   }
 
   if (retstat == -1) {
-    if (asked) script_input_failed(script, file_name);
+    if (asked && script) input_failed(script, file_name, state.format, reported_before);
     return;
   }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
-    if (asked) script_input_failed(script, file_name);
+    if (asked && status != kStatusUserEscape)
+      input_failed(script, file_name, state.format, reported_before);
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;
@@ -476,9 +480,5 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
 }
 
 bool fio_given_image_not_read(const std::string& file_name, int& status) {
-  const bool opens = io_read_failure_reason(file_name).empty();
-  return io_file_not_read(
-      file_name,
-      opens ? "it is not an image that can be input in the format of the last input" : "",
-      status);
+  return fio_image_not_read(file_name, "in the format of the last input", status);
 }

@@ -196,7 +196,7 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
               {"Name of file containing the binary data"}, 1, {"Unacceptable input"}, 11,
               data_name, status);
       if (status == kStatusUserEscape) {
-        status = kStatusGood;
+        st_reset(status);
         return;
       }
       if (status != kStatusGood) return;

@@ -114,7 +114,7 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_INPC(true, "INPUT FILE NAME", 1, {"Name of input header file"}, 1,
               {"Unacceptable input"}, 11, file_name, status);
       if (status == kStatusUserEscape) {
-        status = kStatusGood;
+        st_reset(status);
         retstat = -1;
         return;
       }

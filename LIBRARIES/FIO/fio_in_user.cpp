@@ -26,7 +26,7 @@ void FIO_IN_USER(int xmaxdat, int ymaxdat, bool /*variances_exist*/, int& xnumda
             1, {"Enter valid real value, or \"USER ESCAPE\""}, value, status);
     if (status != kStatusGood) {
       // The escape is the normal end of the values.
-      status = kStatusGood;
+      st_reset(status);
       break;
     }
     data[n++] = value;
@@ -48,7 +48,7 @@ void FIO_IN_USER(int xmaxdat, int ymaxdat, bool /*variances_exist*/, int& xnumda
             {"Enter number of data point to change"}, 1, {"Enter valid integer in given range"},
             point, status);
     if (status != kStatusGood) {
-      status = kStatusGood;
+      st_reset(status);
       break;
     }
     if (point == 0) break;
@@ -56,7 +56,7 @@ void FIO_IN_USER(int xmaxdat, int ymaxdat, bool /*variances_exist*/, int& xnumda
             {"Input intensity value for data point"}, 1, {"Enter valid real value"},
             data[point - 1], status);
     if (status != kStatusGood) {
-      status = kStatusGood;
+      st_reset(status);
       break;
     }
     point = point == n ? 1 : point + 1;

@@ -2,6 +2,8 @@
 #include "fio_input.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 #include "fio_binary.h"
 #include "fio_bruker.h"
@@ -279,6 +281,39 @@ const std::vector<std::string>& fio_input_menu_help() {
   return help;
 }
 
+namespace {
+
+// The file name the reader for ACTION asked for: some keep their own.
+const std::string& name_asked(Action action, const std::string& file_name) {
+  switch (action) {
+    case Action::kCdd: return FIO_CDD_STATE.input_name;
+    case Action::kColumns: return FIO_FREEFORMAT_STATE.file_name;
+    case Action::kDip2000: return FIO_DIP2000_STATE.file_name;
+    case Action::kHuffman: return FIO_HUFFMAN_STATE.input_name;
+    case Action::kZolv: return FIO_ZOLV_STATE.file_name;
+    case Action::kUnknown: return FIO_UNKNOWN_STATE.file_name;
+    default: return file_name;
+  }
+}
+
+}  // namespace
+
+bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
+                        int& status) {
+  std::string reason;
+  if (io_read_failure_reason(file_name).empty()) {
+    std::string path;
+    int trans = 0;
+    int local = kStatusGood;
+    IO_TRANS_PATH(io_trim(file_name), trans, path, local);
+    std::error_code error;
+    const bool empty = std::filesystem::file_size(path, error) == 0 && !error;
+    reason = empty ? std::string("the file is empty")
+                   : "it is not an image that can be input " + std::string(format_words);
+  }
+  return io_file_not_read(file_name, reason, status);
+}
+
 void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
                bool& data_defined, int& xnumdat, int& ynumdat, float* x_axis, float* y_axis,
                float* data, float* variances, std::string& title, std::string& xlabel,
@@ -292,6 +327,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // A file that could not be read may have ended the macro already
   // (io_file_not_read): the message below is written all the same.
   const bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
+  const long reported_before = IO_DBDB.FILES_NOT_READ;
   if (state.first_call) {
     state.first_call = false;
     state.choice = default_format(xmaxdat, ymaxdat);
@@ -491,12 +527,23 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // Failure: the data are undefined; a played macro or a running sequence
   // ends (also with a bad status, when no message can be written).
   data_defined = false;
+  // A file named and not read is named with the reason, unless its reader
+  // did so already; the user's escape and the choices that read no file
+  // have nothing to name.
+  const bool reads_file = item != nullptr && item->action != Action::kHelp &&
+                          item->action != Action::kList && item->action != Action::kRemoved &&
+                          item->action != Action::kUser;
+  if (reads_file && status != kStatusUserEscape && IO_DBDB.FILES_NOT_READ == reported_before) {
+    int local = kStatusGood;
+    fio_image_not_read(name_asked(item->action, file_name),
+                       "in the format " + io_trim(item->name), local);
+  }
   // Commands read from standard input go on: only a played macro ends.
   if (macro_played) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;
-    io_abandon_macro(local);
+    if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
     IO_DBDB.MACRO_INPUT = false;
   }
   if (IO_DBDB.SEQUENCE_RUNNING) {

@@ -110,6 +110,14 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                std::string& ylabel, std::string& zlabel, float& xpixsize, float& ypixsize,
                int& status);
 
+// An image that the input (FIO_INPUT, FIO_GUI_INPUT) could not read from
+// FILE_NAME: reported through io_file_not_read, with the system's reason
+// when the file does not open (missing, a folder, no permission), "the file
+// is empty", or else as no image that can be input FORMAT_WORDS ("in the
+// format TIFF").  True when a script answers, so that the caller gives up.
+bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
+                        int& status);
+
 // The help text on the input formats (291 lines of at most 73 characters).
 const std::vector<std::string>& fio_input_help_text();
 // Shows the help text: through the pager at the terminal (GUI false); with

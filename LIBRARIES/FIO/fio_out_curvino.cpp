@@ -58,7 +58,7 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
   // CANCEL (in the form or in its file panel) is the user's choice, no
   // failure; any other end of the form is one.
   retstat = status == kStatusUserEscape ? -1 : 1;
-  status = kStatusGood;
+  st_reset(status);
   return false;
 }
 

@@ -53,7 +53,7 @@ bool ask_replace(bool gui, const std::string& title, const std::string& name,
     IO_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
             status);
   IO_DBDB.MACRO_RECORDING = recording;
-  if (status == kStatusUserEscape) status = kStatusGood;
+  if (status == kStatusUserEscape) st_reset(status);
   if (status != kStatusGood || replace) return replace && status == kStatusGood;
   g_declined = true;
   say(gui, "INFO: Nothing was written: " + name + " is kept as it was", status);

@@ -75,6 +75,9 @@ struct IoDialogueState {
   bool SCRIPT_COMMAND_CANCELLED = false;
   // OUTPUT_FAILED.times when a menu's prompt last read a command.
   long OUTPUT_FAILURES_SEEN = 0;
+  // How many files io_file_not_read has reported, so that a caller can tell
+  // whether a reader it ran named its failure already.
+  long FILES_NOT_READ = 0;
 };
 extern IoDialogueState IO_DBDB;
 

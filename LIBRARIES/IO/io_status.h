@@ -73,6 +73,10 @@ extern StPosition ST_DBPOSITION;
 // Sets STATUS good and blanks the error position.  The first call in a run
 // also initialises the dialogue state (IO_DEF_SYSTEM); later calls do not.
 void ST_DEF_SYSTEM(int& status);
+// A condition that a routine handled is over: STATUS good again and the
+// error position blanked, so that no later report names it (ST_DEF_SYSTEM
+// without its first call's initialisation of the dialogue).
+void st_reset(int& status);
 
 // The good status value, 0x80000001.
 int ST_GOOD();

@@ -30,6 +30,7 @@ std::string io_read_failure_reason(std::string_view file_name) {
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status) {
   if (st_bad_entry(status, "Subroutine io_file_not_read V0.1 ")) return IO_DBDB.MACRO_INPUT;
   const std::string name = io_trim(file_name);
+  ++IO_DBDB.FILES_NOT_READ;
   if (reason.empty()) {
     // The file did not open: the system says why.
     const std::string why = io_read_failure_reason(name);

@@ -31,5 +31,6 @@ std::string io_read_failure_reason(std::string_view file_name);
 // Reports FILE_NAME as not read (see above): REASON says what is wrong with
 // what it holds; empty, the file did not open and the system's reason
 // (io_read_failure_reason) is given.  True when the answers come from a
-// script, so that the caller gives up instead of asking again.
+// script, so that the caller gives up instead of asking again.  Every call
+// is counted in IO_DBDB.FILES_NOT_READ.
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status);

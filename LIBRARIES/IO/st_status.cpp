@@ -132,9 +132,13 @@ void report(std::string_view text) {
 
 }  // namespace
 
-void ST_DEF_SYSTEM(int& status) {
+void st_reset(int& status) {
   status = kStatusGood;
   ST_DBPOSITION.position.clear();
+}
+
+void ST_DEF_SYSTEM(int& status) {
+  st_reset(status);
   if (first_def_system) {
     first_def_system = false;
     IO_DEF_SYSTEM(status);

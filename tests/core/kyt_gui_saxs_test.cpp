@@ -49,15 +49,23 @@ class SaxsMenu : public GuiSession {
 TEST_F(SaxsMenu, WithoutDataTheOwnItemsWarnAndNormaliseIsNotImplemented) {
   arrays(30, 30);
   run({"BEAM CENTRE", "CAKE", "INTEGRATE", "PROJECTION", "SPHERICAL MOD", "1-D TRANSFORMS",
-       "MATHS", "NORMALISE", "EXIT"});
+       "MATHS", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn(kDataNeeded), 7);
-  EXPECT_EQ(drawn("NOT YET IMPLEMENTED"), 1);
   EXPECT_GE(drawn("WELCOME TO THE SAXS /"), 1);
   EXPECT_GE(drawn("REMEMBER ROI"), 1);  // no key: the switch is off
   EXPECT_EQ(drawn("FORGET ROI"), 0);
   // The geometry keys exist from the first entry on.
   EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.315f);
+  EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+  // NORMALISE, left out, fails a script that asks for it: the start-up
+  // macro ends there, and the run winds up.
+  play_startup({"NORMALISE", "MATHS", "EXIT"});
+  KYT_GUI_SAXS(session_, status);
+  EXPECT_EQ(drawn("NOT YET IMPLEMENTED"), 1);
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(drawn(kDataNeeded), 7);  // MATHS was not read
 }
 
 TEST_F(SaxsMenu, MathsOpensAndTheMemoryIsNeededForScans) {

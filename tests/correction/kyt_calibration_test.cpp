@@ -514,8 +514,12 @@ TEST_F(CalibrationMenu, ResidualsOfAGridLargerThanTheMemoryFailAndADeclinedReset
   c.peaks_found = c.spline_defined = true;
   c.peaks.num_columns = 50;
   c.peaks.num_rows = 3;
-  run({"RESIDUALS OF FIT", "NO"});
+  // The failure ends the played macro before the question could take its
+  // next line: the question is the user's, who declines.
+  console.feed("NO\n");
+  run({"RESIDUALS OF FIT", "NOT AN ANSWER"});
   EXPECT_EQ(status, kKytBase + 5);
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_TRUE(c.arrays_reserved);
   EXPECT_TRUE(c.peaks_found);
   EXPECT_FALSE(memory_.DEFINED);

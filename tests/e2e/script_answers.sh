@@ -30,9 +30,11 @@ mkdir folder
 # was the main menu's exit)
 CASES=(
   # Files named in answer to a question.
-  'pd_input_missing' "$PD\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' "$D" 1
+  'pd_input_missing' "$PD\nINPUT" 'missing.kyt' 'fulL' 'Error in opening file: missing.kyt: No such file or directory' "$D" 1
+  'pd_input_folder' "$PD\nINPUT" 'folder' 'fulL' 'Error in opening file: folder: Is a directory' "$D" 1
+  'pd_input_text' "$PD\nINPUT" 'in.zzz\nKYTRO' 'fulL' 'The file in.zzz could not be read: it is not an image that can be input in the format KYTRO STANDARD FORMAT' "$D" 1
   'pd_input_format_word' "$PD\nINPUT\nin.zzz" 'BOGUS' 'fulL' '"BOGUS" is no choice for' "$D" 1
-  'ip_input_missing' "$IP\nINPUT" 'missing.kyt\nKYTRO FORMAT' 'fulL' 'Error in opening file' "$D" 1
+  'ip_input_missing' "$IP\nINPUT" 'missing.kyt' 'fulL' 'Error in opening file: missing.kyt: No such file or directory' "$D" 1
   # Files that cannot be written: the disk is full, the folder is missing,
   # the name is a folder's.
   'pd_output_full' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
@@ -44,6 +46,7 @@ CASES=(
   'saxs_output_full' "$SAXS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'fulL' 'Write to output file failed' "$D" 1
   'fs_output_full' "$FS\nOUTPUT\nKYTRO FORMAT\nNO" '/dev/full' 'exchangE' 'Write to output file failed' "$D" 1
   'pd_output_cbf' "$PD\nOUTPUT" 'CBF' 'fulL' 'NOT PRESENTLY AVAILABLE' "$D" 1
+  'saxs_normalise' "$SAXS" 'NORMALISE' 'fulL' 'NOT YET IMPLEMENTED' "$D" 1
   'pd_print_full' "$PD\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'fs_print_full' "$FS\nPRINT" '/dev/full' 'exchangE' '/dev/full' "$D" 1
   'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
@@ -76,6 +79,7 @@ CASES=(
   'ip_transform_field' "$IP\nGEOMETRIC\nTRANSFORM" 'BOGUS' 'transposE' '"BOGUS" is no choice for ROTATION PARAMETER' "$D" 2
   'ip_curve_styles_field' "$IP\nOPTIONS\nCURVE STYLES" 'BOGUS' 'nO LUT' '"BOGUS" is no choice for CURVES OUTPUT STYLES' "$D" 2
   # Click coordinates and their count.
+  'ip_rebin_word' "$IP\nGEOMETRIC\nRE-BIN" 'abc' 'transposE' 'Value "ABC" refused for X REBIN NUMBER' "$D" 2
   'ip_zoom_count_word' "$IP\nZOOM IN" 'abc' 'fulL' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 1
   'ip_zoom_count_negative' "$IP\nZOOM IN" '-3' 'fulL' 'Value "-3" refused for NUMBER OF COORDINATES' "$D" 1
   'ip_zoom_count_large' "$IP\nZOOM IN" '100000' 'fulL' 'Value "100000" refused for NUMBER OF COORDINATES' "$D" 1
@@ -110,8 +114,24 @@ CASES=(
   'macros_sequence' 'MACROS / LOG FILE' 'RUN SEQUENCE' 'exiT' '"RUN SEQUENCE" is not run' '-dim64x64' 0
 )
 # The keyboard's road of the same questions.
+K='-nogr -dim64x64 +data'
+OUT='OUTPUT DATA\nKYTRO STANDARD FORMAT'
+IN='INPUT DATA\nKYTRO STANDARD FORMAT'
 KEYBOARD_CASES=(
   'key_sequence' '' 'SEQUENCE' 'titlE' '"SEQUENCE" is not run' '-nogr' 0
+  # Every command of the keyboard's table that writes a file, to a full
+  # disk and into a missing folder (PRINT GRAPHICS with the window open).
+  'key_output_full' "$OUT" '/dev/full' 'titlE' 'Error in writing file /dev/full: No space left on device' "$K" 0
+  'key_output_no_folder' "$OUT" 'nodir/out.kyt' 'titlE' 'nodir/out.kyt' "$K" 0
+  'key_start_macro_full' 'START MACRO' '/dev/full' 'titlE' 'The macro file /dev/full could not be written' "$K" 0
+  'key_start_macro_no_folder' 'START MACRO' 'nodir/rec.mac' 'titlE' 'nodir/rec.mac: No such file or directory' "$K" 0
+  'key_open_log_no_folder' 'OPEN LOG' 'nodir/x.log' 'titlE' 'nodir/x.log: No such file or directory' "$K" 0
+  'key_print_full' 'PRINT GRAPHICS' '/dev/full' 'titlE' 'Error in writing file /dev/full' '-key -dim64x64 +data' 0
+  'key_print_no_folder' 'PRINT GRAPHICS' 'nodir/p.ps' 'titlE' 'nodir/p.ps' '-key -dim64x64 +data' 0
+  # Its reader on a missing file, a folder and a text file.
+  'key_input_missing' "$IN" 'missing.kyt' 'titlE' 'Error in opening file: missing.kyt: No such file or directory' "$K" 0
+  'key_input_folder' "$IN" 'folder' 'titlE' 'Error in opening file: folder: Is a directory' "$K" 0
+  'key_input_text' "$IN" 'in.zzz' 'titlE' 'The file in.zzz could not be read: it is not an image that can be input in the format KYTRO STANDARD FORMAT' "$K" 0
 )
 
 # run_case NAME ROAD BEFORE ANSWER NEXT OPTIONS DEPTH: kytro with the case's
@@ -125,7 +145,7 @@ run_case() {
   local leave='EXIT KYTRO\nYES' k
   for ((k = 0; k < depth; k++)); do leave="EXIT\n$leave"; done
   [ "$depth" -lt 0 ] && leave='YES'
-  [ "$options" = -nogr ] && leave='New\nEXIT\nYES'
+  case " $options " in *' -nogr '* | *' -key '*) leave='New\nEXIT\nYES' ;; esac
   local lines="$before"
   if [ -n "$answer" ] || [ -n "$next" ]; then
     [ -n "$lines" ] && lines="$lines\n"
@@ -183,6 +203,8 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
       say='WARNING: Entered text does not correspond to any of the available choices.'
     expect_said "$out" "$name.$road$([ $road = com ] && echo .in || echo)" "$say"
     expect_no_text "$out" "Null command entered"
+    # A failure that was handled leaves no error position behind.
+    expect_no_text "$out" 'appears to be good'
     if [ -n "$next" ]; then
       # Under the command stream the line after the failing answer is read
       # once, as a command; a start-up macro ends at the failure.
