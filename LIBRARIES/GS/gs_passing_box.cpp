@@ -52,7 +52,13 @@ void window_line(std::string_view line) {
     const bool waiting = std::find(result_lines.begin(), result_lines.end(), io_trim(line)) !=
                          result_lines.end();
     keep = !waiting;
-    continuation = waiting ? Continuation::kSkip : Continuation::kKeep;
+    // The lines that go on from a warning belong to it; those that go on
+    // from a result line (the energy under the wavelength) are the
+    // terminal's, or the result's lines would push each other out.
+    if (waiting)
+      continuation = Continuation::kSkip;
+    else
+      continuation = warning_or_error(line) ? Continuation::kKeep : Continuation::kNone;
   } else {
     continuation = Continuation::kNone;
   }
