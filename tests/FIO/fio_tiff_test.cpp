@@ -395,10 +395,23 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
     EXPECT_EQ(status, ST_GOOD()) << c.name;
     EXPECT_EQ(im.retstat, 1) << c.name;
     EXPECT_EQ(im.xn, 7) << c.name;  // the caller's size stays
+    for (float v : im.data) ASSERT_EQ(v, -9.0f) << c.name;  // and the data
     const std::string out = console.output();
     EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
         << c.name << out;
   }
+  // Strips of two rows, the last a byte short: refused before the whole
+  // first strip is decoded into the caller's data.
+  std::string bytes = tiff_image(false, 4, 4, 8, ramp(4, 4, 1, 1), 2);
+  bytes.pop_back();
+  write_bytes(path("short.tif"), bytes);
+  ConsoleCapture console;
+  Image im(8, 8);
+  int status = ST_GOOD();
+  im.read(true, false, path("short.tif"), status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(im.retstat, 1) << console.output();
+  for (float v : im.data) ASSERT_EQ(v, -9.0f);
 }
 
 // A strip list is taken only where its values are read as stored: a SHORT
