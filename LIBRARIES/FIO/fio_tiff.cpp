@@ -683,7 +683,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
 
   // A structure that points beyond the end of the file (a damaged or cut
   // file) is a refusal of the file, not a fault of the program.
-  const auto beyond_the_end = [&](const std::string& what) {
+  const auto refuse_damaged = [&](const std::string& what) {
     IO_WRITE("ERROR: The TIFF file \"" + path + "\" is damaged or cut:", status);
     IO_WRITE("       " + what, status);
     close();
@@ -696,22 +696,31 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
         ((header[0] == 73 && header[1] == 73) || (header[0] == 77 && header[1] == 77))) {
       const std::int64_t first = FIO_TIFF_INTEGER(header + 4, 4, header[0] == 77, true);
       if (first + 2 > file_size) {
-        beyond_the_end("its first image directory (byte " + std::to_string(first) +
+        refuse_damaged("its first image directory (byte " + std::to_string(first) +
                        ") lies beyond the end of the file (" + std::to_string(file_size) +
                        " bytes)");
         return;
       }
     }
   }
-  std::int64_t width = 0, height = 0;
+  // A structure that cannot be taken is a refusal too: a read past the end
+  // of the file (WHAT reaches beyond it), or an entry that must hold a
+  // single integer and does not.  True when the status said so (it is then
+  // good again and the stream closed).
   const std::string kept_position = ST_DBPOSITION.position;
-  FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
-  if (status == kFioBase + kCodeBadFileData) {
+  const auto refused_structure = [&](const std::string& what) {
+    if (status != kFioBase + kCodeBadFileData) return false;
+    const bool past_end = ST_DBPOSITION.position.find("FIO_TREAD_BYTES") != std::string::npos;
     status = kStatusGood;
     ST_DBPOSITION.position = kept_position;
-    beyond_the_end("its image directory reaches beyond the end of the file");
-    return;
-  }
+    refuse_damaged(past_end ? what + " reaches beyond the end of the file"
+                            : "an entry of its image directory does not hold the single "
+                              "integer it must");
+    return true;
+  };
+  std::int64_t width = 0, height = 0;
+  FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
+  if (refused_structure("its image directory")) return;
   if (status != kStatusGood || ret != 0 || width < 1 || height < 1) {
     IO_WRITE("WARNING: Image size not returned from file", status);
     close();
@@ -787,6 +796,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   FIO_IN_IQRIMAGE(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm,
                   region.ystrelm, region.xendelm, region.yendelm, region.xbin, region.ybin, got,
                   nx, ny, data, status);
+  if (refused_structure("its list of strip addresses")) return;
   close();
   if (status != kStatusGood) return;
   switch (got) {

@@ -395,10 +395,23 @@ TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
     EXPECT_EQ(status, ST_GOOD()) << c.name;
     EXPECT_EQ(im.retstat, 1) << c.name;
     EXPECT_EQ(im.xn, 7) << c.name;  // the caller's size stays
+    for (float v : im.data) ASSERT_EQ(v, -9.0f) << c.name;  // and the data
     const std::string out = console.output();
     EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
         << c.name << out;
   }
+  // Strips of two rows, the last a byte short: refused before the whole
+  // first strip is decoded into the caller's data.
+  std::string bytes = tiff_image(false, 4, 4, 8, ramp(4, 4, 1, 1), 2);
+  bytes.pop_back();
+  write_bytes(path("short.tif"), bytes);
+  ConsoleCapture console;
+  Image im(8, 8);
+  int status = ST_GOOD();
+  im.read(true, false, path("short.tif"), status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(im.retstat, 1) << console.output();
+  for (float v : im.data) ASSERT_EQ(v, -9.0f);
 }
 
 // A strip list is taken only where its values are read as stored: a SHORT
@@ -518,8 +531,11 @@ TEST_F(FioTiffTest, AHugeStripCountOfAnUnknownTypeIsRefused) {
 }
 
 TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
-  // The first directory past the end (both byte orders), and a directory
-  // whose entries run past it: a message naming the file, a good status.
+  // The first directory past the end (both byte orders), a directory whose
+  // entries or strip list run past it, entries that cannot be read as the
+  // one integer they must hold: a message naming the file and the reason,
+  // a good status.
+  using Entries = std::map<int, TiffEntry>;
   const std::string good = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0);
   std::string entries_cut = "II" + std::string("\x2a\x00\x08\x00\x00\x00", 6);
   entries_cut += std::string("\x09\x00", 2) + std::string(20, '\0');  // 9 entries announced
@@ -534,13 +550,27 @@ TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
        "       its first image directory (byte 2147483647) lies beyond the end of the file (8 "
        "bytes)"},
       {"entries", entries_cut, "       its image directory reaches beyond the end of the file"},
+      // Read by the pixel reader after the size: the strip list, and
+      // entries that must hold one integer.
+      {"strip list", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 2,
+                                [](Entries& e) { e[273] = {4, 2, 100000}; }),
+       "       its list of strip addresses reaches beyond the end of the file"},
+      {"three bit depths", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
+                                      [](Entries& e) { e[258] = {3, 3, 150}; }),
+       "       an entry of its image directory does not hold the single integer it must"},
+      {"rational rows per strip", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
+                                             [](Entries& e) { e[278] = {5, 1, 150}; }),
+       "       an entry of its image directory does not hold the single integer it must"},
+      {"two widths", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
+                                [](Entries& e) { e[256] = {3, 2, 4}; }),
+       "       an entry of its image directory does not hold the single integer it must"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = path("far.tif");
     write_bytes(file, c.bytes);
     for (const bool gui : {true, false}) {
-      ConsoleCapture console(gui ? "" : file + "\n");
+      ConsoleCapture console(gui ? "" : file + "\n\n\n\n\n\n\n");  // region defaults
       Image im(8, 8);
       im.xn = 7;
       int status = ST_GOOD();
