@@ -35,6 +35,22 @@ bool choose_output(const std::string& title, std::size_t title_chars, const char
   return answer || kyt_gui_select_file(3, panel, info, name, status);
 }
 
+// choose_output until the name chosen is a file that may be written: when
+// ASK (the output will be written) an existing file is replaced only on a
+// YES, and after a NO the name is offered again.
+bool choose_writable_output(const std::string& title, std::size_t title_chars,
+                            const char* purpose, const std::vector<std::string>& panel,
+                            const std::vector<std::string>& info, bool ask, bool& answer,
+                            std::string& name, int& status) {
+  for (;;) {
+    if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
+      return false;
+    if (!ask || gs_may_write_output(true, "", name, status)) return true;
+    if (status != kStatusGood) return false;
+    gs_take_declined_output();
+  }
+}
+
 // The warning box LINE after a file that would not open; the status is
 // good again.
 void open_failed(const char* line, int& status) {
@@ -71,12 +87,12 @@ void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
   // warning, and the name offered stays the one being recorded into.
   const bool recording = IO_DBDB.MACRO_RECORDING;
   std::string name = file_name;
-  if (!choose_output("STORE MACRO IN: ", 64, "is the default file for storing the macro.",
-                     {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
-                     {"Use the file selection tool to select a directory",
-                      "and an output file to contain the macro.",
-                      "Normally such a file ends with theextension \".mac\"."},
-                     KYT_MACROS_STATE.STORE_ANSWER, name, status))
+  if (!choose_writable_output("STORE MACRO IN: ", 64, "is the default file for storing the macro.",
+                              {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
+                              {"Use the file selection tool to select a directory",
+                               "and an output file to contain the macro.",
+                               "Normally such a file ends with theextension \".mac\"."},
+                              !recording, KYT_MACROS_STATE.STORE_ANSWER, name, status))
     return;
   IO_OPEN_OUTMACRO(true, false, name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE MACRO", status);
@@ -87,12 +103,12 @@ void KYT_OPEN_LOG(int& status) {
   if (status != kStatusGood) return;
   KytMacrosState& m = KYT_MACROS_STATE;
   std::string name = m.LOG_FILE;
-  if (!choose_output("SAVE LOG IN: ", 67, "is the default file for saving the log.",
-                     {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
-                     {"Use the file selection tool to select a directory",
-                      "and an output file to contain the log record.",
-                      "Normally such a file ends with theextension \".log\"."},
-                     m.LOG_ANSWER, name, status))
+  if (!choose_writable_output("SAVE LOG IN: ", 67, "is the default file for saving the log.",
+                              {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
+                              {"Use the file selection tool to select a directory",
+                               "and an output file to contain the log record.",
+                               "Normally such a file ends with theextension \".log\"."},
+                              !IO_DBDB.LOG_OPEN, m.LOG_ANSWER, name, status))
     return;
   // The log already open (from here or the keyboard) stays the one log.
   if (IO_DBDB.LOG_OPEN) {

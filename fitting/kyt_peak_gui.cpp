@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fio_replace.h"
 #include "gs.h"
 #include "gs_form_builder.h"
 #include "io.h"
@@ -432,9 +433,15 @@ void KYT_GUI_PEAKSEARCH(bool edit, std::string_view file_name, bool form, int xm
       KYT_EDITPEAKS(draw_bad, xmaxdat, ymaxdat, xnumdat, ynumdat, data, mask, x_axis, y_axis,
                     xstrelm, ystrelm, xendelm, yendelm, title, xlabel, ylabel, zlabel,
                     x_pixel_size, y_pixel_size, list, status);
-    if (st.save_peaks && status == kStatusGood && !write_peak_file(output_file, list, status)) {
-      IO_WRITE("WARNING: Problem outputing peak search results", status);
-      IO_DBDB.OUTPUT_FAILED = true;
+    if (st.save_peaks && status == kStatusGood) {
+      // An existing file is replaced only on a YES in the window; a NO
+      // keeps it, the peaks found staying in view.
+      if (!fio_may_write_output(true, file_name, output_file, status)) {
+        fio_take_declined_output();
+      } else if (!write_peak_file(output_file, list, status)) {
+        IO_WRITE("WARNING: Problem outputing peak search results", status);
+        IO_DBDB.OUTPUT_FAILED = true;
+      }
     }
   } else {
     IO_WRITE("WARNING: Peak search failed: too many peaks for peak arrays", status);

@@ -67,6 +67,19 @@ void warning_box(const std::string& line, int& status) {
 
 // A work array; false, with the warning box TEXT and the status good, when
 // it cannot be had.
+// The window's one line for the files of a series: "INFO: Output in
+// <FORMAT> written to <name>" for one file, else the count and the first
+// and last names.
+void kyt_fs_say_saved(std::string_view format, const std::vector<std::string>& names,
+                      int& status) {
+  if (names.empty()) return;
+  const std::string head = "INFO: Output in " + io_trim(format) + " written to ";
+  if (names.size() == 1) return gs_result_line(head + names.front(), status);
+  gs_result_line(head + std::to_string(names.size()) + " files, " + names.front() + " to " +
+                     names.back(),
+                 status);
+}
+
 bool reserve(std::vector<float>& array, std::size_t n, const char* text, int& status) {
   try {
     if (n == 0) throw std::bad_alloc();
@@ -435,6 +448,9 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   const int first_x = region.XNUMDAT, first_y = region.YNUMDAT;
   KytSeriesReadAhead ahead;
   ahead.start(series, 1, status);
+  // Each scan's file is named on the terminal; the window has one line
+  // for the series.
+  IoFilesWritten saved;
   for (int k = 0; k < n && status == kStatusGood; ++k) {
     std::string name;
     const bool named = series.name(series.number(k), name, status);
@@ -504,6 +520,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     }
   }
   if (status != kStatusGood) return;
+  kyt_fs_say_saved(v.format, saved.names(), status);
 
   // The result.
   MA_RCOPY(bins, n, scans.data(), 1, 1, bins, n, a.XMAXDAT, a.YMAXDAT, a.DATA, status);

@@ -262,8 +262,11 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
                yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                variances_exist, xpixsize, ypixsize, output_file, retstat, status);
     // Given up at that question (never asked of a script): the name is
-    // offered again, the line that nothing was written in view.
-    if (status != kStatusGood || !fio_take_declined_output() || io_script_ended()) break;
+    // offered again, the line that nothing was written in view.  A name
+    // chosen beforehand (a file of a series) is not offered: that file is
+    // left out.
+    if (status != kStatusGood || !fio_take_declined_output() || chosen || io_script_ended())
+      break;
     answers.drop();
     gs_show_result_lines(status);
   }
@@ -273,7 +276,9 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
   if (retstat == 1 || retstat == 2) IO_DBDB.OUTPUT_FAILED = true;
   if (retstat == 1) box({"OUTPUT FILE COULD NOT BE OPENED"}, status);
   if (retstat == 2) box({"ERROR OCCURRED DURING FILE OUTPUT"}, status);
-  if (retstat == 0) fio_say_written(true, chosen_format, written, status);
+  // A name chosen beforehand is one of a series, which sums its files up
+  // in the window: the file's own line goes to the terminal.
+  if (retstat == 0) fio_say_written(!chosen, chosen_format, written, status);
 }
 
 void FIO_GUI_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,

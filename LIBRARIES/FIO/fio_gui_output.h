@@ -46,7 +46,10 @@ void FIO_INP_OUTHELP(bool gui, int& status);
 // name the user would not have written over (fio_may_write_output) is
 // offered again: the writer runs anew, the answers of the round given up
 // kept out of a macro being recorded.  An output written says so ("INFO:
-// Output in <FORMAT> written to <name>"), in the window too.
+// Output in <FORMAT> written to <name>"), in the window too.  CHOSEN: the
+// name was chosen beforehand (a file of a series): after a NO nothing is
+// offered again, and the line is written on the terminal only (the series
+// sums its files up in the window).
 // Status 180001 / 180002 for a dimension that is not positive.
 void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

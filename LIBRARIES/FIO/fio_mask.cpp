@@ -58,6 +58,13 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
         retstat = 1;
         return false;
       }
+      // An existing file is replaced only on a YES; after a NO the panel
+      // offers the name again.
+      if (!reading && !fio_may_write_output(true, "", file_name, status)) {
+        if (status != kStatusGood) return false;
+        fio_take_declined_output();
+        continue;
+      }
     }
     std::string path;
     int trans = 0;

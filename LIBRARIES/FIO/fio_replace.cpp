@@ -1,8 +1,6 @@
 // Text files through a replacement (see fio_replace.h).
 #include "fio_replace.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "gs.h"
@@ -22,78 +20,11 @@ bool fio_commit_text_replacement(int unit, bool written, FioReplacement& out, in
   return io_commit_text_replacement(unit, written, out, status);
 }
 
-namespace {
-
-// A line on the terminal, and in the window too when GUI.
-void say(bool gui, const std::string& line, int& status) {
-  if (gui)
-    gs_result_line(line, status);
-  else
-    IO_WRITE(line, status);
-}
-
-// Set when an output was given up at a question of fio_may_write_output.
-bool g_declined = false;
-
-// Asks the user the question TITLE about NAME (NO the default): true for
-// YES.  The answer stays out of a macro being recorded: played back, the
-// macro is not asked this question, and its next answer would go astray.
-bool ask_replace(bool gui, const std::string& title, const std::string& name,
-                 const std::string& what, int& status) {
-  const std::vector<std::string> prompt = {
-      name, what, "Enter \"YES\" to replace it with the output, \"NO\" to keep it."};
-  const std::vector<std::string> help = {"Enter \"YES\" or \"NO\""};
-  bool replace = false;
-  const bool recording = IO_DBDB.MACRO_RECORDING;
-  IO_DBDB.MACRO_RECORDING = false;
-  if (gui)
-    GS_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
-            status);
-  else
-    IO_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
-            status);
-  IO_DBDB.MACRO_RECORDING = recording;
-  if (status == kStatusUserEscape) st_reset(status);
-  if (status != kStatusGood || replace) return replace && status == kStatusGood;
-  g_declined = true;
-  say(gui, "INFO: Nothing was written: " + name + " is kept as it was", status);
-  return false;
-}
-
-}  // namespace
-
-bool fio_take_declined_output() {
-  const bool declined = g_declined;
-  g_declined = false;
-  return declined;
-}
+bool fio_take_declined_output() { return gs_take_declined_output(); }
 
 bool fio_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
                           int& status) {
-  if (status != kStatusGood) return false;
-  if (IO_DBDB.MACRO_INPUT) return true;
-  const std::string name = io_trim(output_name);
-  std::string output_path;
-  int output_trans = 0;
-  IO_TRANS_PATH(name, output_trans, output_path, status);
-  if (status != kStatusGood) return false;
-  if (output_trans != 0) return true;
-  std::error_code error;
-  if (!io_trim(input_file).empty()) {
-    std::string input_path;
-    int input_trans = 0;
-    IO_TRANS_PATH(io_trim(input_file), input_trans, input_path, status);
-    if (status != kStatusGood) return false;
-    if (input_trans == 0 && std::filesystem::equivalent(input_path, output_path, error))
-      return ask_replace(gui, "REPLACE THE INPUT FILE " + name + "?", name,
-                         "is the file the current data were read from.", status);
-  }
-  // Another file of the name: asked about in the window, where the name is
-  // offered and a click takes it.  Devices and pipes are no files to keep.
-  if (gui && std::filesystem::is_regular_file(output_path, error))
-    return ask_replace(gui, "FILE EXISTS: REPLACE " + name + "?", name, "exists already.",
-                       status);
-  return true;
+  return gs_may_write_output(gui, input_file, output_name, status);
 }
 
 void fio_say_written(bool gui, std::string_view format, const IoFilesWritten& written,
@@ -105,5 +36,5 @@ void fio_say_written(bool gui, std::string_view format, const IoFilesWritten& wr
     if (k > 0) list += k + 1 == names.size() ? " and " : ", ";
     list += names[k];
   }
-  say(gui, "INFO: Output in " + std::string(io_trim(format)) + " written to " + list, status);
+  gs_say_line(gui, "INFO: Output in " + std::string(io_trim(format)) + " written to " + list, status);
 }

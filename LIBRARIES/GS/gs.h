@@ -39,6 +39,7 @@
 #include "gs_annotation.h"
 #include "gs_graphics.h"
 #include "gs_print.h"
+#include "gs_output_question.h"
 #include "gs_shapes.h"
 #include "gs_menu.h"
 #include "gs_prompt.h"

@@ -12,6 +12,7 @@
 #include "gs_entry.h"
 #include "gs_graphics.h"
 #include "gs_menu.h"
+#include "gs_output_question.h"
 #include "gs_prompt.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
@@ -332,8 +333,13 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         GS_INPC(true, "TEXT FILE NAME", 1, prompt, 1, help, 1, GS_MESSAGE_FILE, status);
         if (status == kStatusUserEscape) {
           ST_DEF_SYSTEM(status);
-        } else if (status == kStatusGood) {
+        } else if (status == kStatusGood &&
+                   (SLEN(GS_MESSAGE_FILE) == 0 ||
+                    gs_may_write_output(true, "", GS_MESSAGE_FILE, status))) {
           save_text(num_lines, lines, status);
+        } else {
+          // Kept at the question: the box stays, SAVE offers the name again.
+          gs_take_declined_output();
         }
       }
     }

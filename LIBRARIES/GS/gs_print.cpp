@@ -58,13 +58,20 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     constexpr std::string_view kTitle = "Enter name of PostScript output file or <RETURN>";
     std::string name;
     int length = 0;
-    if (gui)
-      GS_INPS(false, kTitle, 1, prompt, 1, help, 11, length, name, status);
-    else
-      IO_INPS(false, kTitle, 1, {prompt[0]}, 1, {help[0]}, 11, length, name, status);
-    if (status != kStatusGood) {
-      printing = false;
-      return;
+    // In the window an existing file is replaced only on a YES; after a NO
+    // the name is asked for again.
+    for (;;) {
+      if (gui)
+        GS_INPS(!name.empty(), kTitle, 1, prompt, 1, help, 11, length, name, status);
+      else
+        IO_INPS(false, kTitle, 1, {prompt[0]}, 1, {help[0]}, 11, length, name, status);
+      if (status != kStatusGood) {
+        printing = false;
+        return;
+      }
+      if (SLEN(name) == 0 || gs_may_write_output(gui, "", name, status)) break;
+      if (status != kStatusGood) return;
+      gs_take_declined_output();
     }
     if (SLEN(name) > 0) GS_OPEN_PS(name, status);
   }

@@ -320,7 +320,9 @@ IoFilesWritten::IoFilesWritten() : outer_(g_files_written) { g_files_written = t
 IoFilesWritten::~IoFilesWritten() { g_files_written = outer_; }
 
 void io_note_written(const IoReplacement& file) {
-  if (g_files_written != nullptr && !g_together) g_files_written->names_.push_back(file.path());
+  if (g_together) return;
+  for (IoFilesWritten* w = g_files_written; w != nullptr; w = w->outer_)
+    w->names_.push_back(file.path());
 }
 
 bool IoReplacement::commit() {

@@ -101,8 +101,8 @@ class IoReplacement {
 
 // While one lives, the files that writers put in place (a replacement
 // committed, alone or together with its partner) are noted, by the name
-// each was given, in the order they were put in place.  The innermost one
-// living notes them.
+// each was given, in the order they were put in place.  Every one living
+// notes them (an output inside a series, each for its own line).
 class IoFilesWritten {
  public:
   IoFilesWritten();
