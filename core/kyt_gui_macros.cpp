@@ -117,13 +117,16 @@ void KYT_OPEN_LOG(int& status) {
   }
   m.LOG_FILE = name;
   errno = 0;
+  const auto failures_before = IO_DBDB.OUTPUT_FAILED.times;
   IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
   if (status == kStatusGood) return;
   // Named with the system's reason and counted as any file not written: a
-  // played macro ends before its next line.
+  // played macro ends before its next line.  A log opened whose first line
+  // the disk did not take is named so already.
   const int error = errno;
   ST_DEF_SYSTEM(status);
-  io_report_open_failure(io_trim(m.LOG_FILE), error, status);
+  if (IO_DBDB.OUTPUT_FAILED.times == failures_before)
+    io_report_open_failure(io_trim(m.LOG_FILE), error, status);
   IO_DBDB.OUTPUT_FAILED = true;
   open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
 }

@@ -211,6 +211,13 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
 
 }  // namespace
 
+bool fio_fread_holds_items(IoDirectFile& unit) {
+  Record buffer;
+  for (std::int64_t r = 1; read_header(unit, r, buffer); ++r)
+    if (buffer[0] == '\\') return true;
+  return false;
+}
+
 void FIO_FREAD_SEARCHITEM(IoDirectFile& unit, std::string_view name, std::int64_t start_record,
                           bool& found, char& type, std::int64_t& record, int& position,
                           int& status) {

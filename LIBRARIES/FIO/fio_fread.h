@@ -28,6 +28,11 @@
 
 #include "io.h"
 
+// True when some record of the file opened on UNIT is an item header (a
+// file of the Flexible File Format); false for a file of anything else,
+// whose items need not be searched one by one.
+bool fio_fread_holds_items(IoDirectFile& unit);
+
 // Finds the header record of NAME from record START_RECORD on (case
 // sensitive, the name followed by ":").  Other items are skipped by their
 // record counts (read as unsigned), records that are no header one at a

@@ -171,10 +171,8 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   int stream = 0;
   FIO_FILEOPEN(file_name, "READ", retstat, stream, status);
   if (status != kStatusGood) return;
-  if (retstat != 0) {
-    IO_WRITE("WARNING: Error in opening file", status);
-    return;
-  }
+  // The input names the file with the system's reason (fio_image_not_read).
+  if (retstat != 0) return;
 
   const int xend = std::min(s.x_size, xmaxdat);
   const int yend = std::min(s.y_size, ymaxdat);

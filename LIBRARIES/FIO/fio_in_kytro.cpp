@@ -46,8 +46,11 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   }
 
   IoDirectFile unit;
-  if (SLEN(path) == 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
-    IO_WRITE("WARNING: Error in opening file", status);
+  // A file that does not open, or holds no items at all, is no image of
+  // this format: the input names it with the reason (fio_image_not_read),
+  // without a line for every item it lacks.
+  if (SLEN(path) == 0 || !unit.open(path, IoDirectFile::Access::kRead) ||
+      !fio_fread_holds_items(unit)) {
     retstat = 1;
     return;
   }
@@ -96,9 +99,11 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
   if (nx < 1 || ny < 1) {
-    IO_WRITE("WARNING: The file " + path + " holds no data: its data array is " +
-                 std::to_string(nx) + " * " + std::to_string(ny) + " pixels",
-             status);
+    // Named here with what is wrong, once: the input names it no more.
+    io_file_not_read(path,
+                     "it holds no data: its data array is " + std::to_string(nx) + " * " +
+                         std::to_string(ny) + " pixels",
+                     status);
     return;
   }
   read.hand_over(title, xlabel, ylabel, zlabel, xpixsize, ypixsize);

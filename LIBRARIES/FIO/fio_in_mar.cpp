@@ -208,10 +208,9 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
   int stream = 0, ret = 0;
   FIO_FILEOPEN(path, "READ", ret, stream, status);
   if (status != kStatusGood) return;
+  // The input names the file with the system's reason (fio_image_not_read).
   if (ret != 0) {
-    IO_WRITE("WARNING: Problem in opening file (data is not defined):", status);
-    IO_WRITE(path, status);
-    retstat = -1;
+    retstat = 1;
     return;
   }
   auto close = [&]() {

@@ -25,10 +25,8 @@ void curly_bracket_test(std::string_view file_name, int& retstat, int& status) {
   int stream = 0;
   FIO_FILEOPEN(file_name, "READ", retstat, stream, status);
   if (status != kStatusGood) return;
-  if (retstat != 0) {
-    IO_WRITE("WARNING: Error in opening file", status);
-    return;
-  }
+  // A file that does not open is named by the input that follows.
+  if (retstat != 0) return;
   std::array<unsigned char, 1024> buffer{};
   int done = 0;
   FIO_FILEPREADC(stream, 0, 1024, 1024, 0, retstat, done, buffer.data());

@@ -9,6 +9,7 @@
 
 #include "io_files.h"
 #include "io_macro.h"
+#include "io_replace.h"
 #include "io_status.h"
 #include "io_unread.h"
 #include "io_variables.h"
@@ -225,6 +226,23 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   int retstat = 1;
   IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kLog, file_name, retstat, status);
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  // The log's first line is written at once: a log the disk does not take
+  // (a full disk, /dev/full) fails here, at its opening, and not at a later
+  // line, after the dialogue has read on.
+  std::ofstream& log = IO_UNITS.log;
+  errno = 0;
+  log << "INFO: Log file " << io_trim(file_name) << " opened\n";
+  log.flush();
+  if (log.fail()) {
+    const int error = errno != 0 ? errno : EIO;
+    // Closed as it stands: the line the disk did not take is dropped.
+    log.close();
+    log.clear();
+    io_report_write_failure(io_trim(file_name), error, status);
+    IO_DBDB.OUTPUT_FAILED = true;
+    errno = error;
+    return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  }
   IO_DBDB.LOG_OPEN = true;
 }
 

@@ -296,8 +296,10 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status);
 
 // Opens the log file on unit 40 and sets LOG_OPEN.  PROMPT true asks for the
 // name (FILE_NAME offered as the default).  Status 10033 for an empty name
-// without prompting, 11000 when the file cannot be opened.  An open log is
-// left as it is.
+// without prompting, 11000 when the file cannot be opened or its first line
+// ("INFO: Log file NAME opened", written and flushed at once) cannot be
+// written: that failure is named ("Error in writing file") and counted as a
+// failed write (OUTPUT_FAILED), errno kept.  An open log is left as it is.
 void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status);
 
 // Closes the log when open and clears LOG_OPEN.

@@ -389,8 +389,9 @@ TEST_F(FioBinaryTest, EscapeUnknownTypeAndMissingFile) {
   EXPECT_EQ(r.xn, 0);
 
   IO_SET_KEYVALUE("IN_BIN_DATA_TYPE", 16, "INTEGER (2-BYTE)", ret, status);
+  // A file that does not open: the input names it (fio_image_not_read).
   r = read("", 4, 4, false, false, path("missing.raw"));
-  EXPECT_NE(r.out.find("WARNING: Error in opening file"), std::string::npos);
+  EXPECT_EQ(r.out.find("Error in opening file"), std::string::npos);
   EXPECT_NE(r.retstat, 0);
 
   r = read("", 0, 4);

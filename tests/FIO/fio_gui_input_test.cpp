@@ -99,7 +99,7 @@ TEST(FioRecognition, FormatAndFileByTheTwentyTests) {
       {"xy.cvn", "CURVINO", "xy.cvn", ""},
       {"short.tdf", "BINARY", "short.tdf", "", true},
       {"proper.tdf", "TAVRO", "proper.tdf", ""},
-      {"missing.tdf", "BINARY", "missing.tdf", "WARNING: Error in opening file\n", true},
+      {"missing.tdf", "BINARY", "missing.tdf", "", true},  // the input names it
       {"ip.image", "MAR FORMAT", "ip.image", ""},
       {"bas.inf", "FUJI BAS-2000", "bas.inf", ""},
       {"data.info", "BINARY", "data", ""},
@@ -151,7 +151,7 @@ TEST(FioRecognition, SniffersReportWhatTheyFind) {
   EXPECT_EQ(console.output(), "");  // no message when it cannot be opened
   FIO_IS_ADSC((dir / "none").string(), ret, status);
   EXPECT_NE(ret, 0);
-  EXPECT_EQ(console.output(), "WARNING: Error in opening file\n");
+  EXPECT_EQ(console.output(), "");  // the input that follows names it
   write_text(dir / "brace", "{" + std::string(1022, ' '));
   FIO_IS_TAVRO((dir / "brace").string(), ret, status);
   EXPECT_EQ(ret, -3);

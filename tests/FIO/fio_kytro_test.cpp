@@ -218,13 +218,13 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
     std::string file, message;
   };
   const Case cases[] = {
-      {"absent.kyt", "WARNING: Error in opening file\n"},
+      {"absent.kyt", ""},  // the input names it (fio_image_not_read)
       {"nodata.kyt", "WARNING: Data array not found\n"},
       {"cut.kyt", "WARNING: File item damaged or incomplete: data_array"},
       {"empty0.kyt", "WARNING: The file " + path("empty0.kyt") +
-                         " holds no data: its data array is 0 * 0 pixels\n"},
+                         " could not be read: it holds no data: its data array is 0 * 0 pixels\n"},
       {"empty3.kyt", "WARNING: The file " + path("empty3.kyt") +
-                         " holds no data: its data array is 3 * 0 pixels\n"},
+                         " could not be read: it holds no data: its data array is 3 * 0 pixels\n"},
   };
   for (const auto& [c, width] : {std::pair{cases[0], 8}, std::pair{cases[1], 8},
                                  std::pair{cases[2], 8}, std::pair{cases[3], 8},

@@ -350,9 +350,9 @@ TEST_F(FioMarTest, BrokenFilesFailWithoutAnImage) {
   ConsoleCapture console;
   Reader r;
   int status = ST_GOOD();
-  EXPECT_EQ(r.read((dir_ / "absent.image").string(), false, status), -1);
-  EXPECT_NE(console.output().find("WARNING: Problem in opening file (data is not defined):"),
-            std::string::npos);
+  // A file that does not open: the input names it (fio_image_not_read).
+  EXPECT_EQ(r.read((dir_ / "absent.image").string(), false, status), 1);
+  EXPECT_EQ(console.output().find("Problem in opening file"), std::string::npos);
 }
 
 // ------------------------------------------------------------- older form

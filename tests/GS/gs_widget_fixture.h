@@ -81,10 +81,12 @@ class Widgets : public ::testing::Test {
     IO_OPEN_LOGFILE(false, name, status);
     ASSERT_EQ(status, ST_GOOD());
   }
-  // The log so far.
+  // The log so far, after its opening line ("INFO: Log file ... opened").
   std::string log_text() {
     IO_UNITS.log.flush();
-    return read_file(log_path);
+    const std::string text = read_file(log_path);
+    const auto first = text.find('\n');
+    return first == std::string::npos ? text : text.substr(first + 1);
   }
   void record_macro() {
     macro_path = scratch("rec");

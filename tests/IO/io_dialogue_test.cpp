@@ -60,7 +60,8 @@ TEST(DialogueOutput, WriteAndPromptReachTerminalAndLog) {
   EXPECT_FALSE(IO_DBDB.LOG_OPEN);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(console.output(), "INFO: hello\n \nEnter value:42\n");
-  EXPECT_EQ(read_file(log), "INFO: hello\n \nEnter value:42\n");
+  // The log's first line says what it is (it is written at the opening).
+  EXPECT_EQ(read_file(log), "INFO: Log file " + name + " opened\nINFO: hello\n \nEnter value:42\n");
   std::filesystem::remove(log);
 }
 
@@ -81,7 +82,7 @@ TEST(DialogueOutput, ControlCharactersShownAsQuestionMarks) {
   EXPECT_EQ(status, ST_GOOD());
   const std::string shown = "A?[31mB?C?D?E?\tF\xc3\xa9\nTITLE ?[2J:x\n";
   EXPECT_EQ(console.output(), shown);
-  EXPECT_EQ(read_file(log), shown);
+  EXPECT_EQ(read_file(log), "INFO: Log file " + name + " opened\n" + shown);
   std::filesystem::remove(log);
 }
 
@@ -106,6 +107,21 @@ TEST(DialogueLog, OpenFailuresAndRepeatedOpen) {
   IO_OPEN_LOGFILE(false, bad, status);
   EXPECT_EQ(status, 11000);
   EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+
+  // A log the disk does not take fails at its opening, named once with the
+  // reason, and counts as a failed write; no later line is written to it.
+  ST_DEF_SYSTEM(status);
+  console.clear();
+  std::string full = "/dev/full";
+  IO_OPEN_LOGFILE(false, full, status);
+  EXPECT_EQ(status, 11000);
+  EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  EXPECT_EQ(console.output(), "WARNING: Error in writing file /dev/full: No space left on device\n");
+  ST_DEF_SYSTEM(status);
+  IO_WRITE("INFO: after", status);
+  EXPECT_EQ(console.output(),
+            "WARNING: Error in writing file /dev/full: No space left on device\nINFO: after\n");
 
   ST_DEF_SYSTEM(status);
   const auto first = test_temp_path("dialogue_first.log");
@@ -195,7 +211,7 @@ TEST(DialogueLog, NameInTheHomeDirectory) {
     IO_WRITE("logged", status);
     IO_CLOSE_LOGFILE(status);
   }
-  EXPECT_EQ(read_file(home / "kytro.log"), "logged\n");
+  EXPECT_EQ(read_file(home / "kytro.log"), "INFO: Log file ~/kytro.log opened\nlogged\n");
   std::filesystem::remove_all(home);
 }
 

@@ -122,7 +122,8 @@ TEST(InputLine, EmptyLineIsBlankButCountsOneCharacter) {
   IO_UNITS.macro_out.close();
   IO_DBDB.MACRO_RECORDING = false;
   IO_CLOSE_LOGFILE(status);
-  EXPECT_EQ(read_file(log), "A: \nB: \n");
+  EXPECT_EQ(read_file(log), "INFO: Log file " + name + " opened\n"
+            "A: \nB: \n");
   EXPECT_EQ(read_file(mac), "\n\n");
   std::filesystem::remove(log);
   std::filesystem::remove(mac);
@@ -148,7 +149,8 @@ TEST(InputRead, PromptLinesLogAndRecording) {
   IO_UNITS.macro_out.close();
   IO_DBDB.MACRO_RECORDING = false;
   IO_CLOSE_LOGFILE(status);
-  EXPECT_EQ(read_file(log), "Give the two values\nVALUES:  12.5 , 3\n");
+  EXPECT_EQ(read_file(log), "INFO: Log file " + name + " opened\n"
+            "Give the two values\nVALUES:  12.5 , 3\n");
   EXPECT_EQ(read_file(mac), "  12.5 , 3\n");
   std::filesystem::remove(log);
   std::filesystem::remove(mac);
@@ -313,7 +315,8 @@ TEST(InputRead, CommandStreamLinesAreEchoedAndLoggedTwice) {
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(console.output(), "ENTER COMMAND:IMAGE\n");
   IO_CLOSE_LOGFILE(status);
-  EXPECT_EQ(read_file(log), "ENTER COMMAND:IMAGE\nIMAGE\n");
+  EXPECT_EQ(read_file(log), "INFO: Log file " + name + " opened\n"
+            "ENTER COMMAND:IMAGE\nIMAGE\n");
   std::filesystem::remove(log);
 }
 

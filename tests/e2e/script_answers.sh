@@ -126,6 +126,7 @@ KEYBOARD_CASES=(
   'key_start_macro_full' 'START MACRO' '/dev/full' 'titlE' 'The macro file /dev/full could not be written' "$K" 0
   'key_start_macro_no_folder' 'START MACRO' 'nodir/rec.mac' 'titlE' 'nodir/rec.mac: No such file or directory' "$K" 0
   'key_open_log_no_folder' 'OPEN LOG' 'nodir/x.log' 'titlE' 'nodir/x.log: No such file or directory' "$K" 0
+  'key_open_log_full' 'OPEN LOG' '/dev/full' 'titlE' 'Error in writing file /dev/full: No space left on device' "$K" 0
   'key_print_full' 'PRINT GRAPHICS' '/dev/full' 'titlE' 'Error in writing file /dev/full' '-key -dim64x64 +data' 0
   'key_print_no_folder' 'PRINT GRAPHICS' 'nodir/p.ps' 'titlE' 'nodir/p.ps' '-key -dim64x64 +data' 0
   # Its reader on a missing file, a folder and a text file.

@@ -35,6 +35,11 @@ class ConsoleCapture {
   std::string output() const { return out_.str(); }
   // Clears what was written so far.
   void clear() { out_.str(""); }
+  // Standard input from now on is INPUT alone (what was left is dropped).
+  void set_input(const std::string& input) {
+    in_.clear();
+    in_.str(input);
+  }
   // Adds more standard input.
   void feed(const std::string& more) {
     std::string rest(std::istreambuf_iterator<char>(in_), {});
