@@ -596,8 +596,8 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
     if (code == 17 && IO_CONSOLE.out != nullptr) {
-      *IO_CONSOLE.out << "ERROR: num_sections, max_coordinates = " << fio_field_i(sections, 8)
-                      << fio_field_i(maxc, 8) << '\n';
+      io_console_line("ERROR: num_sections, max_coordinates = " + fio_field_i(sections, 8) +
+                      fio_field_i(maxc, 8));
     }
     return st_set(status, kKytBase + code, kPos);
   }

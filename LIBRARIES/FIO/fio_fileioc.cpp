@@ -18,9 +18,10 @@ FioStreams FIO_STREAMS;
 
 namespace {
 
-// The stream level's own messages go straight to the console.
+// The stream level's own messages go straight to the console (and the
+// window's sink).
 void console_line(const char* text) {
-  if (IO_CONSOLE.out != nullptr) *IO_CONSOLE.out << text << '\n' << std::flush;
+  if (IO_CONSOLE.out != nullptr) io_console_line(text);
 }
 
 bool valid_counts(int max_bytes, int num_bytes) {

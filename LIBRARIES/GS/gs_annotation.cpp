@@ -37,7 +37,7 @@ void report_height(const char* routine, float factor) {
   char line[96];
   std::snprintf(line, sizeof line, "ERROR: %s: char_height = %10.3f", routine,
                 static_cast<double>(factor));
-  *IO_CONSOLE.out << line << '\n';
+  io_console_line(line);
 }
 
 enum class GraphText { kTitle, kXLabel, kYLabel };

@@ -198,7 +198,7 @@ void GS_LINAXENUM(bool x_axis, float first_tick, float tick_interval, int num_ti
     char line[80];
     std::snprintf(line, sizeof line, "ERROR: GS_LINAXENUM: scale_factor_char= %10.3f",
                   static_cast<double>(style.HEIGHT));
-    *IO_CONSOLE.out << line << '\n';
+    io_console_line(line);
     return;
   }
   if (!style.ENUMERATE) return;

@@ -18,24 +18,59 @@ namespace {
 
 OvKeptBox passing_box;
 
-// Result lines waiting for the next choice; the oldest go when more come
-// than the box holds.
-constexpr std::size_t kMaxResultLines = 6;
-std::vector<std::string> result_lines;
+// Result lines waiting for the next choice.  A message is its first line
+// (HEAD) and the indented lines that go on from it.  When more come than the
+// box holds, the oldest messages go whole, and a message longer than the box
+// keeps its first lines; the box then says that the terminal has more.
+constexpr std::size_t kMaxResultLines = 8;
+struct ResultLine {
+  std::string text;
+  bool head = true;
+};
+std::vector<ResultLine> result_lines;
+bool result_lines_dropped = false;
 
 // gs_result_line is writing its line: the window keeps it whatever it says.
 bool writing_result_line = false;
 // The lines of the warning boxes shown since the result lines were last
-// shown or dropped.
+// shown or dropped, without their indent.
 std::vector<std::string> warned_lines;
 // What becomes of a line that begins with a blank after the last line the
-// sink was handed: the continuation of a kept line is kept, that of a line
-// not kept (or of one already waiting) is not.
-enum class Continuation { kNone, kKeep, kSkip };
+// sink was handed: the continuation of a kept warning or error is kept,
+// that of a line not kept (or of one already waiting) is not, and that of a
+// result line only when it is written as a result line too.
+enum class Continuation { kNone, kKeep, kSkip, kResult };
 Continuation continuation = Continuation::kNone;
 
 bool warning_or_error(std::string_view line) {
   return line.starts_with("WARNING") || line.starts_with("ERROR");
+}
+
+std::string_view unindented(std::string_view line) {
+  const int start = IO_START(line);
+  return start < 1 ? std::string_view{} : line.substr(static_cast<std::size_t>(start - 1));
+}
+
+void clear_result_lines() {
+  result_lines.clear();
+  result_lines_dropped = false;
+}
+
+bool waiting(const std::string& text) {
+  return std::any_of(result_lines.begin(), result_lines.end(),
+                     [&](const ResultLine& l) { return l.text == text; });
+}
+
+void keep_result_line(std::string text, bool head) {
+  result_lines.push_back({std::move(text), head});
+  if (result_lines.size() <= kMaxResultLines) return;
+  result_lines_dropped = true;
+  const auto next = std::find_if(result_lines.begin() + 1, result_lines.end(),
+                                 [](const ResultLine& l) { return l.head; });
+  if (next != result_lines.end())
+    result_lines.erase(result_lines.begin(), next);
+  else
+    result_lines.pop_back();
 }
 
 // The window's sink (io_set_window_sink): every line written while a
@@ -44,38 +79,38 @@ bool warning_or_error(std::string_view line) {
 // gs_result_line, wait for the next choice; a line already waiting is not
 // kept twice.
 void window_line(std::string_view line) {
-  const bool goes_on = !line.empty() && line.front() == ' ' && SLEN(line) > 0;
+  const bool goes_on = IO_START(line) > 1;
   bool keep = false;
+  bool head = false;
   if (goes_on && continuation != Continuation::kNone) {
-    keep = continuation == Continuation::kKeep;
+    keep = continuation == Continuation::kKeep ||
+           (continuation == Continuation::kResult && writing_result_line);
   } else if (writing_result_line || warning_or_error(line)) {
-    const bool waiting = std::find(result_lines.begin(), result_lines.end(), io_trim(line)) !=
-                         result_lines.end();
-    keep = !waiting;
-    // The lines that go on from a warning belong to it; those that go on
-    // from a result line (the energy under the wavelength) are the
-    // terminal's, or the result's lines would push each other out.
-    if (waiting)
-      continuation = Continuation::kSkip;
-    else
-      continuation = warning_or_error(line) ? Continuation::kKeep : Continuation::kNone;
+    head = true;
+    const bool already = waiting(io_trim(line));
+    keep = !already;
+    continuation = already                  ? Continuation::kSkip
+                   : warning_or_error(line) ? Continuation::kKeep
+                                            : Continuation::kResult;
   } else {
     continuation = Continuation::kNone;
   }
   if (!keep || OV_DB_SYSTEM.OPEN != 1) return;
-  result_lines.emplace_back(io_trim(line));
-  if (result_lines.size() > kMaxResultLines) result_lines.erase(result_lines.begin());
+  // A tab would stand in the box as a character of its own.
+  std::string text = io_trim(line);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  keep_result_line(std::move(text), head);
 }
 
 }  // namespace
 
 void gs_warned_in_box(std::span<const std::string> lines) {
-  for (const std::string& line : lines) warned_lines.push_back(io_trim(line));
+  for (const std::string& line : lines) warned_lines.push_back(io_trim(unindented(line)));
 }
 
 void gs_window_command_begins(bool same_window) {
   if (!same_window) {
-    result_lines.clear();
+    clear_result_lines();
     warned_lines.clear();
   }
   continuation = Continuation::kNone;
@@ -94,7 +129,7 @@ void gs_erase_passing_box() { ov_erase_box(passing_box); }
 
 void gs_forget_passing_box() {
   passing_box = OvKeptBox{};
-  result_lines.clear();
+  clear_result_lines();
   warned_lines.clear();
   if (gs_window_command_running()) io_set_window_sink(nullptr);
 }
@@ -137,16 +172,20 @@ void gs_draw_passing_box(std::span<const std::string> lines, float left, float t
 void gs_show_result_lines(int& status) {
   // A prompt not of the window has read a command since these were kept:
   // the command they belonged to is long over.
-  if (!gs_window_command_running()) result_lines.clear();
+  if (!gs_window_command_running()) clear_result_lines();
   if (status != kStatusGood) return;
-  std::vector<std::string> lines = std::move(result_lines);
-  result_lines.clear();
+  std::vector<ResultLine> waiting_lines = std::move(result_lines);
+  const bool dropped = result_lines_dropped;
+  clear_result_lines();
   // What a warning box showed word for word the user has read already.
-  std::erase_if(lines, [](const std::string& line) {
-    return std::find(warned_lines.begin(), warned_lines.end(), line) != warned_lines.end();
-  });
+  std::vector<std::string> lines;
+  for (ResultLine& line : waiting_lines)
+    if (std::find(warned_lines.begin(), warned_lines.end(), unindented(line.text)) ==
+        warned_lines.end())
+      lines.push_back(std::move(line.text));
   warned_lines.clear();
   if (lines.empty()) return;
+  if (dropped) lines.emplace_back("(more lines on the terminal)");
   if (OV_DB_SYSTEM.OPEN != 1) return;
   // Standing on the menu at the left of the page, as wide as its lines
   // (each begins with a blank, as the click read-out's do): below the

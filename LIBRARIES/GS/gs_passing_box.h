@@ -9,9 +9,12 @@
 //
 // The lines the window shows besides the terminal (the result lines): while
 // a command chosen in a window menu runs, every line IO_WRITE writes that
-// begins "WARNING" or "ERROR", with the indented lines that go on from it,
-// and every line written through gs_result_line (a line that says what
-// became of a result, an INFO line too).  They are shown in a passing box
+// begins "WARNING" or "ERROR", with the indented lines (by blanks or a tab)
+// that go on from it, and every line written through gs_result_line (a line
+// that says what became of a result, an INFO line too, and its indented
+// lines when they are written through it too).  The box holds 8 lines: the
+// oldest messages go whole when more come, a longer message keeps its first
+// lines, and the box's last line then says that the terminal has the rest.  They are shown in a passing box
 // when a menu next waits for a choice (after the picture of that pass is
 // drawn, so that the picture does not hide it), each once, at the left
 // just above the menu's buttons, so that the title at the picture's top

@@ -110,7 +110,7 @@ void GS_TEXTSTYLE(int font, int colour, float height, float /*unused_1*/, float 
     char line[80];
     std::snprintf(line, sizeof line, "ERROR: GS_TEXTSTYLE: char_height = %10.3f",
                   static_cast<double>(height));
-    *IO_CONSOLE.out << line << '\n';
+    io_console_line(line);
   }
   if (!gs_accepts(kPos, status, {{height <= 0.0f, 21}})) return;
   // The angle of the up vector less a quarter turn, in degrees.

@@ -276,6 +276,7 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
     std::vector<std::string> not_shown;  // on the terminal alone
   };
   const std::string warning = "WARNING: The data are unchanged";
+  const std::string kMore = "(more lines on the terminal)";
   const std::vector<Row> rows = {
       {"a warning", [&](int& s) { IO_WRITE(warning, s); }, {warning}, {}},
       {"an error and its indented lines, not the line after a blank one",
@@ -318,6 +319,55 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
          gs_result_line("INFO: No mask applied", s);
        },
        {}, {warning, "INFO: No mask applied"}},
+      {"a warning whose second line is indented by a tab",
+       [](int& s) {
+         IO_WRITE("WARNING: The distance is too different from", s);
+         IO_WRITE("\t estimate of  the distance.", s);
+         IO_WRITE("         of  both the distance", s);
+       },
+       {"WARNING: The distance is too different from", "  estimate of  the distance.",
+        "         of  both the distance"},
+       {}},
+      {"a result line's indented line written as any line",
+       [](int& s) {
+         gs_result_line("INFO: Refined wavelength = 0.7", s);
+         IO_WRITE("      Energy (keV) = 17.7", s);
+         gs_result_line("INFO: The fit model is stored", s);
+         gs_result_line("      to view the fit model.", s);
+       },
+       {"INFO: Refined wavelength = 0.7", "INFO: The fit model is stored",
+        "      to view the fit model."},
+       {"Energy (keV) = 17.7"}},
+      {"an indented line a warning box showed",
+       [](int& s) {
+         IO_WRITE("WARNING: The calculated distance", s);
+         IO_WRITE("         The pixel sizes are also a likely cause", s);
+         const std::vector<std::string> box = {"WARNING: Too poor initial values",
+                                               "The pixel sizes are also a likely cause"};
+         GS_FWARNING(2, 2, box, s);
+       },
+       {"WARNING: The calculated distance"}, {"The pixel sizes are also a likely cause"}},
+      {"more messages than the box holds: the oldest goes whole",
+       [](int& s) {
+         IO_WRITE("WARNING: The first", s);
+         IO_WRITE("         goes on", s);
+         for (int k = 1; k <= 7; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
+       },
+       {"INFO: Result 1", "INFO: Result 7", kMore},
+       {"WARNING: The first", "goes on"}},
+      {"a warning longer than the box keeps its first lines",
+       [](int& s) {
+         IO_WRITE("WARNING: A long one", s);
+         for (int k = 1; k <= 9; ++k) IO_WRITE("         line " + std::to_string(k), s);
+       },
+       {"WARNING: A long one", "         line 7", kMore},
+       {"line 8", "line 9"}},
+      {"an error of the graphics written to the terminal alone",
+       [](int& s) {
+         GS_TEXTSTYLE(1, 1, 0.0f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, s);
+         s = ST_GOOD();
+       },
+       {"ERROR: GS_TEXTSTYLE: char_height =      0.000"}, {}},
   };
   int type = 0;
   std::string command;
@@ -342,10 +392,15 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
     };
     for (const std::string& line : r.shown) {
       EXPECT_EQ(in_box(line), 1) << line;
-      EXPECT_NE(console.output().find(line), std::string::npos) << line;
+      // The terminal has the line as written (the box shows a tab as a blank).
+      if (line != kMore)
+        EXPECT_NE(console.output().find(line.substr(line.find_first_not_of(' '))),
+                  std::string::npos)
+            << line;
     }
     for (const std::string& line : r.not_shown) {
-      EXPECT_EQ(in_box(line), 0) << line;
+      for (const std::string& t : texts())
+        EXPECT_FALSE(t.starts_with(" ") && t.find(line) != std::string::npos) << t;
       EXPECT_NE(console.output().find(line), std::string::npos) << line;
     }
   }

@@ -410,15 +410,7 @@ TEST_F(PowderMenu, CancelledCalibrantKeepsEveryDigitOfTheMenusGeometry) {
 // as they stood, not the rejected start.
 TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
-  CalibrantSetup g;
-  g.nx = g.ny = 400;
-  g.pixel = 200.0e-6;
-  g.distance = 0.15;
-  g.wavelength = 0.7e-10;
-  g.x_beam = 200.37;
-  g.y_beam = 199.71;
-  CalibrantRings rings;
-  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10};
+  const auto [g, rings] = silicon_at_150mm();
   const std::vector<float> image = calibrant_image(g, rings);
   // Six clicks on the first ring.
   const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../geometry/calibrant_image.h"
 #include "gui_session.h"
 
 namespace {
@@ -47,6 +48,8 @@ struct Writer {
   const char* name;
   std::function<std::vector<std::string>(WindowWarnings&)> macro;  // for the powder menu
   std::vector<std::string> lines;  // what must reach both, each once (a part of the line)
+  // Lines a warning box showed: drawn once in all, not again in the result box.
+  std::vector<std::string> boxed = {};
 };
 
 TEST_F(WindowWarnings, EveryWarningOfAWindowCommandReachesTheWindowOnce) {
@@ -90,6 +93,47 @@ TEST_F(WindowWarnings, EveryWarningOfAWindowCommandReachesTheWindowOnce) {
          return std::vector<std::string>{"INTEGRATE", "O.K.", "O.K."};
        },
        {"lies far outside the image"}},
+      {"output to a folder that does not exist",
+       [&](WindowWarnings&) {
+         return std::vector<std::string>{"OUTPUT", "KYTRO FORMAT", "NO", nowhere + "/o.kyt"};
+       },
+       {"WARNING: Error in opening file " + nowhere + "/o.kyt: No such file or directory"}},
+      {"output written",
+       [&](WindowWarnings&) {
+         return std::vector<std::string>{"OUTPUT", "KYTRO FORMAT", "NO",
+                                         scratch("written.kyt").string()};
+       },
+       {"INFO: Output in KYTRO FORMAT written to "}},
+      // Last: its image replaces the 40 x 30 one.
+      {"calibration whose form distance is far from what the first ring implies",
+       [&](WindowWarnings&) {
+         const auto [g, rings] = silicon_at_150mm();
+         const std::vector<float> image = calibrant_image(g, rings);
+         int s = ST_GOOD();
+         KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
+         arrays(400, 400);
+         define_data(400, 400);
+         std::copy(image.begin(), image.end(), KYT_COM_ARRAYS.DATA);
+         data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = static_cast<float>(g.pixel);
+         kyt_calibrant_new_run();
+         int retstat = 0;
+         IO_SET_RKEYVALUE("X_BEAM_CENTRE", 190.0f, retstat, s);
+         IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 210.0f, retstat, s);
+         IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, s);
+         std::vector<std::string> macro = {"CALIBRANT", "SILICON",           "DISTANCE",
+                                           "100",       "REFINE WAVELENGTH", "NO",
+                                           "O.K."};
+         const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);
+         macro.insert(macro.end(), clicks.begin(), clicks.end());
+         return macro;
+       },
+       {"WARNING: The calculated sample to detector distance (given the initial",
+        "estimate of the wavelength)  is  too different from  the user",
+        "estimate of  the distance.  Please check the initial values",
+        "of  both the distance and the wavelength and alter them using",
+        "the graphical entry form. Also check that you are using the", "correct ring."},
+       {"The pixel sizes are also a likely cause; the sizes used are",
+        "X = 200.000 microns, Y = 200.000 microns."}},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.name);
@@ -104,6 +148,13 @@ TEST_F(WindowWarnings, EveryWarningOfAWindowCommandReachesTheWindowOnce) {
     for (const std::string& line : w.lines) {
       EXPECT_EQ(on_terminal(line), 1) << line << "\n" << console.output();
       EXPECT_EQ(in_window(line), 1) << line << "\n" << console.output();
+    }
+    for (const std::string& line : w.boxed) {
+      EXPECT_EQ(on_terminal(line), 1) << line;
+      int count = 0;
+      for (const auto& c : screen->calls())
+        count += c.op == "text" && c.text.find(line) != std::string::npos;
+      EXPECT_EQ(count, 1) << line;
     }
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);

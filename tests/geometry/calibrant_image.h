@@ -51,6 +51,25 @@ struct CalibrantRings {
   double polarisation = 0.0;
 };
 
+// Silicon's first four rings at 150 mm on 400 x 400 pixels of 200 microns,
+// 0.7 Angstroms, the centre off the pixel grid: the image a window's
+// calibration is tried on.
+struct CalibrantCase {
+  CalibrantSetup setup;
+  CalibrantRings rings;
+};
+inline CalibrantCase silicon_at_150mm() {
+  CalibrantCase c;
+  c.setup.nx = c.setup.ny = 400;
+  c.setup.pixel = 200.0e-6;
+  c.setup.distance = 0.15;
+  c.setup.wavelength = 0.7e-10;
+  c.setup.x_beam = 200.37;
+  c.setup.y_beam = 199.71;
+  c.rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10};
+  return c;
+}
+
 // 2-theta (radians) at the detector position (X, Y), in pixels from the
 // corner of the first pixel (the centre of pixel i is at i - 0.5).
 double calibrant_two_theta(const CalibrantSetup& s, double x, double y);
