@@ -215,7 +215,7 @@ void KYT_2THETATORINGS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
   ask_real(true, -90.0f, 90.0f, "TILT ANGLE OF DETECTOR (DEGREES)",
            "Enter angle of tilt of the detector  in the tilt plane (degrees)", tilt);
   if (status == kStatusUserEscape) {
-    status = ST_GOOD();
+    st_reset(status);
     return;
   }
   if (status != ST_GOOD()) return;

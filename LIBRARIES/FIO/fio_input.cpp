@@ -328,6 +328,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // (io_file_not_read): the message below is written all the same.
   const bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
   const long reported_before = IO_DBDB.FILES_NOT_READ;
+  const long escapes_before = IO_DBDB.USER_ESCAPES;
   if (state.first_call) {
     state.first_call = false;
     state.choice = default_format(xmaxdat, ymaxdat);
@@ -528,12 +529,13 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // ends (also with a bad status, when no message can be written).
   data_defined = false;
   // A file named and not read is named with the reason, unless its reader
-  // did so already; the user's escape and the choices that read no file
-  // have nothing to name.
+  // did so already; the user's escape (also one a reader handled and set
+  // good again) and the choices that read no file have nothing to name.
   const bool reads_file = item != nullptr && item->action != Action::kHelp &&
                           item->action != Action::kList && item->action != Action::kRemoved &&
                           item->action != Action::kUser;
-  if (reads_file && status != kStatusUserEscape && IO_DBDB.FILES_NOT_READ == reported_before) {
+  const bool escaped = status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != escapes_before;
+  if (reads_file && !escaped && IO_DBDB.FILES_NOT_READ == reported_before) {
     int local = kStatusGood;
     fio_image_not_read(name_asked(item->action, file_name),
                        "in the format " + io_trim(item->name), local);

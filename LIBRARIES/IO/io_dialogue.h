@@ -78,6 +78,9 @@ struct IoDialogueState {
   // How many files io_file_not_read has reported, so that a caller can tell
   // whether a reader it ran named its failure already.
   long FILES_NOT_READ = 0;
+  // How many answers were the user escape (typed, or the end of the input),
+  // so that a caller can tell whether a dialogue it ran was given up.
+  long USER_ESCAPES = 0;
 };
 extern IoDialogueState IO_DBDB;
 

@@ -73,6 +73,7 @@ void end_of_input(int& status) {
   IO_CONSOLE.ended_at_prompt = true;
   *IO_CONSOLE.out << '\n';
   IO_CONSOLE.out->flush();
+  ++IO_DBDB.USER_ESCAPES;
   status = kStatusUserEscape;
 }
 
@@ -216,6 +217,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
 
   // The user escape: not stored, echoed, logged or recorded.
   if (line.starts_with("\\\\")) {
+    ++IO_DBDB.USER_ESCAPES;
     status = kStatusUserEscape;
     return;
   }

@@ -276,6 +276,22 @@ TEST_F(FioInputTest, FailedReadersLeaveTheSize) {
   }
 }
 
+// A reader's dialogue given up with the user escape names no file as not
+// read, also where the reader sets the status good again itself.
+TEST_F(FioInputTest, AnEscapeInAReaderNamesNoFile) {
+  for (const char* lines : {"BSL FORMAT\n\\\\\n", "BINARY (UNFORMATTED)\n\\\\\n"}) {
+    ConsoleCapture console(lines);
+    Program p(10, 10);
+    int status = ST_GOOD();
+    const long reported = IO_DBDB.FILES_NOT_READ;
+    p.input(status);
+    EXPECT_FALSE(p.defined) << lines;
+    EXPECT_EQ(IO_DBDB.FILES_NOT_READ, reported) << console.output();
+    EXPECT_EQ(console.output().find("Error in opening file"), std::string::npos) << lines;
+    EXPECT_EQ(console.output().find("could not be read"), std::string::npos) << lines;
+  }
+}
+
 TEST_F(FioInputTest, BadDimensionsAskNothing) {
   ConsoleCapture console;
   Program p(4, 4);

@@ -267,10 +267,14 @@ TEST_F(TwoThetaToRings, NotARowOrCancelledChangesNothing) {
               "         in the keyboard interface main menu.\n");
   }
   {
+    // The questions after the escape are passed with its status: none of
+    // them is left named as an error once the escape is handled.
+    ST_DBPOSITION.position.clear();
     ConsoleCapture console("1\n1\n\\\\\n");
     run(1, 1, kX, 2);
   }
   EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(ST_DBPOSITION.position, "");
   EXPECT_FALSE(defined);
   EXPECT_EQ(mxn, 0);
   EXPECT_EQ(distance, 0.1f);
