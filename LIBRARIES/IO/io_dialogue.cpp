@@ -66,11 +66,6 @@ bool io_script_refused(std::string_view what, int& status) {
   io_count_script_failure();
   if (macro) {
     io_abandon_macro(local);
-    // The sequence playing the macro goes no further either.
-    if (IO_DBDB.SEQUENCE_RUNNING) {
-      IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
-      IO_DBDB.SEQUENCE_RUNNING = false;
-    }
   } else {
     IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
   }

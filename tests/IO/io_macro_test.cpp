@@ -432,24 +432,6 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
   }
 }
 
-// A macro a sequence plays ends the sequence as well when it is ended by a
-// failed command: the sequence's next pass would go on from a macro that
-// gave up.
-TEST(ScriptRefused, AMacroEndedByAFailureEndsTheSequencePlayingIt) {
-  ConsoleCapture console;
-  MacroFile file("sequence.mac", {"next"});
-  play(file);
-  IO_DBDB.SEQUENCE_RUNNING = true;
-  int status = ST_GOOD();
-  EXPECT_TRUE(io_script_refused("", status));
-  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
-  EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
-  EXPECT_EQ(console.output(),
-            "ERROR: A command failed during a macro. Macro automatically terminated.\n"
-            "ERROR: A command failed during a sequence. Sequence terminated.\n");
-  IO_DBDB.SEQUENCE_RUNNING = false;
-}
-
 TEST(MacroPlayback, SleepWaitsOnlyForPositiveSecondsAndHandsOutTheNextLineRaw) {
   ConsoleCapture console;
   MacroFile file("sleep.mac", {"%sleep 0.05", "DO I = 1, 2", "%SLEEP 0", "a", "%SLEEP -1", "b",
