@@ -16,13 +16,27 @@
 
 bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
+namespace {
+
+// A played macro whose keyboard command failed ends (io_played_macro_failed),
+// and so does a sequence playing it: its next pass would go on from a macro
+// that gave up.
+void end_failed_macro(int& status) {
+  if (!io_played_macro_failed(status) || !IO_DBDB.SEQUENCE_RUNNING) return;
+  int local = kStatusGood;
+  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+  IO_DBDB.SEQUENCE_RUNNING = false;
+}
+
+}  // namespace
+
 void kyt_next_command() {
   if (!io_script_next_command()) return;
   // The last command failed to write a file (its writer named it and the
   // reason) with its status left good: a played macro ends before its next
   // line is read, as at the window's menus.
   int local = kStatusGood;
-  io_played_macro_failed(local);
+  end_failed_macro(local);
 }
 
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
@@ -99,7 +113,7 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
     // A played macro whose command failed ends here, the one way every
     // failed command of a script ends it, before the question could take
     // its next line; the question is then the user's.
-    io_played_macro_failed(status);
+    end_failed_macro(status);
   }
   int local = kStatusGood;
   // A played macro with no line left hands the question on at its end.

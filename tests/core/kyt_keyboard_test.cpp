@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "keyboard_session.h"
 #include "kyt.h"
+#include "played_macro.h"
 #include "temp_file.h"
 
 namespace {
@@ -309,6 +310,34 @@ TEST_F(KeyboardSession, WindowResetQuestionUnderAScript) {
     int good = ST_GOOD();
     EXPECT_TRUE(kyt_submenu_go_on(good));
     EXPECT_FALSE(kyt_status_declined(status));
+  }
+}
+
+// A played macro ended by a failed keyboard command (a bad status at the
+// question RESET "status", or a failed write at the next prompt) ends the
+// sequence that plays it as well.
+TEST_F(KeyboardSession, AFailedCommandEndsTheSequencePlayingItsMacro) {
+  for (const bool bad_status : {true, false}) {
+    SCOPED_TRACE(bad_status ? "bad status" : "failed write");
+    ConsoleCapture console("NO\n");
+    int status = ST_GOOD();
+    open_played_macro(test_temp_path("sequence_pass"), {"TITLE", "After"}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    if (bad_status) {
+      status = kIoBase + 1;
+      kyt_ask_reset_status(status);
+    } else {
+      IO_DBDB.OUTPUT_FAILED = true;
+      kyt_next_command();
+    }
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    EXPECT_EQ(count(console.output(), "ERROR: A command failed during a sequence. Sequence terminated."), 1);
+    IO_DBDB.SEQUENCE_RUNNING = false;
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
   }
 }
 
