@@ -21,7 +21,7 @@ printf 'INPUT DATA\nKYTRO STANDARD FORMAT\njunk.kyt\nINPUT DATA\nTAVRO\njunk.tdf
   "$KYTRO" -nogr -com > out 2>&1
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed input, expected 1"
-expect_line out "WARNING: Data array not found"
+expect_line out "WARNING: The file junk.kyt could not be read: it is not an image that can be input in the format KYTRO STANDARD FORMAT"
 expect_line out "WARNING: Error in reading start of header: image not input"
 expect_no_text out "Macro automatically terminated"
 expect_text out "Main menu: ENTER COMMAND [IMAGE]:INPUT DATA"
