@@ -75,7 +75,9 @@ class InFolder {
 
 // One window writer: the file it writes, how it is run, how the user gives
 // it that name (THEN: after a NO, how the user ends the round without
-// writing it; DONE: after a YES), and the lines a script gives it.
+// writing it; DONE: after a YES), the lines a script gives it, and whether
+// the user's answers are recorded in a macro (REPLAYED: the macro recorded
+// over a round given up, played back, must leave the file kept as it was).
 struct Writer {
   std::string what;
   std::string file;
@@ -84,6 +86,7 @@ struct Writer {
   std::function<void()> then;
   std::function<std::vector<std::string>(const fs::path&)> script;
   std::function<void()> done = [] {};
+  bool replayed = true;
   // The name as the question gives it: the writer's own name, in the
   // working folder, when it made the name itself.
   bool relative = false;
@@ -155,7 +158,9 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
          kyt_reset_peak_search();
        },
        [](const fs::path&) {}, [] {}, [](const fs::path&) { return std::vector<std::string>{}; },
-       [] {}, true},
+       // Not replayed: no answer names the file, a search played back
+       // writes it as any script's does.
+       [] {}, false, true},
       {"CREATE MACRO", "made.mac",
        [&](int& s) {
          std::string name = (dir / "made.mac").string();
@@ -168,7 +173,9 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
          answer(false);
          type_name(other);
        },
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }},
+       // Not replayed: while a macro is recorded, that macro's file is
+       // the one offered, and nothing is asked.
+       [](const fs::path&) { return std::vector<std::string>{"YES"}; }, [] {}, false},
       {"OPEN LOG FILE", "made.log",
        [&](int& s) {
          KYT_MACROS_STATE.LOG_FILE = (dir / "made.log").string();
@@ -225,6 +232,31 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE "));
     EXPECT_NE(read_file(file), "old\n");
+    if (!w.replayed) continue;
+    // A round given up while a macro is recorded: the macro played back
+    // leaves the file kept.
+    fs::remove(other);
+    write_file(file, "old\n");
+    screen->wipe();
+    record_macro();
+    w.give_name(file);
+    answer(false);
+    w.then();
+    status = ST_GOOD();
+    w.run(status);
+    const std::vector<std::string> lines = recorded();
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    std::string macro;
+    for (const auto& l : lines) macro += l + "\n";
+    console.clear();
+    screen->wipe();
+    status = ST_GOOD();
+    play(lines);
+    w.run(status);
+    c = ST_GOOD();
+    IO_CLOSE_INMACRO(c);
+    EXPECT_EQ(status, ST_GOOD()) << console.output() << macro;
+    EXPECT_EQ(read_file(file), "old\n") << macro;
   }
 }
 
