@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,8 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     // without it.
     fs::remove(other);
     write_file(file, "old\n");
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path());
     screen->wipe();
     console.clear();
     w.give_name(file);
@@ -210,6 +213,9 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     EXPECT_EQ(read_file(file), "old\n");
     EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
         << console.output();
+    // Nothing new beside them (no file begun for the output given up).
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_TRUE(before.count(entry.path()) != 0 || entry.path() == other) << entry.path();
     // YES replaces it.
     screen->wipe();
     console.clear();
