@@ -37,17 +37,21 @@ bool choose_output(const std::string& title, std::size_t title_chars, const char
 
 // choose_output until the name chosen is a file that may be written: when
 // ASK (the output will be written) an existing file is replaced only on a
-// YES, and after a NO the name is offered again.
+// YES, and after a NO the name is offered again, the answers of the round
+// given up kept out of a macro being recorded (played back, its name would
+// be taken as given).
 bool choose_writable_output(const std::string& title, std::size_t title_chars,
                             const char* purpose, const std::vector<std::string>& panel,
                             const std::vector<std::string>& info, bool ask, bool& answer,
                             std::string& name, int& status) {
+  IoMacroAnswersHeld answers;
   for (;;) {
     if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
       return false;
     if (!ask || gs_may_write_output(true, "", name, status)) return true;
     if (status != kStatusGood) return false;
     gs_take_declined_output();
+    answers.drop();
   }
 }
 

@@ -65,21 +65,23 @@ void warning_box(const std::string& line, int& status) {
   GS_FWARNING(1, 1, lines, status);
 }
 
-// A work array; false, with the warning box TEXT and the status good, when
-// it cannot be had.
-// The window's one line for the files of a series: "INFO: Output in
-// <FORMAT> written to <name>" for one file, else the count and the first
-// and last names.
+// The window's one line for the files of a series, with the count and the
+// first and last names: "INFO: Output in <FORMAT> written to 1 file,
+// <name>" or "... written to <n> files, <first> to <last>".  Each file's own
+// line is on the terminal already, so the one line differs from it even
+// for one file.
 void kyt_fs_say_saved(std::string_view format, const std::vector<std::string>& names,
                       int& status) {
   if (names.empty()) return;
   const std::string head = "INFO: Output in " + io_trim(format) + " written to ";
-  if (names.size() == 1) return gs_result_line(head + names.front(), status);
+  if (names.size() == 1) return gs_result_line(head + "1 file, " + names.front(), status);
   gs_result_line(head + std::to_string(names.size()) + " files, " + names.front() + " to " +
                      names.back(),
                  status);
 }
 
+// A work array; false, with the warning box TEXT and the status good, when
+// it cannot be had.
 bool reserve(std::vector<float>& array, std::size_t n, const char* text, int& status) {
   try {
     if (n == 0) throw std::bad_alloc();

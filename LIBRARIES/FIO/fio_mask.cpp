@@ -28,6 +28,9 @@ int row_words(int nx) { return (nx + 31) / 32; }
 bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat, int& stream,
                     int& status, std::optional<FioReplacement>* replacement = nullptr) {
   const char* mode = reading ? "READ" : "WRITE";
+  // A name given up at the question before a file is written over stays
+  // out of a macro being recorded: played back, it would be taken as given.
+  IoMacroAnswersHeld answers;
   for (;;) {
     if (!gui) {
       IO_INPC(true, "MASK FILE NAME", 1,
@@ -63,6 +66,7 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       if (!reading && !fio_may_write_output(true, "", file_name, status)) {
         if (status != kStatusGood) return false;
         fio_take_declined_output();
+        answers.drop();
         continue;
       }
     }

@@ -45,7 +45,14 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
                                int xstrelm, int ystrelm, int xendelm, int yendelm,
                                FioCurvinoState& state, std::string& output_file, int& retstat,
                                int& status) {
-  if (already_chosen) return true;
+  // A name chosen beforehand (a file of a series, named after its image,
+  // which the series keeps off its input files) is asked about when another
+  // file of the name is there.
+  if (already_chosen) {
+    if (fio_may_write_output(true, "", output_file, status)) return true;
+    if (status == kStatusGood) retstat = -1;
+    return false;
+  }
   IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
   FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
                 state.column, status);

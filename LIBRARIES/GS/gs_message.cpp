@@ -327,6 +327,9 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         break;
       }
       if (box.SAVE_XMIN <= x && x <= box.SAVE_XMAX && box.SAVE_YMIN <= y && y <= box.SAVE_YMAX) {
+        // A SAVE given up at the question stays out of a macro being
+        // recorded: played back, its name would be taken as given.
+        IoMacroAnswersHeld answers;
         gs_record("SAVE", status);
         const std::vector<std::string> prompt = {"Enter name of file to contain text"};
         const std::vector<std::string> help = {"Enter valid file name"};
@@ -339,7 +342,7 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
           save_text(num_lines, lines, status);
         } else {
           // Kept at the question: the box stays, SAVE offers the name again.
-          gs_take_declined_output();
+          if (gs_take_declined_output()) answers.drop();
         }
       }
     }

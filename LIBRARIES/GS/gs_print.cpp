@@ -59,7 +59,9 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     std::string name;
     int length = 0;
     // In the window an existing file is replaced only on a YES; after a NO
-    // the name is asked for again.
+    // the name is asked for again, the name given up kept out of a macro
+    // being recorded (played back, it would be taken as given).
+    IoMacroAnswersHeld answers;
     for (;;) {
       if (gui)
         GS_INPS(!name.empty(), kTitle, 1, prompt, 1, help, 11, length, name, status);
@@ -72,6 +74,7 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
       if (SLEN(name) == 0 || gs_may_write_output(gui, "", name, status)) break;
       if (status != kStatusGood) return;
       gs_take_declined_output();
+      answers.drop();
     }
     if (SLEN(name) > 0) GS_OPEN_PS(name, status);
   }

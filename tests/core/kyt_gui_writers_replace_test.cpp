@@ -1,16 +1,19 @@
-// Every window item that writes a file named by a click: an existing file
-// is replaced only on a YES at "FILE EXISTS: REPLACE <name>?", a NO keeps
-// it byte for byte (and says so), and a script's name replaces it with no
-// question.
+// Every window item that writes a file named by a click or made by the
+// program: an existing file is replaced only on a YES at "FILE EXISTS:
+// REPLACE <name>?", a NO keeps it byte for byte (and says so), and a
+// script's name replaces it with no question; a file series asks of each
+// file of its own and goes on after a NO.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../FIO/tiff_bytes.h"
 #include "../GS/gs_widget_fixture.h"
 #include "kyt.h"
 
@@ -34,7 +37,7 @@ class GuiWritersReplace : public Widgets {
   void answer(bool yes) { click(xl + (yes ? 0.25f : 0.75f) * (xh - xl), yl + (yh - yl) / 6.0f); }
   // A name typed in the file panel's entry box, its field rubbed out first.
   void type_name(const fs::path& name) {
-    for (int k = 0; k < 64; ++k) screen->push_key(8);
+    for (int k = 0; k < 256; ++k) screen->push_key(8);
     type_line(name.string());
   }
   int said(const std::string& text) {
@@ -56,9 +59,26 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The working folder while one lives is FOLDER.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& folder) : before_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~InFolder() {
+    std::error_code error;
+    fs::current_path(before_, error);
+  }
+
+ private:
+  fs::path before_;
+};
+
 // One window writer: the file it writes, how it is run, how the user gives
 // it that name (THEN: after a NO, how the user ends the round without
-// writing it), and the lines a script gives it.
+// writing it; DONE: after a YES), the lines a script gives it, and whether
+// the user's answers are recorded in a macro (REPLAYED: the macro recorded
+// over a round given up, played back, must leave the file kept as it was).
 struct Writer {
   std::string what;
   std::string file;
@@ -66,11 +86,34 @@ struct Writer {
   std::function<void(const fs::path&)> give_name;
   std::function<void()> then;
   std::function<std::vector<std::string>(const fs::path&)> script;
+  std::function<void()> done = [] {};
+  bool replayed = true;
+  // The name as the question gives it: the writer's own name, in the
+  // working folder, when it made the name itself.
+  bool relative = false;
 };
 
 TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithoutAQuestion) {
   std::vector<std::uint8_t> mask(4, 0);
   const fs::path other = dir / "other.out";
+  // The message box and where its buttons are.
+  const std::vector<std::string> text = {"FIRST LINE", "SECOND LINE"};
+  GsMessageLayout box;
+  {
+    float mxl = 0, myl = 0, mxh = 0, myh = 0;
+    GS_INQ_MESSAGE(mxl, myl, mxh, myh, status);
+    GS_DRAW_MESSAGE(2, 2, text, 1, mxl, myl, mxh, myh, box, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  const auto press = [&](float x0, float x1, float y0, float y1) {
+    click((x0 + x1) / 2, (y0 + y1) / 2);
+  };
+  const auto press_ok = [&] { press(box.OK_XMIN, box.OK_XMAX, box.OK_YMIN, box.OK_YMAX); };
+  // A flat image: the peak search finds nothing and writes its header.
+  constexpr int kSide = 40;
+  std::vector<float> image(kSide * kSide, 100.0f), work(kSide * kSide), axis(kSide);
+  std::vector<std::uint8_t> no_mask(kSide * kSide, 0);
+  for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   const std::vector<Writer> table = {
       {"PRINT", "graphics.ps",
        [&](int& s) {
@@ -90,6 +133,35 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
        },
        [&](const fs::path& p) { type_name(p); }, [&] { type_name(other); },
        [](const fs::path& p) { return std::vector<std::string>{p.string()}; }},
+      {"SAVE (message box)", "text.txt",
+       [&](int& s) { GS_MESSAGE(2, 2, text, s); },
+       [&](const fs::path& p) {
+         press(box.SAVE_XMIN, box.SAVE_XMAX, box.SAVE_YMIN, box.SAVE_YMAX);
+         type_name(p);
+       },
+       press_ok,
+       [](const fs::path& p) { return std::vector<std::string>{"SAVE", p.string(), "O.K."}; },
+       press_ok},
+      // The name is made from the data file's, in the working folder.
+      {"PEAK SEARCH output", "frame.peaks",
+       [&](int& s) {
+         InFolder here(dir);
+         kyt_reset_peak_search();
+         int retstat = 0;
+         IO_SET_LKEYVALUE("PEAK_SEARCH_OUTPUT", true, retstat, s);
+         int xs = 1, ys = 1, xe = kSide, ye = kSide;
+         PeakList list{kMaxPeaks};
+         bool draw_bad = false;
+         KYT_GUI_PEAKSEARCH(false, (dir / "frame.tif").string(), false, kSide, kSide, kSide,
+                            kSide, image.data(), no_mask.data(), axis.data(), axis.data(), xs, ys,
+                            xe, ye, "Flat", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, work.data(), list,
+                            draw_bad, s);
+         kyt_reset_peak_search();
+       },
+       [](const fs::path&) {}, [] {}, [](const fs::path&) { return std::vector<std::string>{}; },
+       // Not replayed: no answer names the file, a search played back
+       // writes it as any script's does.
+       [] {}, false, true},
       {"CREATE MACRO", "made.mac",
        [&](int& s) {
          std::string name = (dir / "made.mac").string();
@@ -102,7 +174,9 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
          answer(false);
          type_name(other);
        },
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }},
+       // Not replayed: while a macro is recorded, that macro's file is
+       // the one offered, and nothing is asked.
+       [](const fs::path&) { return std::vector<std::string>{"YES"}; }, [] {}, false},
       {"OPEN LOG FILE", "made.log",
        [&](int& s) {
          KYT_MACROS_STATE.LOG_FILE = (dir / "made.log").string();
@@ -120,10 +194,13 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   for (const Writer& w : table) {
     SCOPED_TRACE(w.what);
     const fs::path file = dir / w.file;
+    const std::string name = w.relative ? w.file : file.string();
     // NO keeps the file byte for byte, says so, and the round ends
     // without it.
     fs::remove(other);
     write_file(file, "old\n");
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path());
     screen->wipe();
     console.clear();
     w.give_name(file);
@@ -132,15 +209,19 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     status = ST_GOOD();
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + file.string() + "?"));
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + name + "?"));
     EXPECT_EQ(read_file(file), "old\n");
-    EXPECT_EQ(said("INFO: Nothing was written: " + file.string() + " is kept as it was"), 1)
+    EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
         << console.output();
+    // Nothing new beside them (no file begun for the output given up).
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_TRUE(before.count(entry.path()) != 0 || entry.path() == other) << entry.path();
     // YES replaces it.
     screen->wipe();
     console.clear();
     w.give_name(file);
     answer(true);
+    w.done();
     status = ST_GOOD();
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
@@ -157,7 +238,132 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE "));
     EXPECT_NE(read_file(file), "old\n");
+    if (!w.replayed) continue;
+    // A round given up while a macro is recorded: the macro played back
+    // leaves the file kept.
+    fs::remove(other);
+    write_file(file, "old\n");
+    screen->wipe();
+    record_macro();
+    w.give_name(file);
+    answer(false);
+    w.then();
+    status = ST_GOOD();
+    w.run(status);
+    const std::vector<std::string> lines = recorded();
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    std::string macro;
+    for (const auto& l : lines) macro += l + "\n";
+    console.clear();
+    screen->wipe();
+    status = ST_GOOD();
+    play(lines);
+    w.run(status);
+    c = ST_GOOD();
+    IO_CLOSE_INMACRO(c);
+    EXPECT_EQ(status, ST_GOOD()) << console.output() << macro;
+    EXPECT_EQ(read_file(file), "old\n") << macro;
   }
+}
+
+// A file series saving its scans beside its images, where the scan of one
+// image would replace a file already there: the window asks once, NO keeps
+// that file byte for byte and leaves its scan out (the name is the
+// series' own: it is not offered again), and the series goes on with the
+// next image.  The window has one line for the files written, the terminal
+// each file's line once.
+TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) {
+  constexpr int kN = 24;
+  std::vector<float> data(kN * kN), mdata(kN * kN), axis(kN), mx_axis(kN), my_axis(kN);
+  std::vector<std::uint8_t> mask(kN * kN, 0);
+  std::vector<float> work(kMaxVecValues * kMaxVectors);
+  for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  const KytComArrays saved_arrays = KYT_COM_ARRAYS;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = a.YMAXDAT = kN;
+  a.DATA = data.data();
+  a.MASK = mask.data();
+  a.XAXIS = a.YAXIS = axis.data();
+  a.MDATA = mdata.data();
+  a.WORK = work.data();
+  a.MXAXIS = mx_axis.data();
+  a.MYAXIS = my_axis.data();
+  a.current = {kN, kN, 1, 1, kN, kN};
+  DataExtent memory_extent;
+  DataDescriptor current{a.current}, memory{memory_extent};
+  int ret = 0;
+  struct Case {
+    int images;      // s_001 .. s_00<images>
+    int kept;        // the image whose scan file is there already
+    std::string line;  // the window's line (names relative to the folder)
+  };
+  const std::vector<Case> cases = {
+      {3, 2, "written to 2 files, s_001.int to s_003.int"},
+      {2, 1, "written to 1 file, s_002.int"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.images);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    kyt_file_series_new_run();
+    io_clear_database(status);
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+    const auto image = [&](int k) { return dir / ("s_00" + std::to_string(k) + ".tif"); };
+    const auto scan = [&](int k) { return dir / ("s_00" + std::to_string(k) + ".int"); };
+    for (int k = 1; k <= c.images; ++k)
+      std::ofstream(image(k), std::ios::binary)
+          << tiff_image(false, kN, kN, 16, std::vector<std::int64_t>(kN * kN, 10 * k), 0);
+    write_file(scan(c.kept), "old scan\n");
+    // The forms played: corrections off, the mask menu left, 10 bins,
+    // the scans saved as spread sheets; the extension is typed at the
+    // terminal once the played answers have run out, so that the question
+    // is the user's, in the window.
+    play({image(1).string(), "O.K.", "YES", image(c.images).string(), "1", "O.K.", "EXIT",
+          "O.K.", "POLARISATION", "NO", "GEOMETRY COR.", "NO", "SCAN BINS", "10", "O.K.", "YES",
+          "SPREAD SHEET"});
+    screen->wipe();
+    console.clear();
+    console.feed("int\n");
+    answer(false);
+    gs_window_command_begins(true);
+    status = ST_GOOD();
+    ProgramFlags flags{};
+    KYT_FSINTEGRATE(flags, current, memory, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    const std::string kept = scan(c.kept).string();
+    EXPECT_EQ(read_file(scan(c.kept)), "old scan\n");
+    EXPECT_EQ(said("INFO: Nothing was written: " + kept + " is kept as it was"), 1)
+        << console.output();
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + kept + "?"));
+    for (int k = 1; k <= c.images; ++k) {
+      if (k == c.kept) continue;
+      EXPECT_TRUE(fs::exists(scan(k))) << k;
+      // Once on the terminal, whatever the window shows.
+      EXPECT_EQ(said("written to " + scan(k).string()), 1) << console.output();
+    }
+    EXPECT_EQ(said("written to " + kept), 0) << console.output();
+    // The window's lines: the file kept, and one line for the files
+    // written.
+    std::string line = c.line;
+    for (std::size_t at = 0; (at = line.find("s_00", at)) != std::string::npos;) {
+      line.insert(at, dir.string() + "/");
+      at += dir.string().size() + 5;
+    }
+    screen->wipe();
+    gs_show_result_lines(status);
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           " INFO: Nothing was written: " + kept + " is kept as it was",
+                           " INFO: Output in SPREAD SHEET " + line}));
+  }
+  KYT_COM_ARRAYS = saved_arrays;
+  kyt_file_series_new_run();
+  int s = ST_GOOD();
+  io_clear_database(s);
 }
 
 }  // namespace
