@@ -35,7 +35,8 @@ extern FioFreeformatState FIO_FREEFORMAT_STATE;
 // characters at the start of each line to ignore, the number of coordinates
 // (NUMBER on entry proposed; 0 reads to MAX_VALUES or the end) and the X
 // column (0: X(n) = n) and Y column.  Missing or unconvertible columns are
-// reported line by line and read as 0.  On success NUMBER pairs are in
+// reported line by line and read as 0; a file without one number in the
+// Y column (empty, or text) changes nothing.  On success NUMBER pairs are in
 // X_VALUES and Y_VALUES and FILE_NAME is the file read.  A file that cannot
 // be opened writes "WARNING: File could not be opened successfully" and
 // changes nothing; so does a user escape at a prompt (with its status), and
@@ -55,6 +56,8 @@ struct Fio2DAsciiState {
   int width = 30;
   int height = 30;
   int lines_ignore = 0;
+  // The file the last input asked for, read or not.
+  std::string input_name;
 };
 extern Fio2DAsciiState FIO_2DASCII_STATE;
 

@@ -16,6 +16,8 @@ struct FioCurvinoState {
   bool output_rows = true;
   int row = 1;
   int column = 1;
+  // The file FIO_IN_CURVINO last asked for, read or not.
+  std::string input_name;
 };
 extern FioCurvinoState FIO_CURVINO_STATE;
 

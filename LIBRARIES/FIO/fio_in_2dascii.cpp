@@ -85,6 +85,7 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
 
   std::string name = file_name;
   IO_OPEN_ASCIIFILE(true, "READ", kUnit, name, retstat, status);
+  FIO_2DASCII_STATE.input_name = name;
   if (retstat != 0) {
     int write_status = kStatusGood;
     IO_WRITE("WARNING: File could not be opened successfully", write_status);

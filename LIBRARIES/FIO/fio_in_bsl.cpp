@@ -128,8 +128,7 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     IO_OPEN_ASCIIFILE(false, "READ", kUnit, header, retstat, status);
     if (status != kStatusGood) return;
     if (retstat == 0) break;
-    fio_header_not_opened(status);
-    if (gui) return;
+    if (fio_header_not_opened(header, status) || gui) return;
   }
   bool too_long = false;
   const std::vector<std::string> lines = fio_unit_lines(kUnit, header, too_long);

@@ -44,6 +44,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   std::string name = file_name;
   int stream = 0;
   FIO_OPENFILE(!graphical, "READ_ASCII", name, retstat, stream, status);
+  FIO_CURVINO_STATE.input_name = name;
   if (retstat != 0) {
     int write_status = kStatusGood;
     IO_WRITE("WARNING: Problem opening input file", write_status);

@@ -35,9 +35,11 @@ std::string column_line(int line_number, int column, const char* what) {
 }
 
 // The value of COLUMN (1-based) of TOKENS, 0.0 with a message when it is
-// missing or no number; SHOW_TOKEN adds the token to the message.
+// missing or no number; SHOW_TOKEN adds the token to the message; READ, when
+// given, tells whether it was a number.
 float column_value(const std::vector<std::string>& tokens, int column, int line_number,
-                   bool show_token, int& status) {
+                   bool show_token, int& status, bool* read = nullptr) {
+  if (read != nullptr) *read = false;
   if (column > static_cast<int>(tokens.size())) {
     IO_WRITE(column_line(line_number, column, "found"), status);
     return 0.0f;
@@ -46,6 +48,7 @@ float column_value(const std::vector<std::string>& tokens, int column, int line_
   bool converted = false;
   float value = 0.0f;
   IO_TOKTR(token, converted, value, status);
+  if (read != nullptr) *read = converted;
   if (converted) return value;
   IO_WRITE(column_line(line_number, column, "converted"), status);
   if (show_token) {
@@ -152,6 +155,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   std::vector<float> xs, ys;
   int line_number = lines_ignore + 1;
   std::vector<std::string> tokens;
+  bool any_value = false;
   for (int pass = 0; pass < wanted; ++pass, ++line_number) {
     const IoLineRead read = read_line(line);
     if (read == IoLineRead::kTooLong) return refuse(line_number);
@@ -166,7 +170,9 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
     const float x = x_column == 0 ? static_cast<float>(xs.size() + 1)
                                   : column_value(tokens, x_column, line_number, false, status);
     xs.push_back(x);
-    ys.push_back(column_value(tokens, y_column, line_number, true, status));
+    bool converted = false;
+    ys.push_back(column_value(tokens, y_column, line_number, true, status, &converted));
+    any_value = any_value || converted;
   }
   int close_status = kStatusGood;
   io_close_unit(kUnit, close_status);
@@ -177,6 +183,9 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
     std::snprintf(text, sizeof text, "INFO: %4d X/Y coordinates per data-set have been found", found);
     IO_WRITE(text, status);
   }
+  // Not one value in the Y column (an empty file, or text that holds no
+  // numbers): no data, and nothing changes.
+  if (!any_value) return;
   std::copy(xs.begin(), xs.end(), x_values);
   std::copy(ys.begin(), ys.end(), y_values);
   number = found;

@@ -147,7 +147,7 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_OPEN_ASCIIFILE(false, "READ", kUnit, header_name, retstat, status);
       if (status != kStatusGood) return;
       if (retstat == 0) break;
-      fio_header_not_opened(status);
+      if (fio_header_not_opened(header_name, status)) return;
     }
     for (const char* line :
          {"INFO: This format used to be defined with the binary \"histogramming",

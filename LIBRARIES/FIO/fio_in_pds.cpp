@@ -35,6 +35,7 @@ void FIO_IN_PDS(bool graphical, int max_points, bool& variances_exist, std::stri
 
   std::string name = file_name;
   IO_OPEN_ASCIIFILE(!graphical, "READ", kUnit, name, retstat, status);
+  FIO_PDS_STATE.input_name = name;
   if (retstat != 0 || status != kStatusGood) {
     retstat = 1;
     return;

@@ -113,7 +113,11 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     int trans = 0, ret = 3;
     IO_TRANS_PATH(state.file_name, trans, path, status);
     if (status != kStatusGood) return;
-    if (trans == 0 && SLEN(path) > 0) {
+    bool exists = false;
+    int type = 0, exist_ret = 0;
+    if (trans == 0 && SLEN(path) > 0) IO_FILEEXISTC(io_trim(path), exists, type, exist_ret);
+    // A folder has a size but no data: it is not opened, as a missing file.
+    if (trans == 0 && SLEN(path) > 0 && type != 2) {
       IO_FILESIZE(path, size, status);
       if (status != kStatusGood) return;
       if (size == -1) {

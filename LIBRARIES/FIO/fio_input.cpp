@@ -288,6 +288,10 @@ const std::string& name_asked(Action action, const std::string& file_name) {
   switch (action) {
     case Action::kCdd: return FIO_CDD_STATE.input_name;
     case Action::kColumns: return FIO_FREEFORMAT_STATE.file_name;
+    case Action::kTextImage: return FIO_2DASCII_STATE.input_name;
+    case Action::kPds: return FIO_PDS_STATE.input_name;
+    case Action::kCurvino: return FIO_CURVINO_STATE.input_name;
+    case Action::kGas: return FIO_GAS_STATE.file_name;
     case Action::kDip2000: return FIO_DIP2000_STATE.file_name;
     case Action::kHuffman: return FIO_HUFFMAN_STATE.input_name;
     case Action::kZolv: return FIO_ZOLV_STATE.file_name;

@@ -16,6 +16,8 @@
 // first).
 struct FioPdsState {
   std::string file_name = "scan.pds";
+  // The file FIO_IN_PDS last asked for, read or not.
+  std::string input_name;
 };
 extern FioPdsState FIO_PDS_STATE;
 

@@ -149,20 +149,10 @@ const char* const kKeyboardFormats[] = {
     "PDS FORMAT", "PHOTOMETRICS CCD FORMAT", "PRINCETON CCD FORMAT", "RIGAKU R-AXIS", "TIFF",
     "UNKNOWN", "ZOLV FORMAT"};
 
-// Readers the table finds still failing, not yet mended: a wrong file
-// named (the caller's instead of the one asked for: 2-D ASCII, CURVINO,
-// PDS), the name asked again under a script (GAS), a text file taken for
-// columns (1-D ASCII), no named line (BSL, UNKNOWN on a folder), and ZOLV,
-// whose sizes are asked before the file.
+// Readers the table finds still failing, not yet mended: ZOLV, whose
+// sizes are asked before the file.
 bool not_yet_named(const std::string& format, const std::string& file) {
-  static const std::vector<std::pair<std::string, std::string>> known = {
-      {"1-D ASCII FREE FORMAT", "notes.txt"}, {"2-D ASCII FREE FORMAT", "notes.txt"},
-      {"2-D ASCII FREE FORMAT", "empty.dat"}, {"BSL FORMAT", "folder"},
-      {"BSL FORMAT", "missing.dat"},          {"CURVINO FORMAT", "folder"},
-      {"CURVINO FORMAT", "notes.txt"},        {"CURVINO FORMAT", "empty.dat"},
-      {"GAS 2-D DETECTOR (TOLM)", "*"},       {"PDS FORMAT", "notes.txt"},
-      {"PDS FORMAT", "empty.dat"},            {"UNKNOWN", "folder"},
-      {"ZOLV FORMAT", "*"}};
+  static const std::vector<std::pair<std::string, std::string>> known = {{"ZOLV FORMAT", "*"}};
   for (const auto& [f, n] : known)
     if (f == format && (n == "*" || n == file)) return true;
   return false;

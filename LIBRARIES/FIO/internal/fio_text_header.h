@@ -39,7 +39,12 @@ inline std::vector<std::string> fio_unit_lines(int unit, std::string_view file_n
   return lines;
 }
 
-inline void fio_header_not_opened(int& status) {
+// The header file FILE_NAME, asked at the keyboard, could not be opened: a
+// person is asked again (false), a script's answer is a failure named once
+// (true: the reader gives up).
+inline bool fio_header_not_opened(std::string_view file_name, int& status) {
+  if (io_open_failed_in_script(file_name, status)) return true;
   IO_WRITE("WARNING: The entered file could not be opened (probably it doesn't exist)", status);
   IO_WRITE("         (You can enter user escape (\\\\) to exit this command.)", status);
+  return false;
 }
