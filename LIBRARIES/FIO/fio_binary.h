@@ -107,7 +107,9 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
 // ASK_FORMAT: read the ".info" defaults and ask the description (prompts,
 // or with GUI the form); otherwise the remembered description is used
 // silently.  RETSTAT 0 input; -1 user escape (status set good); 1 a bad
-// status after the questions; 5 a file shorter than the described image,
+// status after the questions, or a ".info" file whose image size no
+// question could take (a side below 1, or above 10000000 at the keyboard
+// and 999999 in the form), named with that size and not remembered; 5 a file shorter than the described image,
 // whatever the data type (status good, the rows read so far kept); 6 an
 // unknown data type (after "WARNING: Unknown data type"); else the flag
 // of the path translation or of the open.  An image larger than the arrays

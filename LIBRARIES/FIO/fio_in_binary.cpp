@@ -2,6 +2,7 @@
 // describes (fio_binary.h).
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,36 @@ constexpr const char* kTypeR = "REAL (4-BYTE IEEE)";
 // The work area of the block transfers, in bytes.
 constexpr int kWorkBytes = 20000;
 
+// The largest side the keyboard's questions and the window's form take.
+constexpr int kMaxKeyboardSide = 10000000;
+constexpr int kMaxFormSide = 999999;
+
+// Reads the ".info" file beside FILE_NAME (FIO_IN_HEADERFILE) into the
+// remembered description.  An image size no image has, or more than the
+// questions that offer it take (sides of 1 to MAX_SIDE), would be a
+// default its own question refuses: the header file is then named with
+// the size it gives, the size is not remembered, and the result is false.
+bool take_headerfile(const std::string& file_name, int max_side, float& xpixsize,
+                     float& ypixsize, int& status) {
+  FioBinaryInState& s = FIO_BINARY_IN_STATE;
+  constexpr int kNotGiven = std::numeric_limits<int>::min();
+  int x_size = kNotGiven, y_size = kNotGiven;
+  FIO_IN_HEADERFILE(file_name, x_size, y_size, s.bytes, s.swap, s.is_signed, xpixsize, ypixsize,
+                    status);
+  if (status != kStatusGood || x_size == kNotGiven) return true;
+  if (x_size < 1 || y_size < 1 || x_size > max_side || y_size > max_side) {
+    io_file_not_read(io_trim(file_name) + ".info",
+                     "it gives an image size of " + std::to_string(x_size) + " * " +
+                         std::to_string(y_size) + " pixels, where each side must be 1 to " +
+                         std::to_string(max_side),
+                     status);
+    return false;
+  }
+  s.x_size = x_size;
+  s.y_size = y_size;
+  return true;
+}
+
 // The keyboard questions of the description.
 void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& retstat,
                      float& xpixsize, float& ypixsize, int& status) {
@@ -37,15 +68,17 @@ void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& rets
   if (retstat != 0 || status != kStatusGood) return;
   file_name = translated;
 
-  FIO_IN_HEADERFILE(file_name, s.x_size, s.y_size, s.bytes, s.swap, s.is_signed, xpixsize,
-                    ypixsize, status);
+  if (!take_headerfile(file_name, kMaxKeyboardSide, xpixsize, ypixsize, status)) {
+    retstat = 1;
+    return;
+  }
   if (s.bytes == 2) s.data_type = kType2;
   if (s.bytes == 4) s.data_type = kType4;
 
-  IO_INPI(true, 1, 10000000, true, "X NUMBER PIXELS", 1,
+  IO_INPI(true, 1, kMaxKeyboardSide, true, "X NUMBER PIXELS", 1,
           {"Number of data elements horizontally in each line of data"}, 1,
           {"Enter integer in range"}, s.x_size, status);
-  IO_INPI(true, 1, 10000000, true, "Y NUMBER PIXELS", 1,
+  IO_INPI(true, 1, kMaxKeyboardSide, true, "Y NUMBER PIXELS", 1,
           {"Number of data elements vertically (number of lines)"}, 1,
           {"Enter integer in range"}, s.y_size, status);
   if (status != kStatusGood) return;
@@ -117,8 +150,10 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     ask_description(xmaxdat, ymaxdat, file_name, retstat, xpixsize, ypixsize, status);
     if (retstat != 0 && status == kStatusGood) return;
   } else if (ask_format) {
-    FIO_IN_HEADERFILE(file_name, s.x_size, s.y_size, s.bytes, s.swap, s.is_signed, xpixsize,
-                      ypixsize, status);
+    if (!take_headerfile(file_name, kMaxFormSide, xpixsize, ypixsize, status)) {
+      retstat = 1;
+      return;
+    }
     FIO_GUI_IN_DATA(xmaxdat, ymaxdat, s.x_size, s.y_size, s.data_type, s.is_signed, s.swap,
                     s.start_byte, status);
   }

@@ -122,7 +122,9 @@ void convert_run(const std::uint8_t* p, std::int64_t n, int size, bool is_signed
   const auto run = [&](auto value) {
     for (std::int64_t i = 0; i < n; ++i) out[i * step] = 0.0f + value(i);
   };
-  if (size == 1) {
+  if (size == 1 && is_signed) {
+    run([&](std::int64_t i) { return static_cast<float>(static_cast<std::int8_t>(p[i])); });
+  } else if (size == 1) {
     run([&](std::int64_t i) { return static_cast<float>(p[i]); });
   } else if (size == 2 && is_signed) {
     run([&](std::int64_t i) {
@@ -338,10 +340,14 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
   }
 }
 
-void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_coded,
-                     int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int& xendelm,
-                     int& yendelm, int xbin, int ybin, int& retstat, int& xnumdat, int& ynumdat,
-                     float* data, int& status) {
+namespace {
+
+// FIO_IN_IQRIMAGE, with WHY saying what is wrong with the file (or the
+// region) for a RETSTAT of 1 to 4.
+void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded, int xmaxdat,
+                 int ymaxdat, int xstrelm, int ystrelm, int& xendelm, int& yendelm, int xbin,
+                 int ybin, int& retstat, int& xnumdat, int& ynumdat, float* data,
+                 std::string& why, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_IQRIMAGE V0.23";
   constexpr const char* kArgPos = "Subroutine  FIO_IN_IQRIMAGE V0.23";
   if (st_bad_entry(status, kPos)) return;
@@ -358,6 +364,12 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   // The caller's size and data change only once the region is known to be
   // readable.
   retstat = 0;
+  why.clear();
+  // The first thing found that cannot be decoded is the one named.
+  const auto cannot_decode = [&](const std::string& reason) {
+    if (why.empty()) why = reason;
+    retstat = 2;
+  };
 
   std::uint8_t header[8];
   if (!read_header(stream_id, header)) return st_set(status, kFioBase + 1005, kPos);
@@ -377,11 +389,15 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
     IO_WRITE("         (this should equal 42)", status);
     retstat = 3;
   }
-  if (retstat == 3) return;
+  if (retstat == 3) {
+    why = "it is not a TIFF file: it does not begin with \"II\" or \"MM\" and the number 42";
+    return;
+  }
 
   const std::int64_t dir = find_directory(stream_id, header, big, image_number, status);
   if (status != kStatusGood) return;
   if (dir < 0) {
+    why = "it holds no image " + std::to_string(image_number);
     retstat = 1;
     return;
   }
@@ -395,6 +411,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   std::vector<std::uint8_t> strip_buffer(4 * kMaxStrips);
   std::int64_t width = -1, height = -1, bits = -1, rows_per_strip = -1, num_strips = -1;
   std::int64_t sample_format = 1, samples = 1;
+  bool tiled = false;
   for (std::int64_t i = 0; i < n; ++i) {
     std::uint8_t entry[12];
     FIO_TREAD_BYTES(stream_id, dir + 2 + 12 * i, 12, 12, entry, status);
@@ -408,16 +425,20 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
         if (status == kStatusGood && bits != 8 && bits != 12 && bits != 16 && bits != 32) {
           IO_WRITE("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
                    status);
-          retstat = 2;
+          cannot_decode("it has " + std::to_string(bits) +
+                        " bits per pixel, which are not read (8, 12, 16 or 32 are)");
         }
         break;
-      case 259:
-        if (FIO_TIFF_INTENTRY(entry, big, status) != 1 && status == kStatusGood) {
+      case 259: {
+        const std::int64_t compression = FIO_TIFF_INTENTRY(entry, big, status);
+        if (compression != 1 && status == kStatusGood) {
           IO_WRITE("WARNING: The Image has been compressed. Data Decompression is not", status);
           IO_WRITE("         presently supported.", status);
-          retstat = 2;
+          cannot_decode("its pixels are compressed (Compression " + std::to_string(compression) +
+                        "), which is not read");
         }
         break;
+      }
       case 273: {
         // The strip list is taken only where every value comes from the
         // file as stored: one integer, or a list of SHORT or LONG values.
@@ -432,7 +453,9 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
           IO_WRITE("         which cannot be read as a list of " + std::to_string(count) +
                        " strip addresses.",
                    status);
-          retstat = 2;
+          cannot_decode("its strip addresses are stored as TIFF field type " +
+                        std::to_string(type) + ", which cannot be read as a list of " +
+                        std::to_string(count));
           break;
         }
         int ret = 0;
@@ -443,13 +466,18 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
                    status);
           IO_WRITE("         because there are too many addresses pointing to different", status);
           IO_WRITE("         parts of the image (\"strips\").", status);
-          retstat = 2;
+          cannot_decode("its image is cut into " + std::to_string(num_strips) +
+                        " strips, more than the " + std::to_string(kMaxStrips) + " that are read");
         }
         break;
       }
       case 277: samples = FIO_TIFF_INTENTRY(entry, big, status); break;
       case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
       case 339: sample_format = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 322:
+      case 323:
+      case 324:
+      case 325: tiled = true; break;
       default: break;
     }
     if (status != kStatusGood) return;
@@ -457,16 +485,33 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   if (retstat != 0) return;
   // What the strips need must be stated: no bit depth or strip list, no
   // rows per strip of 0, one sample per pixel, a sample format we know.
-  const bool format_ok = sample_format == 1 ||
-                         (sample_format == 2 && (bits == 16 || bits == 32)) ||
+  const bool format_ok = sample_format == 1 || (sample_format == 2 && bits != 12) ||
                          (sample_format == 3 && bits == 32);
-  if (bits < 0 || num_strips < 1 || rows_per_strip == 0 || samples != 1 || !format_ok ||
-      width < 0 || height < 0) {
-    retstat = 2;
-    return;
+  if (width < 0) {
+    cannot_decode("its image directory has no width entry (tag 256)");
+  } else if (height < 0) {
+    cannot_decode("its image directory has no height entry (tag 257)");
+  } else if (bits < 0) {
+    cannot_decode("its image directory has no bits per pixel entry (tag 258)");
+  } else if (samples != 1) {
+    cannot_decode("it has " + std::to_string(samples) +
+                  " samples per pixel, where only images of one (grey-scale) are read");
+  } else if (!format_ok) {
+    cannot_decode("its samples are of sample format " + std::to_string(sample_format) +
+                  " in " + std::to_string(bits) + " bits, which is not read");
+  } else if (num_strips < 1) {
+    cannot_decode(tiled ? "its image is stored in tiles, which are not read (only strips are)"
+                        : "its image directory has no strip addresses (tag 273)");
+  } else if (rows_per_strip == 0) {
+    cannot_decode("its rows per strip (tag 278) are 0");
   }
+  if (retstat != 0) return;
 
   if (width < xstrelm || height < ystrelm) {
+    why = "the region asked for (columns " + std::to_string(xstrelm) + " to " +
+          std::to_string(xendelm) + ", rows " + std::to_string(ystrelm) + " to " +
+          std::to_string(yendelm) + ") lies outside its " + std::to_string(width) + " * " +
+          std::to_string(height) + " pixels";
     retstat = 4;
     return;
   }
@@ -501,7 +546,10 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   const std::int64_t last = (r2 - 1) / rows_per_strip + 1;
   const std::int64_t file_size = input_file_size();
   if (last > num_strips) {
-    retstat = 2;
+    cannot_decode("its " + std::to_string(height) + " rows need " +
+                  std::to_string((height - 1) / rows_per_strip + 1) + " strips of " +
+                  std::to_string(rows_per_strip) + " rows, and it gives the addresses of " +
+                  std::to_string(num_strips));
     return;
   }
   // The wanted bytes of every strip must lie inside the file before
@@ -510,12 +558,18 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   // row length of a huge image can overflow.
   for (std::int64_t s = first; s <= last; ++s) {
     const std::int64_t top = (s - 1) * rows_per_strip + 1;
-    const std::int64_t from = std::max(r1, top), to = std::min(r2, s * rows_per_strip);
+    const std::int64_t to = std::min(r2, s * rows_per_strip);
     const std::int64_t strip = strips[static_cast<std::size_t>(s - 1)];
     const std::int64_t after = file_size - strip;  // bytes from the strip's start
     if (strip < 0 || file_size < 0 || after < row_end ||
         (to - top) > (after - row_end) / row_bytes) {
-      retstat = 2;
+      const std::string where = "strip " + std::to_string(s) + " (from byte " +
+                                std::to_string(strip) + ")";
+      cannot_decode(strip >= 0 && strip < file_size
+                        ? "it is cut short: " + where + " reaches beyond its end (" +
+                              std::to_string(file_size) + " bytes)"
+                        : "the address of " + where + " lies beyond its end (" +
+                              std::to_string(file_size) + " bytes)");
       return;
     }
   }
@@ -563,7 +617,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
       const std::int64_t i = c - first_col;  // pixel index within P
       double v = 0.0;
       switch (bits) {
-        case 8: v = p[i]; break;
+        case 8: v = is_signed ? static_cast<std::int8_t>(p[i]) : p[i]; break;
         case 12: {
           const std::uint8_t* q = p + (i / 2) * 3;
           v = (i % 2 == 0) ? q[0] * 16 + q[1] / 16 : (q[1] % 16) * 256 + q[2];
@@ -614,7 +668,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
       for (std::int64_t r0 = from; r0 <= to; r0 += rows_per_block) {
         const std::int64_t nrows = std::min(rows_per_block, to - r0 + 1);
         if (!read(strip + (r0 - top) * row_bytes, nrows * row_bytes)) {
-          retstat = 2;
+          cannot_decode("strip " + std::to_string(s) + " could not be read to its end");
           return;
         }
         for (std::int64_t k = 0; k < nrows; ++k)
@@ -628,7 +682,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
       for (std::int64_t b = span_from; b < span_to; b += piece) {
         const std::int64_t bytes = std::min(piece, span_to - b);
         if (!read(strip + (r - top) * row_bytes + b, bytes)) {
-          retstat = 2;
+          cannot_decode("strip " + std::to_string(s) + " could not be read to its end");
           return;
         }
         add(r, block.data(), b, b + bytes);
@@ -637,6 +691,17 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
   }
   xnumdat = xnum;
   ynumdat = ynum;
+}
+
+}  // namespace
+
+void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_coded,
+                     int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int& xendelm,
+                     int& yendelm, int xbin, int ybin, int& retstat, int& xnumdat, int& ynumdat,
+                     float* data, int& status) {
+  std::string why;
+  read_region(stream_id, image_number, xreverse, sqrt_coded, xmaxdat, ymaxdat, xstrelm, ystrelm,
+              xendelm, yendelm, xbin, ybin, retstat, xnumdat, ynumdat, data, why, status);
 }
 
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
@@ -681,12 +746,17 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     FIO_FILECLOSEC(stream, r);
   };
 
+  // A file that cannot be input is named with WHY, once, whichever road
+  // (the keyboard, the window, a file series) asked for it: the stream is
+  // closed and the caller names it no more.
+  const auto refuse = [&](const std::string& why) {
+    close();
+    if (status == kStatusGood) io_file_not_read(path, why, status);
+  };
   // A structure that points beyond the end of the file (a damaged or cut
   // file) is a refusal of the file, not a fault of the program.
   const auto refuse_damaged = [&](const std::string& what) {
-    IO_WRITE("ERROR: The TIFF file \"" + path + "\" is damaged or cut:", status);
-    IO_WRITE("       " + what, status);
-    close();
+    refuse("it is damaged or cut: " + what);
   };
   {
     std::uint8_t header[8];
@@ -713,17 +783,32 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     const bool past_end = ST_DBPOSITION.position.find("FIO_TREAD_BYTES") != std::string::npos;
     status = kStatusGood;
     ST_DBPOSITION.position = kept_position;
-    refuse_damaged(past_end ? what + " reaches beyond the end of the file"
-                            : "an entry of its image directory does not hold the single "
-                              "integer it must");
+    if (past_end)
+      refuse_damaged(what + " reaches beyond the end of the file");
+    else
+      refuse("an entry of its image directory does not hold the single integer it must");
     return true;
   };
   std::int64_t width = 0, height = 0;
   FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
   if (refused_structure("its image directory")) return;
-  if (status != kStatusGood || ret != 0 || width < 1 || height < 1) {
+  if (status != kStatusGood) return close();
+  if (ret != 0 || width < 1 || height < 1) {
     IO_WRITE("WARNING: Image size not returned from file", status);
-    close();
+    switch (ret) {
+      case 3:
+        // No TIFF at all (a folder, an empty file, another format): the
+        // input names it with the reason it finds.
+        close();
+        break;
+      case 0:
+        refuse("its image directory gives a size of " + std::to_string(width) + " * " +
+               std::to_string(height) + " pixels");
+        break;
+      case 4: refuse("its image directory has no width entry (tag 256)"); break;
+      case 5: refuse("its image directory has no height entry (tag 257)"); break;
+      default: refuse("it holds no image directory"); break;
+    }
     return;
   }
   // Pixel numbers beyond the integer range can be neither asked for nor
@@ -732,7 +817,8 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     IO_WRITE("WARNING: Image size of " + std::to_string(width) + " * " + std::to_string(height) +
                  " pixels is too large to be input (at most 2147483647 in each direction)",
              status);
-    close();
+    refuse("its image of " + std::to_string(width) + " * " + std::to_string(height) +
+           " pixels is too large to be input");
     return;
   }
   IO_WRITE("INFO: Full image size = " + right(width, 9) + " * " + right(height, 9) + " pixels",
@@ -752,6 +838,15 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   } else if (ask_region) {
     const std::vector<std::string> region_help = {"Enter number of pixel of region of image to input"};
     const std::vector<std::string> range_error = {"Value must be within given range"};
+    // A region kept from an earlier, larger image is no default for this
+    // one: a question that refuses its own default is asked again, and
+    // under a script takes the lines that follow as answers.
+    // Where its start or factor lies beyond this image, the region starts
+    // again from the image's edge, unbinned.
+    if (region.xstrelm < 1 || region.xstrelm > w || region.xbin < 1 || region.xbin > w)
+      region.xstrelm = region.xbin = 1;
+    if (region.ystrelm < 1 || region.ystrelm > h || region.ybin < 1 || region.ybin > h)
+      region.ystrelm = region.ybin = 1;
     for (;;) {
       IO_INPI(true, 1, w, true, "X REBIN NUMBER", 1,
               {"Number of pixels for rebinning in X-direction"}, 1,
@@ -769,10 +864,12 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
           static_cast<std::int64_t>(region.ybin) * ymaxdat + region.ystrelm - 1;
       const int xmax = static_cast<int>(std::min<std::int64_t>(xtop, 2147483647));
       const int ymax = static_cast<int>(std::min<std::int64_t>(ytop, 2147483647));
-      region.xendelm = std::min(w, xmax);
+      // The image's edge, or the start where one beyond it was asked for:
+      // a default in the question's range.
+      region.xendelm = std::clamp(w, region.xstrelm, xmax);
       IO_INPI(true, region.xstrelm, xmax, true, "RIGHT-HAND PIXEL OF IMAGE REGION", 1,
               region_help, 1, range_error, region.xendelm, status);
-      region.yendelm = std::min(h, ymax);
+      region.yendelm = std::clamp(h, region.ystrelm, ymax);
       IO_INPI(true, region.ystrelm, ymax, true, "UPPER PIXEL OF IMAGE REGION", 1, region_help,
               1, range_error, region.yendelm, status);
       if (status != kStatusGood) {
@@ -793,20 +890,22 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   }
 
   int got = 0, nx = 0, ny = 0;
-  FIO_IN_IQRIMAGE(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm,
-                  region.ystrelm, region.xendelm, region.yendelm, region.xbin, region.ybin, got,
-                  nx, ny, data, status);
+  std::string why;
+  read_region(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm, region.ystrelm,
+              region.xendelm, region.yendelm, region.xbin, region.ybin, got, nx, ny, data, why,
+              status);
   if (refused_structure("its list of strip addresses")) return;
-  close();
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return close();
   switch (got) {
     case -1: IO_WRITE("WARNING: Image does not contain all of desired region", status); break;
-    case 1: IO_WRITE("WARNING: Image not found", status); return;
-    case 2: IO_WRITE("WARNING: Cannot decode image", status); return;
-    case 3: IO_WRITE("WARNING: Bad tiff file", status); return;
-    case 4: IO_WRITE("WARNING: Image contains none of desired region", status); return;
+    case 1: IO_WRITE("WARNING: Image not found", status); break;
+    case 2: IO_WRITE("WARNING: Cannot decode image", status); break;
+    case 3: IO_WRITE("WARNING: Bad tiff file", status); break;
+    case 4: IO_WRITE("WARNING: Image contains none of desired region", status); break;
     default: break;
   }
+  if (got > 0) return refuse(why);
+  close();
   if (variances_exist && variances != nullptr)
     for (int y = 0; y < ny; ++y)
       std::copy_n(data + static_cast<std::size_t>(y) * xmaxdat, nx,

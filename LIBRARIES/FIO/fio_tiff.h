@@ -9,7 +9,7 @@
 // 64 bits, so an unsigned LONG keeps its value.
 //
 // FIO_IN_IQ reads a region of a grey-scale, uncompressed, striped TIFF
-// (8, 12, 16 or 32 bits; SampleFormat 2 signed 16/32, 3 float 32),
+// (8, 12, 16 or 32 bits; SampleFormat 2 signed 8/16/32, 3 float 32),
 // optionally re-binned, into DATA, flipped in Y (DATA(x, y) = file pixel
 // (x, height + 1 - y)); ImageQuant files are also mirrored in X and their
 // 16- and 32-bit values are square-root coded (v * v / 21471).
@@ -70,7 +70,10 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
 
 // The reader (Plain form of the image input arguments with the options
 // ASK_REGION, XREVERSE, SQRT_CODED).  RETSTAT 0 input; -1 the region form
-// was cancelled (nothing read, nothing to report); otherwise 1 and sizes 0.
+// was cancelled (nothing read, nothing to report); otherwise 1 and sizes 0,
+// the file that opened but could not be input named with what is wrong
+// with it (io_file_not_read), so that its callers name it no more.  The
+// keyboard's region questions offer the saved region fitted to the image.
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
                int ymaxdat, bool& variances_exist, std::string& file_name, int& retstat,
                int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,

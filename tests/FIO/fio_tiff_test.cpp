@@ -38,10 +38,16 @@ struct Image {
   std::string title, xl, yl, zl;
   float at(int c, int r) const { return data[(r - 1) * xmax + (c - 1)]; }
   float& ref(int c, int r) { return data[(r - 1) * xmax + (c - 1)]; }
-  // The keyboard road asks for the region; the graphical one is given a
-  // file and re-uses the saved region, here the whole of the arrays.
+  // The keyboard road asks for the region, offering the saved one as at the
+  // start of a run (or, with KEEP_REGION, the one the test set); the
+  // graphical one is given a file and re-uses the saved region, here the
+  // whole of the arrays.
+  bool keep_region = false;
   void read(bool gui, bool iq, std::string name, int& status) {
-    if (gui) FIO_IQ_STATE = {1, 1, xmax, ymax, 1, 1};
+    if (gui)
+      FIO_IQ_STATE = {1, 1, xmax, ymax, 1, 1};
+    else if (!keep_region)
+      FIO_IQ_STATE = FioIqState{};
     FIO_IN_IQ(gui, !gui, iq, iq, xmax, ymax, variances, name, retstat, xn, yn, x.data(),
               y.data(), data.data(), var.data(), title, xl, yl, zl, status);
   }
@@ -291,6 +297,53 @@ TEST_F(FioTiffTest, KeyboardRegionAndRebin) {
 // Rows far longer than any region: only the region's bytes are read, so
 // files that hold little more than those bytes (or are sparse) are input,
 // and sizes beyond the pixel numbers are refused with a message.
+// A region kept from an earlier, larger image is offered fitted to a
+// smaller one: every default is one its question takes, so that each
+// question is asked once and the script's next line is left alone; a
+// left-hand pixel typed beyond the image is offered as its own right-hand
+// one, and the image then holds none of the region.
+TEST_F(FioTiffTest, AKeptRegionIsOfferedFittedToTheImage) {
+  const std::string file = path("small.tif");
+  write_bytes(file, tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0));
+  struct Case {
+    const char* name;
+    const char* answers;  // after the file name
+    int retstat, xn, yn;
+    const char* right_hand;  // the right-hand question as asked
+  };
+  const Case cases[] = {
+      {"defaults", "\n\n\n\n\n\n", 0, 4, 3, "RIGHT-HAND PIXEL OF IMAGE REGION (Range: 1 to 16) [4]"},
+      {"left-hand beyond", "\n\n9\n\n\n\n", 1, 7, 7,
+       "RIGHT-HAND PIXEL OF IMAGE REGION (Range: 9 to 24) [9]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console(file + "\n" + c.answers + "NEXT LINE\n");
+    Image im(16, 16);
+    im.xn = im.yn = 7;
+    im.keep_region = true;
+    FIO_IQ_STATE = FioIqState{150, 40, 160, 50, 5, 3};  // from a 200 x 100 image
+    int status = ST_GOOD();
+    im.read(false, false, file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(im.retstat, c.retstat);
+    EXPECT_EQ(im.xn, c.xn);
+    EXPECT_EQ(im.yn, c.yn);
+    const std::string out = console.output();
+    for (const char* question : {"X REBIN NUMBER (Range: 1 to 4) [1]", "Y REBIN NUMBER (Range: 1 to 3) [1]",
+                                 "LEFT-HAND PIXEL OF IMAGE REGION [1]",
+                                 "LOWER PIXEL OF IMAGE REGION [1]", c.right_hand,
+                                 "UPPER PIXEL OF IMAGE REGION (Range: 1 to 16) [3]"}) {
+      std::size_t n = 0;
+      for (std::size_t at = out.find(question); at != std::string::npos;
+           at = out.find(question, at + 1))
+        ++n;
+      EXPECT_EQ(n, 1u) << question << "\n" << out;
+    }
+    EXPECT_EQ(out.find("NEXT LINE"), std::string::npos) << out;
+  }
+}
+
 TEST_F(FioTiffTest, LongRowsReadOnlyTheRegion) {
   struct Case {
     const char* name;
@@ -351,54 +404,111 @@ TEST_F(FioTiffTest, LongRowsReadOnlyTheRegion) {
   }
 }
 
-TEST_F(FioTiffTest, UndecodableFilesAreRefused) {
+// Every refusal of a TIFF file, on both roads of the reader (the keyboard,
+// asking the region with its defaults, and the window's given file): the
+// caller's size and data stay, and one line names the file with its own
+// reason, counted as a file not read (so that the input names it no more),
+// after the reader's own warning where it writes one.  (A file that is no
+// TIFF at all is named by the input, with the reason it finds.)
+TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
   using Entries = std::map<int, TiffEntry>;
   struct Case {
     const char* name;
     void (*tweak)(Entries&);
-    std::size_t cut;  // bytes removed from the end
-    const char* message;
+    std::size_t cut;      // bytes removed from the end
+    const char* warning;  // the reader's own lines before the naming one
+    const char* reason;
   };
+  // A 4 x 3 8-bit image of one strip: the directory of 12 entries at 8,
+  // the pixels from byte 162 to the end at 174.
   const Case cases[] = {
       {"compressed", [](Entries& e) { e[259] = {3, 1, 5}; }, 0,
        "WARNING: The Image has been compressed. Data Decompression is not\n"
-       "         presently supported.\n"},
-      {"no rows", [](Entries& e) { e[278] = {4, 1, 0}; }, 0, ""},
-      {"no bits", [](Entries& e) { e.erase(258); }, 0, ""},
-      {"no strips", [](Entries& e) { e.erase(273); }, 0, ""},
-      {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0, ""},
-      {"format 4", [](Entries& e) { e[339] = {3, 1, 4}; }, 0, ""},
-      {"rgb", [](Entries& e) { e[277] = {3, 1, 3}; }, 0, ""},
-      {"short file", [](Entries&) {}, 10, ""},
+       "         presently supported.\nWARNING: Cannot decode image\n",
+       "its pixels are compressed (Compression 5), which is not read"},
+      {"rows per strip 0", [](Entries& e) { e[278] = {4, 1, 0}; }, 0,
+       "WARNING: Cannot decode image\n", "its rows per strip (tag 278) are 0"},
+      {"no bits", [](Entries& e) { e.erase(258); }, 0, "WARNING: Cannot decode image\n",
+       "its image directory has no bits per pixel entry (tag 258)"},
+      {"no strips", [](Entries& e) { e.erase(273); }, 0, "WARNING: Cannot decode image\n",
+       "its image directory has no strip addresses (tag 273)"},
+      {"tiles", [](Entries& e) {
+         e.erase(273);
+         e[322] = {3, 1, 16};
+         e[323] = {3, 1, 16};
+         e[324] = {4, 1, 162};
+         e[325] = {4, 1, 12};
+       }, 0, "WARNING: Cannot decode image\n",
+       "its image is stored in tiles, which are not read (only strips are)"},
+      {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0, "WARNING: Cannot decode image\n",
+       "its 3 rows need 3 strips of 1 rows, and it gives the addresses of 1"},
+      {"sample format 4", [](Entries& e) { e[339] = {3, 1, 4}; }, 0,
+       "WARNING: Cannot decode image\n",
+       "its samples are of sample format 4 in 8 bits, which is not read"},
+      {"16-bit floats", [](Entries& e) {
+         e[258] = {3, 1, 16};
+         e[339] = {3, 1, 3};
+       }, 0, "WARNING: Cannot decode image\n",
+       "its samples are of sample format 3 in 16 bits, which is not read"},
+      {"rgb", [](Entries& e) { e[277] = {3, 1, 3}; }, 0, "WARNING: Cannot decode image\n",
+       "it has 3 samples per pixel, where only images of one (grey-scale) are read"},
+      {"cut short", [](Entries&) {}, 10, "WARNING: Cannot decode image\n",
+       "it is cut short: strip 1 (from byte 162) reaches beyond its end (164 bytes)"},
+      {"strip past the end", [](Entries& e) { e[273] = {4, 1, 100000}; }, 0,
+       "WARNING: Cannot decode image\n",
+       "the address of strip 1 (from byte 100000) lies beyond its end (174 bytes)"},
       {"bits 7", [](Entries& e) { e[258] = {3, 1, 7}; }, 0,
-       "WARNING: Un-supported number of bits per pixel ( 7)\n"},
+       "WARNING: Un-supported number of bits per pixel ( 7)\nWARNING: Cannot decode image\n",
+       "it has 7 bits per pixel, which are not read (8, 12, 16 or 32 are)"},
       {"many strips", [](Entries& e) { e[273] = {4, 1200, 8}; }, 0,
-       "         parts of the image (\"strips\").\n"},
+       "         parts of the image (\"strips\").\nWARNING: Cannot decode image\n",
+       "its image is cut into 1200 strips, more than the 1000 that are read"},
       // The region's rows lie some 2^31 rows of 2^33 bytes into the one
       // strip: further than any file, and than a 64-bit byte count.
       {"huge image", [](Entries& e) {
          e[256] = {4, 1, 2147483647};
          e[257] = {4, 1, 2147483647};
          e[258] = {3, 1, 32};
-       }, 0, ""},
+       }, 0, "WARNING: Cannot decode image\n",
+       "it is cut short: strip 1 (from byte 162) reaches beyond its end (174 bytes)"},
+      // Refused at the image size, before any region is asked.
+      {"no width", [](Entries& e) { e.erase(256); }, 0,
+       "WARNING: Image size not returned from file\n",
+       "its image directory has no width entry (tag 256)"},
+      {"no height", [](Entries& e) { e.erase(257); }, 0,
+       "WARNING: Image size not returned from file\n",
+       "its image directory has no height entry (tag 257)"},
+      {"width 0", [](Entries& e) { e[256] = {3, 1, 0}; }, 0,
+       "WARNING: Image size not returned from file\n",
+       "its image directory gives a size of 0 * 3 pixels"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string bytes = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0, c.tweak);
     bytes.resize(bytes.size() - c.cut);
     const std::string file = path("refused.tif");
     write_bytes(file, bytes);
-    ConsoleCapture console;
-    Image im(8, 8);
-    im.xn = 7;
-    int status = ST_GOOD();
-    im.read(true, false, file, status);
-    EXPECT_EQ(status, ST_GOOD()) << c.name;
-    EXPECT_EQ(im.retstat, 1) << c.name;
-    EXPECT_EQ(im.xn, 7) << c.name;  // the caller's size stays
-    for (float v : im.data) ASSERT_EQ(v, -9.0f) << c.name;  // and the data
-    const std::string out = console.output();
-    EXPECT_NE(out.find(std::string(c.message) + "WARNING: Cannot decode image"), std::string::npos)
-        << c.name << out;
+    for (const bool gui : {false, true}) {
+      SCOPED_TRACE(gui ? "given file" : "keyboard");
+      FIO_IQ_STATE.big_endian = false;  // as at the start of a run
+      ConsoleCapture console(gui ? "" : file + "\n\n\n\n\n\n\n");  // region defaults
+      Image im(8, 8);
+      im.xn = 7;
+      int status = ST_GOOD();
+      const long named_before = IO_DBDB.FILES_NOT_READ;
+      im.read(gui, false, file, status);
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_EQ(im.retstat, 1);
+      EXPECT_EQ(im.xn, 7);  // the caller's size stays
+      for (float v : im.data) ASSERT_EQ(v, -9.0f);  // and the data
+      const std::string out = console.output();
+      EXPECT_NE(out.find(std::string(c.warning) + "WARNING: The file " + file +
+                         " could not be read: " + c.reason + "\n"),
+                std::string::npos)
+          << out;
+      EXPECT_EQ(IO_DBDB.FILES_NOT_READ, named_before + 1);
+      EXPECT_EQ(out.find("Cannot decode image\nWARNING: Cannot"), std::string::npos);
+    }
   }
   // Strips of two rows, the last a byte short: refused before the whole
   // first strip is decoded into the caller's data.
@@ -533,7 +643,7 @@ TEST_F(FioTiffTest, AHugeStripCountOfAnUnknownTypeIsRefused) {
 TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
   // The first directory past the end (both byte orders), a directory whose
   // entries or strip list run past it, entries that cannot be read as the
-  // one integer they must hold: a message naming the file and the reason,
+  // one integer they must hold: one line naming the file and the reason,
   // a good status.
   using Entries = std::map<int, TiffEntry>;
   const std::string good = tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0);
@@ -545,25 +655,25 @@ TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
     const char* what;
   } cases[] = {
       {"little", "II" + std::string("\x2a\x00\xa0\x86\x01\x00", 6) + std::string(64, '\0'),
-       "       its first image directory (byte 100000) lies beyond the end of the file (72 bytes)"},
+       "it is damaged or cut: its first image directory (byte 100000) lies beyond the end of the file (72 bytes)"},
       {"big", "MM" + std::string("\x00\x2a\x7f\xff\xff\xff", 6),
-       "       its first image directory (byte 2147483647) lies beyond the end of the file (8 "
+       "it is damaged or cut: its first image directory (byte 2147483647) lies beyond the end of the file (8 "
        "bytes)"},
-      {"entries", entries_cut, "       its image directory reaches beyond the end of the file"},
+      {"entries", entries_cut, "it is damaged or cut: its image directory reaches beyond the end of the file"},
       // Read by the pixel reader after the size: the strip list, and
       // entries that must hold one integer.
       {"strip list", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 2,
                                 [](Entries& e) { e[273] = {4, 2, 100000}; }),
-       "       its list of strip addresses reaches beyond the end of the file"},
+       "it is damaged or cut: its list of strip addresses reaches beyond the end of the file"},
       {"three bit depths", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
                                       [](Entries& e) { e[258] = {3, 3, 150}; }),
-       "       an entry of its image directory does not hold the single integer it must"},
+       "an entry of its image directory does not hold the single integer it must"},
       {"rational rows per strip", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
                                              [](Entries& e) { e[278] = {5, 1, 150}; }),
-       "       an entry of its image directory does not hold the single integer it must"},
+       "an entry of its image directory does not hold the single integer it must"},
       {"two widths", tiff_image(false, 4, 3, 8, ramp(4, 3, 1, 1), 0,
                                 [](Entries& e) { e[256] = {3, 2, 4}; }),
-       "       an entry of its image directory does not hold the single integer it must"},
+       "an entry of its image directory does not hold the single integer it must"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -580,7 +690,7 @@ TEST_F(FioTiffTest, AStructureBeyondTheEndIsARefusalNamingTheFile) {
       EXPECT_EQ(ST_DBPOSITION.position, "");
       EXPECT_NE(im.retstat, 0);
       EXPECT_EQ(im.xn, 7);
-      EXPECT_NE(console.output().find("ERROR: The TIFF file \"" + file + "\" is damaged or cut:\n" +
+      EXPECT_NE(console.output().find("WARNING: The file " + file + " could not be read: " +
                                       c.what + "\n"),
                 std::string::npos)
           << console.output();
@@ -766,6 +876,22 @@ TEST_F(FioTiffTest, SampleFormatsHonoured) {
   im.read(true, false, file, status);
   ASSERT_EQ(im.retstat, 0);
   EXPECT_FLOAT_EQ(im.at(1, 1), -2.0f);
+  // Signed bytes, -128..127: read pixel for pixel, and summed in pairs.
+  write_bytes(file, tiff_image(false, 4, 1, 8, {0x80, 0x7F, 0xFF, 0x05}, 0,
+                               [](std::map<int, TiffEntry>& e) { e[339] = {3, 1, 2}; }));
+  Image bytes(4, 1);
+  bytes.read(true, false, file, status);
+  ASSERT_EQ(bytes.retstat, 0) << console.output();
+  EXPECT_EQ(bytes.data, (std::vector<float>{-128.0f, 127.0f, -1.0f, 5.0f}));
+  FIO_IQ_STATE = {1, 1, 4, 1, 2, 1};
+  std::string name = file;
+  FIO_IN_IQ(true, false, false, false, 4, 1, bytes.variances, name, bytes.retstat, bytes.xn,
+            bytes.yn, bytes.x.data(), bytes.y.data(), bytes.data.data(), bytes.var.data(),
+            bytes.title, bytes.xl, bytes.yl, bytes.zl, status);
+  ASSERT_EQ(bytes.retstat, 0) << console.output();
+  ASSERT_EQ(bytes.xn, 2);
+  EXPECT_EQ(bytes.at(1, 1), -1.0f);
+  EXPECT_EQ(bytes.at(2, 1), 4.0f);
 }
 
 // Files made by libtiff's raw2tiff read back flipped in Y.
