@@ -24,6 +24,9 @@ class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
     fresh_graphics_state();
+    // The file selection's remembered folders and filters as at the start
+    // of a run: a folder an earlier test chose (and removed) is no start.
+    GS_FILESELECTION_MEMORY = GsFileSelectionMemory{};
     text_attributes = OV_DB_TEXTATTS;
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);

@@ -100,6 +100,8 @@ for ((i = 0; i < ${#FILES[@]}; i += 3)); do
     key_answer="$file\n\n\n\n\n\n"
     window_answer="$file\nO.K."
   fi
+  # Its 268435459 rows are more than the arrays hold: the form is cut to 64.
+  [ "$file" = strips.tif ] && window_answer="$file\nY-END\n64\nO.K."
   CASES+=("key_${file%.tif}" 'INPUT DATA\nTIFF' "$key_answer" 'statistiCS' "$said" '-nogr -dim64x64 +data')
   CASES+=("window_${file%.tif}" "$PD\nINPUT" "$window_answer" 'fulL' "$said" '-dim64x64 +data')
 done
