@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +330,52 @@ TEST_F(FioBinaryTest, FirstCallProposalsAndHeaderDefaults) {
   EXPECT_EQ(r.data[0], 9.0f);
   EXPECT_EQ(r.out.find("NUMBER PIXELS"), std::string::npos);
   EXPECT_EQ(r.out.find(".info"), std::string::npos);
+}
+
+// A header file whose image size no question could take (a side below 1,
+// or more than the keyboard's questions or the window's form allow) would
+// be offered as a default its own question refuses, asked again with every
+// line that follows: it is named with the size it gives, the input fails
+// before anything is asked, and the size is not remembered.
+TEST_F(FioBinaryTest, AHeaderFileGivingASizeNoImageHasIsRefused) {
+  struct Case {
+    int x, y;
+    bool gui;
+    int side;  // the largest side its road takes
+  };
+  const Case cases[] = {{0, 0, false, 10000000},  {-3, 4, false, 10000000},
+                        {16, 0, false, 10000000}, {20000000, 1, false, 10000000},
+                        {0, 0, true, 999999},     {2000000, 1, true, 999999}};
+  write_bytes(dir_ / "d.bin", std::vector<std::uint8_t>(64, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " * " + std::to_string(c.y) + (c.gui ? " (window)" : ""));
+    std::string header = kHeader300;
+    char sizes[64];
+    std::snprintf(sizes, sizeof sizes, "%10d%10d", c.x, c.y);
+    header.replace(header.find("       300       200"), 20, sizes);
+    write_text(dir_ / "d.bin.info", header);
+    FIO_BINARY_IN_STATE = {};
+    FIO_BINARY_IN_STATE.first_call = false;
+    FIO_BINARY_IN_STATE.x_size = 5;
+    FIO_BINARY_IN_STATE.y_size = 6;
+    const long named_before = IO_DBDB.FILES_NOT_READ;
+    const Read r = c.gui ? read("", 8, 8, true, true, path("d.bin"))
+                         : read(path("d.bin") + "\nNEXT LINE\n", 8, 8);
+    EXPECT_EQ(r.status, ST_GOOD());
+    EXPECT_EQ(r.retstat, 1);
+    EXPECT_NE(r.out.find("WARNING: The file " + path("d.bin") + ".info could not be read: it "
+                         "gives an image size of " + std::to_string(c.x) + " * " +
+                         std::to_string(c.y) + " pixels, where each side must be 1 to " +
+                         std::to_string(c.side) + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(IO_DBDB.FILES_NOT_READ, named_before + 1);
+    EXPECT_EQ(r.out.find("NUMBER PIXELS"), std::string::npos) << r.out;
+    EXPECT_EQ(r.xn, 0);
+    for (float v : r.data) ASSERT_EQ(v, -7.0f);
+    EXPECT_EQ(FIO_BINARY_IN_STATE.x_size, 5);
+    EXPECT_EQ(FIO_BINARY_IN_STATE.y_size, 6);
+  }
 }
 
 TEST_F(FioBinaryTest, LargerThanTheArraysGivesTheCorner) {
