@@ -140,6 +140,33 @@ failed_run() {
   [ "$rc" -ne 124 ] || fail "$name ($road): the run did not end"
   [ "$rc" -eq 1 ] || fail "$name ($road): exit status $rc, expected 1"
 }
+# expect_refused_runs WIDTH CASE...: every case of WIDTH fields (as for
+# run_cases) was refused under both roads: the run ended by itself with
+# exit status 1 and said what it must once; under the command stream the
+# line after the failing answer was read once, by the menu the command was
+# chosen in (no line of the script refused after it, no command cancelled),
+# and a start-up macro ended at the failure.
+expect_refused_runs() {
+  local width="$1" i road name next said out n
+  shift
+  local cases=("$@")
+  for ((i = 0; i < ${#cases[@]}; i += width)); do
+    name="${cases[i]}" next="${cases[i + 3]}" said="${cases[i + 4]}"
+    for road in com mac; do
+      out="$name.$road.out"
+      failed_run "$name" "$road" || continue
+      expect_count "$out" "$said" 1
+      n=$(grep -c -- ":$next\$" "$out")
+      if [ $road = com ]; then
+        [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
+        expect_count "$out" 'does not correspond' 0
+        expect_count "$out" 'the command is cancelled' 0
+      else
+        [ "$n" -eq 0 ] || fail "$name (mac): the macro went on after the failure"
+      fi
+    done
+  done
+}
 # keep_runs FOLDER: copies the runs' input and output there for a look
 # (nothing when FOLDER is empty).
 keep_runs() {

@@ -129,22 +129,11 @@ export KYTRO LEAVE KEY_LEAVE
 
 run_cases "${TIFF_REFUSALS_JOBS:-3}" 6 "${CASES[@]}"
 
-for ((i = 0; i < ${#CASES[@]}; i += 6)); do
-  name="${CASES[i]}" next="${CASES[i + 3]}" said="${CASES[i + 4]}"
-  for road in com mac; do
-    out="$name.$road.out"
-    failed_run "$name" "$road" || continue
-    expect_count "$out" "$said" 1
-    expect_count "$out" "is not an image that can be input" 0
-    expect_count "$out" "X NUMBER PIXELS" 0
-    n=$(grep -c -- ":$next\$" "$out")
-    if [ $road = com ]; then
-      [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
-      expect_count "$out" 'does not correspond' 0
-    else
-      [ "$n" -eq 0 ] || fail "$name (mac): the macro went on after the failure"
-    fi
-  done
+expect_refused_runs 6 "${CASES[@]}"
+# Named once, with its own reason only; a binary file's size never offered.
+for out in key_*.out window_*.out; do
+  expect_count "$out" "is not an image that can be input" 0
+  expect_count "$out" "X NUMBER PIXELS" 0
 done
 # The window names the file given to INPUT once more under a script.
 expect_line window_cut.com.out "WARNING: PROBLEM INPUTTING DATA FROM FILE: cut.tif"

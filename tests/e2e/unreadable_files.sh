@@ -80,25 +80,7 @@ export KYTRO LEAVE KEY_LEAVE
 ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
 run_cases "${UNREADABLE_FILES_JOBS:-3}" 6 "${ALL[@]}"
 
-for ((i = 0; i < ${#ALL[@]}; i += 6)); do
-  name="${ALL[i]}" next="${ALL[i + 3]}" said="${ALL[i + 4]}"
-  for road in com mac; do
-    out="$name.$road.out"
-    failed_run "$name" "$road" || continue
-    expect_count "$out" "$said" 1
-    n=$(grep -c -- ":$next\$" "$out")
-    if [ $road = com ]; then
-      [ "$n" -eq 1 ] || fail "$name (com): the line after the failing answer was read $n times"
-      # Read by the menu the command was chosen in, not by a question of
-      # the command given up: no line of the script is refused after it.
-      expect_count "$out" 'does not correspond' 0
-      expect_count "$out" 'the command is cancelled' 0
-    else
-      # The start-up macro ended at the file not read or not written.
-      [ "$n" -eq 0 ] || fail "$name (mac): the macro went on after the failure"
-    fi
-  done
-done
+expect_refused_runs 6 "${ALL[@]}"
 
 # Through to the written scan: INPUT, corrected by the dark current of the
 # CORRECTION form that follows it, INTEGRATE, OUTPUT.  A dark current that
