@@ -109,8 +109,9 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
 // silently.  RETSTAT 0 input; -1 user escape (status set good); 1 a bad
 // status after the questions, or a ".info" file whose image size no
 // question could take (a side below 1, or above 10000000 at the keyboard
-// and 999999 in the form), named with that size and not remembered; 5 a file shorter than the described image,
-// whatever the data type (status good, the rows read so far kept); 6 an
+// and kFioBinaryFormMaxSide in the form), named with that size and not
+// remembered; 5 a file shorter than the described image, whatever the data
+// type (status good, the rows read so far kept); 6 an
 // unknown data type (after "WARNING: Unknown data type"); else the flag
 // of the path translation or of the open.  An image larger than the arrays
 // gives its first columns and rows.
@@ -135,6 +136,9 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
                     std::string_view title, std::string_view xlabel, std::string_view ylabel,
                     std::string_view zlabel, float xpixsize, float ypixsize, bool header_file,
                     int bytes, int& retstat, int& status);
+
+// The largest side of an image the form below takes.
+constexpr int kFioBinaryFormMaxSide = 999999;
 
 // The form "TYPE AND SIZE OF FILE DATA" of the graphical input: X and Y
 // size, data type, signedness, byte swap and start byte (in/out; CANCEL

@@ -88,10 +88,10 @@ void FIO_GUI_IN_DATA(int /*xmaxdat*/, int /*ymaxdat*/, int& x_size, int& y_size,
   constexpr const char* kPos = "Subroutine FIO_GUI_IN_DATA V0.5";
   if (st_bad_entry(status, kPos)) return;
   GsFormBuilder f(kInTitle, kInInfo);
-  f.integer("X-PIXELS", 1, 999999, x_size, "Enter number of pixels \"horizontally\" in image",
-            "FIRST DIMENSION OF FILE IMAGE");
-  f.integer("Y-PIXELS", 1, 999999, y_size, "Enter number of pixels \"vertically\" in image",
-            "SECOND DIMENSION OF FILE IMAGE");
+  f.integer("X-PIXELS", 1, kFioBinaryFormMaxSide, x_size,
+            "Enter number of pixels \"horizontally\" in image", "FIRST DIMENSION OF FILE IMAGE");
+  f.integer("Y-PIXELS", 1, kFioBinaryFormMaxSide, y_size,
+            "Enter number of pixels \"vertically\" in image", "SECOND DIMENSION OF FILE IMAGE");
   f.text("DATA TYPE", kGsFieldDataType, data_type, "Choice type of data stored for pixelvalues",
          "DATA TYPE OF PIXEL VALUES");
   f.logical("SIGNED", is_signed, "Enter \"YES\" for signed values (integers only)",

@@ -25,9 +25,8 @@ constexpr const char* kTypeR = "REAL (4-BYTE IEEE)";
 // The work area of the block transfers, in bytes.
 constexpr int kWorkBytes = 20000;
 
-// The largest side the keyboard's questions and the window's form take.
+// The largest side the keyboard's questions take.
 constexpr int kMaxKeyboardSide = 10000000;
-constexpr int kMaxFormSide = 999999;
 
 // Reads the ".info" file beside FILE_NAME (FIO_IN_HEADERFILE) into the
 // remembered description.  An image size no image has, or more than the
@@ -150,7 +149,7 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     ask_description(xmaxdat, ymaxdat, file_name, retstat, xpixsize, ypixsize, status);
     if (retstat != 0 && status == kStatusGood) return;
   } else if (ask_format) {
-    if (!take_headerfile(file_name, kMaxFormSide, xpixsize, ypixsize, status)) {
+    if (!take_headerfile(file_name, kFioBinaryFormMaxSide, xpixsize, ypixsize, status)) {
       retstat = 1;
       return;
     }

@@ -312,7 +312,8 @@ TEST_F(FioTiffTest, AKeptRegionIsOfferedFittedToTheImage) {
     const char* right_hand;  // the right-hand question as asked
   };
   const Case cases[] = {
-      {"defaults", "\n\n\n\n\n\n", 0, 4, 3, "RIGHT-HAND PIXEL OF IMAGE REGION (Range: 1 to 16) [4]"},
+      {"defaults", "\n\n\n\n\n\n", 0, 4, 3,
+       "RIGHT-HAND PIXEL OF IMAGE REGION (Range: 1 to 16) [4]"},
       {"left-hand beyond", "\n\n9\n\n\n\n", 1, 7, 7,
        "RIGHT-HAND PIXEL OF IMAGE REGION (Range: 9 to 24) [9]"},
   };
@@ -330,10 +331,10 @@ TEST_F(FioTiffTest, AKeptRegionIsOfferedFittedToTheImage) {
     EXPECT_EQ(im.xn, c.xn);
     EXPECT_EQ(im.yn, c.yn);
     const std::string out = console.output();
-    for (const char* question : {"X REBIN NUMBER (Range: 1 to 4) [1]", "Y REBIN NUMBER (Range: 1 to 3) [1]",
-                                 "LEFT-HAND PIXEL OF IMAGE REGION [1]",
-                                 "LOWER PIXEL OF IMAGE REGION [1]", c.right_hand,
-                                 "UPPER PIXEL OF IMAGE REGION (Range: 1 to 16) [3]"}) {
+    for (const char* question :
+         {"X REBIN NUMBER (Range: 1 to 4) [1]", "Y REBIN NUMBER (Range: 1 to 3) [1]",
+          "LEFT-HAND PIXEL OF IMAGE REGION [1]", "LOWER PIXEL OF IMAGE REGION [1]", c.right_hand,
+          "UPPER PIXEL OF IMAGE REGION (Range: 1 to 16) [3]"}) {
       std::size_t n = 0;
       for (std::size_t at = out.find(question); at != std::string::npos;
            at = out.find(question, at + 1))
