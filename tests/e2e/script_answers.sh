@@ -218,9 +218,12 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
     expect_no_text "$out" "Null command entered"
     # A failure that was handled leaves no error position behind.
     expect_no_text "$out" 'appears to be good'
-    # A refusal that ended a played macro is said once: no status report
-    # and no question after it.
-    [ $road = mac ] && expect_no_text "$out" 'RESET "status"'
+    # A refused line that ended a played macro is said once: no status
+    # report and no question after it.
+    if [ $road = mac ] && [[ "$name" == *_long || "$name" == *_ambiguous ]]; then
+      expect_no_text "$out" 'RESET "status"'
+      expect_no_text "$out" 'STATUS:'
+    fi
     if [ -n "$next" ]; then
       # Under the command stream the line after the failing answer is read
       # once, as a command; a start-up macro ends at the failure.
