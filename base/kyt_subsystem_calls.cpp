@@ -16,27 +16,14 @@
 
 bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
-namespace {
-
-// A played macro whose keyboard command failed ends (io_played_macro_failed),
-// and so does a sequence playing it: its next pass would go on from a macro
-// that gave up.
-void end_failed_macro(int& status) {
-  if (!io_played_macro_failed(status) || !IO_DBDB.SEQUENCE_RUNNING) return;
-  int local = kStatusGood;
-  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
-  IO_DBDB.SEQUENCE_RUNNING = false;
-}
-
-}  // namespace
-
 void kyt_next_command() {
   if (!io_script_next_command()) return;
   // The last command failed to write a file (its writer named it and the
   // reason) with its status left good: a played macro ends before its next
   // line is read, as at the window's menus.
+  // A sequence playing the macro ends with it.
   int local = kStatusGood;
-  end_failed_macro(local);
+  io_played_macro_failed(local);
 }
 
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
@@ -113,7 +100,7 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
     // A played macro whose command failed ends here, the one way every
     // failed command of a script ends it, before the question could take
     // its next line; the question is then the user's.
-    end_failed_macro(status);
+    io_played_macro_failed(status);
   }
   int local = kStatusGood;
   // A played macro with no line left hands the question on at its end.
@@ -166,6 +153,13 @@ void kyt_status_declined_forget() { g_declined = false; }
 bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   if (kyt_status_declined(status)) return false;
   g_declined = false;
+  // A refused answer that ended the played macro has been said: the
+  // command gave up, and no question takes a line meant for what follows.
+  if (status == kStatusUserEscape && IO_DBDB.SCRIPT_MACRO_ENDED) {
+    IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    ST_DEF_SYSTEM(status);
+    return true;
+  }
   ST_OUT(status);
   if (status == kStatusGood) return true;
   // No answer (the end of the input) resets as YES would: the menu's own

@@ -54,7 +54,9 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // After a sub-menu command: the status report, and under a bad status the
 // question "RESET "status"" (kyt_ask_reset_status, asked by ASK when
 // given).  True to go on (the status good again); false when the user
-// declines and the menu ends with the bad status.
+// declines and the menu ends with the bad status.  The user escape of an
+// answer that ended a played macro (io_script_refused, which said so) is
+// set good again with neither.
 // A status the user declined to reset (NO) is on its way out of the
 // program: the menus it passes on the way neither report it again nor ask
 // again (kyt_status_declined is true for that status until a menu goes on

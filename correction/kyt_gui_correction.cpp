@@ -125,8 +125,7 @@ bool read_correction_file(const char* select, const char* correction, bool& on,
 // A spline file that could not be read (KYT_IN_SPATIAL has named it) turns
 // the correction ON off (correction_not_applied) before its box is shown:
 // a box answered by a script that has ended leaves a status that would
-// keep the line from being written and the key from being saved.  A
-// number that is not one keeps its read-error status.
+// keep the line from being written and the key from being saved.
 void spatial_step(const std::string& spline_file, bool& on, float overload, DataDescriptor& data,
                   DataDescriptor& memory, int& status) {
   constexpr const char* kPos = "Subroutine KYT_GUI_CORRECTION V0.12";
@@ -143,20 +142,12 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
   std::string name = spline_file;
   int code = 0;
   s.read(name, code, status);
-  if (status == kKytBase + kCodeReadError) {
-    // A number of the file that is not one: the file is named and the
-    // status says the read failed; the correction is turned off all the
-    // same, or every image read after would stop at the same file.
-    int own = kStatusGood;
-    correction_not_applied("spatial distortion", on, own);
-    return;
-  }
   if (status != kStatusGood) return;
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
-                                            "PROBLEM OPENNING FILE"};
+                                            "PROBLEM OPENNING FILE", "PROBLEM READING FILE"};
     correction_not_applied("spatial distortion", on, status);
-    warning_box(kWarnings[std::clamp(code, 1, 3) - 1], status);
+    warning_box(kWarnings[std::clamp(code, 1, 4) - 1], status);
     return;
   }
   prompt({"CALCULATING CORRECTION TRANSFORMATION", "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},

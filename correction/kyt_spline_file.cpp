@@ -300,7 +300,6 @@ void KYT_IN_SPATIAL(bool name_given, int xmax_knots, int ymax_knots, std::string
         "it ends before the spline function does", "a number of the spline function is malformed"};
     io_file_not_read(file_name, kReasons[code - 1], status);
   }
-  if (code == 4) return st_set(status, kKytBase + 1008, kPos);
   return_code = code;
   if (code != 0) return;
   x_start = static_cast<float>(head[0]);

@@ -33,11 +33,12 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
 // The knot arrays hold XMAX_KNOTS / YMAX_KNOTS values, the coefficient
 // arrays (XMAX_KNOTS-4)(YMAX_KNOTS-4).  RETURN_CODE 0 read completely; 1 a
 // knot count above its maximum; 2 wrong kind of file, or a knot count below
-// 8 (too few for the evaluation); 3 not opened or ended early.  The outputs
-// are filled only after a complete read: every failure (a code, or status
-// 111008 for a field that is not a finite number) leaves them as they were,
-// and is reported by io_file_not_read (one line naming the file and why; an
-// asked name that did not open is reported where it was asked).
+// 8 (too few for the evaluation); 3 not opened (a folder too) or ended
+// early; 4 a field that is not a finite number.  The outputs are filled
+// only after a complete read: every failure leaves them as they were, and
+// is reported once, by io_file_not_read (one line naming the file and why;
+// an asked name that did not open is reported where it was asked), with the
+// status left good.
 // Codes: 1 XMAX_KNOTS below 1; 2 YMAX_KNOTS below 1.
 void KYT_IN_SPATIAL(bool name_given, int xmax_knots, int ymax_knots, std::string& file_name,
                     int& return_code, float& x_start, float& y_start, float& x_end,

@@ -114,6 +114,11 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   if (st_bad_entry(status, kPos)) return;
   if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
 
+  if (io_is_folder(file_name)) {
+    io_file_not_read(file_name, "", status);
+    retstat = 1;
+    return;
+  }
   std::vector<float> values(static_cast<std::size_t>(max_values));
   int read = 0;
   FIO_IN_1DASCII(file_name, max_values, retstat, read, values.data(), status);

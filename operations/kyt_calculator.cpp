@@ -376,16 +376,8 @@ bool answer(std::string line, int& status) {
   std::string name;
   IO_COMMAND(line, kNumOperators, kNumOperators, operator_names(), result, name, status);
   if (status != kStatusGood) return true;
-  if (result == -1) {
-    IO_TEXT(2,
-            {"WARNING: Entered text does not correspond to any of the available choices.",
-             "Please enter a command from the menu."},
-            status);
-    io_count_script_failure();
-    return true;
-  }
-  if (result == -2) {
-    IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
+  if (result != 0) {
+    io_menu_line_unmatched(result, status);
     return true;
   }
   return carry_out(io_trim(name), status);

@@ -331,6 +331,7 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   // A file that could not be read may have ended the macro already
   // (io_file_not_read): the message below is written all the same.
   const bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
+  const bool sequence_running = IO_DBDB.SEQUENCE_RUNNING;
   const long reported_before = IO_DBDB.FILES_NOT_READ;
   const long escapes_before = IO_DBDB.USER_ESCAPES;
   if (state.first_call) {
@@ -552,7 +553,9 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
     IO_DBDB.MACRO_INPUT = false;
   }
-  if (IO_DBDB.SEQUENCE_RUNNING) {
+  // (The macro's end, when the file was named above, has ended the
+  // sequence already.)
+  if (sequence_running) {
     framed_warning("WARNING: File input failed during a sequence. Sequence terminated.", status);
     IO_DBDB.SEQUENCE_RUNNING = false;
   }

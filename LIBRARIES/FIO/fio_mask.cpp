@@ -152,6 +152,12 @@ void FIO_IN_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     int r = 0;
     FIO_FILECLOSEC(stream, r);
   };
+  if (io_is_folder(file_name)) {
+    close();
+    io_file_not_read(file_name, "", status);
+    retstat = -1;
+    return;
+  }
 
   std::uint8_t header[kFioMaskHeader] = {};
   int ret = 0, done = 0;

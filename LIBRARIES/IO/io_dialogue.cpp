@@ -66,10 +66,17 @@ bool io_script_refused(std::string_view what, int& status) {
   io_count_script_failure();
   if (macro) {
     io_abandon_macro(local);
+    if (IO_DBDB.SEQUENCE_RUNNING) {
+      IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+      IO_DBDB.SEQUENCE_RUNNING = false;
+    }
   } else {
     IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
   }
-  if (status == kStatusGood) status = kStatusUserEscape;
+  if (status == kStatusGood) {
+    status = kStatusUserEscape;
+    IO_DBDB.SCRIPT_MACRO_ENDED = macro;
+  }
   return true;
 }
 
@@ -80,6 +87,7 @@ bool io_played_macro_failed(int& status) {
 
 bool io_script_next_command() {
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  IO_DBDB.SCRIPT_MACRO_ENDED = false;
   io_set_window_sink(nullptr);
   const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;
   IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
@@ -271,6 +279,7 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.SCRIPT_FAILED = false;
   IO_DBDB.STARTUP_MACRO_FAILED = false;
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  IO_DBDB.SCRIPT_MACRO_ENDED = false;
   IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
   io_variables_clear();
   IO_DEF_SEPARATORS(status);

@@ -73,6 +73,11 @@ struct IoDialogueState {
   // (io_script_refused), since the menu's prompt last read a command: the
   // command is being cancelled, so no question of it reads another line.
   bool SCRIPT_COMMAND_CANCELLED = false;
+  // io_script_refused ended a played macro and left the user escape, so
+  // that the command gives up, since a menu's prompt last read a command:
+  // the failure has been said, and the keyboard's menus report no status
+  // and ask no question for it.
+  bool SCRIPT_MACRO_ENDED = false;
   // OUTPUT_FAILED.times when a menu's prompt last read a command.
   long OUTPUT_FAILURES_SEEN = 0;
   // How many files io_file_not_read has reported, so that a caller can tell
@@ -153,13 +158,17 @@ void io_count_script_failure();
 //     terminated.", and the command stream no further line;
 //   - counts the failure for the run's exit status (io_count_script_failure);
 //   - ends a played macro (io_abandon_macro: a start-up macro with no one
-//     at a terminal ends the run), or under the command stream cancels the
+//     at a terminal ends the run) and a sequence playing it, whose next
+//     pass would go on from a macro that gave up (one more line: "ERROR: A
+//     command failed during a sequence. Sequence terminated."), or under
+//     the command stream cancels the
 //     command: SCRIPT_COMMAND_CANCELLED is set, and no question of the
 //     command reads another line (IO_READ gives the user escape) until the
 //     menu's prompt reads the next line, once, as a command
 //     (io_script_next_command);
 //   - leaves a good STATUS the user escape, so that the question's caller
-//     gives up the command; a bad one is left as it is.
+//     gives up the command (SCRIPT_MACRO_ENDED when a macro ended); a bad
+//     one is left as it is.
 // The result is then true, and the question is never asked again.  Typed
 // at the keyboard or answered in the window, nothing is done and the
 // result is false: the caller asks again or reports as it always does.

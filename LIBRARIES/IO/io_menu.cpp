@@ -86,6 +86,18 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
   if (!found) result = -1;
 }
 
+void io_menu_line_unmatched(int result, int& status) {
+  if (result == -2)
+    IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
+  else
+    IO_TEXT(2,
+            {"WARNING: Entered text does not correspond to any of the available choices.",
+             "Please enter a command from the menu."},
+            status);
+  // An ambiguous line of a script chose nothing either: it is counted alike.
+  io_count_script_failure();
+}
+
 void IO_MENU(bool has_default, std::string_view prompt, int num_help,
              const std::vector<std::string>& help_text, int num_error,
              const std::vector<std::string>& error_text, int max_menu, int num_menu,
@@ -128,14 +140,10 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
         command = "null";
         result = 0;
       } else {
-        IO_TEXT(2,
-                {"WARNING: Entered text does not correspond to any of the available choices.",
-                 "Please enter a command from the menu."},
-                status);
-        io_count_script_failure();
+        io_menu_line_unmatched(result, status);
       }
     } else if (result == -2) {
-      IO_WRITE("WARNING: Entered command is ambiguous. Please enter more letters.", status);
+      io_menu_line_unmatched(result, status);
     }
     if (status != ST_GOOD()) return;
   }

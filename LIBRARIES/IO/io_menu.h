@@ -35,6 +35,11 @@ void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
                 const std::vector<std::string>& commands, int& result, std::string& command,
                 int& status);
 
+// The answer to a menu that chose none of its commands (RESULT of
+// IO_COMMAND: -1 none matched, -2 more than one): the warning that says so,
+// and, from a script, a failed line (io_count_script_failure) either way.
+void io_menu_line_unmatched(int result, int& status);
+
 // Asks PROMPT until a command of MENU (NUM_MENU of MAX_MENU entries) is
 // chosen and returns it in COMMAND as MENU holds it; "null" after an
 // operating-system command.  With HAS_DEFAULT, COMMAND holds the proposed

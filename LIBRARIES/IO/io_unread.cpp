@@ -27,10 +27,17 @@ std::string io_read_failure_reason(std::string_view file_name) {
   return std::strerror(errno != 0 ? errno : ENOENT);
 }
 
+bool io_is_folder(std::string_view file_name) {
+  return io_read_failure_reason(file_name) == std::strerror(EISDIR);
+}
+
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status) {
   if (st_bad_entry(status, "Subroutine io_file_not_read V0.1 ")) return IO_DBDB.MACRO_INPUT;
   const std::string name = io_trim(file_name);
   ++IO_DBDB.FILES_NOT_READ;
+  // A folder is said to be one, whatever its reader made of what a stream
+  // opened on it gave (nothing, or no line it knows).
+  if (!reason.empty() && io_is_folder(name)) reason = {};
   if (reason.empty()) {
     // The file did not open: the system says why.
     const std::string why = io_read_failure_reason(name);

@@ -7,7 +7,8 @@
 //   - one line names the file and says why: "WARNING: Error in opening
 //     file: NAME: REASON" with the system's reason when the file cannot be
 //     opened, "WARNING: The file NAME could not be read: REASON" when what it
-//     holds is not what was asked for;
+//     holds is not what was asked for (a folder is always named as one:
+//     "...: NAME: Is a directory", as the system says);
 //   - when the answers come from a script (the command stream or a played
 //     macro) the run counts it (SCRIPT_FAILED, exit status 1);
 //   - a played macro ends as at every failed command of a script
@@ -27,6 +28,11 @@
 // The system's reason why FILE_NAME cannot be opened for reading ("No such
 // file or directory", "Is a directory", ...); empty when it can.
 std::string io_read_failure_reason(std::string_view file_name);
+
+// True when FILE_NAME is a folder: a reader refuses it before it reads
+// (io_file_not_read with no reason), so that nothing it makes of a stream
+// opened on a folder is said.
+bool io_is_folder(std::string_view file_name);
 
 // Reports FILE_NAME as not read (see above): REASON says what is wrong with
 // what it holds; empty, the file did not open and the system's reason

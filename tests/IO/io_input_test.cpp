@@ -184,6 +184,35 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+  }
+  {
+    // A played macro ends at the line, with the sequence playing it: its
+    // next line is read as nothing else.
+    ConsoleCapture console;
+    const auto macro = test_temp_path("long_line.mac");
+    std::ofstream(macro) << longer << "\nnext\n";
+    int status = ST_GOOD();
+    std::string name = macro.string();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_MACRO_ENDED);
+    const std::string out = console.output();
+    EXPECT_NE(out.find(std::string(kWarning) + "\nERROR: A command failed during a macro. Macro "
+                                              "automatically terminated.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("next"), std::string::npos);
+    std::filesystem::remove(macro);
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.SCRIPT_MACRO_ENDED = false;
   }
   {
     ConsoleCapture console(std::string(256, 'c') + "   \n");

@@ -392,7 +392,7 @@ TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
 // played macro ended, the command stream's command cancelled; nothing at
 // all when a person answers.
 TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
-  enum Road { kKeyboard, kStream, kMacro };
+  enum Road { kKeyboard, kStream, kMacro, kSequence };
   struct Case {
     Road road;
     const char* what;
@@ -402,6 +402,10 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
       {kMacro, "\"X\" is no choice for SCAN TYPE",
        "ERROR: \"X\" is no choice for SCAN TYPE. Macro automatically terminated."},
       {kMacro, "", "ERROR: A command failed during a macro. Macro automatically terminated."},
+      // A sequence playing the macro ends with it.
+      {kSequence, "",
+       "ERROR: A command failed during a macro. Macro automatically terminated.\n"
+       "ERROR: A command failed during a sequence. Sequence terminated."},
       {kStream, "\"X\" is no choice for SCAN TYPE",
        "ERROR: \"X\" is no choice for SCAN TYPE; the command is cancelled."},
       {kStream, "", ""},
@@ -411,9 +415,10 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
     SCOPED_TRACE(std::string(c.what) + " road " + std::to_string(c.road));
     ConsoleCapture console;
     MacroFile file("refused.mac", {"next"});
-    if (c.road == kMacro) {
+    if (c.road == kMacro || c.road == kSequence) {
       play(file);
-      IO_UNITS.macro_in_startup = true;
+      IO_UNITS.macro_in_startup = c.road == kMacro;
+      IO_DBDB.SEQUENCE_RUNNING = c.road == kSequence;
     }
     if (c.road == kStream) IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = true;
     int status = ST_GOOD();
@@ -425,6 +430,9 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
     EXPECT_EQ(IO_DBDB.STARTUP_MACRO_FAILED, c.road == kMacro);
     EXPECT_EQ(IO_DBDB.MACRO_INPUT, c.road == kStream);
     EXPECT_EQ(IO_DBDB.SCRIPT_COMMAND_CANCELLED, c.road == kStream);
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    // The user escape left where a macro ended is marked as said.
+    EXPECT_EQ(IO_DBDB.SCRIPT_MACRO_ENDED, c.road == kMacro || c.road == kSequence);
     // A bad status is left as it was.
     status = 12345;
     if (c.road == kStream) EXPECT_TRUE(io_script_refused(c.what, status));

@@ -187,9 +187,9 @@ TEST(Menu, UnmatchedAndEmptyAnswersWarn) {
   EXPECT_EQ(count, 3u);  // the empty answer, "$" alone and "zz"
 }
 
-// An answer from a script that is no choice of the menu counts against the
-// run; typed at the keyboard it is only asked again.  An ambiguous one only
-// asks for more letters.
+// An answer from a script that is no choice of the menu, none or more than
+// one (ambiguous), counts against the run; typed at the keyboard it is only
+// asked again.
 TEST(Menu, UnknownAnswersFromAScriptCount) {
   struct Case {
     bool script;
@@ -197,7 +197,7 @@ TEST(Menu, UnknownAnswersFromAScriptCount) {
     bool counted;
   };
   for (const Case& c : {Case{true, "OUTPUT DTA", true}, Case{false, "OUTPUT DTA", false},
-                        Case{true, "IN", false}, Case{true, "EXIT", false}}) {
+                        Case{true, "IN", true}, Case{false, "IN", false}, Case{true, "EXIT", false}}) {
     SCOPED_TRACE(c.first);
     ConsoleCapture console(std::string(c.first) + "\nEXIT\n");
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.script;

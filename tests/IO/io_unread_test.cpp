@@ -32,7 +32,9 @@ TEST(FileNotRead, OneLineNamesTheFileAndItIsCountedAndEndsAMacroOnlyUnderAScript
        "WARNING: Error in opening file: " + std::string(300, 'n') +
            ": the name cannot be translated into a path"},
       {"notes.txt", "it is not a mask file",
-       "WARNING: The file notes.txt could not be read: it is not a mask file"}};
+       "WARNING: The file notes.txt could not be read: it is not a mask file"},
+      // A folder whose reader made something of the stream opened on it.
+      {folder, "it is not a mask file", "WARNING: Error in opening file: " + folder + ": Is a directory"}};
   const std::string macro = test_temp_path("unread_startup.mac").string();
   for (const Road road : {Road::kKeyboard, Road::kCommandStream, Road::kStartUpMacro}) {
     for (const Case& c : cases) {

@@ -313,6 +313,24 @@ TEST_F(KeyboardSession, WindowResetQuestionUnderAScript) {
   }
 }
 
+// The user escape of an answer that ended the played macro (its refusal
+// said so) goes on with no status report and no question, which would read
+// a line of the keyboard; any other user escape is reported and asked as
+// ever.
+TEST_F(KeyboardSession, AnAnswerThatEndedTheMacroIsReportedOnce) {
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "macro ended" : "typed escape");
+    ConsoleCapture console("YES\nTITLE\n");
+    IO_DBDB.SCRIPT_MACRO_ENDED = ended;
+    int status = kStatusUserEscape;
+    EXPECT_TRUE(kyt_submenu_go_on(status));
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(contains(console.output(), "STATUS:"), !ended);
+    EXPECT_EQ(contains(console.output(), "RESET \"status\""), !ended);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_MACRO_ENDED);
+  }
+}
+
 // A played macro ended by a failed keyboard command (a bad status at the
 // question RESET "status", or a failed write at the next prompt) ends the
 // sequence that plays it as well.

@@ -253,8 +253,9 @@ TEST(SplineFileTest, BadFilesLeaveThePreviousSpline) {
       {"cut in the Y coefficients", cut_in_y_coefficients, 100, 3, kStatusGood, ""},
       {"last line of the Y coefficients lost", cut_after_a_line, 100, 3, kStatusGood, ""},
       {"empty", "", 100, 3, kStatusGood, ""},
-      {"words for numbers", words, 100, 0, kKytBase + 1008, ""},
-      {"not a finite number", not_finite, 100, 0, kKytBase + 1008, ""},
+      {"words for numbers", words, 100, 4, kStatusGood,
+       "could not be read: a number of the spline function is malformed"},
+      {"not a finite number", not_finite, 100, 4, kStatusGood, ""},
   };
   for (const auto& c : cases) {
     ConsoleCapture console;
@@ -273,6 +274,17 @@ TEST(SplineFileTest, BadFilesLeaveThePreviousSpline) {
   Spline s;
   int status = kStatusGood;
   EXPECT_EQ(read_spline(test_temp_path("absent"), s, status), 3);
+  // A folder is said to be one, not a file that ends early.
+  const fs::path folder = test_temp_path("spline_folder");
+  fs::create_directories(folder);
+  EXPECT_EQ(read_spline(folder, s, status), 3);
+  EXPECT_EQ(status, kStatusGood);
+  EXPECT_NE(console.output().find("WARNING: Error in opening file: " + folder.string() +
+                                  ": Is a directory\n"),
+            std::string::npos)
+      << console.output();
+  EXPECT_EQ(console.output().find("ends before"), std::string::npos);
+  fs::remove(folder);
 }
 
 // Knot counts of the X-distortion surface against arrays of 20 knots a

@@ -23,6 +23,8 @@ D='-dim64x64 +data'
 printf 'TITLE\nInner\n' > inner.mac
 printf 'x\n' > in.zzz
 mkdir folder
+# A name longer than the input line holds (259 characters).
+LONG="sub/$(head -c 255 /dev/zero | tr '\0' n)"
 
 # name | lines before the failing answer | the failing answer | the next line
 # (odd case) | what the run must say | kytro's options | the menus left
@@ -52,6 +54,9 @@ CASES=(
   'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'xtal_print_full' "$XTAL\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'fit_save_mask_full' "$FIT\nMASK\nSAVE MASK" '/dev/full' 'cleaR MASK' '/dev/full' "$D" 2
+  # A name longer than a line holds: refused, never cut to another name.
+  'pd_output_long' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
+  'fit_save_mask_long' "$FIT\nMASK\nSAVE MASK" "$LONG" 'cleaR MASK' 'The line is longer than 256 characters' "$D" 2
   'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO\nNO' 'nodir/new.mac' 'exiT' 'Error in opening file nodir/new.mac: No such file or directory' '-dim64x64' 0
   'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE\nNO' 'nodir/new.log' 'exiT' 'Error in opening file nodir/new.log: No such file or directory' '-dim64x64' 0
   # Answers to YES/NO and list questions.
@@ -108,6 +113,10 @@ CASES=(
   'display_line' "$IP\nDISPLAY" 'NO SUCH ITEM' 'exiT' 'NO SUCH ITEM' "$D" 1
   'geometric_line' "$IP\nGEOMETRIC" 'NO SUCH ITEM' 'transposE' 'NO SUCH ITEM' "$D" 2
   'message_line' "$PD\n?" 'BOGUS' 'fulL' '"BOGUS" is no choice for ENTER COMMAND' "$D" 1
+  # A line that begins more than one item (INPUT, INTEGRATE; MASK PEAKS,
+  # MASK POLYGON) chooses none.
+  'pd_line_ambiguous' "$PD" 'IN' 'fulL' '"IN" is no choice for' "$D" 1
+  'mask_line_ambiguous' "$FIT\nMASK" 'MASK P' 'cleaR MASK' '"MASK P" is no choice for' "$D" 2
   # Commands that cannot be carried out from a script.
   'macros_run_missing' 'MACROS / LOG FILE\nRUN MACRO' 'missing.mac' 'exiT' 'missing.mac' '-dim64x64' 0
   'macros_run_nested' 'MACROS / LOG FILE\nRUN MACRO' 'inner.mac' 'exiT' 'is not played' '-dim64x64' 0
@@ -123,6 +132,7 @@ KEYBOARD_CASES=(
   # disk and into a missing folder (PRINT GRAPHICS with the window open).
   'key_output_full' "$OUT" '/dev/full' 'titlE' 'Error in writing file /dev/full: No space left on device' "$K" 0
   'key_output_no_folder' "$OUT" 'nodir/out.kyt' 'titlE' 'nodir/out.kyt' "$K" 0
+  'key_output_long' "$OUT" "$LONG" 'titlE' 'The line is longer than 256 characters' "$K" 0
   'key_start_macro_full' 'START MACRO' '/dev/full' 'titlE' 'The macro file /dev/full could not be written' "$K" 0
   'key_start_macro_no_folder' 'START MACRO' 'nodir/rec.mac' 'titlE' 'nodir/rec.mac: No such file or directory' "$K" 0
   'key_open_log_no_folder' 'OPEN LOG' 'nodir/x.log' 'titlE' 'nodir/x.log: No such file or directory' "$K" 0
@@ -202,10 +212,18 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
     say="$said"
     [ $road = com ] && [ "${ALL[i + 2]}" = 'NO SUCH ITEM' ] &&
       say='WARNING: Entered text does not correspond to any of the available choices.'
+    [ $road = com ] && [[ "$name" == *_ambiguous ]] &&
+      say='WARNING: Entered command is ambiguous. Please enter more letters.'
     expect_said "$out" "$name.$road$([ $road = com ] && echo .in || echo)" "$say"
     expect_no_text "$out" "Null command entered"
     # A failure that was handled leaves no error position behind.
     expect_no_text "$out" 'appears to be good'
+    # A refused line that ended a played macro is said once: no status
+    # report and no question after it.
+    if [ $road = mac ] && [[ "$name" == *_long || "$name" == *_ambiguous ]]; then
+      expect_no_text "$out" 'RESET "status"'
+      expect_no_text "$out" 'STATUS:'
+    fi
     if [ -n "$next" ]; then
       # Under the command stream the line after the failing answer is read
       # once, as a command; a start-up macro ends at the failure.

@@ -120,19 +120,65 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   done
 done
 
-# A line that is no choice of its menu counts, in the window's menus and
-# at the keyboard's calculator.
-# road | lines
+# A line that is no choice of its menu counts, and so does one that begins
+# more than one choice (ambiguous), in the window's menus (its start-up
+# macro's road is in script_answers.sh), at the keyboard's main menu, its
+# CALIBRATION menu and its calculator, from the command stream and from a
+# start-up macro.
+# road | lines | what the run says
+NO_CHOICE='WARNING: Entered text does not correspond to any of the available choices.'
+AMBIGUOUS='WARNING: Entered command is ambiguous. Please enter more letters.'
 CASES=(
-  window 'POWDER DIFFRACTION (2-D)\nNO SUCH ITEM\nEXIT\nEXIT KYTRO\nYES'
-  keyboard 'CALCULATOR\nNO SUCH OPERATOR\nQUIT\nEXIT\nYES'
+  window 'POWDER DIFFRACTION (2-D)\nNO SUCH ITEM\nEXIT\nEXIT KYTRO\nYES' "$NO_CHOICE"
+  window 'POWDER DIFFRACTION (2-D)\nIN\nEXIT\nEXIT KYTRO\nYES' "$AMBIGUOUS"
+  keyboard 'CALCULATOR\nNO SUCH OPERATOR\nQUIT\nEXIT\nYES' "$NO_CHOICE"
+  keyboard 'CALCULATOR\nA\nQUIT\nEXIT\nYES' "$AMBIGUOUS"
+  keyboard 'S\nEXIT\nYES' "$AMBIGUOUS"
+  keyboard 'CALIBRATION\nIN\nEXIT\nEXIT\nYES' "$AMBIGUOUS"
 )
-for ((i = 0; i < ${#CASES[@]}; i += 2)); do
-  printf '%b\n' "${CASES[i + 1]}" > choice$i.in
-  if [ "${CASES[i]}" = window ]; then run_kytro choice$i 120 -dim64x64 +data -com; else run_kytro choice$i 120 -nogr -com; fi
-  [ "$rc" -eq 1 ] || fail "\"${CASES[i + 1]}\": exit status $rc, expected 1"
-  expect_text out "WARNING: Entered text does not correspond to any of the available choices."
-  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+for ((i = 0; i < ${#CASES[@]}; i += 3)); do
+  for road in com mac; do
+    [ "${CASES[i]}" = window ] && [ $road = mac ] && continue
+    name=choice$i$road
+    options=(-dim64x64 +data)
+    [ "${CASES[i]}" = keyboard ] && options=(-nogr)
+    if [ $road = com ]; then
+      printf '%b\n' "${CASES[i + 1]}" > $name.in
+      run_kytro $name 120 "${options[@]}" -com
+    else
+      printf '%b\n' "${CASES[i + 1]}" > $name.mac
+      run_kytro $name 120 "${options[@]}" -mac$name.mac
+    fi
+    [ "$rc" -eq 1 ] || fail "\"${CASES[i + 1]}\" ($road): exit status $rc, expected 1"
+    expect_count out "${CASES[i + 2]}" 1
+    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  done
+done
+
+# A command of a SEQUENCE's macro that fails ends the macro and the
+# sequence, whether it leaves a bad status (a log file that is a folder, a
+# spline file with a word for a number) or not (an input file that is a
+# folder, a name longer than a line): the sequence says so once, and runs
+# no second pass.
+printf 'SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n           one 0.2000000E+01 0.9000000E+03 0.7000000E+03\n' > word.spline
+LONG="sub/$(head -c 255 /dev/zero | tr '\0' n)"
+# the failing lines of the macro
+CASES=(
+  'OPEN LOG\nfolder'
+  'CALIBRATION\nINPUT SPATIAL FUNCTION\nword.spline\nEXIT'
+  'INPUT DATA\nKYTRO STANDARD FORMAT\nfolder'
+  "OUTPUT DATA\nKYTRO STANDARD FORMAT\n$LONG"
+)
+for ((i = 0; i < ${#CASES[@]}; i++)); do
+  { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf '%b\n' "${CASES[i]}" TITLE pass
+    echo '%!*\ END OF IO MACRO FILE'; } > pass$i.mac
+  printf 'SEQUENCE\n1\n3\n1\npass%d.mac\n0\nEXIT\nYES\n' $i > sequence$i.in
+  run_kytro sequence$i 120 -nogr -dim8x8 +data
+  [ "$rc" -eq 1 ] || fail "sequence $i: exit status $rc, expected 1"
+  n=$(grep -c 'Sequence terminated' out)
+  [ "$n" -eq 1 ] || fail "sequence \"${CASES[i]:0:40}\": \"Sequence terminated\" on $n lines, expected 1"
+  expect_no_text out 'Sequence counter value =        2'
+  expect_no_text out ':pass'
 done
 
 # EXIT inside a DO loop of a macro: the loop's body ran once, the open loop

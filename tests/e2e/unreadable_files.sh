@@ -29,6 +29,9 @@ python3 -c "
 import struct
 open('small.msk', 'wb').write(struct.pack('<7i', 77, 65, 83, 75, 8, 8, 1).ljust(1024, b'\0') + b'\0' * 32)
 "
+# A folder, and a spline file with a word where its first value is.
+mkdir folder
+printf 'SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n           one 0.2000000E+01 0.9000000E+03 0.7000000E+03\n' > word.spline
 # A name whose "~" names no user: it cannot be translated into a path.
 NOUSER='~nosuchuser_kytro/m.msk'
 
@@ -47,17 +50,23 @@ CASES=(
   'ff_missing' "$PD\nCORRECTION\nFLAT-FIELD\nYES\nFF FILE" 'missing_ff.kyt\nO.K.' 'fulL' 'Error in opening file: missing_ff.kyt: No such file or directory' '-dim64x64 +data'
   'sd_missing' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'missing.spline\nO.K.' 'fulL' 'Error in opening file: missing.spline: No such file or directory' '-dim64x64 +data'
   'sd_not_spline' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'notes.txt\nO.K.' 'fulL' 'The file notes.txt could not be read: it is not a distortion spline function file' '-dim64x64 +data'
+  'sd_word' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'word.spline\nO.K.' 'fulL' 'The file word.spline could not be read: a number of the spline function is malformed' '-dim64x64 +data'
+  'sd_folder' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'folder\nO.K.' 'fulL' 'Error in opening file: folder: Is a directory' '-dim64x64 +data'
   'mask_missing' "$PD\nMASK\nLOAD MASK" 'missing.msk' 'clear maSK' 'Error in opening file: missing.msk: No such file or directory' '-dim64x64 +data'
   'mask_not_mask' "$PD\nMASK\nLOAD MASK" 'notes.txt' 'clear maSK' 'The file notes.txt could not be read: it is not a mask file' '-dim64x64 +data'
   'mask_size' "$PD\nMASK\nLOAD MASK" 'small.msk' 'clear maSK' 'The file small.msk could not be read: the mask is not the same size' '-dim64x64 +data'
+  'mask_folder' "$PD\nMASK\nLOAD MASK" 'folder' 'clear maSK' 'Error in opening file: folder: Is a directory' '-dim64x64 +data'
   'mask_no_user' "$PD\nMASK\nLOAD MASK" "$NOUSER" 'clear maSK' 'the name cannot be translated into a path' '-dim64x64 +data'
   'save_mask_no_user' "$PD\nMASK\nSAVE MASK" "$NOUSER" 'clear maSK' 'The mask is not saved: the name ~nosuchuser_kytro/m.msk cannot be translated' '-dim64x64 +data'
   'fs_dc_missing' 'FILE SERIES\nINTEGRATE\nimg.kyt\nYES\nimg.kyt\n1\nDARK CURRENT\nYES\nDC FILE' 'missing_dark.kyt\nO.K.' 'exiT' 'Error in opening file: missing_dark.kyt: No such file or directory' '-dim64x64'
   'calibrant_user' "$PD\nCALIBRANT\nUSER DEFINED" 'missing.Ds' 'fulL' 'Error in opening file: missing.Ds: No such file or directory' '-dim64x64 +data'
+  'calibrant_folder' "$PD\nCALIBRANT\nUSER DEFINED" 'folder' 'fulL' 'Error in opening file: folder: Is a directory' '-dim64x64 +data'
 )
 # The keyboard's items.
 KEYBOARD_CASES=(
   'key_spline' 'CALIBRATION\nINPUT SPATIAL FUNCTION' 'missing.spline' 'exiT' 'Error in opening file: missing.spline: No such file or directory' '-nogr -dim64x64 +data'
+  'key_spline_word' 'CALIBRATION\nINPUT SPATIAL FUNCTION' 'word.spline' 'exiT' 'The file word.spline could not be read: a number of the spline function is malformed' '-nogr -dim64x64 +data'
+  'key_spline_folder' 'CALIBRATION\nINPUT SPATIAL FUNCTION' 'folder' 'exiT' 'Error in opening file: folder: Is a directory' '-nogr -dim64x64 +data'
   'key_lut' 'CALIBRATION\nLOAD LOOK-UP TABLE' 'missing.dclt' 'exiT' 'Error in opening file: missing.dclt: No such file or directory' '-nogr -dim64x64 +data'
   'key_fit_parameters' 'FIT\nINPUT PARAMETERS\nFILE' 'missing.fitp' 'exiT' 'Error in opening file: missing.fitp: No such file or directory' '-nogr -dim64x64 +data'
 )
@@ -81,6 +90,19 @@ ALL=("${CASES[@]}" "${KEYBOARD_CASES[@]}")
 run_cases "${UNREADABLE_FILES_JOBS:-3}" 6 "${ALL[@]}"
 
 expect_refused_runs 6 "${ALL[@]}"
+# The file is named once, with its one reason: no other reason, no status
+# report and no question after it.
+for ((i = 0; i < ${#ALL[@]}; i += 6)); do
+  name="${ALL[i]}"
+  for road in com mac; do
+    out="$name.$road.out"
+    [ -f "$out" ] || continue
+    n=$(grep -Fc -e 'Error in opening file' -e 'could not be read' -e 'No usable' "$out")
+    [ "$n" -eq 1 ] || fail "$name ($road): the file is named on $n lines, expected 1"
+    expect_no_text "$out" 'STATUS: The error'
+    expect_no_text "$out" 'RESET "status"'
+  done
+done
 
 # Through to the written scan: INPUT, corrected by the dark current of the
 # CORRECTION form that follows it, INTEGRATE, OUTPUT.  A dark current that
