@@ -40,8 +40,9 @@ float by_turns(float v, float low, float high) {
 }  // namespace
 
 bool kyt_cake_whole_turn(float start_azimuth, float end_azimuth, float span) {
-  constexpr float kHair = 1.0e-5f;
-  return end_azimuth - start_azimuth >= kTwoPi - kHair && (span < kHair || span > kTwoPi - kHair);
+  using kyt_internal::kTurnHair;
+  return end_azimuth - start_azimuth >= kTwoPi - kTurnHair &&
+         (span < kTurnHair || span > kTwoPi - kTurnHair);
 }
 
 int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth) {

@@ -251,7 +251,9 @@ TEST(KytCakeControl, EqualLimitsGiveACakeOfZeros) {
 }
 
 // Limits a whole turn apart, from any start, re-bin every azimuth: each
-// of the 12 azimuth bins holds intensity, a twelfth of a turn wide.
+// of the 12 azimuth bins holds intensity, a twelfth of a turn wide, and a
+// cake that keeps the total intensity keeps the same total whatever the
+// start (no pixel lost at the seam).
 TEST(KytCakeControl, WholeTurnFromAnyStartFillsEveryAzimuthBin) {
   ConsoleCapture console;
   const CakeImage im;
@@ -259,6 +261,7 @@ TEST(KytCakeControl, WholeTurnFromAnyStartFillsEveryAzimuthBin) {
     float start, end;  // degrees
   } cases[] = {{-360.0f, 0.0f}, {-359.9f, 0.1f}, {-270.0f, 90.0f}, {-180.0f, 180.0f},
                {0.0f, 360.0f},  {90.0f, 450.0f}, {-330.7f, 29.3f}, {-1.0f, 359.0f}};
+  double first_total = -1.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
     Memory m;
@@ -269,6 +272,20 @@ TEST(KytCakeControl, WholeTurnFromAnyStartFillsEveryAzimuthBin) {
     // The image is at least 10 everywhere: each bin's mean.
     for (int j = 1; j <= 12; ++j)
       for (int k = 1; k <= 18; ++k) EXPECT_GE(m.data[ma_index(k, j, 48)], 10.0f) << k << ", " << j;
+
+    const std::string title = "Sample frame";
+    Setting s;
+    s.start = c.start * kRad;
+    s.end = c.end * kRad;
+    Memory conserved;
+    KytCakeArgs cake = cake_args(title, im, im.nx, s, conserved);
+    kyt_cake_calculate(cake, {1, 20.0f, true, 18, 12}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    double total = 0.0;
+    for (int j = 1; j <= 12; ++j)
+      for (int k = 1; k <= 18; ++k) total += conserved.data[ma_index(k, j, 48)];
+    if (first_total < 0.0) first_total = total;
+    EXPECT_NEAR(total, first_total, 1e-5 * first_total);
   }
 }
 
