@@ -6,7 +6,11 @@
 // D-spacing) along the first dimension, azimuth along the second.  Each
 // pixel is a disc of the area of a mean-sized square pixel; its radial and
 // azimuthal extents in bin units are shared over the bins they overlap and
-// the two fractions multiplied.  The detector tilt is allowed for in the
+// the two fractions multiplied.  When the azimuths span a whole turn or
+// more (a span a hair short of a turn, from the rounding of its limits,
+// included) the turn has no ends: the part of a pixel's azimuthal extent
+// beyond the start or the end of the turn goes to the bins at the other
+// end, so that no pixel on the seam loses a share.  The detector tilt is allowed for in the
 // radius, the beam polarisation optionally corrected, bins normalised by
 // their summed fraction (or the weighted sums kept, conserving intensity) and
 // a 2-theta or Q scan optionally corrected from a flat detector to a

@@ -40,8 +40,9 @@ float by_turns(float v, float low, float high) {
 }  // namespace
 
 bool kyt_cake_whole_turn(float start_azimuth, float end_azimuth, float span) {
-  constexpr float kHair = 1.0e-5f;
-  return end_azimuth - start_azimuth >= kTwoPi - kHair && (span < kHair || span > kTwoPi - kHair);
+  using kyt_internal::kTurnHair;
+  return end_azimuth - start_azimuth >= kTwoPi - kTurnHair &&
+         (span < kTurnHair || span > kTwoPi - kTurnHair);
 }
 
 int kyt_cake_azimuth_bins(float start_azimuth, float end_azimuth) {
@@ -97,12 +98,15 @@ void kyt_integrate_defaults(int xmaxdat, int xstrelm, int ystrelm, int xendelm, 
   // as a whole, so its largest 2-theta is that of a corner, never of a
   // point on an edge between two.  A corner at or beyond 90 degrees (or
   // behind the sample's horizon) takes the largest angle the form offers.
+  // The rectangle is the region's outer edge: pixel i covers the pixel
+  // coordinates i - 1 to i, so the first pixel's outer corner lies at its
+  // number less one.
   const kyt_internal::TiltFrame tilt(distance, tilt_rotation, tilt_angle);
   constexpr float kRightAngle = kPi / 2.0f;
   float largest = 0.0f;
   float angle = 0.0f;
-  for (int x : {xstrelm, xendelm})
-    for (int y : {ystrelm, yendelm}) {
+  for (int x : {xstrelm - 1, xendelm})
+    for (int y : {ystrelm - 1, yendelm}) {
       const float dx = (static_cast<float>(x) - x_beam) * x_pixel_size;
       const float dy = (static_cast<float>(y) - y_beam) * y_pixel_size;
       largest = std::max(largest, std::sqrt(dx * dx + dy * dy));

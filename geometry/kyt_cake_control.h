@@ -44,8 +44,9 @@ void kyt_cake_fold_azimuths(float start_azimuth, float end_azimuth, float& folde
 // unknown" and leaves APPLY as it was.
 void kyt_correction_flag(int correction_type, bool& apply, int& status);
 
-// The defaults of the 1-D integration form for the region, whose corners
-// are the four corner elements (element numbers, no half-pixel shift):
+// The defaults of the 1-D integration form for the region, taken to its
+// outer edges (pixel i covers the pixel coordinates i - 1 to i, so its
+// corners lie at XSTRELM - 1, XENDELM and YSTRELM - 1, YENDELM):
 // MAXIMUM_ANGLE the largest 2-theta (radians) of the region seen through the
 // tilted detector (TILT_ROTATION, TILT_ANGLE in radians), at most 90
 // degrees, the top of the form's range, which it also is when part of the

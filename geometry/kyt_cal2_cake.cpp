@@ -335,6 +335,10 @@ struct CakeGeometry {
   float xps = 0, yps = 0, xbeam = 0, ybeam = 0, distance = 0;
   float inner = 0, outer = 0, start_azimuth = 0, span = 0;
   float w = 0, a = 0, r = 0, disc_bins = 0;
+  // Azimuth bins to a turn when the span is a whole turn or more (0.0 when
+  // less): a footprint beyond either end of the turn comes round to the
+  // other end.
+  float period = 0;
   float tt_inner = 0, base = 0;  // 2-theta of the inner limit; coordinate of bin 1's start
   float kq = 0, kd = 0;          // Q and D-spacing constants
   bool polarise = false;
@@ -390,7 +394,7 @@ int footprint(const CakeGeometry& g, int x, int y, Footprint& fp) {
     relative = std::atan2(dy, dx) - g.start_azimuth;
     if (relative < 0.0f) relative += kTwoPi;
   }
-  if (relative > g.span) return 0;
+  if (relative > g.span && g.period == 0.0f) return 0;
   fp.alo = (relative - g.r / radius) / g.a;
   fp.ahi = (relative + g.r / radius) / g.a;
   fp.awidth = fp.ahi - fp.alo;
@@ -444,6 +448,27 @@ inline bool clipped_bins(const CakeGeometry& g, const Footprint& fp, int& kf, in
   jf = std::max(bin_of(fp.alo), 1);
   jl = std::min(bin_of(fp.ahi), g.na);
   return kf <= kl && jf <= jl;
+}
+
+// The azimuthal extent of the footprint FP on a whole turn
+// (CakeGeometry::period) in pieces, in azimuth bin units: the extent
+// itself, and its parts beyond either end of the turn brought round to the
+// other end (each piece counts only within the turn).  Returns how many
+// (1 to 3).
+inline int turn_pieces(const CakeGeometry& g, const Footprint& fp, float pieces[3][2]) {
+  pieces[0][0] = fp.alo;
+  pieces[0][1] = fp.ahi;
+  int n = 1;
+  if (fp.alo < 0.0f) {
+    pieces[n][0] = fp.alo + g.period;
+    pieces[n++][1] = std::min(fp.ahi, 0.0f) + g.period;
+  }
+  const float end = static_cast<float>(g.na);
+  if (fp.ahi > end) {
+    pieces[n][0] = std::max(fp.alo, end) - g.period;
+    pieces[n++][1] = fp.ahi - g.period;
+  }
+  return n;
 }
 
 // The weights per record that make the map smallest, from a sample of the
@@ -518,13 +543,18 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
           if (footprint(g, x, y, fp) == 0) continue;
           if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
           int kf, kl, jf, jl;
-          if (!clipped_bins(g, fp, kf, kl, jf, jl)) continue;
+          // On a whole turn the azimuth bins come from the pieces below, of
+          // which one may lie within the turn where the extent does not.
+          const bool whole_turn = g.period != 0.0f;
+          if (!clipped_bins(g, fp, kf, kl, jf, jl) &&
+              (!whole_turn || !(fp.hi < kEndLimit && fp.ahi < kEndLimit) || kf > kl))
+            continue;
           const int k1 = bin_of(fp.lo), k2 = bin_of(fp.hi);
           const int j1 = bin_of(fp.alo), j2 = bin_of(fp.ahi);
           const auto source = static_cast<std::uint32_t>(ma_index(x, y, xmaxdat) - origin);
           factors[source] = fp.divisor;
-          for (int j = jf; j <= jl; ++j) {
-            const float fa = overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth);
+          // The radial weights of azimuth bin J, its share FA.
+          const auto add = [&](int j, float fa) {
             Segment& s = own[static_cast<std::size_t>((j - 1) / band)];
             const auto within = static_cast<std::uint32_t>((j - 1) % band);
             for (int k = kf; k <= kl; ++k) {
@@ -535,6 +565,22 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
             }
             for (int k = (kl - kf + 1) % width; k > 0 && k < width; ++k)
               s.words.push_back(kPadding);
+          };
+          if (!whole_turn) {
+            for (int j = jf; j <= jl; ++j) add(j, overlap(j, j1, j2, fp.alo, fp.ahi, fp.awidth));
+          } else {
+            float pieces[3][2];
+            const int n = turn_pieces(g, fp, pieces);
+            for (int p = 0; p < n; ++p) {
+              const float lo = std::max(pieces[p][0], 0.0f);
+              const float hi = std::min(pieces[p][1], static_cast<float>(na));
+              if (!(lo < hi)) continue;
+              for (int j = std::max(bin_of(lo), 1); j <= std::min(bin_of(hi), na); ++j) {
+                const float part =
+                    std::min(hi, static_cast<float>(j)) - std::max(lo, static_cast<float>(j - 1));
+                if (part > 0.0f) add(j, std::min(part / fp.awidth, 1.0f));
+              }
+            }
           }
         }
     } catch (const std::bad_alloc&) {
@@ -674,6 +720,10 @@ void KYT_CAL2_CAKE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xende
     }
   }
   g.a = (end_azimuth - start_azimuth) / static_cast<float>(num_azimuthal);
+  // A span a hair short of a turn (the rounding of its limits) is a whole
+  // turn too.
+  if (g.span >= kTwoPi - kyt_internal::kTurnHair && g.a > 0.0f)
+    g.period = std::min(g.span, kTwoPi) / g.a;
   radial_width = g.w;
   azimuth_width = g.a;
   start_value = scan_type == kScanQ || scan_type == kScanD ? g.base : tt_inner;

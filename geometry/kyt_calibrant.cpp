@@ -34,6 +34,21 @@ constexpr const char* kPos = "Subroutine KYT_CALIBRANT V0.9 ";
 KytCalibrantControl g_control;
 bool g_keys_read = false;
 
+// The distance and wavelength the user last gave the form, when the
+// refinement that followed stored nothing (a start too far from the
+// clicked ring, a fit refused), beside the values the form offered in
+// their place, which the caller has back.  The next form offers the
+// user's values again wherever the geometry it starts from is still the
+// one offered then: a user who mends one value does not lose the others.
+// The pixel sizes and the control values the caller and the run keep
+// already.
+struct UnstoredAnswers {
+  bool held = false;
+  float offered_distance = 0.0f, offered_wavelength = 0.0f;
+  float distance = 0.0f, wavelength = 0.0f;
+};
+UnstoredAnswers g_unstored;
+
 void read_control_keys(int& status) {
   int retstat = 0;
   KytCalibrantControl& c = g_control;
@@ -380,6 +395,7 @@ const KytCalibrantControl& kyt_calibrant_control() { return g_control; }
 void kyt_calibrant_new_run() {
   g_control = KytCalibrantControl{};
   g_keys_read = false;
+  g_unstored = UnstoredAnswers{};
 }
 
 float kyt_calibrant_half_width(std::string_view item, float radius1, float radius2) {
@@ -449,6 +465,10 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     g_keys_read = true;
   }
   FormValues values{sample_distance, wavelength, x_pixel_size, y_pixel_size, g_control};
+  if (g_unstored.held) {
+    if (sample_distance == g_unstored.offered_distance) values.distance = g_unstored.distance;
+    if (wavelength == g_unstored.offered_wavelength) values.wavelength = g_unstored.wavelength;
+  }
   const bool ok = control_form(values, status);
   if (status != kStatusGood) return;
   if (!ok) {
@@ -457,6 +477,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   }
   const float caller_distance = sample_distance, caller_wavelength = wavelength;
   const float old_x_pixel_size = x_pixel_size, old_y_pixel_size = y_pixel_size;
+  g_unstored = {true, caller_distance, caller_wavelength, values.distance, values.wavelength};
   sample_distance = values.distance;
   wavelength = values.wavelength;
   x_pixel_size = values.x_pixel_size;
@@ -504,6 +525,7 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   refinement.caller_angle = tilt_angle;
   if (refinement.first_ring(num_clicks, x_clicks, y_clicks, sample_distance, status))
     refinement.cycles(status);
+  if (refinement.stored) g_unstored.held = false;
   refinement.first_fit_report(status);
 }
 

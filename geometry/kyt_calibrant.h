@@ -113,8 +113,9 @@ struct KytCalibrantControl {
 // The control values in force (those the next form shows once read).
 const KytCalibrantControl& kyt_calibrant_control();
 
-// Forgets the control values as at the start of a run: the next call reads
-// the keys again.
+// Forgets the control values, and the form's answers kept from a
+// refinement that stored nothing, as at the start of a run: the next call
+// reads the keys again.
 void kyt_calibrant_new_run();
 
 // The ring counts of the refinement cycles for a calibrant of NUM_RINGS
@@ -242,7 +243,10 @@ float kyt_calibrant_start_wavelength(float d_spacing, float radius, float distan
 // nothing.  Fewer than five coordinates found on the first ring, or
 // starting values too far from the first ring, warn and return with a good
 // status and the caller's distance, wavelength and beam centre (the centre
-// at the same pixel when the form changed the pixel sizes).  With the beam
+// at the same pixel when the form changed the pixel sizes); the form's
+// distance and wavelength are kept for the next call, which offers them
+// again in place of those the caller had back while the caller's are still
+// those (so is a refused fit's).  With the beam
 // centre fixed, the caller's centre is kept at its pixel.  A bad status of
 // a step (the fits, the ring measurement) comes back as it is.
 void KYT_CALIBRANT(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,

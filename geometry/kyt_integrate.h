@@ -24,8 +24,9 @@
 // XMAXDAT wide, with the geometry as it stands (pixel sizes and distance in
 // metres, beam centre in pixel coordinates, tilt in radians).  Before it is
 // shown (kyt_integrate_defaults): MAXIMUM_ANGLE the largest 2-theta of the
-// region with the tilt (radians), OUTER_LIMIT its tilt-corrected radius,
-// NUM_BINS about one per pixel out to the farthest corner, and
+// region, to the outer corners of its pixels, with the tilt (radians),
+// OUTER_LIMIT its tilt-corrected radius, NUM_BINS about one per pixel out
+// to the farthest corner, and
 // GEOMETRIC_CORRECTION from
 // CORRECTION_TYPE (0 "NO", 1 "YES", else the "PANIC" line and left as it
 // was).  CANCEL returns the user escape with those values written.  O.K.

@@ -17,6 +17,10 @@ inline constexpr float kPi = 3.1415925f;
 inline constexpr float kTwoPi = 6.283185f;
 inline constexpr float kFourPi = 12.56637f;
 inline constexpr float kOneOverPi = 0.3183099f;
+// Azimuth limits this close to a whole turn apart (radians) ask for the
+// whole turn: degrees converted to radians round their difference a hair
+// either side of it.
+inline constexpr float kTurnHair = 1.0e-5f;
 // A bin end at or beyond 2^31 (or not finite) adds nothing.
 inline constexpr float kEndLimit = 2147483648.0f;
 

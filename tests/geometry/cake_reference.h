@@ -102,7 +102,9 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         rel = std::atan2(dy, dx) - start;
         if (rel < 0.0f) rel += 6.283185f;
       }
-      if (rel > end - start) continue;
+      // A span of a whole turn or more (or a hair short of one) has no ends.
+      const bool whole_turn = end - start >= 6.283185f - 1.0e-5f;
+      if (rel > end - start && !whole_turn) continue;
       const float alo = (rel - rad / R) / a, ahi = (rel + rad / R) / a, awidth = ahi - alo;
       // The ray from the sample: (xr cos t, yr, D + xr sin t) in the tilt's
       // frame, turned back to the detector's X and Y; the detector's normal
@@ -122,12 +124,31 @@ inline void reference_cal2_cake(int xmaxdat, int /*ymaxdat*/, int xs, int ys, in
         value /= cos_normal * cos_normal * cos_normal;
       if (!(hi < 2147483648.0f && ahi < 2147483648.0f)) continue;
       const int k1 = bin(lo), k2 = bin(hi), j1 = bin(alo), j2 = bin(ahi);
-      for (int j = std::max(j1, 1); j <= std::min(j2, num_azimuthal); ++j) {
-        const float fa = share(j, j1, j2, alo, ahi, awidth);
+      const auto add = [&](int j, float fa) {
         for (int k = std::max(k1, 1); k <= std::min(k2, num_radial); ++k) {
           const float f = share(k, k1, k2, lo, hi, width) * fa;
           out(k, j) += value * f;
           work(k, j) += f;
+        }
+      };
+      if (!whole_turn) {
+        for (int j = std::max(j1, 1); j <= std::min(j2, num_azimuthal); ++j)
+          add(j, share(j, j1, j2, alo, ahi, awidth));
+        continue;
+      }
+      // On a whole turn of PERIOD bins the extent is cut at the turn's ends,
+      // a part beyond one end going to the bins at the other.
+      const float period = std::min(end - start, 6.283185f) / a, last = static_cast<float>(num_azimuthal);
+      const float pieces[3][2] = {{alo, ahi},
+                                  {alo + period, std::min(ahi, 0.0f) + period},
+                                  {std::max(alo, last) - period, ahi - period}};
+      for (int p = 0; p < 3; ++p) {
+        if (p == 1 && !(alo < 0.0f)) continue;
+        if (p == 2 && !(ahi > last)) continue;
+        const float from = std::max(pieces[p][0], 0.0f), to = std::min(pieces[p][1], last);
+        for (int j = 1; j <= num_azimuthal; ++j) {
+          const float part = std::min(to, static_cast<float>(j)) - std::max(from, static_cast<float>(j - 1));
+          if (part > 0.0f) add(j, std::min(part / awidth, 1.0f));
         }
       }
     }

@@ -27,6 +27,12 @@ TEST(KytCakeControl, DefaultAzimuthBins) {
       {200.0f, 250.0f, 410},
       {10.0f, 10.4f, 1},      // rounded, and at least 1
       {-180.0f, 180.0f, 360},  // a whole turn, though the start rounds past -pi
+      // A whole turn from other starts, the limits' difference rounding to
+      // a hair either side of it.
+      {-360.0f, 0.0f, 360},   {-359.9f, 0.1f, 360},   {-270.0f, 90.0f, 360},
+      {-90.0f, 270.0f, 360},  {-330.7f, 29.3f, 360},  {-1.0f, 359.0f, 360},
+      // Just under a turn.
+      {0.0f, 359.4f, 359},    {-360.0f, -0.6f, 359},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kyt_cake_azimuth_bins(c.start * kRad, c.end * kRad), c.bins) << c.start << " " << c.end;
@@ -49,6 +55,18 @@ TEST(KytCakeControl, DefaultRadialBinsAndFolding) {
       // stays a whole turn, whichever side of the fold the start rounds to.
       {-3.14159274f, 3.14159274f, 3.1415925f, 3.1415925f + 6.283185f},
       {0.0f, 360.0f * kRad, 0.0f, 6.283185f},
+      // So from other starts, the limits' difference a hair either side of
+      // the turn, or the turn to the last bit either side.
+      {-360.0f * kRad, 0.0f, 0.0f, 6.283185f},
+      {-359.9f * kRad, 0.1f * kRad, 0.1f * kRad, 0.1f * kRad + 6.283185f},
+      {-270.0f * kRad, 90.0f * kRad, 90.0f * kRad, 90.0f * kRad + 6.283185f},
+      {90.0f * kRad, 450.0f * kRad, 90.0f * kRad, 90.0f * kRad + 6.283185f},
+      {-330.7f * kRad, 29.3f * kRad, 29.3f * kRad, 29.3f * kRad + 6.283185f},
+      {1.0f, 1.0f + std::nextafter(6.283185f, 7.0f), 1.0f, 1.0f + 6.283185f},
+      {1.0f, 1.0f + std::nextafter(6.283185f, 6.0f), 1.0f, 1.0f + 6.283185f},
+      // Just under a turn stays so.
+      {0.0f, 359.9f * kRad, 0.0f, 359.9f * kRad},
+      {-360.0f * kRad, -0.1f * kRad, 0.0f, 359.9f * kRad},
   };
   for (const Case& c : cases) {
     float s = 0.0f, e = 0.0f;
@@ -230,6 +248,45 @@ TEST(KytCakeControl, EqualLimitsGiveACakeOfZeros) {
   kyt_cake_calculate(cake, {1, 20.0f, false, 18, 12}, status);
   EXPECT_EQ(status, kKytBase + 5);
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_CAL_CAKE V0.16");
+}
+
+// Limits a whole turn apart, from any start, re-bin every azimuth: each
+// of the 12 azimuth bins holds intensity, a twelfth of a turn wide, and a
+// cake that keeps the total intensity keeps the same total whatever the
+// start (no pixel lost at the seam).
+TEST(KytCakeControl, WholeTurnFromAnyStartFillsEveryAzimuthBin) {
+  ConsoleCapture console;
+  const CakeImage im;
+  struct Case {
+    float start, end;  // degrees
+  } cases[] = {{-360.0f, 0.0f}, {-359.9f, 0.1f}, {-270.0f, 90.0f}, {-180.0f, 180.0f},
+               {0.0f, 360.0f},  {90.0f, 450.0f}, {-330.7f, 29.3f}, {-1.0f, 359.0f}};
+  double first_total = -1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+    Memory m;
+    int status = ST_GOOD();
+    calculate(im, m, 1, c.start * kRad, c.end * kRad, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_NEAR(m.azimuth_width * 12.0f, 6.283185f, 1e-5f);
+    // The image is at least 10 everywhere: each bin's mean.
+    for (int j = 1; j <= 12; ++j)
+      for (int k = 1; k <= 18; ++k) EXPECT_GE(m.data[ma_index(k, j, 48)], 10.0f) << k << ", " << j;
+
+    const std::string title = "Sample frame";
+    Setting s;
+    s.start = c.start * kRad;
+    s.end = c.end * kRad;
+    Memory conserved;
+    KytCakeArgs cake = cake_args(title, im, im.nx, s, conserved);
+    kyt_cake_calculate(cake, {1, 20.0f, true, 18, 12}, status);
+    ASSERT_EQ(status, ST_GOOD());
+    double total = 0.0;
+    for (int j = 1; j <= 12; ++j)
+      for (int k = 1; k <= 18; ++k) total += conserved.data[ma_index(k, j, 48)];
+    if (first_total < 0.0) first_total = total;
+    EXPECT_NEAR(total, first_total, 1e-5 * first_total);
+  }
 }
 
 }  // namespace

@@ -131,6 +131,50 @@ TEST_F(CakeForm, EqualLimitsProposeAFullCircleButGiveAnEmptyCake) {
     for (int k = 0; k < c.xnum; ++k) EXPECT_EQ(c.mdata[static_cast<std::size_t>(j * Cake::kNx + k)], 0.0f);
 }
 
+// Azimuth limits typed in the form a whole turn apart, from any start, give
+// a cake of the whole turn: every azimuth bin holds intensity, the bins are
+// a twelfth of a turn, the next proposal is a bin a degree, and the form
+// shown again (and answered O.K. as shown) keeps the whole turn.  Limits a
+// tenth of a degree short of a turn stay short of it.
+TEST_F(CakeForm, LimitsAWholeTurnApartFromAnyStartGiveTheWholeTurn) {
+  struct Case {
+    const char* start;
+    const char* end;
+    float span;  // degrees
+  };
+  const Case cases[] = {
+      {"-360", "0", 360.0f},       {"-359.9", "0.1", 360.0f}, {"-270", "90", 360.0f},
+      {"-180", "180", 360.0f},     {"-90", "270", 360.0f},    {"0", "360", 360.0f},
+      {"-330.7", "29.3", 360.0f},  {"-1", "359", 360.0f},
+      {"0", "359.9", 359.9f},      {"-360", "-0.1", 359.9f},  {"-180", "179.9", 359.9f},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(std::string(t.start) + " to " + t.end);
+    kyt_cake_new_run();
+    Cake c;
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as typed" : "as shown again");
+      c.propose(status);
+      if (pass == 0)
+        play({"START AZIMUTH", t.start, "END AZIMUTH", t.end, "AZIMUTH BINS", "12", "O.K."});
+      else
+        play({"O.K."});
+      std::fill(c.mdata.begin(), c.mdata.end(), -1.0f);
+      c.form(status);
+      ASSERT_EQ(status, ST_GOOD());
+      ASSERT_EQ(c.retflag, 0);
+      ASSERT_EQ(c.ynum, 12);
+      EXPECT_NEAR(c.azimuth_width * 12.0f / kRad, t.span, 2e-3f);
+      // The image is 5.0 everywhere: each bin's mean.
+      for (int j = 0; j < c.ynum; ++j)
+        for (int k = 0; k < c.xnum; ++k)
+          EXPECT_NEAR(c.mdata[static_cast<std::size_t>(j * Cake::kNx + k)], 5.0f, 1e-4f)
+              << k << ", " << j;
+      EXPECT_EQ(kyt_cake_azimuth_bins(c.start, c.end), static_cast<int>(std::lround(t.span)));
+    }
+  }
+}
+
 TEST_F(CakeForm, UnknownCorrectionTypePanicsAndCancelChangesNothing) {
   Cake c;
   c.correction_type = 2;

@@ -308,7 +308,8 @@ TEST(PixelRayRoads, PolarisationFollowsTheRayAtATilt) {
 
 // The default MAX. ANGLE of the integration form: the largest 2-theta of the
 // region with the tilt, against the largest the test finds over a fine grid
-// of the whole rectangle (corners, edges and inside) with its own ray.
+// of the whole area its pixels cover, to their outer corners (corners,
+// edges and inside) with its own ray.
 TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
   struct Case {
     const char* name;
@@ -324,11 +325,14 @@ TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
       {"20 degrees, region off the beam", 600, 100, 1000, 400, 300.0, 700.0, 0.08, 65.0, 20.0},
       {"untilted", 1, 1, 1000, 1000, 500.0, 500.0, 0.1, 0.0, 0.0},
       {"steep, near the horizon", 1, 1, 1000, 1000, 500.0, 500.0, 0.02, 0.0, 70.0},
+      // The farthest corner that of pixel (1, 1), on the side of the first
+      // pixels, the beam off the pixel grid.
+      {"20 degrees, farthest at pixel 1", 1, 1, 700, 600, 450.3, 380.6, 0.1, 30.0, 20.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     flat_scatterer::Detector d;
-    // The form's corners are element numbers, offsets X - Xc.
+    // Pixel i covers the pixel coordinates i - 1 to i.
     d.x_beam = c.x_beam;
     d.y_beam = c.y_beam;
     d.distance = c.distance;
@@ -338,8 +342,8 @@ TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
     const int steps = 200;
     for (int a = 0; a <= steps; ++a)
       for (int b = 0; b <= steps; ++b) {
-        const double x = c.xs + (c.xe - c.xs) * double(a) / steps;
-        const double y = c.ys + (c.ye - c.ys) * double(b) / steps;
+        const double x = (c.xs - 1) + (c.xe - c.xs + 1) * double(a) / steps;
+        const double y = (c.ys - 1) + (c.ye - c.ys + 1) * double(b) / steps;
         const flat_scatterer::Vec r = d.ray_at(x, y);
         // Behind the horizon or past 90 degrees: the form's top, 90.
         const double tt = r[2] > 0.0 ? std::acos(r[2] / d.length(r)) : M_PI / 2.0;
@@ -354,10 +358,11 @@ TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
     EXPECT_NEAR(angle / kDeg, largest / kDeg, 2.0e-4);
     EXPECT_NEAR(outer, c.distance * std::tan(double(angle)), 1e-5 * outer);
   }
-  // The first case by hand: the corner (1000, 1000) lies 50 mm off along +X
-  // and +Y; with the side towards -X turned away from the sample by 20
-  // degrees, the +X side comes nearer: the corner is seen at (50 cos 20, 50,
-  // 100 - 50 sin 20) mm from the sample, the farthest 2-theta of the image.
+  // The first case by hand: the outer corner of pixel (1000, 1000) lies
+  // 50 mm off along +X and +Y; with the side towards -X turned away from the
+  // sample by 20 degrees, the +X side comes nearer: the corner is seen at
+  // (50 cos 20, 50, 100 - 50 sin 20) mm from the sample, the farthest
+  // 2-theta of the image.
   const double u = 50.0, across = std::hypot(u * std::cos(20 * kDeg), u);
   const double by_hand = std::atan2(across, 100.0 - u * std::sin(20 * kDeg)) / kDeg;
   float outer = 0.0f, angle = 0.0f;
@@ -368,6 +373,17 @@ TEST(PixelRayRoads, DefaultMaximumAngleIsTheLargestTwoThetaOfTheRegion) {
   EXPECT_NEAR(angle / kDeg, by_hand, 2.0e-4);
   // Farther than the untilted corner angle that was offered before.
   EXPECT_GT(by_hand, std::atan2(std::hypot(u, u), 100.0) / kDeg + 1.0);
+  // Turned the other way (towards +X), the farthest is pixel (1, 1), whose
+  // outer corner lies at pixel coordinates (0, 0), 50 mm off along -X and
+  // -Y: seen at (-50 cos 20, -50, 100 - 50 sin 20) mm, beyond its centre
+  // half a pixel in (by a thirtieth of a degree here) and beyond the corner
+  // at its number.
+  kyt_integrate_defaults(1000, 1, 1, 1000, 1000, 1.0e-4f, 1.0e-4f, 500.0f, 500.0f, 0.1f, 0.0f,
+                         static_cast<float>(20 * kDeg), outer, bins, angle);
+  EXPECT_NEAR(angle / kDeg, by_hand, 2.0e-4);
+  const double inside = 49.95, centre = std::atan2(std::hypot(inside * std::cos(20 * kDeg), inside),
+                                                   100.0 - inside * std::sin(20 * kDeg)) / kDeg;
+  EXPECT_GT(angle / kDeg, centre + 0.02);
 }
 
 // One pixel's ray worked by hand: 100 mm from the sample, the detector
