@@ -24,7 +24,7 @@ bool kyt_input_ended();
 // (io_played_macro_failed), so that none of its lines is read after the
 // failure; the command stream reads its next line, once, as the command.
 void kyt_next_command();
-// A command of a keyboard menu that was not carried out, or gave no result,
+// A command of a keyboard sub-menu that was not carried out, or gave no result,
 // its warning written already (what it needs is missing: a look-up table, a
 // spline, a model, the memory, the window; a fit that could not be made):
 // under a script it counts against the run (io_count_script_failure), and a

@@ -85,9 +85,6 @@ void kyt_report_precondition(int code, std::string& command, int& status) {
       return;
   }
   if (code == kNoVariances) return;
-  // A script's command not carried out counts against the run, as the
-  // sub-menus' refusals do (kyt_command_refused).
-  io_count_script_failure();
   if (IO_DBDB.COMMAND_STREAM) {
     // No macro plays under the command stream, which stays the input.
     IO_WRITE("WARNING: The command was not carried out; the command stream goes on", status);

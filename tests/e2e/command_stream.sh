@@ -3,8 +3,7 @@
 . "$(dirname "$0")/e2e_lib.sh"
 
 printf 'ADD\nIMAGE\nEX\nEXI\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
-# ADD and IMAGE are refused: the run counts them.
-[ $? -eq 1 ] || fail "exit code"
+[ $? -eq 0 ] || fail "exit code"
 [ "$(head -n 1 out)" = " " ] || fail "first line is not empty"
 expect_line out "                      PROGRAM  KYTRO  Version: V12.043"
 expect_line out "KYTRO: 2-D Detector Calibration/Correction; File re-formatting; 2-D Fitting"

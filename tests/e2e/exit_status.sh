@@ -53,12 +53,11 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   expect_no_text out "Macro automatically terminated"
 done
 
-# A command refused for want of data: the stream goes on, and says so (no
-# macro plays under it); the command was not carried out, and the run
-# counts it.
+# A command refused for want of data only warns: the stream goes on, and
+# says so (no macro plays under it).
 printf 'STATISTICS\n%b' "$NEXT" | "$KYTRO" -nogr -com -dim8x8 > out 2>&1
 rc=$?
-[ $rc -eq 1 ] || fail "exit status $rc after a command refused for want of data, expected 1"
+[ $rc -eq 0 ] || fail "exit status $rc after a command refused for want of data, expected 0"
 expect_line out "WARNING: The command was not carried out; the command stream goes on"
 expect_no_text out "Macro automatically terminated"
 expect_text out "INFO: Statistics of the Region of Interest (ROI):"
