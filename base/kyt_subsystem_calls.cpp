@@ -16,14 +16,42 @@
 
 bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof(); }
 
+namespace {
+
+// A sequence whose played macro has ended before its end (a failure ended
+// it, here or where a file was not read) ends too: its next pass would go
+// on from a macro that gave up.  Between a sequence's passes no keyboard
+// prompt reads a line: the macro's end starts the next pass at once.
+void end_sequence_left_by_its_macro() {
+  if (!IO_DBDB.SEQUENCE_RUNNING || IO_DBDB.MACRO_INPUT) return;
+  int local = kStatusGood;
+  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+  IO_DBDB.SEQUENCE_RUNNING = false;
+}
+
+// A played macro whose keyboard command failed ends (io_played_macro_failed),
+// and so does a sequence playing it.
+void end_failed_macro(int& status) {
+  io_played_macro_failed(status);
+  end_sequence_left_by_its_macro();
+}
+
+}  // namespace
+
 void kyt_next_command() {
-  if (!io_script_next_command()) return;
   // The last command failed to write a file (its writer named it and the
   // reason) with its status left good: a played macro ends before its next
-  // line is read, as at the window's menus.
-  // A sequence playing the macro ends with it.
+  // line is read, as at the window's menus.  A macro that a file not read
+  // or a refused command ended already leaves no sequence behind.
   int local = kStatusGood;
-  io_played_macro_failed(local);
+  if (io_script_next_command()) io_played_macro_failed(local);
+  end_sequence_left_by_its_macro();
+}
+
+void kyt_command_refused() {
+  io_count_script_failure();
+  int local = kStatusGood;
+  end_failed_macro(local);
 }
 
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
@@ -100,7 +128,7 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
     // A played macro whose command failed ends here, the one way every
     // failed command of a script ends it, before the question could take
     // its next line; the question is then the user's.
-    io_played_macro_failed(status);
+    end_failed_macro(status);
   }
   int local = kStatusGood;
   // A played macro with no line left hands the question on at its end.

@@ -24,6 +24,13 @@ bool kyt_input_ended();
 // (io_played_macro_failed), so that none of its lines is read after the
 // failure; the command stream reads its next line, once, as the command.
 void kyt_next_command();
+// A command of a keyboard sub-menu that was not carried out, or gave no result,
+// its warning written already (what it needs is missing: a look-up table, a
+// spline, a model, the memory, the window; a fit that could not be made):
+// under a script it counts against the run (io_count_script_failure), and a
+// played macro ends, with a sequence playing it, as at every failed command.
+// Typed at the keyboard nothing more is done.
+void kyt_command_refused();
 
 // The keyboard sub-menus' loop (FIT, CALIBRATION).  KYT_SUBMENU_READ begins
 // the next command (kyt_next_command), asks it with IO_MENU (COMMAND proposed, and the answer) and

@@ -114,6 +114,7 @@ bool call_dist2mem(Visit& v, int& status) {
   // was (and not marked defined).
   if (p.num_columns > a.XMAXDAT || p.num_rows > a.YMAXDAT) {
     IO_WRITE("WARNING: The grid does not fit the memory arrays: nothing is transferred", status);
+    kyt_command_refused();
     return false;
   }
   KYT_DIST2MEM(p.max_columns, p.max_rows, p.num_columns, p.num_rows, p.x_distortion.data(),
@@ -202,19 +203,26 @@ bool call_xriiflatfield(Visit& v, int& status) {
 }
 
 // ------------------------------------------------ checks
+//
+// A check that fails writes its warning, proposes the command that is
+// needed and refuses the command (kyt_command_refused).
+
+bool refused(std::string& next, const char* remedy) {
+  next = remedy;
+  kyt_command_refused();
+  return false;
+}
 
 bool need_peaks(std::string& next, int& status) {
   if (KYT_CALIBRATION_STATE.peaks_found) return true;
   IO_WRITE("WARNING: No peak centres have been found you must \"FIND PEAKS\"", status);
-  next = "FIND PEAKS";
-  return false;
+  return refused(next, "FIND PEAKS");
 }
 
 bool need_memory(const Visit& v, std::string& next, int& status) {
   if (v.memory_exists) return true;
   IO_WRITE("WARNING: Memory arrays do not exist you must create them with \"DIMENSIONS\"", status);
-  next = "EXIT";
-  return false;
+  return refused(next, "EXIT");
 }
 
 bool need_spline(std::string& next, int& status, const char* command = "FIT GRID") {
@@ -223,8 +231,7 @@ bool need_spline(std::string& next, int& status, const char* command = "FIT GRID
                command + "\"",
            status);
   IO_WRITE("WARNING: to create a function.", status);
-  next = "FIT GRID PEAKS";
-  return false;
+  return refused(next, "FIT GRID PEAKS");
 }
 
 bool need_lut(bool for_store, std::string& next, int& status) {
@@ -236,8 +243,7 @@ bool need_lut(bool for_store, std::string& next, int& status) {
     IO_WRITE("         \"LOOK-UP TABLE (SPATIAL DISTORTION)\" or", status);
     IO_WRITE("         \"LOAD LOOK-UP TABLE\"", status);
   }
-  next = "LOOK-UP TABLE (SPATIAL DISTORTION)";
-  return false;
+  return refused(next, "LOOK-UP TABLE (SPATIAL DISTORTION)");
 }
 
 // ------------------------------------------------ memory bookkeeping
@@ -305,6 +311,7 @@ void find_peaks(Visit& v, std::string& next, int& status) {
   if (!kyt_graphics_window_open()) {
     IO_WRITE("WARNING: \"FIND PEAKS\" needs the graphics window (the first peaks are", status);
     IO_WRITE("         clicked on the image); graphics are turned off, so no search is made", status);
+    kyt_command_refused();
     return;
   }
   const KytComArrays& a = KYT_COM_ARRAYS;

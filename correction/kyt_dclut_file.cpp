@@ -2,6 +2,7 @@
 #include "kyt_dclut_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -314,18 +315,27 @@ bool decode_data(ByteSource& in, DecodedTable& t, int& status) {
 const std::vector<std::string> kUnacceptable = {"Unacceptable input"};
 
 // Asks for a file name with DEFAULT offered and expands "~"; false after a
-// user escape or a failed expansion (with its warning).
-bool ask_file_name(std::string_view prompt, std::string_view help, std::string& name,
-                   std::string& path, int& status) {
+// user escape or a failed expansion.  A name that cannot be expanded is
+// named with the reason: for READING as a file not read (io_file_not_read),
+// else as a file not written, which counts against the run.
+bool ask_file_name(bool reading, std::string_view prompt, std::string_view help,
+                   std::string& name, std::string& path, int& status) {
   IO_INPC(true, prompt, 1, {std::string(help)}, 1, kUnacceptable, 1, name, status);
   if (status != kStatusGood) return false;
   int ret = 0;
   IO_TRANS_PATH(name, ret, path, status);
-  if (ret != 0 || status != kStatusGood) {
-    IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
-    return false;
+  if (status != kStatusGood) return false;
+  if (ret == 0) return true;
+  IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+  if (reading) {
+    io_file_not_read(name, "", status);
+  } else {
+    IO_WRITE("WARNING: Error in opening file " + std::string(trimmed(name)) +
+                 ": the name cannot be translated into a path",
+             status);
+    IO_DBDB.OUTPUT_FAILED = true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -391,7 +401,7 @@ void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_s
   std::string name;
   IO_OUTFILE(0, data_file, ".dclt", "test.dclt", name, status);
   std::string path;
-  if (!ask_file_name("OUTPUT FILE NAME", "Name of file to contain output data", name, path,
+  if (!ask_file_name(false, "OUTPUT FILE NAME", "Name of file to contain output data", name, path,
                      status))
     return;
   bool flat = g_store_flat_field;
@@ -457,11 +467,20 @@ void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_s
     IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
+  // A table not written names its file and the system's reason, leaves the
+  // old file as it was and counts against the run.
+  const auto not_written = [&](int error) {
+    io_report_write_failure(path, error, status);
+    IO_DBDB.OUTPUT_FAILED = true;
+  };
   int ret = 0, stream = 0;
+  errno = 0;
   FIO_FILEOPEN(replacement.name(), "WRITE", ret, stream, status);
   if (status != kStatusGood) return;
   if (ret != 0) {
     IO_WRITE("WARNING: Error in opening file", status);
+    io_report_open_failure(path, errno, status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   const bool written = write_blocks(stream, bytes);
@@ -469,16 +488,16 @@ void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_s
   FIO_FILECLOSEC(stream, close_code);
   if (!written) {
     IO_WRITE("ERROR: Problem writing data to file", status);
-    return;
+    return not_written(FIO_STREAMS.out_error);
   }
   if (close_code != 0) {
     IO_WRITE("WARNING: Problem closing file: Return status = " + int_text(close_code, 6), status);
     return_code = close_code;
-    return;
+    return not_written(FIO_STREAMS.out_error);
   }
   if (!replacement.commit()) {
     IO_WRITE("ERROR: Problem writing data to file", status);
-    return;
+    return not_written(replacement.error());
   }
   return_code = 0;
   IO_SET_KEYVALUE("DCLUT_FILE_NAME", static_cast<int>(trimmed(name).size()), trimmed(name), ret,
@@ -570,8 +589,8 @@ void KYT_INP_DCLUT(bool graphical, const std::string& data_file, int& return_cod
   else
     name = std::string(trimmed(name));
   std::string path;
-  if (!ask_file_name("INPUT FILE NAME", "Name of file containing distortion correction LUT", name,
-                     path, status))
+  if (!ask_file_name(true, "INPUT FILE NAME", "Name of file containing distortion correction LUT",
+                     name, path, status))
     return;
   bool flat = false;
   KYT_IN2DCLUT(path, return_code, x_pixel_size, y_pixel_size, xmax_lut, ymax_lut, xnum_lut,

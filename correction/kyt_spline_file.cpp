@@ -194,6 +194,7 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
     int ret = 0;
     IO_TRANS_PATH(name, ret, path, status);
     if (status != kStatusGood) return;
+    int error = 0;
     if (ret == 0) {
       replacement = std::make_unique<FioReplacement>(path);
       // No room for the new file beside the old one: nothing is written.
@@ -202,12 +203,26 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
         IO_DBDB.OUTPUT_FAILED = true;
         return;
       }
+      errno = 0;
       out.open(replacement->name(), std::ios::out | std::ios::trunc);
       if (out.is_open()) {
         last_name = name.substr(0, 80);
         break;
       }
+      error = errno != 0 ? errno : EIO;
       replacement.reset();
+    }
+    // A script's next line is no file name: the output ends here, with the
+    // file and the reason named, and counts against the run.
+    if (IO_DBDB.MACRO_INPUT) {
+      if (ret != 0)
+        IO_WRITE("WARNING: Error in opening file " + io_trim(name) +
+                     ": the name cannot be translated into a path",
+                 status);
+      else
+        io_report_open_failure(path, error, status);
+      IO_DBDB.OUTPUT_FAILED = true;
+      return;
     }
     IO_WRITE("Error in opening file, Please retype name", status);
   }
@@ -215,11 +230,14 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
   if (!distorted_to_ideal)
     out << "DISTORTION FUNCTION FROM IDEAL TO DISTORTED GRID, MEASURED ON IDEAL\n";
   out << "SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n";
+  errno = 0;
   out.flush();
   bool reported = false;
+  int write_error = 0;
   auto report = [&] {
     if (reported || out.good()) return;
     reported = true;
+    write_error = errno != 0 ? errno : EIO;
     IO_WRITE("WARNING: Problem outputting spatial distortion file (quota full ?)", status);
     IO_WRITE("         System dependent error code = " + int_field(errno), status);
   };
@@ -232,12 +250,20 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
   write_surface(out, x_xnum_knots, x_ynum_knots, x_xknots, x_yknots, x_coefficients);
   out << "\n  Y-DISTORTION\n";
   write_surface(out, y_xnum_knots, y_ynum_knots, y_xknots, y_yknots, y_coefficients);
+  if (!reported) errno = 0;
   out.close();
+  // A file not written whole leaves the old file as it was; it is named
+  // with the system's reason and counts against the run.
   if (out.fail()) {
     report();
-    return;  // the old file stays as it was
+    io_report_write_failure(path, write_error, status);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return;
   }
-  replacement->commit();
+  if (!replacement->commit()) {
+    io_report_write_failure(path, replacement->error(), status);
+    IO_DBDB.OUTPUT_FAILED = true;
+  }
 }
 
 void KYT_IN_SPATIAL(bool name_given, int xmax_knots, int ymax_knots, std::string& file_name,

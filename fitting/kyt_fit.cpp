@@ -182,6 +182,7 @@ bool graphics_off(int& status) {
   if (OV_DB_SYSTEM.OPEN == 1) return false;
   IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
            status);
+  kyt_command_refused();
   return true;
 }
 
@@ -274,6 +275,7 @@ void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
 bool no_memory(int& status) {
   if (KYT_COM_ARRAYS.MDATA != nullptr) return false;
   IO_WRITE("WARNING: The memory does not exist", status);
+  kyt_command_refused();
   return true;
 }
 
@@ -300,8 +302,11 @@ void surface_polynomial(FitVisit& v, const std::string& ylabel, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const KytAppliedMask mask(a.MASK, v.xmaxdat, v.ymaxdat, status);
   if (!KYT_CHEBYSHEV(v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm, a.DATA,
-                     a.XAXIS, a.YAXIS, mask.get(), a.MDATA, status))
+                     a.XAXIS, a.YAXIS, mask.get(), a.MDATA, status)) {
+    // No polynomial at the orders asked (too few points): nothing is made.
+    if (status == kStatusGood) kyt_command_refused();
     return;
+  }
   memory_like_data(v, ylabel);
   v.mtitle = "2-D Chebyshev Polynomial Fit model";
 }
@@ -454,6 +459,13 @@ void input_parameters(FitVisit& v, const std::string& ylabel, int& status) {
   v.ystrelm = a.current.YSTRELM = std::min(a.current.YSTRELM, v.yendelm);
 }
 
+// A command refused for want of what it needs (its warning written):
+// REMEDY, the command that makes it, is the next default.
+void refuse_for(std::string& next, const char* remedy) {
+  next = remedy;
+  kyt_command_refused();
+}
+
 // Carries out COMMAND and leaves the next default in NEXT.  Each command's
 // dispatch is one branch here.
 void carry_out(const std::string& command, FitVisit& v, const std::string& ylabel,
@@ -468,7 +480,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     if (!f.model_defined) {
       IO_WRITE("WARNING: No fit parameters have been defined, define using INPUT PARAMETERS",
                status);
-      next = "INPUT PARAMETERS";
+      refuse_for(next, "INPUT PARAMETERS");
     } else {
       KytFitModel& m = f.model;
       KYT_SCALE(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(), m.values.data(),
@@ -485,7 +497,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     if (!f.model_defined) {
       IO_WRITE("WARNING: No parameters; parameters must be input using INPUT PARAMETERS",
                status);
-      next = "INPUT PARAMETERS";
+      refuse_for(next, "INPUT PARAMETERS");
     } else {
       KytFitModel& m = f.model;
       KYT_CONSTRAIN(KytFitModel::kMaxParameters, m.num_parameters, m.names.data(),
@@ -511,7 +523,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "MINIMISE" || command == "OPTIMISE") {
     if (!f.model_defined) {
       IO_WRITE("PARAMETERS MUST BE DEFINED USING \"INPUT PARAMETERS\"", status);
-      next = "INPUT PARAMETERS";
+      refuse_for(next, "INPUT PARAMETERS");
     } else {
       optimise(v, ylabel, status);
       next = "EXIT";
@@ -520,7 +532,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
     if (!f.model_defined) {
       IO_WRITE("WARNING: No model parameters, they must be defined using \"INPUT PARAMETERS\"",
                status);
-      next = "INPUT PARAMETERS";
+      refuse_for(next, "INPUT PARAMETERS");
     } else {
       model(v, ylabel, status);
       next = "EXIT";
@@ -531,7 +543,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "OUTPUT PARAMETERS") {
     if (!f.model_defined) {
       IO_WRITE("WARNING: Parameters must be defined using \"INPUT PARAMETERS\"", status);
-      next = "INPUT PARAMETERS";
+      refuse_for(next, "INPUT PARAMETERS");
     } else {
       KYT_OUT_PARAMETERS(v.xmaxdat, v.ymaxdat, v.xnumdat, v.ynumdat, KYT_COM_ARRAYS.MASK,
                          f.model, f.setup, status);
@@ -549,7 +561,7 @@ void carry_out(const std::string& command, FitVisit& v, const std::string& ylabe
   } else if (command == "RESULTS") {
     if (!f.results_defined) {
       IO_WRITE("RESULTS MUST BE DEFINED USING \"OPTIMISE\"", status);
-      next = "OPTIMISE";
+      refuse_for(next, "OPTIMISE");
     } else {
       IO_TEXT(static_cast<int>(f.listing.size()), f.listing, status);
       next = "EXIT";

@@ -16,6 +16,7 @@
 #include "io.h"
 #include "kyt_arrays.h"
 #include "kyt_gui_parameters.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -137,12 +138,12 @@ bool optional_item(Reader reader, T& value) {
   return ret != 3;
 }
 
-// Asks the file name (default "kytro.par" on every call) and expands a
+// Asks the file NAME (default "kytro.par" on every call) and expands a
 // leading "~" into PATH; RET non-zero when the expansion failed.  False
 // after a bad status (the user escape).
-bool ask_path(std::string_view prompt, const char* help, std::string& path, int& ret,
-              int& status) {
-  std::string name = kDefaultName;
+bool ask_path(std::string_view prompt, const char* help, std::string& name, std::string& path,
+              int& ret, int& status) {
+  name = kDefaultName;
   IO_INPC(true, prompt, 1, {help}, 1, {"Unacceptable input"}, 1, name, status);
   if (status != kStatusGood) return false;
   ret = 0;
@@ -163,17 +164,25 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   for (int k = 0; k < n; ++k)
     model.descriptors[k] = kyt_descriptor_with_fixed(model.descriptors[k], model.constrained[k]);
   int ret = 0;
-  std::string path;
-  if (!ask_path("OUTPUT FILE NAME", "Name of file to contain output data", path, ret, status))
+  std::string name, path;
+  if (!ask_path("OUTPUT FILE NAME", "Name of file to contain output data", name, path, ret,
+                status))
     return;
+  // A file not written is named with the reason and counts against the
+  // run, as every writer's.
   if (ret != 0) {
     IO_WRITE("WARNING: Problem with file directory path (directory doesn't exist ?)", status);
+    IO_WRITE("WARNING: Error in opening file " + io_trim(name) +
+                 ": the name cannot be translated into a path",
+             status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   FioReplacement out(path);
   IoDirectFile unit;
   if (!out.open(unit)) {
     io_report_open_failure(path, out.reason(unit), status);
+    IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
   // The program mask is stored only over data of its own size.
@@ -221,6 +230,7 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     IO_WRITE("WARNING: Error in writing file " + path + io_error_reason(out.reason(unit)) +
                  ", the file is unchanged",
              status);
+    IO_DBDB.OUTPUT_FAILED = true;
     if (local != kStatusGood) status = local;
   }
 }
@@ -233,13 +243,13 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
   if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   int ret = 0;
-  std::string path;
-  if (!ask_path("PARAMETER FILE NAME", "Name of input file containing fit parameters", path, ret,
-                status))
+  std::string name, path;
+  if (!ask_path("PARAMETER FILE NAME", "Name of input file containing fit parameters", name, path,
+                ret, status))
     return;
   IoDirectFile unit;
   if (ret != 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
-    io_file_not_read(path, "", status);
+    io_file_not_read(ret != 0 ? name : path, "", status);
     return;
   }
   int local = kStatusGood;
@@ -324,14 +334,24 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
                integer("y_order", s.y_order);
   if (!whole) return bad_file("a count item is damaged");
   {
-    int r = 0;
+    int r = 0, count_ret = 0, count = 0;
     float v = 0.0f;
     FIO_FREAD_REAL(unit, "x_min_poly", r, v, local);
     if (r != 0) {
+      // A file with no parameter count holds no fit parameters at all (an
+      // image in the same item format): it is no old parameter file.
+      FIO_FREAD_INTEGER(unit, "total_params", count_ret, count, local);
+      if (count_ret != 0 && count_ret != -1) {
+        io_file_not_read(path, "it is not a fit parameter file", status);
+        return;
+      }
       IO_WRITE("", status);
       IO_WRITE("ERROR: Old parameter file: not compatible with new polynomial fitting", status);
       IO_WRITE("", status);
-      status = kStatusUserEscape;
+      // A file not read, the model as it was: named and counted as every
+      // other, never a status that the reset question would follow.
+      io_file_not_read(path, "it is an old parameter file, without the polynomial items",
+                       status);
       return;
     }
     s.x_min_poly = v;
@@ -438,6 +458,7 @@ bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsi
   if (OV_DB_SYSTEM.OPEN != 1 || model_array == nullptr) {
     IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
              status);
+    kyt_command_refused();
     return false;
   }
   if (!KYT_GUI_PARAMETERS(false, x_centre, y_centre, xpixsize, ypixsize, xmaxdat, ymaxdat,

@@ -460,6 +460,10 @@ TEST_F(CalibrationMenu, LookUpTableNotStoredCountsAgainstTheRun) {
   run({"STORE LOOK-UP TABLE", "/nonexistent-folder/t.dclt", "NO", "EXIT", "NO"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED) << output();
+  // The played macro ended at the menu's next prompt: its EXIT was not read.
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_EQ(count(output(), "Macro automatically terminated."), 1) << output();
+  EXPECT_EQ(count(output(), ":EXIT"), 0) << output();
 
   IO_DBDB.OUTPUT_FAILED = false;
   c.lut.xnum = 7;

@@ -284,7 +284,13 @@ TEST_F(ParameterFile, OldFileWithoutPolynomialRangeChangesNothing) {
   c.with_x_min = false;
   int status;
   const std::string out = input(put("old.par", build(c).bytes), status);
-  EXPECT_EQ(status, kStatusUserEscape);
+  // A file not read, named as every other: no status for the reset
+  // question to follow.
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(out.find("old.par could not be read: it is an old parameter file, without the "
+                     "polynomial items"),
+            std::string::npos)
+      << out;
   // The blank lines come out as one blank each.
   EXPECT_NE(out.find("\n \nERROR: Old parameter file: not compatible with new polynomial "
                      "fitting\n \n"),
