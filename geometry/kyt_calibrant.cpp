@@ -567,10 +567,14 @@ std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings) {
           "wavelength or pixel size."};
 }
 
+std::string kyt_calibrant_angstroms(float wavelength) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", static_cast<double>(wavelength) * 1.0e10);
+  return text;
+}
+
 std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float entered) {
-  const auto angstroms = [](float value) {
-    return io_trim(fio_field_f(static_cast<double>(value) * 1.0e10, 12, 5));
-  };
+  const auto angstroms = kyt_calibrant_angstroms;
   return {"The refined wavelength, " + angstroms(refined) + " Angstroms, lies",
           "far from the wavelength entered, " + angstroms(entered) + " Angstroms:",
           "further than a right calibrant moves it from a",

@@ -255,7 +255,7 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
   // taken as the first ring's).
   struct Ring {
     int k;
-    double two_theta, radius, band;
+    double two_theta, radius, band, width;
   };
   std::vector<Ring> rings;
   std::vector<KytCalibrantLine> lines;
@@ -271,7 +271,8 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
         merged = true;
       }
     if (merged) continue;
-    rings.push_back({k, two_theta, distance * std::tan(two_theta), profile_band(two_theta)});
+    rings.push_back({k, two_theta, distance * std::tan(two_theta), profile_band(two_theta),
+                     width_ratio / (c * c)});
     KytCalibrantLine line;
     line.expected = expected;
     for (int j : kept_ring_numbers) line.joined = line.joined || d[j] == d[k];
@@ -291,11 +292,16 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
     line.measured = kyt_calibrant_profile_height(profile, from, to, window);
     if (line.joined || i == 0) continue;
     // A ring judged lies well inside the picture, its band mostly in the
-    // profile, and clear of every other ring's band: a neighbour's flank
-    // would hide it, or lend it a peak.
+    // profile, and apart from every other ring by more than their full
+    // widths and kApartPixels: closer, a strong neighbour's flank would
+    // leave it a shoulder with no peak of its own.  (A neighbour's peak
+    // within its band lends it a height: no ring then is judged absent.)
+    constexpr double kApartPixels = 3.0;
     bool clear = true;
     for (std::size_t j = 0; j < rings.size(); ++j)
-      if (j != i && std::fabs(rings[j].radius - r.radius) < r.band + rings[j].band) clear = false;
+      if (j != i &&
+          std::fabs(rings[j].radius - r.radius) < r.width + rings[j].width + kApartPixels * step)
+        clear = false;
     int finite = 0;
     for (int b = std::max(from, 0); b <= std::min(to, static_cast<int>(profile.size()) - 1); ++b)
       if (std::isfinite(profile[static_cast<std::size_t>(b)])) ++finite;
@@ -323,9 +329,7 @@ bool Refinement::wavelength_wandered(int& status) {
   const double move =
       std::fabs(static_cast<double>(wavelength) / entered_wavelength - 1.0);
   if (!(move > kKytWavelengthMove)) return false;
-  const auto angstroms = [](float value) {
-    return io_trim(fio_field_f(static_cast<double>(value) * 1.0e10, 12, 5));
-  };
+  const auto angstroms = kyt_calibrant_angstroms;
   char moved[32];
   std::snprintf(moved, sizeof moved, "%.2f", move * 100.0);
   warn("WARNING: The refined wavelength (" + angstroms(wavelength) +

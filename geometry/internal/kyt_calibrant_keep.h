@@ -21,6 +21,9 @@ std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string&
 // the messages name them), expected to stand out, where the image shows
 // none.
 std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings);
+// WAVELENGTH (metres) in Angstroms to five decimals, as the check's
+// messages give it.
+std::string kyt_calibrant_angstroms(float wavelength);
 // The lines for a refined wavelength REFINED (metres) too far from the
 // wavelength entered, ENTERED.
 std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float entered);

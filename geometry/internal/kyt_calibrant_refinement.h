@@ -215,8 +215,8 @@ struct Refinement {
   double profile_band(double two_theta) const;
   // The rings of the calibrant (0-based numbers) that the image lacks: of
   // the rings beyond the first that the kept fit does not rest on, each
-  // predicted well inside the picture with no other ring of the calibrant
-  // within reach of its band, whose height in PROFILE (see
+  // predicted well inside the picture and apart from the calibrant's other
+  // rings by more than their full widths, whose height in PROFILE (see
   // kyt_calibrant_absent) is below kKytAbsentShare of what the
   // calibrant's intensities and the heights of the fit's rings make it,
   // where that stands at kKytAbsentStrongestShare of the fit's strongest

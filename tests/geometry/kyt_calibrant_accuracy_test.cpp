@@ -560,9 +560,13 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Partial rings about a beam near a corner.
       {"CeO2 corner", "CERIUM DIOXIDE", false, true, kFitMenu, 1.03},
       {"CeO2 corner", "CERIUM DIOXIDE", true, true, kDirect, 0.95},
-      // Broad rings under counting noise, the table's last ten absent.
-      {"Si noisy", "SILICON", false, true, kDirect, 0.96},
-      {"Si noisy", "SILICON", true, true, kFitMenu, 1.04},
+      // Broad rings under counting noise, the table's last ten absent:
+      // silicon's 422 ring (its strongest line) never is, and the run is
+      // refused for it.
+      {"Si noisy", "SILICON", false, true, kDirect, 0.96, 0.0005, 0.01, true, {}, false, false,
+       false, false, false, 0.05, true},
+      {"Si noisy", "SILICON", true, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, false, false,
+       false, false, false, 0.05, true},
       // Cycle 1 fits the first ring alone: not a fit to keep.
       {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
       {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
@@ -604,9 +608,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // to 4 are none of rock salt's, and the image lacks rock salt's.
       {"NaCl broad sparse", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false,
        nacl_ghosts},
-      // The right calibrant on that image: rings 2 to 4 give nothing, and
-      // no ring shows where it predicts none.
-      {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // Rock salt named on that image: rings 2 to 4 give nothing, and no
+      // ring shows where it predicts none; but its 220 ring, half as high
+      // as its 200, is absent, as it never is from rock salt: refused.
+      {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03, 0.0005, 0.01, true, {},
+       false, false, false, false, false, 0.05, true},
       // The file on the image with all of rock salt's rings, which the
       // file lacks: the geometry rests on rings 1 and 5 and is refused.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, nacl_ghosts,
@@ -618,7 +624,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // salt's fit), and unmasked gap pixels holding -1 (the fit's
       // residual): refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
-       false, true, false, true},
+       false, true, false, true, 0.05, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
       // A quarter of each ring on the image: from the other side of the
@@ -727,7 +733,6 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
        .form_distance = 0.68, .refused = true, .refine_wavelength = true, .wandered = true},
   };
   for (const Case& c : cases) {
-    if (getenv("TMPROWS") && std::string(getenv("TMPROWS")).find(std::string("|") + c.scene + "|") == std::string::npos) continue;  // TMPHACK
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
                  (c.route == kFitMenu      ? " FIT menu"
                   : c.route == kPowderMenu ? " powder menu"
@@ -784,6 +789,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
               c.among ? 1 : 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
+    // The noisy image holds five rings: noise where the others would lie
+    // gives no coordinates.
+    if (std::string(c.scene) == "Si noisy") {
+      for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
+    }
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
                 c.undetermined || c.stray_few || c.among || c.absent || c.wandered ? 0 : 1);
@@ -851,11 +861,6 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     }
     EXPECT_EQ(count("WARNING: The residual of the last cycle"), 0);
     EXPECT_EQ(count("WARNING: Problem fitting"), 0) << console.output();
-    // The noisy image holds five rings: noise where the others would lie
-    // gives no coordinates.
-    if (std::string(c.scene) == "Si noisy") {
-      for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
-    }
   }
 }
 
@@ -864,9 +869,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 // 0.7 Angstrom, tilted 2 degrees), clicked on the image's ring nearest the
 // spacing of the named calibrant's first ring (the ring the program asks
 // for).  A wrong calibrant is not stored, under a macro, but where its
-// lattice explains every ring of the image: cerium dioxide's rings hold
-// silicon's, 0.42 % further out (a distance), and silicon named for cerium
-// dioxide is refused for the cerium dioxide 200 ring among its own.  Sodium
+// lattice explains every ring of the image.  Cerium dioxide's rings hold
+// silicon's, 0.42 % further out (a distance): named for silicon's image,
+// it is refused for its 200 ring, which the image lacks (once stored 0.4 %
+// off), and silicon named for cerium dioxide's for the cerium dioxide 200
+// ring among its own.  Sodium
 // chloride named for cerium dioxide is stored: both lattices are
 // face-centred, their rings of the same ratios, and the 111 ring, which
 // the salt's table leaves out, is the salt's own.  Some wrong pairs stop at the
@@ -918,8 +925,12 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
         EXPECT_FALSE(failed) << console.output();
         expect_geometry(t);
       } else if (uniform_ratio(named, image)) {
-        EXPECT_FALSE(failed) << console.output();
-        expect_geometry(t, 0.005, 0.02);
+        EXPECT_TRUE(failed) << console.output();
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its "
+                        "ring 2, "),
+                  1)
+            << console.output();
       } else if (pair == "SODIUM CHLORIDE/CERIUM DIOXIDE") {
         EXPECT_FALSE(failed) << console.output();
         EXPECT_TRUE(stored);
