@@ -71,7 +71,15 @@
 // of rings with such a ring among them (a calibrant of a near lattice:
 // kyt_calibrant_check.cpp); the calibrant's own reflections its table
 // leaves out (kyt_calibrant_omitted_dspacings) count as predicted, and a
-// ring counts only as high as kyt_calibrant_stray_height says.
+// ring counts only as high as kyt_calibrant_stray_height says.  So is a
+// geometry under which a ring the calibrant predicts well inside the
+// image, expected (from its table's line intensities, scaled by the rings
+// of the fit) at a good share of the fit's strongest ring and well above
+// the noise, shows no peak in the image's radial profile
+// (kyt_calibrant_absent: silicon named cerium dioxide lacks its 200 ring);
+// a user's calibrant gives no intensities and is not judged so.  And so is
+// a refined wavelength further from the one entered than
+// kKytWavelengthMove, with a warning that names both.
 //
 // The first ring is measured all round about the circle of the clicks'
 // ellipse's mean radius, or, for an ellipse steeper than the largest

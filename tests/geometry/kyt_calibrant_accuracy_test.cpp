@@ -731,6 +731,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
        .form_wavelength = 1.006, .wandered = true},
       {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
        .form_distance = 0.68, .refused = true, .refine_wavelength = true, .wandered = true},
+      {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
+       .wandered = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
