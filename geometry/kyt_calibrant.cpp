@@ -239,6 +239,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
 
   // A new refinement's rings replace every ring of the last.
   DRAV_KYT_COMRINGS = KytComRings{};
+  entered_wavelength = wavelength;
 
   // The first ring from the clicks.
   std::vector<float> xm(static_cast<std::size_t>(num_clicks)),
@@ -577,6 +578,32 @@ std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string&
           "at another distance.",
           "Likely causes: the wrong calibrant, a wrong",
           "wavelength or pixel size."};
+}
+
+std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings) {
+  return {"The calibrant predicts its ring(s) " + rings + " well inside",
+          "the image, where the rings of the fit say they",
+          "should stand out, and the image shows none there.",
+          "Likely causes: the wrong calibrant (one of a near",
+          "lattice fits the rings the two share), a wrong",
+          "wavelength or pixel size."};
+}
+
+std::string kyt_calibrant_angstroms(float wavelength) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", static_cast<double>(wavelength) * 1.0e10);
+  return text;
+}
+
+std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float entered) {
+  const auto angstroms = kyt_calibrant_angstroms;
+  return {"The refined wavelength, " + angstroms(refined) + " Angstroms, lies",
+          "far from the wavelength entered, " + angstroms(entered) + " Angstroms:",
+          "further than a right calibrant moves it from a",
+          "good start.",
+          "Likely causes: the wrong calibrant (one of a near",
+          "lattice fits the rings at another wavelength), or",
+          "a wrong wavelength entered."};
 }
 
 namespace {

@@ -71,7 +71,15 @@
 // of rings with such a ring among them (a calibrant of a near lattice:
 // kyt_calibrant_check.cpp); the calibrant's own reflections its table
 // leaves out (kyt_calibrant_omitted_dspacings) count as predicted, and a
-// ring counts only as high as kyt_calibrant_stray_height says.
+// ring counts only as high as kyt_calibrant_stray_height says.  So is a
+// geometry under which a ring the calibrant predicts well inside the
+// image, expected (from its table's line intensities, scaled by the rings
+// of the fit) at a good share of the fit's strongest ring and well above
+// the noise, shows no peak in the image's radial profile
+// (kyt_calibrant_absent: silicon named cerium dioxide lacks its 200 ring);
+// a user's calibrant gives no intensities and is not judged so.  And so is
+// a refined wavelength further from the one entered than
+// kKytWavelengthMove, with a warning that names both.
 //
 // The first ring is measured all round about the circle of the clicks'
 // ellipse's mean radius, or, for an ellipse steeper than the largest
@@ -169,6 +177,48 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
 std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
                                                  const std::vector<bool>& explained,
                                                  int window, double least);
+// One line of a calibrant as the check for its absent rings sees it: the
+// height EXPECTED of it (from the calibrant's intensities, in any unit
+// common to the lines), the height MEASURED in the image's radial profile
+// (see kyt_calibrant_profile_height), the profile's NOISE about it, whether
+// the fit rests on it (JOINED), and whether it may be judged (CHECKED: a
+// ring well inside the image, clear of the calibrant's other rings).
+struct KytCalibrantLine {
+  double expected = 0.0;
+  double measured = 0.0;
+  double noise = 0.0;
+  bool joined = false;
+  bool checked = false;
+};
+// The lines (indices into LINES) that the image lacks: the fit's rings
+// scale the expected heights (the median of their measured over expected
+// heights), and a line checked and not joined is absent when its measured
+// height is below kKytAbsentShare of its scaled expected one, where that
+// stands at kKytAbsentStrongestShare of the strongest joined ring's height
+// or more and at kKytAbsentNoise times its noise or more: a ring a right
+// calibrant always shows.  A present ring reaches about its expected
+// height (texture, absorption and the model's errors change it by tens of
+// per cent, not fivefold); a weak line, which the noise may hide or whose
+// strength its atoms' near cancellation makes uncertain, is not required.
+// Empty when no joined line has a height.
+inline constexpr double kKytAbsentShare = 0.2;
+inline constexpr double kKytAbsentStrongestShare = 0.15;
+inline constexpr double kKytAbsentNoise = 25.0;
+std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines);
+// The noise of a radial profile about bins FROM to TO (its standard
+// deviation, from the median of the absolute differences of neighbouring
+// finite bins, the bins EXPLAINED by rings set aside): 0.0 where fewer
+// than three differences are found.
+double kyt_calibrant_profile_noise(const std::vector<double>& profile,
+                                   const std::vector<bool>& explained, int from, int to);
+
+// The refined wavelength may move from the wavelength the user entered by
+// this share at most: a right calibrant started from a wavelength known
+// as well as a beamline's energy is refined within it, a calibrant of a
+// near lattice fitted with the wavelength free moves it by the ratio of
+// the lattices (rock salt for cerium dioxide 4 %).
+inline constexpr double kKytWavelengthMove = 0.02;
+
 // The height (as kyt_calibrant_profile_height gives it) from which a ring
 // the calibrant does not predict counts, given the HEIGHTS of the rings the
 // kept fit rests on: half the weakest's, and no less than a share of the

@@ -27,6 +27,13 @@ constexpr int kFewRings = 3;
 // No radius: the whole profile.
 constexpr double kNoRadius = 3.0e38;
 
+// The calibrant ring numbers RINGS (0-based) as the messages give them.
+std::string ring_list(const std::vector<int>& rings) {
+  std::string text;
+  for (const int k : rings) text += (text.empty() ? "" : " ") + std::to_string(k + 1);
+  return text;
+}
+
 }  // namespace
 
 namespace kyt_internal::calibrant {
@@ -46,12 +53,14 @@ void Refinement::undetermined_warning(int& status) {
            status);
 }
 
-void Refinement::unjoined_report(double stray, int& status) {
-  if (kept_unjoined.empty()) return;
-  std::string rings = kept_unjoined.size() == 1 ? "Ring" : "Rings";
-  for (int k : kept_unjoined) rings += " " + std::to_string(k + 1);
-  rings += kept_unjoined.size() == 1 ? ", predicted well inside the image, does"
-                                     : ", predicted well inside the image, do";
+void Refinement::unjoined_report(double stray, const std::vector<int>& absent, int& status) {
+  std::vector<int> unjoined;
+  for (const int k : kept_unjoined)
+    if (std::find(absent.begin(), absent.end(), k) == absent.end()) unjoined.push_back(k);
+  if (unjoined.empty()) return;
+  std::string rings = (unjoined.size() == 1 ? "Ring " : "Rings ") + ring_list(unjoined);
+  rings += unjoined.size() == 1 ? ", predicted well inside the image, does"
+                                : ", predicted well inside the image, do";
   rings += " not join the fit";
   if (!(stray > 0.0)) {
     IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
@@ -79,10 +88,9 @@ std::string Refinement::radius_text(double radius) const {
   return text;
 }
 
-double Refinement::unpredicted_ring(double from, double to) const {
+std::vector<double> Refinement::radial_profile() const {
   const double step = mean_pixel();
-  const double dist = distance;
-  if (!(step > 0.0) || !(dist > 0.0)) return 0.0;
+  if (!(step > 0.0) || !(distance > 0.0f)) return {};
   // The profile against D tan(2-theta), the radius the integration bins by.
   const TiltFrame frame(distance, tilt_rotation, tilt_angle);
   // Bins beyond this many are not kept (a beam centre far off the image).
@@ -141,13 +149,25 @@ double Refinement::unpredicted_ring(double from, double to) const {
   for (std::size_t b = 0; b < sums.size(); ++b)
     if (counts[b] >= kLeastBinPixels)
       profile[b] = kept[b] > 0.0 ? kept_sums[b] / kept[b] : means[b];
-  // Every predictable ring of the calibrant explains its own width and a
-  // margin either side; so does the beam's surroundings.
-  const auto band_of = [&](double two_theta) {
-    const double c2 = std::cos(two_theta) * std::cos(two_theta);
-    return width_ratio / c2 + (kBandMarginPixels + 1.0) * step;
-  };
-  std::vector<bool> explained(profile.size(), false);
+  return profile;
+}
+
+double Refinement::profile_band(double two_theta) const {
+  const double c2 = std::cos(two_theta) * std::cos(two_theta);
+  return width_ratio / c2 + (kBandMarginPixels + 1.0) * mean_pixel();
+}
+
+namespace {
+
+// The bins of PROFILE (of STEP metres) that the calibrant's predictable
+// rings (those of D_SPACINGS at WAVELENGTH, DISTANCE) explain, each with
+// its BAND either side, and the beam's surroundings; WIDEST and OUTERMOST
+// get the widest band and the outer edge of the last ring's.
+template <typename Band>
+std::vector<bool> explained_bins(std::size_t size, double step, double distance,
+                                 double wavelength, const std::vector<float>& d_spacings,
+                                 const Band& band_of, double& widest, double& outermost) {
+  std::vector<bool> explained(size, false);
   const auto explain = [&](double from, double to) {
     for (double r = std::max(from, 0.0); r <= to; r += step) {
       const auto b = static_cast<std::size_t>(r / step);
@@ -155,32 +175,54 @@ double Refinement::unpredicted_ring(double from, double to) const {
     }
   };
   explain(0.0, 2.0 * kLeastBandPixels * step);
-  double widest = 0.0, outermost = 0.0;
-  for (int k : choose_rings(number, d, wavelength).usable) {
-    const double two_theta = two_theta_of(wavelength, d[k]);
-    const double radius = dist * std::tan(two_theta);
+  widest = outermost = 0.0;
+  for (const float d : d_spacings) {
+    const double two_theta = two_theta_of(wavelength, d);
+    const double radius = distance * std::tan(two_theta);
     const double band = band_of(two_theta);
     widest = std::max(widest, band);
     outermost = std::max(outermost, radius + band);
     explain(radius - band, radius + band);
   }
+  return explained;
+}
+
+}  // namespace
+
+double Refinement::unpredicted_ring(const std::vector<double>& profile, double from,
+                                    double to) const {
+  const double step = mean_pixel();
+  const double dist = distance;
+  if (profile.empty()) return 0.0;
+  // Every predictable ring of the calibrant explains its own width and a
+  // margin either side; so does the beam's surroundings.
+  std::vector<float> rings;
+  for (int k : choose_rings(number, d, wavelength).usable) rings.push_back(d[k]);
+  double widest = 0.0, outermost = 0.0;
+  std::vector<bool> explained =
+      explained_bins(profile.size(), step, dist, wavelength, rings,
+                     [&](double t) { return profile_band(t); }, widest, outermost);
   // So do the calibrant's own reflections its table leaves out.
-  for (const float omitted : kyt_calibrant_omitted_dspacings(item)) {
-    if (!kyt_calibrant_ring_predictable(wavelength, omitted)) continue;
-    const double two_theta = two_theta_of(wavelength, omitted);
-    const double radius = dist * std::tan(two_theta);
-    explain(radius - band_of(two_theta), radius + band_of(two_theta));
-  }
+  std::vector<float> omitted;
+  for (const float spacing : kyt_calibrant_omitted_dspacings(item))
+    if (kyt_calibrant_ring_predictable(wavelength, spacing)) omitted.push_back(spacing);
+  double unused_widest = 0.0, unused_outermost = 0.0;
+  const std::vector<bool> also =
+      explained_bins(profile.size(), step, dist, wavelength, omitted,
+                     [&](double t) { return profile_band(t); }, unused_widest, unused_outermost);
+  for (std::size_t b = 0; b < explained.size(); ++b) explained[b] = explained[b] || also[b];
   // Beyond the calibrant's last listed ring its further reflections show:
   // no sign of a wrong calibrant.
-  explain(outermost, step * static_cast<double>(explained.size()));
+  for (auto b = static_cast<std::size_t>(std::max(outermost / step, 0.0));
+       b < explained.size(); ++b)
+    explained[b] = true;
   const int window = static_cast<int>(std::ceil(2.0 * widest / step));
   // The rings the kept cycle counts set the height that counts.
   std::vector<double> heights;
   for (int k : kept_ring_numbers) {
     const double two_theta = two_theta_of(wavelength, d[k]);
     const double radius = dist * std::tan(two_theta);
-    const double band = band_of(two_theta);
+    const double band = profile_band(two_theta);
     heights.push_back(
         kyt_calibrant_profile_height(profile, static_cast<int>((radius - band) / step),
                                      static_cast<int>((radius + band) / step), window));
@@ -199,19 +241,130 @@ double Refinement::unpredicted_ring(double from, double to) const {
   return found;
 }
 
+std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) const {
+  float intensity[kKytMaxCalibrantRings] = {};
+  int known = 0;
+  if (profile.empty() ||
+      !kyt_calibrant_intensities(item, wavelength, kKytMaxCalibrantRings, known, intensity))
+    return {};
+  const double step = mean_pixel();
+  // One line per ring: entries of one d-spacing (cerium dioxide's 600 and
+  // 442) are one ring, of their summed intensity.  The height a ring
+  // shows on a flat detector is its intensity per unit area there: the
+  // line's intensity times cos^3(2-theta) (the ring's width in 2-theta
+  // taken as the first ring's).
+  struct Ring {
+    int k;
+    double two_theta, radius, band, width;
+  };
+  std::vector<Ring> rings;
+  std::vector<KytCalibrantLine> lines;
+  std::vector<float> spacings;
+  for (int k : choose_rings(std::min(number, known), d, wavelength).usable) {
+    const double two_theta = two_theta_of(wavelength, d[k]);
+    const double c = std::cos(two_theta);
+    const double expected = intensity[k] * c * c * c;
+    bool merged = false;
+    for (std::size_t i = 0; i < rings.size(); ++i)
+      if (d[rings[i].k] == d[k]) {
+        lines[i].expected += expected;
+        merged = true;
+      }
+    if (merged) continue;
+    rings.push_back({k, two_theta, distance * std::tan(two_theta), profile_band(two_theta),
+                     width_ratio / (c * c)});
+    KytCalibrantLine line;
+    line.expected = expected;
+    for (int j : kept_ring_numbers) line.joined = line.joined || d[j] == d[k];
+    lines.push_back(line);
+    spacings.push_back(d[k]);
+  }
+  double widest = 0.0, outermost = 0.0;
+  const std::vector<bool> explained =
+      explained_bins(profile.size(), step, distance, wavelength, spacings,
+                     [&](double t) { return profile_band(t); }, widest, outermost);
+  const int window = static_cast<int>(std::ceil(2.0 * widest / step));
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    const Ring& r = rings[i];
+    const int from = static_cast<int>((r.radius - r.band) / step);
+    const int to = static_cast<int>((r.radius + r.band) / step);
+    KytCalibrantLine& line = lines[i];
+    line.measured = kyt_calibrant_profile_height(profile, from, to, window);
+    if (line.joined || i == 0) continue;
+    // A ring judged lies well inside the picture, its band mostly in the
+    // profile, and apart from every other ring by more than their full
+    // widths and kApartPixels: closer, a strong neighbour's flank would
+    // leave it a shoulder with no peak of its own.  (A neighbour's peak
+    // within its band lends it a height: no ring then is judged absent.)
+    constexpr double kApartPixels = 3.0;
+    bool clear = true;
+    for (std::size_t j = 0; j < rings.size(); ++j)
+      if (j != i &&
+          std::fabs(rings[j].radius - r.radius) < r.width + rings[j].width + kApartPixels * step)
+        clear = false;
+    int finite = 0;
+    for (int b = std::max(from, 0); b <= std::min(to, static_cast<int>(profile.size()) - 1); ++b)
+      if (std::isfinite(profile[static_cast<std::size_t>(b)])) ++finite;
+    line.checked = clear && 2 * finite > to - from &&
+                   well_inside(r.radius, std::tan(r.two_theta), r.two_theta);
+    line.noise = kyt_calibrant_profile_noise(profile, explained, from - 4 * window,
+                                             to + 4 * window);
+  }
+  std::vector<int> absent;
+  for (const int i : kyt_calibrant_absent(lines))
+    absent.push_back(rings[static_cast<std::size_t>(i)].k);
+  return absent;
+}
+
+void Refinement::absent_report(const std::vector<int>& absent, int& status) {
+  warn(std::string("WARNING: The image shows no ring where the calibrant predicts its ring") +
+           (absent.size() == 1 ? " " : "s ") + ring_list(absent) +
+           ", well inside the image and expected at a good share of the rings of the fit: "
+           "the calibrant, the wavelength or the pixel size is likely wrong",
+       status);
+}
+
+bool Refinement::wavelength_wandered(int& status) {
+  if (!control.refine_wavelength || !(entered_wavelength > 0.0f)) return false;
+  const double move =
+      std::fabs(static_cast<double>(wavelength) / entered_wavelength - 1.0);
+  if (!(move > kKytWavelengthMove)) return false;
+  const auto angstroms = kyt_calibrant_angstroms;
+  char moved[32];
+  std::snprintf(moved, sizeof moved, "%.2f", move * 100.0);
+  warn("WARNING: The refined wavelength (" + angstroms(wavelength) +
+           " Angstroms) is too different from the user estimate of the wavelength (" +
+           angstroms(entered_wavelength) + " Angstroms)",
+       status);
+  warn(std::string("         It moved ") + moved +
+           " %, where a right calibrant from a good start moves less than " +
+           std::to_string(static_cast<int>(std::lround(kKytWavelengthMove * 100.0))) +
+           " %: the calibrant or the wavelength entered is likely wrong",
+       status);
+  return true;
+}
+
 bool Refinement::fit_acceptable(int& status) {
   std::vector<std::string> why;
   std::string reason = kKytCalibrantUndeterminedReason;
+  // The wavelength the fit moved to, whatever else it did.
+  const bool wandered = wavelength_wandered(status);
   if (!kept_determined) {
     undetermined_warning(status);
     why = kyt_calibrant_undetermined_lines(kept_rings);
   } else {
+    const std::vector<double> profile = radial_profile();
     // Rings predicted well inside the image that give nothing, beside a
     // ring the image shows where the calibrant predicts none, are the mark
     // of a wrong calibrant; a geometry resting on so few rings then is
     // doubtful, however well they fit.
-    double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring(0.0, kNoRadius);
-    unjoined_report(stray, status);
+    double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring(profile, 0.0, kNoRadius);
+    // So is a ring the calibrant predicts, and the rings of the fit say
+    // should stand out, where the image shows none: the other direction of
+    // a near lattice (silicon named cerium dioxide lacks its 200 ring).
+    const std::vector<int> absent = absent_rings(profile);
+    unjoined_report(stray, absent, status);
+    if (!absent.empty()) absent_report(absent, status);
     // A calibrant whose lattice stands as the image's at another scale fits
     // every ring it predicts, and misses the image's rings it lacks: a ring
     // among them that it does not predict is that mark, on few rings or
@@ -224,7 +377,7 @@ bool Refinement::fit_acceptable(int& status) {
           kept_ring_numbers.begin(), kept_ring_numbers.end(),
           [&](int a, int b) { return d[a] > d[b]; });
       const double found =
-          unpredicted_ring(distance * std::tan(two_theta_of(wavelength, d[*inner])),
+          unpredicted_ring(profile, distance * std::tan(two_theta_of(wavelength, d[*inner])),
                            distance * std::tan(two_theta_of(wavelength, d[*outer])));
       among = found > 0.0;
       if (among) {
@@ -252,6 +405,12 @@ bool Refinement::fit_acceptable(int& status) {
         why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray));
         reason = kKytCalibrantStrayReason;
       }
+    } else if (!absent.empty()) {
+      why = kyt_calibrant_absent_lines(ring_list(absent));
+      reason = kKytCalibrantAbsentReason;
+    } else if (wandered) {
+      why = kyt_calibrant_wandered_lines(wavelength, entered_wavelength);
+      reason = kKytCalibrantWanderedReason;
     } else {
       if (!(kept_rms > 0.0f)) return true;
       const double figure = kept_rms / mean_pixel();
@@ -341,4 +500,48 @@ std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& prof
     if (kyt_calibrant_profile_height(profile, b, b, window) >= least) found.push_back(b);
   }
   return found;
+}
+
+std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines) {
+  std::vector<double> ratios;
+  double strongest = 0.0;
+  for (const KytCalibrantLine& line : lines) {
+    if (!line.joined || !(line.expected > 0.0) || !(line.measured > 0.0)) continue;
+    ratios.push_back(line.measured / line.expected);
+    strongest = std::max(strongest, line.measured);
+  }
+  if (ratios.empty()) return {};
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t mid = ratios.size() / 2;
+  const double scale = ratios.size() % 2 == 1 ? ratios[mid] : 0.5 * (ratios[mid - 1] + ratios[mid]);
+  std::vector<int> absent;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const KytCalibrantLine& line = lines[i];
+    if (line.joined || !line.checked) continue;
+    const double expected = scale * line.expected;
+    if (expected >= kKytAbsentStrongestShare * strongest &&
+        expected >= kKytAbsentNoise * line.noise && line.measured < kKytAbsentShare * expected)
+      absent.push_back(static_cast<int>(i));
+  }
+  return absent;
+}
+
+double kyt_calibrant_profile_noise(const std::vector<double>& profile,
+                                   const std::vector<bool>& explained, int from, int to) {
+  std::vector<double> steps;
+  const int size = static_cast<int>(profile.size());
+  const auto free_bin = [&](int b) {
+    return std::isfinite(profile[static_cast<std::size_t>(b)]) &&
+           !(static_cast<std::size_t>(b) < explained.size() &&
+             explained[static_cast<std::size_t>(b)]);
+  };
+  for (int b = std::max(from, 0); b + 1 <= std::min(to, size - 1); ++b)
+    if (free_bin(b) && free_bin(b + 1))
+      steps.push_back(std::fabs(profile[static_cast<std::size_t>(b + 1)] -
+                                profile[static_cast<std::size_t>(b)]));
+  if (steps.size() < 3) return 0.0;
+  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+  // For normal noise of deviation sigma the difference of two bins has
+  // deviation sqrt(2) sigma, and its absolute value the median 0.6745 of it.
+  return steps[steps.size() / 2] / (0.6745 * std::sqrt(2.0));
 }

@@ -150,6 +150,16 @@ double Refinement::arc_on_picture(double radius, double t, double margin) const 
   return 2.0 * M_PI * on / kSteps;
 }
 
+double Refinement::arc_inside(double radius, double t, double two_theta) const {
+  const double c2 = std::cos(two_theta) * std::cos(two_theta);
+  return arc_on_picture(radius, t,
+                        kInsideWidths * width_ratio / c2 + kLeastBandPixels * mean_pixel());
+}
+
+bool Refinement::well_inside(double radius, double t, double two_theta) const {
+  return arc_inside(radius, t, two_theta) >= kWellInsideArc;
+}
+
 int Refinement::predict(int target, float keep_first, int& status) {
   const RingChoice choice = choose_rings(number, d, wavelength);
   warn_left_out(choice.left_out, named_left_out, status);
@@ -177,11 +187,9 @@ int Refinement::predict(int target, float keep_first, int& status) {
     ring_arc[n] = static_cast<float>(arc);
     // Only rings beyond the first: a ring inside the first is no ring the
     // user was shown.
-    ring_inside[n] =
-        n > 0 && !off && radius > DRAV_KYT_COMRINGS.R[0]
-            ? static_cast<float>(arc_on_picture(
-                  radius, t, kInsideWidths * width + kLeastBandPixels * mean_pixel()))
-            : 0.0f;
+    ring_inside[n] = n > 0 && !off && radius > DRAV_KYT_COMRINGS.R[0]
+                         ? static_cast<float>(arc_inside(radius, t, two_theta))
+                         : 0.0f;
     ring_number[n] = k;
     ring_d[n] = d[k];
     ring_tan[n] = static_cast<float>(t);

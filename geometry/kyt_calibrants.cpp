@@ -8,6 +8,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "internal/kyt_support.h"
+#include "kyt_calibrant.h"
 #include "kyt_services.h"
 #include "ov.h"
 #include "io.h"
@@ -22,6 +23,9 @@ struct CalibrantTable {
   std::string_view item;
   int number;
   float d[kKytMaxCalibrantRings];  // metres
+  // Each line's strength: its multiplicity times its squared structure
+  // factor, the strongest 100; all 0 where the table gives none.
+  float strength[kKytMaxCalibrantRings];
 };
 
 // The d-spacings of each powder's reflections worked out from its cell, in
@@ -41,33 +45,59 @@ struct CalibrantTable {
 //     silicon standard SRM 640c;
 //   sodium chloride (rock salt, face-centred): a = 5.6402 Angstroms, from
 //     the strong 200 reflection on (the weak 111 is not listed).
+//
+// The strengths are the sum over every reflection (h, k, l) of the line of
+// |F|^2, F = sum over the atoms of the cell of f(s) exp(2 pi i (h x + k y +
+// l z)), s = 1 / 2d, each atom's scattering factor f that of the neutral
+// atom (the nine-coefficient Gaussian fit of the International Tables)
+// times exp(-B s^2) with B = 0.5 Angstrom^2 for every atom; the sum over
+// the reflections of a line counts its multiplicity and any reflections
+// that coincide (silicon's 511 and 333).  Atoms: silicon at 0 0 0 and
+// 1/4 1/4 1/4 of its face-centred cell; rock salt Na at 0 0 0 and Cl at
+// 1/2 1/2 1/2; cerium dioxide Ce at 0 0 0 and O at +-(1/4 1/4 1/4);
+// lanthanum hexaboride La at 0 0 0 and B at (x 1/2 1/2) and its
+// permutations, x = +-0.1996; corundum Al at 0 0 z, z = 0.35216, O at
+// x 0 1/4, x = 0.30624, and their equivalents in R-3c (hexagonal axes).
+// Cerium dioxide's one ring of the 600 and 442 is shared between its two
+// entries by their multiplicities, 6 and 24.  Paraffin wax has no
+// structure here, and no strengths.
 constexpr CalibrantTable kTables[] = {
     {"ALUMINA (Al2O3)",
      15,
      {3.479487e-10f, 2.550702e-10f, 2.379000e-10f, 2.165167e-10f, 2.085063e-10f,
       1.963854e-10f, 1.739744e-10f, 1.601276e-10f, 1.546348e-10f, 1.514496e-10f,
-      1.510788e-10f, 1.404304e-10f, 1.373516e-10f, 1.335817e-10f, 1.275351e-10f}},
+      1.510788e-10f, 1.404304e-10f, 1.373516e-10f, 1.335817e-10f, 1.275351e-10f},
+     {10.78f, 32.92f, 17.69f, 0.2531f, 53.88f, 0.8949f, 41.05f, 100.0f,
+      2.843f, 3.744f, 8.682f, 53.67f, 87.54f, 2.001f, 2.507f}},
     {"CERIUM DIOXIDE",
      15,
      {3.124101e-10f, 2.705551e-10f, 1.913113e-10f, 1.631509e-10f, 1.562051e-10f,
       1.352775e-10f, 1.241392e-10f, 1.209959e-10f, 1.104537e-10f, 1.041367e-10f,
-      0.956557e-10f, 0.914643e-10f, 0.90185e-10f, 0.90185e-10f, 0.85557e-10f}},
+      0.956557e-10f, 0.914643e-10f, 0.90185e-10f, 0.90185e-10f, 0.85557e-10f},
+     {54.03f, 21.16f, 86.59f, 100.0f, 20.54f, 28.16f, 72.51f, 48.54f,
+      82.59f, 74.95f, 32.08f, 90.0f, 8.041f, 32.16f, 51.51f}},
     {"LANTHANUM HEXABORIDE",
      15,
      {4.15695e-10f, 2.939408e-10f, 2.400016e-10f, 2.078475e-10f, 1.859045e-10f,
       1.697068e-10f, 1.469704e-10f, 1.38565e-10f, 1.314543e-10f, 1.253368e-10f,
-      1.200008e-10f, 1.15293e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f}},
-    {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}},
+      1.200008e-10f, 1.15293e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f},
+     {19.98f, 67.21f, 44.34f, 31.03f, 90.37f, 59.09f, 30.64f, 100.0f,
+      79.9f, 55.08f, 10.48f, 41.46f, 91.07f, 16.49f, 82.31f}},
+    {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}, {}},
     {"SILICON",
      15,
      {3.135702e-10f, 1.920217e-10f, 1.637567e-10f, 1.357799e-10f, 1.246002e-10f,
       1.108638e-10f, 1.045234e-10f, 0.9601086e-10f, 0.9180394e-10f, 0.8587473e-10f,
-      0.8282494e-10f, 0.7839254e-10f, 0.7605194e-10f, 0.7257739e-10f, 0.7070813e-10f}},
+      0.8282494e-10f, 0.7839254e-10f, 0.7605194e-10f, 0.7257739e-10f, 0.7070813e-10f},
+     {49.12f, 96.7f, 82.78f, 33.55f, 59.9f, 100.0f, 60.01f, 37.91f,
+      68.55f, 58.13f, 26.37f, 15.01f, 41.01f, 70.44f, 48.31f}},
     {"SODIUM CHLORIDE",
      15,
      {2.820100e-10f, 1.994112e-10f, 1.700584e-10f, 1.628185e-10f, 1.410050e-10f,
       1.293951e-10f, 1.261187e-10f, 1.151301e-10f, 1.085457e-10f, 0.9970559e-10f,
-      0.9533678e-10f, 0.9400333e-10f, 0.8917939e-10f, 0.8601224e-10f, 0.8502921e-10f}},
+      0.9533678e-10f, 0.9400333e-10f, 0.8917939e-10f, 0.8601224e-10f, 0.8502921e-10f},
+     {68.51f, 96.84f, 4.195f, 49.57f, 29.99f, 3.832f, 100.0f, 85.24f,
+      5.626f, 32.33f, 8.962f, 71.41f, 50.82f, 4.481f, 45.44f}},
 };
 
 }  // namespace
@@ -90,6 +120,52 @@ bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
     return true;
   }
   return false;
+}
+
+bool kyt_calibrant_line_strengths(std::string_view item, int max_rings, int& number,
+                                  float* strengths) {
+  const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));
+  for (const CalibrantTable& table : kTables) {
+    if (table.item != trimmed) continue;
+    if (!(table.strength[0] > 0.0f)) return false;
+    const int n = std::clamp(table.number, 0, std::max(max_rings, 0));
+    std::copy(table.strength, table.strength + n, strengths);
+    number = n;
+    return true;
+  }
+  return false;
+}
+
+double kyt_lorentz_polarisation(double two_theta) {
+  const double theta = 0.5 * two_theta;
+  const double s = std::sin(theta), c2 = std::cos(two_theta);
+  const double denominator = s * s * std::cos(theta);
+  return denominator > 0.0 ? (1.0 + c2 * c2) / denominator : 0.0;
+}
+
+bool kyt_calibrant_intensities(std::string_view item, float wavelength, int max_rings,
+                               int& number, float* intensities) {
+  float d[kKytMaxCalibrantRings], strength[kKytMaxCalibrantRings];
+  int n = 0, m = 0;
+  if (!kyt_calibrant_dspacings(item, kKytMaxCalibrantRings, n, d) ||
+      !kyt_calibrant_line_strengths(item, kKytMaxCalibrantRings, m, strength))
+    return false;
+  n = std::clamp(std::min(n, m), 0, std::max(max_rings, 0));
+  std::vector<double> value(static_cast<std::size_t>(n), 0.0);
+  double strongest = 0.0;
+  for (int k = 0; k < n; ++k) {
+    if (!kyt_calibrant_ring_predictable(wavelength, d[k])) continue;
+    const double s = static_cast<double>(wavelength) / (2.0 * d[k]);
+    value[static_cast<std::size_t>(k)] =
+        strength[k] * kyt_lorentz_polarisation(2.0 * std::asin(s));
+    strongest = std::max(strongest, value[static_cast<std::size_t>(k)]);
+  }
+  for (int k = 0; k < n; ++k)
+    intensities[k] = strongest > 0.0
+                         ? static_cast<float>(100.0 * value[static_cast<std::size_t>(k)] / strongest)
+                         : 0.0f;
+  number = n;
+  return true;
 }
 
 namespace {

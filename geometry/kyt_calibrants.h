@@ -31,6 +31,31 @@ extern const std::array<std::string_view, 8> kKytCalibrantItems;
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings);
 
+// Copies the strengths of the lines of the standard sample named ITEM
+// (trimmed as above), one per ring of its d-spacing table, into STRENGTHS,
+// at most MAX_RINGS of them, and their number into NUMBER: each line's
+// multiplicity times its squared structure factor, worked out from the
+// sample's structure, the strongest 100 (a line that needs no wavelength).
+// Returns false, changing nothing, for a sample whose table gives none
+// ("PARAFFIN WAX"), "CANCEL", "USER DEFINED" and any other text.
+bool kyt_calibrant_line_strengths(std::string_view item, int max_rings, int& number,
+                                  float* strengths);
+
+// The Lorentz-polarisation factor of a powder line at TWO_THETA (radians)
+// in an unpolarised beam, or averaged round the ring in a polarised one:
+// (1 + cos^2 2-theta) / (sin^2 theta cos theta); 0.0 at 2-theta 0.
+double kyt_lorentz_polarisation(double two_theta);
+
+// The relative integrated intensities of the lines of the standard sample
+// named ITEM at WAVELENGTH (metres), one per ring of its table (at most
+// MAX_RINGS, their number in NUMBER): each line's strength times its
+// Lorentz-polarisation factor, the strongest line that can be predicted at
+// the wavelength (kyt_calibrant_ring_predictable) 100, a line that cannot
+// 0.  False, changing nothing,
+// where kyt_calibrant_line_strengths gives none.
+bool kyt_calibrant_intensities(std::string_view item, float wavelength, int max_rings,
+                               int& number, float* intensities);
+
 // The reflections of the standard sample named ITEM (trimmed as above) that
 // its table leaves out although an image of it shows them, weakly:
 // d-spacings in metres, for sodium chloride its 111.  Empty for the other

@@ -17,11 +17,23 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing);
 // every predicted ring joined) among which the image shows a ring the
 // calibrant does not predict, RADIUS pixels out.
 std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius);
+// The lines for a geometry whose calibrant predicts the rings RINGS (as
+// the messages name them), expected to stand out, where the image shows
+// none.
+std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings);
+// WAVELENGTH (metres) in Angstroms to five decimals, as the check's
+// messages give it.
+std::string kyt_calibrant_angstroms(float wavelength);
+// The lines for a refined wavelength REFINED (metres) too far from the
+// wavelength entered, ENTERED.
+std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float entered);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
 inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
 inline constexpr const char* kKytCalibrantUnjoinedReason = "PREDICTED RINGS DO NOT JOIN";
 inline constexpr const char* kKytCalibrantStrayReason = "A RING IT DOES NOT PREDICT";
+inline constexpr const char* kKytCalibrantAbsentReason = "RINGS IT PREDICTS ARE ABSENT";
+inline constexpr const char* kKytCalibrantWanderedReason = "THE WAVELENGTH MOVED TOO FAR";
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
 // the window).  The CAUSE (the check's warning lines as the terminal has

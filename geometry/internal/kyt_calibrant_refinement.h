@@ -143,6 +143,12 @@ struct Refinement {
   // With MARGIN (metres), only the part at least that far inside the
   // region's edges.
   double arc_on_picture(double radius, double t, double margin = 0.0) const;
+  // The arc (radians) of the ring of RADIUS, T, at TWO_THETA that lies well
+  // inside the picture: three of its own full widths at half maximum and
+  // the narrowest band from the edges; and whether that arc is enough for
+  // a ring of the calibrant to be measured there and count.
+  double arc_inside(double radius, double t, double two_theta) const;
+  bool well_inside(double radius, double t, double two_theta) const;
 
   // Puts the predictable rings of the cycle into the store with their
   // predicted radii (ring 1 keeping KEEP_FIRST when that is not negative);
@@ -187,7 +193,9 @@ struct Refinement {
   // wrong when the image also shows a ring it does not predict (STRAY, its
   // untilted radius, see unpredicted_ring), an INFO line otherwise (weak
   // rings, or rings too close to a neighbour for the pixels).
-  void unjoined_report(double stray, int& status);
+  // Rings found absent (see absent_rings) are named by their own warning,
+  // not here.
+  void unjoined_report(double stray, const std::vector<int>& absent, int& status);
   // The untilted radius (metres; D tan 2-theta under the current geometry)
   // of the strongest ring the image shows where no ring of the calibrant
   // is predicted (nor a reflection its table leaves out), inside its last
@@ -195,7 +203,34 @@ struct Refinement {
   // the weakest ring the kept cycle counts, and lying between FROM and TO;
   // 0.0 when there is none.  Read from the image's radial profile
   // (unmasked pixels in bins of a pixel, each bin's outliers set aside).
-  double unpredicted_ring(double from, double to) const;
+  double unpredicted_ring(const std::vector<double>& profile, double from, double to) const;
+  // The image's radial profile about the kept geometry: the mean of its
+  // unmasked pixels in bins of a pixel of D tan(2-theta) (the radius the
+  // integration bins by), each bin's outliers (a hot pixel, a single
+  // crystal's spot) set aside; NaN where a bin holds too few pixels.
+  std::vector<double> radial_profile() const;
+  // The half-width (metres of D tan(2-theta)) either side of a ring at
+  // TWO_THETA within which the profile is its: its own full width and a
+  // margin.
+  double profile_band(double two_theta) const;
+  // The rings of the calibrant (0-based numbers) that the image lacks: of
+  // the rings beyond the first that the kept fit does not rest on, each
+  // predicted well inside the picture and apart from the calibrant's other
+  // rings by more than their full widths, whose height in PROFILE (see
+  // kyt_calibrant_absent) is below kKytAbsentShare of what the
+  // calibrant's intensities and the heights of the fit's rings make it,
+  // where that stands at kKytAbsentStrongestShare of the fit's strongest
+  // ring or more and kKytAbsentNoise times the profile's noise about it.
+  // Empty for a calibrant whose table gives no intensities.
+  std::vector<int> absent_rings(const std::vector<double>& profile) const;
+  // The warning that the image shows no ring where the calibrant predicts
+  // the rings ABSENT.
+  void absent_report(const std::vector<int>& absent, int& status);
+  // Whether the refined wavelength lies further from the wavelength the
+  // user entered (ENTERED_WAVELENGTH) than kKytWavelengthMove allows; when
+  // it does, a warning names both.
+  bool wavelength_wandered(int& status);
+  float entered_wavelength = 0.0f;  // the form's wavelength
   // The warning that the image shows a ring STRAY (its untilted radius)
   // among the rings of the kept fit that the calibrant does not predict.
   void stray_report(double stray, int& status);

@@ -1,5 +1,6 @@
 # Under a virtual X server of its own, the command stream draws one
-# silicon ring (100 micron pixels, 150 mm, 0.5 Angstrom) and calibrates it
+# silicon ring (100 micron pixels, 150 mm, 0.91066 Angstrom: the 111 ring
+# 450 pixels out, the 220 beyond the image's corners) and calibrates it
 # through the keyboard FIT menu's SILICON CALIBRATION.  One ring cannot
 # tell the tilt from the beam centre's offset: with the tilt refined the
 # geometry is not stored and the run exits 1; with the tilt held it is
@@ -16,9 +17,9 @@ calibrate() {
   rc=0
   {
     printf '%s\n' "KEYBOARD INTERFACE" "RING (ADD POWDER RING)" 100.0 100.0 512.0 512.0 150.0 \
-      0.0 0.0 9.1457 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.5 150.0 100.0 100.0 \
-      0.0 0.0 0.0 FIT "SILICON CALIBRATION" SILICON "REFINE WAVELENGTH" NO "$@" "O.K." \
-      5 753.53 512.0 512.0 753.53 270.47 512.0 512.0 270.47 682.79 682.79 \
+      0.0 0.0 16.6987 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.91066 150.0 100.0 \
+      100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" SILICON "REFINE WAVELENGTH" NO "$@" "O.K." \
+      5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19 \
       EXIT EXIT "EXIT KYTRO" YES
   } | timeout 300 "$KYTRO" -dim1024x1024 +data -com > out 2>&1 || rc=$?
   if grep -Fq "problem opening the graphics output window" out; then

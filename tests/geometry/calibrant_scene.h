@@ -54,16 +54,16 @@ class CalibrantSceneSession : public CalibrantSession {
  protected:
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
   // (up to the form's O.K.), then the six clicks; the form shows the
-  // distance 4 % long and the true wavelength.
+  // distance 4 % long and the true wavelength (times FORM_WAVELENGTH).
   void calibrate(const CalibrantScene& sc, const std::vector<std::string>& answers,
-                 double form_distance = 1.04) {
+                 double form_distance = 1.04, double form_wavelength = 1.0) {
     std::vector<std::string> macro = answers;
     const std::vector<std::string> clicks = sc.clicks();
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     play(macro);
     float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
     distance = static_cast<float>(sc.setup.distance * form_distance);
-    float wavelength = static_cast<float>(sc.setup.wavelength);
+    float wavelength = static_cast<float>(sc.setup.wavelength * form_wavelength);
     float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
     KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
                   sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",

@@ -179,6 +179,12 @@ struct SceneRecipe {
 // weak 111, which its table leaves out, in the order of nacl_reflections(3).
 const std::vector<double> kCeO2Heights = {1.0,  0.33, 0.5,  0.4,  0.08, 0.07, 0.15, 0.1,
                                           0.12, 0.08, 0.05, 0.1,  0.02, 0.02, 0.06};
+// Silicon's and corundum's likewise, in the order of their tables:
+// corundum's 006 and 202 (rings 4 and 6) under 1 % of its strongest.
+const std::vector<double> kSiHeights = {1.0,  0.6,  0.35, 0.09, 0.13, 0.17, 0.09, 0.05,
+                                        0.08, 0.06, 0.03, 0.02, 0.04, 0.06, 0.04};
+const std::vector<double> kAl2O3Heights = {0.45, 1.0,  0.21, 0.008, 0.66, 0.009, 0.34, 0.89,
+                                           0.01, 0.02, 0.14, 0.3,   0.5,  0.01,  0.02};
 const std::vector<double> kNaClHeights = {0.13, 1.0,  0.55, 0.03, 0.15, 0.06, 0.02, 0.11,
                                           0.07, 0.02, 0.03, 0.02, 0.03, 0.03, 0.02, 0.02};
 
@@ -310,6 +316,29 @@ const SceneRecipe kScenes[] = {
     {"NaCl heights foreign", 0.15, 0.6e-10, 258.37, 251.71, 3.0, 120.0, nullptr, 0.08,
      Lattice::kNaCl111, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      kNaClHeights, 2.8201e-10, {{2.45e-10, 0.05}}},
+    // Silicon at its own heights on 512 x 512 pixels of 150 microns at 120
+    // mm and 0.4 Angstrom, tilted 8 degrees: its rings lie on cerium
+    // dioxide's 111, 220, 311, 400, ... 0.37 % further in, and the image
+    // lacks cerium dioxide's 200 (a third of its 111) between the first two.
+    {"Si heights", 0.12, 0.4e-10, 258.37, 251.71, 8.0, 40.0, "SILICON", 0.05, Lattice::kTable,
+     512, 150.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0, kSiHeights},
+    // Corundum at its own heights, its 006 and 202 rings under 1 % of its
+    // strongest, on the same detector at 100 mm and 0.5 Angstrom.
+    {"Al2O3 heights", 0.1, 0.5e-10, 258.37, 251.71, 3.0, -70.0, "ALUMINA (Al2O3)", 0.05,
+     Lattice::kTable, 512, 150.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     kAl2O3Heights},
+    // Rock salt at its own heights, from its weak 111 ring, at 0.6
+    // Angstrom: cerium dioxide's rings stand at the same ratios, its
+    // lattice 4.2 % smaller.
+    {"NaCl heights", 0.15, 0.6e-10, 258.37, 251.71, 3.0, 120.0, nullptr, 0.08,
+     Lattice::kNaCl111, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     kNaClHeights, 3.2564e-10},
+    // Every lanthanum hexaboride reflection at 0.65 Angstrom, 150 mm, on
+    // 512 x 512 pixels of 172 microns: its rings of h^2 + k^2 + l^2 = N lie
+    // as rock salt's of 4N would at a wavelength 32 % shorter, and rock
+    // salt's all-odd rings (311, 331, ...) have none.
+    {"LaB6 small", 0.15, 0.65e-10, 258.37, 251.71, 3.0, 60.0, nullptr, 0.08, Lattice::kLaB6, 512,
+     172.0e-6},
     // A beam near the image's corner at a tilt of 12 degrees, the clicks
     // spread over a quarter of the first ring: the ellipse through them
     // stops at its bound of calls.
@@ -392,7 +421,7 @@ class KytCalibrantAccuracy : public CalibrantSceneSession {
   // EXIT.  Otherwise GUI, its POWDER DIFFRACTION (2-D) menu's CALIBRANT,
   // then EXIT of that menu and of the interfaces' menu.
   void calibrate_by_keyboard(const Scene& sc, const Lines& answers, double form_distance,
-                             bool fit_menu) {
+                             bool fit_menu, double form_wavelength = 1.0) {
     const CalibrantSetup& t = sc.setup;
     KytComArrays& a = KYT_COM_ARRAYS;
     a = KytComArrays{};
@@ -420,7 +449,8 @@ class KytCalibrantAccuracy : public CalibrantSceneSession {
     int retstat = 0;
     IO_SET_RKEYVALUE("SAMPLE_DISTANCE", static_cast<float>(t.distance * form_distance), retstat,
                      status);
-    IO_SET_RKEYVALUE("WAVELENGTH", static_cast<float>(t.wavelength), retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", static_cast<float>(t.wavelength * form_wavelength), retstat,
+                     status);
     Lines macro = fit_menu ? Lines{"SILICON CALIBRATION"}
                            : Lines{"POWDER DIFFRACTION (2-D)", "CALIBRANT"};
     macro.insert(macro.end(), answers.begin(), answers.end());
@@ -490,6 +520,15 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     // three rings or fewer the kept geometry rests on: refused for it.
     bool among = false;
     double centre_aim = 0.05;  // pixels
+    // The image lacks rings the calibrant predicts where the fit's rings
+    // say they stand out: refused for them.
+    bool absent = false;
+    // The wavelength is refined, from the true one times FORM_WAVELENGTH;
+    // with WANDERED it moves further than a right calibrant would, and the
+    // run is refused for it.
+    bool refine_wavelength = false;
+    double form_wavelength = 1.0;
+    bool wandered = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -521,9 +560,13 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Partial rings about a beam near a corner.
       {"CeO2 corner", "CERIUM DIOXIDE", false, true, kFitMenu, 1.03},
       {"CeO2 corner", "CERIUM DIOXIDE", true, true, kDirect, 0.95},
-      // Broad rings under counting noise, the table's last ten absent.
-      {"Si noisy", "SILICON", false, true, kDirect, 0.96},
-      {"Si noisy", "SILICON", true, true, kFitMenu, 1.04},
+      // Broad rings under counting noise, the table's last ten absent:
+      // silicon's 422 ring (its strongest line) never is, and the run is
+      // refused for it.
+      {"Si noisy", "SILICON", false, true, kDirect, 0.96, 0.0005, 0.01, true, {}, false, false,
+       false, false, false, 0.05, true},
+      {"Si noisy", "SILICON", true, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, false, false,
+       false, false, false, 0.05, true},
       // Cycle 1 fits the first ring alone: not a fit to keep.
       {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
       {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
@@ -565,9 +608,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // to 4 are none of rock salt's, and the image lacks rock salt's.
       {"NaCl broad sparse", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false,
        nacl_ghosts},
-      // The right calibrant on that image: rings 2 to 4 give nothing, and
-      // no ring shows where it predicts none.
-      {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // Rock salt named on that image: rings 2 to 4 give nothing, and no
+      // ring shows where it predicts none; but its 220 ring, half as high
+      // as its 200, is absent, as it never is from rock salt: refused.
+      {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03, 0.0005, 0.01, true, {},
+       false, false, false, false, false, 0.05, true},
       // The file on the image with all of rock salt's rings, which the
       // file lacks: the geometry rests on rings 1 and 5 and is refused.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, nacl_ghosts,
@@ -579,7 +624,7 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // salt's fit), and unmasked gap pixels holding -1 (the fit's
       // residual): refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
-       false, true, false, true},
+       false, true, false, true, 0.05, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
       {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
       // A quarter of each ring on the image: from the other side of the
@@ -654,6 +699,41 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // The right calibrant with its own weak ring its table leaves out and
       // a weak foreign ring among its rings: stored.
       {"NaCl heights foreign", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // Silicon named for cerium dioxide at silicon's own heights: the 200
+      // ring cerium dioxide predicts between its first two, at a third of
+      // the 111, is absent.  Refused on every road; the right calibrant is
+      // stored.
+      {.scene = "Si heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .refused = true, .absent = true},
+      {.scene = "Si heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97, .refused = true, .absent = true},
+      {.scene = "Si heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .route = kPowderMenu, .refused = true, .absent = true},
+      {"Si heights", "SILICON", false, true, kDirect, 0.97},
+      // Corundum with its weak lines, which its table lists: stored.
+      {"Al2O3 heights", "ALUMINA (Al2O3)", false, true, kDirect, 1.03},
+      {"Al2O3 heights", "ALUMINA (Al2O3)", false, true, kPowderMenu, 0.96},
+      // The wavelength refined from a start 0.5 % off: stored, within
+      // 0.05 %.
+      {.scene = "CeO2 heights coarse", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .form_distance = 0.97, .refine_wavelength = true, .form_wavelength = 1.005},
+      {.scene = "Si heights", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kFitMenu, .refine_wavelength = true, .form_wavelength = 0.995},
+      // Rock salt named for cerium dioxide with the wavelength free, from a
+      // start 0.6 % off: the rings fit at a wavelength 4 % off, which is
+      // refused on both roads.  Lanthanum hexaboride named rock salt, from
+      // the distance the first ring implies: 32 % off, refused.
+      {.scene = "NaCl heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .form_distance = 1.0, .refused = true, .refine_wavelength = true,
+       .form_wavelength = 1.006, .wandered = true},
+      {.scene = "NaCl heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .route = kPowderMenu, .form_distance = 1.0, .refused = true, .refine_wavelength = true,
+       .form_wavelength = 1.006, .wandered = true},
+      {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .form_distance = 0.68, .refused = true, .refine_wavelength = true, .wandered = true},
+      {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
+       .wandered = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
@@ -665,8 +745,8 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     console.clear();
     const Scene& sc = scene(c.scene);
     const CalibrantSetup& t = sc.setup;
-    Lines answers = {c.item, "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
-                     c.extra ? "YES" : "NO", "O.K."};
+    Lines answers = {c.item, "REFINE WAVELENGTH", c.refine_wavelength ? "YES" : "NO",
+                     "EXTRA ITERATIONS", c.extra ? "YES" : "NO", "O.K."};
     if (!c.user.empty()) {
       const fs::path user = dir / "calibrant.Ds";
       std::ofstream out(user);
@@ -678,9 +758,10 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
     IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
     if (c.route != kDirect) {
-      calibrate_by_keyboard(sc, answers, c.form_distance, c.route == kFitMenu);
+      calibrate_by_keyboard(sc, answers, c.form_distance, c.route == kFitMenu,
+                            c.form_wavelength);
     } else {
-      calibrate(sc, answers, c.form_distance);
+      calibrate(sc, answers, c.form_distance, c.form_wavelength);
     }
     // Every row is reported, each failure under its row's name.
     EXPECT_EQ(status, ST_GOOD()) << console.output();
@@ -689,7 +770,15 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       continue;
     }
     EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("),
-              c.refused && !c.undetermined && !c.stray_few && !c.among ? 1 : 0)
+              c.refused && !c.undetermined && !c.stray_few && !c.among && !c.absent &&
+                      !c.wandered
+                  ? 1
+                  : 0)
+        << console.output();
+    EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its ring"),
+              c.absent ? 1 : 0)
+        << console.output();
+    EXPECT_EQ(count("WARNING: The refined wavelength ("), c.wandered ? 1 : 0)
         << console.output();
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
@@ -703,9 +792,14 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
               c.among ? 1 : 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
+    // The noisy image holds five rings: noise where the others would lie
+    // gives no coordinates.
+    if (std::string(c.scene) == "Si noisy") {
+      for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
+    }
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined || c.stray_few || c.among ? 0 : 1);
+                c.undetermined || c.stray_few || c.among || c.absent || c.wandered ? 0 : 1);
       if (c.unjoined) {
         EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
                   1);
@@ -731,7 +825,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     EXPECT_NEAR(real_key("X_BEAM_CENTRE"), t.x_beam, c.centre_aim);
     EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), t.y_beam, c.centre_aim);
     EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / t.distance, 1.0, c.distance_aim);
-    EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(t.wavelength));
+    if (c.refine_wavelength) {
+      EXPECT_NEAR(real_key("WAVELENGTH") / t.wavelength, 1.0, 0.0005);
+    } else {
+      EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(t.wavelength));
+    }
     // The same plane whichever sign the tilt angle has.
     double tilt = real_key("TILT_ANGLE") / kDeg;
     double rotation = real_key("TILT_ROTATION") / kDeg;
@@ -766,11 +864,6 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     }
     EXPECT_EQ(count("WARNING: The residual of the last cycle"), 0);
     EXPECT_EQ(count("WARNING: Problem fitting"), 0) << console.output();
-    // The noisy image holds five rings: noise where the others would lie
-    // gives no coordinates.
-    if (std::string(c.scene) == "Si noisy") {
-      for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
-    }
   }
 }
 
@@ -779,9 +872,11 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
 // 0.7 Angstrom, tilted 2 degrees), clicked on the image's ring nearest the
 // spacing of the named calibrant's first ring (the ring the program asks
 // for).  A wrong calibrant is not stored, under a macro, but where its
-// lattice explains every ring of the image: cerium dioxide's rings hold
-// silicon's, 0.42 % further out (a distance), and silicon named for cerium
-// dioxide is refused for the cerium dioxide 200 ring among its own.  Sodium
+// lattice explains every ring of the image.  Cerium dioxide's rings hold
+// silicon's, 0.42 % further out (a distance): named for silicon's image,
+// it is refused for its 200 ring, which the image lacks (once stored 0.4 %
+// off), and silicon named for cerium dioxide's for the cerium dioxide 200
+// ring among its own.  Sodium
 // chloride named for cerium dioxide is stored: both lattices are
 // face-centred, their rings of the same ratios, and the 111 ring, which
 // the salt's table leaves out, is the salt's own.  Some wrong pairs stop at the
@@ -833,8 +928,12 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
         EXPECT_FALSE(failed) << console.output();
         expect_geometry(t);
       } else if (uniform_ratio(named, image)) {
-        EXPECT_FALSE(failed) << console.output();
-        expect_geometry(t, 0.005, 0.02);
+        EXPECT_TRUE(failed) << console.output();
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its "
+                        "ring 2, "),
+                  1)
+            << console.output();
       } else if (pair == "SODIUM CHLORIDE/CERIUM DIOXIDE") {
         EXPECT_FALSE(failed) << console.output();
         EXPECT_TRUE(stored);
@@ -1850,6 +1949,68 @@ TEST(KytCalibrantRules, UnpredictedRingCountsFromHalfTheWeakestAndAShareOfTheStr
   };
   for (const Case& c : cases)
     EXPECT_NEAR(kyt_calibrant_stray_height(c.heights), c.least, 1.0e-12) << c.name;
+}
+
+// A ring of the calibrant is absent when, judged (well inside the image,
+// clear of its neighbours) and not among the fit's, it shows less than a
+// fifth of its expected height, scaled by the median of the fit's rings'
+// measured over expected heights, where that expected height stands at
+// 0.15 of the strongest fit ring's or more and 25 times the profile's
+// noise or more.  Three joined rings of expected 1, 0.5, 0.4 measured at
+// 2, 0.9, 0.8 (ratios 2, 1.8, 2: scale 2, strongest 2); the fourth line
+// is the one judged.
+TEST(KytCalibrantRules, AbsentRingIsOneExpectedWellAboveTheNoiseThatShowsAFifthOrLess) {
+  struct Case {
+    const char* name;
+    double expected, measured, noise;
+    bool checked;
+    bool absent;
+  };
+  const Case cases[] = {
+      {"shows nothing", 0.3, 0.0, 0.0, true, true},           // expects 0.6
+      {"shows a fifth less a hair", 0.3, 0.119, 0.0, true, true},
+      {"shows a fifth and a hair", 0.3, 0.121, 0.0, true, false},
+      {"shows as expected", 0.3, 0.6, 0.0, true, false},
+      {"not judged", 0.3, 0.0, 0.0, false, false},
+      {"weak line", 0.14, 0.0, 0.0, true, false},             // 0.28 < 0.15 x 2
+      {"at 0.15 of the strongest", 0.15, 0.0, 0.0, true, true},
+      {"under 25 times the noise", 0.3, 0.0, 0.0241, true, false},  // 0.6 < 25 x 0.0241
+      {"over 25 times the noise", 0.3, 0.0, 0.0239, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<KytCalibrantLine> lines(4);
+    const double expected[] = {1.0, 0.5, 0.4}, measured[] = {2.0, 0.9, 0.8};
+    for (int i = 0; i < 3; ++i) {
+      lines[static_cast<std::size_t>(i)].expected = expected[i];
+      lines[static_cast<std::size_t>(i)].measured = measured[i];
+      lines[static_cast<std::size_t>(i)].joined = true;
+    }
+    lines[3] = {c.expected, c.measured, c.noise, false, c.checked};
+    EXPECT_EQ(kyt_calibrant_absent(lines), c.absent ? std::vector<int>{3} : std::vector<int>{})
+        << c.name;
+  }
+  // No joined ring with a height: nothing to scale by, nothing absent.
+  std::vector<KytCalibrantLine> none(2);
+  none[0] = {1.0, 0.0, 0.0, true, false};
+  none[1] = {1.0, 0.0, 0.0, false, true};
+  EXPECT_TRUE(kyt_calibrant_absent(none).empty());
+}
+
+// The profile's noise from neighbouring bins' differences: bins
+// alternating +-1 about a level differ by 2, whose median over sqrt(2)
+// 0.6745 is 2.0966; bins a ring explains and NaN bins take no part.
+TEST(KytCalibrantRules, ProfileNoiseComesFromNeighbouringBinsOutsideTheRings) {
+  std::vector<double> profile;
+  for (int b = 0; b < 40; ++b) profile.push_back(10.0 + (b % 2 == 0 ? 1.0 : -1.0));
+  std::vector<bool> explained(40, false);
+  for (int b = 10; b < 20; ++b) {
+    profile[static_cast<std::size_t>(b)] = 500.0 * b;
+    explained[static_cast<std::size_t>(b)] = true;
+  }
+  profile[30] = std::nan("");
+  EXPECT_NEAR(kyt_calibrant_profile_noise(profile, explained, 0, 39), 2.0 / (0.6745 * std::sqrt(2.0)),
+              1.0e-9);
+  EXPECT_EQ(kyt_calibrant_profile_noise(profile, explained, 10, 19), 0.0);
 }
 
 // A ring counts towards what a fit determines only with five coordinates

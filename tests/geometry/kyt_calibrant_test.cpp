@@ -538,7 +538,9 @@ TEST_F(KytCalibrant, FixedDistanceStartsTheWavelengthFromTheFirstRing) {
   Geometry g;
   g.x_pixel = g.y_pixel = 250.0e-6f;
   g.distance = 0.2f;
-  g.wavelength = 0.75e-10f;
+  // Entered 0.8 % short: the start does not take it, and the refined
+  // wavelength stays within what a good start allows.
+  g.wavelength = 0.76e-10f;
   // One ring on the image (the next only at the corners): the tilt is held.
   Lines macro = {"SILICON", "REFINE DISTANCE", "NO", "REFINE TILT", "NO", "O.K."};
   const Lines clicks = im.clicks(8);

@@ -483,6 +483,60 @@ TEST_F(KytCalibrantKeep, RingAmongFewJoinedRingsIsNamedInTheQuestion) {
   answered(no, d, xb);
 }
 
+// A calibrant of a near lattice in the window: the question names what
+// was seen, and NO keeps the geometry as it was.  Silicon's rings at its
+// own heights named cerium dioxide, whose 200 ring (a third
+// of its 111) the image lacks; rock salt's rings at their own heights from
+// its weak 111 named cerium dioxide with the wavelength free, which the
+// fit moves 4 % from the one entered.
+TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
+  struct Case {
+    const char* name;
+    std::vector<double> d, heights;
+    bool refine_wavelength;
+    const char* title;
+    const char* help;
+  };
+  float table[kKytMaxCalibrantRings];
+  int n = 0;
+  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, n, table));
+  const std::vector<double> silicon(table, table + n);
+  std::vector<double> salt;
+  for (const int sum : {3, 4, 8, 11, 12, 16, 19, 20})
+    salt.push_back(5.6402e-10 / std::sqrt(static_cast<double>(sum)));
+  const Case cases[] = {
+      {"silicon", silicon,
+       {1.0, 0.6, 0.35, 0.09, 0.13, 0.17, 0.09, 0.05, 0.08, 0.06, 0.03, 0.02, 0.04, 0.06, 0.04},
+       false,
+       "KEEP THE REFINED GEOMETRY (RINGS IT PREDICTS ARE ABSENT)",
+       "The calibrant predicts its ring(s) 2 well inside"},
+      {"rock salt", salt, {0.13, 1.0, 0.55, 0.03, 0.15, 0.06, 0.02, 0.11}, true,
+       "KEEP THE REFINED GEOMETRY (THE WAVELENGTH MOVED TOO FAR)",
+       "far from the wavelength entered, 0.70000 Angstroms:"},
+  };
+  const KeepButtons q = keep_buttons(status);
+  const KeepButtons::Answer& no = q.answers[1];
+  ASSERT_EQ(std::string(no.answer), "NO");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CalibrantRings rings;
+    rings.d = c.d;
+    rings.scale = c.heights;
+    const std::vector<float> data = calibrant_image(s, rings);
+    float d = 0.0f, xb = 0.0f;
+    ask(data,
+        {"CERIUM DIOXIDE", "REFINE WAVELENGTH", c.refine_wavelength ? "YES" : "NO", "O.K."},
+        rings.d[0], q, no, d, xb);
+    EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its ring"),
+              c.refine_wavelength ? 0 : 1)
+        << console.output();
+    EXPECT_EQ(count("WARNING: The refined wavelength ("), c.refine_wavelength ? 1 : 0);
+    EXPECT_TRUE(drew(c.title));
+    EXPECT_TRUE(drew(c.help));
+    answered(no, d, xb);
+  }
+}
+
 }  // namespace
 
 // A mask made over data of another size is not drawn under the first
