@@ -20,14 +20,14 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   retstat = 1;
 
   std::string& name = FIO_KYTRO_STATE.output_name;
-  bool chosen = false;
+  bool beforehand = false;
   if (gui) {
     // The graphical path proposes the name from the input file and asks
     // whether to use it; NO opens the file selection.  A name chosen
     // beforehand is written as it stands.
-    chosen = fio_propose_output_name(file_name, ".kyt", "kytro.kyt", name, status);
+    beforehand = fio_propose_output_name(file_name, ".kyt", "kytro.kyt", name, status);
   }
-  if (gui && !chosen) {
+  if (gui && !beforehand) {
     const std::string lines[] = {name, "is the default file for output in KYTRO format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
                                  "to use a different file, enter \"NO\"."};
@@ -58,7 +58,7 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, chosen ? "" : file_name, name, status)) {
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

@@ -95,9 +95,9 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   retstat = 1;
 
   // A name chosen beforehand is written as it stands.
-  const bool chosen =
+  const bool beforehand =
       gui && fio_propose_output_name(file_name, ".tdf", "data.tdf", s.output_name, status);
-  if (gui && !chosen) {
+  if (gui && !beforehand) {
     const std::string lines[] = {s.output_name,
                                  "is the default file for output in \"Tavro\" format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
@@ -132,7 +132,7 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
     if (status != kStatusGood) return;
   }
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, chosen ? "" : file_name, s.output_name, status)) {
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

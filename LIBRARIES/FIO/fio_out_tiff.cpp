@@ -284,9 +284,9 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // asks whether to use it; NO opens the file selection.  A file is only
   // replaced under a name the user accepted or chose, or one chosen
   // beforehand, which is written as it stands.
-  const bool chosen =
+  const bool beforehand =
       gui && fio_propose_output_name(file_name, ".tif", "data.tif", state.output_name, status);
-  if (gui && !chosen) {
+  if (gui && !beforehand) {
     const std::string lines[] = {state.output_name,
                                  "is the default file for output in TIFF format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
@@ -335,7 +335,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, chosen ? "" : file_name, state.output_name, status)) return;
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, state.output_name, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
