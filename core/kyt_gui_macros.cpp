@@ -125,8 +125,10 @@ void KYT_OPEN_LOG(int& status) {
   IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
   // The log is written as the session goes: the line names it at its
   // opening.
-  if (status == kStatusGood) return gs_result_line("INFO: The session is logged in " +
-                                                       io_trim(m.LOG_FILE), status);
+  if (status == kStatusGood) {
+    gs_result_line("INFO: The session is logged in " + io_trim(m.LOG_FILE), status);
+    return;
+  }
   // Named with the system's reason and counted as any file not written: a
   // played macro ends before its next line.  A log opened whose first line
   // the disk did not take is named so already.

@@ -518,13 +518,23 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       std::string output;
       int r = 0;
       IO_FILEEXTENSION(name, without_dot(v.save_extension), r, output, status);
+      // A file this run has written (a scan, or the data file of a BSL
+      // pair) is no more replaced than an input is.
+      bool ours = false;
+      for (const std::string& file : saved.names()) ours = ours || path_key(file) == path_key(output);
       if (inputs.count(path_key(output)) != 0) {
         IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " + output,
                  status);
+      } else if (ours) {
+        gs_result_line(
+            "WARNING: The scan is not saved: its file would replace a file this series wrote: " +
+                output,
+            status);
       } else {
         IO_WRITE("INFO: Saving 1-D scan to file:", status);
         IO_WRITE(output, status);
-        // The writers that take a name chosen beforehand write OUTPUT.
+        const IoInputsKept written_before(saved.names());
+        // Every writer writes OUTPUT, the name chosen beforehand.
         std::string written = output;
         FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row,
                     nullptr, data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false,

@@ -724,11 +724,15 @@ TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
     EXPECT_EQ(said("INFO: Nothing was written: in.kyt is kept as it was", ""), 1)
         << console.output();
     // ... in the window too, at the menu, once, with the file written.
+    // (The file panel's own warnings about its folders aside.)
     screen->wipe();
     gs_show_result_lines(status);
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           " INFO: Nothing was written: in.kyt is kept as it was",
-                           " INFO: Output in KYTRO FORMAT written to " + (dir / "new.kyt").string()}));
+    std::vector<std::string> info;
+    for (const auto& t : texts())
+      if (t.starts_with(" INFO")) info.push_back(t);
+    EXPECT_EQ(info, (std::vector<std::string>{
+                        " INFO: Nothing was written: in.kyt is kept as it was",
+                        " INFO: Output in KYTRO FORMAT written to " + (dir / "new.kyt").string()}));
     // The new file's name was not asked about.
     EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE ", "new.kyt"));
     EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "new.kyt"), 1)

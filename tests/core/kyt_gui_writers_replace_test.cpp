@@ -418,14 +418,17 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   struct Row {
     std::string format;
     std::vector<std::string> each;  // the answers each file's writer takes
-    bool writes = true;             // CBF has no writer
+    int saved = 2;                  // the scans saved
   };
   const std::vector<Row> table = {
       {"BINARY", {"O.K."}},
-      {"BSL/OTOKO", {}},
-      {"CBF", {}, false},
+      // The data file of the first scan's pair has the second's name: that
+      // scan is not saved, and the first keeps its data file.
+      {"BSL/OTOKO", {}, 1},
+      // No writer: the played macro ends at the first scan.
+      {"CBF", {}, 0},
       {"CURVINO", {}},
-      {"DENZO MAR", {"O.K."}},
+      {"DENZO MAR", {"RECORD LEN.", "256", "O.K."}},
       {"KYTRO FORMAT", {}},
       {"GSAS", {}},
       {"TAVRO", {}},
@@ -442,6 +445,9 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
     fs::create_directories(dir);
     kyt_file_series_new_run();
     int ret = 0;
+    status = ST_GOOD();
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
     io_clear_database(status);
     IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
     IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
@@ -461,7 +467,7 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
       b.save(image(k));
       inputs.push_back(read_file(image(k)));
     }
-    std::vector<std::string> macro = {image(1).string(), "O.K.", "YES", image(2).string(), "1",
+    std::vector<std::string> macro = {image(1).string(), "YES", image(2).string(), "1",
                                       "O.K.", "EXIT", "O.K.", "POLARISATION", "NO",
                                       "GEOMETRY COR.", "NO", "SCAN BINS", "10", "O.K.", "YES",
                                       row.format, "int"};
@@ -475,16 +481,25 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
     KYT_FSINTEGRATE(flags, current, memory, status);
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
-    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    if (row.saved > 0) EXPECT_EQ(status, ST_GOOD()) << console.output();
+    const auto written_line = [&](int k) {
+      int n = 0;
+      std::istringstream out(console.output());
+      for (std::string line; std::getline(out, line);)
+        n += line.starts_with("INFO: Output in " + row.format + " written to /") &&
+             line.find(scan(k).string()) != std::string::npos;
+      return n;
+    };
     for (int k = 1; k <= 2; ++k) {
       EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
+      if (k > std::max(row.saved, 1)) continue;
       // Announced once, on the line after "INFO: Saving 1-D scan to file:".
       EXPECT_NE(console.output().find("INFO: Saving 1-D scan to file:\n" + scan(k).string() + "\n"),
                 std::string::npos)
           << console.output();
-      if (!row.writes) continue;
+      if (k > row.saved) continue;
       EXPECT_TRUE(fs::exists(scan(k))) << k << console.output();
-      EXPECT_EQ(said("written to " + scan(k).string()), 1) << console.output();
+      EXPECT_EQ(written_line(k), 1) << console.output();
     }
   }
   KYT_COM_ARRAYS = saved_arrays;
