@@ -478,7 +478,11 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
     gs_window_command_begins(true);
     status = ST_GOOD();
     ProgramFlags flags{};
-    KYT_FSINTEGRATE(flags, current, memory, status);
+    {
+      // In the images' folder, where a writer's own names would fall.
+      InFolder here(dir);
+      KYT_FSINTEGRATE(flags, current, memory, status);
+    }
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
     if (row.saved > 0) EXPECT_EQ(status, ST_GOOD()) << console.output();
