@@ -59,6 +59,9 @@ bool gs_may_write_output(bool gui, std::string_view input_file, std::string_view
                          int& status) {
   if (status != kStatusGood) return false;
   const std::string name = io_trim(output_name);
+  // A script's name is translated by its writer alone (a name that cannot
+  // be is said once).
+  if (IO_DBDB.MACRO_INPUT && !io_is_kept_input(name)) return true;
   std::string output_path;
   int output_trans = 0;
   IO_TRANS_PATH(name, output_trans, output_path, status);
