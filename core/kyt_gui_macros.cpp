@@ -123,7 +123,12 @@ void KYT_OPEN_LOG(int& status) {
   errno = 0;
   const auto failures_before = IO_DBDB.OUTPUT_FAILED.times;
   IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
-  if (status == kStatusGood) return;
+  // The log is written as the session goes: the line names it at its
+  // opening.
+  if (status == kStatusGood) {
+    gs_result_line("INFO: The session is logged in " + io_trim(m.LOG_FILE), status);
+    return;
+  }
   // Named with the system's reason and counted as any file not written: a
   // played macro ends before its next line.  A log opened whose first line
   // the disk did not take is named so already.

@@ -107,6 +107,18 @@ void correction_not_applied(const char* correction, bool& on, int& status) {
   kyt_correction_keys(true, KYT_GUI_CORRECTION_VALUES, status);
 }
 
+// The corrections switched on after one that failed are not applied: one
+// line each says so (in the window too); they stay switched on.
+void later_not_applied(bool flat_field, bool spatial, int& status) {
+  if (flat_field)
+    gs_result_line("WARNING: The flat-field correction was not applied (an earlier one failed)",
+                   status);
+  if (spatial)
+    gs_result_line(
+        "WARNING: The spatial distortion correction was not applied (an earlier one failed)",
+        status);
+}
+
 // Reads the correction image FILE into the memory; false, with the failure
 // reported (correction_not_applied), when it could not be read.
 bool read_correction_file(const char* select, const char* correction, bool& on,
@@ -245,8 +257,10 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   if (v.dark_current) {
     file_box("INPUT OF DARK CURRENT FROM FILE:", v.dark_current_file, 2.0f, status);
     if (!read_correction_file("SELECT DARK CURRENT FILE", "dark current", v.dark_current,
-                              v.dark_current_file, variances_exist, data, memory, status))
+                              v.dark_current_file, variances_exist, data, memory, status)) {
+      later_not_applied(v.flat_field, v.spatial, status);
       return;
+    }
     {
       GS_BACKGROUND(status);
       prompt({"SUBTRACTING DARK CURRENT"}, status);
@@ -257,8 +271,10 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   if (v.flat_field && status == kStatusGood) {
     file_box("INPUT OF FLAT-FIELD FROM FILE:", v.flat_field_file, 3.0f, status);
     if (!read_correction_file("SELECT FLAT FIELD FILE", "flat-field", v.flat_field,
-                              v.flat_field_file, variances_exist, data, memory, status))
+                              v.flat_field_file, variances_exist, data, memory, status)) {
+      later_not_applied(false, v.spatial, status);
       return;
+    }
     {
       GS_BACKGROUND(status);
       prompt({"APPLYING FLAT-FIELD"}, status);

@@ -430,17 +430,28 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
                "OUTPUT SCANS WORK ARRAY: MEMORY ALLOCATION FAILED", status))
     return;
 
-  // Every file the run reads: no scan is written over one of them.
+  // Every file the run reads: no scan is announced under the name of one
+  // of them, and no writer, whatever it asks and is answered, writes over
+  // one of them.
   std::set<std::string> inputs;
+  std::vector<std::string> input_paths;
+  const auto read_by_run = [&](const std::string& name) {
+    inputs.insert(path_key(name));
+    std::string path;
+    int trans = 0, quiet = kStatusGood;
+    IO_TRANS_PATH(io_trim(name), trans, path, quiet);
+    if (quiet == kStatusGood && trans == 0) input_paths.push_back(path);
+  };
   for (int k = 0; k < n; ++k) {
     std::string name;
     int quiet = kStatusGood;
-    if (series.name(series.number(k), name, quiet)) inputs.insert(path_key(name));
+    if (series.name(series.number(k), name, quiet)) read_by_run(name);
   }
   const KytCorrectionAnswers& c = v.corrections;
-  if (c.dark_current) inputs.insert(path_key(c.dark_current_file));
-  if (c.flat_field) inputs.insert(path_key(c.flat_field_file));
-  if (c.spatial) inputs.insert(path_key(c.spline_file));
+  if (c.dark_current) read_by_run(c.dark_current_file);
+  if (c.flat_field) read_by_run(c.flat_field_file);
+  if (c.spatial) read_by_run(c.spline_file);
+  const IoInputsKept kept(input_paths);
 
   // The mask applies to the series when it is of the first image's size.
   const KytAppliedMask mask(a.MASK, a.XMAXDAT, a.YMAXDAT, status);
@@ -507,13 +518,23 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       std::string output;
       int r = 0;
       IO_FILEEXTENSION(name, without_dot(v.save_extension), r, output, status);
+      // A file this run has written (a scan, or the data file of a BSL
+      // pair) is no more replaced than an input is.
+      bool ours = false;
+      for (const std::string& file : saved.names()) ours = ours || path_key(file) == path_key(output);
       if (inputs.count(path_key(output)) != 0) {
         IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " + output,
                  status);
+      } else if (ours) {
+        gs_result_line(
+            "WARNING: The scan is not saved: its file would replace a file this series wrote: " +
+                output,
+            status);
       } else {
         IO_WRITE("INFO: Saving 1-D scan to file:", status);
         IO_WRITE(output, status);
-        // The writers that take a name chosen beforehand write OUTPUT.
+        const IoInputsKept written_before(saved.names());
+        // Every writer writes OUTPUT, the name chosen beforehand.
         std::string written = output;
         FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row,
                     nullptr, data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false,

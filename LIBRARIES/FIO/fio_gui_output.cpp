@@ -1,6 +1,7 @@
 // The graphical image output: the format menu, its help and the writers.
 #include "fio_gui_output.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,20 +257,25 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
   // written over stay out of a macro being recorded: played back, the
   // macro is not asked that question and names the next round's file.
   IoMacroAnswersHeld answers;
+  // A name chosen beforehand is every writer's own.
+  std::optional<FioChosenOutput> named;
+  if (chosen) named.emplace(std::string(io_trim(file_name)));
   for (;;) {
     retstat = 0;
     run_writer(file_name, chosen_format, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
                yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
                variances_exist, xpixsize, ypixsize, output_file, retstat, status);
-    // Given up at that question (never asked of a script): the name is
-    // offered again, the line that nothing was written in view.  A name
-    // chosen beforehand (a file of a series) is not offered: that file is
-    // left out.
+    // Given up at that question (never asked of a script): the name given
+    // is offered again; the line that nothing was written waits for the
+    // menu, with the line of what the next round writes.  A name chosen
+    // beforehand (a file of a series) is not offered: that file is left
+    // out.
     if (status != kStatusGood || !fio_take_declined_output() || chosen || io_script_ended())
       break;
     answers.drop();
-    gs_show_result_lines(status);
+    FIO_GUI_OUTPUT_STATE.offering_again = true;
   }
+  FIO_GUI_OUTPUT_STATE.offering_again = false;
   if (status != kStatusGood) return;
   // A writer returns -1 when the user cancelled (a form, the file panel):
   // nothing was written and nothing failed.

@@ -21,6 +21,9 @@ struct FioGuiOutputState {
   std::string format;       // the button chosen last
   std::string output_file;  // handed to the 1-D, spread-sheet and TAVRO writers
   int retstat = 0;          // the last writer's (read by nothing)
+  // A name given up at the question before a file is written over is
+  // offered again: the 1-D writers offer the name given, not their own.
+  bool offering_again = false;
 };
 extern FioGuiOutputState FIO_GUI_OUTPUT_STATE;
 
@@ -44,12 +47,15 @@ void FIO_INP_OUTHELP(bool gui, int& status);
 // 1 (not opened) and 2 (not written) show their warning box and count
 // against the run's exit status; -1 (cancelled by the user) neither.  A
 // name the user would not have written over (fio_may_write_output) is
-// offered again: the writer runs anew, the answers of the round given up
-// kept out of a macro being recorded.  An output written says so ("INFO:
-// Output in <FORMAT> written to <name>"), in the window too.  CHOSEN: the
-// name was chosen beforehand (a file of a series): after a NO nothing is
-// offered again, and the line is written on the terminal only (the series
-// sums its files up in the window).
+// offered again: the writer runs anew (the 1-D writers' form with the name
+// given), the answers of the round given up kept out of a macro being
+// recorded, and the line that nothing was written waits for the menu.  An
+// output written says so ("INFO: Output in <FORMAT> written to <name>"), in
+// the window too.  CHOSEN: FILE_NAME is the name chosen beforehand (a file
+// of a series), which every writer writes as it stands, asking no name of
+// its own (FioChosenOutput); after a NO nothing is offered again, and the
+// line is written on the terminal only (the series sums its files up in
+// the window).
 // Status 180001 / 180002 for a dimension that is not positive.
 void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

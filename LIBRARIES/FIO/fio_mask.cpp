@@ -300,7 +300,8 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     IO_DBDB.OUTPUT_FAILED = true;
     return;
   }
-  IO_WRITE("INFO: Mask saved to ", status);
-  IO_WRITE(file_name, status);
+  // In the window too.
+  gs_say_line(gui, "INFO: Mask saved to ", status);
+  gs_say_line(gui, file_name, status);
   retstat = 0;
 }

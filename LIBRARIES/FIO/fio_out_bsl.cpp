@@ -37,17 +37,18 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   std::optional<FioReplacement> header_out;
   std::optional<FioReplacement> out;
   if (gui) {
+    // A name chosen beforehand is the header file's, as it stands.
     const std::string base = file_name.empty() ? std::string() : std::string(1, file_name[0]) + "01000";
-    IO_OUTFILE(0, base, ".bsl", "G99000.bsl", header, status);
+    const bool beforehand = fio_propose_output_name(base, ".bsl", "G99000.bsl", header, status);
     const std::vector<std::string> prompt = {"NAME OF BSL/OTOKO OUTPUT FILE"};
     const std::vector<std::string> info = {"Click on, or enter name of output file"};
-    GS_FILESELECTION(1, 1, prompt, 1, 1, info, 3, false, retstat, header, status);
+    if (!beforehand) GS_FILESELECTION(1, 1, prompt, 1, 1, info, 3, false, retstat, header, status);
     if (status != kStatusGood || retstat != 0) {
       // CANCEL in the file panel is the user's choice, no failure.
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
-    if (!fio_may_write_output(true, file_name, header, status)) {
+    if (!fio_may_write_output(true, beforehand ? "" : file_name, header, status)) {
       if (status == kStatusGood) retstat = -1;
       return;
     }

@@ -5,6 +5,7 @@
 
 #include "fio_curvino.h"
 #include "fio_fields.h"
+#include "fio_gui_output.h"
 #include "fio_replace.h"
 #include "fio_rounded_field.h"
 #include "gs.h"
@@ -53,7 +54,9 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
     if (status == kStatusGood) retstat = -1;
     return false;
   }
-  IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
+  // Offered again after a NO, the form keeps the name given.
+  if (!FIO_GUI_OUTPUT_STATE.offering_again || io_trim(output_file).empty())
+    IO_OUTFILE(0, input_file, extension, default_name, output_file, status);
   FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
                 state.column, status);
   if (status == kStatusGood) {

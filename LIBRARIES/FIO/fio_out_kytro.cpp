@@ -20,10 +20,14 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   retstat = 1;
 
   std::string& name = FIO_KYTRO_STATE.output_name;
+  bool beforehand = false;
   if (gui) {
     // The graphical path proposes the name from the input file and asks
-    // whether to use it; NO opens the file selection.
-    IO_OUTFILE(0, file_name, ".kyt", "kytro.kyt", name, status);
+    // whether to use it; NO opens the file selection.  A name chosen
+    // beforehand is written as it stands.
+    beforehand = fio_propose_output_name(file_name, ".kyt", "kytro.kyt", name, status);
+  }
+  if (gui && !beforehand) {
     const std::string lines[] = {name, "is the default file for output in KYTRO format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
                                  "to use a different file, enter \"NO\"."};
@@ -48,13 +52,13 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
       name = chosen;
       retstat = 1;
     }
-  } else {
+  } else if (!gui) {
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
             {"Unacceptable input"}, 11, name, status);
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, file_name, name, status)) {
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

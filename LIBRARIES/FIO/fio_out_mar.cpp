@@ -46,8 +46,10 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
            status);
   int record_length = std::clamp(2 * nx, 1, kMaxRecord);
 
+  bool beforehand = false;
   if (gui) {
-    IO_OUTFILE(0, file_name, ".cor", "kytro.cor", s.output_name, status);
+    // A name chosen beforehand is the one the form offers.
+    beforehand = fio_propose_output_name(file_name, ".cor", "kytro.cor", s.output_name, status);
     float minimum = 0.0f, maximum = 0.0f;
     IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum,
                status);
@@ -92,7 +94,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

@@ -40,7 +40,15 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
   else if (!already_chosen)
     GS_INPL(true, 0, 1, true, "OUTPUT FILE " + io_trim(proposed), 1, help, 1, error, wanted,
             status);
-  if (status != kStatusGood || !wanted) return;
+  if (status != kStatusGood) return;
+  // NO gives the output up, and says so; a name chosen beforehand is
+  // asked nothing, whatever the last answer was.
+  if (!wanted && !(graphical && already_chosen)) {
+    retstat = -1;
+    gs_say_line(graphical, "INFO: Nothing was written: the spread sheet output was given up",
+                status);
+    return;
+  }
 
   if (graphical && !already_chosen) {
     output_file = proposed;

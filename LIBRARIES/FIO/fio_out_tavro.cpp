@@ -94,8 +94,10 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   FioTavroOutState& s = FIO_TAVRO_OUT_STATE;
   retstat = 1;
 
-  if (gui) {
-    IO_OUTFILE(0, file_name, ".tdf", "data.tdf", s.output_name, status);
+  // A name chosen beforehand is written as it stands.
+  const bool beforehand =
+      gui && fio_propose_output_name(file_name, ".tdf", "data.tdf", s.output_name, status);
+  if (gui && !beforehand) {
     const std::string lines[] = {s.output_name,
                                  "is the default file for output in \"Tavro\" format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
@@ -123,14 +125,14 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
       }
       s.output_name = chosen;
     }
-  } else {
+  } else if (!gui) {
     IO_INPC(true, "NAME OF \"Tavro\" format OUTPUT FILE", 1,
             {"Name of file to contain image data in \"Tavro\" format"}, 1,
             {"Unacceptable input"}, 11, s.output_name, status);
     if (status != kStatusGood) return;
   }
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }

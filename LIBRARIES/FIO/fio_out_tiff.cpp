@@ -280,11 +280,13 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     return st_set(status, kFioBase + 6, kPos);
   FioTiffOutState& state = FIO_TIFF_OUT_STATE;
 
-  if (gui) {
-    // The graphical path proposes the data file's base name with ".tif" and
-    // asks whether to use it; NO opens the file selection.  A file is only
-    // replaced under a name the user accepted or chose.
-    IO_OUTFILE(0, file_name, ".tif", "data.tif", state.output_name, status);
+  // The graphical path proposes the data file's base name with ".tif" and
+  // asks whether to use it; NO opens the file selection.  A file is only
+  // replaced under a name the user accepted or chose, or one chosen
+  // beforehand, which is written as it stands.
+  const bool beforehand =
+      gui && fio_propose_output_name(file_name, ".tif", "data.tif", state.output_name, status);
+  if (gui && !beforehand) {
     const std::string lines[] = {state.output_name,
                                  "is the default file for output in TIFF format.",
                                  "If this file is appropriate enter \"YES\". If you want ",
@@ -306,7 +308,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
       if (status != kStatusGood || selected != 0) return;
       state.output_name = chosen;
     }
-  } else {
+  } else if (!gui) {
     IO_INPC(true, "NAME OF TIFF OUTPUT FILE", 1,
             {"Name of file to contain image data in TIFF format"}, 1, {"Unacceptable input"}, 1,
             state.output_name, status);
@@ -333,7 +335,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   }
   if (status != kStatusGood) return;
   // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, file_name, state.output_name, status)) return;
+  if (!fio_may_write_output(gui, beforehand ? "" : file_name, state.output_name, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);

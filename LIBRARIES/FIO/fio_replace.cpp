@@ -20,6 +20,27 @@ bool fio_commit_text_replacement(int unit, bool written, FioReplacement& out, in
   return io_commit_text_replacement(unit, written, out, status);
 }
 
+namespace {
+// The name chosen beforehand while a FioChosenOutput lives (blank: none).
+std::string g_chosen_output;
+}  // namespace
+
+FioChosenOutput::FioChosenOutput(const std::string& name) : outer_(g_chosen_output) {
+  g_chosen_output = name;
+}
+
+FioChosenOutput::~FioChosenOutput() { g_chosen_output = outer_; }
+
+bool fio_propose_output_name(std::string_view file_name, std::string_view extension,
+                             std::string_view default_name, std::string& name, int& status) {
+  if (!g_chosen_output.empty()) {
+    name = g_chosen_output;
+    return true;
+  }
+  IO_OUTFILE(0, file_name, extension, default_name, name, status);
+  return false;
+}
+
 bool fio_take_declined_output() { return gs_take_declined_output(); }
 
 bool fio_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,

@@ -26,6 +26,27 @@ bool fio_commit_text_replacement(int unit, bool written, FioReplacement& out, in
 bool fio_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
                           int& status);
 
+// While one lives, the graphical writers write NAME, a name chosen
+// beforehand (a file of a series: FIO_GUI_OUT with CHOSEN), and ask no name
+// of their own.
+class FioChosenOutput {
+ public:
+  explicit FioChosenOutput(const std::string& name);
+  ~FioChosenOutput();
+  FioChosenOutput(const FioChosenOutput&) = delete;
+  FioChosenOutput& operator=(const FioChosenOutput&) = delete;
+
+ private:
+  std::string outer_;
+};
+
+// A graphical writer's name: the name chosen beforehand when there is one
+// (true: it is written as it stands, no name asked, and it is no input to
+// compare with), else IO_OUTFILE's proposal from FILE_NAME with EXTENSION,
+// or DEFAULT_NAME (false).
+bool fio_propose_output_name(std::string_view file_name, std::string_view extension,
+                             std::string_view default_name, std::string& name, int& status);
+
 // gs_take_declined_output: true once when the last output was given up at
 // that question; the graphical output then offers the name again.
 bool fio_take_declined_output();

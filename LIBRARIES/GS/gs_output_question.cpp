@@ -58,12 +58,23 @@ bool gs_take_declined_output() {
 bool gs_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
                          int& status) {
   if (status != kStatusGood) return false;
-  if (IO_DBDB.MACRO_INPUT) return true;
   const std::string name = io_trim(output_name);
+  // A script's name is translated by its writer alone (a name that cannot
+  // be is said once).
+  if (IO_DBDB.MACRO_INPUT && !io_is_kept_input(name)) return true;
   std::string output_path;
   int output_trans = 0;
   IO_TRANS_PATH(name, output_trans, output_path, status);
   if (status != kStatusGood) return false;
+  // An input being processed (io_replace.h) is refused, whoever answers:
+  // no YES and no script's name writes over it.
+  if (output_trans == 0 && io_is_kept_input(output_path)) {
+    g_declined = true;
+    gs_say_line(gui, "WARNING: Nothing was written: " + name + " is an input file being processed",
+                status);
+    return false;
+  }
+  if (IO_DBDB.MACRO_INPUT) return true;
   if (output_trans != 0) return true;
   std::error_code error;
   if (!io_trim(input_file).empty()) {

@@ -23,6 +23,10 @@
 // window too) and note the name for gs_take_declined_output.  A name from a
 // macro or the command stream is the script's explicit answer: it is taken
 // as given and nothing is asked.  A new file is written without a question.
+// An input being processed (an IoInputsKept of io_replace.h holds it) is
+// refused with no question, also from a script: "WARNING: Nothing was
+// written: <name> is an input file being processed" (in the window too),
+// noted for gs_take_declined_output.
 bool gs_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
                          int& status);
 

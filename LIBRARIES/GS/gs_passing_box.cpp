@@ -73,12 +73,30 @@ void keep_result_line(std::string text, bool head) {
     result_lines.pop_back();
 }
 
+// The files put in place (io_files_written_since) that no line written
+// since has named, and the mark of the last taken.
+std::vector<std::string> unnamed_files;
+std::uint64_t files_mark = 0;
+
+void take_written_files() {
+  for (std::string& name : io_files_written_since(files_mark))
+    unnamed_files.push_back(std::move(name));
+}
+
+// A line that names a file put in place says what became of it.
+void named_in(std::string_view line) {
+  take_written_files();
+  std::erase_if(unnamed_files,
+                [&](const std::string& name) { return line.find(name) != std::string_view::npos; });
+}
+
 // The window's sink (io_set_window_sink): every line written while a
 // command chosen in a window menu runs.  Its warnings and errors (with the
 // indented lines that go on from them), and the lines given to
 // gs_result_line, wait for the next choice; a line already waiting is not
 // kept twice.
 void window_line(std::string_view line) {
+  named_in(line);
   const bool goes_on = IO_START(line) > 1;
   bool keep = false;
   bool head = false;
@@ -109,9 +127,11 @@ void gs_warned_in_box(std::span<const std::string> lines) {
 }
 
 void gs_window_command_begins(bool same_window) {
+  take_written_files();
   if (!same_window) {
     clear_result_lines();
     warned_lines.clear();
+    unnamed_files.clear();
   }
   continuation = Continuation::kNone;
   io_set_window_sink(OV_DB_SYSTEM.OPEN == 1 ? window_line : nullptr);
@@ -172,8 +192,18 @@ void gs_draw_passing_box(std::span<const std::string> lines, float left, float t
 void gs_show_result_lines(int& status) {
   // A prompt not of the window has read a command since these were kept:
   // the command they belonged to is long over.
-  if (!gs_window_command_running()) clear_result_lines();
+  if (!gs_window_command_running()) {
+    clear_result_lines();
+    take_written_files();
+    unnamed_files.clear();
+  }
   if (status != kStatusGood) return;
+  // Every file a window command put in place is named in the window: one
+  // that no line has named yet is named now (on the terminal too).
+  take_written_files();
+  for (const std::string& name : std::vector<std::string>(unnamed_files))
+    gs_result_line("INFO: Output written to " + name, status);
+  unnamed_files.clear();
   std::vector<ResultLine> waiting_lines = std::move(result_lines);
   const bool dropped = result_lines_dropped;
   clear_result_lines();

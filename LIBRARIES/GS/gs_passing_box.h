@@ -14,7 +14,11 @@
 // that says what became of a result, an INFO line too, and its indented
 // lines when they are written through it too).  The box holds 8 lines: the
 // oldest messages go whole when more come, a longer message keeps its first
-// lines, and the box's last line then says that the terminal has the rest.  They are shown in a passing box
+// lines, and the box's last line then says that the terminal has the rest.
+// Every file put in place while the command runs (io_files_written_since)
+// is named in the window: one that no line written since has named gets
+// the line "INFO: Output written to <name>" (on the terminal too) when the
+// lines are shown.  They are shown in a passing box
 // when a menu next waits for a choice (after the picture of that pass is
 // drawn, so that the picture does not hide it), each once, at the left
 // just above the menu's buttons, so that the title at the picture's top

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <atomic>
 #include <climits>
@@ -213,6 +214,25 @@ void release_pending(int slot) {
 
 }  // namespace
 
+namespace {
+IoInputsKept* g_inputs_kept = nullptr;
+}  // namespace
+
+IoInputsKept::IoInputsKept(const std::vector<std::string>& paths)
+    : outer_(g_inputs_kept), paths_(paths) {
+  g_inputs_kept = this;
+}
+
+IoInputsKept::~IoInputsKept() { g_inputs_kept = outer_; }
+
+bool io_is_kept_input(const std::string& path) {
+  std::error_code error;
+  for (const IoInputsKept* k = g_inputs_kept; k != nullptr; k = k->outer_)
+    for (const std::string& input : k->paths_)
+      if (std::filesystem::equivalent(input, path, error)) return true;
+  return false;
+}
+
 IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(path) {
   namespace fs = std::filesystem;
   // A write through a symbolic link goes to the file it names, and the
@@ -220,6 +240,13 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   if (const int loop = follow_links(path, target_); loop != 0) {
     refused_ = true;
     error_ = loop;
+    return;
+  }
+  // An input being processed is never written over, whatever the writer
+  // asked and answered.
+  if (io_is_kept_input(target_)) {
+    refused_ = true;
+    error_ = EPERM;
     return;
   }
   struct stat info {};
@@ -319,8 +346,32 @@ IoFilesWritten::IoFilesWritten() : outer_(g_files_written) { g_files_written = t
 
 IoFilesWritten::~IoFilesWritten() { g_files_written = outer_; }
 
+namespace {
+// The names put in place, the first of them number g_written_base.
+std::vector<std::string> g_written_log;
+std::uint64_t g_written_base = 0;
+constexpr std::size_t kWrittenLogMax = 4096;
+}  // namespace
+
+std::vector<std::string> io_files_written_since(std::uint64_t& mark) {
+  const std::uint64_t end = g_written_base + g_written_log.size();
+  const std::uint64_t from = std::max(mark, g_written_base);
+  std::vector<std::string> names;
+  if (from < end)
+    names.assign(g_written_log.begin() + static_cast<std::ptrdiff_t>(from - g_written_base),
+                 g_written_log.end());
+  mark = end;
+  return names;
+}
+
 void io_note_written(const IoReplacement& file) {
   if (g_together) return;
+  if (g_written_log.size() >= kWrittenLogMax) {
+    const std::size_t drop = kWrittenLogMax / 2;
+    g_written_log.erase(g_written_log.begin(), g_written_log.begin() + drop);
+    g_written_base += drop;
+  }
+  g_written_log.push_back(file.path());
   for (IoFilesWritten* w = g_files_written; w != nullptr; w = w->outer_)
     w->names_.push_back(file.path());
 }

@@ -33,6 +33,7 @@
 // process of that number runs any more.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +117,33 @@ class IoFilesWritten {
   IoFilesWritten* outer_;
   std::vector<std::string> names_;
 };
+
+// Every file put in place, in order, for whoever says what was written (the
+// window names each file a command of its own wrote): the names put in
+// place since MARK, and the mark to give next time.  The oldest names go
+// once more than 4096 are waiting.
+std::vector<std::string> io_files_written_since(std::uint64_t& mark);
+
+// While one lives, the files named (by any spelling: the same device and
+// inode, links followed) are inputs that no output may replace: a file
+// series' images and correction files.  An IoReplacement of one of them is
+// refused (EPERM), and the question before a file is written over
+// (gs_may_write_output) refuses it with a line that says why.
+class IoInputsKept {
+ public:
+  explicit IoInputsKept(const std::vector<std::string>& paths);
+  ~IoInputsKept();
+  IoInputsKept(const IoInputsKept&) = delete;
+  IoInputsKept& operator=(const IoInputsKept&) = delete;
+
+ private:
+  friend bool io_is_kept_input(const std::string& path);
+  IoInputsKept* outer_;
+  std::vector<std::string> paths_;
+};
+
+// Whether PATH (a translated name) is a file an IoInputsKept keeps.
+bool io_is_kept_input(const std::string& path);
 
 // Checks, before either of two files to be put in place together is
 // touched, that both can be written: false (both refused, nothing touched;

@@ -711,6 +711,7 @@ TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
     write_file(dir / "in.kyt", "old");
     screen->wipe();
     console.clear();
+    gs_window_command_begins(false);
     press_format("KYTRO FORMAT");
     answer(true);  // USE in.kyt
     give();
@@ -722,8 +723,16 @@ TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
     EXPECT_TRUE(fs::exists(dir / "new.kyt"));
     EXPECT_EQ(said("INFO: Nothing was written: in.kyt is kept as it was", ""), 1)
         << console.output();
-    // ... in the window too, while the name is offered again.
-    EXPECT_TRUE(drew_containing("INFO: Nothing was written: in.kyt", ""));
+    // ... in the window too, at the menu, once, with the file written.
+    // (The file panel's own warnings about its folders aside.)
+    screen->wipe();
+    gs_show_result_lines(status);
+    std::vector<std::string> info;
+    for (const auto& t : texts())
+      if (t.starts_with(" INFO")) info.push_back(t);
+    EXPECT_EQ(info, (std::vector<std::string>{
+                        " INFO: Nothing was written: in.kyt is kept as it was",
+                        " INFO: Output in KYTRO FORMAT written to " + (dir / "new.kyt").string()}));
     // The new file's name was not asked about.
     EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE ", "new.kyt"));
     EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "new.kyt"), 1)
@@ -770,6 +779,96 @@ TEST_F(GuiOutputClicks, ARecordedMacroReplaysTheNameChosenInTheEnd) {
   std::string next;
   IO_INPC(false, "NEXT", 1, {"next"}, 1, {"next"}, 1, next, status);
   EXPECT_EQ(next, "STATISTICS");
+}
+
+// The 1-D writers' form: a name given, NO at the question, then CANCEL at
+// the form offered again.  The form offers the name given, not its own,
+// and the window says, once, that nothing was written.
+TEST_F(GuiOutputClicks, NoThenCancelAtTheFormKeepsTheNameGivenAndSaysSoInTheWindow) {
+  for (const char* format : {"GSAS", "PowderCIF", "CURVINO"}) {
+    SCOPED_TRACE(format);
+    const GsDrawnMenu form = form_of(format);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    write_file(dir / "keep.out", "old");
+    screen->wipe();
+    console.clear();
+    gs_window_command_begins(false);
+    press_format(format);
+    press(form, 0);  // FILE NAME: the file panel
+    type_name(dir / "keep.out");
+    press(form, static_cast<std::size_t>(form.NUM_ITEMS - 5));  // O.K.
+    answer(false);
+    press(form, static_cast<std::size_t>(form.NUM_ITEMS - 4));  // CANCEL
+    output("/data/in.img");
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(read_file(dir / "keep.out"), "old");
+    // The form drawn again after the question shows the name given, not
+    // the one it made from the input's.
+    const std::vector<std::string> drawn = texts();
+    std::size_t asked = drawn.size();
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+      if (drawn[k].find("FILE EXISTS: REPLACE ") != std::string::npos) asked = k;
+    ASSERT_LT(asked, drawn.size());
+    bool given = false, own = false;
+    for (std::size_t k = asked + 1; k < drawn.size(); ++k) {
+      given = given || drawn[k].find("keep.out") != std::string::npos;
+      own = own || drawn[k].find("in.") != std::string::npos;
+    }
+    EXPECT_TRUE(given);
+    EXPECT_FALSE(own);
+    screen->wipe();
+    gs_show_result_lines(status);
+    EXPECT_EQ(texts(), (std::vector<std::string>{" INFO: Nothing was written: " +
+                                                 (dir / "keep.out").string() +
+                                                 " is kept as it was"}));
+  }
+}
+
+// NO at the spread sheet's "OUTPUT FILE <name>" gives the output up and
+// says so, once, in the window too.
+TEST_F(GuiOutputClicks, NoAtTheSpreadSheetsQuestionSaysNothingWasWritten) {
+  screen->wipe();
+  console.clear();
+  gs_window_command_begins(false);
+  press_format("SPREAD SHEET");
+  answer(false);
+  output("/data/in.img");
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(files_written(), std::vector<std::string>{});
+  const std::string line = "INFO: Nothing was written: the spread sheet output was given up";
+  EXPECT_EQ(said(line, ""), 1) << console.output();
+  screen->wipe();
+  gs_show_result_lines(status);
+  EXPECT_EQ(texts(), std::vector<std::string>{" " + line});
+}
+
+// An input being processed is refused whoever answers: a script's YES, and
+// a YES in the window at a question that is then never asked.
+TEST_F(GuiOutputClicks, AnInputBeingProcessedIsNeverWrittenOver) {
+  write_file(dir / "in.kyt", "input");
+  const IoInputsKept kept({(dir / "in.kyt").string()});
+  for (const bool script : {true, false}) {
+    SCOPED_TRACE(script);
+    console.clear();
+    screen->wipe();
+    if (script) {
+      play({"KYTRO FORMAT", "YES"});
+    } else {
+      press_format("KYTRO FORMAT");
+      answer(true);  // USE in.kyt: refused, and offered again
+      cancel();
+    }
+    output("/data/in.img");
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    status = ST_GOOD();
+    EXPECT_EQ(read_file(dir / "in.kyt"), "input");
+    EXPECT_EQ(said("WARNING: Nothing was written: in.kyt is an input file being processed", ""),
+              1)
+        << console.output();
+    EXPECT_FALSE(drew_containing("REPLACE", "in.kyt"));
+    EXPECT_EQ(said("written to", "in.kyt"), 0) << console.output();
+  }
 }
 
 }  // namespace

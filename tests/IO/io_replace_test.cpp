@@ -46,6 +46,34 @@ class Replacement : public ::testing::Test {
   fs::path dir_;
 };
 
+// An input kept (by any spelling: through a link, or a relative name) is
+// refused while its keeper lives and nothing is begun beside it; once the
+// keeper is gone, and for any other file, the replacement goes on.
+TEST_F(Replacement, AnInputKeptIsNeverReplaced) {
+  { std::ofstream(path("in.kyt")) << "input"; }
+  fs::create_symlink(path("in.kyt"), path("link.kyt"));
+  {
+    const IoInputsKept kept({path("in.kyt")});
+    for (const std::string name : {"in.kyt", "link.kyt"}) {
+      SCOPED_TRACE(name);
+      IoReplacement out(path(name));
+      EXPECT_TRUE(out.refused());
+      EXPECT_EQ(out.error(), EPERM);
+      EXPECT_FALSE(out.commit());
+      EXPECT_EQ(others("in.kyt"), "link.kyt ");
+    }
+    EXPECT_TRUE(io_is_kept_input(path("link.kyt")));
+    EXPECT_FALSE(io_is_kept_input(path("other.kyt")));
+    IoReplacement other(path("other.kyt"));
+    EXPECT_FALSE(other.refused());
+  }
+  EXPECT_FALSE(io_is_kept_input(path("in.kyt")));
+  IoReplacement out(path("in.kyt"));
+  EXPECT_FALSE(out.refused());
+  std::ifstream in(path("in.kyt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input");
+}
+
 // Where a temporary file can be made the new file is written beside the old
 // one; a name that is no regular file is written in place; where no
 // temporary file can be made (here: its folder is missing) nothing may be

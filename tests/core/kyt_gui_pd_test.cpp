@@ -818,4 +818,44 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
   std::filesystem::remove_all(dir);
 }
 
+// Dark current, flat field and distortion all switched on and none of
+// their files there: the dark current's is not read and it is turned off;
+// the two after it are not applied either, and each says so once, on the
+// terminal and in the window, their switches left on.
+TEST_F(PowderMenu, EachCorrectionNotAppliedSaysSo) {
+  const auto dir = scratch("pd_none_applied");
+  std::filesystem::create_directories(dir);
+  const std::string image = (dir / "image.tif").string();
+  std::ofstream(image, std::ios::binary)
+      << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 100), 0);
+  io_clear_database(status);
+  KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};
+  console.clear();
+  screen->wipe();
+  script({"INPUT", image, "O.K.", "DARK CURRENT", "YES", "DC FILE",
+          (dir / "no_dark.tif").string(), "FLAT-FIELD", "YES", "FF FILE",
+          (dir / "no_flat.tif").string(), "SPATIAL DIS.", "YES", "SD FILE",
+          (dir / "no.spline").string(), "O.K.", "EXIT"},
+         true);
+  alarm(60);
+  KYT_GUI_PD(session_, status);
+  alarm(0);
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  for (const char* line :
+       {"WARNING: The dark current correction was not applied and is turned off",
+        "WARNING: The flat-field correction was not applied (an earlier one failed)",
+        "WARNING: The spatial distortion correction was not applied (an earlier one failed)"}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(wrote(line)) << console.output();
+    EXPECT_EQ(drawn(" " + std::string(line)), 1);
+  }
+  EXPECT_TRUE(KYT_GUI_CORRECTION_VALUES.flat_field);
+  EXPECT_TRUE(KYT_GUI_CORRECTION_VALUES.spatial);
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  EXPECT_EQ(a.DATA[0], 100.0f);
+  status = ST_GOOD();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // file of its own and goes on after a NO.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../FIO/fff_bytes.h"
 #include "../FIO/tiff_bytes.h"
 #include "../GS/gs_widget_fixture.h"
 #include "kyt.h"
@@ -207,12 +209,26 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     answer(false);
     w.then();
     status = ST_GOOD();
+    gs_window_command_begins(false);
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + name + "?"));
     EXPECT_EQ(read_file(file), "old\n");
     EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
         << console.output();
+    // The window's lines, at the menu: the file kept and, when another
+    // name was given, the file written, each once.
+    screen->wipe();
+    gs_show_result_lines(status);
+    {
+      std::vector<std::string> expected = {" INFO: Nothing was written: " + name +
+                                           " is kept as it was"};
+      const std::vector<std::string> shown = texts();
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), expected.front()), 1) << console.output();
+      int named = 0;
+      for (const auto& line : shown) named += line.find(other.string()) != std::string::npos;
+      EXPECT_EQ(named, fs::exists(other) ? 1 : 0) << console.output();
+    }
     // Nothing new beside them (no file begun for the output given up).
     for (const auto& entry : fs::directory_iterator(dir))
       EXPECT_TRUE(before.count(entry.path()) != 0 || entry.path() == other) << entry.path();
@@ -223,9 +239,18 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     answer(true);
     w.done();
     status = ST_GOOD();
+    gs_window_command_begins(false);
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_NE(read_file(file), "old\n");
+    // The file written is named in the window.
+    screen->wipe();
+    gs_show_result_lines(status);
+    {
+      int named = 0;
+      for (const auto& line : texts()) named += line.find(w.file) != std::string::npos;
+      EXPECT_EQ(named, 1) << console.output();
+    }
     // A script's name replaces it, nothing asked.
     write_file(file, "old\n");
     screen->wipe();
@@ -359,6 +384,127 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
     EXPECT_EQ(texts(), (std::vector<std::string>{
                            " INFO: Nothing was written: " + kept + " is kept as it was",
                            " INFO: Output in SPREAD SHEET " + line}));
+  }
+  KYT_COM_ARRAYS = saved_arrays;
+  kyt_file_series_new_run();
+  int s = ST_GOOD();
+  io_clear_database(s);
+}
+
+// A file series of images in the program's own format, saving each scan
+// with the extension "int", the whole run played from a macro: in every
+// format the series offers, the scan of each image goes to the file the
+// series announced, and no input of the series is written over, byte for
+// byte, whatever name a writer would have made of its own.
+TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputInEveryFormat) {
+  constexpr int kN = 24;
+  std::vector<float> data(kN * kN), mdata(kN * kN), axis(kN), mx_axis(kN), my_axis(kN);
+  std::vector<std::uint8_t> mask(kN * kN, 0);
+  std::vector<float> work(kMaxVecValues * kMaxVectors);
+  for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  const KytComArrays saved_arrays = KYT_COM_ARRAYS;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = a.YMAXDAT = kN;
+  a.DATA = data.data();
+  a.MASK = mask.data();
+  a.XAXIS = a.YAXIS = axis.data();
+  a.MDATA = mdata.data();
+  a.WORK = work.data();
+  a.MXAXIS = mx_axis.data();
+  a.MYAXIS = my_axis.data();
+  a.current = {kN, kN, 1, 1, kN, kN};
+  DataExtent memory_extent;
+  DataDescriptor current{a.current}, memory{memory_extent};
+  struct Row {
+    std::string format;
+    std::vector<std::string> each;  // the answers each file's writer takes
+    int saved = 2;                  // the scans saved
+  };
+  const std::vector<Row> table = {
+      {"BINARY", {"O.K."}},
+      // The data file of the first scan's pair has the second's name: that
+      // scan is not saved, and the first keeps its data file.
+      {"BSL/OTOKO", {}, 1},
+      // No writer: the played macro ends at the first scan.
+      {"CBF", {}, 0},
+      {"CURVINO", {}},
+      {"DENZO MAR", {"RECORD LEN.", "256", "O.K."}},
+      {"KYTRO FORMAT", {}},
+      {"GSAS", {}},
+      {"TAVRO", {}},
+      {"PowderCIF", {}},
+      {"SPREAD SHEET", {}},
+      {"TIFF 8 BIT", {"0", "100"}},
+      {"TIFF 16 BIT", {"0", "100"}},
+  };
+  const auto image = [&](int k) { return dir / ("ser_00" + std::to_string(k) + ".kyt"); };
+  const auto scan = [&](int k) { return dir / ("ser_00" + std::to_string(k) + ".int"); };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.format);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    kyt_file_series_new_run();
+    int ret = 0;
+    status = ST_GOOD();
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    io_clear_database(status);
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+    std::vector<std::string> inputs;
+    for (int k = 1; k <= 2; ++k) {
+      FffBytes b;
+      b.text_item("$FFF_START", "KYTRO Data File");
+      b.text_item("$BIG_ENDIAN", "FALSE");
+      b.text_item("header", "KYTRO file");
+      b.text_item("title", "Image " + std::to_string(k));
+      b.real_item("x_pixel_size", 1.0e-4f);
+      b.real_item("y_pixel_size", 1.0e-4f);
+      b.real_array("data_array", kN, kN, std::vector<float>(kN * kN, 10.0f * k));
+      b.text_item("$FFF_END", "End of image data");
+      b.save(image(k));
+      inputs.push_back(read_file(image(k)));
+    }
+    std::vector<std::string> macro = {image(1).string(), "YES", image(2).string(), "1",
+                                      "O.K.", "EXIT", "O.K.", "POLARISATION", "NO",
+                                      "GEOMETRY COR.", "NO", "SCAN BINS", "10", "O.K.", "YES",
+                                      row.format, "int"};
+    for (int k = 1; k <= 2; ++k) macro.insert(macro.end(), row.each.begin(), row.each.end());
+    screen->wipe();
+    console.clear();
+    play(macro);
+    gs_window_command_begins(true);
+    status = ST_GOOD();
+    ProgramFlags flags{};
+    {
+      // In the images' folder, where a writer's own names would fall.
+      InFolder here(dir);
+      KYT_FSINTEGRATE(flags, current, memory, status);
+    }
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+    if (row.saved > 0) EXPECT_EQ(status, ST_GOOD()) << console.output();
+    const auto written_line = [&](int k) {
+      int n = 0;
+      std::istringstream out(console.output());
+      for (std::string line; std::getline(out, line);)
+        n += line.starts_with("INFO: Output in " + row.format + " written to /") &&
+             line.find(scan(k).string()) != std::string::npos;
+      return n;
+    };
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
+      if (k > std::max(row.saved, 1)) continue;
+      // Announced once, on the line after "INFO: Saving 1-D scan to file:".
+      EXPECT_NE(console.output().find("INFO: Saving 1-D scan to file:\n" + scan(k).string() + "\n"),
+                std::string::npos)
+          << console.output();
+      if (k > row.saved) continue;
+      EXPECT_TRUE(fs::exists(scan(k))) << k << console.output();
+      EXPECT_EQ(written_line(k), 1) << console.output();
+    }
   }
   KYT_COM_ARRAYS = saved_arrays;
   kyt_file_series_new_run();

@@ -4,7 +4,9 @@
 # image's constant in every bin reached, titled "a_001.kyt to a_003.kyt"
 # with the Y label "Scan Number"; each scan is also saved beside its image
 # (the images' own extension "kyt" is refused and asked again); AVERAGE of
-# b_001 and b_003 (b_002 missing) warns and counts two images.
+# b_001 and b_003 (b_002 missing) warns and counts two images.  Saved in
+# the program's own format, whose writer would make the images' names of
+# its own, each scan goes to the file announced and no image is replaced.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 if ! command -v Xvfb > /dev/null || ! command -v python3 > /dev/null; then
@@ -83,4 +85,18 @@ for row in range(3):
     assert len(filled) >= nx // 2, bins
     assert all(abs(v - 10.0 * (row + 1)) < 1e-3 for v in filled), bins
 PY
+# The scans in KYTRO FORMAT with the extension "int": each in the file
+# announced, the images byte for byte as they were.
+rm -f a_00?.int
+sum_before=$(md5sum a_00?.kyt)
+sed -e 's/^SPREAD SHEET$/KYTRO FORMAT/' -e '/^OUTPUT$/,/^1$/d' series.mac > kyt_series.mac
+timeout 300 "$KYTRO" -dim64x64 -mackyt_series.mac < /dev/null > out_kyt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "kytro ended with $rc saving scans in KYTRO FORMAT"
+[ "$(md5sum a_00?.kyt)" = "$sum_before" ] || fail "an image of the series was written over"
+for k in 1 2 3; do
+  expect_line out_kyt "$WORK/a_00$k.int"
+  head -c 10 "a_00$k.int" | grep -q '^\\\$FFF_STA' || fail "a_00$k.int is no KYTRO file"
+done
+expect_text out_kyt "INFO: Output in KYTRO FORMAT written to $WORK/a_001.int"
 finish
