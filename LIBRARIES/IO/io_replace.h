@@ -35,6 +35,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io_files.h"
@@ -116,6 +117,19 @@ class IoFilesWritten {
   IoFilesWritten* outer_;
   std::vector<std::string> names_;
 };
+
+// A temporary name of a replacement taken apart: the part of the target's
+// name it carries and the number of the process that writes it.
+struct IoTemporaryName {
+  std::string_view stem;
+  long pid = 0;
+};
+// Whether NAME (a name within its folder, no path) has the form of the
+// temporary names replacements write to (".out.kyt.kytro-1234-AbC123"), and
+// its parts when it does.  The names made and the names recognised come
+// from the same form, so that listings and the clearing of stale files
+// know every temporary file a writer leaves, and no other.
+std::optional<IoTemporaryName> io_replacement_temporary(std::string_view name);
 
 // Checks, before either of two files to be put in place together is
 // touched, that both can be written: false (both refused, nothing touched;
