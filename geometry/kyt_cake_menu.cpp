@@ -111,6 +111,18 @@ struct Menu {
              current.YLABEL, current.ZLABEL, status);
   }
 
+  // The geometry the region's limits are read in.
+  KytCakeGeometry geometry() const { return {distance, tilt_rotation, tilt_angle}; }
+  // The limit of the clicked point X, Y into LIMIT; false (LIMIT kept, a
+  // warning shown) for a point beyond the horizon.
+  bool limit(float x, float y, float& limit, int& status) const {
+    if (kyt_cake_limit(x, y, xc, yc, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, geometry(),
+                       limit))
+      return true;
+    kyt_cake_beyond_horizon(status);
+    return false;
+  }
+
   // The outline of the region about the beam centre over the picture (an
   // outline drawn before goes only with a re-plot).
   void outline(int& status) const;
@@ -170,13 +182,14 @@ void define_region(const Menu& m, int& status) {
   KYT_INP_CAKE(m.xmaxdat, m.ymaxdat, a.DATA, a.MASK, a.XAXIS, a.YAXIS, e.XSTRELM, e.YSTRELM,
                e.XENDELM, e.YENDELM, m.current.TITLE, m.current.XLABEL, m.current.YLABEL,
                m.current.ZLABEL, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE, m.xc, m.yc,
-               r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
+               r.START_AZIMUTH, r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, m.geometry(),
+               status);
 }
 
 void Menu::outline(int& status) const {
   const KytCakeRegion& r = KYT_CAKE_REGION;
   KYT_DRAW_CAKE(false, current.X_PIXEL_SIZE, current.Y_PIXEL_SIZE, xc, yc, r.START_AZIMUTH,
-                r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, status);
+                r.END_AZIMUTH, r.INNER_LIMIT, r.OUTER_LIMIT, geometry(), status);
 }
 
 // INTEGRATE's transform into the memory (its forms may change the region,
@@ -299,9 +312,12 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
       return;
     }
     if (status != kStatusGood) return;
-    r.INNER_LIMIT = point ? kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE,
-                                            m.current.Y_PIXEL_SIZE)
-                          : 0.0f;
+    if (!point)
+      r.INNER_LIMIT = 0.0f;
+    else if (!m.limit(x, y, r.INNER_LIMIT, status)) {
+      replot = true;
+      return;
+    }
   } else {
     const std::vector<std::string> info = {"Click on coordinate to define outer limit",
                                            "of \"cake\" region to be transformed."};
@@ -311,9 +327,10 @@ void region_item(const Menu& m, const std::string& item, bool& replot, int& stat
       return;
     }
     if (status != kStatusGood) return;
-    if (point)
-      r.OUTER_LIMIT =
-          kyt_cake_radius(x, y, m.xc, m.yc, m.current.X_PIXEL_SIZE, m.current.Y_PIXEL_SIZE);
+    if (point && !m.limit(x, y, r.OUTER_LIMIT, status)) {
+      replot = true;
+      return;
+    }
   }
   r.OUTLINE_SHOWN = true;
   replot = true;
@@ -353,13 +370,6 @@ void draw_menu(int format, int& status) {
 
 float kyt_cake_azimuth(float x, float y, float x_centre, float y_centre) {
   return std::atan2(y - y_centre, x - x_centre);
-}
-
-float kyt_cake_radius(float x, float y, float x_centre, float y_centre, float x_pixel_size,
-                      float y_pixel_size) {
-  const float dx = (x - x_centre) * x_pixel_size;
-  const float dy = (y - y_centre) * y_pixel_size;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDescriptor& current,

@@ -43,10 +43,6 @@ inline constexpr int kKytCakeItems = 16;
 // beam centre XC, YC (pixels).
 float kyt_cake_azimuth(float x, float y, float x_centre, float y_centre);
 
-// Radius (metres) of the point X, Y about XC, YC (pixel coordinates).
-float kyt_cake_radius(float x, float y, float x_centre, float y_centre, float x_pixel_size,
-                      float y_pixel_size);
-
 // The cake menu over the current data (arrays of KYT_COM_ARRAYS, described
 // by CURRENT and MEMORY, which INTEGRATE and EXCHANGE swap).  GUI false when
 // called from the keyboard fit menu (the prompt "CONTROL RETURNED TO

@@ -18,12 +18,38 @@ using kyt_internal::kTwoPi;
 namespace {
 
 // A cake region as drawn: pixel sizes, beam centre (data coordinates),
-// azimuths (radians) and radii (metres).
+// azimuths (radians), limits (metres) and the geometry they are read in.
 struct Outline {
   float x_pixel_size = 1.0f, y_pixel_size = 1.0f;
   float x_beam = 0.0f, y_beam = 0.0f;
   float start = 0.0f, end = 0.0f;
   float inner = 0.0f, outer = 0.0f;
+  KytCakeGeometry geometry;
+
+  bool tilted() const { return geometry.distance > 0.0f && geometry.tilt_angle != 0.0f; }
+
+  // How far from the beam centre (metres, in the detector plane) the cone
+  // of the limit LIMIT meets the detector along AZIMUTH; negative where the
+  // cone does not meet it on that side (it opens beyond the horizon).  With
+  // u the azimuth from the tilt direction, the point at that distance rho
+  // lies rho cos(u) sin(t) further from the sample and sqrt(sin^2 u +
+  // cos^2 u cos^2 t) rho off the beam, which gives
+  // rho = L D / (D sqrt(..) - L cos(u) sin(t)).
+  float cut(float limit, float azimuth) const {
+    if (!tilted()) return limit;
+    const float d = geometry.distance;
+    const float u = azimuth - geometry.tilt_rotation;
+    const float c = std::cos(u), s = std::sin(u), ct = std::cos(geometry.tilt_angle);
+    const float across = std::sqrt(s * s + c * c * ct * ct);
+    const float denominator = d * across - limit * c * std::sin(geometry.tilt_angle);
+    return denominator > 0.0f ? limit * d / denominator : -1.0f;
+  }
+  // The point (data coordinates) RHO metres from the beam centre along
+  // AZIMUTH.
+  void point(float rho, float azimuth, float& x, float& y) const {
+    x = x_beam + rho / x_pixel_size * std::cos(azimuth);
+    y = y_beam + rho / y_pixel_size * std::sin(azimuth);
+  }
 };
 // The outline KYT_DRAW_CAKE drew last.
 Outline last_drawn;
@@ -83,21 +109,54 @@ void region_line(float x1, float y1, float x2, float y2, int& status) {
 
 bool has_end_line(float start, float end) { return std::fabs(end - kTwoPi - start) > 0.0001f; }
 
-void draw_arc(const Outline& o, float radius, int& status) {
-  region_stroke(
-      [&] {
-        GS_ARCELLIPSE(o.x_beam, o.y_beam, radius / o.x_pixel_size, radius / o.y_pixel_size,
-                      o.start, o.end, true, false, 100, status);
-      },
-      status);
+// Segments of an arc drawn.
+constexpr int kArcSegments = 100;
+
+// The arc of LIMIT from the start to the end azimuth: a circle's on an
+// untilted detector, else its cone's cut with the detector, in pieces
+// where the cut runs off beyond the horizon.
+void draw_arc(const Outline& o, float limit, int& status) {
+  if (!o.tilted()) {
+    region_stroke(
+        [&] {
+          GS_ARCELLIPSE(o.x_beam, o.y_beam, limit / o.x_pixel_size, limit / o.y_pixel_size,
+                        o.start, o.end, true, false, kArcSegments, status);
+        },
+        status);
+    return;
+  }
+  std::vector<float> xs, ys;
+  const auto flush = [&] {
+    if (xs.size() > 1)
+      region_stroke([&] { OV_POLYLINE(static_cast<int>(xs.size()), xs.data(), ys.data(), status); },
+                    status);
+    xs.clear();
+    ys.clear();
+  };
+  for (int k = 0; k <= kArcSegments; ++k) {
+    const float azimuth =
+        o.start + (o.end - o.start) * static_cast<float>(k) / static_cast<float>(kArcSegments);
+    const float rho = o.cut(limit, azimuth);
+    if (!(rho >= 0.0f)) {
+      flush();
+      continue;
+    }
+    float x = 0.0f, y = 0.0f;
+    o.point(rho, azimuth, x, y);
+    xs.push_back(x);
+    ys.push_back(y);
+  }
+  flush();
 }
 
-// The line along AZIMUTH from radius INNER to OUTER.
+// The line along AZIMUTH from the inner limit's cut to the outer one's.
 void draw_spoke(const Outline& o, float azimuth, int& status) {
-  const float c = std::cos(azimuth), s = std::sin(azimuth);
-  region_line(o.x_beam + o.inner / o.x_pixel_size * c, o.y_beam + o.inner / o.y_pixel_size * s,
-              o.x_beam + o.outer / o.x_pixel_size * c, o.y_beam + o.outer / o.y_pixel_size * s,
-              status);
+  const float from = o.cut(o.inner, azimuth), to = o.cut(o.outer, azimuth);
+  if (!(from >= 0.0f && to >= 0.0f)) return;
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  o.point(from, azimuth, x1, y1);
+  o.point(to, azimuth, x2, y2);
+  region_line(x1, y1, x2, y2, status);
 }
 
 void draw_outline(const Outline& o, int& status) {
@@ -121,26 +180,52 @@ bool ask_point(std::string_view prompt, const std::vector<std::string>& info, bo
   return true;
 }
 
-float radius_of(float x, float y, const Outline& o) {
-  const float dx = (x - o.x_beam) * o.x_pixel_size;
-  const float dy = (y - o.y_beam) * o.y_pixel_size;
-  return std::sqrt(dx * dx + dy * dy);
+// A limit clicked: true with it, or false (with a warning) for a point
+// beyond the horizon.
+bool limit_of(float x, float y, const Outline& o, float& limit, int& status) {
+  if (kyt_cake_limit(x, y, o.x_beam, o.y_beam, o.x_pixel_size, o.y_pixel_size, o.geometry,
+                     limit))
+    return true;
+  kyt_cake_beyond_horizon(status);
+  return false;
 }
 
 }  // namespace
+
+bool kyt_cake_limit(float x, float y, float x_centre, float y_centre, float x_pixel_size,
+                    float y_pixel_size, const KytCakeGeometry& geometry, float& limit) {
+  const float dx = (x - x_centre) * x_pixel_size;
+  const float dy = (y - y_centre) * y_pixel_size;
+  if (!(geometry.distance > 0.0f)) {
+    limit = std::sqrt(dx * dx + dy * dy);
+    return true;
+  }
+  const kyt_internal::TiltFrame frame(geometry.distance, geometry.tilt_rotation,
+                                      geometry.tilt_angle);
+  kyt_internal::PixelRay ray;
+  if (!frame.ray(dx, dy, ray)) return false;
+  limit = ray.radius;
+  return true;
+}
+
+void kyt_cake_beyond_horizon(int& status) {
+  const std::array<std::string, 1> warning = {
+      "WARNING: The point lies at or beyond 90 degrees 2-theta"};
+  GS_FWARNING(1, 1, warning, status);
+}
 
 std::span<const std::string> kyt_cake_menu_help() { return kHelp; }
 
 void KYT_DRAW_CAKE(bool redraw_previous, float x_pixel_size, float y_pixel_size, float x_beam,
                    float y_beam, float start_azimuth, float end_azimuth, float inner_limit,
-                   float outer_limit, int& status) {
+                   float outer_limit, const KytCakeGeometry& geometry, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_DRAW_CAKE V0.3")) return;
   // The lines are opaque: drawing the previous outline again cannot take
   // it away; the caller draws the picture again for that.
   (void)redraw_previous;
   clip_to_picture(status);
-  last_drawn = {x_pixel_size, y_pixel_size, x_beam,      y_beam,
-                start_azimuth, end_azimuth, inner_limit, outer_limit};
+  last_drawn = {x_pixel_size, y_pixel_size, x_beam,      y_beam,  start_azimuth,
+                end_azimuth,  inner_limit,  outer_limit, geometry};
   GS_MARK(x_beam, y_beam, 4.0f, status);
   draw_outline(last_drawn, status);
   int status2 = kStatusGood;
@@ -151,10 +236,11 @@ void KYT_CAKEHELP(bool gui, int& status) { kyt_show_help(gui, kHelp, status); }
 
 void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
                      float& start_azimuth, float& end_azimuth, float& inner_limit,
-                     float& outer_limit, int& status) {
+                     float& outer_limit, const KytCakeGeometry& geometry, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CAKE V0.6";
   if (st_bad_entry(status, kPos)) return;
   Outline o{x_pixel_size, y_pixel_size, x_beam, y_beam};
+  o.geometry = geometry;
   // The ends of the start and end lines: the clicked points, or a long
   // line along the X-axis for the start.
   float start_x = x_beam + 2000.0f, start_y = y_beam, end_x = 0.0f, end_y = 0.0f;
@@ -221,19 +307,27 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
                    "2-theta / radial direction."},
                   true, x, y, status);
     if (status != kStatusGood) return;
-    inner_limit = inner_clicked ? radius_of(x, y, o) : 0.0f;
+    if (inner_clicked && !limit_of(x, y, o, inner_limit, status)) {
+      if (status != kStatusGood) return;
+      continue;
+    }
+    if (!inner_clicked) inner_limit = 0.0f;
     if (inner_clicked) {
       clip_to_picture(status);
       draw_arc(o, inner_limit, status);
       OV_CLIP(false, status);
     }
-    // Exactly one click (only a macro can give none: it is asked again).
-    while (!ask_point("CLICK TO DEFINE OUTER LIMIT",
-                      {"Click on coordinate to define outer limit",
-                       "of \"cake\" region to be transformed."},
-                      false, x, y, status))
+    // Exactly one click (only a macro can give none: it is asked again),
+    // short of the horizon.
+    for (;;) {
+      if (ask_point("CLICK TO DEFINE OUTER LIMIT",
+                    {"Click on coordinate to define outer limit",
+                     "of \"cake\" region to be transformed."},
+                    false, x, y, status) &&
+          limit_of(x, y, o, outer_limit, status))
+        break;
       if (status != kStatusGood) return;
-    outer_limit = radius_of(x, y, o);
+    }
     clip_to_picture(status);
     draw_arc(o, outer_limit, status);
     OV_CLIP(false, status);
@@ -254,5 +348,5 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
   draw_arc(o, outer_limit, status);
   OV_CLIP(false, status);
   KYT_DRAW_CAKE(false, x_pixel_size, y_pixel_size, x_beam, y_beam, start_azimuth, end_azimuth,
-                inner_limit, outer_limit, status);
+                inner_limit, outer_limit, geometry, status);
 }

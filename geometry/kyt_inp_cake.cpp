@@ -16,7 +16,8 @@ void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_
                   int xendelm, int yendelm, const std::string& title, const std::string& x_label,
                   const std::string& y_label, const std::string& z_label, float x_pixel_size,
                   float y_pixel_size, float& x_beam, float& y_beam, float& start_azimuth,
-                  float& end_azimuth, float& inner_limit, float& outer_limit, int& status) {
+                  float& end_azimuth, float& inner_limit, float& outer_limit,
+                  const KytCakeGeometry& geometry, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CAKE V0.6";
   if (st_bad_entry(status, kPos)) return;
   if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
@@ -36,5 +37,5 @@ void KYT_INP_CAKE(int xmaxdat, int ymaxdat, const float* data, const std::uint8_
   x_beam = x_metres / x_pixel_size;
   y_beam = y_metres / y_pixel_size;
   kyt_cake_clicks(x_pixel_size, y_pixel_size, x_beam, y_beam, start_azimuth, end_azimuth,
-                  inner_limit, outer_limit, status);
+                  inner_limit, outer_limit, geometry, status);
 }

@@ -111,6 +111,40 @@ int numbering_step(float interval, const std::vector<float>& halves) {
   return steps < 1.0e6f ? static_cast<int>(steps) : 1000000;
 }
 
+// The most decimals numbers along an axis are given to tell neighbouring
+// ticks apart (about what a float holds of a number near 1).
+constexpr int kMostDecimals = 6;
+
+// The NUM_TICKS numbers FIRST + i STEP divided by DIVISOR, each with
+// DECIMALS in the form given, a number longer than FIELD written as FIELD
+// "*" (an empty text for a blank number).
+void write_numbers(float first, float step, int num_ticks, double divisor, int field,
+                   int decimals, bool keep_point, bool trim_zeros,
+                   std::vector<std::string>& texts, int& status) {
+  texts.clear();
+  texts.reserve(static_cast<std::size_t>(num_ticks));
+  std::string text;
+  for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
+    const float v = first + static_cast<float>(i) * step;
+    bool converted = false;
+    text.clear();
+    IO_VTOC(static_cast<float>(v / divisor), field, decimals, keep_point, trim_zeros, false,
+            converted, text, status);
+    text = trim_right(text);
+    if (static_cast<int>(text.size()) > field) text.assign(static_cast<std::size_t>(field), '*');
+    texts.push_back(text);
+  }
+  texts.resize(static_cast<std::size_t>(num_ticks));
+}
+
+// Whether two neighbouring numbers read the same (numbers that do not fit
+// their field aside).
+bool neighbours_alike(const std::vector<std::string>& texts) {
+  for (std::size_t i = 1; i < texts.size(); ++i)
+    if (!texts[i].empty() && texts[i] == texts[i - 1] && texts[i].front() != '*') return true;
+  return false;
+}
+
 // True when M is a multiple of STEP (M of any sign).
 bool multiple_of(long long m, int step) { return step <= 1 || m % step == 0; }
 
@@ -170,20 +204,18 @@ void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, in
       trim_zeros = true;
     }
   }
-  texts.reserve(static_cast<std::size_t>(num_ticks));
-  std::string text;
-  for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
-    const float v = first + static_cast<float>(i) * step;
-    bool converted = false;
-    text.clear();
-    IO_VTOC(static_cast<float>(v / divisor), style.FIELD, decimals, keep_point, trim_zeros, false,
-            converted, text, status);
-    text = trim_right(text);
-    if (static_cast<int>(text.size()) > style.FIELD)
-      text.assign(static_cast<std::size_t>(style.FIELD), '*');
-    texts.push_back(text);
-  }
-  texts.resize(static_cast<std::size_t>(num_ticks));
+  write_numbers(first, step, num_ticks, divisor, style.FIELD, decimals, keep_point, trim_zeros,
+                texts, status);
+  // Ticks closer than the form's decimals tell apart (a flat scan about
+  // 1000) are given the decimals their interval needs, in as many
+  // characters as that takes.
+  if (!neighbours_alike(texts) || status != kStatusGood) return;
+  int needed = 0;
+  const auto interval = static_cast<float>(step / divisor);
+  GS_CAL_ENUMFIELD(interval, interval, kMostDecimals, needed, status);
+  if (needed <= decimals) return;
+  write_numbers(first, step, num_ticks, divisor, kVtocCapacity, needed, keep_point,
+                trim_zeros, texts, status);
 }
 
 float gs_axis_factor_exponent(double divisor) {

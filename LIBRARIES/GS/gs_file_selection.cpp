@@ -130,6 +130,10 @@ class Selection {
 
   void start_() {
     IO_DBDB.MACRO_RECORDING = false;
+    // The panel answers a question: when it closes, the picture it stood
+    // over comes back, with no row of its lists left highlighted under the
+    // boxes that come next.
+    ov_save_window(under_);
     saved_dddr_ = GS_DDDR;
     saved_dgpp_ = GS_GPP.DRAWN;
     saved_transform_.save(status_);
@@ -680,6 +684,7 @@ class Selection {
     GS_GPP.DRAWN = saved_dgpp_;
     int status2 = kStatusGood;
     saved_transform_.restore(status2);
+    ov_restore_window(under_);
     if (recording_) {
       IO_DBDB.MACRO_RECORDING = true;
       if (outcome_ == Outcome::kCancelled) io_macro_record("\\\\", status2);
@@ -715,6 +720,7 @@ class Selection {
   bool finished_ = false;
   GsRegion saved_dddr_, saved_dgpp_;
   GsSavedTransform saved_transform_;
+  OvSavedWindow under_;
   float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::string directory_, typed_, previous_text_;
   bool previous_tab_ = false;

@@ -63,6 +63,8 @@ inline constexpr std::size_t kGsSelectionDirChars = 65535;
 // A bad status from a nested widget (a cancelled entry box, for one) ends
 // the selection with "WARNING: Problem in file selection widget, bad
 // internal error status" and the status report; the status stays bad.
+// When the panel closes, the window shows again what it showed before the
+// panel was drawn (unless it has changed size meanwhile).
 void GS_FILESELECTION(int max_prompt, int num_prompt, std::span<const std::string> prompt,
                       int max_help, int num_help, std::span<const std::string> help, int mode,
                       bool confirm, int& retstat, std::string& file_name, int& status);

@@ -9,6 +9,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_files.h"
+#include "io_replace.h"
 #include "io_status.h"
 #include "io_translate.h"
 
@@ -96,6 +97,9 @@ void IO_DIRECTORYC(bool want_files, int max_entries, int& error, int& count,
     if (is_dir == want_files) continue;
     const std::string name = it->path().filename().string();
     if (name == "." || name == "..") continue;
+    // The new version of a file being written under a temporary name is
+    // none of the user's files.
+    if (io_replacement_temporary(name)) continue;
     if (count == max_entries) {
       error = kDirTooMany;
       break;

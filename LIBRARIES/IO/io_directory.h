@@ -56,6 +56,8 @@ void IO_GETCWDC(int& error, std::string& directory);
 // cannot be opened (or its name is longer than 511 characters); 2 more than
 // MAX_ENTRIES entries (the first MAX_ENTRIES are listed); 3 NAMES is full
 // (the entries that fitted whole are listed).  STARTS is resized to COUNT+1.
+// The temporary files of writers replacing a file (io_replacement_temporary)
+// are left out.
 void IO_DIRECTORY(bool want_files, std::string_view path, int max_entries, int& error,
                   int& count, std::vector<int>& starts, std::string& names, int& status);
 

@@ -31,33 +31,29 @@ constexpr std::string_view kMark = ".kytro-";
 // The digits kept for a process number in a shortened temporary name (the
 // largest process number the system gives has seven).
 constexpr std::size_t kPidDigits = 7;
+// The most digits a process number in a temporary name is read with.
+constexpr std::size_t kPidDigitsRead = 9;
+// The characters mkstemp puts in place of its six "X".
+constexpr std::size_t kUniqueChars = 6;
 // "." + mark + "-XXXXXX": what a temporary name adds to the target's.
 constexpr std::size_t kTemporaryExtra = 1 + kMark.size() + 1 + 6;
 // Links followed before a chain of them counts as a loop (the system's own
 // limit).
 constexpr int kMaxLinks = 40;
 
-// Removes the temporary files of TARGET in FOLDER left by processes that
-// no longer run (".name.kytro-PID-XXXXXX").
-void remove_stale(const std::filesystem::path& folder, const std::string& prefix) {
+// Removes the temporary files of the target whose temporary names carry
+// STEM in FOLDER, left by processes that no longer run.
+void remove_stale(const std::filesystem::path& folder, std::string_view stem) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   if (error) return;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    // The process number, a "-" and the six characters of mkstemp.
-    const std::string rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7) continue;
-    pid_t pid = 0;
-    bool digits = dash <= 9;
-    for (std::size_t i = 0; digits && i < dash; ++i) {
-      digits = rest[i] >= '0' && rest[i] <= '9';
-      pid = pid * 10 + (rest[i] - '0');
-    }
-    if (!digits || pid <= 0 || pid == ::getpid()) continue;
+    const std::optional<IoTemporaryName> parts = io_replacement_temporary(name);
+    if (!parts || parts->stem != stem) continue;
+    const auto pid = static_cast<pid_t>(parts->pid);
+    if (pid == ::getpid()) continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
     if (entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);
@@ -212,6 +208,17 @@ void release_pending(int slot) {
   if (slot >= 0 && slot < kSlots) g_pending[slot].in_use = 0;
 }
 
+// The mkstemp template of a temporary name: "." STEM ".kytro-" PID "-XXXXXX".
+// io_replacement_temporary reads exactly this form back.
+std::string temporary_template(std::string_view stem, long pid) {
+  return "." + std::string(stem) + std::string(kMark) + std::to_string(pid) + "-" +
+         std::string(kUniqueChars, 'X');
+}
+
+bool unique_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
 
 namespace {
@@ -231,6 +238,29 @@ bool io_is_kept_input(const std::string& path) {
     for (const std::string& input : k->paths_)
       if (std::filesystem::equivalent(input, path, error)) return true;
   return false;
+}
+
+std::optional<IoTemporaryName> io_replacement_temporary(std::string_view name) {
+  // "." stem ".kytro-" digits "-" six letters or digits; the stem may hold
+  // the mark itself, the last one is the temporary name's.
+  if (name.size() < 1 + kMark.size() + 2 + kUniqueChars || name.front() != '.')
+    return std::nullopt;
+  const std::size_t mark = name.rfind(kMark);
+  if (mark == std::string_view::npos || mark < 1) return std::nullopt;
+  const std::string_view rest = name.substr(mark + kMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > kPidDigitsRead ||
+      rest.size() != dash + 1 + kUniqueChars)
+    return std::nullopt;
+  long pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (rest[i] < '0' || rest[i] > '9') return std::nullopt;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  if (pid <= 0) return std::nullopt;
+  for (std::size_t i = dash + 1; i < rest.size(); ++i)
+    if (!unique_char(rest[i])) return std::nullopt;
+  return IoTemporaryName{name.substr(1, mark - 1), pid};
 }
 
 IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(path) {
@@ -266,10 +296,9 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
     error_ = ENAMETOOLONG;
     return;
   }
-  const std::string prefix =
-      "." + temporary_stem(name, folder, folder.string().size()) + std::string(kMark);
-  remove_stale(folder, prefix);
-  std::string pattern = (folder / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+  const std::string stem = temporary_stem(name, folder, folder.string().size());
+  remove_stale(folder, stem);
+  std::string pattern = (folder / temporary_template(stem, ::getpid())).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   // A signal between the making of the file and its registration would

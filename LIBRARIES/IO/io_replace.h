@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io_files.h"
@@ -144,6 +145,19 @@ class IoInputsKept {
 
 // Whether PATH (a translated name) is a file an IoInputsKept keeps.
 bool io_is_kept_input(const std::string& path);
+
+// A temporary name of a replacement taken apart: the part of the target's
+// name it carries and the number of the process that writes it.
+struct IoTemporaryName {
+  std::string_view stem;
+  long pid = 0;
+};
+// Whether NAME (a name within its folder, no path) has the form of the
+// temporary names replacements write to (".out.kyt.kytro-1234-AbC123"), and
+// its parts when it does.  The names made and the names recognised come
+// from the same form, so that listings and the clearing of stale files
+// know every temporary file a writer leaves, and no other.
+std::optional<IoTemporaryName> io_replacement_temporary(std::string_view name);
 
 // Checks, before either of two files to be put in place together is
 // touched, that both can be written: false (both refused, nothing touched;

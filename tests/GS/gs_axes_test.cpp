@@ -146,6 +146,58 @@ TEST_F(Axes, NumberFormsAndOverlongNumbers) {
   EXPECT_EQ(decimals, 0);
 }
 
+// Neighbouring ticks never read alike: where the form's decimals would
+// round them together, they get the decimals their interval needs.  The
+// expected labels are worked by hand; the style is the default one (field
+// 5, 2 decimals, shortened, constant length) unless a row says otherwise.
+TEST_F(Axes, NeighbouringTicksAreNumberedApart) {
+  struct Row {
+    const char* what;
+    float first, interval;
+    int n;
+    bool constant;
+    std::vector<std::string> labels;
+    double divisor;
+  };
+  const std::vector<Row> rows = {
+      {"flat scan about 1000", 999.998f, 0.002f, 5, true,
+       {"999.998", "1000.000", "1000.002", "1000.004", "1000.006"}, 1.0},
+      {"the same, zeros trimmed", 999.998f, 0.002f, 4, false,
+       {"999.998", "1000", "1000.002", "1000.004"}, 1.0},
+      {"steps of 0.001 about 12.34", 12.34f, 0.001f, 3, true,
+       {"12.340", "12.341", "12.342"}, 1.0},
+      {"steps of 0.0005 about 1", 1.0f, 0.0005f, 3, true, {"1.0000", "1.0005", "1.0010"}, 1.0},
+      {"a factor of 10E5", 100000.0f, 0.5f, 3, true,
+       {"1.000000", "1.000005", "1.000010"}, 1.0e5},
+      {"apart already: unchanged", 0.5f, 0.5f, 4, true, {"0.5", "1.0", "1.5", "2.0"}, 1.0},
+      {"apart already at 2 decimals", 12.3f, 0.01f, 3, true, {"12.30", "12.31", "12.32"}, 1.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GsAxisEnum style;
+    style.ENUMERATE = true;
+    style.FIELD = 5;
+    style.FRACTION = 2;
+    style.SHORTEN = true;
+    style.CONSTANT = row.constant;
+    double divisor = 0.0;
+    std::vector<std::string> labels;
+    gs_linear_axis_numbers(style, row.first, row.interval, row.n, divisor, labels, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(labels, row.labels);
+    EXPECT_DOUBLE_EQ(divisor, row.divisor);
+  }
+  // Drawn along a Y axis with the default style.
+  GS_SET_YAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 0.0f, 5, 2, true, true, status);
+  OV_DATAWINDOW(0.0f, 999.998f, 1.0f, 1000.007f, status);
+  GS_LINAXENUM(false, 999.998f, 0.002f, 5, 0.0f, true, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::vector<std::string> drawn = texts();
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+  EXPECT_FALSE(drawn.empty());
+}
+
 TEST_F(Axes, TinyHeightFactorPrintsAnErrorAndWritesNothing) {
   GS_SET_XAXISENUM(true, 1, kGsBlack, 0.001f, 1.0f, 1.0f, 6, 2, true, false, status);
   ASSERT_EQ(status, ST_GOOD());

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,55 @@ TEST_F(FileSelection, ConfirmationNoKeepsThePanel) {
   press(yes);
   EXPECT_EQ(select(3, name, true), 0);
   EXPECT_EQ(name, (root / "new.dat").string());
+}
+
+// However the panel closes (a file clicked, with its row highlighted, a
+// name typed, a choice confirmed, CANCEL), the window shows again the
+// picture it stood over: no row of a list is left highlighted and no box
+// drawn next stands over a file list.
+TEST_F(FileSelection, ThePictureUnderThePanelComesBackWhenItCloses) {
+  float xl, yl, xh, yh;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  GS_SET_MENULAYOUT(0, 2, 40, 6, status);
+  const Lines title = {"T"}, yes_no = {"CANCEL", "HELP", "YES", "NO"};
+  GS_MENU(1, 1, title, 4, 4, yes_no, xl, yl, xh, yh, status);
+  const auto& m = GS_DRAWN_MENU;
+  const Point yes = {(m.BUTTON_XMIN[2] + m.BUTTON_XMAX[2]) / 2,
+                     (m.BUTTON_YMIN[2] + m.BUTTON_YMAX[2]) / 2};
+  predraw(root.string());
+  const auto files = GS_DB_FILESELECTION.FILES;
+  struct Row {
+    const char* how;
+    std::function<void()> events;
+    bool confirm;
+    int retstat;
+  };
+  const std::vector<Row> rows = {
+      {"a file clicked", [&] { press(row_of(files, 1)); }, false, 0},
+      {"a name typed", [&] { type_line("typed.dat"); }, false, 0},
+      {"a click confirmed", [&] { press(row_of(files, 1)); press(yes); }, true, 0},
+      {"cancelled", [&] { press(cancel); }, false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    // A picture of two colours under the panel.
+    OV_DATAWINDOW(0, 0, 1, 1, status);
+    OV_VIEWPORT(0, 0, 1, 1, status);
+    GS_FILLSTYLE(1, kGsRed, status);
+    GS_RECTANGLE(0.0f, 0.0f, 0.7f, 0.5f, false, true, status);
+    GS_FILLSTYLE(1, kGsGreen, status);
+    GS_RECTANGLE(0.0f, 0.5f, 0.7f, 1.0f, false, true, status);
+    GS_UPDATE(status);
+    OvSavedWindow before, after;
+    ov_save_window(before);
+    ASSERT_FALSE(before.rgb.empty());
+    row.events();
+    std::string name = in_root();
+    EXPECT_EQ(select(2, name, row.confirm), row.retstat);
+    ASSERT_EQ(status, ST_GOOD());
+    ov_save_window(after);
+    EXPECT_TRUE(after.rgb == before.rgb);
+  }
 }
 
 TEST_F(FileSelection, OutcomesAreLoggedAndRecorded) {

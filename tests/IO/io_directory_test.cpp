@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console_capture.h"
 #include "io.h"
@@ -210,6 +212,69 @@ TEST(Directory, EmptyPathMissingDirectoryAndLimits) {
   EXPECT_EQ(SLEN(small), starts[2]);
   for (const auto& n : entries(small, starts, count))
     EXPECT_TRUE(n == "one.dat" || n == "two.dat" || n == "three.dat") << n;
+}
+
+// Every temporary file a writer makes while it replaces a file stays out of
+// the listing, whatever the target's name (short, hidden, holding the
+// writer's own mark, or so long that the temporary name carries only its
+// beginning), while names that merely resemble one stay in.  A temporary
+// file of a process that no longer runs is cleared by the next replacement
+// of the same file and by no other.
+TEST(Directory, WritersTemporaryFilesAreLeftOutOfTheListing) {
+  const std::vector<std::string> near_misses = {
+      "notes.kytro-12-abcdef",     // no leading point
+      ".a.kytro-12-abcde",         // five characters, not six
+      ".a.kytro--abcdef",          // no process number
+      ".a.kytro-12-abc_ef",        // a character mkstemp does not use
+      ".a.kytro-0-abcdef",         // process 0
+      ".a.kytro-12x-abcdef",       // not a number
+      ".kytro-12-abcdef",          // no point before the mark
+  };
+  TempTree tree(near_misses, {});
+  const long longest = ::pathconf(tree.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 40);
+  const std::vector<std::string> targets = {
+      "mac_a.mac", ".hidden.dat", "x.kytro-7-abcdef", "a b.kyt",
+      std::string(static_cast<std::size_t>(longest) - 1, 'm'),
+      std::string(static_cast<std::size_t>(longest), 'n')};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target.substr(0, 24));
+    const std::string full = tree.path() + "/" + target;
+    std::ofstream(full) << "old";
+    IoReplacement out(full);
+    ASSERT_TRUE(out.fresh());
+    const std::string temporary = fs::path(out.name()).filename().string();
+    EXPECT_TRUE(io_replacement_temporary(temporary).has_value()) << temporary;
+    std::string names(20000, ' ');
+    std::vector<int> starts;
+    int error = -1, count = -1, status = ST_GOOD();
+    IO_DIRECTORY(true, tree.path(), 100, error, count, starts, names, status);
+    ASSERT_EQ(status, ST_GOOD());
+    ASSERT_EQ(error, 0);
+    std::vector<std::string> expected = near_misses;
+    expected.push_back(target);
+    EXPECT_EQ(sorted(entries(names, starts, count)), sorted(expected));
+    out.discard();
+    fs::remove(full);
+  }
+  for (const std::string& name : near_misses)
+    EXPECT_FALSE(io_replacement_temporary(name).has_value()) << name;
+
+  // A process that has ended.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int child_status = 0;
+  ASSERT_EQ(::waitpid(child, &child_status, 0), child);
+  const std::string pid = std::to_string(child);
+  const std::string stale = tree.path() + "/.keep.kyt.kytro-" + pid + "-AbC123";
+  const std::string other = tree.path() + "/.keep.kytx.kytro-" + pid + "-AbC123";
+  std::ofstream(stale) << "half";
+  std::ofstream(other) << "half";
+  std::ofstream(tree.path() + "/keep.kyt") << "old";
+  IoReplacement again(tree.path() + "/keep.kyt");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST(ListFiles, FolderWithFilesAndSubfoldersGivesSortedMatchingFiles) {

@@ -10,6 +10,7 @@
 
 #include "../GS/gs_widget_fixture.h"
 #include "kyt.h"
+#include "tilted_cone.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST_F(CakeClicks, PromptBoxAnswersGiveTheFullCircleWithoutAnEndLine) {
   // Start and end in the prompt box, inner in the prompt box, outer 30
   // pixels to the right of the centre at (50, 40).
   play({"0", "0", "0", "1", "80.0", "40.0"});
-  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, status);
+  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(start, 0.0f);
   EXPECT_FLOAT_EQ(end, 6.283185f);
@@ -287,7 +288,7 @@ TEST_F(CakeClicks, ClicksOnTheWindow) {
   click(0.35f, 0.1f);
   click_data(60.0f, 40.0f);
   click_data(80.0f, 40.0f);
-  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, status);
+  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(start, 0.0f);
   EXPECT_FLOAT_EQ(end, 6.283185f);
@@ -305,7 +306,7 @@ TEST_F(CakeClicks, ClickedRegionWithNonSquarePixels) {
   // Start at 3, 4 pixels from the centre: the azimuth in pixel coordinates,
   // the radius in metres.
   play({"1", "53.0", "44.0", "1", "40.0", "40.0", "1", "52.0", "40.0", "1", "50.0", "50.0"});
-  kyt_cake_clicks(1e-4f, 2e-4f, 50.0f, 40.0f, start, end, inner, outer, status);
+  kyt_cake_clicks(1e-4f, 2e-4f, 50.0f, 40.0f, start, end, inner, outer, {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_FLOAT_EQ(start, std::atan2(4.0f, 3.0f));
   // A click clockwise of the start: the end azimuth lies below it.
@@ -319,7 +320,7 @@ TEST_F(CakeClicks, ClickedRegionWithNonSquarePixels) {
 TEST_F(CakeClicks, OuterClickOnTheBeamCentreWarnsAndAsksBothRadiiAgain) {
   play({"0", "0", "1", "55.0", "40.0", "1", "50.0", "40.0", "1", "54.0", "40.0", "1", "60.0",
         "40.0"});
-  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, status);
+  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_TRUE(drew_text("WARNING: Outer radial limit is less than inner limit"));
   EXPECT_NEAR(inner, 4e-4f, 1e-9f);
@@ -328,22 +329,81 @@ TEST_F(CakeClicks, OuterClickOnTheBeamCentreWarnsAndAsksBothRadiiAgain) {
 
 TEST_F(CakeClicks, EscapeKeepsTheLimitsChosen) {
   play({"1", "60.0", "40.0", "\\\\"});
-  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, status);
+  kyt_cake_clicks(1e-4f, 1e-4f, 50.0f, 40.0f, start, end, inner, outer, {}, status);
   EXPECT_EQ(status, kStatusUserEscape);
   EXPECT_EQ(start, 0.0f);
   EXPECT_EQ(end, -9.0f);
 }
 
 TEST_F(CakeClicks, OutlineDrawsOnlyTheNewRegion) {
-  KYT_DRAW_CAKE(false, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 1.0f, 0.0f, 20e-4f, status);
+  KYT_DRAW_CAKE(false, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 1.0f, 0.0f, 20e-4f, {}, status);
   // Start and end lines; no inner arc at radius 0.
   EXPECT_EQ(straight_lines(), 2);
   screen->calls().clear();
   // The lines cannot be taken away by drawing them again (the menu draws
   // the picture again instead): only the start line of the full circle.
-  KYT_DRAW_CAKE(true, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 6.283185f, 5e-4f, 20e-4f, status);
+  KYT_DRAW_CAKE(true, 1e-4f, 1e-4f, 50.0f, 40.0f, 0.0f, 6.283185f, 5e-4f, 20e-4f, {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(straight_lines(), 1);
+}
+
+// On a detector tilted by 20 degrees the outer limit clicked is the clicked
+// point's own 2-theta: the cake's last bin ends there, and the outline is
+// drawn where the cake ends (every point of the drawn outer arc at that
+// 2-theta, to the window's resolution).
+TEST_F(CakeClicks, OnATiltedDetectorTheLimitIsTheClickedPointsTwoTheta) {
+  constexpr double kDeg = 3.14159265358979 / 180.0;
+  const KytCakeGeometry tilted{0.05f, static_cast<float>(30.0 * kDeg),
+                               static_cast<float>(20.0 * kDeg)};
+  const float pixel = 1e-3f, xc = 50.0f, yc = 40.0f;
+  struct Row {
+    float x, y;
+  };
+  // Towards the tilt (further from the sample), against it, across it and
+  // between.
+  for (const Row row : {Row{80.0f, 57.0f}, Row{25.0f, 30.0f}, Row{38.0f, 65.0f},
+                        Row{70.0f, 20.0f}}) {
+    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
+    screen->calls().clear();
+    play({"0", "0", "0", "1", std::to_string(row.x), std::to_string(row.y)});
+    kyt_cake_clicks(pixel, pixel, xc, yc, start, end, inner, outer, tilted, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const double dx = (row.x - xc) * pixel, dy = (row.y - yc) * pixel;
+    const double expected = tilted_cone_two_theta(dx, dy, 0.05, 30.0 * kDeg, 20.0 * kDeg);
+    EXPECT_NEAR(std::atan2(outer, 0.05f), expected, 2e-6);
+    // The plane radius would be off by a degree or more here.
+    EXPECT_GT(std::fabs(std::atan2(std::hypot(dx, dy), 0.05) - expected), 1.0 * kDeg);
+
+    // The cake's last bin ends at the clicked 2-theta.
+    constexpr int kN = 100, kBins = 40;
+    std::vector<float> image(kN * kN, 1.0f), out(kBins, 0.0f), work(kBins, 0.0f);
+    float azimuth_width = 0.0f, radial_width = 0.0f, first = 0.0f;
+    KYT_CAL2_CAKE(kN, kN, 1, 1, kN, kN, image.data(), nullptr, false, kScanTwoTheta, 20.0f, pixel,
+                  pixel, tilted.distance, 1e-10f, xc, yc, start, end, inner, outer,
+                  tilted.tilt_rotation, tilted.tilt_angle, kBins, 1, false, 0.0f, 0, kBins, 1,
+                  kBins, 1, azimuth_width, radial_width, first, work.data(), out.data(), status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_NEAR(first + kBins * radial_width, expected, 2e-6);
+
+    // The outer arc: the dotted many-point lines, back in data coordinates
+    // (the picture's 100 units on half of the window's 707 pixels).
+    int vertices = 0;
+    double worst = 0.0;
+    for (const auto& c : screen->calls()) {
+      if (c.op != "polyline" || c.points.size() < 3 || c.dash != OvDash::kDot) continue;
+      for (const OvPoint& p : c.points) {
+        const double x = (p.x / 707.0 - 0.1) / 0.5 * 100.0;
+        const double y = ((707.0 - p.y) / 707.0 - 0.4) / 0.5 * 100.0;
+        if (x < 0.5 || x > 99.5 || y < 0.5 || y > 99.5) continue;  // clipped
+        const double tt = tilted_cone_two_theta((x - xc) * pixel, (y - yc) * pixel, 0.05, 30.0 * kDeg,
+                                        20.0 * kDeg);
+        worst = std::max(worst, std::fabs(tt - expected));
+        ++vertices;
+      }
+    }
+    EXPECT_GT(vertices, 20);
+    EXPECT_LT(worst, 0.5 * kDeg);
+  }
 }
 
 TEST_F(CakeClicks, MenuHelpOnTheTerminalAndInAMessageBox) {

@@ -16,6 +16,7 @@
 #include "mask_colour.h"
 #include "offscreen_graphics_test.h"
 #include "temp_file.h"
+#include "tilted_cone.h"
 
 namespace {
 
@@ -119,8 +120,10 @@ class KytCakeMenu : public OffscreenGraphicsTest {
 TEST(KytCakeGeometry, PolarCoordinatesOfAPointOnNonSquarePixels) {
   // 100 x 200 micron pixels: 10 pixels right and 10 up of the centre.
   EXPECT_NEAR(kyt_cake_azimuth(30.0f, 30.0f, 20.0f, 20.0f), kPi / 4.0, 1.0e-6);
-  EXPECT_NEAR(kyt_cake_radius(30.0f, 30.0f, 20.0f, 20.0f, 1.0e-4f, 2.0e-4f),
-              std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-9);
+  // Without a distance the limit is the radius in the detector plane.
+  float limit = 0.0f;
+  EXPECT_TRUE(kyt_cake_limit(30.0f, 30.0f, 20.0f, 20.0f, 1.0e-4f, 2.0e-4f, {}, limit));
+  EXPECT_NEAR(limit, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-9);
   EXPECT_NEAR(kyt_cake_azimuth(10.0f, 20.0f, 20.0f, 20.0f), kPi, 1.0e-6);
   EXPECT_NEAR(kyt_cake_azimuth(20.0f, 10.0f, 20.0f, 20.0f), -kPi / 2.0, 1.0e-6);
 }
@@ -154,6 +157,30 @@ TEST_F(KytCakeMenu, RegionItemsTakeClicksOrThePromptBoxAndTheKeysAreStored) {
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(r.INNER_LIMIT, 0.0f);
   EXPECT_NEAR(r.OUTER_LIMIT, std::sqrt(0.001 * 0.001 + 0.002 * 0.002), 1.0e-8);
+}
+
+// On a tilted detector each limit clicked in the menu is the clicked
+// point's own 2-theta, read as the re-binner reads a limit: D tan(2-theta).
+TEST_F(KytCakeMenu, LimitsClickedOnATiltedDetectorAreTheClickedTwoTheta) {
+  KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  distance = 0.01f;
+  rotation = 0.3f;
+  tilt = 20.0f * kPi / 180.0f;
+  struct Row {
+    const char* item;
+    float x, y;
+    float KytCakeRegion::*limit;
+  };
+  for (const Row row : {Row{"OUTER RADIUS", 33.0f, 27.0f, &KytCakeRegion::OUTER_LIMIT},
+                        Row{"INNER RADIUS", 12.0f, 24.0f, &KytCakeRegion::INNER_LIMIT}}) {
+    SCOPED_TRACE(row.item);
+    play({row.item, "1", std::to_string(row.x), std::to_string(row.y), "EXIT"});
+    cake();
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const double dx = (row.x - xc) * current.X_PIXEL_SIZE, dy = (row.y - yc) * current.Y_PIXEL_SIZE;
+    const double expected = tilted_cone_two_theta(dx, dy, 0.01, 0.3, tilt);
+    EXPECT_NEAR(std::atan2(KYT_CAKE_REGION.*row.limit, 0.01), expected, 2e-6);
+  }
 }
 
 TEST_F(KytCakeMenu, ZoomInTakesTwoCornersAsTheNewRegion) {
@@ -320,7 +347,7 @@ TEST_F(KytCakeMenu, TheOutlineStandsOutUnderEveryColourTable) {
     GS_COLOURS(s);
     GS_PLOT(kSize, kSize, a.DATA, a.XAXIS, a.YAXIS, 1, 1, kSize, kSize, "image", "X", "Y", "Z", s);
     // From the beam centre at (1, 20.5) along +X, 37 pixels long.
-    KYT_DRAW_CAKE(false, 1.0e-4f, 1.0e-4f, 1.0f, 20.5f, 0.0f, 6.283185f, 0.0f, 37.0e-4f, s);
+    KYT_DRAW_CAKE(false, 1.0e-4f, 1.0e-4f, 1.0f, 20.5f, 0.0f, 6.283185f, 0.0f, 37.0e-4f, {}, s);
     ASSERT_EQ(s, ST_GOOD());
     for (const auto& [from, to] : {std::pair{3.0f, 18.0f}, std::pair{23.0f, 37.0f}}) {
       const auto [x1, row] = window_pixel(from, 20.5f);

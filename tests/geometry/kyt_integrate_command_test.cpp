@@ -268,7 +268,7 @@ TEST_F(IntegrateCommand, CakeRegionAfterTheBeamCentreMenu) {
   play({"NO CHANGE", "0", "0", "0", "1", "30.0", "15.0"});
   KYT_INP_CAKE(kNx, kNy, data.data(), mask.data(), x_axis.data(), y_axis.data(), 1, 1, kNx, kNy,
                "Powder", "X", "Y", "Z", 1e-4f, 1e-4f, x_beam, y_beam, start, end, inner, outer,
-               status);
+               {}, status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_FLOAT_EQ(x_beam, 20.0f);
   EXPECT_FLOAT_EQ(y_beam, 15.0f);
@@ -285,7 +285,7 @@ TEST_F(IntegrateCommand, CakeRegionAfterTheBeamCentreMenu) {
     status = ST_GOOD();
     KYT_INP_CAKE(k.xmax, k.ymax, data.data(), mask.data(), x_axis.data(), y_axis.data(), k.xs,
                  k.ys, k.xe, k.ye, "Powder", "X", "Y", "Z", 1e-4f, 1e-4f, x_beam, y_beam, start,
-                 end, inner, outer, status);
+                 end, inner, outer, {}, status);
     EXPECT_EQ(status, kKytBase + k.code);
   }
 }
