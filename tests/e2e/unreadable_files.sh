@@ -93,11 +93,11 @@ expect_refused_runs 6 "${ALL[@]}"
 # The file is named once, with its one reason: no other reason, no status
 # report and no question after it.
 for ((i = 0; i < ${#ALL[@]}; i += 6)); do
-  name="${ALL[i]}"
+  name="${ALL[i]}" said="${ALL[i + 4]}"
   for road in com mac; do
     out="$name.$road.out"
     [ -f "$out" ] || continue
-    n=$(grep -Fc -e 'Error in opening file' -e 'could not be read' -e 'No usable' "$out")
+    n=$(grep -Fc -e 'Error in opening file' -e 'could not be read' -e 'No usable' -e "$said" "$out")
     [ "$n" -eq 1 ] || fail "$name ($road): the file is named on $n lines, expected 1"
     expect_no_text "$out" 'STATUS: The error'
     expect_no_text "$out" 'RESET "status"'
