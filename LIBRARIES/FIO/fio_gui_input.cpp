@@ -289,6 +289,8 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
   const bool script = IO_DBDB.MACRO_INPUT;
   const long reported_before = IO_DBDB.FILES_NOT_READ;
+  state.given_named.clear();
+  const std::string given_name = file_name;
 
   int page = 0;
   GS_INQ_WINDOWFORMAT(page, status);
@@ -458,6 +460,10 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     return;
   }
   if (retstat != 0 || status != kStatusGood || nx < 1 || ny < 1) {
+    if (series_step == kFioGivenFile && IO_DBDB.FILES_NOT_READ != reported_before) {
+      state.given_named = given_name;
+      state.given_named_script = script;
+    }
     if (asked && status != kStatusUserEscape)
       input_failed(script, file_name, state.format, reported_before);
     if (status == kStatusGood)
@@ -480,5 +486,10 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
 }
 
 bool fio_given_image_not_read(const std::string& file_name, int& status) {
+  FioGuiInputState& state = FIO_GUI_INPUT_STATE;
+  if (!state.given_named.empty() && state.given_named == file_name) {
+    state.given_named.clear();
+    return state.given_named_script;
+  }
   return fio_image_not_read(file_name, "in the format of the last input", status);
 }

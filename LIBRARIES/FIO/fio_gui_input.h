@@ -42,6 +42,10 @@ struct FioGuiInputState {
   float overload_value = 0.0f;  // over-load value of the last input
   bool series = false;          // set by every successful input
   std::string series_name;      // the name of the last series step
+  // A given file (kFioGivenFile) whose reader has named it, with what was
+  // wrong, when its input failed: the name and whether a script answered.
+  std::string given_named;
+  bool given_named_script = false;
 };
 extern FioGuiInputState FIO_GUI_INPUT_STATE;
 
@@ -89,5 +93,6 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
 // An image named to be read in the format of the last input (kFioGivenFile)
 // that could not be input: reported through io_file_not_read, with the
 // system's reason when the file does not open, else as an image that format
-// cannot read.  True when a script answers, so that the caller gives up.
+// cannot read; a file its reader named already is not named again.  True
+// when a script answers, so that the caller gives up.
 bool fio_given_image_not_read(const std::string& file_name, int& status);

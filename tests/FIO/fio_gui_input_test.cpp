@@ -275,6 +275,44 @@ TEST_F(GuiInput, ReaderFailureShowsTheProblemBox) {
   EXPECT_EQ(status, kFioBase + 1);
 }
 
+// A given file that could not be input is named once by whoever names it:
+// the reader with its own reason (a cut TIFF), or else the caller's report
+// (a file that does not open), which also counts it.
+TEST_F(GuiInput, AGivenFileNotReadIsNamedOnce) {
+  std::string cut = tiff_image(false, 4, 3, 8, std::vector<std::int64_t>(12, 1), 0);
+  cut.resize(cut.size() - 10);
+  write_text(dir / "cut.tif", cut);
+  struct Case {
+    const char* format;
+    const char* name;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"TIFF", "cut.tif", "could not be read: it is cut short"},
+      {"KYTRO STANDARD FORMAT", "absent.kyt", "Error in opening file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console("O.K.\n");
+    FIO_GUI_INPUT_STATE.format = c.format;
+    FIO_IQ_STATE = {1, 1, 8, 8, 1, 1};
+    file = (dir / c.name).string();
+    const long named_before = IO_DBDB.FILES_NOT_READ;
+    status = ST_GOOD();
+    input(kFioGivenFile);
+    EXPECT_FALSE(defined);
+    int reported = ST_GOOD();
+    EXPECT_FALSE(fio_given_image_not_read((dir / c.name).string(), reported));
+    EXPECT_EQ(IO_DBDB.FILES_NOT_READ, named_before + 1);
+    const std::string out = console.output();
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    std::size_t lines = 0;
+    for (std::size_t at = out.find(c.name); at != std::string::npos; at = out.find(c.name, at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+  }
+}
+
 TEST_F(GuiInput, GivenBinaryFileUsesTheRememberedDescription) {
   // 2 by 2 unsigned 2-byte values, little-endian.
   write_text(dir / "r.bin", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8));

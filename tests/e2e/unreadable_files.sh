@@ -23,6 +23,18 @@ write_kyt("dark.kyt", "Dark", [[30.0] * 64 for _ in range(64)])
 write_kyt("small.kyt", "Small", [[1.0] * 8 for _ in range(8)])
 PY
 printf 'not an image\n' > notes.txt
+# A 4 x 3 8-bit TIFF of one strip at byte 162, and the same cut 10 bytes
+# short: a dark current read in the format of the last input, TIFF.
+python3 -c "
+import struct
+tags = ((256, 4), (257, 3), (258, 8), (259, 1), (262, 1), (273, 162))
+d = struct.pack('<2sHIH', b'II', 42, 8, len(tags))
+for tag, value in tags:
+    d += struct.pack('<HHII', tag, 4, 1, value)
+head = (d + bytes(4)).ljust(162, b'\\0')
+open('good.tif', 'wb').write(head + bytes(range(1, 13)))
+open('cut.tif', 'wb').write(head + bytes(range(1, 3)))
+"
 # A mask file of another size than the data (8 x 8): the header alone is
 # enough for the size to be refused.
 python3 -c "
@@ -47,6 +59,7 @@ CASES=(
   'dc_text' "$DC" 'notes.txt\nO.K.' 'fulL' 'The file notes.txt could not be read: it is not an image' '-dim64x64 +data'
   'dc_folder' "$DC" '.\nO.K.' 'fulL' 'Error in opening file: .: Is a directory' '-dim64x64 +data'
   'dc_default' "$PD\nCORRECTION\nDARK CURRENT" 'YES\nO.K.' 'fulL' 'Error in opening file: dark_current.bin' '-dim64x64 +data'
+  'dc_cut_tif' "$PD\nINPUT\ngood.tif\nO.K.\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE" 'cut.tif\nO.K.' 'fulL' 'The file cut.tif could not be read: it is cut short' '-dim64x64 +data'
   'ff_missing' "$PD\nCORRECTION\nFLAT-FIELD\nYES\nFF FILE" 'missing_ff.kyt\nO.K.' 'fulL' 'Error in opening file: missing_ff.kyt: No such file or directory' '-dim64x64 +data'
   'sd_missing' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'missing.spline\nO.K.' 'fulL' 'Error in opening file: missing.spline: No such file or directory' '-dim64x64 +data'
   'sd_not_spline' "$PD\nCORRECTION\nSPATIAL DIS.\nYES\nSD FILE" 'notes.txt\nO.K.' 'fulL' 'The file notes.txt could not be read: it is not a distortion spline function file' '-dim64x64 +data'
