@@ -18,12 +18,16 @@ bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof()
 
 namespace {
 
+// A sequence's macro ran out at a sub-menu's prompt: the main menu's
+// prompt starts the sequence's next pass (kyt_sequence_pass_due).
+bool g_sequence_pass_due = false;
+
 // A sequence whose played macro has ended before its end (a failure ended
 // it, here or where a file was not read) ends too: its next pass would go
 // on from a macro that gave up.  Between a sequence's passes no keyboard
 // prompt reads a line: the macro's end starts the next pass at once.
 void end_sequence_left_by_its_macro() {
-  if (!IO_DBDB.SEQUENCE_RUNNING || IO_DBDB.MACRO_INPUT) return;
+  if (!IO_DBDB.SEQUENCE_RUNNING || IO_DBDB.MACRO_INPUT || g_sequence_pass_due) return;
   int local = kStatusGood;
   IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
   IO_DBDB.SEQUENCE_RUNNING = false;
@@ -48,6 +52,12 @@ void kyt_next_command() {
   end_sequence_left_by_its_macro();
 }
 
+bool kyt_sequence_pass_due() {
+  const bool due = g_sequence_pass_due && IO_DBDB.SEQUENCE_RUNNING;
+  g_sequence_pass_due = false;
+  return due;
+}
+
 void kyt_command_refused() {
   io_count_script_failure();
   int local = kStatusGood;
@@ -67,8 +77,16 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
           instruction, n, n, names, command, status);
   IO_CONSOLE.ended_at_prompt = ended;
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
+    // A running sequence's macro ran out here, as it may between commands:
+    // the sub-menu is left and the main menu starts the next pass.
+    const bool pass_ended = status == kStatusSpecialInput && IO_DBDB.SEQUENCE_RUNNING &&
+                            !IO_DBDB.MACRO_INPUT;
     st_reset(status);
     command = "EXIT";
+    if (pass_ended) {
+      g_sequence_pass_due = true;
+      return KytMenuRead::kLeave;
+    }
     return kyt_input_ended() ? KytMenuRead::kLeave : KytMenuRead::kAgain;
   }
   int poll_status = kStatusGood;

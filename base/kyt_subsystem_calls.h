@@ -31,6 +31,11 @@ void kyt_next_command();
 // played macro ends, with a sequence playing it, as at every failed command.
 // Typed at the keyboard nothing more is done.
 void kyt_command_refused();
+// True once when a running sequence's macro ran out at a keyboard
+// sub-menu's prompt (which then left, as at EXIT): the main menu's prompt
+// starts the next pass instead of reading a line, as when the macro runs
+// out at that prompt.
+bool kyt_sequence_pass_due();
 
 // The keyboard sub-menus' loop (FIT, CALIBRATION).  KYT_SUBMENU_READ begins
 // the next command (kyt_next_command), asks it with IO_MENU (COMMAND proposed, and the answer) and

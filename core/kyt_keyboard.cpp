@@ -122,9 +122,11 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     // end; inside the command that follows it leaves work undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
     kyt_next_command();
-    IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(), 2,
-            kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
-            k.command, status);
+    const bool next_pass = kyt_sequence_pass_due();
+    if (!next_pass)
+      IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(),
+              2, kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
+              k.command, status);
     IO_CONSOLE.ended_at_prompt = ended;
     k.command = io_trim(k.command);
     const std::string command_read = k.command;
@@ -133,7 +135,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       bool resized = false;
       OV_INP_RESIZE(1, resized, poll_status);
     }
-    if (IO_DBDB.SEQUENCE_RUNNING && status == kStatusSpecialInput) {
+    if (IO_DBDB.SEQUENCE_RUNNING && (next_pass || status == kStatusSpecialInput)) {
       st_reset(status);
       k.command = "SEQUENCE";
     }

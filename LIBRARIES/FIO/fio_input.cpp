@@ -553,9 +553,9 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
     if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
     IO_DBDB.MACRO_INPUT = false;
   }
-  // (The macro's end, when the file was named above, has ended the
-  // sequence already.)
-  if (sequence_running) {
+  // The macro's end, when the file was named above, has ended the
+  // sequence already and said so: it is said once.
+  if (sequence_running && IO_DBDB.SEQUENCE_RUNNING) {
     framed_warning("WARNING: File input failed during a sequence. Sequence terminated.", status);
     IO_DBDB.SEQUENCE_RUNNING = false;
   }

@@ -656,10 +656,10 @@ TEST_F(PowderMenu, CorrectionRefusesASplineWithTooManyKnots) {
   std::filesystem::remove_all(dir);
 }
 
-// A spline file holding a number that is not one: the read fails with its
-// status, which ends the menu as a failed command does, and the correction
-// is turned off and said so all the same, so that the next image read is
-// not refused by the same file again.
+// A spline file holding a number that is not one: the file is named once
+// with its reason, as every file not read, no error status is left behind,
+// and the correction is turned off and said so, so that the next image read
+// is not refused by the same file again.
 TEST_F(PowderMenu, CorrectionTurnsOffASplineWithAMalformedNumber) {
   define_data(40, 30);
   const auto dir = scratch("pd_spline");
@@ -670,9 +670,10 @@ TEST_F(PowderMenu, CorrectionTurnsOffASplineWithAMalformedNumber) {
   std::ofstream(spline) << text;
   play_startup({"CORRECTION", "SPATIAL DIS.", "YES", "SD FILE", spline.string(), "O.K.", "EXIT"});
   KYT_GUI_PD(session_, status);
-  EXPECT_EQ(status, kKytBase + kCodeReadError) << console.output();
+  EXPECT_NE(status, kKytBase + kCodeReadError) << console.output();
   status = ST_GOOD();
   const std::string out = console.output();
+  EXPECT_EQ(out.find("STATUS:"), std::string::npos) << out;
   const auto said = [&](const std::string& line) {
     int n = 0;
     for (auto at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;

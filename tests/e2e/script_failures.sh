@@ -181,6 +181,21 @@ for ((i = 0; i < ${#CASES[@]}; i++)); do
   expect_no_text out ':pass'
 done
 
+# A SEQUENCE's macro that runs out with no failure, at the main menu or at
+# a sub-menu's prompt, is no failure: every pass runs, and no line says the
+# sequence was terminated.
+for sub in '' 'FIT' 'CALIBRATION'; do
+  { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf 'TITLE\npass\n'; [ -z "$sub" ] || echo "$sub"
+    echo '%!*\ END OF IO MACRO FILE'; } > ran_out.mac
+  printf 'SEQUENCE\n1\n3\n1\nran_out.mac\n0\nEXIT\nYES\n' > ran_out.in
+  run_kytro ran_out 120 -nogr -dim8x8 +data
+  [ "$rc" -eq 0 ] || fail "sequence run out at \"${sub:-the main menu}\": exit status $rc, expected 0"
+  expect_no_text out 'Sequence terminated'
+  n=$(grep -c 'NEW TITLE .*\]:pass$' out)
+  [ "$n" -eq 3 ] || fail "sequence run out at \"${sub:-the main menu}\": $n passes, expected 3"
+  expect_line out 'INFO: *** END OF SEQUENCE ***'
+done
+
 # EXIT inside a DO loop of a macro: the loop's body ran once, the open loop
 # is reported and counted (the keyboard, and the keyboard of the window).
 printf 'DO I = 1, 3\nTITLE\nX\nEXIT\nYES\n' > loop_keyboard.mac
