@@ -134,14 +134,16 @@ CASES=(
   keyboard 'CALCULATOR\nNO SUCH OPERATOR\nQUIT\nEXIT\nYES' "$NO_CHOICE"
   keyboard 'CALCULATOR\nA\nQUIT\nEXIT\nYES' "$AMBIGUOUS"
   keyboard 'S\nEXIT\nYES' "$AMBIGUOUS"
-  keyboard 'CALIBRATION\nIN\nEXIT\nEXIT\nYES' "$AMBIGUOUS"
+  keyboard 'CALIBRATION\nIN\nEXIT\nNO\nEXIT\nYES' "$AMBIGUOUS"
 )
 for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   for road in com mac; do
     [ "${CASES[i]}" = window ] && [ $road = mac ] && continue
     name=choice$i$road
     options=(-dim64x64 +data)
-    [ "${CASES[i]}" = keyboard ] && options=(-nogr)
+    # The keyboard's rows have data, so that a menu that needs them (the
+    # CALIBRATION menu) is entered and reads the ambiguous line itself.
+    [ "${CASES[i]}" = keyboard ] && options=(-nogr -dim64x64 +data)
     if [ $road = com ]; then
       printf '%b\n' "${CASES[i + 1]}" > $name.in
       run_kytro $name 120 "${options[@]}" -com
