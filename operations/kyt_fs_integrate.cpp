@@ -112,6 +112,21 @@ std::string path_key(const std::string& name) {
   return p.lexically_normal().string();
 }
 
+// NAME translated to a path (blank when it cannot be).
+std::string translated(const std::string& name) {
+  std::string path;
+  int trans = 0, quiet = kStatusGood;
+  IO_TRANS_PATH(io_trim(name), trans, path, quiet);
+  return quiet == kStatusGood && trans == 0 ? path : std::string();
+}
+
+// Whether NAME is, by any spelling (a link, another path to the same
+// file), an input the run keeps.
+bool kept_input(const std::string& name) {
+  const std::string path = translated(name);
+  return !path.empty() && io_is_kept_input(path);
+}
+
 // A correction image (dark current or flat field) read by name through the
 // memory's axes, title, labels and pixel sizes into IMAGE (declared like
 // the program arrays).  0 read with the first image's size NX x NY; 1 not
@@ -437,10 +452,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   std::vector<std::string> input_paths;
   const auto read_by_run = [&](const std::string& name) {
     inputs.insert(path_key(name));
-    std::string path;
-    int trans = 0, quiet = kStatusGood;
-    IO_TRANS_PATH(io_trim(name), trans, path, quiet);
-    if (quiet == kStatusGood && trans == 0) input_paths.push_back(path);
+    const std::string path = translated(name);
+    if (!path.empty()) input_paths.push_back(path);
   };
   for (int k = 0; k < n; ++k) {
     std::string name;
@@ -522,7 +535,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       // pair) is no more replaced than an input is.
       bool ours = false;
       for (const std::string& file : saved.names()) ours = ours || path_key(file) == path_key(output);
-      if (inputs.count(path_key(output)) != 0) {
+      if (inputs.count(path_key(output)) != 0 || kept_input(output)) {
         IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " + output,
                  status);
       } else if (ours) {

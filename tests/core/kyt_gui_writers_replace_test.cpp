@@ -494,6 +494,15 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
              line.find(scan(k).string()) != std::string::npos;
       return n;
     };
+    if (row.format == "BSL/OTOKO") {
+      // The first scan's data file, of the second scan's name, is left as
+      // the first scan wrote it (its 10 values), not replaced by a header.
+      EXPECT_EQ(read_file(scan(2)).size(), 10u * sizeof(float)) << console.output();
+      EXPECT_NE(console.output().find("would replace a file this series wrote: " +
+                                      scan(2).string()),
+                std::string::npos)
+          << console.output();
+    }
     for (int k = 1; k <= 2; ++k) {
       EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
       if (k > std::max(row.saved, 1)) continue;

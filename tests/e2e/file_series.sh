@@ -99,4 +99,19 @@ for k in 1 2 3; do
   head -c 10 "a_00$k.int" | grep -q '^\\\$FFF_STA' || fail "a_00$k.int is no KYTRO file"
 done
 expect_text out_kyt "INFO: Output in KYTRO FORMAT written to $WORK/a_001.int"
+# A scan's file that is an image of the series under another name (here a
+# link) is refused as the image itself is, before it is announced.
+rm -f a_00?.int
+ln -s a_001.kyt a_001.int
+timeout 300 "$KYTRO" -dim64x64 -mackyt_series.mac < /dev/null > out_link 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "kytro ended with $rc saving scans beside a link to an image"
+[ "$(md5sum a_00?.kyt)" = "$sum_before" ] || fail "an image of the series was written over"
+expect_text out_link "WARNING: The scan is not saved: its file would replace an input file: $WORK/a_001.int"
+if grep -q "is an input file being processed" out_link; then
+  fail "the scan's file was announced as saved before it was refused"
+fi
+for k in 2 3; do
+  head -c 10 "a_00$k.int" | grep -q '^\\\$FFF_STA' || fail "a_00$k.int is no KYTRO file"
+done
 finish
