@@ -209,6 +209,11 @@ const SceneRecipe kScenes[] = {
     // first five of the table's rings.
     {"Si noisy", 0.2, 0.6e-10, 1030.37, 1020.71, 3.0, -110.0, "SILICON", 0.11, Lattice::kTable,
      2048, 100.0e-6, 5, 1000.0, false, 0.1, 7},
+    // The same noise over every ring of the table at silicon's own
+    // heights, its weak lines (0.02 to 0.09 of the 111) little above it.
+    {"Si noisy own", 0.2, 0.6e-10, 1030.37, 1020.71, 3.0, -110.0, "SILICON", 0.11,
+     Lattice::kTable, 2048, 100.0e-6, 0, 1000.0, false, 0.1, 7, 0, false, 20.0, 60.0, 1, 0,
+     kSiHeights},
     // Broad alumina rings, so close that rings 2 to 4 cannot be measured
     // apart, on a detector of modules with masked gaps between them.  So
     // broad that cycle 1 fits ring 1 alone, almost exactly.
@@ -560,13 +565,16 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       // Partial rings about a beam near a corner.
       {"CeO2 corner", "CERIUM DIOXIDE", false, true, kFitMenu, 1.03},
       {"CeO2 corner", "CERIUM DIOXIDE", true, true, kDirect, 0.95},
-      // Broad rings under counting noise, the table's last ten absent:
-      // silicon's 422 ring (its strongest line) never is, and the run is
-      // refused for it.
+      // Broad rings under counting noise, the table's last ten left out
+      // of the image by its recipe: no silicon image lacks them, the 422
+      // (its strongest line) standing far above the noise where
+      // its arcs reach the corners, and the run is refused for it.  The
+      // same noise over silicon's own heights is stored.
       {"Si noisy", "SILICON", false, true, kDirect, 0.96, 0.0005, 0.01, true, {}, false, false,
        false, false, false, 0.05, true},
       {"Si noisy", "SILICON", true, true, kFitMenu, 1.04, 0.0005, 0.01, true, {}, false, false,
        false, false, false, 0.05, true},
+      {"Si noisy own", "SILICON", false, true, kDirect, 0.96},
       // Cycle 1 fits the first ring alone: not a fit to keep.
       {"Al2O3 gaps", "ALUMINA (Al2O3)", false, true},
       {"Al2O3 gaps", "ALUMINA (Al2O3)", true, true},
@@ -609,8 +617,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
       {"NaCl broad sparse", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, false,
        nacl_ghosts},
       // Rock salt named on that image: rings 2 to 4 give nothing, and no
-      // ring shows where it predicts none; but its 220 ring, half as high
-      // as its 200, is absent, as it never is from rock salt: refused.
+      // ring shows where it predicts none; but its 220 ring, as strong a
+      // line as its 200, is absent, as it never is from rock salt (the
+      // recipe leaves it out to show a file's wrong rings): refused.
       {"NaCl broad sparse", "SODIUM CHLORIDE", false, true, kDirect, 1.03, 0.0005, 0.01, true, {},
        false, false, false, false, false, 0.05, true},
       // The file on the image with all of rock salt's rings, which the
