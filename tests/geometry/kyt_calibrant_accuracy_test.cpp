@@ -490,7 +490,14 @@ class KytCalibrantAccuracy : public CalibrantSceneSession {
   }
 };
 
-TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
+// The accuracy table runs in shares of its rows, each a test of its own, so
+// that the shares run side by side; row I runs in share I modulo their count.
+constexpr int kAccuracyTableShares = 4;
+class KytCalibrantAccuracyTable : public KytCalibrantAccuracy,
+                                  public ::testing::WithParamInterface<int> {};
+
+TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages) {
+  const int share = GetParam();
   // The refinement called directly, or from the keyboard interface: its
   // FIT menu's SILICON CALIBRATION, or its GUI command's powder
   // diffraction menu's CALIBRANT.
@@ -744,7 +751,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
        .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
        .wandered = true},
   };
-  for (const Case& c : cases) {
+  for (std::size_t row = 0; row < std::size(cases); ++row) {
+    if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
+    const Case& c = cases[row];
     SCOPED_TRACE(std::string(c.scene) + " as " + c.item + (c.extra ? " extra" : "") +
                  (c.route == kFitMenu      ? " FIT menu"
                   : c.route == kPowderMenu ? " powder menu"
@@ -875,6 +884,9 @@ TEST_F(KytCalibrantAccuracy, RecoversCentreDistanceAndTiltOfSimulatedImages) {
     EXPECT_EQ(count("WARNING: Problem fitting"), 0) << console.output();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
+                         ::testing::Range(0, kAccuracyTableShares));
 
 // Every calibrant of the program named for the rings of every other on
 // small images of coarse pixels (256 x 256 of 800 microns at 250 mm,
