@@ -371,8 +371,9 @@ TEST_F(CakeClicks, OnATiltedDetectorTheLimitIsTheClickedPointsTwoTheta) {
     const double dx = (row.x - xc) * pixel, dy = (row.y - yc) * pixel;
     const double expected = tilted_cone_two_theta(dx, dy, 0.05, 30.0 * kDeg, 20.0 * kDeg);
     EXPECT_NEAR(std::atan2(outer, 0.05f), expected, 2e-6);
-    // The plane radius would be off by a degree or more here.
-    EXPECT_GT(std::fabs(std::atan2(std::hypot(dx, dy), 0.05) - expected), 1.0 * kDeg);
+    // The plane radius would be off by far more than that (a third of a
+    // degree across the tilt, degrees along it).
+    EXPECT_GT(std::fabs(std::atan2(std::hypot(dx, dy), 0.05) - expected), 0.2 * kDeg);
 
     // The cake's last bin ends at the clicked 2-theta.
     constexpr int kN = 100, kBins = 40;
