@@ -17,6 +17,13 @@ using kyt_internal::kTwoPi;
 
 namespace {
 
+// Whether GEOMETRY reads a limit otherwise than as the radius in the
+// detector plane: a sample distance and a tilt.  An untilted detector keeps
+// the plane radius exactly, for clicks and drawing alike.
+bool reads_tilt(const KytCakeGeometry& geometry) {
+  return geometry.distance > 0.0f && geometry.tilt_angle != 0.0f;
+}
+
 // A cake region as drawn: pixel sizes, beam centre (data coordinates),
 // azimuths (radians), limits (metres) and the geometry they are read in.
 struct Outline {
@@ -26,7 +33,7 @@ struct Outline {
   float inner = 0.0f, outer = 0.0f;
   KytCakeGeometry geometry;
 
-  bool tilted() const { return geometry.distance > 0.0f && geometry.tilt_angle != 0.0f; }
+  bool tilted() const { return reads_tilt(geometry); }
 
   // How far from the beam centre (metres, in the detector plane) the cone
   // of the limit LIMIT meets the detector along AZIMUTH; negative where the
@@ -196,7 +203,7 @@ bool kyt_cake_limit(float x, float y, float x_centre, float y_centre, float x_pi
                     float y_pixel_size, const KytCakeGeometry& geometry, float& limit) {
   const float dx = (x - x_centre) * x_pixel_size;
   const float dy = (y - y_centre) * y_pixel_size;
-  if (!(geometry.distance > 0.0f)) {
+  if (!reads_tilt(geometry)) {
     limit = std::sqrt(dx * dx + dy * dy);
     return true;
   }

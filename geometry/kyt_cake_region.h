@@ -22,7 +22,8 @@
 
 // The experiment geometry the limits are read in: the sample distance
 // (metres) and the detector's tilt rotation and tilt angle (radians).  A
-// distance not above 0 reads the limits as radii in the detector plane.
+// distance not above 0, or no tilt, reads the limits as radii in the
+// detector plane.
 struct KytCakeGeometry {
   float distance = 0.0f;
   float tilt_rotation = 0.0f;

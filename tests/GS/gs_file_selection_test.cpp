@@ -504,14 +504,17 @@ TEST_F(FileSelection, ThePictureUnderThePanelComesBackWhenItCloses) {
   struct Row {
     const char* how;
     std::function<void()> events;
+    int mode;
     bool confirm;
     int retstat;
   };
+  // (A new name is typed where the panel takes one: mode 2 wants an
+  // existing file.)
   const std::vector<Row> rows = {
-      {"a file clicked", [&] { press(row_of(files, 1)); }, false, 0},
-      {"a name typed", [&] { type_line("typed.dat"); }, false, 0},
-      {"a click confirmed", [&] { press(row_of(files, 1)); press(yes); }, true, 0},
-      {"cancelled", [&] { press(cancel); }, false, 1},
+      {"a file clicked", [&] { press(row_of(files, 1)); }, 2, false, 0},
+      {"a new name typed", [&] { type_line("typed.dat"); }, 3, false, 0},
+      {"a click confirmed", [&] { press(row_of(files, 1)); press(yes); }, 2, true, 0},
+      {"cancelled", [&] { press(cancel); }, 2, false, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
@@ -528,7 +531,7 @@ TEST_F(FileSelection, ThePictureUnderThePanelComesBackWhenItCloses) {
     ASSERT_FALSE(before.rgb.empty());
     row.events();
     std::string name = in_root();
-    EXPECT_EQ(select(2, name, row.confirm), row.retstat);
+    EXPECT_EQ(select(row.mode, name, row.confirm), row.retstat);
     ASSERT_EQ(status, ST_GOOD());
     ov_save_window(after);
     EXPECT_TRUE(after.rgb == before.rgb);

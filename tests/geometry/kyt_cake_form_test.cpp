@@ -371,8 +371,9 @@ TEST_F(CakeClicks, OnATiltedDetectorTheLimitIsTheClickedPointsTwoTheta) {
     const double dx = (row.x - xc) * pixel, dy = (row.y - yc) * pixel;
     const double expected = tilted_cone_two_theta(dx, dy, 0.05, 30.0 * kDeg, 20.0 * kDeg);
     EXPECT_NEAR(std::atan2(outer, 0.05f), expected, 2e-6);
-    // The plane radius would be off by a degree or more here.
-    EXPECT_GT(std::fabs(std::atan2(std::hypot(dx, dy), 0.05) - expected), 1.0 * kDeg);
+    // The plane radius would be off by far more than that (a third of a
+    // degree across the tilt, degrees along it).
+    EXPECT_GT(std::fabs(std::atan2(std::hypot(dx, dy), 0.05) - expected), 0.2 * kDeg);
 
     // The cake's last bin ends at the clicked 2-theta.
     constexpr int kN = 100, kBins = 40;
@@ -404,6 +405,53 @@ TEST_F(CakeClicks, OnATiltedDetectorTheLimitIsTheClickedPointsTwoTheta) {
     EXPECT_GT(vertices, 20);
     EXPECT_LT(worst, 0.5 * kDeg);
   }
+}
+
+// Without a tilt, or without a distance, a limit clicked is the radius in
+// the detector plane to the last bit, and the outline is drawn pixel for
+// pixel as with no geometry at all.
+TEST_F(CakeClicks, WithoutATiltTheLimitsAndOutlineAreThoseOfTheDetectorPlane) {
+  constexpr float kX = 1e-4f, kY = 2e-4f;
+  const auto outline = [&](const KytCakeGeometry& g) {
+    screen->wipe();
+    KYT_DRAW_CAKE(false, kX, kY, 50.0f, 40.0f, 0.3f, 2.5f, 8e-4f, 30e-4f, g, status);
+    return screen->pixels();
+  };
+  const std::vector<std::uint32_t> plain = outline({});
+  ASSERT_EQ(status, ST_GOOD());
+  for (const KytCakeGeometry g : {KytCakeGeometry{0.05f, 0.3f, 0.0f},
+                                  KytCakeGeometry{0.1f, -2.2f, 0.0f},
+                                  KytCakeGeometry{0.0f, 0.3f, 0.35f}}) {
+    SCOPED_TRACE(std::to_string(g.distance) + " " + std::to_string(g.tilt_rotation) + " " +
+                 std::to_string(g.tilt_angle));
+    for (const auto& [x, y] : {std::pair{80.0f, 57.0f}, std::pair{13.0f, 21.0f},
+                               std::pair{50.0f, 91.5f}, std::pair{33.3f, 40.0f}}) {
+      const float dx = (x - 50.0f) * kX, dy = (y - 40.0f) * kY;
+      float limit = -1.0f;
+      ASSERT_TRUE(kyt_cake_limit(x, y, 50.0f, 40.0f, kX, kY, g, limit));
+      EXPECT_EQ(limit, std::sqrt(dx * dx + dy * dy)) << x << ", " << y;
+    }
+    EXPECT_TRUE(outline(g) == plain);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+}
+
+// A point clicked at or beyond 90 degrees 2-theta (behind the sample's
+// horizon on a steeply tilted detector) stands for no limit: it is refused
+// with a warning and the limit asked again.
+TEST_F(CakeClicks, APointBeyondTheHorizonIsRefusedAndAskedAgain) {
+  // 40 degrees about the Y axis, 20 mm away on 1 mm pixels: the horizon
+  // runs 31 pixels left of the centre at (50, 40).
+  const KytCakeGeometry tilted{0.02f, 0.0f, static_cast<float>(40.0 * 3.14159265358979 / 180.0)};
+  play({"0", "0", "1", "10.0", "40.0", "1", "60.0", "40.0", "1", "5.0", "45.0", "1", "80.0",
+        "40.0"});
+  kyt_cake_clicks(1e-3f, 1e-3f, 50.0f, 40.0f, start, end, inner, outer, tilted, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("WARNING: The point lies at or beyond 90 degrees 2-theta"));
+  EXPECT_NEAR(std::atan2(inner, 0.02f),
+              tilted_cone_two_theta(0.01, 0.0, 0.02, 0.0, tilted.tilt_angle), 2e-6);
+  EXPECT_NEAR(std::atan2(outer, 0.02f),
+              tilted_cone_two_theta(0.03, 0.0, 0.02, 0.0, tilted.tilt_angle), 2e-6);
 }
 
 TEST_F(CakeClicks, MenuHelpOnTheTerminalAndInAMessageBox) {
