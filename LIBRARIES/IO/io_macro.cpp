@@ -350,8 +350,13 @@ void io_macro_not_nested(std::string_view file_name, int& status) {
                  " is not played: a macro cannot be run from a macro or the command stream",
              status);
   // A played macro ends here; the command stream goes on at its next line.
+  // A sequence that was opening its macro (its first pass started from a
+  // played macro's answers) is not the macro that ends, and goes on.
+  const bool sequence = IO_DBDB.SEQUENCE_RUNNING;
+  IO_DBDB.SEQUENCE_RUNNING = false;
   int local = kStatusGood;
   io_script_refused("", local);
+  IO_DBDB.SEQUENCE_RUNNING = sequence;
 }
 
 void io_abandon_macro(int& status) {

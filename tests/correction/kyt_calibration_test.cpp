@@ -457,13 +457,15 @@ TEST_F(CalibrationMenu, LookUpTableNotStoredCountsAgainstTheRun) {
   ASSERT_TRUE(std::filesystem::exists(stored)) << output();
   EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
 
+  const std::size_t before = output().size();
   run({"STORE LOOK-UP TABLE", "/nonexistent-folder/t.dclt", "NO", "EXIT", "NO"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED) << output();
   // The played macro ended at the menu's next prompt: its EXIT was not read.
+  const std::string failed_run = output().substr(before);
   EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
-  EXPECT_EQ(count(output(), "Macro automatically terminated."), 1) << output();
-  EXPECT_EQ(count(output(), ":EXIT"), 0) << output();
+  EXPECT_EQ(count(failed_run, "Macro automatically terminated."), 1) << failed_run;
+  EXPECT_EQ(count(failed_run, ":EXIT"), 0) << failed_run;
 
   IO_DBDB.OUTPUT_FAILED = false;
   c.lut.xnum = 7;

@@ -2,8 +2,9 @@
 # and their remedies, abbreviations, the confirmed exit and the shut-down.
 . "$(dirname "$0")/e2e_lib.sh"
 
+# The ambiguous "EX" counts as a line that matches no item: exit status 1.
 printf 'ADD\nIMAGE\nEX\nEXI\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
-[ $? -eq 0 ] || fail "exit code"
+[ $? -eq 1 ] || fail "exit code"
 [ "$(head -n 1 out)" = " " ] || fail "first line is not empty"
 expect_line out "                      PROGRAM  KYTRO  Version: V12.043"
 expect_line out "KYTRO: 2-D Detector Calibration/Correction; File re-formatting; 2-D Fitting"

@@ -21,7 +21,11 @@ CASES=(
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   printf '%b' "${CASES[i + 1]}" | "$KYTRO" -nogr -com -dim1000x1000 > "${CASES[i]}.out" 2>&1
   rc=$?
-  [ "$rc" = 0 ] || fail "${CASES[i]}: exit code $rc"
+  # The calculator's run answers one line that is ambiguous ("A"), which
+  # counts against the run.
+  want=0
+  [ "${CASES[i]}" = calc ] && want=1
+  [ "$rc" = "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
   expect_line "${CASES[i]}.out" "INFO: BYE: KYTRO V12.043 exited by user command"
   expect_no_text "${CASES[i]}.out" "Not yet implemented"
 done
