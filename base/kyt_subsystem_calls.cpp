@@ -27,10 +27,8 @@ bool g_sequence_pass_due = false;
 // on from a macro that gave up.  Between a sequence's passes no keyboard
 // prompt reads a line: the macro's end starts the next pass at once.
 void end_sequence_left_by_its_macro() {
-  if (!IO_DBDB.SEQUENCE_RUNNING || IO_DBDB.MACRO_INPUT || g_sequence_pass_due) return;
-  int local = kStatusGood;
-  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
-  IO_DBDB.SEQUENCE_RUNNING = false;
+  if (IO_DBDB.MACRO_INPUT || g_sequence_pass_due) return;
+  io_end_failed_sequence();
 }
 
 // A played macro whose keyboard command failed ends (io_played_macro_failed),

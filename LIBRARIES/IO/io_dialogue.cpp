@@ -66,10 +66,7 @@ bool io_script_refused(std::string_view what, int& status) {
   io_count_script_failure();
   if (macro) {
     io_abandon_macro(local);
-    if (IO_DBDB.SEQUENCE_RUNNING) {
-      IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
-      IO_DBDB.SEQUENCE_RUNNING = false;
-    }
+    io_end_failed_sequence();
   } else {
     IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
   }
@@ -78,6 +75,13 @@ bool io_script_refused(std::string_view what, int& status) {
     IO_DBDB.SCRIPT_MACRO_ENDED = macro;
   }
   return true;
+}
+
+void io_end_failed_sequence() {
+  if (!IO_DBDB.SEQUENCE_RUNNING) return;
+  int local = kStatusGood;
+  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+  IO_DBDB.SEQUENCE_RUNNING = false;
 }
 
 bool io_played_macro_failed(int& status) {

@@ -181,6 +181,11 @@ bool io_script_refused(std::string_view what, int& status);
 // next line is read as ever.  True when a macro was ended.
 bool io_played_macro_failed(int& status);
 
+// A running sequence ends, because the macro it plays ended at a failure:
+// the one line "ERROR: A command failed during a sequence. Sequence
+// terminated." and SEQUENCE_RUNNING cleared.  Nothing when no sequence runs.
+void io_end_failed_sequence();
+
 // A menu's prompt is about to read the next command: a command cancelled by
 // io_script_refused is over, and lines are read again; the window's sink is
 // cleared (io_set_window_sink).  True when a file of the run failed to be
