@@ -159,14 +159,15 @@ double Refinement::profile_band(double two_theta) const {
 
 namespace {
 
-// The bins of PROFILE (of STEP metres) that the calibrant's predictable
-// rings (those of D_SPACINGS at WAVELENGTH, DISTANCE) explain, each with
-// its BAND either side, and the beam's surroundings; WIDEST and OUTERMOST
-// get the widest band and the outer edge of the last ring's.
-template <typename Band>
-std::vector<bool> explained_bins(std::size_t size, double step, double distance,
-                                 double wavelength, const std::vector<float>& d_spacings,
-                                 const Band& band_of, double& widest, double& outermost) {
+// The bins of a profile of SIZE bins of STEP metres that the calibrant's
+// predictable rings (those of D_SPACINGS at the wavelength and distance of
+// R) explain, each with its band either side (R.profile_band), and the
+// beam's surroundings; WIDEST and OUTERMOST get the widest band and the
+// outer edge of the last ring's.
+std::vector<bool> explained_bins(const kyt_internal::calibrant::Refinement& r, std::size_t size,
+                                 double step, const std::vector<float>& d_spacings,
+                                 double& widest, double& outermost) {
+  const double distance = r.distance, wavelength = r.wavelength;
   std::vector<bool> explained(size, false);
   const auto explain = [&](double from, double to) {
     for (double r = std::max(from, 0.0); r <= to; r += step) {
@@ -179,7 +180,7 @@ std::vector<bool> explained_bins(std::size_t size, double step, double distance,
   for (const float d : d_spacings) {
     const double two_theta = two_theta_of(wavelength, d);
     const double radius = distance * std::tan(two_theta);
-    const double band = band_of(two_theta);
+    const double band = r.profile_band(two_theta);
     widest = std::max(widest, band);
     outermost = std::max(outermost, radius + band);
     explain(radius - band, radius + band);
@@ -200,16 +201,14 @@ double Refinement::unpredicted_ring(const std::vector<double>& profile, double f
   for (int k : choose_rings(number, d, wavelength).usable) rings.push_back(d[k]);
   double widest = 0.0, outermost = 0.0;
   std::vector<bool> explained =
-      explained_bins(profile.size(), step, dist, wavelength, rings,
-                     [&](double t) { return profile_band(t); }, widest, outermost);
+      explained_bins(*this, profile.size(), step, rings, widest, outermost);
   // So do the calibrant's own reflections its table leaves out.
   std::vector<float> omitted;
   for (const float spacing : kyt_calibrant_omitted_dspacings(item))
     if (kyt_calibrant_ring_predictable(wavelength, spacing)) omitted.push_back(spacing);
   double unused_widest = 0.0, unused_outermost = 0.0;
   const std::vector<bool> also =
-      explained_bins(profile.size(), step, dist, wavelength, omitted,
-                     [&](double t) { return profile_band(t); }, unused_widest, unused_outermost);
+      explained_bins(*this, profile.size(), step, omitted, unused_widest, unused_outermost);
   for (std::size_t b = 0; b < explained.size(); ++b) explained[b] = explained[b] || also[b];
   // Beyond the calibrant's last listed ring its further reflections show:
   // no sign of a wrong calibrant.
@@ -281,8 +280,7 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
   }
   double widest = 0.0, outermost = 0.0;
   const std::vector<bool> explained =
-      explained_bins(profile.size(), step, distance, wavelength, spacings,
-                     [&](double t) { return profile_band(t); }, widest, outermost);
+      explained_bins(*this, profile.size(), step, spacings, widest, outermost);
   const int window = static_cast<int>(std::ceil(2.0 * widest / step));
   for (std::size_t i = 0; i < rings.size(); ++i) {
     const Ring& r = rings[i];
