@@ -138,6 +138,25 @@ class FileSelection : public Widgets {
     return {(box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2};
   }
 
+  // YES and NO of the confirmation box (a menu of CANCEL, HELP, YES, NO in
+  // the window's region, as the panel lays it out).
+  struct YesNo {
+    Point yes, no;
+  };
+  YesNo yes_no() {
+    float xl, yl, xh, yh;
+    GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+    GS_SET_MENULAYOUT(0, 2, 40, 6, status);
+    const Lines title = {"T"}, items = {"CANCEL", "HELP", "YES", "NO"};
+    GS_MENU(1, 1, title, 4, 4, items, xl, yl, xh, yh, status);
+    const auto& m = GS_DRAWN_MENU;
+    const auto middle = [&](int k) {
+      return Point{(m.BUTTON_XMIN[k] + m.BUTTON_XMAX[k]) / 2,
+                   (m.BUTTON_YMIN[k] + m.BUTTON_YMAX[k]) / 2};
+    };
+    return {middle(2), middle(3)};
+  }
+
   fs::path root;
   Point cancel, up_dir, warning_ok;
   std::array<Point, 6> button;  // CANCEL, ?, HELP, INFO, TYPES, FILTER
@@ -463,16 +482,7 @@ TEST_F(FileSelection, ALongTypedNameStaysInsideItsBox) {
 
 TEST_F(FileSelection, ConfirmationNoKeepsThePanel) {
   // Where the YES/NO box puts NO.
-  float xl, yl, xh, yh;
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  GS_SET_MENULAYOUT(0, 2, 40, 6, status);
-  const Lines title = {"T"}, yes_no = {"CANCEL", "HELP", "YES", "NO"};
-  GS_MENU(1, 1, title, 4, 4, yes_no, xl, yl, xh, yh, status);
-  const auto& m = GS_DRAWN_MENU;
-  const Point no = {(m.BUTTON_XMIN[3] + m.BUTTON_XMAX[3]) / 2,
-                    (m.BUTTON_YMIN[3] + m.BUTTON_YMAX[3]) / 2};
-  const Point yes = {(m.BUTTON_XMIN[2] + m.BUTTON_XMAX[2]) / 2,
-                     (m.BUTTON_YMIN[2] + m.BUTTON_YMAX[2]) / 2};
+  const auto [yes, no] = yes_no();
   predraw(root.string());
   type_line("new.dat");
   press(no);
@@ -491,14 +501,7 @@ TEST_F(FileSelection, ConfirmationNoKeepsThePanel) {
 // picture it stood over: no row of a list is left highlighted and no box
 // drawn next stands over a file list.
 TEST_F(FileSelection, ThePictureUnderThePanelComesBackWhenItCloses) {
-  float xl, yl, xh, yh;
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  GS_SET_MENULAYOUT(0, 2, 40, 6, status);
-  const Lines title = {"T"}, yes_no = {"CANCEL", "HELP", "YES", "NO"};
-  GS_MENU(1, 1, title, 4, 4, yes_no, xl, yl, xh, yh, status);
-  const auto& m = GS_DRAWN_MENU;
-  const Point yes = {(m.BUTTON_XMIN[2] + m.BUTTON_XMAX[2]) / 2,
-                     (m.BUTTON_YMIN[2] + m.BUTTON_YMAX[2]) / 2};
+  const Point yes = yes_no().yes;
   predraw(root.string());
   const auto files = GS_DB_FILESELECTION.FILES;
   struct Row {

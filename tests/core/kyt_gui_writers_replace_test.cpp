@@ -291,6 +291,57 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   }
 }
 
+// The program arrays of a kN x kN image that a file series integrates
+// through, in place while one lives; after it the arrays are as they were,
+// and the series' answers and the defaults database are cleared.
+struct SeriesProgram {
+  static constexpr int kN = 24;
+  std::vector<float> data = std::vector<float>(kN * kN), mdata = std::vector<float>(kN * kN);
+  std::vector<float> axis = std::vector<float>(kN), mx_axis = std::vector<float>(kN),
+                     my_axis = std::vector<float>(kN);
+  std::vector<std::uint8_t> mask = std::vector<std::uint8_t>(kN * kN, 0);
+  std::vector<float> work = std::vector<float>(kMaxVecValues * kMaxVectors);
+  const KytComArrays saved_arrays = KYT_COM_ARRAYS;
+  DataExtent memory_extent;
+  DataDescriptor current{KYT_COM_ARRAYS.current}, memory{memory_extent};
+
+  SeriesProgram() {
+    for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+    KytComArrays& a = KYT_COM_ARRAYS;
+    a.XMAXDAT = a.YMAXDAT = kN;
+    a.DATA = data.data();
+    a.MASK = mask.data();
+    a.XAXIS = a.YAXIS = axis.data();
+    a.MDATA = mdata.data();
+    a.WORK = work.data();
+    a.MXAXIS = mx_axis.data();
+    a.MYAXIS = my_axis.data();
+    a.current = {kN, kN, 1, 1, kN, kN};
+  }
+  ~SeriesProgram() {
+    KYT_COM_ARRAYS = saved_arrays;
+    kyt_file_series_new_run();
+    int s = ST_GOOD();
+    io_clear_database(s);
+  }
+  SeriesProgram(const SeriesProgram&) = delete;
+  SeriesProgram& operator=(const SeriesProgram&) = delete;
+
+  // A new run of the series in DIR, made empty: the series' answers and
+  // the database cleared, and the beam keys of a 24-pixel image at 100 mm.
+  static void new_run(const fs::path& dir, int& status) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    kyt_file_series_new_run();
+    io_clear_database(status);
+    int ret = 0;
+    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+  }
+};
+
 // A file series saving its scans beside its images, where the scan of one
 // image would replace a file already there: the window asks once, NO keeps
 // that file byte for byte and leaves its scan out (the name is the
@@ -298,25 +349,8 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
 // next image.  The window has one line for the files written, the terminal
 // each file's line once.
 TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) {
-  constexpr int kN = 24;
-  std::vector<float> data(kN * kN), mdata(kN * kN), axis(kN), mx_axis(kN), my_axis(kN);
-  std::vector<std::uint8_t> mask(kN * kN, 0);
-  std::vector<float> work(kMaxVecValues * kMaxVectors);
-  for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
-  const KytComArrays saved_arrays = KYT_COM_ARRAYS;
-  KytComArrays& a = KYT_COM_ARRAYS;
-  a.XMAXDAT = a.YMAXDAT = kN;
-  a.DATA = data.data();
-  a.MASK = mask.data();
-  a.XAXIS = a.YAXIS = axis.data();
-  a.MDATA = mdata.data();
-  a.WORK = work.data();
-  a.MXAXIS = mx_axis.data();
-  a.MYAXIS = my_axis.data();
-  a.current = {kN, kN, 1, 1, kN, kN};
-  DataExtent memory_extent;
-  DataDescriptor current{a.current}, memory{memory_extent};
-  int ret = 0;
+  constexpr int kN = SeriesProgram::kN;
+  SeriesProgram program;
   struct Case {
     int images;      // s_001 .. s_00<images>
     int kept;        // the image whose scan file is there already
@@ -328,14 +362,7 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.images);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    kyt_file_series_new_run();
-    io_clear_database(status);
-    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
-    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
-    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
-    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+    SeriesProgram::new_run(dir, status);
     const auto image = [&](int k) { return dir / ("s_00" + std::to_string(k) + ".tif"); };
     const auto scan = [&](int k) { return dir / ("s_00" + std::to_string(k) + ".int"); };
     for (int k = 1; k <= c.images; ++k)
@@ -356,7 +383,7 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
     gs_window_command_begins(true);
     status = ST_GOOD();
     ProgramFlags flags{};
-    KYT_FSINTEGRATE(flags, current, memory, status);
+    KYT_FSINTEGRATE(flags, program.current, program.memory, status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
@@ -385,10 +412,6 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
                            " INFO: Nothing was written: " + kept + " is kept as it was",
                            " INFO: Output in SPREAD SHEET " + line}));
   }
-  KYT_COM_ARRAYS = saved_arrays;
-  kyt_file_series_new_run();
-  int s = ST_GOOD();
-  io_clear_database(s);
 }
 
 // A file series of images in the program's own format, saving each scan
@@ -397,24 +420,8 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
 // series announced, and no input of the series is written over, byte for
 // byte, whatever name a writer would have made of its own.
 TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputInEveryFormat) {
-  constexpr int kN = 24;
-  std::vector<float> data(kN * kN), mdata(kN * kN), axis(kN), mx_axis(kN), my_axis(kN);
-  std::vector<std::uint8_t> mask(kN * kN, 0);
-  std::vector<float> work(kMaxVecValues * kMaxVectors);
-  for (int i = 0; i < kN; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
-  const KytComArrays saved_arrays = KYT_COM_ARRAYS;
-  KytComArrays& a = KYT_COM_ARRAYS;
-  a.XMAXDAT = a.YMAXDAT = kN;
-  a.DATA = data.data();
-  a.MASK = mask.data();
-  a.XAXIS = a.YAXIS = axis.data();
-  a.MDATA = mdata.data();
-  a.WORK = work.data();
-  a.MXAXIS = mx_axis.data();
-  a.MYAXIS = my_axis.data();
-  a.current = {kN, kN, 1, 1, kN, kN};
-  DataExtent memory_extent;
-  DataDescriptor current{a.current}, memory{memory_extent};
+  constexpr int kN = SeriesProgram::kN;
+  SeriesProgram program;
   struct Row {
     std::string format;
     std::vector<std::string> each;  // the answers each file's writer takes
@@ -441,18 +448,10 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   const auto scan = [&](int k) { return dir / ("ser_00" + std::to_string(k) + ".int"); };
   for (const Row& row : table) {
     SCOPED_TRACE(row.format);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    kyt_file_series_new_run();
-    int ret = 0;
     status = ST_GOOD();
     IO_DBDB.OUTPUT_FAILED = false;
     IO_DBDB.SCRIPT_FAILED = false;
-    io_clear_database(status);
-    IO_SET_RKEYVALUE("X_BEAM_CENTRE", 12.0f, ret, status);
-    IO_SET_RKEYVALUE("Y_BEAM_CENTRE", 12.0f, ret, status);
-    IO_SET_RKEYVALUE("WAVELENGTH", 1.0e-10f, ret, status);
-    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.1f, ret, status);
+    SeriesProgram::new_run(dir, status);
     std::vector<std::string> inputs;
     for (int k = 1; k <= 2; ++k) {
       FffBytes b;
@@ -481,7 +480,7 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
     {
       // In the images' folder, where a writer's own names would fall.
       InFolder here(dir);
-      KYT_FSINTEGRATE(flags, current, memory, status);
+      KYT_FSINTEGRATE(flags, program.current, program.memory, status);
     }
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
@@ -515,10 +514,6 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
       EXPECT_EQ(written_line(k), 1) << console.output();
     }
   }
-  KYT_COM_ARRAYS = saved_arrays;
-  kyt_file_series_new_run();
-  int s = ST_GOOD();
-  io_clear_database(s);
 }
 
 }  // namespace
