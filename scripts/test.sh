@@ -26,4 +26,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+# Each test binary runs whole in shuffled order (label "shuffled"); its tests
+# are also registered one by one (label "unit") for running a few with -R,
+# which would only repeat them here.
+ctest --output-on-failure -j "$jobs" --timeout 600 -LE unit
