@@ -424,13 +424,20 @@ TEST_F(CakeClicks, WithoutATiltTheLimitsAndOutlineAreThoseOfTheDetectorPlane) {
                                   KytCakeGeometry{0.0f, 0.3f, 0.35f}}) {
     SCOPED_TRACE(std::to_string(g.distance) + " " + std::to_string(g.tilt_rotation) + " " +
                  std::to_string(g.tilt_angle));
-    for (const auto& [x, y] : {std::pair{80.0f, 57.0f}, std::pair{13.0f, 21.0f},
-                               std::pair{50.0f, 91.5f}, std::pair{33.3f, 40.0f}}) {
-      const float dx = (x - 50.0f) * kX, dy = (y - 40.0f) * kY;
-      float limit = -1.0f;
-      ASSERT_TRUE(kyt_cake_limit(x, y, 50.0f, 40.0f, kX, kY, g, limit));
-      EXPECT_EQ(limit, std::sqrt(dx * dx + dy * dy)) << x << ", " << y;
-    }
+    // Points all over the picture, a quarter pixel apart, off the pixel
+    // grid: a radius worked out another way agrees with the plane radius
+    // only at some of them, so every one is asked.
+    int differ = 0;
+    for (int j = 0; j < 400; ++j)
+      for (int i = 0; i < 400; ++i) {
+        const float x = 0.13f + 0.25f * static_cast<float>(i);
+        const float y = 0.07f + 0.25f * static_cast<float>(j);
+        const float dx = (x - 50.0f) * kX, dy = (y - 40.0f) * kY;
+        float limit = -1.0f;
+        ASSERT_TRUE(kyt_cake_limit(x, y, 50.0f, 40.0f, kX, kY, g, limit));
+        if (limit != std::sqrt(dx * dx + dy * dy)) ++differ;
+      }
+    EXPECT_EQ(differ, 0);
     EXPECT_TRUE(outline(g) == plain);
     ASSERT_EQ(status, ST_GOOD());
   }

@@ -197,4 +197,67 @@ TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
   }
 }
 
+// The typed distance and wavelength are held for the form only while
+// nothing else has changed what the form offers: after a refused start,
+// a distance and wavelength stored elsewhere (the geometry form, say), or
+// a new run, the form offers those and not the stale typed values; with
+// nothing changed it offers what was typed.
+TEST_F(KytCalibrantFormKept, TypedValuesGiveWayToAChangeElsewhereAndToANewRun) {
+  CalibrantSetup s;
+  s.nx = s.ny = 500;
+  s.pixel = 200.0e-6;
+  s.distance = 0.1;
+  s.wavelength = 0.6e-10;
+  s.x_beam = 250.37;
+  s.y_beam = 249.71;
+  CalibrantRings rings;
+  float d[kKytMaxCalibrantRings];
+  int number = 0;
+  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d));
+  rings.d.assign(d, d + number);
+  const std::vector<float> image = calibrant_image(s, rings);
+  Lines refused = {"SILICON CALIBRATION", "SILICON", "DISTANCE", "70", "WAVELENGTH", "0.65",
+                   "O.K."};
+  const Lines clicks = calibrant_click_answers(s, rings.d[0]);
+  refused.insert(refused.end(), clicks.begin(), clicks.end());
+  refused.push_back("EXIT");
+
+  enum Between { kNothing, kStoredElsewhere, kNewRun };
+  struct Row {
+    const char* name;
+    Between between;
+    float distance_mm, wavelength_angstroms;  // what the second form offers
+  };
+  const Row rows[] = {
+      {"nothing changed", kNothing, 70.0f, 0.65f},
+      {"stored elsewhere", kStoredElsewhere, 250.0f, 0.7f},
+      {"new run", kNewRun, 300.0f, 1.54f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    int retstat = 0;
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.3f, retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 1.54e-10f, retstat, status);
+    console.clear();
+    run_keyboard("FIT", image, s.nx, s.ny, 200.0e-6f, refused);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_EQ(count("WARNING: The calculated sample to detector distance"), 1);
+    if (row.between == kStoredElsewhere) {
+      IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.25f, retstat, status);
+      IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, status);
+    }
+    if (row.between == kNewRun) kyt_calibrant_new_run();
+    screen->wipe();
+    run_keyboard("FIT", image, s.nx, s.ny, 200.0e-6f,
+                 {"SILICON CALIBRATION", "SILICON", "CANCEL", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const Lines offered = form_values(1);
+    ASSERT_EQ(offered.size(), 13u);
+    EXPECT_NEAR(std::stof(offered[0]), row.distance_mm, 1e-3f);
+    EXPECT_NEAR(std::stof(offered[1]), row.wavelength_angstroms, 1e-5f);
+  }
+}
+
 }  // namespace
