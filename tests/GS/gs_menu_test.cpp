@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -404,6 +405,72 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
       EXPECT_NE(console.output().find(line), std::string::npos) << line;
     }
   }
+}
+
+// A result line wider than the window goes on in the lines under it,
+// broken after a blank or a "/" of a path where it has one: nothing of it
+// is cut off at the window's edge, and its pieces read the whole line.
+TEST_F(GsMenu, AResultLineWiderThanTheWindowGoesOnUnderIt) {
+  const std::string folder = "/data/beamtime_2026_december/sample_holder_three/series_0042";
+  struct Row {
+    const char* name;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"a series summary with a full path",
+       "INFO: 240 images integrated, scans written to " + folder + "/scan_0001.chi to " +
+           folder + "/scan_0240.chi"},
+      {"a long warning", "WARNING: The refined geometry predicts rings that the image does "
+                         "not show, and the image shows rings that it does not predict"},
+      {"a word longer than the window", "INFO: " + std::string(150, 'x')},
+  };
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+    play({"ONE"});
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    screen->wipe();
+    gs_result_line(r.line, status);
+    play({"TWO"});
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    ASSERT_EQ(status, ST_GOOD());
+    std::string read;
+    int pieces = 0;
+    for (const OvDeviceCall& c : screen->calls()) {
+      if (c.op != "text" || !c.text.starts_with(" ")) continue;
+      int width = 0, cell = 0;
+      screen->text_extent(c.text, c.width, width, cell);
+      EXPECT_LE(c.points[0].x + width, screen->width()) << c.text;
+      ++pieces;
+      read += c.text;
+    }
+    EXPECT_GT(pieces, 1);
+    std::erase(read, ' ');
+    std::string whole = r.line;
+    std::erase(whole, ' ');
+    EXPECT_EQ(read, whole);
+  }
+  // A box drawn as wide as its caller gives (the cause beside a question):
+  // its lines stay inside it, the box hanging lower for them.
+  screen->wipe();
+  OV_UNITYTRANSFORM(true, status);
+  const std::vector<std::string> cause = {" " + rows[1].line};
+  gs_draw_passing_box(cause, 0.1f, 0.9f, 0.3f, 0.03f, status);
+  OV_UNITYTRANSFORM(false, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const int side = std::max(screen->width(), screen->height());
+  int pieces = 0;
+  for (const OvDeviceCall& c : calls("text")) {
+    int width = 0, cell = 0;
+    screen->text_extent(c.text, c.width, width, cell);
+    EXPECT_LE(c.points[0].x + width, std::lround(0.4f * static_cast<float>(side))) << c.text;
+    ++pieces;
+  }
+  EXPECT_GT(pieces, 2);
+  gs_erase_passing_box();
 }
 
 TEST_F(GsMenu, ButtonsRaisedAndPressed) {
