@@ -291,6 +291,50 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   }
 }
 
+// BSL/OTOKO in the window writes a header and a data file under the
+// header's number plus one: each that is there already is asked about, and
+// a NO to either keeps both files byte for byte, nothing written.
+TEST_F(GuiWritersReplace, TheBslDataFileIsAskedAboutLikeItsHeader) {
+  const fs::path header = dir / "x_005.bsl";
+  const fs::path data = dir / "x_006.bsl";
+  struct Case {
+    bool header;                // a header there before (the data file always is)
+    std::vector<bool> answers;  // to the header's question (when there), then the data file's
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {true, {true, false}, false}, {false, {false}, false}, {true, {true, true}, true}};
+  std::vector<float> values(6, 1.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.answers.size()));
+    fs::remove(header);
+    if (c.header) write_file(header, "old header\n");
+    write_file(data, "other data");
+    screen->wipe();
+    console.clear();
+    type_name(header);
+    for (const bool yes : c.answers) answer(yes);
+    status = ST_GOOD();
+    int retstat = 0;
+    FIO_OUT_BSL(true, "", 3, 2, 1, 1, 3, 2, values.data(), "t", retstat, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drew_containing("FILE EXISTS: REPLACE " + header.string() + "?"), c.header);
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + data.string() + "?"));
+    if (c.written) {
+      EXPECT_EQ(retstat, 0) << console.output();
+      EXPECT_EQ(fs::file_size(data), values.size() * sizeof(float));
+      EXPECT_NE(read_file(header).find("x_006.bsl"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(retstat, -1) << console.output();
+    EXPECT_EQ(read_file(data), "other data");
+    EXPECT_EQ(fs::exists(header), c.header);
+    if (c.header) EXPECT_EQ(read_file(header), "old header\n");
+    EXPECT_EQ(said("INFO: Nothing was written: " + data.string() + " is kept as it was"), 1)
+        << console.output();
+  }
+}
+
 // The program arrays of a kN x kN image that a file series integrates
 // through, in place while one lives; after it the arrays are as they were,
 // and the series' answers and the defaults database are cleared.
