@@ -56,6 +56,11 @@ DataFile data_file_may_be_written(bool gui, const std::string& header, const std
 
 }  // namespace
 
+void fio_bsl_data_file_name(const std::string& header, int& retstat, std::string& data_file,
+                            int& status) {
+  IO_NEWFILENAME(header, 1, 0, retstat, data_file, status);
+}
+
 void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                  int ystrelm, int xendelm, int yendelm, const float* data,
                  std::string_view title, int& retstat, int& status) {
@@ -103,7 +108,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       header = s.output_name;
     }
     if (status != kStatusGood) return;
-    IO_NEWFILENAME(header, 1, 0, retstat, binary, status);
+    fio_bsl_data_file_name(header, retstat, binary, status);
     if (retstat != 0 || status != kStatusGood) {
       IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
       IO_WRITE("         for header file is not valid.", status);

@@ -473,10 +473,10 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   };
   const std::vector<Row> table = {
       {"BINARY", {"O.K."}},
-      // The data file of the first scan's pair has the second's name: that
-      // scan is not saved, and the first keeps its data file.
-      {"BSL/OTOKO", {}, 1},
-      // No writer: the played macro ends at the first scan.
+      // The data file of the first scan's pair would have the second's
+      // name, and CBF has no writer: each is refused before the first
+      // image, and the played macro ends.
+      {"BSL/OTOKO", {}, 0},
       {"CBF", {}, 0},
       {"CURVINO", {}},
       {"DENZO MAR", {"RECORD LEN.", "256", "O.K."}},
@@ -537,27 +537,28 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
              line.find(scan(k).string()) != std::string::npos;
       return n;
     };
-    if (row.format == "BSL/OTOKO") {
-      // The first scan's data file, of the second scan's name, is left as
-      // the first scan wrote it (its 10 values), not replaced by a header.
-      EXPECT_EQ(read_file(scan(2)).size(), 10u * sizeof(float)) << console.output();
-      EXPECT_NE(console.output().find("would replace a file this series wrote: " +
-                                      scan(2).string()),
+    if (row.saved == 0) {
+      // Refused once, before any scan is announced; nothing is written.
+      EXPECT_NE(console.output().find("ERROR: The scans cannot be saved in " + row.format),
                 std::string::npos)
           << console.output();
+      EXPECT_EQ(console.output().find("INFO: Saving 1-D scan to file:"), std::string::npos);
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      for (int k = 1; k <= 3; ++k) EXPECT_FALSE(fs::exists(scan(k))) << k;
     }
     for (int k = 1; k <= 2; ++k) {
       EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
-      if (k > std::max(row.saved, 1)) continue;
+      if (k > row.saved) continue;
       // Announced once, on the line after "INFO: Saving 1-D scan to file:".
       EXPECT_NE(console.output().find("INFO: Saving 1-D scan to file:\n" + scan(k).string() + "\n"),
                 std::string::npos)
           << console.output();
-      if (k > row.saved) continue;
       EXPECT_TRUE(fs::exists(scan(k))) << k << console.output();
       EXPECT_EQ(written_line(k), 1) << console.output();
     }
   }
+  IO_DBDB.OUTPUT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = false;
 }
 
 }  // namespace
