@@ -317,8 +317,10 @@ bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, fl
   return true;
 }
 
-void kyt_series_not_input(const std::string& file_name, int& status) {
-  IO_WRITE("WARNING: File not input: " + file_name, status);
+void kyt_series_not_input(const std::string& file_name, int& status, std::string_view reason) {
+  IO_WRITE("WARNING: File not input: " + file_name +
+               (reason.empty() ? std::string() : ": " + std::string(reason)),
+           status);
 }
 
 bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kyt_arrays.h"
@@ -119,8 +120,10 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
 bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, float* data,
                       float* x_axis, float* y_axis, DataDescriptor& into, int& xnumdat,
                       int& ynumdat, int& status);
-// "WARNING: File not input: " and the name.
-void kyt_series_not_input(const std::string& file_name, int& status);
+// "WARNING: File not input: " and the name, followed by ": " and REASON
+// when one is given.
+void kyt_series_not_input(const std::string& file_name, int& status,
+                          std::string_view reason = {});
 // The check of a further image against the first one's size: false, with
 // a warning naming the file, when XNUMDAT x YNUMDAT differs from
 // FIRST_X x FIRST_Y.

@@ -291,6 +291,50 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   }
 }
 
+// BSL/OTOKO in the window writes a header and a data file under the
+// header's number plus one: each that is there already is asked about, and
+// a NO to either keeps both files byte for byte, nothing written.
+TEST_F(GuiWritersReplace, TheBslDataFileIsAskedAboutLikeItsHeader) {
+  const fs::path header = dir / "x_005.bsl";
+  const fs::path data = dir / "x_006.bsl";
+  struct Case {
+    bool header;                // a header there before (the data file always is)
+    std::vector<bool> answers;  // to the header's question (when there), then the data file's
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {true, {true, false}, false}, {false, {false}, false}, {true, {true, true}, true}};
+  std::vector<float> values(6, 1.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.answers.size()));
+    fs::remove(header);
+    if (c.header) write_file(header, "old header\n");
+    write_file(data, "other data");
+    screen->wipe();
+    console.clear();
+    type_name(header);
+    for (const bool yes : c.answers) answer(yes);
+    status = ST_GOOD();
+    int retstat = 0;
+    FIO_OUT_BSL(true, "", 3, 2, 1, 1, 3, 2, values.data(), "t", retstat, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drew_containing("FILE EXISTS: REPLACE " + header.string() + "?"), c.header);
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + data.string() + "?"));
+    if (c.written) {
+      EXPECT_EQ(retstat, 0) << console.output();
+      EXPECT_EQ(fs::file_size(data), values.size() * sizeof(float));
+      EXPECT_NE(read_file(header).find("x_006.bsl"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(retstat, -1) << console.output();
+    EXPECT_EQ(read_file(data), "other data");
+    EXPECT_EQ(fs::exists(header), c.header);
+    if (c.header) EXPECT_EQ(read_file(header), "old header\n");
+    EXPECT_EQ(said("INFO: Nothing was written: " + data.string() + " is kept as it was"), 1)
+        << console.output();
+  }
+}
+
 // The program arrays of a kN x kN image that a file series integrates
 // through, in place while one lives; after it the arrays are as they were,
 // and the series' answers and the defaults database are cleared.
@@ -429,10 +473,10 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   };
   const std::vector<Row> table = {
       {"BINARY", {"O.K."}},
-      // The data file of the first scan's pair has the second's name: that
-      // scan is not saved, and the first keeps its data file.
-      {"BSL/OTOKO", {}, 1},
-      // No writer: the played macro ends at the first scan.
+      // The data file of the first scan's pair would have the second's
+      // name, and CBF has no writer: each is refused before the first
+      // image, and the played macro ends.
+      {"BSL/OTOKO", {}, 0},
       {"CBF", {}, 0},
       {"CURVINO", {}},
       {"DENZO MAR", {"RECORD LEN.", "256", "O.K."}},
@@ -493,27 +537,28 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
              line.find(scan(k).string()) != std::string::npos;
       return n;
     };
-    if (row.format == "BSL/OTOKO") {
-      // The first scan's data file, of the second scan's name, is left as
-      // the first scan wrote it (its 10 values), not replaced by a header.
-      EXPECT_EQ(read_file(scan(2)).size(), 10u * sizeof(float)) << console.output();
-      EXPECT_NE(console.output().find("would replace a file this series wrote: " +
-                                      scan(2).string()),
+    if (row.saved == 0) {
+      // Refused once, before any scan is announced; nothing is written.
+      EXPECT_NE(console.output().find("ERROR: The scans cannot be saved in " + row.format),
                 std::string::npos)
           << console.output();
+      EXPECT_EQ(console.output().find("INFO: Saving 1-D scan to file:"), std::string::npos);
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      for (int k = 1; k <= 3; ++k) EXPECT_FALSE(fs::exists(scan(k))) << k;
     }
     for (int k = 1; k <= 2; ++k) {
       EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
-      if (k > std::max(row.saved, 1)) continue;
+      if (k > row.saved) continue;
       // Announced once, on the line after "INFO: Saving 1-D scan to file:".
       EXPECT_NE(console.output().find("INFO: Saving 1-D scan to file:\n" + scan(k).string() + "\n"),
                 std::string::npos)
           << console.output();
-      if (k > row.saved) continue;
       EXPECT_TRUE(fs::exists(scan(k))) << k << console.output();
       EXPECT_EQ(written_line(k), 1) << console.output();
     }
   }
+  IO_DBDB.OUTPUT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = false;
 }
 
 }  // namespace

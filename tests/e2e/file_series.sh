@@ -105,9 +105,11 @@ rm -f a_00?.int
 ln -s a_001.kyt a_001.int
 timeout 300 "$KYTRO" -dim64x64 -mackyt_series.mac < /dev/null > out_link 2>&1
 rc=$?
-[ "$rc" -eq 0 ] || fail "kytro ended with $rc saving scans beside a link to an image"
+# The scan left out is counted: the run fails.
+[ "$rc" -eq 1 ] || fail "kytro ended with $rc saving scans beside a link to an image"
 [ "$(md5sum a_00?.kyt)" = "$sum_before" ] || fail "an image of the series was written over"
 expect_text out_link "WARNING: The scan is not saved: its file would replace an input file: $WORK/a_001.int"
+expect_text out_link "WARNING: Scans not saved: 1 of 3"
 if grep -q "is an input file being processed" out_link; then
   fail "the scan's file was announced as saved before it was refused"
 fi
