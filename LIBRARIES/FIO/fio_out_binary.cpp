@@ -224,7 +224,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
                              layout.record_length, layout.first_record, padded, xpixsize,
                              ypixsize, header_out, status);
     if (header_written != 0) {
-      io_report_pair_outcome(path, out.outcome(), header_out->outcome(), status);
+      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
       retstat = 2;
       return;
     }
@@ -232,7 +232,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
     if (header_out && out.error() == 0) {
       io_report_write_failure(header_out->path(), header_out->error(), status);
-      io_report_pair_outcome(path, out.outcome(), header_out->outcome(), status);
+      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
       retstat = 2;
       return;
     }
@@ -244,8 +244,8 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       IO_WRITE("       or your quota, are full.", status);
     }
     io_report_write_failure(path, out.reason(unit), status);
-    if (header_file &&
-        (out.outcome() != IoPairPart::kLeft || header_out->outcome() != IoPairPart::kLeft))
-      io_report_pair_outcome(path, out.outcome(), header_out->outcome(), status);
+    if (header_out &&
+        (out.outcome() != IoPairPart::kLeft || (header_out ? header_out->outcome() : IoPairPart::kLeft) != IoPairPart::kLeft))
+      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
   }
 }
