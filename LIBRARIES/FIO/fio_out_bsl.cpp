@@ -153,7 +153,6 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   // Where the pair is written in place, the header goes first.
   fio_open_text_replacement(false, kUnit, header, header_out, retstat, status, true, true);
   if (status != kStatusGood || retstat != 0) return;
-  const bool header_in_place = header_out->in_place();
 
   // The four header lines are written whole (the name line keeps its
   // padding to 80 characters).
@@ -180,10 +179,6 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_WRITE("WARNING: Error writing header file " + header +
                  io_error_reason(IO_TEXT_UNITS.error[kUnit]),
              status);
-    if (header_in_place)
-      IO_WRITE("WARNING: " + header +
-                   " has been written in place and is incomplete; its data file is left as it was",
-               status);
     retstat = 1;
     return;
   }
@@ -193,9 +188,6 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (!out->open(unit)) {
     IO_WRITE("WARNING: Error in opening image file", status);
     io_report_open_failure(binary, out->reason(unit), status);
-    if (header_in_place)
-      IO_WRITE("WARNING: " + header + " has been written in place; its data file is left as it was",
-               status);
     retstat = 1;
     return;
   }
@@ -216,12 +208,9 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     else
       IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out->reason(unit)),
                status);
-    if (header_in_place || out->in_place())
-      IO_WRITE("WARNING: " + header + (header_in_place ? " has been written in place" : " is left as it was") +
-                   "; its data file " +
-                   (out->in_place() ? (written ? "has been written in place"
-                                               : "has been written in place and is incomplete")
-                                    : "is left as it was"),
+    if (header_out->outcome() != IoPairPart::kLeft || out->outcome() != IoPairPart::kLeft)
+      IO_WRITE("WARNING: " + header + io_outcome_words(header_out->outcome()) + "; its data file" +
+                   io_outcome_words(out->outcome()),
                status);
     retstat = 1;
     return;

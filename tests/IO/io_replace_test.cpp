@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "io.h"
 #include "temp_file.h"
 
@@ -344,6 +345,95 @@ TEST_F(Replacement, APairWhoseHeaderCannotBeWrittenInPlaceIsRefusedBeforeTheData
   EXPECT_FALSE(data_opened);
   EXPECT_EQ(read_file(path("d.bin")), "old data");
   EXPECT_EQ(read_file(path("d.bin.info")), "old header");
+}
+
+// While one lives, the test's folder takes no new file from this process
+// (mode 555; root acts as nobody, whose files must be 666 to be written).
+class FolderTakesNoNewFile {
+ public:
+  explicit FolderTakesNoNewFile(const fs::path& dir) : dir_(dir) {
+    for (const auto& entry : fs::directory_iterator(dir_)) ::chmod(entry.path().c_str(), 0666);
+    ::chmod(dir_.c_str(), 0555);
+    if (::geteuid() == 0) as_nobody_ = ::seteuid(65534) == 0;
+  }
+  ~FolderTakesNoNewFile() {
+    if (as_nobody_) [[maybe_unused]] const int ignored = ::seteuid(0);
+    ::chmod(dir_.c_str(), 0755);
+  }
+  FolderTakesNoNewFile(const FolderTakesNoNewFile&) = delete;
+  FolderTakesNoNewFile& operator=(const FolderTakesNoNewFile&) = delete;
+
+ private:
+  fs::path dir_;
+  bool as_nobody_ = false;
+};
+
+// A file written in place goes over the old one only once the new version
+// is complete and there is room for all of it: shorter or longer, it is the
+// new file exactly; where the room cannot be had (here a size limit set
+// after the new version was written) the old file stays byte for byte, the
+// reason is kept, and no line says it was written.  Of two files put in
+// place together, neither is touched when the second has no room.
+TEST_F(Replacement, AFileWrittenInPlaceIsCutOnlyOnceThereIsRoomForTheNewOne) {
+  const std::string old_text(100, 'o');
+  const struct {
+    const char* what;
+    std::size_t new_size;
+    rlim_t limit;  // 0: none
+    bool placed;
+  } cases[] = {
+      {"shorter", 10, 0, true},
+      {"longer", 3000000, 0, true},
+      {"no room", 5000, 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path("f.kyt"), std::ios::trunc) << old_text;
+    const std::string new_text(c.new_size, 'n');
+    ConsoleCapture console;
+    bool in_place = false, written = false, committed = false;
+    int error = 0;
+    IoPairPart outcome = IoPairPart::kIncomplete;
+    {
+      const FolderTakesNoNewFile closed(dir_);
+      IoReplacement out(path("f.kyt"));
+      in_place = out.in_place();
+      written = write_new(out, new_text);
+      std::optional<FileSizeLimit> limit;
+      if (c.limit != 0) limit.emplace(c.limit);
+      committed = out.commit();
+      error = out.error();
+      outcome = out.outcome();
+    }
+    EXPECT_TRUE(in_place);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(committed, c.placed);
+    EXPECT_EQ(read_file(path("f.kyt")), c.placed ? new_text : old_text);
+    EXPECT_EQ(error, c.placed ? 0 : EFBIG);
+    EXPECT_EQ(outcome, c.placed ? IoPairPart::kWritten : IoPairPart::kLeft);
+    EXPECT_EQ(console.output().find("WARNING"), std::string::npos) << console.output();
+    EXPECT_EQ(others("f.kyt"), "");
+  }
+
+  std::ofstream(path("d.bin"), std::ios::trunc) << "old data";
+  std::ofstream(path("d.bin.info"), std::ios::trunc) << "old header";
+  bool together = true;
+  IoPairPart data_outcome = IoPairPart::kIncomplete, header_outcome = IoPairPart::kIncomplete;
+  {
+    const FolderTakesNoNewFile closed(dir_);
+    IoReplacement data(path("d.bin")), header(path("d.bin.info"));
+    ASSERT_TRUE(write_new(data, "new data"));
+    ASSERT_TRUE(write_new(header, std::string(5000, 'h')));
+    const FileSizeLimit limit(1000);
+    together = io_commit_together(data, header);
+    data_outcome = data.outcome();
+    header_outcome = header.outcome();
+  }
+  EXPECT_FALSE(together);
+  EXPECT_EQ(read_file(path("d.bin")), "old data");
+  EXPECT_EQ(read_file(path("d.bin.info")), "old header");
+  EXPECT_EQ(data_outcome, IoPairPart::kLeft);
+  EXPECT_EQ(header_outcome, IoPairPart::kLeft);
 }
 
 // A file of another user rewritten by root keeps its owner and group.
