@@ -157,8 +157,9 @@ TEST(InputRead, PromptLinesLogAndRecording) {
 }
 
 // A line longer than the input line holds is refused, never cut: at the
-// keyboard it is asked for again, from a command stream it ends the question
-// as the user escape and the run counts it; blanks past the end are no loss.
+// keyboard it is asked for again, from a command stream it cancels the
+// command (no later question of it reads a line, the menu's prompt reads the
+// next) and the run counts it; blanks past the end are no loss.
 TEST(InputRead, LongLineIsRefusedNotCut) {
   constexpr const char* kWarning =
       "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
@@ -183,6 +184,11 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     EXPECT_FALSE(io_script_ended());
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    io_script_next_command();
+    status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = false;
@@ -295,6 +301,8 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(io_script_ended(), c.ended);
+    // The refused line cancelled its command: the menu's prompt reads next.
+    io_script_next_command();
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
