@@ -47,7 +47,7 @@ expect_text out "INFO: Refined sample to detector distance =      150.000 mm"
 # The 111 spacing given twice (and a second number on a line): one ring.
 printf '3.1357\n3.1357 100\n' > twice.Ds
 calibrant="USER DEFINED
-$PWD/twice.Ds" calibrate
+$PWD/twice.Ds" calibrate "REFINE TILT" YES
 [ "$rc" -eq 1 ] || fail "one spacing given twice: exit $rc, not 1"
 expect_line out "WARNING: In $PWD/twice.Ds, line 2 holds more than one number: only the first number of a line is taken"
 expect_line out "WARNING: In $PWD/twice.Ds, line 2 repeats the D-spacing of an earlier line: the same ring, counted once"
@@ -57,8 +57,10 @@ expect_line out "WARNING: The refined geometry is not stored"
 
 # Decimal commas: the file is refused with its reason, and nothing refined.
 printf '3,1357\n1,9202\n' > comma.Ds
-calibrant="USER DEFINED
-$PWD/comma.Ds" calibrate
+rc=0
+printf '%s\n' "KEYBOARD INTERFACE" FIT "SILICON CALIBRATION" "USER DEFINED" "$PWD/comma.Ds" \
+  EXIT EXIT "EXIT KYTRO" YES | timeout 300 "$KYTRO" -dim1024x1024 +data -com > out 2>&1 || rc=$?
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 [ "$rc" -eq 1 ] || fail "decimal commas: exit $rc, not 1"
 expect_line out "WARNING: The file $PWD/comma.Ds could not be read: lines 1 2 hold a number written with a decimal comma, which is read as two numbers: write the D-spacings with a decimal point"
 expect_no_text out "Refined"

@@ -321,11 +321,12 @@ const SceneRecipe kScenes[] = {
     {"NaCl heights foreign", 0.15, 0.6e-10, 258.37, 251.71, 3.0, 120.0, nullptr, 0.08,
      Lattice::kNaCl111, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      kNaClHeights, 2.8201e-10, {{2.45e-10, 0.05}}},
-    // The same far out at a short wavelength (250 mm, 0.3 Angstrom, 256 x
-    // 256 pixels of 172 microns): the 111, 200 and 220 rings whole, the
-    // 311 and 222 partial; named silicon, whose 111 and 220 are whole.
-    {"CeO2 heights far", 0.25, 0.3e-10, 128.37, 125.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
-     Lattice::kTable, 256, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+    // The same far out at a short wavelength (250 mm, 0.3 Angstrom, 512 x
+    // 512 pixels of 172 microns): the 111, 200 and 220 rings whole (140,
+    // 162 and 230 pixels out), the 311 and 222 partial; named silicon,
+    // only its 111 and 220 are whole.
+    {"CeO2 heights far", 0.25, 0.3e-10, 258.37, 251.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      kCeO2Heights},
     // Silicon at its own heights on 512 x 512 pixels of 150 microns at 120
     // mm and 0.4 Angstrom, tilted 8 degrees: its rings lie on cerium
@@ -1987,6 +1988,30 @@ TEST(KytCalibrantRules, UnpredictedRingCountsFromHalfTheWeakestAndAShareOfTheStr
   };
   for (const Case& c : cases)
     EXPECT_NEAR(kyt_calibrant_stray_height(c.heights), c.least, 1.0e-12) << c.name;
+}
+
+// However strong the fit's rings, a ring the calibrant does not predict
+// counts where it stands 10 times its background and 25 times the
+// profile's noise: a whole ring of another lattice (cerium dioxide's 200
+// at 33 times a background of 10), not a weak foreign ring (5 times) nor
+// a bump of the noise; a background not above 0 gives no measure.
+TEST(KytCalibrantRules, RingStandingFarOutOfBackgroundAndNoiseCounts) {
+  struct Case {
+    const char* name;
+    double height, background, noise;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"a whole ring", 330.0, 10.0, 1.0, true},
+      {"just 10 times", 100.0, 10.0, 4.0, true},
+      {"just under 10 times", 99.0, 10.0, 0.0, false},
+      {"a weak foreign ring", 50.0, 10.0, 0.0, false},
+      {"within 25 noises", 330.0, 10.0, 13.3, false},
+      {"on a subtracted background", 330.0, 0.0, 1.0, false},
+      {"below zero", 330.0, -5.0, 1.0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kyt_calibrant_ring_stands(c.height, c.background, c.noise), c.stands) << c.name;
 }
 
 // A ring of the calibrant is absent when, judged (well inside the image,
