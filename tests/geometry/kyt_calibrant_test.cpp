@@ -291,7 +291,9 @@ TEST_F(KytCalibrant, UserFileWithoutUsableValueEndsLikeACancelledSelection) {
   play({"USER DEFINED", file.string()});
   calibrate(im, g);
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(count("WARNING: No usable D-spacings in the file"), 1);
+  EXPECT_EQ(count("WARNING: The file " + file.string() +
+                  " could not be read: it holds no usable D-spacings\n"),
+            1);
   EXPECT_FALSE(drew("CALIBRANT PATTERN REFINEMENT"));
   EXPECT_FALSE(has_key("CALI_NUMBER_SECTIONS"));
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
