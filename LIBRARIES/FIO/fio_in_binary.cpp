@@ -223,10 +223,10 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     const std::int64_t needed =
         first - 1 + std::int64_t{s.x_size} * std::int64_t{s.y_size} * s.bytes;
     if (size >= 0 && size < needed) {
-      io_file_not_read(file_name,
-                       "the file is shorter than the image described (" + std::to_string(size) +
-                           " bytes, where " + std::to_string(needed) + " are needed)",
-                       status);
+      fio_image_refused(file_name,
+                        "the file is shorter than the image described (" + std::to_string(size) +
+                            " bytes, where " + std::to_string(needed) + " are needed)",
+                        status);
       int close_ret = 0;
       FIO_FILECLOSEC(stream, close_ret);
       retstat = 5;
