@@ -4,6 +4,7 @@
 #include "kyt_file_series.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -315,6 +316,58 @@ bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, fl
   ynumdat = ynum;
   IO_WRITE("INFO: Input " + file_name, status);
   return true;
+}
+
+namespace {
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// EXTENSION trimmed, without its leading "."s.
+std::string bare_extension(const std::string& extension) {
+  std::string e = io_trim(extension);
+  while (!e.empty() && e.front() == '.') e.erase(0, 1);
+  return e;
+}
+
+}  // namespace
+
+bool kyt_ask_series_extension(
+    const std::string& title, const std::string& prompt, const std::string& help,
+    const std::string& image_extension,
+    const std::function<std::string(const std::string& extension)>& replaced_input,
+    std::string& extension, int& status) {
+  const std::string images = lower_case(bare_extension(image_extension));
+  for (;;) {
+    std::string entered = extension;
+    GS_INPC(true, title, 1, std::vector<std::string>{prompt}, 1, std::vector<std::string>{help},
+            1, entered, status);
+    if (status != kStatusGood) return false;
+    const std::string bare = bare_extension(entered);
+    std::vector<std::string> refusal;
+    if (bare.empty() || lower_case(bare) == images) {
+      refusal = {"THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"};
+    } else if (replaced_input) {
+      const std::string input = replaced_input(entered);
+      if (!input.empty()) {
+        refusal = {"AN OUTPUT WOULD REPLACE AN INPUT FILE:", io_cut(input, 80)};
+        IO_WRITE("WARNING: The extension " + bare + " would make an output replace the input file " +
+                     input,
+                 status);
+      }
+    }
+    if (refusal.empty()) {
+      extension = entered;
+      return true;
+    }
+    const int n = static_cast<int>(refusal.size());
+    GS_FWARNING(n, n, refusal, status);
+    // A script's next line is no other extension: the command ends.
+    if (io_script_refused("", status)) return false;
+    if (status != kStatusGood) return false;
+  }
 }
 
 void kyt_series_not_input(const std::string& file_name, int& status, std::string_view reason) {

@@ -22,6 +22,7 @@
 // the order of the plain loop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,24 @@ void kyt_series_not_input(const std::string& file_name, int& status,
 // FIRST_X x FIRST_Y.
 bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,
                           int first_y, int& status);
+
+// The extension of the output files a series names after its images (the
+// scans of FILE SERIES / INTEGRATE, a sequence's "#OUT"), asked in the
+// window with the entry box TITLE, PROMPT and HELP, EXTENSION offered and
+// given back.  Refused with a warning box and asked again: an empty
+// extension and the images' own IMAGE_EXTENSION (case and a leading "."
+// aside), "THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"; and, when
+// REPLACED_INPUT is given, an extension for which it names an input that
+// an output would replace, "AN OUTPUT WOULD REPLACE AN INPUT FILE:" and the
+// name (also on the terminal).  From a played macro or the command stream
+// a refusal ends the command instead (io_script_refused: counted, the
+// status the user escape).  False when nothing is accepted (the status
+// says why: the entry box's escape or failure, or the refusal's).
+bool kyt_ask_series_extension(
+    const std::string& title, const std::string& prompt, const std::string& help,
+    const std::string& image_extension,
+    const std::function<std::string(const std::string& extension)>& replaced_input,
+    std::string& extension, int& status);
 
 // Forgets the values the series commands hold for the run (both).
 void kyt_file_series_new_run();

@@ -106,11 +106,6 @@ bool run_ends(int& status) {
   return status != kStatusGood;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string without_dot(const std::string& extension) {
   std::string e = io_trim(extension);
   while (!e.empty() && e.front() == '.') e.erase(0, 1);
@@ -386,22 +381,16 @@ bool set_up_saving(const KytFileSeries& series, int& status) {
   IO_SET_LKEYVALUE("FS_INT_SAVE_1D", v.save, retstat, status);
   if (!v.save) return true;
   // The scans never take the images' own extension.
-  const std::string image_extension = lower(series.image_extension());
   for (;;) {
     FIO_INP_OUTPUT(v.format, status);
     if (ended()) return false;
-    for (;;) {
-      std::string extension = v.save_extension;
-      const std::vector<std::string> ep = {"Choose file extension for output files for 1-D scans"};
-      const std::vector<std::string> eh = {"Enter short character string"};
-      GS_INPC(true, "1-D SCAN OUTPUT FILE EXTENSION", 1, ep, 1, eh, 1, extension, status);
-      if (ended()) return false;
-      if (!without_dot(extension).empty() && lower(without_dot(extension)) != image_extension) {
-        v.save_extension = io_cut(io_trim(extension), 80);
-        break;
-      }
-      warning_box("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES", status);
-    }
+    std::string extension = v.save_extension;
+    kyt_ask_series_extension("1-D SCAN OUTPUT FILE EXTENSION",
+                             "Choose file extension for output files for 1-D scans",
+                             "Enter short character string", series.image_extension(), nullptr,
+                             extension, status);
+    if (ended()) return false;
+    v.save_extension = io_cut(io_trim(extension), 80);
     // A format that cannot save the scans is refused once, before the
     // first image: the user chooses again; a script's run ends here.
     std::vector<std::string> box;

@@ -233,23 +233,32 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
   if (IO_DBDB.LOG_OPEN) return;
   // The opener asks for the name when PROMPT is set and opens unit 40, the
-  // log stream.  Not opened, for whatever reason (the user escape included),
-  // is the open failure.
+  // log stream, on a new file beside an old file of the name.  Not opened,
+  // for whatever reason (the user escape included), is the open failure;
+  // a file kept at the question before it is replaced is no failure.
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kLog, file_name, retstat, status);
+  std::optional<IoReplacement> out;
+  io_open_text_replacement(prompt, IoUnits::kLog, file_name, out, retstat, status);
+  if (retstat == -1 && status == kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_UNITS.log_name = out->target();
   // The log's first line is written at once: a log the disk does not take
   // (a full disk, /dev/full) fails here, at its opening, and not at a later
-  // line, after the dialogue has read on.
+  // line, after the dialogue has read on.  Only a new log that took its
+  // first line replaces an old file of its name; from then on it is
+  // written, line by line, where it is read.
   std::ofstream& log = IO_UNITS.log;
   errno = 0;
   log << "INFO: Log file " << io_trim(file_name) << " opened\n";
   log.flush();
-  if (log.fail()) {
-    const int error = errno != 0 ? errno : EIO;
-    // Closed as it stands: the line the disk did not take is dropped.
+  int error = log.fail() ? (errno != 0 ? errno : EIO) : 0;
+  if (error == 0 && !out->commit()) error = out->error() != 0 ? out->error() : EIO;
+  if (error != 0) {
+    // Closed as it stands: the line the disk did not take is dropped, and
+    // the new file with it.
     log.close();
     log.clear();
+    out.reset();
     io_report_write_failure(io_trim(file_name), error, status);
     IO_DBDB.OUTPUT_FAILED = true;
     errno = error;

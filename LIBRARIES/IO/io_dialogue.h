@@ -317,6 +317,10 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status);
 // ("INFO: Log file NAME opened", written and flushed at once) cannot be
 // written: that failure is named ("Error in writing file") and counted as a
 // failed write (OUTPUT_FAILED), errno kept.  An open log is left as it is.
+// The log is made beside an old file of its name and replaces it once its
+// first line is written (io_open_text_replacement, whose IoOutputQuestion
+// may keep the old file: nothing opened, the status good); it is then
+// written line by line where it is read.
 void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status);
 
 // Closes the log when open and clears LOG_OPEN.

@@ -223,6 +223,8 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   io_open_text_replacement(prompt, IoUnits::kMacroOut, file_name, IO_UNITS.macro_out_replacement,
                            retstat, status);
   if (status != kStatusGood) return;
+  // Kept at the question before it is replaced: nothing is recorded.
+  if (retstat == -1) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_UNITS.macro_out_name = IO_UNITS.macro_out_replacement->target();
   IO_DBDB.MACRO_RECORDING = true;

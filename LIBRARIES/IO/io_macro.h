@@ -42,7 +42,9 @@ inline constexpr std::string_view kMacroEndLine = "%!*\\ END OF IO MACRO FILE";
 // name when PROMPT; the name used comes back) and writes the header, that of
 // the graphical recorder when GUI.  Status 10033 for a blank name without
 // PROMPT; 11000 when the file cannot be opened.  While a macro is recorded
-// already: the warning that it is open, and nothing changes.
+// already: the warning that it is open, and nothing changes.  A name whose
+// file an IoOutputQuestion (io_replace.h) keeps starts no recording, the
+// status good.
 void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status);
 
 // Ends recording: the last recorded line (the stop command) gives way to the

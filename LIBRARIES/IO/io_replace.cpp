@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "io_dialogue.h"
@@ -683,6 +684,22 @@ void io_report_open_failure(const std::string& path, int error, int& status) {
   IO_WRITE("WARNING: Error in opening file " + path + io_error_reason(error), status);
 }
 
+namespace {
+IoOutputQuestion* g_output_question = nullptr;
+}  // namespace
+
+IoOutputQuestion::IoOutputQuestion(Check check)
+    : outer_(g_output_question), check_(std::move(check)) {
+  g_output_question = this;
+}
+
+IoOutputQuestion::~IoOutputQuestion() { g_output_question = outer_; }
+
+bool io_output_may_replace(const std::string& name, int& status) {
+  if (status != kStatusGood) return false;
+  return g_output_question == nullptr || g_output_question->check_(name, status);
+}
+
 void io_ask_text_output_name(std::string& file_name, int& status) {
   IO_INPC(true, "FILE NAME", 1, {"Enter Name of file"}, 1, {"Unacceptable input"}, 11, file_name,
           status);
@@ -704,6 +721,13 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       if (status != kStatusGood) return;
     }
     ask = prompt;
+    // The question before a file is replaced: a NO keeps it, and nothing
+    // is opened.
+    if (!io_output_may_replace(io_trim(file_name), status)) {
+      out.reset();
+      if (status == kStatusGood) retstat = -1;
+      return;
+    }
     std::string path;
     int trans = 0;
     IO_TRANS_PATH(file_name, trans, path, status);

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -220,6 +221,31 @@ void io_report_write_failure(const std::string& path, int error, int& status);
 // Writes "WARNING: Error in opening file PATH: reason" likewise.
 void io_report_open_failure(const std::string& path, int error, int& status);
 
+// While one lives, io_open_text_replacement puts every name it is given
+// (asked or passed) to CHECK before the file is touched: the question
+// before an output replaces a file, which the dialogue services cannot ask
+// themselves (it lives with the graphics system, and knows the current
+// data's file from its caller).  CHECK returns false to keep the file (the
+// status good: the user said NO or the name was refused, and said so).
+// The innermost one alone is asked.
+class IoOutputQuestion {
+ public:
+  using Check = std::function<bool(const std::string& name, int& status)>;
+  explicit IoOutputQuestion(Check check);
+  ~IoOutputQuestion();
+  IoOutputQuestion(const IoOutputQuestion&) = delete;
+  IoOutputQuestion& operator=(const IoOutputQuestion&) = delete;
+
+ private:
+  friend bool io_output_may_replace(const std::string& name, int& status);
+  IoOutputQuestion* outer_;
+  Check check_;
+};
+
+// Whether the output NAME may be written: the check of the living
+// IoOutputQuestion, true when there is none.
+bool io_output_may_replace(const std::string& name, int& status);
+
 // Text files through a replacement.  Opens text unit UNIT on the new
 // version of FILE_NAME (OUT made for it), asked for first with PROMPT (the
 // "FILE NAME" question of IO_OPEN_ASCIIFILE, FILE_NAME offered; the name
@@ -230,7 +256,8 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // from a command stream or a macro, and without PROMPT, it writes
 // "WARNING: Error in opening file NAME: reason", ends with RETSTAT 1 and
 // counts against the run (OUTPUT_FAILED); the user escape keeps its
-// status.  RETSTAT 0 when open.  MADE: OUT holds the replacement of the
+// status.  RETSTAT 0 when open; -1, nothing opened and the status good,
+// when the check of an IoOutputQuestion kept the file.  MADE: OUT holds the replacement of the
 // name already (made and checked beforehand with the file it is put in
 // place with), used as it is.
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,

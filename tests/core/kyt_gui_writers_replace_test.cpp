@@ -1,6 +1,7 @@
 // Every window item that writes a file named by a click or made by the
 // program: an existing file is replaced only on a YES at "FILE EXISTS:
-// REPLACE <name>?", a NO keeps it byte for byte (and says so), and a
+// REPLACE <name>?" ("REPLACE THE INPUT FILE <name>?" for the file the
+// current data were read from), a NO keeps it byte for byte (and says so), and a
 // script's name replaces it with no question; a file series asks of each
 // file of its own and goes on after a NO.
 #include <gtest/gtest.h>
@@ -93,6 +94,8 @@ struct Writer {
   // The name as the question gives it: the writer's own name, in the
   // working folder, when it made the name itself.
   bool relative = false;
+  // The question asked before the file is replaced.
+  std::string question = "FILE EXISTS: REPLACE ";
 };
 
 TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithoutAQuestion) {
@@ -116,6 +119,40 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   std::vector<float> image(kSide * kSide, 100.0f), work(kSide * kSide), axis(kSide);
   std::vector<std::uint8_t> no_mask(kSide * kSide, 0);
   for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  // The items of the macros menu: RUN(FILE, DATA_FILE) opens FILE.
+  const auto open_macro = [](const std::string& file, const std::string& data_file, int& s) {
+    std::string name = file;
+    KYT_OPEN_OUTMACRO(data_file, name, s);
+    int c = ST_GOOD();
+    IO_CLOSE_OUTMACRO(c);
+  };
+  const auto open_log = [](const std::string& file, const std::string& data_file, int& s) {
+    KYT_MACROS_STATE.LOG_FILE = file;
+    KYT_OPEN_LOG(data_file, s);
+    int c = ST_GOOD();
+    IO_CLOSE_LOGFILE(c);
+  };
+  // An item writing FILE with the current data read from DATA_FILE (blank:
+  // none): YES to the name offered; after a NO, NO to it and another name.
+  const auto macros_item = [&](const std::string& what, const std::string& file,
+                               const std::string& data_file,
+                               std::function<void(const std::string&, const std::string&, int&)> run,
+                               bool replayed) {
+    const std::string path = (dir / file).string();
+    const std::string data = data_file.empty() ? "" : (dir / data_file).string();
+    return Writer{what + (data.empty() ? "" : " over the data file"), file,
+                  [=](int& s) { run(path, data, s); },
+                  [&](const fs::path&) { answer(true); },
+                  [&] {
+                    answer(false);
+                    type_name(other);
+                  },
+                  [](const fs::path&) { return std::vector<std::string>{"YES"}; },
+                  [] {},
+                  replayed,
+                  false,
+                  data.empty() ? "FILE EXISTS: REPLACE " : "REPLACE THE INPUT FILE "};
+  };
   const std::vector<Writer> table = {
       {"PRINT", "graphics.ps",
        [&](int& s) {
@@ -164,34 +201,14 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
        // Not replayed: no answer names the file, a search played back
        // writes it as any script's does.
        [] {}, false, true},
-      {"CREATE MACRO", "made.mac",
-       [&](int& s) {
-         std::string name = (dir / "made.mac").string();
-         KYT_OPEN_OUTMACRO(name, s);
-         int c = ST_GOOD();
-         IO_CLOSE_OUTMACRO(c);
-       },
-       [&](const fs::path&) { answer(true); },
-       [&] {
-         answer(false);
-         type_name(other);
-       },
-       // Not replayed: while a macro is recorded, that macro's file is
-       // the one offered, and nothing is asked.
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }, [] {}, false},
-      {"OPEN LOG FILE", "made.log",
-       [&](int& s) {
-         KYT_MACROS_STATE.LOG_FILE = (dir / "made.log").string();
-         KYT_OPEN_LOG(s);
-         int c = ST_GOOD();
-         IO_CLOSE_LOGFILE(c);
-       },
-       [&](const fs::path&) { answer(true); },
-       [&] {
-         answer(false);
-         type_name(other);
-       },
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }},
+      // The macros menu's two items, of a file of their own and of the file
+      // the current data were read from, which they ask about as every
+      // writer does.  Not replayed while recording a macro: that macro's
+      // file is the one offered, and nothing is asked.
+      macros_item("CREATE MACRO", "made.mac", "", open_macro, false),
+      macros_item("OPEN LOG FILE", "made.log", "", open_log, true),
+      macros_item("CREATE MACRO", "data.kyt", "data.kyt", open_macro, false),
+      macros_item("OPEN LOG FILE", "data.kyt", "data.kyt", open_log, true),
   };
   for (const Writer& w : table) {
     SCOPED_TRACE(w.what);
@@ -212,7 +229,7 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     gs_window_command_begins(false);
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + name + "?"));
+    EXPECT_TRUE(drew_containing(w.question + name + "?"));
     EXPECT_EQ(read_file(file), "old\n");
     EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
         << console.output();
@@ -261,7 +278,7 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     int c = ST_GOOD();
     IO_CLOSE_INMACRO(c);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE "));
+    EXPECT_FALSE(drew_containing(w.question));
     EXPECT_NE(read_file(file), "old\n");
     if (!w.replayed) continue;
     // A round given up while a macro is recorded: the macro played back
