@@ -89,21 +89,16 @@ void read_keyboard(std::string_view last_prompt, std::string& line, bool& longer
 
 // A line longer than the input line holds is refused, never cut (a cut
 // file name would be another file).  True when LINE is such a line: at the
-// keyboard it is asked for again; from a command stream it ends the
-// question as the user escape, and the run counts it as failed; a played
-// macro ends there, as at every refused answer (io_script_refused), so
-// that its next line is never taken for an answer or a command.
+// keyboard it is asked for again; a script refuses it as every refused
+// answer (io_script_refused): the command stream's command is cancelled, a
+// played macro ends there, so that the script's next line is never taken
+// for an answer of the command.
 bool refused_long_line(bool longer, int& status) {
   if (!longer) return false;
   IO_WRITE("WARNING: The line is longer than " + std::to_string(kLineLength) +
                " characters and cannot be taken whole: it is refused",
            status);
-  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
-    io_script_refused("", status);
-  } else if (IO_DBDB.COMMAND_STREAM) {
-    IO_DBDB.SCRIPT_FAILED = true;
-    status = kStatusUserEscape;
-  }
+  io_script_refused("", status);
   return true;
 }
 
