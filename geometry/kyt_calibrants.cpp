@@ -217,7 +217,6 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   }
   number = n;
   if (n == 0) {
-    IO_WRITE("WARNING: No usable D-spacings in the file", status);
     io_file_not_read(file_name, "it holds no usable D-spacings", status);
     retstat = 1;
     return;

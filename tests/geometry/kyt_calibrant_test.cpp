@@ -291,7 +291,8 @@ TEST_F(KytCalibrant, UserFileWithoutUsableValueEndsLikeACancelledSelection) {
   play({"USER DEFINED", file.string()});
   calibrate(im, g);
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(count("WARNING: No usable D-spacings in the file"), 1);
+  EXPECT_EQ(count("could not be read: it holds no usable D-spacings"), 1);
+  EXPECT_EQ(count("No usable D-spacings"), 0);
   EXPECT_FALSE(drew("CALIBRANT PATTERN REFINEMENT"));
   EXPECT_FALSE(has_key("CALI_NUMBER_SECTIONS"));
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));

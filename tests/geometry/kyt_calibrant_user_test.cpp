@@ -62,7 +62,9 @@ TEST(KytCalibrantUser, NoUsableValueOrNoFileIsANonZeroReturn) {
   EXPECT_EQ(status, kStatusGood);
   EXPECT_EQ(retstat, 1);
   EXPECT_EQ(number, 0);
-  EXPECT_NE(console.output().find("WARNING: No usable D-spacings in the file"), std::string::npos);
+  EXPECT_NE(console.output().find("could not be read: it holds no usable D-spacings"),
+            std::string::npos);
+  EXPECT_EQ(console.output().find("No usable D-spacings"), std::string::npos);
   std::filesystem::remove(name);
 
   retstat = 0;
