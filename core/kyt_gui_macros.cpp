@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "gs.h"
+#include "gs_sequence_menu.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
@@ -190,7 +191,12 @@ void KYT_GUI_MACROS(const std::string& data_file, int& status) {
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
+    bool script_ended = false;
+    {
+      const GsSequenceMenu sequence_menu;
+      script_ended = gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status);
+    }
+    if (script_ended) break;
     if (command.empty()) command = "null";
     // The end of a pass of a running sequence starts the next pass.
     if (status == kStatusGood && IO_DBDB.SEQUENCE_RUNNING && input_type == kGsMenuNothing)

@@ -589,7 +589,9 @@ void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {
 }
 
 bool kyt_sequence_refused_in_script(std::string_view command, int& status) {
-  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.SEQUENCE_RUNNING) return false;
+  // The next pass is issued once the pass's macro has ended; a line of
+  // that macro (or of any script) that asks for a sequence is refused.
+  if (!IO_DBDB.MACRO_INPUT) return false;
   IO_WRITE("WARNING: \"" + std::string(command) +
                "\" is not run: a sequence cannot be run from a macro or the command stream",
            status);

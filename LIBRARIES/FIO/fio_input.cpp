@@ -551,12 +551,13 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                        "in the format " + io_trim(item->name), local);
   }
   // Commands read from standard input go on: only a played macro ends.
-  if (macro_played) {
+  // The macro's end, when the file was named above, has been said already:
+  // it is said once.
+  if (macro_played && IO_DBDB.MACRO_INPUT) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;
-    if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
-    IO_DBDB.MACRO_INPUT = false;
+    io_abandon_macro(local);
   }
   // The macro's end, when the file was named above, has ended the
   // sequence already and said so: it is said once.

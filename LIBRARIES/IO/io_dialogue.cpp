@@ -10,6 +10,7 @@
 #include "io_files.h"
 #include "io_macro.h"
 #include "io_replace.h"
+#include "io_script_ends.h"
 #include "io_status.h"
 #include "io_unread.h"
 #include "io_variables.h"
@@ -70,18 +71,29 @@ bool io_script_refused(std::string_view what, int& status) {
   } else {
     IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
   }
-  if (status == kStatusGood) {
-    status = kStatusUserEscape;
-    IO_DBDB.SCRIPT_MACRO_ENDED = macro;
-  }
+  if (status == kStatusGood) status = kStatusUserEscape;
+  if (macro) IO_DBDB.SCRIPT_MACRO_ENDED = true;
   return true;
 }
 
-void io_end_failed_sequence() {
+namespace {
+
+void end_sequence(std::string_view why) {
   if (!IO_DBDB.SEQUENCE_RUNNING) return;
   int local = kStatusGood;
-  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+  IO_WRITE("ERROR: " + std::string(why) + ". Sequence terminated.", local);
   IO_DBDB.SEQUENCE_RUNNING = false;
+}
+
+}  // namespace
+
+void io_end_failed_sequence() { end_sequence("A command failed during a sequence"); }
+
+void io_sequence_macro_ran_out(bool in_command) {
+  if (!IO_DBDB.SEQUENCE_RUNNING) return;
+  end_sequence(in_command ? "The macro ended before the command was complete"
+                          : "The macro ended outside the menu that runs the sequence");
+  IO_DBDB.SCRIPT_FAILED = true;
 }
 
 bool io_played_macro_failed(int& status) {

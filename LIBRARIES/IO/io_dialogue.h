@@ -73,10 +73,10 @@ struct IoDialogueState {
   // (io_script_refused), since the menu's prompt last read a command: the
   // command is being cancelled, so no question of it reads another line.
   bool SCRIPT_COMMAND_CANCELLED = false;
-  // io_script_refused ended a played macro and left the user escape, so
-  // that the command gives up, since a menu's prompt last read a command:
-  // the failure has been said, and the keyboard's menus report no status
-  // and ask no question for it.
+  // io_script_refused ended a played macro (and left the user escape, so
+  // that the command gives up, where the status was good) since a menu's
+  // prompt last read a command: the failure has been said, and the
+  // keyboard's menus report no status and ask no question for it.
   bool SCRIPT_MACRO_ENDED = false;
   // OUTPUT_FAILED.times when a menu's prompt last read a command.
   long OUTPUT_FAILURES_SEEN = 0;
@@ -167,8 +167,8 @@ void io_count_script_failure();
 //     menu's prompt reads the next line, once, as a command
 //     (io_script_next_command);
 //   - leaves a good STATUS the user escape, so that the question's caller
-//     gives up the command (SCRIPT_MACRO_ENDED when a macro ended); a bad
-//     one is left as it is.
+//     gives up the command; a bad one is left as it is
+//     (SCRIPT_MACRO_ENDED when a macro ended, either way).
 // The result is then true, and the question is never asked again.  Typed
 // at the keyboard or answered in the window, nothing is done and the
 // result is false: the caller asks again or reports as it always does.

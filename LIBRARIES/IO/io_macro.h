@@ -102,7 +102,7 @@ void io_abandon_macro(int& status);
 // stream: macros do not nest, so nothing is played.  One warning line says
 // so (for a file that cannot be read, "WARNING: Error in opening file: " and
 // the name); the command has failed (io_script_refused): the command stream
-// goes on at its next line, a played macro ends.
+// goes on at its next line, a played macro ends, and a sequence playing it.
 void io_macro_not_nested(std::string_view file_name, int& status);
 
 // FLAG = MACRO_INPUT (input comes from a macro or the command stream).

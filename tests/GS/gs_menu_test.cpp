@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gs.h"
+#include "gs_sequence_menu.h"
 #include "gs_widget_fixture.h"
 
 namespace {
@@ -225,6 +227,52 @@ TEST_F(GsMenu, MacroPlaybackChoosesByAbbreviationThenHandsBack) {
   GS_INP_MENUCHOICE(3, 3, items, 1, type, command, x, y, status);
   EXPECT_EQ(type, 1);
   EXPECT_EQ(command, "EXIT");
+}
+
+// A running sequence's macro that ends at a menu's choice ends the pass
+// only at the menu that runs the sequence (which then starts the next
+// pass); at any other menu, or a command's question, the sequence ends with
+// one line and the run counts it, so that no menu waits in silence with the
+// sequence running.
+TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
+  const std::vector<std::string> items = {"DISPLAY", "EXIT"};
+  GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  struct Case {
+    bool sequence_menu, question;
+    const char* said;  // the line that ends the sequence, or none
+  };
+  const Case cases[] = {
+      {true, false, nullptr},
+      {false, false, "ERROR: The macro ended outside the menu that runs the sequence. Sequence terminated."},
+      {false, true, "ERROR: The macro ended before the command was complete. Sequence terminated."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said == nullptr ? "the sequence's menu" : c.said);
+    console.clear();
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    IO_DBDB.SCRIPT_FAILED = false;
+    play({});
+    int type = 0;
+    std::string command;
+    float x = 0, y = 0;
+    {
+      std::optional<GsSequenceMenu> here;
+      if (c.sequence_menu) here.emplace();
+      if (c.question)
+        gs_answer_choice(2, 2, items, 1, type, command, x, y, status);
+      else
+        GS_INP_MENUCHOICE(2, 2, items, 1, type, command, x, y, status);
+    }
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(type, -1);
+    const std::string out = console.output();
+    EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, c.said == nullptr);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.said != nullptr);
+    EXPECT_EQ(out.find("Sequence terminated") == std::string::npos, c.said == nullptr) << out;
+    if (c.said != nullptr) EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+  }
+  IO_DBDB.SEQUENCE_RUNNING = false;
+  IO_DBDB.SCRIPT_FAILED = false;
 }
 
 // A line that says what became of a result is written on the terminal as
