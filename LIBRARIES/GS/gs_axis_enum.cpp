@@ -125,7 +125,9 @@ void write_numbers(float first, float step, int num_ticks, double divisor, int f
   texts.reserve(static_cast<std::size_t>(num_ticks));
   std::string text;
   for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
-    const double v = static_cast<double>(first) + i * static_cast<double>(step);
+    double v = static_cast<double>(first) + i * static_cast<double>(step);
+    // A tick the sum brings within a trace of zero is zero (no "-0.000").
+    if (std::fabs(v) < 1.0e-3 * std::fabs(static_cast<double>(step))) v = 0.0;
     bool converted = false;
     text.clear();
     IO_VTOC(static_cast<float>(v / divisor), field, decimals, keep_point, trim_zeros, false,

@@ -209,6 +209,26 @@ TEST_F(Axes, NeighbouringTicksAreNumberedApart) {
     EXPECT_EQ(labels, row.labels);
     EXPECT_DOUBLE_EQ(divisor, row.divisor);
   }
+  // Across zero in steps of 0.002 from 51 steps below zero (the first tick
+  // as a float product, as tick finders form it): the tick at zero reads
+  // "0.000", not "-0.000", though the sum that reaches it leaves a trace
+  // below zero.
+  GsAxisEnum style;
+  style.ENUMERATE = true;
+  style.FIELD = 5;
+  style.FRACTION = 2;
+  style.SHORTEN = true;
+  style.CONSTANT = true;
+  double divisor = 0.0;
+  std::vector<std::string> labels;
+  gs_linear_axis_numbers(style, -51.0f * 0.002f, 0.002f, 102, divisor, labels, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_EQ(labels.size(), 102u);
+  EXPECT_EQ(labels[0], "-0.102");
+  EXPECT_EQ(labels[50], "-0.002");
+  EXPECT_EQ(labels[51], "0.000");
+  EXPECT_EQ(labels[52], "0.002");
+  EXPECT_EQ(labels[101], "0.100");
 }
 
 // The numbers of flat ranges about 1000 with the default style, as the

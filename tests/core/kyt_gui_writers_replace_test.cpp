@@ -22,6 +22,24 @@
 
 namespace {
 
+// LINES read one after another, blanks aside (a line wider than the window
+// goes on in the lines under it).
+std::string squeezed(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  std::erase(all, ' ');
+  return all;
+}
+
+// How many times NEEDLE stands in TEXT.
+int occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
 namespace fs = std::filesystem;
 
 class GuiWritersReplace : public Widgets {
@@ -240,11 +258,12 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     {
       std::vector<std::string> expected = {" INFO: Nothing was written: " + name +
                                            " is kept as it was"};
-      const std::vector<std::string> shown = texts();
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), expected.front()), 1) << console.output();
-      int named = 0;
-      for (const auto& line : shown) named += line.find(other.string()) != std::string::npos;
-      EXPECT_EQ(named, fs::exists(other) ? 1 : 0) << console.output();
+      // A line wider than the window goes on in the lines under it: the
+      // box's text is read whole, blanks aside.
+      const std::string shown = squeezed(texts());
+      EXPECT_EQ(occurrences(shown, squeezed({expected.front()})), 1) << console.output();
+      EXPECT_EQ(occurrences(shown, squeezed({other.string()})), fs::exists(other) ? 1 : 0)
+          << console.output();
     }
     // Nothing new beside them (no file begun for the output given up).
     for (const auto& entry : fs::directory_iterator(dir))
@@ -469,9 +488,9 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
     }
     screen->wipe();
     gs_show_result_lines(status);
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           " INFO: Nothing was written: " + kept + " is kept as it was",
-                           " INFO: Output in SPREAD SHEET " + line}));
+    EXPECT_EQ(squeezed(texts()), squeezed({" INFO: Nothing was written: " + kept +
+                                               " is kept as it was",
+                                           " INFO: Output in SPREAD SHEET " + line}));
   }
 }
 
