@@ -370,17 +370,34 @@ bool kyt_ask_series_extension(
   }
 }
 
-void kyt_series_not_input(const std::string& file_name, int& status, std::string_view reason) {
-  IO_WRITE("WARNING: File not input: " + file_name +
-               (reason.empty() ? std::string() : ": " + std::string(reason)),
-           status);
+void KytSeriesNotInput::image(const std::string& name, std::string reason, int& status) {
+  ++count_;
+  if (name.empty()) return;
+  if (reason.empty()) {
+    std::string path;
+    int trans = 0, quiet = kStatusGood;
+    IO_TRANS_PATH(io_trim(name), trans, path, quiet);
+    reason = io_read_failure_reason(quiet == kStatusGood && trans == 0 ? path : name);
+  }
+  if (reason.empty()) reason = "it could not be input in the format of the first image";
+  IO_WRITE("WARNING: File not input: " + name + ": " + reason, status);
 }
 
-bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,
-                          int first_y, int& status) {
+bool KytSeriesNotInput::same_size(const std::string& name, int xnumdat, int ynumdat,
+                                  int first_x, int first_y, int& status) {
   if (xnumdat == first_x && ynumdat == first_y) return true;
-  IO_WRITE("WARNING: The image is not of the size of the first image of the series: " +
-               file_name,
-           status);
+  image(name, "the image is not of the size of the first image of the series", status);
   return false;
+}
+
+void KytSeriesNotInput::finish(int n, int& status) const {
+  kyt_series_left_out("Images of the series not input: ", count_, n, status);
+}
+
+void kyt_series_left_out(std::string_view what, int left_out, int n, int& status) {
+  if (left_out == 0) return;
+  gs_result_line("WARNING: " + std::string(what) + std::to_string(left_out) + " of " +
+                     std::to_string(n),
+                 status);
+  IO_DBDB.OUTPUT_FAILED = true;
 }

@@ -121,15 +121,32 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
 bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, float* data,
                       float* x_axis, float* y_axis, DataDescriptor& into, int& xnumdat,
                       int& ynumdat, int& status);
-// "WARNING: File not input: " and the name, followed by ": " and REASON
-// when one is given.
-void kyt_series_not_input(const std::string& file_name, int& status,
-                          std::string_view reason = {});
-// The check of a further image against the first one's size: false, with
-// a warning naming the file, when XNUMDAT x YNUMDAT differs from
-// FIRST_X x FIRST_Y.
-bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,
-                          int first_y, int& status);
+// The images of a series left out, the one step of every operation that
+// reads a series: each named once, on one line with its reason
+// ("WARNING: File not input: NAME: REASON"), and counted; at the end of
+// the run the count is said and the run fails (exit status 1).
+class KytSeriesNotInput {
+ public:
+  // Image NAME left out for REASON; without one, the system's reason the
+  // file cannot be read, else that it could not be input in the format of
+  // the first image.  A NAME that could not be built (its own line says
+  // so) is counted only.
+  void image(const std::string& name, std::string reason, int& status);
+  // True when XNUMDAT x YNUMDAT is FIRST_X x FIRST_Y; else image NAME is
+  // left out for its size.
+  bool same_size(const std::string& name, int xnumdat, int ynumdat, int first_x, int first_y,
+                 int& status);
+  int count() const { return count_; }
+  // "WARNING: Images of the series not input: n of N" (N images in the
+  // series) and the run failed, when any was left out.
+  void finish(int n, int& status) const;
+
+ private:
+  int count_ = 0;
+};
+// "WARNING: " WHAT, LEFT_OUT " of " N on the terminal and in the window,
+// and the run failed; nothing when LEFT_OUT is 0.
+void kyt_series_left_out(std::string_view what, int left_out, int n, int& status);
 
 // The extension of the output files a series names after its images (the
 // scans of FILE SERIES / INTEGRATE, a sequence's "#OUT"), asked in the

@@ -410,13 +410,6 @@ bool set_up_saving(const KytFileSeries& series, int& status) {
   return true;
 }
 
-// The reason an image of the series could not be input, for the line that
-// names it: the system's, when it did not open.
-std::string image_not_read_reason(const std::string& name) {
-  const std::string why = io_read_failure_reason(translated(name).empty() ? name : translated(name));
-  return why.empty() ? "it could not be input in the format of the first image" : why;
-}
-
 // Whether the folder of PATH takes a file of its name (no longer than the
 // folder's longest name).
 bool name_fits_folder(const std::string& path) {
@@ -593,7 +586,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   // Images not input and scans not saved (by the run, not at the user's
   // NO), each named with its reason where it happens and counted at the
   // end: a run that left any out fails.
-  int not_input = 0, not_saved = 0;
+  KytSeriesNotInput not_input;
+  int not_saved = 0;
   for (int k = 0; k < n && status == kStatusGood; ++k) {
     std::string name;
     const bool named = series.name(series.number(k), name, status);
@@ -612,11 +606,9 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       const bool covers = read && xnum >= region.XENDELM && ynum >= region.YENDELM;
       const bool fits =
           covers && (!corrected_sizes || (xnum == first_x && ynum == first_y));
-      if (!read)
-        why_not = image_not_read_reason(name);
-      else if (!covers)
+      if (read && !covers)
         why_not = "the image is smaller than the region integrated";
-      else if (!fits)
+      else if (read && !fits)
         why_not = "the image is not of the size of the first image of the series";
       if (fits) {
         data.extent.XNUMDAT = xnum;
@@ -630,8 +622,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     }
     float* row = scans.data() + static_cast<std::size_t>(k) * bins;
     if (!have) {
-      kyt_series_not_input(name, status, why_not);
-      ++not_input;
+      not_input.image(named ? name : std::string(), why_not, status);
       std::fill_n(row, bins, 0.0f);
       continue;
     }
@@ -655,15 +646,8 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   }
   if (status != kStatusGood) return;
   kyt_fs_say_saved(v.format, saved.names(), status);
-  const auto count_line = [&](int left_out, const char* what) {
-    if (left_out == 0) return;
-    gs_result_line("WARNING: " + std::string(what) + std::to_string(left_out) + " of " +
-                       std::to_string(n),
-                   status);
-    IO_DBDB.OUTPUT_FAILED = true;
-  };
-  count_line(not_input, "Images of the series not input: ");
-  count_line(not_saved, "Scans not saved: ");
+  not_input.finish(n, status);
+  kyt_series_left_out("Scans not saved: ", not_saved, n, status);
 
   // The result.
   MA_RCOPY(bins, n, scans.data(), 1, 1, bins, n, a.XMAXDAT, a.YMAXDAT, a.DATA, status);

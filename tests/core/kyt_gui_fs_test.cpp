@@ -235,8 +235,10 @@ TEST_F(FileSeriesMenu, AverageLeavesOutAMissingFile) {
   }
   std::vector<std::string> m = {"AVERAGE"};
   for (const auto& l : series(file(1), file(3), "1")) m.push_back(l);
-  run(m);
+  run_startup(m);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
   EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2"));
   EXPECT_EQ(data_.TITLE, "a_001.tif to a_003.tif");
@@ -267,10 +269,17 @@ TEST_F(FileSeriesMenu, AnImageOfAnotherSizeIsNotAdded) {
   write_constant(1, 4, 3, 10);
   write_constant(2, 3, 2, 1000);
   write_constant(3, 4, 3, 30);
-  run({"SUMMATION", file(1), "O.K.", "NO", file(1), "O.K.", "YES", file(3), "1"});
+  run_startup({"SUMMATION", file(1), "O.K.", "NO", file(1), "O.K.", "YES", file(3), "1"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   EXPECT_EQ(count_output("INFO: Input " + file(1)), 0);  // the first file is no "further" file
-  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
+  // Warned about once, with the reason.
+  EXPECT_EQ(count_output("WARNING: File not input: " + file(2)), 1) << console.output();
+  EXPECT_FALSE(wrote("WARNING: The image is not of the size")) << console.output();
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2) +
+                    ": the image is not of the size of the first image of the series"));
+  EXPECT_TRUE(wrote("WARNING: Images of the series not input: 1 of 3"));
   EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2")) << console.output();
   for (int y = 1; y <= 3; ++y)
     for (int x = 1; x <= 4; ++x) EXPECT_FLOAT_EQ(at(x, y), 40.0f) << x << "," << y;
@@ -314,8 +323,10 @@ TEST_F(FileSeriesMenu, InputOneDimensionalRows) {
     for (int i = 0; i < w * h; ++i) v[i] = 100 * k + i;
     write(file(k), w, h, v);
   }
-  run({"INPUT (1-D)", file(1), "O.K.", "YES", file(4), "1", "3"});
+  run_startup({"INPUT (1-D)", file(1), "O.K.", "YES", file(4), "1", "3"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   ASSERT_EQ(roi().XNUMDAT, w);
   ASSERT_EQ(roi().YNUMDAT, 4);
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
@@ -712,6 +723,9 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
     std::string chosen = {};
     bool relative = false;
     int first_times = 1;  // the first line's count (one for each scan refused)
+    // Another command of the menu over the series, with the answers that
+    // follow the series (INTEGRATE when none).
+    std::vector<std::string> command = {};
   };
   const std::vector<Case> cases = {
       {"missing image", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"},
@@ -768,6 +782,26 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
        {},
        "",
        true},
+      // The other commands that read a series leave a missing image out
+      // alike.
+      {"AVERAGE", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"AVERAGE"}},
+      {"SUMMATION", {"a_001.tif", "a_004.tif"}, {"a_001.tif", "a_004.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: File not input: @a_003.tif: No such file or directory",
+        "WARNING: Images of the series not input: 2 of 4"},
+       {}, "", false, 1, {"SUMMATION"}},
+      {"COMPOSITE", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"COMPOSITE", "SUBTRACT", "NO", "ROI", "NO", "O.K.", "YES"}},
+      {"INPUT (1-D)", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "",
+       [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"INPUT (1-D)", "1"}},
   };
   const auto named = [&](std::string line) {
     for (std::size_t at = 0; (at = line.find('@', at)) != std::string::npos;)
@@ -792,8 +826,16 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
     IO_DBDB.SCRIPT_FAILED = false;
     console.clear();
     const auto given = [&](const std::string& name) { return c.relative ? name : in(name); };
-    std::vector<std::string> m = integrate(given(c.series[0]), given(c.series[1]), c.series[2], 6,
-                                           {"YES", c.format, c.extension});
+    std::vector<std::string> m;
+    if (c.command.empty()) {
+      m = integrate(given(c.series[0]), given(c.series[1]), c.series[2], 6,
+                    {"YES", c.format, c.extension});
+    } else {
+      m = {c.command.front()};
+      for (const auto& l : series(given(c.series[0]), given(c.series[1]), c.series[2]))
+        m.push_back(l);
+      m.insert(m.end(), c.command.begin() + 1, c.command.end());
+    }
     if (!c.chosen.empty()) m.insert(m.begin() + 2, c.chosen);
     {
       const fs::path here = fs::current_path();
@@ -815,6 +857,14 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
       EXPECT_EQ(count_output(named(line)), line == c.lines.front() ? c.first_times : 1)
           << named(line) << "\n"
           << console.output();
+    // A missing image is named on its one line only.
+    const std::string missing = ": No such file or directory", prefix = "File not input: ";
+    for (const std::string& line : c.lines)
+      if (const auto end = line.find(missing); end != std::string::npos) {
+        const std::string image = named(line.substr(0, end)).substr(named(line).find(prefix) +
+                                                                   prefix.size());
+        EXPECT_EQ(count_output(image), 1) << image << "\n" << console.output();
+      }
     for (const std::string& scan : c.written) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(in(scan)))) << scan;
       EXPECT_EQ(there.count(in(scan)), 0u) << scan;
