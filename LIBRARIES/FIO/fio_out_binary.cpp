@@ -203,6 +203,12 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     return;
   }
 
+  // What became of the data file and, while its replacement is held, the
+  // header file (a failed header write lets it go).
+  const auto report_pair = [&] {
+    io_report_pair_outcome(path, out.outcome(),
+                           header_out ? header_out->outcome() : IoPairPart::kLeft, status);
+  };
   int record = layout.first_record;
   int write_ret = 0;
   IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
@@ -224,7 +230,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
                              layout.record_length, layout.first_record, padded, xpixsize,
                              ypixsize, header_out, status);
     if (header_written != 0) {
-      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
+      report_pair();
       retstat = 2;
       return;
     }
@@ -232,7 +238,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
     if (header_out && out.error() == 0) {
       io_report_write_failure(header_out->path(), header_out->error(), status);
-      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
+      report_pair();
       retstat = 2;
       return;
     }
@@ -245,7 +251,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     }
     io_report_write_failure(path, out.reason(unit), status);
     if (header_out &&
-        (out.outcome() != IoPairPart::kLeft || (header_out ? header_out->outcome() : IoPairPart::kLeft) != IoPairPart::kLeft))
-      io_report_pair_outcome(path, out.outcome(), (header_out ? header_out->outcome() : IoPairPart::kLeft), status);
+        (out.outcome() != IoPairPart::kLeft || header_out->outcome() != IoPairPart::kLeft))
+      report_pair();
   }
 }

@@ -141,8 +141,11 @@ void io_end_macro_out() {
   if (!IO_UNITS.macro_out_failed && !out->commit()) {
     IO_DBDB.OUTPUT_FAILED = true;
     IO_UNITS.macro_out_failed = true;
+    // A copy over the old file that failed midway has been said by the
+    // commit; otherwise the old file stands as it was.
+    const bool left = out->outcome() == IoPairPart::kLeft;
     io_console_line("WARNING: The macro file " + IO_UNITS.macro_out_name + " could not be written" +
-                    io_error_reason(out->error()) + "; the file is left as it was");
+                    io_error_reason(out->error()) + (left ? "; the file is left as it was" : ""));
   }
   out.reset();  // an uncommitted new file is removed
 }

@@ -1,6 +1,7 @@
 // Files replaced whole: when the write is refused, when it goes in place,
 // where a link leads, long names, two files put in place together, a
 // signal during the write, and text units written through a replacement.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,29 @@
 #include "temp_file.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Set: the next pwrite writes half of what it is given, and the one after
+// it fails (an I/O error midway through a copy).
+volatile bool g_pwrite_fails_midway = false;
+bool g_pwrite_fail_next = false;
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
+  using Real = ssize_t (*)(int, const void*, size_t, off_t);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pwrite"));
+  if (g_pwrite_fail_next) {
+    g_pwrite_fail_next = false;
+    errno = EIO;
+    return -1;
+  }
+  if (g_pwrite_fails_midway && count > 1) {
+    g_pwrite_fails_midway = false;
+    g_pwrite_fail_next = true;
+    return real(fd, data, count / 2, offset);
+  }
+  return real(fd, data, count, offset);
+}
 
 namespace {
 
@@ -434,6 +459,38 @@ TEST_F(Replacement, AFileWrittenInPlaceIsCutOnlyOnceThereIsRoomForTheNewOne) {
   EXPECT_EQ(read_file(path("d.bin.info")), "old header");
   EXPECT_EQ(data_outcome, IoPairPart::kLeft);
   EXPECT_EQ(header_outcome, IoPairPart::kLeft);
+}
+
+// A copy over the old file that fails midway (an I/O error after the room
+// was taken) is said once as incomplete, and the recorded macro's own line
+// then gives the reason without claiming the old file stands.
+TEST_F(Replacement, AMacroWhoseCopyInPlaceFailsMidwayIsSaidIncompleteOnce) {
+  std::string name = path("rec.mac");
+  std::ofstream(name) << std::string(200, 'o');
+  ConsoleCapture console;
+  std::string contents;
+  {
+    const FolderTakesNoNewFile closed(dir_);
+    int status = kStatusGood;
+    IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, kStatusGood);
+    for (int i = 0; i < 20; ++i) io_macro_record("STATISTICS", status);
+    g_pwrite_fails_midway = true;
+    IO_CLOSE_OUTMACRO(status);
+    g_pwrite_fails_midway = false;
+    g_pwrite_fail_next = false;
+  }
+  const std::string out = console.output();
+  const std::string incomplete = "WARNING: " + name + " has been written in place and is incomplete\n";
+  const std::size_t at = out.find(incomplete);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(incomplete, at + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("WARNING: The macro file " + name + " could not be written: " +
+                     std::strerror(EIO) + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("left as it was"), std::string::npos) << out;
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
 }
 
 // A file of another user rewritten by root keeps its owner and group.
