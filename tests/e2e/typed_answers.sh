@@ -87,16 +87,22 @@ echo "$((${#ALL[@]} / 6 * 2)) runs"
 # Without a window the beam centre's menu proposes a method it can carry
 # out: the geometry's questions answered by their defaults (empty lines)
 # are all taken, and the script's TITLE after them is read as a command.
-for road in com mac; do
-  run_road geometry_defaults "$road" 'GEOMETRY (EXPERIMENT)\n\n\n\n\n\n\n\n\ntitlE\ntyPed\nEXIT\nYES' \
-    '-nogr -dim64x64 +data'
-  out=geometry_defaults.$road.out
-  cp "$out" "$WORK/out"
-  rc=$(cat geometry_defaults.$road.rc)
-  [ "$rc" -eq 0 ] || fail "GEOMETRY (EXPERIMENT) by its defaults ($road): exit status $rc, expected 0"
-  expect_no_text "$out" 'No graphics window'
-  n=$(grep -c -- '^NEW TITLE .*:tyPed$' "$out")
-  [ "$n" -eq 1 ] || fail "GEOMETRY (EXPERIMENT) by its defaults ($road): the title was read $n times"
+# A click method the script chooses without a window is refused, named and
+# counted (exit status 1), and the menu's default answers it again.
+for row in 'geometry_defaults|0|' 'geometry_click|1|CIRCLE COORDINATES\n'; do
+  IFS='|' read -r name status choice <<< "$row"
+  for road in com mac; do
+    run_road "$name" "$road" "GEOMETRY (EXPERIMENT)\n$choice\n\n\n\n\n\n\n\ntitlE\ntyPed\nEXIT\nYES" \
+      '-nogr -dim64x64 +data'
+    out=$name.$road.out
+    cp "$out" "$WORK/out"
+    rc=$(cat "$name.$road.rc")
+    [ "$rc" -eq "$status" ] || fail "GEOMETRY (EXPERIMENT) $name ($road): exit status $rc, expected $status"
+    expect_count "$out" 'WARNING: No graphics window: use "KEYBOARD" or "NO CHANGE"' "$status"
+    [ "$status" -eq 1 ] || expect_no_text "$out" 'No graphics window'
+    n=$(grep -c -- '^NEW TITLE .*:tyPed$' "$out")
+    [ "$n" -eq 1 ] || fail "GEOMETRY (EXPERIMENT) $name ($road): the title was read $n times"
+  done
 done
 # TYPED_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${TYPED_ANSWERS_KEEP:-}"
