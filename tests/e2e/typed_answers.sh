@@ -14,18 +14,23 @@ start_xvfb
 
 # name | lines before the refused answer | the refused answer | the line
 # that answers the question asked again, and the command's lines after it |
-# what the run must say
+# what the run must say | where it runs (EXIT in the window's KEYBOARD
+# INTERFACE asks no confirmation)
 CASES=(
   int_word 'CREATE DATA' '12x8' '16\n16'
-    'WARNING: Value "12x8" refused for X DATA SIZE (Range: 1 to 64): the question is asked again'
+    'WARNING: Value "12x8" refused for X DATA SIZE (Range: 1 to 64): the question is asked again' 'key window'
   int_range 'CREATE DATA\n16' '65' '16'
-    'WARNING: Value "65" refused for Y DATA SIZE (Range: 1 to 64): the question is asked again'
+    'WARNING: Value "65" refused for Y DATA SIZE (Range: 1 to 64): the question is asked again' 'key window'
   real_word 'SLEEP' 'soon' '0'
     'WARNING: Value "soon" refused for LENGTH OF PAUSE (seconds) (Range: 0.0 to 1000.000): the question is asked again'
+    'key window'
   real_range 'SLEEP' '-1' '0'
     'WARNING: Value "-1" refused for LENGTH OF PAUSE (seconds) (Range: 0.0 to 1000.000): the question is asked again'
+    'key window'
   logical_word 'DIMENSIONS\n64\n64' 'MAYBE' 'NO\nNO'
-    'WARNING: Value "MAYBE" refused for CREATE MEMORY: the question is asked again'
+    'WARNING: Value "MAYBE" refused for CREATE MEMORY: the question is asked again' 'key window'
+  confirm_exit 'EXIT' 'MAYBE' 'NO'
+    'WARNING: Value "MAYBE" refused for CONFIRM EXIT: the question is asked again' 'key'
 )
 
 # run_case NAME ROAD BEFORE ANSWER AGAIN WHERE: the case's lines under ROAD
@@ -46,8 +51,8 @@ export KYTRO
 # Every row at the keyboard and in the window: the fields run_cases hands
 # on (name, before, answer, again, what is said, where).
 ALL=()
-for ((i = 0; i < ${#CASES[@]}; i += 5)); do
-  for where in key window; do
+for ((i = 0; i < ${#CASES[@]}; i += 6)); do
+  for where in ${CASES[i + 5]}; do
     ALL+=("${CASES[i]}_$where" "${CASES[i + 1]}" "${CASES[i + 2]}" "${CASES[i + 3]}"
       "${CASES[i + 4]}" "$where")
   done
@@ -82,16 +87,22 @@ echo "$((${#ALL[@]} / 6 * 2)) runs"
 # Without a window the beam centre's menu proposes a method it can carry
 # out: the geometry's questions answered by their defaults (empty lines)
 # are all taken, and the script's TITLE after them is read as a command.
-for road in com mac; do
-  run_road geometry_defaults "$road" 'GEOMETRY (EXPERIMENT)\n\n\n\n\n\n\n\n\ntitlE\ntyPed\nEXIT\nYES' \
-    '-nogr -dim64x64 +data'
-  out=geometry_defaults.$road.out
-  cp "$out" "$WORK/out"
-  rc=$(cat geometry_defaults.$road.rc)
-  [ "$rc" -eq 0 ] || fail "GEOMETRY (EXPERIMENT) by its defaults ($road): exit status $rc, expected 0"
-  expect_no_text "$out" 'No graphics window'
-  n=$(grep -c -- '^NEW TITLE .*:tyPed$' "$out")
-  [ "$n" -eq 1 ] || fail "GEOMETRY (EXPERIMENT) by its defaults ($road): the title was read $n times"
+# A click method the script chooses without a window is refused, named and
+# counted (exit status 1), and the menu's default answers it again.
+for row in 'geometry_defaults|0|' 'geometry_click|1|CIRCLE COORDINATES\n'; do
+  IFS='|' read -r name status choice <<< "$row"
+  for road in com mac; do
+    run_road "$name" "$road" "GEOMETRY (EXPERIMENT)\n$choice\n\n\n\n\n\n\n\ntitlE\ntyPed\nEXIT\nYES" \
+      '-nogr -dim64x64 +data'
+    out=$name.$road.out
+    cp "$out" "$WORK/out"
+    rc=$(cat "$name.$road.rc")
+    [ "$rc" -eq "$status" ] || fail "GEOMETRY (EXPERIMENT) $name ($road): exit status $rc, expected $status"
+    expect_count "$out" 'WARNING: No graphics window: use "KEYBOARD" or "NO CHANGE"' "$status"
+    [ "$status" -eq 1 ] || expect_no_text "$out" 'No graphics window'
+    n=$(grep -c -- '^NEW TITLE .*:tyPed$' "$out")
+    [ "$n" -eq 1 ] || fail "GEOMETRY (EXPERIMENT) $name ($road): the title was read $n times"
+  done
 done
 # TYPED_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${TYPED_ANSWERS_KEEP:-}"
