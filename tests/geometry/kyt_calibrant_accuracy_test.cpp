@@ -328,6 +328,12 @@ const SceneRecipe kScenes[] = {
     {"CeO2 heights far", 0.25, 0.3e-10, 258.37, 251.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
      Lattice::kTable, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      kCeO2Heights},
+    // The same three times as strong over the background, the 200 ring at
+    // an eighth of the 111 (as a textured powder may give it): below what
+    // silicon's rings of the fit make count, yet 36 times the background.
+    {"CeO2 weak 200 far", 0.25, 0.3e-10, 258.37, 251.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 172.0e-6, 0, 3000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     {1.0, 0.12, 0.5, 0.4, 0.08, 0.07, 0.15, 0.1, 0.12, 0.08, 0.05, 0.1, 0.02, 0.02, 0.06}},
     // Silicon at its own heights on 512 x 512 pixels of 150 microns at 120
     // mm and 0.4 Angstrom, tilted 8 degrees: its rings lie on cerium
     // dioxide's 111, 220, 311, 400, ... 0.37 % further in, and the image
@@ -725,6 +731,12 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "CeO2 heights far", .item = "SILICON", .extra = false, .tilted = true,
        .refused = true, .among = true},
       {.scene = "CeO2 heights far", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
+      // Silicon's rings of the fit far stronger than cerium dioxide's weak
+      // 200 between them: it still stands far out of its background, and
+      // refuses silicon (stored 0.4 % off without that rule).
+      {.scene = "CeO2 weak 200 far", .item = "SILICON", .extra = false, .tilted = true,
+       .refused = true, .among = true},
+      {.scene = "CeO2 weak 200 far", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
       {"CeO2 heights coarse", "CERIUM DIOXIDE", false, true, kDirect, 0.97},
       // The right calibrant with its own weak ring its table leaves out and
       // a weak foreign ring among its rings: stored.
@@ -905,6 +917,42 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
 
 INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
                          ::testing::Range(0, kAccuracyTableShares));
+
+// A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
+// cerium dioxide, the form's distance the one its first ring implies: the
+// repeats are named and count once, the 1.0 ring gives nothing, and the
+// geometry, resting on one ring, is refused, nothing stored.
+TEST_F(KytCalibrantAccuracy, RepeatedValuesOfAUserFileCountOnce) {
+  const Scene& sc = scene("CeO2");
+  const fs::path user = dir / "repeated.Ds";
+  {
+    std::ofstream out(user);
+    for (const char* d : {"2.0", "2.0", "1.0", "1.0", "1.0", "1.0"}) out << d << '\n';
+  }
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  console.clear();
+  IO_DBDB.OUTPUT_FAILED = false;
+  calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
+                 "NO", "O.K."},
+            0.63, 1.0);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("WARNING: In " + user.string() +
+                  ", lines 2 4 5 6 repeat the D-spacing of an earlier line: the same ring, "
+                  "counted once\n"),
+            1);
+  EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                  "values\n"),
+            1)
+      << console.output();
+  EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  int retstat = 0;
+  float distance = 0.0f;
+  IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
+  EXPECT_NE(retstat, 0) << distance;
+}
 
 // Every calibrant of the program named for the rings of every other on
 // small images of coarse pixels (256 x 256 of 800 microns at 250 mm,
