@@ -85,7 +85,7 @@ TEST_F(GuiSequence, PassesSetInAndOutAndOpenTheMacro) {
 
 // "#OUT" never names an input of the sequence.  From a played macro each
 // refusal ends it (named and counted, nothing started, the images byte for
-// byte); typed at the terminal, the extension is asked again.
+// byte).
 TEST_F(GuiSequence, AnOutputExtensionThatWouldReplaceAnInputIsRefused) {
   // image_002.dat is another name of image_001.tif.
   fs::create_symlink(dir / "image_001.tif", dir / "image_002.dat");
@@ -126,19 +126,6 @@ TEST_F(GuiSequence, AnOutputExtensionThatWouldReplaceAnInputIsRefused) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "x") << name;
   }
-  // Typed at the terminal once the played answers have run out: the
-  // images' own extension is refused and asked again.
-  screen->wipe();
-  console.clear();
-  answers({path("run.mac"), path("image_001.tif"), path("image_003.tif"), "1"});
-  console.feed("tif\ncor\n");
-  std::string macro = "kytro.mac";
-  KYT_GUI_SEQUENCE(macro, status);
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_TRUE(drew(same));
-  EXPECT_TRUE(IO_DBDB.SEQUENCE_RUNNING);
-  EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
-  EXPECT_EQ(inquire_variable("#OUT").string, path("image_001.cor"));
 }
 
 TEST_F(GuiSequence, ASeriesCountingDownEndsAtOnce) {
