@@ -33,6 +33,16 @@ namespace {
 
 void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
 
+// A log or macro file a script named that did not open has been named
+// with the reason by its opener: the command gives up as any refused
+// command of a script (io_script_refused), so that neither a status report
+// nor a question follows and the command stream's next line is the next
+// command.  A played macro the opener ended already is not ended again.
+void script_output_not_opened(int& status) {
+  if (status == kStatusGood || status == kStatusUserEscape) return;
+  io_script_refused("", status);
+}
+
 // Commands that draw or take clicks: false, with a warning, while no
 // graphics window is open.
 bool window_needed(int& status) {
@@ -313,6 +323,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "START MACRO") {
     const IoOutputQuestion question(data_file_question(s.flags.FILE));
     IO_OPEN_OUTMACRO(false, true, k.macro_out_name, status);
+    script_output_not_opened(status);
   } else if (body == "STOP MACRO") {
     IO_CLOSE_OUTMACRO(status);
     k.macro_in_name = k.macro_out_name;
@@ -327,6 +338,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       std::string log_name = "kytro.log";
       const IoOutputQuestion question(data_file_question(s.flags.FILE));
       IO_OPEN_LOGFILE(true, log_name, status);
+      script_output_not_opened(status);
     }
   } else if (body == "CLOSE LOG") {
     if (IO_DBDB.LOG_OPEN) {

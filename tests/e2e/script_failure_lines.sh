@@ -11,12 +11,11 @@ start_xvfb
 mkdir folder
 LONG="$(head -c 300 /dev/zero | tr '\0' n)"
 # name | the failing lines | what is said once | the lines that leave the
-# menu | the scripts (under the command stream a log or macro file that
-# did not open still leaves the question, which takes only a YES or NO)
+# menu | the scripts
 CASES=(
-  log_missing 'OPEN LOG\nmissing/x.log' 'WARNING: Error in opening file: missing/x.log: No such file or directory' '' mac
+  log_missing 'OPEN LOG\nmissing/x.log' 'WARNING: Error in opening file: missing/x.log: No such file or directory' '' 'mac com'
   log_long "OPEN LOG\n$LONG\nNO" 'WARNING: The line is longer than 256 characters' '' 'mac com'
-  macro_missing 'START MACRO\nmissing/x.mac' 'missing/x.mac: No such file or directory' '' mac
+  macro_missing 'START MACRO\nmissing/x.mac' 'missing/x.mac: No such file or directory' '' 'mac com'
   lut_folder 'CALIBRATION\nLOAD LOOK-UP TABLE\nfolder' 'WARNING: Error in opening file: folder: Is a directory' 'EXIT\n' 'mac com'
   fit_folder 'FIT\nINPUT PARAMETERS\nFILE\nfolder' 'WARNING: Error in opening file: folder: Is a directory' 'EXIT\n' 'mac com'
 )
@@ -39,6 +38,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 5)); do
       cp out "$run.out"
       expect_count out "$said" 1
       expect_no_text out 'RESET "status"'
+      expect_no_text out 'STATUS: '
       expect_no_text out 'Unknown module'
       expect_no_text out 'WARNING: The input ended before'
       expect_no_text out 'No usable'
