@@ -227,7 +227,7 @@ TEST_F(MacrosMenu, ARefusalInAPassEndsTheSequence) {
     IO_DBDB.SCRIPT_FAILED = false;
     play(pass);
     click_item(0);
-    KYT_GUI_MACROS(status);
+    KYT_GUI_MACROS("", status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     const std::string out = console.output();
     const std::string ended = "ERROR: A command failed during a sequence. Sequence terminated.";
