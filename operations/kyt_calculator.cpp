@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "io.h"
-#include "kyt_sequence_pass.h"
 #include "kyt_subsystem_calls.h"
 #include "internal/kyt_worker_support.h"
 
@@ -420,13 +419,12 @@ void KYT_CALCULATOR(int& status) {
     if (status == kStatusGood) continue;
     if (status == kStatusUserEscape || status == kStatusSpecialInput) {
       // Two backslashes keep the calculator running; once input has ended
-      // no answer can come, and it is left, as it is when a sequence's
-      // macro ran out here (the main menu starts the next pass).
-      const bool leave = kyt_submenu_left_for_sequence(status);
+      // no answer can come, and it is left.
       ST_DEF_SYSTEM(status);
-      if (leave || kyt_input_ended()) break;
+      if (kyt_input_ended()) break;
       continue;
     }
-    if (!kyt_submenu_go_on(status) || kyt_submenu_left_for_sequence(status)) continue_loop = false;
+    ST_OUT(status);
+    if (!kyt_reset_status(status)) continue_loop = false;
   }
 }

@@ -302,8 +302,9 @@ const std::string& name_asked(Action action, const std::string& file_name) {
 
 }  // namespace
 
-bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status) {
-  std::string said;
+bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
+                        int& status) {
+  std::string reason;
   if (io_read_failure_reason(file_name).empty()) {
     std::string path;
     int trans = 0;
@@ -311,16 +312,10 @@ bool fio_image_refused(const std::string& file_name, std::string_view reason, in
     IO_TRANS_PATH(io_trim(file_name), trans, path, local);
     std::error_code error;
     const bool empty = std::filesystem::file_size(path, error) == 0 && !error;
-    said = empty ? std::string("the file is empty") : std::string(reason);
+    reason = empty ? std::string("the file is empty")
+                   : "it is not an image that can be input " + std::string(format_words);
   }
-  return io_file_not_read(file_name, said, status);
-}
-
-bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
-                        int& status) {
-  return fio_image_refused(file_name,
-                           "it is not an image that can be input " + std::string(format_words),
-                           status);
+  return io_file_not_read(file_name, reason, status);
 }
 
 void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
@@ -551,13 +546,12 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                        "in the format " + io_trim(item->name), local);
   }
   // Commands read from standard input go on: only a played macro ends.
-  // The macro's end, when the file was named above, has been said already:
-  // it is said once.
-  if (macro_played && IO_DBDB.MACRO_INPUT) {
+  if (macro_played) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;
-    io_abandon_macro(local);
+    if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
+    IO_DBDB.MACRO_INPUT = false;
   }
   // The macro's end, when the file was named above, has ended the
   // sequence already and said so: it is said once.

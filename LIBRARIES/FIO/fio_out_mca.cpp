@@ -27,7 +27,8 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
   std::optional<FioReplacement> out;
-  if (!fio_ask_text_output("", state.mca_file, status)) return;
+  fio_ask_text_output(state.mca_file, status);
+  if (status != kStatusGood) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);

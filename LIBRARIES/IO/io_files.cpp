@@ -22,9 +22,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
-#include "io_script_ends.h"
 #include "io_status.h"
-#include "io_unread.h"
 
 IoTextUnits IO_TEXT_UNITS;
 
@@ -248,14 +246,7 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
       return;
     }
     retstat = 1;
-    if (!prompt) return;
-    // A file to be written is named with the reason its opening gave.
-    if (mode == "READ" ? io_open_failed_in_script(file_name, status)
-                       : IO_DBDB.MACRO_INPUT &&
-                             io_file_not_opened(
-                                 file_name, SLEN(file_name) > 0 ? IO_TEXT_UNITS.error[unit] : 0,
-                                 status))
-      return;
+    if (!prompt || io_open_failed_in_script(file_name, status)) return;
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

@@ -17,10 +17,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 class InternalMemory : public KeyboardSession {
  protected:
-  void SetUp() override {
-    KeyboardSession::SetUp();
-    empty_store();
-  }
+  void SetUp() override { empty_store(); }
   void TearDown() override {
     empty_store();
     KeyboardSession::TearDown();

@@ -21,7 +21,6 @@ namespace {
 class FitMenu : public KeyboardSession {
  protected:
   void SetUp() override {
-    KeyboardSession::SetUp();
     IO_DATABASE = IoDatabase{};
     KYT_FIT_STATE = KytFitState{};
     KYT_POWDER_COMMANDS = KytPowderCommandsState{};
