@@ -2,6 +2,7 @@
 // file formats.
 
 #include "kyt_subsystem_calls.h"
+#include "kyt_sequence_pass.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "fio.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "ov.h"
 
 // ------------------------------------------------------------------ dialogue
@@ -18,9 +20,17 @@ bool kyt_input_ended() { return IO_CONSOLE.in != nullptr && IO_CONSOLE.in->eof()
 
 namespace {
 
-// A sequence's macro ran out at a sub-menu's prompt: the main menu's
-// prompt starts the sequence's next pass (kyt_sequence_pass_due).
+// A sequence's macro ran out at a sub-menu's prompt, or inside a command
+// of a sub-menu (which ended the sequence): the sub-menus are left, and
+// the main menu's prompt starts the sequence's next pass when one is due
+// (kyt_sequence_pass_due).
 bool g_sequence_pass_due = false;
+
+// STATUS is the special input of a running sequence whose macro has run
+// out (the macro closed): the pass is over.
+bool sequence_macro_ran_out(int status) {
+  return status == kStatusSpecialInput && IO_DBDB.SEQUENCE_RUNNING && !IO_DBDB.MACRO_INPUT;
+}
 
 // A sequence whose played macro has ended before its end (a failure ended
 // it, here or where a file was not read) ends too: its next pass would go
@@ -36,6 +46,20 @@ void end_sequence_left_by_its_macro() {
 void end_failed_macro(int& status) {
   io_played_macro_failed(status);
   end_sequence_left_by_its_macro();
+}
+
+}  // namespace
+
+namespace {
+
+// A bad STATUS after a command of a script needs no status report or
+// question: the script's refusal has ended the played macro
+// (SCRIPT_MACRO_ENDED) or cancelled the command stream's command, or a
+// played macro's command failed.
+bool failure_said_to_script(int status) {
+  if (IO_DBDB.SCRIPT_MACRO_ENDED) return true;
+  if (IO_DBDB.COMMAND_STREAM) return IO_DBDB.SCRIPT_COMMAND_CANCELLED;
+  return IO_DBDB.MACRO_INPUT && status != kStatusUserEscape;
 }
 
 }  // namespace
@@ -56,6 +80,11 @@ bool kyt_sequence_pass_due() {
   return due;
 }
 
+bool kyt_submenu_left_for_sequence(int status) {
+  if (sequence_macro_ran_out(status)) g_sequence_pass_due = true;
+  return g_sequence_pass_due;
+}
+
 void kyt_command_refused() {
   io_count_script_failure();
   int local = kStatusGood;
@@ -67,6 +96,10 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
                              const std::vector<std::string>& names, std::string& command,
                              int& status) {
   const int n = static_cast<int>(names.size());
+  if (g_sequence_pass_due) {
+    command = "EXIT";
+    return KytMenuRead::kLeave;
+  }
   // The end of the input at a menu's prompt, between commands, leaves
   // nothing undone.
   const bool ended = IO_CONSOLE.ended_at_prompt;
@@ -77,14 +110,10 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
   if (status == kStatusUserEscape || status == kStatusSpecialInput) {
     // A running sequence's macro ran out here, as it may between commands:
     // the sub-menu is left and the main menu starts the next pass.
-    const bool pass_ended = status == kStatusSpecialInput && IO_DBDB.SEQUENCE_RUNNING &&
-                            !IO_DBDB.MACRO_INPUT;
+    const bool pass_ended = kyt_submenu_left_for_sequence(status);
     st_reset(status);
     command = "EXIT";
-    if (pass_ended) {
-      g_sequence_pass_due = true;
-      return KytMenuRead::kLeave;
-    }
+    if (pass_ended) return KytMenuRead::kLeave;
     return kyt_input_ended() ? KytMenuRead::kLeave : KytMenuRead::kAgain;
   }
   int poll_status = kStatusGood;
@@ -197,10 +226,24 @@ void kyt_status_declined_forget() { g_declined = false; }
 bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   if (kyt_status_declined(status)) return false;
   g_declined = false;
-  // A refused answer that ended the played macro has been said: the
-  // command gave up, and no question takes a line meant for what follows.
-  if (status == kStatusUserEscape && IO_DBDB.SCRIPT_MACRO_ENDED) {
+  // A script's failure is said in one line, where it happened: a refused
+  // answer that ended the played macro or cancelled the command stream's
+  // command, or a command of a played macro that failed (the macro ends
+  // here).  No status report, and no question that a line written for
+  // what follows, or the user's, would answer.
+  if (status != kStatusGood && failure_said_to_script(status)) {
+    end_failed_macro(status);
     IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    ST_DEF_SYSTEM(status);
+    return true;
+  }
+  // A running sequence's macro ran out inside the command, which could not
+  // be completed: no status report and no question that the next typed line
+  // would answer; the sequence ends with one line, counted against the run,
+  // and the sub-menus are left for the main menu.
+  if (sequence_macro_ran_out(status)) {
+    io_sequence_macro_ran_out(true);
+    g_sequence_pass_due = true;
     ST_DEF_SYSTEM(status);
     return true;
   }

@@ -66,9 +66,15 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // After a sub-menu command: the status report, and under a bad status the
 // question "RESET "status"" (kyt_ask_reset_status, asked by ASK when
 // given).  True to go on (the status good again); false when the user
-// declines and the menu ends with the bad status.  The user escape of an
-// answer that ended a played macro (io_script_refused, which said so) is
-// set good again with neither.
+// declines and the menu ends with the bad status.  A script's failure is
+// set good again with neither, having been said in its one line: an
+// answer that ended a played macro or cancelled the command stream's
+// command (io_script_refused), or a bad status other than the user escape
+// of a played macro's command (the macro ends here, and a sequence
+// playing it).  So is the special input of a running
+// sequence's macro that ran out inside the command: the sequence ends
+// with one line, counted against the run (SCRIPT_FAILED), and the
+// sub-menus are left (kyt_submenu_left_for_sequence).
 // A status the user declined to reset (NO) is on its way out of the
 // program: the menus it passes on the way neither report it again nor ask
 // again (kyt_status_declined is true for that status until a menu goes on

@@ -201,7 +201,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "MACROS / LOG FILE") {
       // Macros and logs are no scientific interface: the flag stays.
-      KYT_GUI_MACROS(status);
+      KYT_GUI_MACROS(s.flags.FILE, status);
     } else if (command == "SAXS / GISAXS") {
       KYT_GUI_SAXS(s, status);
       g.FIRST_INTERFACE = false;

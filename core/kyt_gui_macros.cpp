@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "gs.h"
+#include "gs_sequence_menu.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
@@ -37,18 +38,20 @@ bool choose_output(const std::string& title, std::size_t title_chars, const char
 
 // choose_output until the name chosen is a file that may be written: when
 // ASK (the output will be written) an existing file is replaced only on a
-// YES, and after a NO the name is offered again, the answers of the round
-// given up kept out of a macro being recorded (played back, its name would
-// be taken as given).
+// YES (DATA_FILE, the file the current data were read from, asked about as
+// the input it is), and after a NO the name is offered again, the answers
+// of the round given up kept out of a macro being recorded (played back,
+// its name would be taken as given).
 bool choose_writable_output(const std::string& title, std::size_t title_chars,
                             const char* purpose, const std::vector<std::string>& panel,
-                            const std::vector<std::string>& info, bool ask, bool& answer,
-                            std::string& name, int& status) {
+                            const std::vector<std::string>& info, bool ask,
+                            const std::string& data_file, bool& answer, std::string& name,
+                            int& status) {
   IoMacroAnswersHeld answers;
   for (;;) {
     if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
       return false;
-    if (!ask || gs_may_write_output(true, "", name, status)) return true;
+    if (!ask || gs_may_write_output(true, data_file, name, status)) return true;
     if (status != kStatusGood) return false;
     gs_take_declined_output();
     answers.drop();
@@ -85,7 +88,7 @@ const std::vector<std::string>& kyt_gui_macros_help() {
   return kHelp;
 }
 
-void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
+void KYT_OPEN_OUTMACRO(const std::string& data_file, std::string& file_name, int& status) {
   if (status != kStatusGood) return;
   // A recording already going keeps its file: the service refuses with its
   // warning, and the name offered stays the one being recorded into.
@@ -96,14 +99,15 @@ void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
                               {"Use the file selection tool to select a directory",
                                "and an output file to contain the macro.",
                                "Normally such a file ends with theextension \".mac\"."},
-                              !recording, KYT_MACROS_STATE.STORE_ANSWER, name, status))
+                              !recording, data_file, KYT_MACROS_STATE.STORE_ANSWER, name,
+                              status))
     return;
   IO_OPEN_OUTMACRO(true, false, name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE MACRO", status);
   if (!recording) file_name = name;
 }
 
-void KYT_OPEN_LOG(int& status) {
+void KYT_OPEN_LOG(const std::string& data_file, int& status) {
   if (status != kStatusGood) return;
   KytMacrosState& m = KYT_MACROS_STATE;
   std::string name = m.LOG_FILE;
@@ -112,7 +116,7 @@ void KYT_OPEN_LOG(int& status) {
                               {"Use the file selection tool to select a directory",
                                "and an output file to contain the log record.",
                                "Normally such a file ends with theextension \".log\"."},
-                              !IO_DBDB.LOG_OPEN, m.LOG_ANSWER, name, status))
+                              !IO_DBDB.LOG_OPEN, data_file, m.LOG_ANSWER, name, status))
     return;
   // The log already open (from here or the keyboard) stays the one log.
   if (IO_DBDB.LOG_OPEN) {
@@ -157,7 +161,7 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
 }
 
-void KYT_GUI_MACROS(int& status) {
+void KYT_GUI_MACROS(const std::string& data_file, int& status) {
   if (st_bad_entry(status, kPos)) return;
   KytMacrosState& m = KYT_MACROS_STATE;
   const std::vector<std::string>& items = kyt_gui_macros_items();
@@ -187,7 +191,12 @@ void KYT_GUI_MACROS(int& status) {
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
+    bool script_ended = false;
+    {
+      const GsSequenceMenu sequence_menu;
+      script_ended = gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status);
+    }
+    if (script_ended) break;
     if (command.empty()) command = "null";
     // The end of a pass of a running sequence starts the next pass.
     if (status == kStatusGood && IO_DBDB.SEQUENCE_RUNNING && input_type == kGsMenuNothing)
@@ -207,9 +216,9 @@ void KYT_GUI_MACROS(int& status) {
     } else if (command == "CLOSE LOG FILE") {
       IO_CLOSE_LOGFILE(status);
     } else if (command == "CREATE MACRO") {
-      KYT_OPEN_OUTMACRO(m.OUTPUT_MACRO_FILE, status);
+      KYT_OPEN_OUTMACRO(data_file, m.OUTPUT_MACRO_FILE, status);
     } else if (command == "OPEN LOG FILE") {
-      KYT_OPEN_LOG(status);
+      KYT_OPEN_LOG(data_file, status);
     } else if (command == "RUN MACRO") {
       KYT_OPEN_INMACRO(m.INPUT_MACRO_FILE, status);
     } else if (command == "RUN SEQUENCE") {

@@ -33,12 +33,31 @@ namespace {
 
 void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
 
+// A log or macro file a script named that did not open has been named
+// with the reason by its opener: the command gives up as any refused
+// command of a script (io_script_refused), so that neither a status report
+// nor a question follows and the command stream's next line is the next
+// command.  A played macro the opener ended already is not ended again.
+void script_output_not_opened(int& status) {
+  if (status == kStatusGood || status == kStatusUserEscape) return;
+  io_script_refused("", status);
+}
+
 // Commands that draw or take clicks: false, with a warning, while no
 // graphics window is open.
 bool window_needed(int& status) {
   if (kyt_graphics_window_open()) return true;
   IO_WRITE("WARNING: No graphics window", status);
   return false;
+}
+
+// The question of every writer, put to the name of the log or of a macro
+// to record before its file is touched: DATA_FILE, the file the current
+// data were read from, is replaced only on a second YES.
+IoOutputQuestion::Check data_file_question(const std::string& data_file) {
+  return [&data_file](const std::string& name, int& status) {
+    return gs_may_write_output(false, data_file, name, status);
+  };
 }
 
 // EXIT and QUIT: true when the exit is confirmed.
@@ -302,7 +321,9 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "MACRO") {
     IO_OPEN_INMACRO(true, k.macro_in_name, status);
   } else if (body == "START MACRO") {
+    const IoOutputQuestion question(data_file_question(s.flags.FILE));
     IO_OPEN_OUTMACRO(false, true, k.macro_out_name, status);
+    script_output_not_opened(status);
   } else if (body == "STOP MACRO") {
     IO_CLOSE_OUTMACRO(status);
     k.macro_in_name = k.macro_out_name;
@@ -315,7 +336,9 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       IO_WRITE("WARNING: Log file is already open", status);
     } else {
       std::string log_name = "kytro.log";
+      const IoOutputQuestion question(data_file_question(s.flags.FILE));
       IO_OPEN_LOGFILE(true, log_name, status);
+      script_output_not_opened(status);
     }
   } else if (body == "CLOSE LOG") {
     if (IO_DBDB.LOG_OPEN) {

@@ -2,15 +2,22 @@
 
 #include "kyt_sequence.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <set>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "gs.h"
 #include "io.h"
+#include "kyt_file_series.h"
 
 namespace {
 
@@ -114,14 +121,77 @@ bool select_file(const std::vector<std::string>& prompt, const std::vector<std::
   return kyt_gui_select_file(1, prompt, info, name, status);
 }
 
+// The passes whose file names are compared before a sequence starts (a
+// longer sequence has the rest of its names unchecked).
+constexpr int kPassesChecked = 100000;
+
+// One spelling of a file's name for comparing names.
+std::string path_key(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(io_trim(name), error);
+  if (error) p = io_trim(name);
+  return p.lexically_normal().string();
+}
+
+// The first of OUTPUTS that names one of INPUTS (by its spelling, or as
+// the same file through a link or another path); blank when none does.
+std::string output_replacing_input(const std::vector<std::string>& inputs,
+                                   const std::vector<std::string>& outputs) {
+  std::set<std::string> keys;
+  std::set<std::pair<dev_t, ino_t>> files;
+  for (const std::string& input : inputs) {
+    keys.insert(path_key(input));
+    struct stat info {};
+    if (::stat(io_trim(input).c_str(), &info) == 0) files.emplace(info.st_dev, info.st_ino);
+  }
+  for (const std::string& output : outputs) {
+    struct stat info {};
+    if (keys.count(path_key(output)) != 0 ||
+        (::stat(io_trim(output).c_str(), &info) == 0 &&
+         files.count({info.st_dev, info.st_ino}) != 0))
+      return io_trim(output);
+  }
+  return "";
+}
+
+// The input file of pass COUNT of the graphical sequence; false when it
+// cannot be built.
+bool gui_input_name(const GuiSequenceState& g, int count, std::string& input, int& status) {
+  int retstat = 0;
+  input = g.prefix;
+  IO_FILENAME(g.prefix, count, g.fixed_width, g.digits, g.tail, retstat, input, status);
+  return retstat == 0;
+}
+
+// The input of a graphical sequence stepping by INCREMENT that an output
+// of EXTENSION would replace (blank: none).
+std::string gui_replaced_input(const GuiSequenceState& g, int increment,
+                               const std::string& extension) {
+  std::vector<std::string> inputs, outputs;
+  int count = g.first;
+  bool exhausted = false;
+  int quiet = kStatusGood;
+  while (!past_end(count, g.last, increment, exhausted) &&
+         static_cast<int>(inputs.size()) < kPassesChecked) {
+    std::string input, output;
+    int retstat = 0;
+    if (gui_input_name(g, count, input, quiet)) {
+      IO_FILEEXTENSION(input, extension, retstat, output, quiet);
+      inputs.push_back(input);
+      outputs.push_back(output);
+    }
+    advance(count, increment, exhausted);
+  }
+  return output_replacing_input(inputs, outputs);
+}
+
 void gui_pass(std::string& macro_name, int& status) {
   GuiSequenceState& g = g_gui_sequence;
   if (past_end(g.count, g.last, g.increment, g.exhausted)) return end_of_sequence(status);
   write_counter(g.count, status);
   int retstat = 0;
-  std::string input = g.prefix;
-  IO_FILENAME(g.prefix, g.count, g.fixed_width, g.digits, g.tail, retstat, input, status);
-  if (retstat != 0) {
+  std::string input;
+  if (!gui_input_name(g, g.count, input, status)) {
     IO_WRITE("WARNING: The variable value could not be constructed properly", status);
     IO_DBDB.SEQUENCE_RUNNING = false;
     return;
@@ -282,6 +352,42 @@ void ask_variable(int k, SequenceState& q, int& status) {
 
 bool beyond_end(const SequenceState& q) { return past_end(q.count, q.end, q.step, q.exhausted); }
 
+// The integer value of variable V at the counter COUNT.
+int variable_integer(const SequenceVariable& v, int count) {
+  return v.arithmetic ? kyt_sequence_value(count, v.multiplier, v.constant) : count;
+}
+
+// The text of string variable V at the counter COUNT; false when it cannot
+// be built.
+bool variable_text(const SequenceVariable& v, int count, std::string& text) {
+  int name_status = kStatusGood;
+  int built = 0;
+  IO_FILENAME(v.base, variable_integer(v, count), v.fixed_length, v.num_chars, v.extension, built,
+              text, name_status);
+  return built == 0 && name_status == kStatusGood;
+}
+
+// The first file that a string variable named "#OUT..." names at some pass
+// and a variable named "#IN..." names as an input at some pass (blank:
+// none).
+std::string keyboard_replaced_input(const SequenceState& q) {
+  std::vector<std::string> inputs, outputs;
+  int count = q.count;
+  bool exhausted = q.exhausted;
+  for (int n = 0; n < kPassesChecked && !past_end(count, q.end, q.step, exhausted); ++n) {
+    for (int k = 0; k < q.num_variables; ++k) {
+      const SequenceVariable& v = q.variables[static_cast<std::size_t>(k)];
+      const std::string name = IO_UPPER(v.name);
+      const bool input = name.starts_with("#IN"), output = name.starts_with("#OUT");
+      std::string text;
+      if (v.type != 's' || (!input && !output) || !variable_text(v, count, text)) continue;
+      (input ? inputs : outputs).push_back(text);
+    }
+    advance(count, q.step, exhausted);
+  }
+  return output_replacing_input(inputs, outputs);
+}
+
 // One pass: the variables set and the macro opened.
 void pass(std::string& macro_name, int& status) {
   SequenceState& q = g_sequence;
@@ -290,19 +396,13 @@ void pass(std::string& macro_name, int& status) {
   int retstat = 0;
   for (int k = 1; k <= q.num_variables; ++k) {
     const SequenceVariable& v = q.variables[static_cast<std::size_t>(k - 1)];
-    int integer = q.count;
+    const int integer = variable_integer(v, q.count);
     float real = static_cast<float>(q.count);
-    if (v.arithmetic) {
-      integer = kyt_sequence_value(q.count, v.multiplier, v.constant);
+    if (v.arithmetic)
       real = static_cast<float>(static_cast<double>(q.count) * v.multiplier + v.constant);
-    }
     std::string text;
     if (v.type == 's') {
-      int name_status = kStatusGood;
-      int built = 0;
-      IO_FILENAME(v.base, integer, v.fixed_length, v.num_chars, v.extension, built, text,
-                  name_status);
-      if (built != 0 || name_status != kStatusGood) {
+      if (!variable_text(v, q.count, text)) {
         IO_WRITE("WARNING: The variable value could not be constructed properly", status);
         IO_DBDB.SEQUENCE_RUNNING = false;
         return;
@@ -367,6 +467,15 @@ void KYT_SEQUENCE(std::string& macro_name, int& status) {
     for (int k = 1; k <= q.num_variables && status == kStatusGood; ++k)
       ask_variable(k, q, status);
     if (status != kStatusGood) return;
+    // "#OUT" never names an input of the sequence: nothing starts, and the
+    // run counts the passes not made.
+    if (const std::string replaced = keyboard_replaced_input(q); !replaced.empty()) {
+      IO_WRITE("WARNING: The sequence is not started: an output (\"#OUT\") would replace its input file " +
+                   replaced,
+               status);
+      IO_DBDB.OUTPUT_FAILED = true;
+      return;
+    }
     IO_DBDB.SEQUENCE_RUNNING = true;
   }
   pass(macro_name, status);
@@ -417,10 +526,20 @@ void KYT_GUI_SEQUENCE(std::string& macro_name, int& status) {
   const std::vector<std::string> prompt = {"Enter the step between input files"};
   GS_INPI(true, 1, most, true, "FILE INCREMENT", 1, prompt, 1,
           std::vector<std::string>{"Enter an integer number"}, increment, status);
+  // "#OUT" never names an input of the sequence: the images' own extension
+  // is refused as FILE SERIES refuses it for its scans, and so is any
+  // other that would make an output replace an input.
   std::string output_extension = g.output_extension;
-  GS_INPC(true, "OUTPUT FILES EXTENSION", 1,
-          std::vector<std::string>{"Enter the extension for output files"}, 1,
-          std::vector<std::string>{"Enter valid text string"}, 1, output_extension, status);
+  std::string image_extension;
+  IO_EXTENSION(g.first_file, image_extension, status);
+  if (status == kStatusGood)
+    kyt_ask_series_extension(
+        "OUTPUT FILES EXTENSION", "Enter the extension for output files",
+        "Enter valid text string", image_extension,
+        [&](const std::string& extension) {
+          return gui_replaced_input(g, increment, extension);
+        },
+        output_extension, status);
   if (status == kStatusUserEscape) {
     st_reset(status);
     return;
@@ -470,7 +589,9 @@ void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {
 }
 
 bool kyt_sequence_refused_in_script(std::string_view command, int& status) {
-  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.SEQUENCE_RUNNING) return false;
+  // The next pass is issued once the pass's macro has ended; a line of
+  // that macro (or of any script) that asks for a sequence is refused.
+  if (!IO_DBDB.MACRO_INPUT) return false;
   IO_WRITE("WARNING: \"" + std::string(command) +
                "\" is not run: a sequence cannot be run from a macro or the command stream",
            status);

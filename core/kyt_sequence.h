@@ -51,8 +51,8 @@ bool kyt_gui_select_file(int mode, const std::vector<std::string>& prompt,
                          const std::vector<std::string>& info, std::string& name, int& status);
 
 // A sequence plays its macro again and again, and macros do not nest: the
-// command COMMAND (SEQUENCE, RUN SEQUENCE) given by a played macro or the
-// command stream, no sequence running, is refused before it reads any
-// line: one warning, and the command fails (io_script_refused: a played
+// command COMMAND (SEQUENCE, RUN SEQUENCE) given by a played macro (a
+// sequence's own macro too) or the command stream is refused before it
+// reads any line: one warning, and the command fails (io_script_refused: a played
 // macro ends, the command stream goes on).  True when refused.
 bool kyt_sequence_refused_in_script(std::string_view command, int& status);

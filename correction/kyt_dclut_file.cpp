@@ -514,6 +514,11 @@ void KYT_IN2DCLUT(const std::string& file_name, int& return_code, float& x_pixel
   if (xmax_lut < 1 || xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymax_lut < 1 || ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   return_code = 1;
+  // A folder opens as a stream that reads nothing: it is named as a folder.
+  if (io_is_folder(file_name)) {
+    io_file_not_read(file_name, "", status);
+    return;
+  }
   int ret = 0, stream = 0;
   FIO_FILEOPEN(file_name, "READ", ret, stream, status);
   if (status != kStatusGood) return;

@@ -98,25 +98,14 @@ bool read_into_memory(const char* select, std::string file, bool variances_exist
 // A correction switched on whose file could not be read (the reader has
 // named the file, io_file_not_read): the correction is turned off, one line
 // says so (in the window too), and the form shows NO the next time.  The
-// corrections after it are not applied either.
+// corrections after it are tried all the same, so that one pass names every
+// file that is missing.
 void correction_not_applied(const char* correction, bool& on, int& status) {
   gs_result_line(std::string("WARNING: The ") + correction +
                      " correction was not applied and is turned off",
                  status);
   on = false;
   kyt_correction_keys(true, KYT_GUI_CORRECTION_VALUES, status);
-}
-
-// The corrections switched on after one that failed are not applied: one
-// line each says so (in the window too); they stay switched on.
-void later_not_applied(bool flat_field, bool spatial, int& status) {
-  if (flat_field)
-    gs_result_line("WARNING: The flat-field correction was not applied (an earlier one failed)",
-                   status);
-  if (spatial)
-    gs_result_line(
-        "WARNING: The spatial distortion correction was not applied (an earlier one failed)",
-        status);
 }
 
 // Reads the correction image FILE into the memory; false, with the failure
@@ -152,6 +141,9 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
   KytSplineStore& s = *spline;
   prompt({"INPUTTING SPATIAL DISTORTION FUNCTION"}, status);
   std::string name = spline_file;
+  // A file that does not open is named by the reader's line alone, as the
+  // correction images are: no box waits for O.K. over it.
+  const bool opens = io_read_failure_reason(spline_file).empty();
   int code = 0;
   s.read(name, code, status);
   if (status != kStatusGood) return;
@@ -159,7 +151,7 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
                                             "PROBLEM OPENNING FILE", "PROBLEM READING FILE"};
     correction_not_applied("spatial distortion", on, status);
-    warning_box(kWarnings[std::clamp(code, 1, 4) - 1], status);
+    if (opens) warning_box(kWarnings[std::clamp(code, 1, 4) - 1], status);
     return;
   }
   prompt({"CALCULATING CORRECTION TRANSFORMATION", "(ORIGINAL DATA TRANSFERRED TO THE MEMORY)"},
@@ -256,12 +248,8 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   const DataExtent& e = data.extent;
   if (v.dark_current) {
     file_box("INPUT OF DARK CURRENT FROM FILE:", v.dark_current_file, 2.0f, status);
-    if (!read_correction_file("SELECT DARK CURRENT FILE", "dark current", v.dark_current,
-                              v.dark_current_file, variances_exist, data, memory, status)) {
-      later_not_applied(v.flat_field, v.spatial, status);
-      return;
-    }
-    {
+    if (read_correction_file("SELECT DARK CURRENT FILE", "dark current", v.dark_current,
+                             v.dark_current_file, variances_exist, data, memory, status)) {
       GS_BACKGROUND(status);
       prompt({"SUBTRACTING DARK CURRENT"}, status);
       MA_RSUBTRACT(a.XMAXDAT, a.YMAXDAT, 1, 1, e.XNUMDAT, e.YNUMDAT, a.MDATA, a.XMAXDAT,
@@ -270,12 +258,8 @@ void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescript
   }
   if (v.flat_field && status == kStatusGood) {
     file_box("INPUT OF FLAT-FIELD FROM FILE:", v.flat_field_file, 3.0f, status);
-    if (!read_correction_file("SELECT FLAT FIELD FILE", "flat-field", v.flat_field,
-                              v.flat_field_file, variances_exist, data, memory, status)) {
-      later_not_applied(false, v.spatial, status);
-      return;
-    }
-    {
+    if (read_correction_file("SELECT FLAT FIELD FILE", "flat-field", v.flat_field,
+                             v.flat_field_file, variances_exist, data, memory, status)) {
       GS_BACKGROUND(status);
       prompt({"APPLYING FLAT-FIELD"}, status);
       MA_RDIVIDE(a.XMAXDAT, a.YMAXDAT, 1, 1, e.XNUMDAT, e.YNUMDAT, a.MDATA, a.XMAXDAT,

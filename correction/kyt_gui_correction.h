@@ -63,9 +63,11 @@ void KYT_INP_CORRECTION(bool& dark_current, std::string& dark_current_file, bool
 // line names the file and why (io_file_not_read: counted under a script, a
 // played macro ended), the correction is turned off ("WARNING: The dark
 // current correction was not applied and is turned off"; its key saved, so
-// the form shows NO the next time), and the corrections after it are not
-// applied either.  A spline holding a number that is not one is turned off
-// the same way and leaves status 111008.
+// the form shows NO the next time); the corrections after it are tried all
+// the same, so that one pass names and turns off every one that fails.  A
+// spline file that does not open is named by that line alone; one that
+// opens but is not read shows its box too.  A spline holding a number that
+// is not one is turned off the same way and leaves status 111008.
 // Codes 1, 2 for an array dimension below 1.
 void KYT_GUI_CORRECTION(bool variances_exist, DataDescriptor& data, DataDescriptor& memory,
                         int& status);

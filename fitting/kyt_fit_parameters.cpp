@@ -248,7 +248,8 @@ void KYT_INP_PARAMETERS(int xmaxdat, int ymaxdat, int& xnumdat, int& ynumdat,
                 ret, status))
     return;
   IoDirectFile unit;
-  if (ret != 0 || !unit.open(path, IoDirectFile::Access::kRead)) {
+  // A folder opens as a file that reads nothing: it is named as a folder.
+  if (ret != 0 || io_is_folder(path) || !unit.open(path, IoDirectFile::Access::kRead)) {
     io_file_not_read(ret != 0 ? name : path, "", status);
     return;
   }

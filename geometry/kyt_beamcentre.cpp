@@ -49,6 +49,13 @@ struct BeamCentreMemory {
 };
 BeamCentreMemory memory;
 
+// A method that reads clicks on the picture.
+bool graphical(const std::string& choice) {
+  return choice == "2-D GAUSSIAN FIT" || choice == "AVERAGED GRAPHICAL" ||
+         choice == "CIRCLE COORDINATES" || choice == "ELLIPSE COORDINATES" ||
+         choice == "GRAPHICAL COORDINATE" || choice == "FIT 1-D PROJECTION";
+}
+
 std::string g7(float value) { return fio_field_g(value, 14, 7); }
 
 // Everything one pass of the menu needs to see.
@@ -203,6 +210,9 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
         choice.clear();
       }
     } else {
+      // Without a window nothing can be clicked: the proposed choice is one
+      // that can be carried out, so that an empty answer is taken.
+      if (!kyt_graphics_window_open() && graphical(memory.choice)) memory.choice = "NO CHANGE";
       IO_MENU(true, "INPUT METHOD FOR BEAM CENTRE", static_cast<int>(kMenuHelp.size()),
               kMenuHelp, 1, {"Enter one of available choices"}, static_cast<int>(kMenu.size()),
               static_cast<int>(kMenu.size()), kMenu, memory.choice, status);
@@ -210,10 +220,7 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       choice = memory.choice;
     }
 
-    const bool graphical_method =
-        choice == "2-D GAUSSIAN FIT" || choice == "AVERAGED GRAPHICAL" ||
-        choice == "CIRCLE COORDINATES" || choice == "ELLIPSE COORDINATES" ||
-        choice == "GRAPHICAL COORDINATE" || choice == "FIT 1-D PROJECTION";
+    const bool graphical_method = graphical(choice);
     bool centre_lines = false;
 
     if (choice.empty()) {
@@ -239,8 +246,10 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       method = kKytBeamNoChange;
       again = false;
     } else if (graphical_method && !kyt_graphics_window_open()) {
-      // Nothing can be clicked without a window: say so and offer the menu.
+      // Nothing can be clicked without a window: say so and offer the menu;
+      // a script's line that chose it is counted as a line of no choice.
       IO_WRITE("WARNING: No graphics window: use \"KEYBOARD\" or \"NO CHANGE\"", status);
+      io_count_script_failure();
     } else if (graphical_method) {
       if (!gui) draw_data(c, status);
       again = false;

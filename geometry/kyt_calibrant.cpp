@@ -229,6 +229,37 @@ double ring_width(const Picture& p, float x_pixel_size, float y_pixel_size, doub
   return (right - left) * step;
 }
 
+// The mark a detector gives the pixels of its module gaps and its dead
+// pixels.
+constexpr float kGapValue = -1.0f;
+
+// The program mask with the unmasked pixels of the region that hold
+// kGapValue masked too, where no pixel of the region reads below it (a
+// marker, not the noise of a dark-subtracted image); NUMBER gets their
+// count.  Empty when there are none.  A ring's coordinate measured across
+// such pixels is pulled towards the gap: masked, the gap leaves the
+// section's profile without biasing it.
+std::vector<std::uint8_t> gaps_masked(const Picture& p, int& number) {
+  number = 0;
+  for (int iy = p.ystrelm; iy <= p.yendelm; ++iy)
+    for (int ix = p.xstrelm; ix <= p.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, p.xmaxdat);
+      if (p.data[pixel] < kGapValue) return {};
+      if (p.data[pixel] == kGapValue && !(p.mask != nullptr && (p.mask[pixel] & 1u))) ++number;
+    }
+  if (number == 0) return {};
+  const std::size_t size =
+      static_cast<std::size_t>(p.xmaxdat) * static_cast<std::size_t>(p.ymaxdat);
+  std::vector<std::uint8_t> masked(size, 0);
+  if (p.mask != nullptr) std::copy(p.mask, p.mask + size, masked.begin());
+  for (int iy = p.ystrelm; iy <= p.yendelm; ++iy)
+    for (int ix = p.xstrelm; ix <= p.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, p.xmaxdat);
+      if (p.data[pixel] == kGapValue) masked[pixel] |= 1u;
+    }
+  return masked;
+}
+
 }  // namespace
 
 namespace kyt_internal::calibrant {
@@ -322,6 +353,16 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
              status);
   mark_rings(1, status);
   if (kyt_tilt_too_few_on_first_ring(true, status)) {
+    // The band searched about the clicked ring is the calibrant's: its
+    // first ring, clear of the neighbours it predicts.  A right calibrant
+    // gives a coordinate in most sections of a ring clicked on.
+    IO_WRITE("WARNING: The rings of the calibrant (" + std::string(item) +
+                 ") were not found where it predicts them: its first ring gave " +
+                 std::to_string(DRAV_KYT_COMRINGS.N[0]) + " coordinate(s) in " +
+                 std::to_string(control.sections) +
+                 " sections about the ring clicked on; the calibrant, the wavelength or the "
+                 "pixel size is likely wrong, or the clicks are not on its first ring",
+             status);
     give_back();
     return false;
   }
@@ -433,6 +474,12 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                    stored_angle, detector_rotation, status);
   if (status != kStatusGood) return;
 
+  int gap_pixels = 0;
+  const std::vector<std::uint8_t> gaps =
+      gaps_masked(Picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis, yaxis,
+                          data, mask, title, xlabel, ylabel, zlabel},
+                  gap_pixels);
+  if (!gaps.empty()) mask = gaps.data();
   const Picture picture{xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, xaxis,  yaxis,
                         data,    mask,    title,   xlabel,  ylabel,  zlabel};
 
@@ -492,6 +539,11 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
   };
   const float caller_x_beam = at_its_pixel(x_beam, old_x_pixel_size, x_pixel_size);
   const float caller_y_beam = at_its_pixel(y_beam, old_y_pixel_size, y_pixel_size);
+  if (gap_pixels > 0)
+    IO_WRITE("WARNING: " + std::to_string(gap_pixels) +
+                 " unmasked pixels hold -1, the mark of a detector's module gaps and dead "
+                 "pixels: the calibration leaves them out as masked",
+             status);
   picture.draw(status);
   if (status != kStatusGood) return;
 

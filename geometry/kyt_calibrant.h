@@ -229,6 +229,16 @@ inline constexpr double kKytWavelengthMove = 0.02;
 inline constexpr double kKytStrayWeakestShare = 0.5;
 inline constexpr double kKytStrayStrongestShare = 0.15;
 double kyt_calibrant_stray_height(const std::vector<double>& heights);
+// Whether a ring the calibrant does not predict, of HEIGHT above the
+// BACKGROUND it stands on in a profile of NOISE (its standard deviation),
+// counts however strong the rings of the fit are: it stands
+// kKytStandingBackground times its background or more and kKytAbsentNoise
+// times the noise or more.  A whole ring of a powder stands so; a weak
+// foreign ring or a speck of another phase (a few times the background)
+// does not.  A background not above 0 (a subtracted image) gives no
+// measure: such a ring does not count by it.
+inline constexpr double kKytStandingBackground = 10.0;
+bool kyt_calibrant_ring_stands(double height, double background, double noise);
 // The height of the profile's highest bin from FROM to TO above its
 // surroundings: above the higher of the lowest finite bins within WINDOW
 // bins on each side (a peak stands above both sides, a step above one

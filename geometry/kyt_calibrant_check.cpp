@@ -228,10 +228,16 @@ double Refinement::unpredicted_ring(const std::vector<double>& profile, double f
   }
   const double least = kyt_calibrant_stray_height(heights);
   if (!(least > 0.0)) return 0.0;
+  // Below that height a ring still counts where it stands far out of its
+  // background and the profile's noise (the fit's rings may be strong).
+  const double noise =
+      kyt_calibrant_profile_noise(profile, explained, 0, static_cast<int>(profile.size()) - 1);
   double highest = 0.0, found = 0.0;
-  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, least)) {
+  for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.0)) {
     const double height = kyt_calibrant_profile_height(profile, b, b, window);
     const double radius = (b + 0.5) * step;
+    const double background = profile[static_cast<std::size_t>(b)] - height;
+    if (!(height >= least) && !kyt_calibrant_ring_stands(height, background, noise)) continue;
     if (height > highest && radius > from && radius < to) {
       highest = height;
       found = (b + 0.5) * step;
@@ -383,15 +389,22 @@ bool Refinement::fit_acceptable(int& status) {
         stray = found;
       }
     }
+    // The kept fit's RMS residual (pixels) and what its rings allow.
+    const double figure = kept_rms / mean_pixel();
+    const double c = std::cos(two_theta_of(wavelength, d[0]));
+    const double allowed = kyt_calibrant_fit_allowance(
+        c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
+    const std::string residual = "RMS residual " + io_trim(fio_field_g(figure, 12, 4)) +
+                                 " pixels, allowed " + io_trim(fio_field_g(allowed, 12, 4));
     if (stray > 0.0 && (kept_rings < kFewRings || among)) {
       if (kept_rings <= kFewRings)
         warn("         The geometry rests on " + std::to_string(kept_rings) +
-                     " ring(s): too few to tell the calibrant",
+                     " ring(s): too few to tell the calibrant (" + residual + ")",
                  status);
       else
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " rings, which a calibrant of a near lattice also fits, at another "
-                     "distance",
+                     "distance (" + residual + ")",
                  status);
       // The question names what was seen: predicted rings that give
       // nothing beside few joined, or, with every predicted ring joined or
@@ -410,12 +423,7 @@ bool Refinement::fit_acceptable(int& status) {
       why = kyt_calibrant_wandered_lines(wavelength, entered_wavelength);
       reason = kKytCalibrantWanderedReason;
     } else {
-      if (!(kept_rms > 0.0f)) return true;
-      const double figure = kept_rms / mean_pixel();
-      const double c = std::cos(two_theta_of(wavelength, d[0]));
-      const double first_width = c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0;
-      const double allowed = kyt_calibrant_fit_allowance(first_width);
-      if (figure <= allowed) return true;
+      if (!(kept_rms > 0.0f) || figure <= allowed) return true;
       warn("WARNING: The RMS residual of the final fit (" +
                    io_trim(fio_field_g(figure, 12, 4)) +
                    " pixels) is beyond what its rings allow (" +
@@ -449,6 +457,11 @@ double kyt_calibrant_stray_height(const std::vector<double>& heights) {
     strongest = std::max(strongest, height);
   }
   return std::max(kKytStrayWeakestShare * weakest, kKytStrayStrongestShare * strongest);
+}
+
+bool kyt_calibrant_ring_stands(double height, double background, double noise) {
+  return background > 0.0 && height >= kKytStandingBackground * background &&
+         height >= kKytAbsentNoise * noise;
 }
 
 double kyt_calibrant_fit_allowance(double first_width) {

@@ -183,7 +183,8 @@ int Refinement::predict(int target, float keep_first, int& status) {
       too_close.push_back(k);
       continue;
     }
-    if (arc >= 2.0 * kMinRingArc) ++on_image;
+    if (arc >= 2.0 * kMinRingArc && std::find(ring_d, ring_d + n, d[k]) == ring_d + n)
+      ++on_image;
     ring_arc[n] = static_cast<float>(arc);
     // Only rings beyond the first: a ring inside the first is no ring the
     // user was shown.
@@ -338,10 +339,17 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
   stopped_short += fit_runs.stopped_short;
   // A ring counts only with enough coordinates spread round it (see
   // ring_counts): a few points on an arc do not determine a ring.
+  // Entries of one d-spacing (a table's coinciding reflections, a user's
+  // value given twice) are one ring: they count once.
+  const auto counted = [&](int j) {
+    for (const int k : run.summary.rings)
+      if (d[k] == ring_d[j]) return true;
+    return false;
+  };
   for (int j = 0; j < n; ++j) {
-    if (!left_out[j] && ring_counts(j))
-      run.summary.rings.push_back(ring_number[j]);
-    else if (ring_inside[j] >= kWellInsideArc)
+    if (!left_out[j] && ring_counts(j)) {
+      if (!counted(j)) run.summary.rings.push_back(ring_number[j]);
+    } else if (ring_inside[j] >= kWellInsideArc)
       run.unjoined_inside.push_back(ring_number[j]);
   }
   run.summary.rms = rms;

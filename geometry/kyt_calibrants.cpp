@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "fio.h"
@@ -184,28 +187,116 @@ std::string kyt_calibrant_user_default_file(int& status) {
   return g_last_user_file;
 }
 
+namespace {
+
+// The largest d-spacing (Angstroms) below which a user's file is taken to be
+// in another unit: no calibrant powder's first ring lies so far out (the
+// strongest first rings lie between 2 and 10 Angstroms), while a file in
+// nanometres gives a tenth of them.
+constexpr float kLeastFirstAngstroms = 1.0f;
+
+// What the lines of a user's calibrant file hold beside the first number
+// the reader takes from each: lines (1-based) whose first field is a number
+// written with a decimal comma ("2,35458", which the reader splits into 2
+// and 35458), and lines that hold more than one number.
+struct UserLines {
+  std::vector<int> decimal_comma, several_numbers;
+};
+
+// True for a field of digits, one comma and digits, signed or not: a
+// number written with a decimal comma.
+bool decimal_comma_field(std::string_view field) {
+  if (!field.empty() && (field.front() == '+' || field.front() == '-')) field.remove_prefix(1);
+  const std::size_t comma = field.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma + 1 >= field.size()) return false;
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(field.substr(0, comma)) && digits(field.substr(comma + 1));
+}
+
+// The first LINES lines of FILE_NAME, split as the reader splits them.
+UserLines scan_user_lines(const std::string& file_name, int lines, int& status) {
+  UserLines found;
+  std::ifstream in(file_name);
+  std::string line;
+  for (int number = 1; number <= lines && std::getline(in, line); ++number) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    const std::size_t end = line.find_first_of(" \t", start);
+    if (decimal_comma_field(std::string_view(line).substr(start, end - start)))
+      found.decimal_comma.push_back(number);
+    bool all_fitted = false;
+    int num_tokens = 0;
+    std::vector<std::string> tokens;
+    IO_TOKENS(line, 20, all_fitted, num_tokens, tokens, status);
+    int numbers = 0;
+    for (int t = 0; t < num_tokens; ++t) {
+      bool converted = false;
+      float value = 0.0f;
+      IO_TOKTR(tokens[static_cast<std::size_t>(t)].substr(0, 30), converted, value, status);
+      if (converted) ++numbers;
+    }
+    if (numbers > 1) found.several_numbers.push_back(number);
+  }
+  return found;
+}
+
+// "line 3 holds" or "lines 2 4 5 hold": the lines and the verb that
+// agrees with them (SINGULAR, PLURAL).
+std::string line_list(const std::vector<int>& lines, const char* singular, const char* plural) {
+  std::string text = lines.size() == 1 ? "line" : "lines";
+  for (const int line : lines) text += " " + std::to_string(line);
+  return text + " " + (lines.size() == 1 ? singular : plural);
+}
+
+}  // namespace
+
 void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
                              int& number, float* d_spacings, int& status) {
   constexpr const char* kPos = "Subroutine KYT_CALIBRANT_USER V0.2 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
 
-  if (io_is_folder(file_name)) {
-    io_file_not_read(file_name, "", status);
+  const std::string name = io_trim(file_name);
+  // A file that does not open is one line naming it, with the system's
+  // reason (a folder is named as one).
+  if (io_is_folder(name) || !io_read_failure_reason(name).empty()) {
+    io_file_not_read(name, "", status);
     retstat = 1;
     return;
   }
   std::vector<float> values(static_cast<std::size_t>(max_values));
   int read = 0;
-  FIO_IN_1DASCII(file_name, max_values, retstat, read, values.data(), status);
+  FIO_IN_1DASCII(name, max_values, retstat, read, values.data(), status);
   if (status != kStatusGood) return;
   if (retstat != 0) {
-    io_file_not_read(file_name, "", status);
+    io_file_not_read(name, "", status);
+    return;
+  }
+  const auto refuse = [&](const std::string& reason) {
+    io_file_not_read(name, reason, status);
+    number = 0;
+    retstat = 1;
+  };
+  const UserLines lines = scan_user_lines(name, read, status);
+  // A decimal comma is refused, not guessed at: the reader splits a line
+  // at commas, so that "2,35458" is the d-spacing 2 beside a second
+  // number, as a file of d-spacings and intensities ("3,100") has it;
+  // taken either way without a word, one reading of such a file stores a
+  // wrong geometry.
+  if (!lines.decimal_comma.empty()) {
+    refuse(line_list(lines.decimal_comma, "holds", "hold") +
+           " a number written with a decimal comma, which is read as two numbers: "
+           "write the D-spacings with a decimal point");
     return;
   }
 
   // Angstroms to metres; what is not a usable d-spacing takes no place.
   int n = 0;
+  std::vector<int> repeated;
+  float largest = 0.0f;
   for (int i = 0; i < read; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
     if (std::isnan(value)) continue;
@@ -213,16 +304,32 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
       IO_WRITE("WARNING: D-spacing not positive, ignored: " + IO_RTOC(value), status);
       continue;
     }
+    if (std::find(d_spacings, d_spacings + n, value * 1.0e-10f) != d_spacings + n)
+      repeated.push_back(i + 1);
+    largest = std::max(largest, value);
     d_spacings[n++] = value * 1.0e-10f;
   }
   number = n;
   if (n == 0) {
-    IO_WRITE("WARNING: No usable D-spacings in the file", status);
-    io_file_not_read(file_name, "it holds no usable D-spacings", status);
-    retstat = 1;
+    refuse("it holds no usable D-spacings");
     return;
   }
-  const std::string name = io_trim(file_name);
+  if (largest < kLeastFirstAngstroms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(largest));
+    refuse(std::string("its D-spacings (the largest ") + text +
+           ") are far too small for D-spacings in Angstroms (nanometres are a tenth)");
+    return;
+  }
+  if (!lines.several_numbers.empty())
+    IO_WRITE("WARNING: In " + name + ", " + line_list(lines.several_numbers, "holds", "hold") +
+                 " more than one number: only the first number of a line is taken",
+             status);
+  // A d-spacing given twice is one ring: the refinement counts it once.
+  if (!repeated.empty())
+    IO_WRITE("WARNING: In " + name + ", " + line_list(repeated, "repeats", "repeat") +
+                 " the D-spacing of an earlier line: the same ring, counted once",
+             status);
   g_last_user_file = name;
   int stored = 0;
   IO_SET_KEYVALUE("CALIBRANT_USER_FILE", static_cast<int>(name.size()), name, stored, status);

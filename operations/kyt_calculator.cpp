@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io.h"
+#include "kyt_sequence_pass.h"
 #include "kyt_subsystem_calls.h"
 #include "internal/kyt_worker_support.h"
 
@@ -419,12 +420,13 @@ void KYT_CALCULATOR(int& status) {
     if (status == kStatusGood) continue;
     if (status == kStatusUserEscape || status == kStatusSpecialInput) {
       // Two backslashes keep the calculator running; once input has ended
-      // no answer can come, and it is left.
+      // no answer can come, and it is left, as it is when a sequence's
+      // macro ran out here (the main menu starts the next pass).
+      const bool leave = kyt_submenu_left_for_sequence(status);
       ST_DEF_SYSTEM(status);
-      if (kyt_input_ended()) break;
+      if (leave || kyt_input_ended()) break;
       continue;
     }
-    ST_OUT(status);
-    if (!kyt_reset_status(status)) continue_loop = false;
+    if (!kyt_submenu_go_on(status) || kyt_submenu_left_for_sequence(status)) continue_loop = false;
   }
 }

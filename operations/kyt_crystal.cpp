@@ -7,6 +7,7 @@
 
 #include "io.h"
 #include "kyt_geometry.h"
+#include "kyt_sequence_pass.h"
 #include "kyt_subsystem_calls.h"
 #include "internal/kyt_worker_support.h"
 
@@ -216,18 +217,20 @@ void KYT_BRAGG(int& status) {
             1, {"Enter one of the available commands"}, 5, 5, kMenu, command, status);
     IO_CONSOLE.ended_at_prompt = ended;
     if (status == kStatusUserEscape || status == kStatusSpecialInput) {
-      // The escape proposes EXIT; once input has ended no answer can come.
+      // The escape proposes EXIT; once input has ended no answer can come,
+      // nor when a sequence's macro ran out here (the main menu starts the
+      // next pass).
+      const bool leave = kyt_submenu_left_for_sequence(status);
       st_reset(status);
       command = "EXIT";
-      if (kyt_input_ended()) break;
+      if (leave || kyt_input_ended()) break;
       continue;
     }
     const std::string chosen = io_trim(command);
     std::string proposal = chosen;
     if (status == kStatusGood) bragg_pass(chosen, proposal, status);
     if (chosen == "EXIT" || chosen == "QUIT") continue_loop = false;
-    ST_OUT(status);
-    if (status != kStatusGood && !kyt_reset_status(status)) continue_loop = false;
+    if (!kyt_submenu_go_on(status) || kyt_submenu_left_for_sequence(status)) continue_loop = false;
     command = proposal;
   }
 }

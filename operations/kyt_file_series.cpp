@@ -4,6 +4,7 @@
 #include "kyt_file_series.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -317,15 +318,86 @@ bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, fl
   return true;
 }
 
-void kyt_series_not_input(const std::string& file_name, int& status) {
-  IO_WRITE("WARNING: File not input: " + file_name, status);
+namespace {
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
-bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,
-                          int first_y, int& status) {
+// EXTENSION trimmed, without its leading "."s.
+std::string bare_extension(const std::string& extension) {
+  std::string e = io_trim(extension);
+  while (!e.empty() && e.front() == '.') e.erase(0, 1);
+  return e;
+}
+
+}  // namespace
+
+bool kyt_ask_series_extension(
+    const std::string& title, const std::string& prompt, const std::string& help,
+    const std::string& image_extension,
+    const std::function<std::string(const std::string& extension)>& replaced_input,
+    std::string& extension, int& status) {
+  const std::string images = lower_case(bare_extension(image_extension));
+  for (;;) {
+    std::string entered = extension;
+    GS_INPC(true, title, 1, std::vector<std::string>{prompt}, 1, std::vector<std::string>{help},
+            1, entered, status);
+    if (status != kStatusGood) return false;
+    const std::string bare = bare_extension(entered);
+    std::vector<std::string> refusal;
+    if (bare.empty() || lower_case(bare) == images) {
+      refusal = {"THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"};
+    } else if (replaced_input) {
+      const std::string input = replaced_input(entered);
+      if (!input.empty()) {
+        refusal = {"AN OUTPUT WOULD REPLACE AN INPUT FILE:", io_cut(input, 80)};
+        IO_WRITE("WARNING: The extension " + bare + " would make an output replace the input file " +
+                     input,
+                 status);
+      }
+    }
+    if (refusal.empty()) {
+      extension = entered;
+      return true;
+    }
+    const int n = static_cast<int>(refusal.size());
+    GS_FWARNING(n, n, refusal, status);
+    // A script's next line is no other extension: the command ends.
+    if (io_script_refused("", status)) return false;
+    if (status != kStatusGood) return false;
+  }
+}
+
+void KytSeriesNotInput::image(const std::string& name, std::string reason, int& status) {
+  ++count_;
+  if (name.empty()) return;
+  if (reason.empty()) {
+    std::string path;
+    int trans = 0, quiet = kStatusGood;
+    IO_TRANS_PATH(io_trim(name), trans, path, quiet);
+    reason = io_read_failure_reason(quiet == kStatusGood && trans == 0 ? path : name);
+  }
+  if (reason.empty()) reason = "it could not be input in the format of the first image";
+  IO_WRITE("WARNING: File not input: " + name + ": " + reason, status);
+}
+
+bool KytSeriesNotInput::same_size(const std::string& name, int xnumdat, int ynumdat,
+                                  int first_x, int first_y, int& status) {
   if (xnumdat == first_x && ynumdat == first_y) return true;
-  IO_WRITE("WARNING: The image is not of the size of the first image of the series: " +
-               file_name,
-           status);
+  image(name, "the image is not of the size of the first image of the series", status);
   return false;
+}
+
+void KytSeriesNotInput::finish(int n, int& status) const {
+  kyt_series_left_out("Images of the series not input: ", count_, n, status);
+}
+
+void kyt_series_left_out(std::string_view what, int left_out, int n, int& status) {
+  if (left_out == 0) return;
+  gs_result_line("WARNING: " + std::string(what) + std::to_string(left_out) + " of " +
+                     std::to_string(n),
+                 status);
+  IO_DBDB.OUTPUT_FAILED = true;
 }

@@ -22,7 +22,9 @@
 // the order of the plain loop.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kyt_arrays.h"
@@ -119,13 +121,50 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
 bool kyt_series_input(const std::string& file_name, int xmaxdat, int ymaxdat, float* data,
                       float* x_axis, float* y_axis, DataDescriptor& into, int& xnumdat,
                       int& ynumdat, int& status);
-// "WARNING: File not input: " and the name.
-void kyt_series_not_input(const std::string& file_name, int& status);
-// The check of a further image against the first one's size: false, with
-// a warning naming the file, when XNUMDAT x YNUMDAT differs from
-// FIRST_X x FIRST_Y.
-bool kyt_series_same_size(const std::string& file_name, int xnumdat, int ynumdat, int first_x,
-                          int first_y, int& status);
+// The images of a series left out, the one step of every operation that
+// reads a series: each named once, on one line with its reason
+// ("WARNING: File not input: NAME: REASON"), and counted; at the end of
+// the run the count is said and the run fails (exit status 1).
+class KytSeriesNotInput {
+ public:
+  // Image NAME left out for REASON; without one, the system's reason the
+  // file cannot be read, else that it could not be input in the format of
+  // the first image.  A NAME that could not be built (its own line says
+  // so) is counted only.
+  void image(const std::string& name, std::string reason, int& status);
+  // True when XNUMDAT x YNUMDAT is FIRST_X x FIRST_Y; else image NAME is
+  // left out for its size.
+  bool same_size(const std::string& name, int xnumdat, int ynumdat, int first_x, int first_y,
+                 int& status);
+  int count() const { return count_; }
+  // "WARNING: Images of the series not input: n of N" (N images in the
+  // series) and the run failed, when any was left out.
+  void finish(int n, int& status) const;
+
+ private:
+  int count_ = 0;
+};
+// "WARNING: " WHAT, LEFT_OUT " of " N on the terminal and in the window,
+// and the run failed; nothing when LEFT_OUT is 0.
+void kyt_series_left_out(std::string_view what, int left_out, int n, int& status);
+
+// The extension of the output files a series names after its images (the
+// scans of FILE SERIES / INTEGRATE, a sequence's "#OUT"), asked in the
+// window with the entry box TITLE, PROMPT and HELP, EXTENSION offered and
+// given back.  Refused with a warning box and asked again: an empty
+// extension and the images' own IMAGE_EXTENSION (case and a leading "."
+// aside), "THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"; and, when
+// REPLACED_INPUT is given, an extension for which it names an input that
+// an output would replace, "AN OUTPUT WOULD REPLACE AN INPUT FILE:" and the
+// name (also on the terminal).  From a played macro or the command stream
+// a refusal ends the command instead (io_script_refused: counted, the
+// status the user escape).  False when nothing is accepted (the status
+// says why: the entry box's escape or failure, or the refusal's).
+bool kyt_ask_series_extension(
+    const std::string& title, const std::string& prompt, const std::string& help,
+    const std::string& image_extension,
+    const std::function<std::string(const std::string& extension)>& replaced_input,
+    std::string& extension, int& status);
 
 // Forgets the values the series commands hold for the run (both).
 void kyt_file_series_new_run();

@@ -89,12 +89,12 @@ std::string in_six(int value) {
 
 // The further images of SERIES read into the full-size WORK array, each
 // handed to USE with its name when it has the first image's size
-// (FIRST_X x FIRST_Y); the others counted as not input (NOT_INPUT with its
-// index).  Reads the next file ahead while one is used.
-template <typename Use, typename NotInput>
+// (FIRST_X x FIRST_Y); the others named and counted in NOT_INPUT.  Reads
+// the next file ahead while one is used.
+template <typename Use>
 void for_each_further(const KytFileSeries& series, int first_x, int first_y,
                       std::vector<float>& work, DataDescriptor& into, Use use,
-                      NotInput not_input, int& status) {
+                      KytSeriesNotInput& not_input, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   std::vector<float> x_axis(static_cast<std::size_t>(a.XMAXDAT));
   std::vector<float> y_axis(static_cast<std::size_t>(a.YMAXDAT));
@@ -104,7 +104,7 @@ void for_each_further(const KytFileSeries& series, int first_x, int first_y,
   for (int k = 1; k < n && status == kStatusGood; ++k) {
     std::string name;
     if (!series.name(series.number(k), name, status)) {
-      not_input(k);
+      not_input.image({}, {}, status);
       continue;
     }
     DataDescriptor scratch = into;
@@ -112,7 +112,9 @@ void for_each_further(const KytFileSeries& series, int first_x, int first_y,
     const bool read = kyt_series_input(name, a.XMAXDAT, a.YMAXDAT, work.data(), x_axis.data(),
                                        y_axis.data(), scratch, xnum, ynum, status);
     ahead.start(series, k + 1, status);
-    if (read && kyt_series_same_size(name, xnum, ynum, first_x, first_y, status)) {
+    if (!read)
+      not_input.image(name, {}, status);
+    else if (not_input.same_size(name, xnum, ynum, first_x, first_y, status)) {
       into.TITLE = scratch.TITLE;
       into.XLABEL = scratch.XLABEL;
       into.YLABEL = scratch.YLABEL;
@@ -120,9 +122,6 @@ void for_each_further(const KytFileSeries& series, int first_x, int first_y,
       into.X_PIXEL_SIZE = scratch.X_PIXEL_SIZE;
       into.Y_PIXEL_SIZE = scratch.Y_PIXEL_SIZE;
       use(k, name);
-    } else {
-      kyt_series_not_input(name, status);
-      not_input(k);
     }
   }
 }
@@ -148,6 +147,7 @@ void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, 
   if (!reserve(work, elements(), "PROBLEM ALLOCATING MEMORY FOR IMAGE WORK ARRAY", status)) return;
   sequence_started(status);
   int count = 1;
+  KytSeriesNotInput not_input;
   for_each_further(
       series, nx, ny, work, data,
       [&](int, const std::string&) {
@@ -155,12 +155,13 @@ void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, 
                 status);
         ++count;
       },
-      [](int) {}, status);
+      not_input, status);
   if (status != kStatusGood) return;
   if (average) MA_RCMULT(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, 1.0f / float(count), a.DATA, status);
   IO_WRITE("INFO: Number of correctly input images = " + in_six(count), status);
   data.DEFINED = true;
   data.TITLE = title;
+  not_input.finish(series.count(), status);
 }
 
 // ------------------------------------------------------------- INPUT (1-D)
@@ -204,10 +205,12 @@ void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor
   std::vector<float> x_axis(static_cast<std::size_t>(a.XMAXDAT)), y_axis(static_cast<std::size_t>(row));
   KytSeriesReadAhead ahead;
   ahead.start(series, 1, status);
+  KytSeriesNotInput not_input;
   for (int c = 2; c <= n && status == kStatusGood; ++c) {
     std::string name;
-    bool read = false;
-    if (series.name(series.number(c - 1), name, status)) {
+    bool named = false, read = false;
+    std::string why_not;
+    if ((named = series.name(series.number(c - 1), name, status))) {
       show_prompt({"INPUTTING FILE:", io_cut(name, 80)}, status);
       memory.DEFINED = false;
       int xnum = 0, ynum = 0;
@@ -223,17 +226,14 @@ void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor
         std::copy(x_axis.begin(), x_axis.end(), a.MXAXIS);
         std::copy_n(y_axis.begin(), ynum, a.MYAXIS);
         read = ynum >= row && xnum >= xe;
-        if (!read)
-          IO_WRITE("WARNING: The image is not of the size of the first image of the series: " +
-                       name,
-                   status);
+        if (!read) why_not = "the image is smaller than the row read";
       }
     }
     if (read) {
       MA_RMOVE(a.XMAXDAT, row, a.MDATA, xs, row, xe, row, a.XMAXDAT, a.YMAXDAT, xs, c, a.DATA,
                status);
     } else {
-      kyt_series_not_input(name, status);
+      not_input.image(named ? name : std::string(), why_not, status);
       MA_RVALUE(a.XMAXDAT, a.YMAXDAT, xs, c, xe, c, 0.0f, a.DATA, status);
     }
   }
@@ -250,6 +250,7 @@ void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor
   data.YLABEL = "Scan Number";
   std::copy_n(a.MXAXIS, xe, a.XAXIS);
   KYT_AXES(a.YMAXDAT, n, 0.5f, 1.0f, a.YAXIS, status);
+  not_input.finish(n, status);
 }
 
 // --------------------------------------------------------------- COMPOSITE
@@ -547,27 +548,29 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
   std::vector<float> y_axis(static_cast<std::size_t>(ry));
   KytSeriesReadAhead ahead;
   ahead.start(series, 1, status);
+  KytSeriesNotInput not_input;
   for (int k = 1; k < n_files && status == kStatusGood; ++k) {
     std::string name;
-    bool read = false;
-    if (series.name(series.number(k), name, status)) {
-      DataDescriptor scratch = data;
-      int xnum = 0, ynum = 0;
-      read = kyt_series_input(name, rx, ry, work.data(), x_axis.data(), y_axis.data(), scratch,
-                              xnum, ynum, status);
-      ahead.start(series, k + 1, status);
-      read = read && kyt_series_same_size(name, xnum, ynum, first_x, first_y, status);
-      if (read) {
-        data.XLABEL = scratch.XLABEL;
-        data.YLABEL = scratch.YLABEL;
-        data.ZLABEL = scratch.ZLABEL;
-        data.X_PIXEL_SIZE = scratch.X_PIXEL_SIZE;
-        data.Y_PIXEL_SIZE = scratch.Y_PIXEL_SIZE;
-        cut_region(work.data(), status);
-        place(k, tile_source, status);
-      }
+    if (!series.name(series.number(k), name, status)) {
+      not_input.image({}, {}, status);
+      continue;
     }
-    if (!read) kyt_series_not_input(name, status);
+    DataDescriptor scratch = data;
+    int xnum = 0, ynum = 0;
+    const bool read = kyt_series_input(name, rx, ry, work.data(), x_axis.data(),
+                                       y_axis.data(), scratch, xnum, ynum, status);
+    ahead.start(series, k + 1, status);
+    if (!read)
+      not_input.image(name, {}, status);
+    else if (not_input.same_size(name, xnum, ynum, first_x, first_y, status)) {
+      data.XLABEL = scratch.XLABEL;
+      data.YLABEL = scratch.YLABEL;
+      data.ZLABEL = scratch.ZLABEL;
+      data.X_PIXEL_SIZE = scratch.X_PIXEL_SIZE;
+      data.Y_PIXEL_SIZE = scratch.Y_PIXEL_SIZE;
+      cut_region(work.data(), status);
+      place(k, tile_source, status);
+    }
   }
   if (status != kStatusGood) return;
   data.DEFINED = true;
@@ -575,4 +578,5 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
   data.TITLE = title;
   KYT_AXES(a.XMAXDAT, mosaic_w, 0.0f, 1.0f / float(factor), a.XAXIS, status);
   KYT_AXES(a.YMAXDAT, mosaic_h, 0.0f, 1.0f / float(factor), a.YAXIS, status);
+  not_input.finish(n_files, status);
 }

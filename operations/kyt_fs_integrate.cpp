@@ -1,6 +1,8 @@
 // INTEGRATE of the FILE SERIES menu: every image of a series corrected,
 // masked and integrated to one scan, row k of the result from file k.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -93,9 +95,15 @@ bool reserve(std::vector<float>& array, std::size_t n, const char* text, int& st
   }
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// After a form or question: true when the run ends here.  CANCEL (the
+// user escape) is turned back into the good status; any other bad status
+// stays.
+bool run_ends(int& status) {
+  if (status == kStatusUserEscape) {
+    ST_DEF_SYSTEM(status);
+    return true;
+  }
+  return status != kStatusGood;
 }
 
 std::string without_dot(const std::string& extension) {
@@ -217,8 +225,7 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
   kyt_correction_keys(false, c, status);
   KYT_INP_CORRECTION(c.dark_current, c.dark_current_file, c.flat_field, c.flat_field_file,
                      c.scale, c.scaler, c.spatial, c.spline_file, status);
-  if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
-  if (status != kStatusGood) return false;
+  if (run_ends(status)) return false;
   kyt_correction_keys(true, c, status);
   const int nx = data.extent.XNUMDAT, ny = data.extent.YNUMDAT;
   const std::size_t elements = static_cast<std::size_t>(a.XMAXDAT) * a.YMAXDAT;
@@ -270,8 +277,7 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
         const std::vector<std::string> h = {"Enter real number within given range"};
         GS_INPR(true, 0.001f, 1.7e10f, true, "MAXIMUM MULTIPLER FOR FLAT-FIELD CORRECTION", 1, p,
                 1, h, v.maximum_multiplier, status);
-        if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
-        if (status != kStatusGood) return false;
+        if (run_ends(status)) return false;
       }
       if (c.scale) MA_RCMULT(a.XMAXDAT, a.YMAXDAT, 1, 1, nx, ny, c.scaler, setup.flat.data(), status);
       if (had_zeros)
@@ -302,6 +308,45 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
     data.Y_PIXEL_SIZE = setup.spline->ypix;
   }
   return status == kStatusGood;
+}
+
+// The name of the scan file of the image NAME: its name up to the last
+// ".", and the extension chosen.
+std::string scan_name(const std::string& name, int& status) {
+  std::string output;
+  int r = 0;
+  IO_FILEEXTENSION(name, without_dot(g_values.save_extension), r, output, status);
+  return output;
+}
+
+// Why the scans of SERIES cannot be saved in FORMAT (with the lines of
+// the warning box in BOX), or empty when they can: CBF has no writer, and
+// a writer's second file (the BSL data file, under the number plus one)
+// must not take the name of another scan of the series, which would
+// replace it or be refused for it.
+std::string format_refusal(const KytFileSeries& series, const std::string& format,
+                           std::vector<std::string>& box, int& status) {
+  if (io_trim(format) == "CBF") {
+    box = {"NOT PRESENTLY AVAILABLE"};
+    return "The scans cannot be saved in CBF: not presently available";
+  }
+  std::vector<std::string> outputs;
+  std::set<std::string> keys;
+  for (int k = 0; k < series.count() && status == kStatusGood; ++k) {
+    std::string name;
+    if (!series.name(series.number(k), name, status)) continue;
+    outputs.push_back(scan_name(name, status));
+    keys.insert(path_key(outputs.back()));
+  }
+  for (const std::string& output : outputs)
+    for (const std::string& other : fio_output_companions(format, output, status)) {
+      if (keys.count(path_key(other)) == 0) continue;
+      box = {io_trim(format) + ": THE SECOND FILE OF A SCAN",
+             "WOULD TAKE THE NAME OF ANOTHER SCAN"};
+      return "The scans cannot be saved in " + io_trim(format) + ": the data file of " + output +
+             " would be " + other + ", the file of another scan of the series";
+    }
+  return {};
 }
 
 // The scan files: whether to save, the format and the extension.  False
@@ -335,26 +380,88 @@ bool set_up_saving(const KytFileSeries& series, int& status) {
   v.save = save;
   IO_SET_LKEYVALUE("FS_INT_SAVE_1D", v.save, retstat, status);
   if (!v.save) return true;
-  FIO_INP_OUTPUT(v.format, status);
-  if (ended()) return false;
   // The scans never take the images' own extension.
-  const std::string image_extension = lower(series.image_extension());
   for (;;) {
-    std::string extension = v.save_extension;
-    const std::vector<std::string> ep = {"Choose file extension for output files for 1-D scans"};
-    const std::vector<std::string> eh = {"Enter short character string"};
-    GS_INPC(true, "1-D SCAN OUTPUT FILE EXTENSION", 1, ep, 1, eh, 1, extension, status);
+    FIO_INP_OUTPUT(v.format, status);
     if (ended()) return false;
-    if (!without_dot(extension).empty() && lower(without_dot(extension)) != image_extension) {
-      v.save_extension = io_cut(io_trim(extension), 80);
-      break;
+    std::string extension = v.save_extension;
+    kyt_ask_series_extension("1-D SCAN OUTPUT FILE EXTENSION",
+                             "Choose file extension for output files for 1-D scans",
+                             "Enter short character string", series.image_extension(), nullptr,
+                             extension, status);
+    if (ended()) return false;
+    v.save_extension = io_cut(io_trim(extension), 80);
+    // A format that cannot save the scans is refused once, before the
+    // first image: the user chooses again; a script's run ends here.
+    std::vector<std::string> box;
+    const std::string refusal = format_refusal(series, v.format, box, status);
+    if (status != kStatusGood) return false;
+    if (refusal.empty()) break;
+    GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
+    if (io_script_refused(refusal, status)) {
+      ST_DEF_SYSTEM(status);
+      return false;
     }
-    warning_box("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES", status);
+    IO_WRITE("WARNING: " + refusal, status);
   }
   int r = 0;
   IO_SET_KEYVALUE("FS_INT_SAVE_EXT", static_cast<int>(v.save_extension.size()), v.save_extension,
                   r, status);
   return true;
+}
+
+// Whether the folder of PATH takes a file of its name (no longer than the
+// folder's longest name).
+bool name_fits_folder(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : ".";
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return p.filename().string().size() <= static_cast<std::size_t>(longest > 0 ? longest : 255);
+}
+
+// Saves the scan ROW (BINS values, the scan axis in MXAXIS) of the image
+// NAME to its scan file in the format chosen.  A file that is an input of
+// the run (INPUTS), that the series wrote (SAVED), or that its folder
+// cannot take is refused with a line naming it and the reason.  False when
+// the scan was not saved but for the user's NO at a question (which has
+// its own line).
+bool save_scan(const std::string& name, int bins, const float* row, float step,
+               const std::set<std::string>& inputs, const IoFilesWritten& saved,
+               DataDescriptor& data, int& status) {
+  const FsIntegrateValues& v = g_values;
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  const std::string output = scan_name(name, status);
+  // A file this run has written (a scan, or the second file of a writer)
+  // is no more replaced than an input is.
+  bool ours = false;
+  for (const std::string& file : saved.names()) ours = ours || path_key(file) == path_key(output);
+  std::string refused;
+  if (inputs.count(path_key(output)) != 0 || kept_input(output))
+    refused = "its file would replace an input file";
+  else if (ours)
+    refused = "its file would replace a file this series wrote";
+  else if (!name_fits_folder(translated(output).empty() ? output : translated(output)))
+    refused = "its file name is longer than its folder takes";
+  if (!refused.empty()) {
+    gs_result_line("WARNING: The scan is not saved: " + refused + ": " + output, status);
+    return false;
+  }
+  IO_WRITE("INFO: Saving 1-D scan to file:", status);
+  IO_WRITE(output, status);
+  const std::size_t before = saved.names().size();
+  // Files the series wrote are kept like its inputs: a writer's second
+  // file never lands on one of them, by whatever name.
+  const IoInputsKept written_before(saved.names());
+  // Every writer writes OUTPUT, the name chosen beforehand.
+  std::string written = output;
+  int r = 0;
+  FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row, nullptr,
+              data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false, v.wavelength,
+              v.distance, step, step, written, r, status);
+  for (std::size_t k = before; k < saved.names().size(); ++k)
+    if (path_key(saved.names()[k]) == path_key(output)) return true;
+  // -1: the user kept the file there (or cancelled a writer's form).
+  return r == -1;
 }
 
 }  // namespace
@@ -429,8 +536,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
                     v.tilt_rotation, v.tilt_angle, v.outer_limit, v.scan_type, v.maximum_d,
                     v.conserve, v.polarise, v.polarisation, v.geometric, v.maximum_angle, v.bins,
                     v.correction_type, bin_width, maximum_q, status);
-  if (status == kStatusUserEscape) ST_DEF_SYSTEM(status);
-  if (status != kStatusGood) return;
+  if (run_ends(status)) return;
   IO_SET_IKEYVALUE("SCAN_TYPE", v.scan_type, retstat2, status);
   IO_SET_RKEYVALUE("MAXIMUM_D", v.maximum_d, retstat2, status);
   if (!set_up_saving(series, status)) return;
@@ -477,11 +583,17 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
   // Each scan's file is named on the terminal; the window has one line
   // for the series.
   IoFilesWritten saved;
+  // Images not input and scans not saved (by the run, not at the user's
+  // NO), each named with its reason where it happens and counted at the
+  // end: a run that left any out fails.
+  KytSeriesNotInput not_input;
+  int not_saved = 0;
   for (int k = 0; k < n && status == kStatusGood; ++k) {
     std::string name;
     const bool named = series.name(series.number(k), name, status);
     // The first image was input and corrected at the set-up.
     bool have = k == 0;
+    std::string why_not;
     if (k >= 1 && named) {
       show_prompt({"INPUTTING FILE:", io_cut(name, 80)}, status, false);
       data.DEFINED = false;
@@ -491,10 +603,13 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
       ahead.start(series, k + 1, status);
       // The region chosen on the first image must lie in every image; the
       // correction images fit only images of the first one's size.
-      bool fits = read && xnum >= region.XENDELM && ynum >= region.YENDELM;
-      if (read && corrected_sizes) fits = fits && xnum == first_x && ynum == first_y;
-      if (read && !fits)
-        kyt_series_same_size(name, xnum, ynum, first_x, first_y, status);
+      const bool covers = read && xnum >= region.XENDELM && ynum >= region.YENDELM;
+      const bool fits =
+          covers && (!corrected_sizes || (xnum == first_x && ynum == first_y));
+      if (read && !covers)
+        why_not = "the image is smaller than the region integrated";
+      else if (read && !fits)
+        why_not = "the image is not of the size of the first image of the series";
       if (fits) {
         data.extent.XNUMDAT = xnum;
         data.extent.YNUMDAT = ynum;
@@ -507,7 +622,7 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     }
     float* row = scans.data() + static_cast<std::size_t>(k) * bins;
     if (!have) {
-      kyt_series_not_input(name, status);
+      not_input.image(named ? name : std::string(), why_not, status);
       std::fill_n(row, bins, 0.0f);
       continue;
     }
@@ -527,36 +642,12 @@ void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescri
     data.ZLABEL = "Intensity";
     GS_XYSGRAPH(bins, 1, bins, a.MXAXIS, row, name, data.XLABEL, "Intensity", status);
     GS_UPDATE(status);
-    if (v.save) {
-      std::string output;
-      int r = 0;
-      IO_FILEEXTENSION(name, without_dot(v.save_extension), r, output, status);
-      // A file this run has written (a scan, or the data file of a BSL
-      // pair) is no more replaced than an input is.
-      bool ours = false;
-      for (const std::string& file : saved.names()) ours = ours || path_key(file) == path_key(output);
-      if (inputs.count(path_key(output)) != 0 || kept_input(output)) {
-        IO_WRITE("WARNING: The scan is not saved: its file would replace an input file: " + output,
-                 status);
-      } else if (ours) {
-        gs_result_line(
-            "WARNING: The scan is not saved: its file would replace a file this series wrote: " +
-                output,
-            status);
-      } else {
-        IO_WRITE("INFO: Saving 1-D scan to file:", status);
-        IO_WRITE(output, status);
-        const IoInputsKept written_before(saved.names());
-        // Every writer writes OUTPUT, the name chosen beforehand.
-        std::string written = output;
-        FIO_GUI_OUT(output, v.format, true, bins, 1, 1, 1, bins, 1, a.MXAXIS, a.YAXIS, row,
-                    nullptr, data.TITLE, data.XLABEL, data.YLABEL, "Intensity", false,
-                    v.wavelength, v.distance, step, step, written, r, status);
-      }
-    }
+    if (v.save && !save_scan(name, bins, row, step, inputs, saved, data, status)) ++not_saved;
   }
   if (status != kStatusGood) return;
   kyt_fs_say_saved(v.format, saved.names(), status);
+  not_input.finish(n, status);
+  kyt_series_left_out("Scans not saved: ", not_saved, n, status);
 
   // The result.
   MA_RCOPY(bins, n, scans.data(), 1, 1, bins, n, a.XMAXDAT, a.YMAXDAT, a.DATA, status);

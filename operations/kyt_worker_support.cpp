@@ -141,6 +141,3 @@ std::string kyt_fmt_1pe(double value, int w, int d) {
   return exponent_form(value, w, d, 1);
 }
 
-bool kyt_reset_status(int& status) {
-  return kyt_ask_reset_status(status) == KytResetAnswer::kReset;
-}

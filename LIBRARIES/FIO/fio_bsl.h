@@ -43,6 +43,12 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
                 std::string& xlabel, std::string& ylabel, std::string& zlabel,
                 float& overload_value, int& status);
 
+// The name of the data file the writer writes beside the header HEADER:
+// the header's name with its number raised by one ("R01000.BSL" names
+// "R01001.BSL").  RETSTAT non-zero when the name holds no number.
+void fio_bsl_data_file_name(const std::string& header, int& retstat, std::string& data_file,
+                            int& status);
+
 // The BSL writer: the region as one data set of one frame of 4-byte reals
 // in the machine's order.  RETSTAT 0 written; -1 the file panel was
 // cancelled; else non-zero when no file or only the header was written.

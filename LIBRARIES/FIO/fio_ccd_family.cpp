@@ -77,17 +77,19 @@ bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
   return true;
 }
 
-bool fio_ccd_fits(std::int64_t first_byte, int width, int height, int element_size,
-                  std::int64_t file_size, int& status) {
+bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
+                  int element_size, int& status) {
   if (width < 1 || height < 1) {
-    IO_WRITE("WARNING: The header describes no image (" + IO_ITOC(width) + " * " +
-                 IO_ITOC(height) + " pixels)",
-             status);
+    fio_image_refused(file.path,
+                      "its header describes no image (" + IO_ITOC(width) + " * " +
+                          IO_ITOC(height) + " pixels)",
+                      status);
     return false;
   }
   const std::int64_t end = first_byte + static_cast<std::int64_t>(width) * height * element_size;
-  if (first_byte < 0 || end > file_size) {
-    IO_WRITE("WARNING: The file is shorter than the image its header describes", status);
+  if (first_byte < 0 || end > file.file_size) {
+    fio_image_refused(file.path, "the file is shorter than the image its header describes",
+                      status);
     return false;
   }
   return true;

@@ -14,9 +14,9 @@
 // a number writes "WARNING: Data items missing from file", one whose first
 // token does not convert "WARNING: Problem inputting data value:" and the
 // token; either leaves NaN at its place, so that the caller can tell it
-// from a value.  A file that cannot be opened writes "WARNING: Problem
-// opening input file" and gives the open's non-zero RETSTAT, NUMBER and
-// VALUES untouched; otherwise RETSTAT is 0.  Status 180001 for MAX_VALUES
+// from a value.  A file that cannot be opened writes nothing (the caller
+// names it with the reason) and gives the open's non-zero RETSTAT, NUMBER
+// and VALUES untouched; otherwise RETSTAT is 0.  Status 180001 for MAX_VALUES
 // below 1.
 void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
                     float* values, int& status);

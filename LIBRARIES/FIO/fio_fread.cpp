@@ -117,7 +117,18 @@ struct ArrayHeader {
   std::int64_t record = 0;
   int position = 0;
   long long nx = 0, ny = 0;
+  std::uint64_t records = 0;  // the records that follow the header and belong to the item
 };
+
+// True when the item of header H holds BYTES bytes of data: within the
+// records it gives itself (no more is read into the next item's), and
+// within the file.
+bool item_holds(const ArrayHeader& h, const ItemData& data, std::uint64_t bytes) {
+  return bytes / static_cast<std::uint64_t>(kRecord) +
+                 (bytes % static_cast<std::uint64_t>(kRecord) != 0 ? 1 : 0) <=
+             h.records &&
+         data.holds(bytes);
+}
 
 // Search and header of an array item.  RETSTAT 1/2/3 set when it is not
 // usable; false then.
@@ -127,6 +138,7 @@ bool array_header(IoDirectFile& unit, std::string_view name, ArrayHeader& h, int
   if (!item_header(unit, name, 'a', h.record, h.position, record, retstat, status)) return false;
   h.nx = IO_HEXTOI(field8(record, h.position + 18));
   h.ny = IO_HEXTOI(field8(record, h.position + 26));
+  h.records = hex_unsigned(field8(record, h.position - 8));
   if (h.nx < 0 || h.ny < 0) {
     damaged(name, retstat, status);
     return false;
@@ -143,7 +155,7 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
     return;
   }
   ItemData data(unit, h.record);
-  if (!data.holds(static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny) * 4u)) {
+  if (!item_holds(h, data, static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny) * 4u)) {
     xnum = ynum = 0;
     return damaged(name, retstat, status);
   }
@@ -324,7 +336,7 @@ void FIO_FREAD_L1ARRAY(IoDirectFile& unit, std::string_view name, int xdim, int 
   }
   const std::uint64_t elements = static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny);
   ItemData data(unit, h.record);
-  if (!data.holds((elements + 30) / 31 * 4)) {
+  if (!item_holds(h, data, (elements + 30) / 31 * 4)) {
     xnum = ynum = 0;
     return damaged(name, retstat, status);
   }
@@ -377,7 +389,7 @@ void FIO_FREAD_CARRAY(IoDirectFile& unit, std::string_view name, int max_strings
   }
   const long long length = h.nx, count = h.ny;
   ItemData data(unit, h.record);
-  if (!data.holds(static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(count))) {
+  if (!item_holds(h, data, static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(count))) {
     num_strings = 0;
     return damaged(name, retstat, status);
   }

@@ -12,7 +12,8 @@
 //      larger than the space given ("File array size = " with the two
 //      dimensions in 10 columns each); the part that fits is stored
 //   3  the item is damaged: dimensions that are negative or that the rest of
-//      the file cannot hold, or data that end early ("WARNING: File item
+//      the file or the records the item gives cannot hold, or data that
+//      end early ("WARNING: File item
 //      damaged or incomplete: " and the name); nothing counts as read and
 //      the sizes returned are 0
 //

@@ -239,6 +239,16 @@ void run_writer(std::string_view file_name, const std::string& chosen_format, bo
 
 }  // namespace
 
+std::vector<std::string> fio_output_companions(std::string_view format, const std::string& name,
+                                               int& status) {
+  if (status != kStatusGood || io_trim(format) != "BSL/OTOKO") return {};
+  int retstat = 0;
+  std::string data_file;
+  fio_bsl_data_file_name(name, retstat, data_file, status);
+  if (retstat != 0 || status != kStatusGood) return {};
+  return {data_file};
+}
+
 void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chosen,
                  int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* x_axis, const float* y_axis, const float* data,

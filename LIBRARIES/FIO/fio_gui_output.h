@@ -65,6 +65,12 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
                  float wavelength, float sample_distance, float xpixsize, float ypixsize,
                  std::string& output_file, int& retstat, int& status);
 
+// The files the writer of FORMAT (a button text) writes for the name NAME
+// besides NAME itself: for BSL/OTOKO its data file, under the number plus
+// one; none for the other formats, or when NAME makes none.
+std::vector<std::string> fio_output_companions(std::string_view format, const std::string& name,
+                                               int& status);
+
 // The graphical output (the image output arguments).  "CANCEL": nothing
 // written, status good.
 void FIO_GUI_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,

@@ -17,10 +17,8 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   int stream = 0;
   FIO_OPENFILE(false, "READ_ASCII", name, retstat, stream, status);
   if (status != kStatusGood) return;
-  if (retstat != 0) {
-    IO_WRITE("WARNING: Problem opening input file", status);
-    return;
-  }
+  // The caller names the file that did not open, with the reason.
+  if (retstat != 0) return;
 
   number = 0;
   std::string line;

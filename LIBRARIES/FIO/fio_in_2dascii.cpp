@@ -139,12 +139,11 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
     retstat = 1;
     int write_status = kStatusGood;
     if (reader.too_long()) return fio_line_too_long(name, reader.line_number(), write_status);
-    char text[120];
-    std::snprintf(text, sizeof text,
-                  "WARNING: The file ended after %lld of %lld values: no data input",
-                  static_cast<long long>(values),
-                  static_cast<long long>(std::int64_t{width} * std::min(height, ymaxdat)));
-    IO_WRITE(text, write_status);
+    fio_image_refused(name,
+                      "the file ended after " + std::to_string(values) + " of " +
+                          std::to_string(std::int64_t{width} * std::min(height, ymaxdat)) +
+                          " values",
+                      write_status);
   };
   for (int i = 0; i < lines_ignore; ++i) {
     if (!reader.skip_line()) return ended_early(0);

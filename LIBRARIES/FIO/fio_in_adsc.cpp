@@ -45,6 +45,13 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     FIO_FILECLOSEC(stream, r);
     return r;
   };
+  // A file that is no image this reader can input is named once, with
+  // what is wrong with it, on the line that names it.
+  std::string why;
+  const auto refuse = [&](const std::string& reason) {
+    close();
+    fio_image_refused(path, reason, status);
+  };
   std::int64_t file_size = 0;
   IO_FILESIZE(path, file_size, status);
   if (status != kStatusGood) {
@@ -67,6 +74,7 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       int dim = 2;
       if (fio_keyword_integer(keyword, value, dim, status) && dim != 2) {
         IO_WRITE("ERROR: Only 2-dimensional data supported at present", status);
+        why = "its header gives DIM = " + IO_ITOC(dim) + ", where only 2-dimensional images are read";
         retstat = 8;
         return false;
       }
@@ -81,6 +89,8 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     } else if (keyword == "TYPE") {
       if (io_trim(IO_LOWER(value.substr(0, 64))) != "unsigned_short") {
         fio_keyword_data_type_lines(status);
+        why = "its pixels are of TYPE " + io_trim(value.substr(0, 64)) +
+              ", where only unsigned_short is read";
         retstat = 5;
         return false;
       }
@@ -89,6 +99,7 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return true;
   });
   if (end == FioKeywordHeader::End::kStopped) {
+    if (status == kStatusGood && !why.empty()) return refuse(why);
     close();
     return;
   }
@@ -100,34 +111,26 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (header_bytes < 0) {
     IO_WRITE("ERROR: The size of header was not found", status);
     retstat = 6;
-    close();
-    return;
+    return refuse("its header gives no size of header (HEADER_BYTES)");
   }
   // The data block cannot begin inside the header it follows (HEADER_BYTES=
   // 0 would read the header text as pixels).
   if (header_bytes <= header.closing()) {
-    IO_WRITE("ERROR: The header of \"" + path + "\" puts the image data inside the header",
-             status);
-    IO_WRITE("       (HEADER_BYTES = " + IO_ITOC(header_bytes) + ", but the header takes " +
-                 std::to_string(header.closing() + 1) + " bytes)",
-             status);
     retstat = 6;
-    close();
-    return;
+    return refuse("its header puts the image data inside the header (HEADER_BYTES = " +
+                  IO_ITOC(header_bytes) + ", but the header takes " +
+                  std::to_string(header.closing() + 1) + " bytes)");
   }
   if (size1 < 1 || size2 < 1) {
     IO_WRITE("ERROR: The size of the image was not found", status);
     retstat = 7;
-    close();
-    return;
+    return refuse("its header gives no image size (SIZE1 and SIZE2)");
   }
   const int nx = std::min(size1, xmaxdat), ny = std::min(size2, ymaxdat);
   // The rows read lie in the file.
   if (header_bytes + 2 * static_cast<std::int64_t>(size1) * ny > file_size) {
-    IO_WRITE("WARNING: The file is shorter than the image its header describes", status);
     retstat = 9;
-    close();
-    return;
+    return refuse("the file is shorter than the image its header describes");
   }
   std::vector<std::int16_t> buffer(kBufferValues);
   int xs = 0, ys = 0;

@@ -37,9 +37,16 @@ bool take_headerfile(const std::string& file_name, int max_side, float& xpixsize
                      float& ypixsize, int& status) {
   FioBinaryInState& s = FIO_BINARY_IN_STATE;
   constexpr int kNotGiven = std::numeric_limits<int>::min();
-  int x_size = kNotGiven, y_size = kNotGiven;
-  FIO_IN_HEADERFILE(file_name, x_size, y_size, s.bytes, s.swap, s.is_signed, xpixsize, ypixsize,
+  int x_size = kNotGiven, y_size = kNotGiven, bytes = kNotGiven;
+  FIO_IN_HEADERFILE(file_name, x_size, y_size, bytes, s.swap, s.is_signed, xpixsize, ypixsize,
                     status);
+  // The bytes per value of a header file found now (not of an earlier
+  // input) give the data type offered, on both roads.
+  if (bytes != kNotGiven) {
+    s.bytes = bytes;
+    if (bytes == 2) s.data_type = kType2;
+    if (bytes == 4) s.data_type = kType4;
+  }
   if (status != kStatusGood || x_size == kNotGiven) return true;
   if (x_size < 1 || y_size < 1 || x_size > max_side || y_size > max_side) {
     io_file_not_read(io_trim(file_name) + ".info",
@@ -71,8 +78,6 @@ void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& rets
     retstat = 1;
     return;
   }
-  if (s.bytes == 2) s.data_type = kType2;
-  if (s.bytes == 4) s.data_type = kType4;
 
   IO_INPI(true, 1, kMaxKeyboardSide, true, "X NUMBER PIXELS", 1,
           {"Number of data elements horizontally in each line of data"}, 1,
@@ -218,7 +223,10 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     const std::int64_t needed =
         first - 1 + std::int64_t{s.x_size} * std::int64_t{s.y_size} * s.bytes;
     if (size >= 0 && size < needed) {
-      IO_WRITE("WARNING: The file is shorter than the described image", status);
+      fio_image_refused(file_name,
+                        "the file is shorter than the image described (" + std::to_string(size) +
+                            " bytes, where " + std::to_string(needed) + " are needed)",
+                        status);
       int close_ret = 0;
       FIO_FILECLOSEC(stream, close_ret);
       retstat = 5;

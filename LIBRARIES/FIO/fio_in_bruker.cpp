@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fio_bruker.h"
+#include "fio_input.h"
 #include "fio_byteorder.h"
 #include "fio_streams.h"
 #include "io.h"
@@ -198,6 +199,12 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     FIO_FILECLOSEC(stream, r);
     return r;
   };
+  // A file that is no frame this reader can input is named once, with
+  // what is wrong with it, on the line that names it.
+  const auto refuse = [&](const std::string& reason) {
+    close();
+    fio_image_refused(path, reason, status);
+  };
 
   int ncols = -1, nrows = -1, npixelb = -1, noverfl = 0, head_ret = 0;
   std::int64_t data_position = -1;
@@ -209,27 +216,18 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   // The header alone must describe the frame: nothing carries over from an
   // earlier file.
   if (data_position < 1) {
-    IO_WRITE("ERROR: The header gives no valid number of header blocks (HDRBLKS)", status);
-    close();
-    return;
+    return refuse("its header gives no valid number of header blocks (HDRBLKS)");
   }
   if (npixelb != 1 && npixelb != 2 && npixelb != 4) {
-    if (npixelb == -1)
-      IO_WRITE("ERROR: The header gives no number of bytes per pixel (NPIXELB)", status);
-    else
-      IO_WRITE("ERROR: Unsupported number of bytes per pixel (NPIXELB = " + IO_ITOC(npixelb) +
-                   ")",
-               status);
-    close();
-    return;
+    return refuse(npixelb == -1
+                      ? std::string("its header gives no number of bytes per pixel (NPIXELB)")
+                      : "its number of bytes per pixel (NPIXELB = " + IO_ITOC(npixelb) +
+                            ") is not read (1, 2 or 4 are)");
   }
 
   if (ncols < 1 || nrows < 1) {
-    IO_WRITE("ERROR: The header of \"" + path + "\" gives no valid number of " +
-                 (ncols < 1 ? "columns (NCOLS)" : "rows (NROWS)"),
-             status);
-    close();
-    return;
+    return refuse(std::string("its header gives no valid number of ") +
+                  (ncols < 1 ? "columns (NCOLS)" : "rows (NROWS)"));
   }
 
   const int nx = std::min(ncols, xmaxdat), ny = std::min(nrows, ymaxdat);
@@ -244,9 +242,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         noverfl > 0 ? static_cast<std::int64_t>(noverfl) * kFioBrukerOverflowRecord : 0;
     if (status != kStatusGood || file_size < 0 || available < 0 ||
         pixels > available / npixelb) {
-      IO_WRITE("ERROR: The file is shorter than the frame its header describes", status);
-      close();
-      return;
+      return refuse("the file is shorter than the frame its header describes");
     }
     const std::int64_t pixel_bytes = pixels * npixelb;
     if (noverfl < 0) {
@@ -254,12 +250,8 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       // (saturated) values: only a file that ends with the pixels, so holds
       // no table, is read.
       if (available - pixel_bytes > 0) {
-        IO_WRITE("ERROR: The number of overflow pixels (NOVERFL) in the header of \"" + path +
-                     "\" cannot be read:",
-                 status);
-        IO_WRITE("       the overflow table after the pixels cannot be used", status);
-        close();
-        return;
+        return refuse("the number of overflow pixels (NOVERFL) in its header cannot be read, so "
+                      "the overflow table after the pixels cannot be used");
       }
       IO_WRITE("WARNING: The number of overflow pixels (NOVERFL) in the header of \"" + path +
                    "\" cannot be read;",
@@ -269,10 +261,8 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       noverfl = 0;
     }
     if (available - pixel_bytes < table_bytes) {
-      IO_WRITE("ERROR: The file ends inside the table of overflow pixels", status);
-      close();
       retstat = 2;
-      return;
+      return refuse("the file ends inside the table of overflow pixels");
     }
     table_position = data_position + pixel_bytes;
   }

@@ -95,12 +95,19 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (ret == -1) {
     IO_WRITE("WARNING: Not all of the data could be input", status);
   } else if (ret != 0) {
-    if (ret != 3) IO_WRITE("WARNING: Data array not found", status);
+    // Named here with what is wrong, once: the input names it no more.
+    if (ret == 1) IO_WRITE("WARNING: Data array not found", status);
+    fio_image_refused(path,
+                      ret == 1   ? "it holds no data array"
+                      : ret == 2 ? "its data array is not an array item"
+                                 : "its data array is damaged: it needs more records than its "
+                                   "item or the file holds",
+                      status);
     return;
   }
   if (nx < 1 || ny < 1) {
     // Named here with what is wrong, once: the input names it no more.
-    io_file_not_read(path,
+    fio_image_refused(path,
                      "it holds no data: its data array is " + std::to_string(nx) + " * " +
                          std::to_string(ny) + " pixels",
                      status);

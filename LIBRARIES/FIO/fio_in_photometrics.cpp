@@ -48,7 +48,7 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
              status);
     return close();
   }
-  if (!fio_ccd_fits(length, width, height, 2, file.file_size, status)) return close();
+  if (!fio_ccd_fits(file, length, width, height, 2, status)) return close();
   // Frames that lie in the file only.
   const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * height * 2;
   const std::int64_t in_file = (file.file_size - length) / frame_bytes;

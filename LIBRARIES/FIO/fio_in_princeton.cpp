@@ -6,6 +6,7 @@
 
 #include "fio_byteorder.h"
 #include "fio_ccd.h"
+#include "fio_input.h"
 #include "fio_streams.h"
 #include "internal/fio_ccd_family.h"
 #include "io.h"
@@ -61,20 +62,23 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       total_rows = height;
       ny = rows664;
       if (ny < 1) {
-        IO_WRITE("WARNING: The header gives no image height (" + IO_ITOC(ny) + ")", status);
-        return close();
+        close();
+        fio_image_refused(file.path, "its header gives no image height (" + IO_ITOC(ny) + ")",
+                          status);
+        return;
       }
       frames = total_rows / ny;
     }
   }
   fio_ccd_size_lines(width, ny, xmaxdat, ymaxdat, status);
   if (code < 0 || code > 3) {
-    IO_WRITE("WARNING: Unsupported data type code " + IO_ITOC(code) + " (0 to 3 are known)",
-             status);
-    return close();
+    close();
+    fio_image_refused(file.path,
+                      "its data type code " + IO_ITOC(code) + " is not known (0 to 3 are)", status);
+    return;
   }
   const int element = code <= 1 ? 4 : 2;
-  if (!fio_ccd_fits(kHeader, width, ny, element, file.file_size, status)) return close();
+  if (!fio_ccd_fits(file, kHeader, width, ny, element, status)) return close();
   // Frames that lie in the file only: a count past the end is cut.
   const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * ny * element;
   const std::int64_t in_file = (file.file_size - kHeader) / frame_bytes;

@@ -135,6 +135,12 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     FIO_FILECLOSEC(stream, r);
     return r;
   };
+  // A file that is no image this reader can input is named once, with
+  // what is wrong with it, on the line that names it.
+  const auto refuse = [&](const std::string& reason) {
+    close();
+    fio_image_refused(path, reason, status);
+  };
   int wanted = state.image;
   if (!gui) {
     IO_INPI(true, 1, 99999, true, "IMAGE NUMBER", 1, {"Index number of required image"}, 1,
@@ -179,23 +185,17 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     if (s.image == wanted) {
       if (s.type == nullptr) {
         fio_keyword_data_type_lines(status);
-        close();
-        return;
+        return refuse("its image " + std::to_string(wanted) + " gives no data type that is read");
       }
       const int size = element_size(s.type->element);
       if (s.dim1 < 1 || s.dim2 < 1) {
-        IO_WRITE("WARNING: The header gives no image size (Dim_1 = " + IO_ITOC(s.dim1) +
-                     ", Dim_2 = " + IO_ITOC(s.dim2) + ")",
-                 status);
-        close();
-        return;
+        return refuse("its header gives no image size (Dim_1 = " + IO_ITOC(s.dim1) +
+                      ", Dim_2 = " + IO_ITOC(s.dim2) + ")");
       }
       const int nx = std::min(s.dim1, xmaxdat), ny = std::min(s.dim2, ymaxdat);
       // The rows read lie in the file.
       if (data_start + static_cast<std::int64_t>(s.dim1) * ny * size > file_size) {
-        IO_WRITE("WARNING: The file is shorter than the image its header describes", status);
-        close();
-        return;
+        return refuse("the file is shorter than the image its header describes");
       }
       const bool swap = fio_host_big_endian() != s.high_byte_first;
       const std::int64_t first = data_start + 1;
@@ -252,8 +252,7 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       IO_WRITE(" ", status);
       IO_WRITE("        \"Image\" number " + fio_field_i(s.image, 8) + " was the last found",
                status);
-      close();
-      return;
+      return refuse("it holds no image number " + std::to_string(wanted));
     }
     IO_WRITE("INFO: \"Image\" number " + fio_field_i(s.image, 8) +
                  " has been found, continuing search ...",

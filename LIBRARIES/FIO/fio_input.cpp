@@ -302,9 +302,8 @@ const std::string& name_asked(Action action, const std::string& file_name) {
 
 }  // namespace
 
-bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
-                        int& status) {
-  std::string reason;
+bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status) {
+  std::string said;
   if (io_read_failure_reason(file_name).empty()) {
     std::string path;
     int trans = 0;
@@ -312,10 +311,16 @@ bool fio_image_not_read(const std::string& file_name, std::string_view format_wo
     IO_TRANS_PATH(io_trim(file_name), trans, path, local);
     std::error_code error;
     const bool empty = std::filesystem::file_size(path, error) == 0 && !error;
-    reason = empty ? std::string("the file is empty")
-                   : "it is not an image that can be input " + std::string(format_words);
+    said = empty ? std::string("the file is empty") : std::string(reason);
   }
-  return io_file_not_read(file_name, reason, status);
+  return io_file_not_read(file_name, said, status);
+}
+
+bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
+                        int& status) {
+  return fio_image_refused(file_name,
+                           "it is not an image that can be input " + std::string(format_words),
+                           status);
 }
 
 void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances_exist,
@@ -546,12 +551,13 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                        "in the format " + io_trim(item->name), local);
   }
   // Commands read from standard input go on: only a played macro ends.
-  if (macro_played) {
+  // The macro's end, when the file was named above, has been said already:
+  // it is said once.
+  if (macro_played && IO_DBDB.MACRO_INPUT) {
     framed_warning("WARNING: File input failed during a macro. Macro automatically terminated.",
                    status);
     int local = kStatusGood;
-    if (IO_DBDB.MACRO_INPUT) io_abandon_macro(local);
-    IO_DBDB.MACRO_INPUT = false;
+    io_abandon_macro(local);
   }
   // The macro's end, when the file was named above, has ended the
   // sequence already and said so: it is said once.

@@ -117,6 +117,12 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
 // format TIFF").  True when a script answers, so that the caller gives up.
 bool fio_image_not_read(const std::string& file_name, std::string_view format_words,
                         int& status);
+// The one step by which a reader refuses an image file it opened: one
+// line names FILE_NAME with REASON (what is wrong with what it holds),
+// through io_file_not_read, so that the input names it no more; an empty
+// file is named as such, and one that does not open with the system's
+// reason, whatever the reader found.  True when a script answers.
+bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status);
 
 // The help text on the input formats (291 lines of at most 73 characters).
 const std::vector<std::string>& fio_input_help_text();

@@ -23,8 +23,7 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   std::optional<FioReplacement> out;
   // Every answer is in before the file is opened: a failed open costs no
   // more answers than were given.
-  fio_ask_text_output(state.cam_file, status);
-  if (status != kStatusGood) return;
+  if (!fio_ask_text_output("", state.cam_file, status)) return;
   fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.cam_rows, state.cam_row,
                         state.cam_column, status);
   if (status != kStatusGood) return;

@@ -203,6 +203,12 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     return;
   }
 
+  // What became of the data file and, while its replacement is held, the
+  // header file (a failed header write lets it go).
+  const auto report_pair = [&] {
+    io_report_pair_outcome(path, out.outcome(),
+                           header_out ? header_out->outcome() : IoPairPart::kLeft, status);
+  };
   int record = layout.first_record;
   int write_ret = 0;
   IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
@@ -217,20 +223,14 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   }
   const bool closed = unit.close();
   if (retstat == 0 && !closed) retstat = 2;
-  // What became of the data file, should the header file fail.
-  const IoPairPart data_part = out.in_place() ? IoPairPart::kWritten : IoPairPart::kLeft;
   if (retstat == 0 && header_file) {
-    const bool header_in_place = header_out->in_place();
     const int header_written =
         fio_write_headerfile(path, title, xlabel, ylabel, zlabel, xstrelm, ystrelm, xendelm,
                              yendelm, s.lower, s.upper, bytes, s.big_endian, bytes == 4,
                              layout.record_length, layout.first_record, padded, xpixsize,
                              ypixsize, header_out, status);
     if (header_written != 0) {
-      io_report_pair_outcome(path, data_part,
-                             header_written == 2 && header_in_place ? IoPairPart::kIncomplete
-                                                                    : IoPairPart::kLeft,
-                             status);
+      report_pair();
       retstat = 2;
       return;
     }
@@ -238,7 +238,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   if (retstat == 0 && !(header_out ? io_commit_together(out, *header_out) : out.commit())) {
     if (header_out && out.error() == 0) {
       io_report_write_failure(header_out->path(), header_out->error(), status);
-      io_report_pair_outcome(path, data_part, IoPairPart::kLeft, status);
+      report_pair();
       retstat = 2;
       return;
     }
@@ -250,7 +250,8 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
       IO_WRITE("       or your quota, are full.", status);
     }
     io_report_write_failure(path, out.reason(unit), status);
-    if (header_file && out.in_place())
-      io_report_pair_outcome(path, IoPairPart::kIncomplete, IoPairPart::kLeft, status);
+    if (header_out &&
+        (out.outcome() != IoPairPart::kLeft || header_out->outcome() != IoPairPart::kLeft))
+      report_pair();
   }
 }

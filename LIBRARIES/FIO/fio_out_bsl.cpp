@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -15,6 +16,50 @@
 #include "gs.h"
 #include "io.h"
 #include "ma.h"
+
+namespace {
+
+// Whether the data file BINARY of the header HEADER (a translated name) may
+// be written.  An input kept by the run is refused, whoever answers.  A
+// file of that name that exists is asked about in the window (FILE
+// EXISTS), where the header's name is; elsewhere it is replaced only
+// together with its header (a pair replaces a pair): one that exists
+// without its header is a file the user did not name, refused with a line
+// that names it.  kRefused (the status good unless it was bad) or kKept
+// (the user kept the file at the question) when it is not written.
+enum class DataFile { kWritten, kRefused, kKept };
+DataFile data_file_may_be_written(bool gui, const std::string& header, const std::string& binary,
+                                  int& status) {
+  std::string path;
+  int trans = 0;
+  IO_TRANS_PATH(binary, trans, path, status);
+  if (status != kStatusGood) return DataFile::kRefused;
+  // The open says what is wrong with a name that cannot be translated.
+  if (trans != 0) return DataFile::kWritten;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return DataFile::kWritten;
+  if (io_is_kept_input(path)) {
+    IO_WRITE("WARNING: Nothing was written: the data file " + binary +
+                 " is an input file being processed",
+             status);
+    return DataFile::kRefused;
+  }
+  if (!std::filesystem::is_regular_file(path, error)) return DataFile::kWritten;
+  if (gui && !IO_DBDB.MACRO_INPUT)
+    return fio_may_write_output(true, "", binary, status) ? DataFile::kWritten : DataFile::kKept;
+  if (std::filesystem::exists(header, error)) return DataFile::kWritten;
+  IO_WRITE("WARNING: Nothing was written: the data file " + binary + " exists and its header " +
+               "file " + header + " does not; " + binary + " is kept as it was",
+           status);
+  return DataFile::kRefused;
+}
+
+}  // namespace
+
+void fio_bsl_data_file_name(const std::string& header, int& retstat, std::string& data_file,
+                            int& status) {
+  IO_NEWFILENAME(header, 1, 0, retstat, data_file, status);
+}
 
 void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm,
                  int ystrelm, int xendelm, int yendelm, const float* data,
@@ -63,7 +108,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       header = s.output_name;
     }
     if (status != kStatusGood) return;
-    IO_NEWFILENAME(header, 1, 0, retstat, binary, status);
+    fio_bsl_data_file_name(header, retstat, binary, status);
     if (retstat != 0 || status != kStatusGood) {
       IO_WRITE("WARNING: Error creating name of output \"memory\" file, the file name", status);
       IO_WRITE("         for header file is not valid.", status);
@@ -96,10 +141,18 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }
+  // The data file is a file of its own, which the name given does not
+  // show: it is written over only as the header is, asked about where the
+  // header is (the window), else as one of a pair, never alone.
+  const DataFile data_file = data_file_may_be_written(gui, header_out->target(), binary, status);
+  if (status != kStatusGood) return;
+  if (data_file != DataFile::kWritten) {
+    retstat = data_file == DataFile::kKept ? -1 : 1;
+    return;
+  }
   // Where the pair is written in place, the header goes first.
   fio_open_text_replacement(false, kUnit, header, header_out, retstat, status, true, true);
   if (status != kStatusGood || retstat != 0) return;
-  const bool header_in_place = header_out->in_place();
 
   // The four header lines are written whole (the name line keeps its
   // padding to 80 characters).
@@ -126,10 +179,6 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_WRITE("WARNING: Error writing header file " + header +
                  io_error_reason(IO_TEXT_UNITS.error[kUnit]),
              status);
-    if (header_in_place)
-      IO_WRITE("WARNING: " + header +
-                   " has been written in place and is incomplete; its data file is left as it was",
-               status);
     retstat = 1;
     return;
   }
@@ -139,9 +188,6 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (!out->open(unit)) {
     IO_WRITE("WARNING: Error in opening image file", status);
     io_report_open_failure(binary, out->reason(unit), status);
-    if (header_in_place)
-      IO_WRITE("WARNING: " + header + " has been written in place; its data file is left as it was",
-               status);
     retstat = 1;
     return;
   }
@@ -162,12 +208,9 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     else
       IO_WRITE("WARNING: Error writing image file " + binary + io_error_reason(out->reason(unit)),
                status);
-    if (header_in_place || out->in_place())
-      IO_WRITE("WARNING: " + header + (header_in_place ? " has been written in place" : " is left as it was") +
-                   "; its data file " +
-                   (out->in_place() ? (written ? "has been written in place"
-                                               : "has been written in place and is incomplete")
-                                    : "is left as it was"),
+    if (header_out->outcome() != IoPairPart::kLeft || out->outcome() != IoPairPart::kLeft)
+      IO_WRITE("WARNING: " + header + io_outcome_words(header_out->outcome()) + "; its data file" +
+                   io_outcome_words(out->outcome()),
                status);
     retstat = 1;
     return;

@@ -111,7 +111,10 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
     // Opened once every answer is in.
-    fio_ask_text_output(output_file, status);
+    if (!fio_ask_text_output(input_file, output_file, status)) {
+      if (status == kStatusGood) retstat = -1;  // kept at the question
+      return;
+    }
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                           state.column, status);
     if (status != kStatusGood) return;

@@ -13,7 +13,7 @@
 
 FioHuffmanState FIO_HUFFMAN_STATE;
 
-void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, int ymaxdat,
+void FIO_OUT_HUFFMAN(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
                      int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
                      int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_HUFFMAN V0.5";
@@ -29,6 +29,11 @@ void FIO_OUT_HUFFMAN(bool /*gui*/, std::string_view /*file_name*/, int xmaxdat, 
   IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
           {"Unacceptable input"}, 11, s.output_name, status);
   if (status != kStatusGood) return;
+  // The file the data came from is only written over on a second YES.
+  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
+    if (status == kStatusGood) retstat = -1;
+    return;
+  }
   IO_INPI(true, 1, 4, true, "PREDICTOR ALGORITHM TO APPLY", 14,
           {"Enter choice of predictor algorithm:", " ",
            "If x is the current pixel, and a, b, c, d are the \"previous\"", "pixels as shown:",

@@ -27,8 +27,7 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
   std::optional<FioReplacement> out;
-  fio_ask_text_output(state.mca_file, status);
-  if (status != kStatusGood) return;
+  if (!fio_ask_text_output("", state.mca_file, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);

@@ -89,7 +89,10 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
     IO_OUTFILE(0, input_file, ".gsas", "scan.gsas", output_file, status);
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain scan for GSAS"}, 1,
             {"Unacceptable input"}, 1, output_file, status);
-    if (status != kStatusGood) return;
+    if (!fio_may_write_output(false, input_file, output_file, status)) {
+      if (status == kStatusGood) retstat = -1;  // kept at the question
+      return;
+    }
   }
   if (!graphical) {
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
@@ -173,7 +176,10 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   } else {
     IO_OUTFILE(0, input_file, ".cif", "powder.cif", output_file, status);
     // Opened once every answer is in.
-    fio_ask_text_output(output_file, status);
+    if (!fio_ask_text_output(input_file, output_file, status)) {
+      if (status == kStatusGood) retstat = -1;  // kept at the question
+      return;
+    }
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                           state.column, status);
     if (status != kStatusGood) return;

@@ -164,7 +164,7 @@ void FIO_OUTPUT(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrel
                     state.retstat, status);
       break;
     case Action::kCdd:
-      FIO_OUT_CDD(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, title, status);
+      FIO_OUT_CDD(file_name, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, title, status);
       break;
     case Action::kCurvino: {
       std::string output_file;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fio_replace.h"
 
@@ -19,8 +20,11 @@ std::string fio_field_rounded(double value, int width);
 
 // Writes "Enter name of output file" and asks the "FILE NAME" question,
 // NAME proposed and updated.  The writer asks its other questions, then
-// opens the file with fio_open_text_output.
-void fio_ask_text_output(std::string& name, int& status);
+// opens the file with fio_open_text_output.  INPUT_FILE, the file the
+// current data were read from (blank: none known), is replaced only on a
+// second YES (fio_may_write_output): false when the name is kept or the
+// status is bad.
+bool fio_ask_text_output(std::string_view input_file, std::string& name, int& status);
 // Opens unit 17 on the new version of the file NAME asked for, OUT made
 // for it (fio_open_text_replacement: at a keyboard a failed open asks for
 // the name again); false (nothing opened, a user escape keeping its status)

@@ -411,6 +411,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   std::vector<std::uint8_t> strip_buffer(4 * kMaxStrips);
   std::int64_t width = -1, height = -1, bits = -1, rows_per_strip = -1, num_strips = -1;
   std::int64_t sample_format = 1, samples = 1;
+  // Without a SampleFormat entry 32-bit pixels are taken as signed, as this
+  // reader always has; a file that says its samples are unsigned (1) is
+  // read as such (detectors mark gaps with 4294967295).
+  bool format_given = false;
   bool tiled = false;
   for (std::int64_t i = 0; i < n; ++i) {
     std::uint8_t entry[12];
@@ -473,7 +477,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
       }
       case 277: samples = FIO_TIFF_INTENTRY(entry, big, status); break;
       case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
-      case 339: sample_format = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 339:
+        sample_format = FIO_TIFF_INTENTRY(entry, big, status);
+        format_given = true;
+        break;
       case 322:
       case 323:
       case 324:
@@ -499,9 +506,12 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   } else if (!format_ok) {
     cannot_decode("its samples are of sample format " + std::to_string(sample_format) +
                   " in " + std::to_string(bits) + " bits, which is not read");
+  } else if (tiled) {
+    // Tiles are refused even where strip addresses stand beside them: the
+    // pixels lie in the tiles' order, not in the strips'.
+    cannot_decode("its image is stored in tiles, which are not read (only strips are)");
   } else if (num_strips < 1) {
-    cannot_decode(tiled ? "its image is stored in tiles, which are not read (only strips are)"
-                        : "its image directory has no strip addresses (tag 273)");
+    cannot_decode("its image directory has no strip addresses (tag 273)");
   } else if (rows_per_strip == 0) {
     cannot_decode("its rows per strip (tag 278) are 0");
   }
@@ -592,7 +602,7 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   const auto block_bytes = static_cast<std::size_t>(
       whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from));
   std::vector<std::uint8_t> block;
-  const bool is_signed = sample_format == 2 || (sample_format == 1 && bits == 32);
+  const bool is_signed = sample_format == 2 || (!format_given && bits == 32);
 
   // Adds the pixels of file row r held in P, which starts at byte FROM of
   // the row and holds the pixel groups up to byte TO.
@@ -826,8 +836,13 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   const int w = static_cast<int>(width), h = static_cast<int>(height);
 
   FioIqState& region = FIO_IQ_STATE;
+  // A region chosen on an image of another size would cut or shift this
+  // one unasked: the whole image is offered and read instead.
+  if (region.width != w || region.height != h)
+    region = FioIqState{1, 1, w, h, 1, 1, region.big_endian, w, h};
   if (ask_region && gui) {
-    region = FioIqState{1, 1, std::min(w, xmaxdat), std::min(h, ymaxdat), 1, 1, region.big_endian};
+    region = FioIqState{1, 1, std::min(w, xmaxdat), std::min(h, ymaxdat), 1, 1, region.big_endian,
+                        w, h};
     if (!region_form(w, h, xmaxdat, ymaxdat, region, status)) {
       close();
       // CANCEL is the user's choice, not a fault of the file: the caller

@@ -9,7 +9,9 @@
 // 64 bits, so an unsigned LONG keeps its value.
 //
 // FIO_IN_IQ reads a region of a grey-scale, uncompressed, striped TIFF
-// (8, 12, 16 or 32 bits; SampleFormat 2 signed 8/16/32, 3 float 32),
+// (8, 12, 16 or 32 bits; SampleFormat 2 signed 8/16/32, 3 float 32; 32-bit
+// integers without a SampleFormat entry signed, with SampleFormat 1
+// unsigned),
 // optionally re-binned, into DATA, flipped in Y (DATA(x, y) = file pixel
 // (x, height + 1 - y)); ImageQuant files are also mirrored in X and their
 // 16- and 32-bit values are square-root coded (v * v / 21471).
@@ -22,10 +24,14 @@
 #include <string>
 #include <string_view>
 
-// Saved region of FIO_IN_IQ (raw pixels, 1-based), kept for the run.
+// Saved region of FIO_IN_IQ (raw pixels, 1-based), kept for the run with
+// the size of the image it was chosen on.  It serves only images of that
+// size: for an image of another size (and before any) the whole image is
+// offered and read, so that no region of one image cuts or shifts another.
 struct FioIqState {
   int xstrelm = 1, ystrelm = 1, xendelm = 1152, yendelm = 1482, xbin = 1, ybin = 1;
   bool big_endian = false;  // the byte-order flag of FIO_TIFF_IMAGESIZE
+  int width = 0, height = 0;  // the image the region is kept for (0: none)
 };
 extern FioIqState FIO_IQ_STATE;
 
@@ -73,7 +79,8 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
 // was cancelled (nothing read, nothing to report); otherwise 1 and sizes 0,
 // the file that opened but could not be input named with what is wrong
 // with it (io_file_not_read), so that its callers name it no more.  The
-// keyboard's region questions offer the saved region fitted to the image.
+// keyboard's region questions offer the saved region fitted to the image
+// where it was kept for an image of this size, else the whole image.
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
                int ymaxdat, bool& variances_exist, std::string& file_name, int& retstat,
                int& xnumdat, int& ynumdat, float* x_axis, float* y_axis, float* data,

@@ -125,7 +125,9 @@ void write_numbers(float first, float step, int num_ticks, double divisor, int f
   texts.reserve(static_cast<std::size_t>(num_ticks));
   std::string text;
   for (int i = 0; i < num_ticks && status == kStatusGood; ++i) {
-    const float v = first + static_cast<float>(i) * step;
+    double v = static_cast<double>(first) + i * static_cast<double>(step);
+    // A tick the sum brings within a trace of zero is zero (no "-0.000").
+    if (std::fabs(v) < 1.0e-3 * std::fabs(static_cast<double>(step))) v = 0.0;
     bool converted = false;
     text.clear();
     IO_VTOC(static_cast<float>(v / divisor), field, decimals, keep_point, trim_zeros, false,
@@ -143,6 +145,12 @@ bool neighbours_alike(const std::vector<std::string>& texts) {
   for (std::size_t i = 1; i < texts.size(); ++i)
     if (!texts[i].empty() && texts[i] == texts[i - 1] && texts[i].front() != '*') return true;
   return false;
+}
+
+// Whether a number did not fit its field (written as "*").
+bool any_overflowing(const std::vector<std::string>& texts) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [](const std::string& t) { return !t.empty() && t.front() == '*'; });
 }
 
 // True when M is a multiple of STEP (M of any sign).
@@ -206,9 +214,13 @@ void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, in
   }
   write_numbers(first, step, num_ticks, divisor, style.FIELD, decimals, keep_point, trim_zeros,
                 texts, status);
-  // Ticks closer than the form's decimals tell apart (a flat scan about
-  // 1000) are given the decimals their interval needs, in as many
-  // characters as that takes.
+  // Numbers that do not fit their field, or that the form's decimals would
+  // write alike (a flat scan about 1000: 999.998, 1000, 1000.002), are
+  // written in as many characters as they take, with the decimals their
+  // interval needs when those tell them apart where the form's do not.
+  if (status != kStatusGood || (!any_overflowing(texts) && !neighbours_alike(texts))) return;
+  write_numbers(first, step, num_ticks, divisor, kVtocCapacity, decimals, keep_point, trim_zeros,
+                texts, status);
   if (!neighbours_alike(texts) || status != kStatusGood) return;
   int needed = 0;
   const auto interval = static_cast<float>(step / divisor);

@@ -41,11 +41,11 @@ void GS_EXPONT(float x, float y, int mode, int horizontal_align, int vertical_al
 // that place them themselves: the common DIVISOR of the NUM_TICKS values
 // FIRST + i STEP (1 when their largest magnitude is 0 or lies within 0.1 ..
 // 9999.9, else the power of ten that brings it into 1 .. 10) and the text of
-// each value divided by it in the number form of STYLE (field-length "*"
-// when it does not fit; empty for a blank number).  Neighbouring numbers
-// that this form would write alike (ticks 0.002 apart about 1000) are
-// written with the decimals the interval needs (at most 6), as long as that
-// makes them.
+// each value divided by it in the number form of STYLE (empty for a blank
+// number).  Numbers that do not fit the style's field, or that its form
+// would write alike (ticks 0.002 apart about 1000), are written in as many
+// characters as they take, with the decimals the interval needs (at most 6)
+// when the form's would write neighbours alike.
 void gs_linear_axis_numbers(const GsAxisEnum& style, float first, float step, int num_ticks,
                             double& divisor, std::vector<std::string>& texts, int& status);
 // The exponent of the factor label "*10E" of a DIVISOR.

@@ -10,10 +10,12 @@
 #include "gs_graphics.h"
 #include "gs_passing_box.h"
 #include "gs_print.h"
+#include "gs_sequence_menu.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "internal/gs_widget.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "ov.h"
 
 GsDrawnMenu GS_DRAWN_MENU;
@@ -213,6 +215,7 @@ namespace {
 // The choice read now answers a question of a command (gs_answer_choice),
 // not a menu's prompt between commands.
 bool g_answer_wanted = false;
+bool g_sequence_menu = false;
 constexpr const char* kMenuPrompt = "MENU CHOICE (GRAPHICAL INPUT)";
 
 // The script's input has ended at a choice (the special input came back):
@@ -224,6 +227,7 @@ void script_input_ended(bool answer_wanted, int& input_type, std::string& comman
   ST_DEF_SYSTEM(status);
   input_type = kGsMenuNothing;
   command.clear();
+  if (answer_wanted || !g_sequence_menu) io_sequence_macro_ran_out(answer_wanted);
   if (answer_wanted && io_startup_macro_ran_out()) {
     IO_DBDB.STARTUP_MACRO_FAILED = true;
     IO_CONSOLE.ended_at_prompt = true;
@@ -422,6 +426,9 @@ void gs_question_choice(std::string_view question, std::string_view default_choi
   script_question_answer(field.empty() ? question : std::string_view(field), default_choice, true,
                          num_menu, menu, input_type, command, status);
 }
+
+GsSequenceMenu::GsSequenceMenu() : previous_(g_sequence_menu) { g_sequence_menu = true; }
+GsSequenceMenu::~GsSequenceMenu() { g_sequence_menu = previous_; }
 
 bool gs_menu_loop_choice(int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                          int& input_type, std::string& command, float& x, float& y, int& status) {

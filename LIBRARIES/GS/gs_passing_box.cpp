@@ -42,6 +42,11 @@ std::vector<std::string> warned_lines;
 enum class Continuation { kNone, kKeep, kSkip, kResult };
 Continuation continuation = Continuation::kNone;
 
+// The text style of passing boxes: blue, 0.018 high.
+void passing_text_style(int& status) {
+  GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+}
+
 bool warning_or_error(std::string_view line) {
   return line.starts_with("WARNING") || line.starts_with("ERROR");
 }
@@ -161,7 +166,7 @@ void gs_result_line(std::string_view line, int& status) {
 }
 
 float gs_passing_text_width(std::span<const std::string> lines, int& status) {
-  GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+  passing_text_style(status);
   float widest = 0.0f;
   for (const std::string& line : lines) {
     float w = 0.0f;
@@ -171,16 +176,81 @@ float gs_passing_text_width(std::span<const std::string> lines, int& status) {
   return widest;
 }
 
-void gs_draw_passing_box(std::span<const std::string> lines, float left, float top, float width,
+namespace {
+
+float text_width(std::string_view text, int& status) {
+  float w = 0.0f;
+  OV_INQ_TEXTWIDTH(SLEN(text), text, w, status);
+  return w;
+}
+
+// The most characters of TEXT from FROM, at least one, that stand within
+// WIDTH after PREFIX.
+std::size_t fitting(std::string_view prefix, std::string_view text, std::size_t from,
+                    float width, int& status) {
+  std::size_t low = 1, high = text.size() - from;
+  while (low < high) {
+    const std::size_t mid = (low + high + 1) / 2;
+    std::string piece(prefix);
+    piece += text.substr(from, mid);
+    if (text_width(piece, status) <= width)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return low;
+}
+
+}  // namespace
+
+std::vector<std::string> gs_passing_lines_within(std::span<const std::string> lines, float width,
+                                                 int& status) {
+  std::vector<std::string> out;
+  passing_text_style(status);
+  // Less than a pixel of slack, so that a box made as wide as its widest
+  // line never breaks that line for a rounding.
+  width += 0.0005f;
+  for (const std::string& line : lines) {
+    if (status != kStatusGood || text_width(line, status) <= width) {
+      out.push_back(line);
+      continue;
+    }
+    const std::size_t text_start = std::min(line.find_first_not_of(' '), line.size());
+    const std::string indent = line.substr(0, text_start) + "  ";
+    std::string prefix = line.substr(0, text_start);
+    std::size_t from = text_start;
+    while (from < line.size()) {
+      std::size_t n = fitting(prefix, line, from, width, status);
+      if (from + n < line.size()) {
+        // Broken after the last blank or "/" of the piece, where it has one
+        // past its first character.
+        const std::size_t cut = line.find_last_of(" /", from + n - 1);
+        if (cut != std::string::npos && cut > from) n = cut + 1 - from;
+      }
+      std::string piece = prefix + line.substr(from, n);
+      while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+      out.push_back(std::move(piece));
+      from += n;
+      while (from < line.size() && line[from] == ' ') ++from;
+      prefix = indent;
+    }
+  }
+  return out;
+}
+
+void gs_draw_passing_box(std::span<const std::string> given, float left, float top, float width,
                          float height, int& status) {
   if (status != kStatusGood) return;
+  // A line wider than the box goes on in the lines under it.
+  const std::vector<std::string> lines = gs_passing_lines_within(given, width - 0.01f, status);
+  height = std::max(height, 0.02f * static_cast<float>(lines.size()) + 0.01f);
   OvSavedWindow before;
   ov_save_window(before);
   gs_erase_passing_box(before);
   GS_FILLSTYLE(1, kGsWhite, status);
   GS_LINESTYLE(1, 1.0f, kGsBlue, status);
   GS_RECTANGLE(left, top - height, left + width, top, true, true, status);
-  GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
+  passing_text_style(status);
   for (std::size_t k = 0; k < lines.size(); ++k)
     OV_TEXT(left, top - 0.02f * static_cast<float>(k + 1), lines[k], status);
   GS_UPDATE(status);
@@ -231,8 +301,9 @@ void gs_show_result_lines(int& status) {
   }
   OV_UNITYTRANSFORM(true, status);
   constexpr float kMargin = 0.005f;
-  const float width =
-      std::min(gs_passing_text_width(shown, status) + 0.01f, xmax - xmin - 2.0f * kMargin);
+  const float room = xmax - xmin - 2.0f * kMargin;
+  shown = gs_passing_lines_within(shown, room - 0.01f, status);
+  const float width = std::min(gs_passing_text_width(shown, status) + 0.01f, room);
   const float height = 0.02f * static_cast<float>(shown.size()) + 0.01f;
   const float box_top = std::min(std::max(menu_top, ymin) + kMargin + height, top - kMargin);
   gs_draw_passing_box(shown, xmin + kMargin, box_top, width, height, status);

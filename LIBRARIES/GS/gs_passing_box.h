@@ -38,6 +38,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ov.h"
 
@@ -52,9 +53,18 @@ void gs_erase_passing_box();
 // Sets the text style of passing boxes (blue, 0.018 high) and gives the
 // width of the widest of LINES in it, in page units.
 float gs_passing_text_width(std::span<const std::string> lines, int& status);
+// LINES, each wider than WIDTH (page units) in the text style of passing
+// boxes broken into lines within it: after the last blank or "/" that
+// keeps a piece within WIDTH (a path goes on after a "/"), else where WIDTH
+// is reached; the pieces after the first are indented two blanks more than
+// their line.  Sets the passing boxes' text style.
+std::vector<std::string> gs_passing_lines_within(std::span<const std::string> lines, float width,
+                                                 int& status);
 // Draws LINES in a passing box from LEFT, WIDTH wide, hanging HEIGHT from
-// TOP (units of the current transformation), a line every 0.02 down from
-// its top, erasing the last passing box first and keeping this one.
+// TOP (units of the current transformation, the page's), a line every 0.02
+// down from its top, erasing the last passing box first and keeping this
+// one.  A line wider than the box goes on in the lines under it
+// (gs_passing_lines_within), the box hanging lower when they need it.
 void gs_draw_passing_box(std::span<const std::string> lines, float left, float top, float width,
                          float height, int& status);
 

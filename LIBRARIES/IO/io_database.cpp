@@ -250,12 +250,15 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   // Lines are bounded as the text readers bound them: reading ends at a
   // line too long to be text, with the refusal written.
   int line_number = 0;
+  // The first reason the file was read only in part.
+  std::string in_part;
   auto read_line = [&](std::string& line, std::size_t length) {
     const IoLineRead read = io_read_line(kDefaultsUnit, line);
     ++line_number;
     if (read == IoLineRead::kTooLong) {
       io_line_too_long(name, line_number, status);
       retstat = 1;
+      if (in_part.empty()) in_part = "line " + std::to_string(line_number) + " is too long";
     }
     line = io_cut(line, length);
     return read == IoLineRead::kLine;
@@ -264,13 +267,31 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   std::string value;
   if (read_line(key, kKeyLineLength) && read_line(key, kKeyLineLength)) {
     while (read_line(key, kKeyLineLength) && read_line(value, kDbEntryLength)) {
-      if (set_entry(key, SLEN(value), value) == 1) retstat = 1;
+      if (set_entry(key, SLEN(value), value) != 1) continue;
+      retstat = 1;
+      if (in_part.empty())
+        in_part = static_cast<int>(IO_DATABASE.entries.size()) >= kDbMaxEntries
+                      ? "more than " + std::to_string(kDbMaxEntries) + " keys"
+                      : "more than " + std::to_string(kDbAreaLength) + " characters";
     }
   }
   ST_DBPOSITION.position = kept_position;
   int close_status = kStatusGood;
   io_close_unit(kDefaultsUnit, close_status);
+  if (!in_part.empty()) {
+    IO_DATABASE.read_in_part = defaults_path(file_name, status);
+    IO_DATABASE.read_in_part_reason = in_part;
+  }
 }
+
+namespace {
+// Whether PATH is the defaults file read only in part.
+bool read_in_part(const std::string& path) {
+  std::error_code error;
+  return !IO_DATABASE.read_in_part.empty() &&
+         std::filesystem::equivalent(IO_DATABASE.read_in_part, path, error);
+}
+}  // namespace
 
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
   if (st_bad_entry(status, "Subroutine IO_SAVE_DATABASE V0.1 ")) return;
@@ -287,13 +308,14 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
     if (!link_ec) path = target.string();
   }
   // A file that is there but could not have been read (not a regular file,
-  // or one this user may not both read and write) holds keys that were never
-  // loaded: it is kept as it is.
+  // or one this user may not both read and write), or was read only in
+  // part, holds keys that were never loaded: it is kept as it is.
   if (trans_retstat == 0) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 &&
         (!S_ISREG(info.st_mode) ||
-         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)) {
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0 ||
+         read_in_part(path))) {
       retstat = -1;
       return;
     }
@@ -340,7 +362,11 @@ void io_load_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_load_defaults_file V0.1 ")) return;
   int retstat = 0;
   IO_LOAD_DATABASE(kDefaultsFile, retstat, status);
-  if (retstat == 1) IO_WRITE("WARNING: Problem inputting internal database", status);
+  if (retstat != 1) return;
+  IO_WRITE("WARNING: Problem inputting internal database", status);
+  IO_WRITE("WARNING: The defaults file " + std::string(kDefaultsFile) + " was read in part (" +
+               IO_DATABASE.read_in_part_reason + "); it is kept as it is and not saved at exit",
+           status);
 }
 
 void io_save_defaults_file(int& status) {

@@ -53,6 +53,10 @@ struct IoDatabase {
   };
   std::vector<Entry> entries;
   int characters = 0;  // sum of key + 1 + value over the entries
+  // A defaults file read only in part (its path, "~" expanded) and why: it
+  // holds keys the store never took, and is never saved over.
+  std::string read_in_part;
+  std::string read_in_part_reason;
 };
 extern IoDatabase IO_DATABASE;
 
@@ -89,8 +93,10 @@ void io_clear_database(int& status);
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
 // store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
 // read) or a line is longer than kIoTextLineLimit (reading ends there,
-// with the refusal written, the entries before it kept); -1 when the file could not be opened (no message), or is no
-// regular file (a FIFO, device or folder is never opened).
+// with the refusal written, the entries before it kept): the file is then
+// noted as read in part (IO_DATABASE.read_in_part, with the reason); -1
+// when the file could not be opened (no message), or is no regular file (a
+// FIFO, device or folder is never opened).
 void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Writes the store (without "#" keys) to FILE_NAME, replacing it.  The file
@@ -98,13 +104,15 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 // failed save leaves the old file whole.  RETSTAT 0; -1 the file could not
 // be opened (the line "IO_OPEN_ASCIIFILE retstat = " and the code go to
 // standard output), or FILE_NAME exists but is no regular file that this
-// user can both read and write (it is then left untouched, no line); -2
+// user can both read and write, or was read in part (it is then left
+// untouched, no line); -2
 // writing or renaming failed.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with
 // their warnings ("WARNING: Problem inputting internal database" when some
-// entries did not fit; a missing file is silent; "WARNING: Problem saving
+// entries did not fit, with one line naming the file, why it was read in
+// part and that it is kept as it is; a missing file is silent; "WARNING: Problem saving
 // default values" for a failed save, which counts against a script run:
 // io_count_script_failure).
 void io_load_defaults_file(int& status);

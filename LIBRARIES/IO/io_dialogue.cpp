@@ -10,6 +10,7 @@
 #include "io_files.h"
 #include "io_macro.h"
 #include "io_replace.h"
+#include "io_script_ends.h"
 #include "io_status.h"
 #include "io_unread.h"
 #include "io_variables.h"
@@ -70,18 +71,29 @@ bool io_script_refused(std::string_view what, int& status) {
   } else {
     IO_DBDB.SCRIPT_COMMAND_CANCELLED = true;
   }
-  if (status == kStatusGood) {
-    status = kStatusUserEscape;
-    IO_DBDB.SCRIPT_MACRO_ENDED = macro;
-  }
+  if (status == kStatusGood) status = kStatusUserEscape;
+  if (macro) IO_DBDB.SCRIPT_MACRO_ENDED = true;
   return true;
 }
 
-void io_end_failed_sequence() {
+namespace {
+
+void end_sequence(std::string_view why) {
   if (!IO_DBDB.SEQUENCE_RUNNING) return;
   int local = kStatusGood;
-  IO_WRITE("ERROR: A command failed during a sequence. Sequence terminated.", local);
+  IO_WRITE("ERROR: " + std::string(why) + ". Sequence terminated.", local);
   IO_DBDB.SEQUENCE_RUNNING = false;
+}
+
+}  // namespace
+
+void io_end_failed_sequence() { end_sequence("A command failed during a sequence"); }
+
+void io_sequence_macro_ran_out(bool in_command) {
+  if (!IO_DBDB.SEQUENCE_RUNNING) return;
+  end_sequence(in_command ? "The macro ended before the command was complete"
+                          : "The macro ended outside the menu that runs the sequence");
+  IO_DBDB.SCRIPT_FAILED = true;
 }
 
 bool io_played_macro_failed(int& status) {
@@ -129,8 +141,11 @@ void io_end_macro_out() {
   if (!IO_UNITS.macro_out_failed && !out->commit()) {
     IO_DBDB.OUTPUT_FAILED = true;
     IO_UNITS.macro_out_failed = true;
+    // A copy over the old file that failed midway has been said by the
+    // commit; otherwise the old file stands as it was.
+    const bool left = out->outcome() == IoPairPart::kLeft;
     io_console_line("WARNING: The macro file " + IO_UNITS.macro_out_name + " could not be written" +
-                    io_error_reason(out->error()) + "; the file is left as it was");
+                    io_error_reason(out->error()) + (left ? "; the file is left as it was" : ""));
   }
   out.reset();  // an uncommitted new file is removed
 }
@@ -233,23 +248,32 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   if (!prompt && SLEN(file_name) == 0) return st_set(status, kIoBase + 33, kPos);
   if (IO_DBDB.LOG_OPEN) return;
   // The opener asks for the name when PROMPT is set and opens unit 40, the
-  // log stream.  Not opened, for whatever reason (the user escape included),
-  // is the open failure.
+  // log stream, on a new file beside an old file of the name.  Not opened,
+  // for whatever reason (the user escape included), is the open failure;
+  // a file kept at the question before it is replaced is no failure.
   int retstat = 1;
-  IO_OPEN_ASCIIFILE(prompt, "WRITE", IoUnits::kLog, file_name, retstat, status);
+  std::optional<IoReplacement> out;
+  io_open_text_replacement(prompt, IoUnits::kLog, file_name, out, retstat, status);
+  if (retstat == -1 && status == kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+  IO_UNITS.log_name = out->target();
   // The log's first line is written at once: a log the disk does not take
   // (a full disk, /dev/full) fails here, at its opening, and not at a later
-  // line, after the dialogue has read on.
+  // line, after the dialogue has read on.  Only a new log that took its
+  // first line replaces an old file of its name; from then on it is
+  // written, line by line, where it is read.
   std::ofstream& log = IO_UNITS.log;
   errno = 0;
   log << "INFO: Log file " << io_trim(file_name) << " opened\n";
   log.flush();
-  if (log.fail()) {
-    const int error = errno != 0 ? errno : EIO;
-    // Closed as it stands: the line the disk did not take is dropped.
+  int error = log.fail() ? (errno != 0 ? errno : EIO) : 0;
+  if (error == 0 && !out->commit()) error = out->error() != 0 ? out->error() : EIO;
+  if (error != 0) {
+    // Closed as it stands: the line the disk did not take is dropped, and
+    // the new file with it.
     log.close();
     log.clear();
+    out.reset();
     io_report_write_failure(io_trim(file_name), error, status);
     IO_DBDB.OUTPUT_FAILED = true;
     errno = error;

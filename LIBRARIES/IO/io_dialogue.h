@@ -73,10 +73,10 @@ struct IoDialogueState {
   // (io_script_refused), since the menu's prompt last read a command: the
   // command is being cancelled, so no question of it reads another line.
   bool SCRIPT_COMMAND_CANCELLED = false;
-  // io_script_refused ended a played macro and left the user escape, so
-  // that the command gives up, since a menu's prompt last read a command:
-  // the failure has been said, and the keyboard's menus report no status
-  // and ask no question for it.
+  // io_script_refused ended a played macro (and left the user escape, so
+  // that the command gives up, where the status was good) since a menu's
+  // prompt last read a command: the failure has been said, and the
+  // keyboard's menus report no status and ask no question for it.
   bool SCRIPT_MACRO_ENDED = false;
   // OUTPUT_FAILED.times when a menu's prompt last read a command.
   long OUTPUT_FAILURES_SEEN = 0;
@@ -167,8 +167,8 @@ void io_count_script_failure();
 //     menu's prompt reads the next line, once, as a command
 //     (io_script_next_command);
 //   - leaves a good STATUS the user escape, so that the question's caller
-//     gives up the command (SCRIPT_MACRO_ENDED when a macro ended); a bad
-//     one is left as it is.
+//     gives up the command; a bad one is left as it is
+//     (SCRIPT_MACRO_ENDED when a macro ended, either way).
 // The result is then true, and the question is never asked again.  Typed
 // at the keyboard or answered in the window, nothing is done and the
 // result is false: the caller asks again or reports as it always does.
@@ -317,6 +317,10 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status);
 // ("INFO: Log file NAME opened", written and flushed at once) cannot be
 // written: that failure is named ("Error in writing file") and counted as a
 // failed write (OUTPUT_FAILED), errno kept.  An open log is left as it is.
+// The log is made beside an old file of its name and replaces it once its
+// first line is written (io_open_text_replacement, whose IoOutputQuestion
+// may keep the old file: nothing opened, the status good); it is then
+// written line by line where it is read.
 void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status);
 
 // Closes the log when open and clears LOG_OPEN.

@@ -22,7 +22,9 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
+#include "io_script_ends.h"
 #include "io_status.h"
+#include "io_unread.h"
 
 IoTextUnits IO_TEXT_UNITS;
 
@@ -246,7 +248,14 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
       return;
     }
     retstat = 1;
-    if (!prompt || io_open_failed_in_script(file_name, status)) return;
+    if (!prompt) return;
+    // A file to be written is named with the reason its opening gave.
+    if (mode == "READ" ? io_open_failed_in_script(file_name, status)
+                       : IO_DBDB.MACRO_INPUT &&
+                             io_file_not_opened(
+                                 file_name, SLEN(file_name) > 0 ? IO_TEXT_UNITS.error[unit] : 0,
+                                 status))
+      return;
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

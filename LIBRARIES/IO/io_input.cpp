@@ -89,21 +89,18 @@ void read_keyboard(std::string_view last_prompt, std::string& line, bool& longer
 
 // A line longer than the input line holds is refused, never cut (a cut
 // file name would be another file).  True when LINE is such a line: at the
-// keyboard it is asked for again; from a command stream it ends the
-// question as the user escape, and the run counts it as failed; a played
-// macro ends there, as at every refused answer (io_script_refused), so
-// that its next line is never taken for an answer or a command.
+// keyboard it is asked for again; from a script it is refused as every
+// refused answer is (io_script_refused): a played macro ends there, so that
+// its next line is never taken for an answer or a command, and under the
+// command stream the command is cancelled (a form is not left open for its
+// O.K. to run with the field's old value), the run counts it as failed and
+// the next line is read by the menu's prompt, as a command.
 bool refused_long_line(bool longer, int& status) {
   if (!longer) return false;
   IO_WRITE("WARNING: The line is longer than " + std::to_string(kLineLength) +
                " characters and cannot be taken whole: it is refused",
            status);
-  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
-    io_script_refused("", status);
-  } else if (IO_DBDB.COMMAND_STREAM) {
-    IO_DBDB.SCRIPT_FAILED = true;
-    status = kStatusUserEscape;
-  }
+  io_script_refused("", status);
   return true;
 }
 

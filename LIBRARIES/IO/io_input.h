@@ -37,8 +37,10 @@ inline constexpr std::size_t kTokenLength = 132;
 // prompt proper, shown without a line end.  A line longer than the input
 // line holds (blanks at its end aside) is refused with a warning, never
 // cut: at the keyboard it is asked for again; from a command stream or a
-// macro the status becomes the user escape and the run counts the line as
-// failed (SCRIPT_FAILED).  Status: good; 0x7FFFFFFF for
+// macro it is refused as every script's refused answer is
+// (io_script_refused): the status becomes the user escape, the run counts
+// the line as failed (SCRIPT_FAILED), a played macro ends and under the
+// command stream the command is cancelled.  Status: good; 0x7FFFFFFF for
 // the user escape or the end of standard input; 0x80000002 when a played
 // macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or
 // inside a sequence; an error of the macro reader (the macro stays open).

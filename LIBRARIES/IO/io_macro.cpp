@@ -223,6 +223,8 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   io_open_text_replacement(prompt, IoUnits::kMacroOut, file_name, IO_UNITS.macro_out_replacement,
                            retstat, status);
   if (status != kStatusGood) return;
+  // Kept at the question before it is replaced: nothing is recorded.
+  if (retstat == -1) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_UNITS.macro_out_name = IO_UNITS.macro_out_replacement->target();
   IO_DBDB.MACRO_RECORDING = true;
@@ -290,7 +292,13 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 1,
             file_name, status);
     if (status != kStatusGood) return;
+    // A sequence that was opening its macro (its first pass started from a
+    // played macro's answers) is not the macro that ends, and goes on; a
+    // macro run from a sequence's macro ends that sequence with it.
+    const bool sequence = IO_DBDB.SEQUENCE_RUNNING;
+    IO_DBDB.SEQUENCE_RUNNING = false;
     io_macro_not_nested(file_name, status);
+    IO_DBDB.SEQUENCE_RUNNING = sequence;
   } else {
     int retstat = 1;
     IO_OPEN_ASCIIFILE(prompt, "READ", IoUnits::kMacroIn, file_name, retstat, status);
@@ -349,14 +357,10 @@ void io_macro_not_nested(std::string_view file_name, int& status) {
     IO_WRITE("WARNING: The macro " + name +
                  " is not played: a macro cannot be run from a macro or the command stream",
              status);
-  // A played macro ends here; the command stream goes on at its next line.
-  // A sequence that was opening its macro (its first pass started from a
-  // played macro's answers) is not the macro that ends, and goes on.
-  const bool sequence = IO_DBDB.SEQUENCE_RUNNING;
-  IO_DBDB.SEQUENCE_RUNNING = false;
+  // A played macro ends here, and a sequence playing it; the command
+  // stream goes on at its next line.
   int local = kStatusGood;
   io_script_refused("", local);
-  IO_DBDB.SEQUENCE_RUNNING = sequence;
 }
 
 void io_abandon_macro(int& status) {

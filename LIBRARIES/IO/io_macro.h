@@ -42,7 +42,9 @@ inline constexpr std::string_view kMacroEndLine = "%!*\\ END OF IO MACRO FILE";
 // name when PROMPT; the name used comes back) and writes the header, that of
 // the graphical recorder when GUI.  Status 10033 for a blank name without
 // PROMPT; 11000 when the file cannot be opened.  While a macro is recorded
-// already: the warning that it is open, and nothing changes.
+// already: the warning that it is open, and nothing changes.  A name whose
+// file an IoOutputQuestion (io_replace.h) keeps starts no recording, the
+// status good.
 void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status);
 
 // Ends recording: the last recorded line (the stop command) gives way to the
@@ -100,7 +102,7 @@ void io_abandon_macro(int& status);
 // stream: macros do not nest, so nothing is played.  One warning line says
 // so (for a file that cannot be read, "WARNING: Error in opening file: " and
 // the name); the command has failed (io_script_refused): the command stream
-// goes on at its next line, a played macro ends.
+// goes on at its next line, a played macro ends, and a sequence playing it.
 void io_macro_not_nested(std::string_view file_name, int& status);
 
 // FLAG = MACRO_INPUT (input comes from a macro or the command stream).

@@ -28,16 +28,25 @@ enum class Outcome {
 // An IoScriptAnswersOnce lives.
 bool g_script_answers_once = false;
 
-// A script's answer that the prompt refused is refused once (see
-// IoScriptAnswersOnce): true when it was, and the prompt gives up.
-bool refused_once(const std::string& prompt, const std::string& range_text,
-                  const std::string& answer, int& status) {
-  if (!g_script_answers_once) return false;
+// A script's answer (the command stream or a played macro) that the prompt
+// refused, named with the prompt and its range.  While an
+// IoScriptAnswersOnce lives it is refused once (io_script_refused): true,
+// and the prompt gives up.  Otherwise the prompt asks again, as it does at
+// the keyboard, and the script's next line answers it (a recorded macro
+// holds the refused line and the one that answered it again); the refusal
+// is said in one line and counted for the run's exit status.  Typed at the
+// keyboard nothing is done.
+bool script_refused(std::string_view prompt, const std::string& range_text, const std::string& answer,
+                    int& status) {
+  if (!IO_DBDB.MACRO_INPUT) return false;
   const std::string named = io_trim(answer);
-  return io_script_refused((named.empty() ? std::string("An empty line")
-                                          : "Value \"" + named + "\"") +
-                               " refused for " + io_trim(prompt) + range_text,
-                           status);
+  const std::string what = (named.empty() ? std::string("An empty line") : "Value \"" + named + "\"") +
+                           " refused for " + io_trim(prompt) + range_text;
+  if (g_script_answers_once) return io_script_refused(what, status);
+  int local = kStatusGood;
+  IO_WRITE("WARNING: " + what + ": the question is asked again", local);
+  io_count_script_failure();
+  return false;
 }
 
 struct Question {
@@ -92,8 +101,7 @@ void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, in
       case Outcome::kEmptyFailed:
         break;
     }
-    if (outcome != Outcome::kHelp && refused_once(std::string(q.prompt), q.range ? q.range_text : "", input, status))
-      return;
+    if (outcome != Outcome::kHelp && script_refused(q.prompt, q.range ? q.range_text : "", input, status)) return;
     show_help = true;
     if (!help_asked) show_lines(q.num_error, q.error_text, status);
   }

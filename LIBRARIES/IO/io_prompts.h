@@ -12,7 +12,15 @@
 // end of standard input and the end of a macro pass end the prompt at once
 // with their status; VALUE is then unchanged.  Answers come through the
 // input path (io_input.h), so a played macro answers the same way a user
-// does.  A second answer typed on the same line is used without a question
+// does.  A bad answer from a script (the command stream or a played macro;
+// an empty line with no default, or one whose default lies outside the
+// range, is one) is asked for again too, and the script's next line answers
+// it, as recorded macros rely on; besides, it is named in one line with the
+// question and its range
+//     WARNING: Value "12x8" refused for X DATA SIZE (Range: 1 to 64): the question is asked again
+// and counted (io_count_script_failure), so that the run ends with exit
+// status 1.  A request for help is no refusal; typed at the keyboard
+// nothing is named or counted.  A second answer typed on the same line is used without a question
 // by the next token or text prompt that asks for no statement translation;
 // the numeric and logical prompts translate their line and so drop what
 // follows their answer.
@@ -37,8 +45,9 @@
 // ("Value "abc" refused for X-COORDINATE (GRAPHICAL INPUT)"), and the
 // prompt returns with the status it leaves (the user escape), VALUE
 // unchanged.  The graphical questions that read a script's answers through
-// these prompts hold one; the keyboard's prompts, which ask again, do not.
-// Typed answers are asked for again as ever.
+// these prompts hold one; the keyboard's prompts, which name and count the
+// refusal and ask again, do not.  Typed answers are asked for again as
+// ever.
 class IoScriptAnswersOnce {
  public:
   IoScriptAnswersOnce();
@@ -84,8 +93,10 @@ void IO_INPL(bool range, int minimum, int maximum, bool has_default, std::string
 // requests for help; hundreds 0 passes the line through statement
 // translation.  An empty answer keeps VALUE (case-converted) with
 // HAS_DEFAULT, else gives a blank VALUE.  INPUT_LENGTH: the length the
-// input path reported for the line.  Status 10001 when NUM_HELP or
-// NUM_ERROR is below 1 (nothing is asked).
+// input path reported for the line.  No answer is refused, so a script's
+// line is always taken (a line longer than the input line holds is refused
+// by the input path, io_input.h).  Status 10001 when NUM_HELP or NUM_ERROR
+// is below 1 (nothing is asked).
 void IO_INPS(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,
              int num_error, const std::vector<std::string>& error_text, int mode, int& input_length,
              std::string& value, int& status);

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "io_dialogue.h"
@@ -316,6 +319,17 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
       IO_WRITE("INFO: The folder of " + target_ +
                    " takes no new file; the file is written in place",
                status);
+      // The new version goes to a copy in memory first: the old file is
+      // touched only once that is complete and there is room for it.
+      const int copy = ::memfd_create("kytro-in-place", MFD_CLOEXEC);
+      if (copy < 0) {
+        error_ = errno;
+        refused_ = true;
+        return;
+      }
+      copy_fd_ = copy;
+      copy_ = "/proc/self/fd/" + std::to_string(copy);
+      watch_signals();
       error_ = 0;
       in_place_ = true;
       return;
@@ -344,12 +358,128 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   ::close(fd);
 }
 
-IoReplacement::~IoReplacement() { discard(); }
+IoReplacement::~IoReplacement() {
+  discard();
+  if (copy_fd_ >= 0) ::close(copy_fd_);
+}
 
 void IoReplacement::discard() {
+  unreserve();
   if (temporary_.empty()) return;
   std::remove(temporary_.c_str());
   forget_temporary();
+}
+
+IoPairPart IoReplacement::outcome() const {
+  switch (placed_) {
+    case Placed::kNot:
+      break;
+    case Placed::kWhole:
+      return in_place_ ? IoPairPart::kWritten : IoPairPart::kLeft;
+    case Placed::kCut:
+      return IoPairPart::kIncomplete;
+  }
+  return IoPairPart::kLeft;
+}
+
+namespace {
+// Whether FD's file system has room for SIZE bytes in it beyond what it
+// holds already (for file systems that take no reservation).
+bool room_for(int fd, const struct stat& info, long long size) {
+  struct statvfs space {};
+  if (::fstatvfs(fd, &space) != 0) return true;  // not known: the copy tells
+  const long long held = static_cast<long long>(info.st_blocks) * 512;
+  const long long free = static_cast<long long>(space.f_bavail) *
+                         static_cast<long long>(space.f_frsize);
+  return size - held <= free;
+}
+}  // namespace
+
+bool IoReplacement::reserve() {
+  if (!in_place_ || placed_ != Placed::kNot || target_fd_ >= 0) return true;
+  struct stat copy_info {};
+  if (::fstat(copy_fd_, &copy_info) != 0) {
+    error_ = errno;
+    return false;
+  }
+  const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+  struct stat old_info {};
+  if (fd < 0 || ::fstat(fd, &old_info) != 0) {
+    error_ = errno;
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  old_size_ = old_info.st_size;
+  new_size_ = copy_info.st_size;
+  int error = 0;
+  if (new_size_ > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(new_size_)) != 0) {
+    error = errno;
+    if (error == EOPNOTSUPP) error = room_for(fd, old_info, new_size_) ? 0 : ENOSPC;
+  }
+  target_fd_ = fd;
+  if (error != 0) {
+    unreserve();
+    error_ = error;
+    return false;
+  }
+  return true;
+}
+
+void IoReplacement::unreserve() {
+  if (target_fd_ < 0) return;
+  // Room taken beyond the old end (all of it, or what the system gave
+  // before it refused) goes again; the old content was never touched.
+  struct stat info {};
+  if (placed_ == Placed::kNot && ::fstat(target_fd_, &info) == 0 && info.st_size > old_size_)
+    [[maybe_unused]] const int ignored = ::ftruncate(target_fd_, static_cast<off_t>(old_size_));
+  ::close(target_fd_);
+  target_fd_ = -1;
+}
+
+bool IoReplacement::put_in_place() {
+  if (!in_place_ || placed_ == Placed::kWhole) return true;
+  if (!reserve()) return false;
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<long long>(new_size_, kBlock)));
+  int error = 0;
+  bool cut = false;
+  for (long long at = 0; at < new_size_ && error == 0;) {
+    const auto want = static_cast<std::size_t>(std::min<long long>(new_size_ - at, kBlock));
+    const ssize_t got = ::pread(copy_fd_, buffer.data(), want, static_cast<off_t>(at));
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = ::pwrite(target_fd_, buffer.data() + done,
+                                 static_cast<std::size_t>(got - done), static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        break;
+      }
+      cut = true;
+      done += n;
+    }
+    at += got;
+  }
+  if (error == 0 && new_size_ < old_size_) {
+    cut = true;
+    if (::ftruncate(target_fd_, static_cast<off_t>(new_size_)) != 0) error = errno;
+  }
+  if (!cut) {
+    unreserve();  // nothing written: the old file as it was
+  } else {
+    placed_ = Placed::kCut;
+    if (::close(target_fd_) != 0 && error == 0) error = errno;
+    target_fd_ = -1;
+  }
+  if (error != 0) {
+    error_ = error;
+    return false;
+  }
+  placed_ = Placed::kWhole;
+  return true;
 }
 
 void IoReplacement::forget_temporary() {
@@ -407,6 +537,22 @@ void io_note_written(const IoReplacement& file) {
 
 bool IoReplacement::commit() {
   if (refused_) return false;
+  if (in_place_) {
+    if (placed_ == Placed::kWhole) return true;  // put in place with its partner
+    bool placed = false;
+    {
+      // A signal waits until the old file is whole again or the new one is.
+      HeldSignals held;
+      placed = placed_ == Placed::kNot && put_in_place();
+    }
+    if (placed) {
+      io_note_written(*this);
+    } else if (placed_ == Placed::kCut) {
+      int status = kStatusGood;
+      IO_WRITE("WARNING: " + path_ + io_outcome_words(IoPairPart::kIncomplete), status);
+    }
+    return placed;
+  }
   if (temporary_.empty()) {
     io_note_written(*this);
     return true;
@@ -441,11 +587,23 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     second.discard();
     return false;
   }
-  if (first.temporary_.empty()) return second.commit() && both();
-  // From the exchange on, the old file stands under the temporary name
-  // that a signal would remove: the signals wait until both are in place
-  // or the old one is back.
+  // From the first copy over a file written in place, and from the
+  // exchange on, where the old file stands under the temporary name that a
+  // signal would remove, the signals wait until both are in place or the
+  // old ones are back.
   HeldSignals held;
+  // The room for the files written in place is taken before either file
+  // is touched; they are copied in before the others are moved.
+  if (!first.reserve() || !second.reserve() || !first.put_in_place()) {
+    first.discard();
+    second.discard();
+    return false;
+  }
+  if (!second.put_in_place()) {
+    if (!first.in_place_) first.discard();
+    return false;
+  }
+  if (first.temporary_.empty()) return second.commit() && both();
   // FIRST's new file and the old one trade names, so that the old one can
   // be put back should SECOND fail.
   if (::renameat2(AT_FDCWD, first.temporary_.c_str(), AT_FDCWD, first.target_.c_str(),
@@ -496,20 +654,21 @@ void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPai
     IO_WRITE("WARNING: " + data + " and its header file are left as they were", status);
     return;
   }
-  const auto part = [](IoPairPart what, const std::string& left) -> std::string {
-    switch (what) {
-      case IoPairPart::kLeft:
-        return left;
-      case IoPairPart::kWritten:
-        return " has been written in place";
-      case IoPairPart::kIncomplete:
-        break;
-    }
-    return " has been written in place and is incomplete";
-  };
-  IO_WRITE("WARNING: " + data + part(data_part, " is left as it was") + "; its header file" +
-               part(header_part, " is left as it was"),
+  IO_WRITE("WARNING: " + data + io_outcome_words(data_part) + "; its header file" +
+               io_outcome_words(header_part),
            status);
+}
+
+std::string io_outcome_words(IoPairPart part) {
+  switch (part) {
+    case IoPairPart::kLeft:
+      return " is left as it was";
+    case IoPairPart::kWritten:
+      return " has been written in place";
+    case IoPairPart::kIncomplete:
+      break;
+  }
+  return " has been written in place and is incomplete";
 }
 
 std::string io_error_reason(int error) {
@@ -523,6 +682,22 @@ void io_report_write_failure(const std::string& path, int error, int& status) {
 
 void io_report_open_failure(const std::string& path, int error, int& status) {
   IO_WRITE("WARNING: Error in opening file " + path + io_error_reason(error), status);
+}
+
+namespace {
+IoOutputQuestion* g_output_question = nullptr;
+}  // namespace
+
+IoOutputQuestion::IoOutputQuestion(Check check)
+    : outer_(g_output_question), check_(std::move(check)) {
+  g_output_question = this;
+}
+
+IoOutputQuestion::~IoOutputQuestion() { g_output_question = outer_; }
+
+bool io_output_may_replace(const std::string& name, int& status) {
+  if (status != kStatusGood) return false;
+  return g_output_question == nullptr || g_output_question->check_(name, status);
 }
 
 void io_ask_text_output_name(std::string& file_name, int& status) {
@@ -546,6 +721,13 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       if (status != kStatusGood) return;
     }
     ask = prompt;
+    // The question before a file is replaced: a NO keeps it, and nothing
+    // is opened.
+    if (!io_output_may_replace(io_trim(file_name), status)) {
+      out.reset();
+      if (status == kStatusGood) retstat = -1;
+      return;
+    }
     std::string path;
     int trans = 0;
     IO_TRANS_PATH(file_name, trans, path, status);

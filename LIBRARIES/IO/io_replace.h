@@ -20,7 +20,12 @@
 // the old file stays; so it is when the folder is missing or the system
 // refuses for another reason.  Only a folder that refuses new files (no
 // permission) while the file itself is writable has the file written in
-// place, with a line saying so.  The temporary file is removed unless
+// place, with a line saying so: the new version is then written to a copy
+// held in memory, and copied over the old file at the commit, once the room
+// for all of it has been taken (the old file as it was when there is none),
+// with the three signals held off until the copy has ended.  Should the
+// copy itself fail, a line says the file has been written in place and is
+// incomplete.  The temporary file is removed unless
 // committed, also when SIGTERM, SIGINT or SIGHUP ends the program while it
 // is written.  The new file keeps the old one's permissions, and its owner
 // and group where the system allows.
@@ -34,12 +39,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io_files.h"
+
+// What became of a file written in place after a failed write.
+enum class IoPairPart { kLeft, kWritten, kIncomplete };
 
 class IoReplacement {
  public:
@@ -48,8 +57,11 @@ class IoReplacement {
   IoReplacement(const IoReplacement&) = delete;
   IoReplacement& operator=(const IoReplacement&) = delete;
 
-  // The name to write to.
-  const std::string& name() const { return temporary_.empty() ? target_ : temporary_; }
+  // The name to write to: the temporary file, the copy in memory of a file
+  // written in place, or the target itself (no regular file).
+  const std::string& name() const {
+    return !temporary_.empty() ? temporary_ : !copy_.empty() ? copy_ : target_;
+  }
   // The name as given, and the file replaced (symbolic links followed).
   const std::string& path() const { return path_; }
   const std::string& target() const { return target_; }
@@ -62,9 +74,12 @@ class IoReplacement {
   IoDirectFile::Access access() const {
     return fresh() ? IoDirectFile::Access::kUpdate : IoDirectFile::Access::kWrite;
   }
-  // The target itself is written (its folder takes no new file): what is
-  // written replaces the old file as it goes.
+  // The target itself is written (its folder takes no new file): the copy
+  // in memory goes over the old file at the commit.
   bool in_place() const { return in_place_; }
+  // What became of the target: left as it was (also every file not written
+  // in place), written in place whole, or cut by a copy that failed.
+  IoPairPart outcome() const;
   // Nothing may be written: no new file could be made beside the target
   // and the target may not be written in place (error() says why).
   bool refused() const { return refused_; }
@@ -90,6 +105,14 @@ class IoReplacement {
   friend bool io_prepare_together(IoReplacement& first, IoReplacement& second);
   // Refuses the write for ERROR (the temporary file removed).
   void refuse(int error);
+  // A file written in place: opens the target and takes the room for the
+  // copy in it without touching the old content; false (the target as it
+  // was, error() set) when there is none.  Then copies it over the target
+  // (the old content cut from the first byte written).  unreserve() gives
+  // back room taken and not used.
+  bool reserve();
+  bool put_in_place();
+  void unreserve();
   // Lets the temporary file go (moved or removed): no signal removes it.
   void forget_temporary();
   std::string path_;
@@ -99,6 +122,16 @@ class IoReplacement {
   bool refused_ = false;
   bool in_place_ = false;
   int error_ = 0;
+  // A file written in place: the copy in memory (its descriptor and the
+  // name it is opened by), the target while room is held in it, the old
+  // size, and how far the copy went.
+  enum class Placed { kNot, kWhole, kCut };
+  std::string copy_;
+  int copy_fd_ = -1;
+  int target_fd_ = -1;
+  long long old_size_ = 0;
+  long long new_size_ = 0;
+  Placed placed_ = Placed::kNot;
 };
 
 // While one lives, the files that writers put in place (a replacement
@@ -166,9 +199,9 @@ std::optional<IoTemporaryName> io_replacement_temporary(std::string_view name);
 // writing.
 bool io_prepare_together(IoReplacement& first, IoReplacement& second);
 
-// What became of a file of a data file and header file pair after a failed
-// write.
-enum class IoPairPart { kLeft, kWritten, kIncomplete };
+// What became of one file: " is left as it was", " has been written in
+// place" or " has been written in place and is incomplete".
+std::string io_outcome_words(IoPairPart part);
 // The line "WARNING: DATA and its header file are left as they were", or,
 // where either was written in place, what became of each.
 void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPairPart header_part,
@@ -188,6 +221,31 @@ void io_report_write_failure(const std::string& path, int error, int& status);
 // Writes "WARNING: Error in opening file PATH: reason" likewise.
 void io_report_open_failure(const std::string& path, int error, int& status);
 
+// While one lives, io_open_text_replacement puts every name it is given
+// (asked or passed) to CHECK before the file is touched: the question
+// before an output replaces a file, which the dialogue services cannot ask
+// themselves (it lives with the graphics system, and knows the current
+// data's file from its caller).  CHECK returns false to keep the file (the
+// status good: the user said NO or the name was refused, and said so).
+// The innermost one alone is asked.
+class IoOutputQuestion {
+ public:
+  using Check = std::function<bool(const std::string& name, int& status)>;
+  explicit IoOutputQuestion(Check check);
+  ~IoOutputQuestion();
+  IoOutputQuestion(const IoOutputQuestion&) = delete;
+  IoOutputQuestion& operator=(const IoOutputQuestion&) = delete;
+
+ private:
+  friend bool io_output_may_replace(const std::string& name, int& status);
+  IoOutputQuestion* outer_;
+  Check check_;
+};
+
+// Whether the output NAME may be written: the check of the living
+// IoOutputQuestion, true when there is none.
+bool io_output_may_replace(const std::string& name, int& status);
+
 // Text files through a replacement.  Opens text unit UNIT on the new
 // version of FILE_NAME (OUT made for it), asked for first with PROMPT (the
 // "FILE NAME" question of IO_OPEN_ASCIIFILE, FILE_NAME offered; the name
@@ -198,7 +256,8 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // from a command stream or a macro, and without PROMPT, it writes
 // "WARNING: Error in opening file NAME: reason", ends with RETSTAT 1 and
 // counts against the run (OUTPUT_FAILED); the user escape keeps its
-// status.  RETSTAT 0 when open.  MADE: OUT holds the replacement of the
+// status.  RETSTAT 0 when open; -1, nothing opened and the status good,
+// when the check of an IoOutputQuestion kept the file.  MADE: OUT holds the replacement of the
 // name already (made and checked beforehand with the file it is put in
 // place with), used as it is.
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,

@@ -9,6 +9,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_macro.h"
+#include "io_script_ends.h"
 #include "io_status.h"
 
 std::string io_read_failure_reason(std::string_view file_name) {
@@ -31,6 +32,26 @@ bool io_is_folder(std::string_view file_name) {
   return io_read_failure_reason(file_name) == std::strerror(EISDIR);
 }
 
+namespace {
+
+// A file named by a script was not read or written, and a line has named
+// it: true when the answers come from a script, which gives up.  Under the
+// command stream the caller gives up its command, and every menu, the
+// keyboard's too, reads the next line as the next command.  A played macro
+// takes the road of every failed command of a script: counted and ended;
+// the caller's status is its own.
+bool script_gives_up() {
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  if (IO_DBDB.COMMAND_STREAM) {
+    io_count_script_failure();
+    return true;
+  }
+  int local = kStatusGood;
+  return io_played_macro_failed(local);
+}
+
+}  // namespace
+
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status) {
   if (st_bad_entry(status, "Subroutine io_file_not_read V0.1 ")) return IO_DBDB.MACRO_INPUT;
   const std::string name = io_trim(file_name);
@@ -45,16 +66,13 @@ bool io_file_not_read(std::string_view file_name, std::string_view reason, int& 
   } else {
     IO_WRITE("WARNING: The file " + name + " could not be read: " + std::string(reason), status);
   }
-  if (!IO_DBDB.MACRO_INPUT) return false;
-  // Under the command stream the caller gives up its command, and every
-  // menu, the keyboard's too, reads the next line as the next command.
-  if (IO_DBDB.COMMAND_STREAM) {
-    io_count_script_failure();
-    return true;
-  }
-  // A played macro takes the road of every failed command of a script:
-  // counted and ended.  The line above has named the file, and the
-  // caller's status is its own.
-  int local = kStatusGood;
-  return io_played_macro_failed(local);
+  return script_gives_up();
+}
+
+bool io_file_not_opened(std::string_view file_name, int error, int& status) {
+  if (st_bad_entry(status, "Subroutine io_file_not_opened V0.1 ")) return IO_DBDB.MACRO_INPUT;
+  IO_WRITE("WARNING: Error in opening file: " + io_trim(file_name) +
+               (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()),
+           status);
+  return script_gives_up();
 }

@@ -1,8 +1,11 @@
 // The window device over Xlib.
 //
 // One top-level window of class "OV" on the default screen, drawn in
-// directly (no backing store: an exposure is reported and the back-end's
-// caller draws again).  Every primitive is turned into pixel spans by
+// directly.  A part of the window another window has uncovered is painted
+// again at once from the copy of the picture kept on this side (below), so
+// that whatever was up (a question, a box over the picture) is back before
+// anything else happens; the exposure is reported all the same, and the
+// back-end's caller may draw again.  Every primitive is turned into pixel spans by
 // OvPixelDevice, so the window shows exactly what the off-screen device
 // holds; spans of one colour are sent as one batch of rectangles, pictures
 // with one XPutImage.  Only TrueColor and DirectColor visuals are used.
@@ -80,6 +83,9 @@ class X11Device final : public OvPixelDevice {
   bool wait_readable(int milliseconds);
   void refresh_size();
   void window_lost();
+  void send_pixels(int left, int top, int width, int height, const std::uint32_t* rgb,
+                   int stride);
+  void repaint(const XExposeEvent& exposed);
 
   Display* display_ = nullptr;
   Window window_ = 0;
@@ -266,6 +272,7 @@ bool X11Device::read_event(bool wait, OvDeviceEvent& out) {
     XNextEvent(display_, &event);
     switch (event.type) {
       case Expose:
+        repaint(event.xexpose);
         if (event.xexpose.count != 0) continue;
         out = OvDeviceEvent{.kind = OvEventKind::kExpose};
         return true;
@@ -390,6 +397,13 @@ void X11Device::put_picture(int left, int top, int width, int height, const std:
     std::copy(rgb + static_cast<std::ptrdiff_t>(y) * width,
               rgb + static_cast<std::ptrdiff_t>(y + 1) * width,
               drawn_.begin() + static_cast<std::ptrdiff_t>(top + y) * width_ + left);
+  send_pixels(left, top, width, height, rgb, width);
+}
+
+// Sends the WIDTH by HEIGHT pixels RGB (rows STRIDE apart) to the window
+// at LEFT, TOP.
+void X11Device::send_pixels(int left, int top, int width, int height, const std::uint32_t* rgb,
+                            int stride) {
   XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                nullptr, static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 32, 0);
@@ -402,10 +416,25 @@ void X11Device::put_picture(int left, int top, int width, int height, const std:
   }
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      XPutPixel(image, x, y, pixel_value(rgb[static_cast<std::size_t>(y) * width + x]));
+      XPutPixel(image, x, y,
+                pixel_value(rgb[static_cast<std::ptrdiff_t>(y) * stride + x]));
   XPutImage(display_, window_, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
             static_cast<unsigned>(height));
   XDestroyImage(image);  // frees the pixel data too
+}
+
+// The part EXPOSED of the window as last drawn, from the kept copy (the
+// part of it that the copy holds: a window of a new size is drawn again by
+// the caller, which the exposure tells of the change).
+void X11Device::repaint(const XExposeEvent& exposed) {
+  if (display_ == nullptr || exposed.window != window_) return;
+  flush_spans();
+  const int left = std::max(exposed.x, 0), top = std::max(exposed.y, 0);
+  const int right = std::min(exposed.x + exposed.width, width_);
+  const int bottom = std::min(exposed.y + exposed.height, height_);
+  if (right <= left || bottom <= top) return;
+  send_pixels(left, top, right - left, bottom - top,
+              drawn_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left, width_);
 }
 
 // The requests of a primitive go to Xlib's buffer; the buffer goes to the

@@ -60,10 +60,6 @@ void kyt_ask_float(bool gui, bool range, float minimum, float maximum, std::stri
                    int& status);
 void kyt_ask_yes_no(bool gui, std::string_view prompt, const std::vector<std::string>& help,
                     const std::string& error, bool& value, int& status);
-// The question "RESET "status"" after a bad STATUS (kyt_ask_reset_status):
-// true with STATUS set good, false (STATUS kept) on NO or when no answer
-// came.
-bool kyt_reset_status(int& status);
 // A warning: BOX_LINES in a warning box when GUI, else CONSOLE_LINES.
 void kyt_warn(bool gui, const std::vector<std::string>& box_lines,
               const std::vector<std::string>& console_lines, int& status);

@@ -345,7 +345,9 @@ TEST_F(FioBinaryTest, AHeaderFileGivingASizeNoImageHasIsRefused) {
   };
   const Case cases[] = {{0, 0, false, 10000000},  {-3, 4, false, 10000000},
                         {16, 0, false, 10000000}, {20000000, 1, false, 10000000},
-                        {0, 0, true, 999999},     {2000000, 1, true, 999999}};
+                        {1, 20000000, false, 10000000},
+                        {0, 0, true, 999999},     {2000000, 1, true, 999999},
+                        {1, 2000000, true, 999999}};
   write_bytes(dir_ / "d.bin", std::vector<std::uint8_t>(64, 0));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " * " + std::to_string(c.y) + (c.gui ? " (window)" : ""));

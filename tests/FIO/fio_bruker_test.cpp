@@ -246,15 +246,15 @@ TEST_F(FioBrukerTest, HeadersThatCannotDescribeAFrameAreRefused) {
   };
   const Case cases[] = {
       {"no HDRBLKS", [](Frame& f) { f.omit = {"HDRBLKS"}; },
-       "ERROR: The header gives no valid number of header blocks (HDRBLKS)", 1},
+       "could not be read: its header gives no valid number of header blocks (HDRBLKS)\n", 1},
       {"no NPIXELB", [](Frame& f) { f.omit = {"NPIXELB"}; },
-       "ERROR: The header gives no number of bytes per pixel (NPIXELB)", 1},
+       "could not be read: its header gives no number of bytes per pixel (NPIXELB)\n", 1},
       {"NPIXELB 3", [](Frame& f) { f.extra = {{"NPIXELB", "3"}}; },
-       "ERROR: Unsupported number of bytes per pixel (NPIXELB = 3)", 1},
+       "could not be read: its number of bytes per pixel (NPIXELB = 3) is not read (1, 2 or 4 are)\n", 1},
       {"huge frame", [](Frame& f) { f.extra = {{"NROWS", "2147483647"}, {"NCOLS", "2147483647"}, {"NPIXELB", "4"}}; },
-       "ERROR: The file is shorter than the frame its header describes", 1},
+       "could not be read: the file is shorter than the frame its header describes\n", 1},
       {"header past the end", [](Frame& f) { f.extra = {{"HDRBLKS", "2147483647"}}; },
-       "ERROR: The file is shorter than the frame its header describes", 1},
+       "could not be read: the file is shorter than the frame its header describes\n", 1},
   };
   // A good frame first: nothing of its header may carry over.
   Frame good;
@@ -293,9 +293,9 @@ TEST_F(FioBrukerTest, TruncatedFilesFailWithAMessage) {
     int retstat;
   };
   const Case cases[] = {
-      {3, "ERROR: The file ends inside the table of overflow pixels", 2},
-      {32 + 1, "ERROR: The file is shorter than the frame its header describes", 1},
-      {32 + 24 + 1000, "ERROR: The file is shorter than the frame its header describes", 1},
+      {3, "could not be read: the file ends inside the table of overflow pixels\n", 2},
+      {32 + 1, "could not be read: the file is shorter than the frame its header describes\n", 1},
+      {32 + 24 + 1000, "could not be read: the file is shorter than the frame its header describes\n", 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.cut);
@@ -363,8 +363,9 @@ TEST_F(FioBrukerTest, BadRowOrColumnCountsAreRefusedNamingTheFile) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(a.retstat, 1);
     EXPECT_EQ(a.xn, -9);  // unchanged
-    EXPECT_NE(console.output().find("ERROR: The header of \"" + file +
-                                    "\" gives no valid number of " + k.count),
+    EXPECT_NE(console.output().find("WARNING: The file " + file +
+                                    " could not be read: its header gives no valid number of " +
+                                    k.count + "\n"),
               std::string::npos)
         << console.output();
     EXPECT_EQ(console.output().find("FIO_INP_2D"), std::string::npos);
@@ -397,8 +398,10 @@ TEST_F(FioBrukerTest, AnUnreadableOverflowCountIsNeverDroppedSilently) {
         EXPECT_EQ(a.retstat, 1);
         EXPECT_EQ(a.xn, -9);
         EXPECT_EQ(a.at(1, 3), -9.0f);
-        EXPECT_NE(out.find("ERROR: The number of overflow pixels (NOVERFL) in the header of \"" +
-                           file + "\" cannot be read:"),
+        EXPECT_NE(out.find("WARNING: The file " + file +
+                           " could not be read: the number of overflow pixels (NOVERFL) in its "
+                           "header cannot be read, so the overflow table after the pixels cannot "
+                           "be used\n"),
                   std::string::npos)
             << out;
       } else {

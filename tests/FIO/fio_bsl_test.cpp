@@ -176,7 +176,8 @@ TEST_F(FioBslTest, WrittenFilesAndReadBack) {
   std::vector<float> data(static_cast<std::size_t>(xmax) * ymax);
   for (int j = 1; j <= ymax; ++j)
     for (int i = 1; i <= xmax; ++i) data[(j - 1) * xmax + (i - 1)] = i + 1000.0f * j + 0.25f;
-  // An older, longer binary file is replaced whole.
+  // An older pair, its binary file longer, is replaced whole.
+  write("A01000.BSL", "old header\n");
   write("A01001.BSL", std::string(100000, 'z'));
   const std::string header = (dir_ / "A01000.BSL").string();
   {
@@ -251,6 +252,52 @@ TEST_F(FioBslTest, FailedHeaderIsNamedOnceWithItsReason) {
                             std::filesystem::directory_iterator()),
               2);
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = IO_DBDB.OUTPUT_FAILED = false;
+  }
+}
+
+// At the keyboard nothing is asked before a file is written over: a pair
+// replaces a pair, or a header alone, but a data file that is there
+// without its header is a file the user did not name, kept byte for byte
+// with a line that names it, and nothing is written.
+TEST_F(FioBslTest, ADataFileIsReplacedOnlyWithItsHeader) {
+  struct Case {
+    bool header, data;  // the files there before
+    bool written;
+  };
+  const Case cases[] = {
+      {false, false, true}, {true, true, true}, {true, false, true}, {false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.data));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string header = (dir_ / "R01000.BSL").string();
+    const std::string binary = (dir_ / "R01001.BSL").string();
+    if (c.header) write("R01000.BSL", "old header\n");
+    if (c.data) write("R01001.BSL", "other data");
+    ConsoleCapture console(header + "\n");
+    std::vector<float> data(6, 2.5f);
+    int ret = -5, status = ST_GOOD();
+    IO_DBDB.OUTPUT_FAILED = false;
+    FIO_OUT_BSL(false, "", 3, 2, 1, 1, 3, 2, data.data(), "t", ret, status);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    if (c.written) {
+      EXPECT_EQ(ret, 0) << out;
+      EXPECT_EQ(slurp(binary).size(), 6u * sizeof(float));
+      EXPECT_NE(slurp(header).find("R01001.BSL"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(ret, 1) << out;
+    EXPECT_EQ(slurp(binary), "other data");
+    EXPECT_FALSE(std::filesystem::exists(header));
+    EXPECT_NE(out.find("WARNING: Nothing was written: the data file " + binary +
+                       " exists and its header file " + header + " does not"),
+              std::string::npos)
+        << out;
+    // Nothing else is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 

@@ -197,10 +197,10 @@ TEST_F(FioCcdTest, PrincetonBrokenFiles) {
     const char* message;
   } cases[] = {
       {"short header", good.substr(0, 4000), "WARNING: Problem reading in file header"},
-      {"pixels cut", good.substr(0, good.size() - 1), "WARNING: The file is shorter"},
-      {"no height", no_height, "WARNING: The header describes no image"},
-      {"height 0 at 664", zero_664, "WARNING: The header gives no image height"},
-      {"data type 7", bad_type, "WARNING: Unsupported data type code 7"},
+      {"pixels cut", good.substr(0, good.size() - 1), "could not be read: the file is shorter than the image its header describes\n"},
+      {"no height", no_height, "could not be read: its header describes no image"},
+      {"height 0 at 664", zero_664, "could not be read: its header gives no image height"},
+      {"data type 7", bad_type, "could not be read: its data type code 7 is not known (0 to 3 are)\n"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -324,7 +324,8 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
     std::string bytes;
     const char* message;
   } cases[] = {{"short header", good.substr(0, 150), "WARNING: Problem reading in file header"},
-               {"pixels cut", good.substr(0, good.size() - 2), "WARNING: The file is shorter"},
+               {"pixels cut", good.substr(0, good.size() - 2),
+                "could not be read: the file is shorter than the image its header describes\n"},
                {"negative header length", negative, "negative header length"}};
   for (const Case& c : cases) {
     ConsoleCapture console;

@@ -40,7 +40,7 @@ void write_cdd(const std::string& path, int xmax, int ymax, const std::vector<fl
                int xs, int ys, int xe, int ye, std::string* messages = nullptr) {
   ConsoleCapture console(path + "\n");
   int status = ST_GOOD();
-  FIO_OUT_CDD(xmax, ymax, xs, ys, xe, ye, image.data(), "title", status);
+  FIO_OUT_CDD("", xmax, ymax, xs, ys, xe, ye, image.data(), "title", status);
   EXPECT_EQ(status, ST_GOOD());
   if (messages != nullptr) *messages = console.output();
 }

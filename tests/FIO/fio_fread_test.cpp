@@ -179,6 +179,57 @@ TEST_F(FioFreadTest, OtherArrayTypes) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// An array whose data need more records than its item gives is damaged,
+// whatever the file holds after it (here the next item, whose header would
+// be read as data), for every array type.
+TEST_F(FioFreadTest, AnArrayNeedingMoreRecordsThanItsItemGivesIsDamaged) {
+  struct Case {
+    const char* type;   // "ar", "ai", "al", "as"
+    int nx, ny;         // 2 records' worth of data
+  } cases[] = {{"ar", 16, 16}, {"ai", 16, 16}, {"al", 31 * 128 + 1, 1}, {"as", 513, 1}};
+  for (const Case& c : cases) {
+    for (const std::uint32_t given : {1u, 2u}) {
+      SCOPED_TRACE(std::string(c.type) + " given " + std::to_string(given) + " records");
+      ConsoleCapture console;
+      FffBytes b;
+      b.header("\\a:" + FffBytes::hex(given) + c.type + FffBytes::hex(32) + FffBytes::hex(2) +
+               FffBytes::hex(static_cast<std::uint32_t>(c.nx)) +
+               FffBytes::hex(static_cast<std::uint32_t>(c.ny)));
+      b.raw(std::string(512 * given, '\0'));
+      b.text_item("next", "an item of its own");
+      b.raw(std::string(2048, '\0'));
+      IoDirectFile f = open(b);
+      int status = ST_GOOD(), ret = 0, xn = 9, yn = 9, num = 9;
+      std::vector<float> reals(static_cast<std::size_t>(c.nx) * c.ny, -7.0f);
+      std::vector<std::int32_t> ints(reals.size(), -7);
+      std::vector<std::uint8_t> flags(reals.size(), 7);
+      std::string texts[1] = {"old"};
+      const std::string type = c.type;
+      if (type == "ar") FIO_FREAD_RARRAY(f, false, "a", c.nx, c.ny, ret, xn, yn, reals.data(), status);
+      if (type == "ai") FIO_FREAD_IARRAY(f, false, "a", c.nx, c.ny, ret, xn, yn, ints.data(), status);
+      if (type == "al") FIO_FREAD_L1ARRAY(f, "a", c.nx, c.ny, ret, xn, yn, flags.data(), status);
+      if (type == "as") {
+        FIO_FREAD_CARRAY(f, "a", 1, 600, ret, num, texts, status);
+        xn = yn = num;
+      }
+      EXPECT_EQ(status, ST_GOOD());
+      if (given == 1) {
+        EXPECT_EQ(ret, 3);
+        EXPECT_EQ(xn, 0);
+        EXPECT_EQ(yn, 0);
+        for (float v : reals) ASSERT_EQ(v, -7.0f);
+        for (std::int32_t v : ints) ASSERT_EQ(v, -7);
+        for (std::uint8_t v : flags) ASSERT_EQ(v, 7);
+        EXPECT_EQ(texts[0], "old");
+        EXPECT_NE(console.output().find("WARNING: File item damaged or incomplete: a"),
+                  std::string::npos);
+      } else {
+        EXPECT_EQ(ret, 0);
+      }
+    }
+  }
+}
+
 TEST_F(FioFreadTest, HostileFilesEndAsNotFoundOrDamaged) {
   ConsoleCapture console;
   struct Case {

@@ -402,6 +402,61 @@ TEST_F(GuiInput, InfoFileStandsForItsDataFile) {
   EXPECT_FALSE(drew_text("WARNING: PROBLEM INPUTTING DATA FROM FILE:"));  // cancelled
 }
 
+// The window's form offers the data type of the ".info" file found beside
+// the data (4-byte signed big-endian integers here), not the type
+// remembered from an earlier input; a file shorter than the image it
+// describes is refused, named once with its sizes.
+TEST_F(GuiInput, InfoFileGivesTheFormItsDataType) {
+  const std::string values("\xFF\xFF\xFF\xFF\x00\x00\x00\x07\x00\x01\x00\x00\x00\x00\x00\x02", 16);
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool read;
+    const char* said;
+  } cases[] = {
+      {"3 bytes short", 13, false,
+       " could not be read: the file is shorter than the image described (13 bytes, where 16 "
+       "are needed)\n"},
+      {"whole", 16, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int s = ST_GOOD(), ret = 0;
+    IO_SET_KEYVALUE("IN_BIN_DATA_TYPE", 16, "INTEGER (2-BYTE)", ret, s);
+    write_text(dir / "wide", values.substr(0, c.bytes));
+    {
+      ConsoleCapture quiet;
+      FIO_OUT_HEADERFILE((dir / "wide").string(), "", "", "", "", 1, 1, 2, 2, 0, 1, 4, true,
+                         true, 8, 1, false, 1.0e-4f, 1.0e-4f, s);
+    }
+    ConsoleCapture console;
+    play({"O.K."});
+    const long named_before = IO_DBDB.FILES_NOT_READ;
+    file = (dir / "wide").string();
+    xn = yn = 0;
+    float overload = 0.0f;
+    FIO_IN_BINARY(true, true, 8, 8, variances, file, ret, xn, yn, x.data(), y.data(), data.data(),
+                  nullptr, title, xl, yl, zl, xp, yp, overload, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew_text("TYPE AND SIZE OF FILE DATA"));
+    EXPECT_EQ(ret == 0, c.read) << console.output();
+    if (c.read) {
+      EXPECT_EQ(xn, 2);
+      EXPECT_EQ(yn, 2);
+      EXPECT_EQ(data[0], -1.0f);
+      EXPECT_EQ(data[1], 7.0f);
+      EXPECT_EQ(data[8], 65536.0f);
+      EXPECT_EQ(data[9], 2.0f);
+      EXPECT_EQ(key_text("IN_BIN_DATA_TYPE"), "4-BYTE INTEGER");
+    } else {
+      EXPECT_EQ(IO_DBDB.FILES_NOT_READ, named_before + 1);
+      EXPECT_NE(console.output().find("WARNING: The file " + (dir / "wide").string() + c.said),
+                std::string::npos)
+          << console.output();
+    }
+  }
+}
+
 TEST_F(GuiInput, NumberedBrukerFrameIsReadAsBruker) {
   // HDRBLKS 5, 2 by 2 two-byte pixels 1, 2 / 3, 4 from byte 2561.
   std::string frame = bruker_line("FORMAT", "86") + bruker_line("HDRBLKS", "5") +

@@ -18,6 +18,20 @@
 
 namespace {
 
+// The result box's lines with each line that goes on in the lines under
+// it (a line wider than the window, continued two blanks further in) read
+// whole.
+std::vector<std::string> whole_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> whole;
+  for (const std::string& line : lines)
+    if (line.starts_with("   ") && !whole.empty())
+      whole.back() += line.substr(3);
+    else
+      whole.push_back(line);
+  return whole;
+}
+
+
 namespace fs = std::filesystem;
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -728,7 +742,7 @@ TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
     screen->wipe();
     gs_show_result_lines(status);
     std::vector<std::string> info;
-    for (const auto& t : texts())
+    for (const auto& t : whole_lines(texts()))
       if (t.starts_with(" INFO")) info.push_back(t);
     EXPECT_EQ(info, (std::vector<std::string>{
                         " INFO: Nothing was written: in.kyt is kept as it was",
@@ -818,9 +832,9 @@ TEST_F(GuiOutputClicks, NoThenCancelAtTheFormKeepsTheNameGivenAndSaysSoInTheWind
     EXPECT_FALSE(own);
     screen->wipe();
     gs_show_result_lines(status);
-    EXPECT_EQ(texts(), (std::vector<std::string>{" INFO: Nothing was written: " +
-                                                 (dir / "keep.out").string() +
-                                                 " is kept as it was"}));
+    EXPECT_EQ(whole_lines(texts()), (std::vector<std::string>{" INFO: Nothing was written: " +
+                                                              (dir / "keep.out").string() +
+                                                              " is kept as it was"}));
   }
 }
 

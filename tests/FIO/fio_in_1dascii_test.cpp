@@ -66,7 +66,7 @@ TEST(FioIn1DAscii, MissingFileAndBadMaximum) {
   EXPECT_NE(retstat, 0);
   EXPECT_EQ(number, 5);
   EXPECT_EQ(values[0], 7.0f);
-  EXPECT_NE(console.output().find("WARNING: Problem opening input file"), std::string::npos);
+  EXPECT_EQ(console.output(), "");
   FIO_IN_1DASCII("x", 0, retstat, number, values, status);
   EXPECT_EQ(status, kFioBase + 1);
 }

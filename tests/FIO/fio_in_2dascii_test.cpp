@@ -105,9 +105,9 @@ TEST_F(FioIn2DAscii, AShortFileSaysSoAndLeavesNoErrorPosition) {
     const char* text;
     const char* answers;
     const char* message;
-  } cases[] = {{"1 2 3 4 5\n", "3\n2\n0\n", "WARNING: The file ended after 5 of 6 values: no data input"},
-               {"h1\n", "3\n2\n2\n", "WARNING: The file ended after 0 of 6 values: no data input"},
-               {"1 2 3\n4 5 6\n7\n", "3\n5\n0\n", "WARNING: The file ended after 7 of 15 values"}};
+  } cases[] = {{"1 2 3 4 5\n", "3\n2\n0\n", "could not be read: the file ended after 5 of 6 values\n"},
+               {"h1\n", "3\n2\n2\n", "could not be read: the file ended after 0 of 6 values\n"},
+               {"1 2 3\n4 5 6\n7\n", "3\n5\n0\n", "could not be read: the file ended after 7 of 15 values\n"}};
   for (const Case& c : cases) {
     ST_DBPOSITION.position.clear();
     file(c.text);

@@ -101,6 +101,18 @@ struct Bad {
   const char* name;
   const char* reason;  // after the name; "<format>" stands for the format's words
 };
+// A text file is named with the reason of its reader where the reader
+// finds one (FORMAT holds WORDS), else as no image of the format.
+std::string text_file_reason(const std::string& format) {
+  static const std::pair<const char*, const char*> kOwn[] = {
+      {"BRUKER", " could not be read: its header gives no valid number of header blocks (HDRBLKS)"},
+      {"BINARY", " could not be read: the file is shorter than the image described (60 bytes, "},
+      {"2-D ASCII", " could not be read: the file ended after 0 of "}};
+  for (const auto& [words, reason] : kOwn)
+    if (format.find(words) != std::string::npos) return reason;
+  return " could not be read: it is not an image that can be input in the format ";
+}
+
 const Bad kBad[] = {
     {"missing.dat", ": No such file or directory"},
     {"folder", ": Is a directory"},
@@ -185,6 +197,7 @@ TEST_F(KeyboardRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
         FIO_INPUT(xmax, ymax, name, variances, defined, xn, yn, x.data(), y.data(), data.data(),
                   var.data(), title, xl, yl, zl, xp, yp, status);
         std::string reason = bad.reason;
+        if (std::string(bad.name) == "notes.txt") reason = text_file_reason(format);
         const std::string out = console.output();
         expect_refused(out, file, file + reason, before, road);
         EXPECT_FALSE(defined);
@@ -238,8 +251,9 @@ TEST_F(WindowRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
     cases.push_back({name, "", ": No such file or directory"});
   for (const std::string& button : fio_gui_input_menu()) {
     if (button == "CANCEL" || button == "?" || button == "HELP") continue;
+    // The binary form is left unanswered here: the played macro ends at it.
     cases.push_back({"notes.txt", button,
-                     " could not be read: it is not an image that can be input in the format "});
+                     button == "BINARY" ? text_file_reason("") : text_file_reason(button)});
     cases.push_back({"empty.dat", button, " could not be read: the file is empty"});
   }
   // The window's road under the command stream is run by the program's

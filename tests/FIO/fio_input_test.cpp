@@ -61,6 +61,7 @@ class FioInputTest : public ::testing::Test {
     FIO_TAVRO_STATE = {};
     FIO_TAVRO_OUT_STATE = {};
     FIO_CDD_STATE = {};
+    FIO_IQ_STATE = {};
     int status = ST_GOOD();
     io_clear_database(status);
   }
@@ -71,6 +72,7 @@ class FioInputTest : public ::testing::Test {
     // from the database changes nothing): the next test's inputs would
     // take its pixel sizes.
     FIO_OVERRIDE_STATE = {};
+    FIO_IQ_STATE = {};
     std::filesystem::remove_all(dir_);
   }
   // A small own-format file of 3 by 2 values.

@@ -226,7 +226,7 @@ std::vector<Case> reader_cases() {
        [&](const std::string& path) {
          ConsoleCapture console(path + "\n");
          int status = ST_GOOD();
-         FIO_OUT_CDD(2, 2, 1, 1, 2, 2, image.data(), "written", status);
+         FIO_OUT_CDD("", 2, 2, 1, 1, 2, 2, image.data(), "written", status);
          return path + "\n";
        },
        "pattern_0005.cdd"},

@@ -206,6 +206,16 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
     b.bytes().resize(b.bytes().size() - 4 * 512 + 10);  // 10 bytes of 24 left
     b.save(dir_ / "cut.kyt");
   }
+  {
+    // A data array of 16 * 16 values needs 2 records; its item gives 1, and
+    // the next item's records follow it.
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.real_array("data_array", 16, 16, std::vector<float>(256, 1.0f), false, 1);
+    b.bytes().resize(b.bytes().size() - 512);
+    b.real_array("x_axis", 16, 1, std::vector<float>(16, 0.5f));
+    b.save(dir_ / "short_item.kyt");
+  }
   for (const auto& [nx, ny] : {std::pair{0, 0}, std::pair{3, 0}}) {
     FffBytes b;
     b.text_item("$FFF_START", "KYTRO Data File");
@@ -219,16 +229,23 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
   };
   const Case cases[] = {
       {"absent.kyt", ""},  // the input names it (fio_image_not_read)
-      {"nodata.kyt", "WARNING: Data array not found\n"},
-      {"cut.kyt", "WARNING: File item damaged or incomplete: data_array"},
+      {"nodata.kyt", "WARNING: Data array not found\nWARNING: The file " + path("nodata.kyt") +
+                         " could not be read: it holds no data array\n"},
+      {"cut.kyt", "WARNING: File item damaged or incomplete: data_array\nWARNING: The file " +
+                      path("cut.kyt") + " could not be read: its data array is damaged: it needs "
+                      "more records than its item or the file holds\n"},
       {"empty0.kyt", "WARNING: The file " + path("empty0.kyt") +
                          " could not be read: it holds no data: its data array is 0 * 0 pixels\n"},
       {"empty3.kyt", "WARNING: The file " + path("empty3.kyt") +
                          " could not be read: it holds no data: its data array is 3 * 0 pixels\n"},
+      {"short_item.kyt", "WARNING: File item damaged or incomplete: data_array\nWARNING: The file " +
+                             path("short_item.kyt") + " could not be read: its data array is "
+                             "damaged: it needs more records than its item or the file holds\n"},
   };
   for (const auto& [c, width] : {std::pair{cases[0], 8}, std::pair{cases[1], 8},
                                  std::pair{cases[2], 8}, std::pair{cases[3], 8},
-                                 std::pair{cases[4], 8}, std::pair{cases[2], 3}}) {
+                                 std::pair{cases[4], 8}, std::pair{cases[5], 16},
+                                 std::pair{cases[2], 3}}) {
     SCOPED_TRACE(c.file + " into width " + std::to_string(width));
     ConsoleCapture console;
     Arrays in(width, 8);

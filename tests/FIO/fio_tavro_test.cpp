@@ -187,9 +187,9 @@ TEST_F(FioTavroTest, RefusedHeaders) {
       {"no data type", dims, "         data type. It cannot be input."},
       {"no image, no size", "Dim_1 = 2;\nDim_2 = 2;\nDataType = FLOAT;\n",
        "        \"Image\" number       -1 was the last found"},
-      {"no dimensions", "Image = 1;\nDataType = FLOAT;\n", "WARNING: The header gives no image size"},
+      {"no dimensions", "Image = 1;\nDataType = FLOAT;\n", "could not be read: its header gives no image size (Dim_1 = -1, Dim_2 = -1)\n"},
       {"data past the end", "Image = 1;\nDim_1 = 200;\nDim_2 = 200;\nDataType = FLOAT;\n",
-       "WARNING: The file is shorter than the image its header describes"},
+       "could not be read: the file is shorter than the image its header describes\n"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -358,16 +358,18 @@ TEST_F(FioTavroTest, AdscRefusals) {
        "ERROR: Only 2-dimensional data supported at present"},
       {"no header bytes", std::string("{\n" + sizes + "}").append(4096, ' '), 6,
        "ERROR: The size of header was not found"},
-      {"no size1", adsc("SIZE2=2;\n", 4096), 7, "ERROR: The size of the image was not found"},
+      {"no size1", adsc("SIZE2=2;\n", 4096), 7,
+       "ERROR: The size of the image was not found\nWARNING: The file "},
       // Data that would start inside the header: its text read as pixels.
       {"header bytes 0", std::string("{\nHEADER_BYTES= 0;\n" + sizes + "}").append(4096, ' '), 6,
-       "puts the image data inside the header\n       (HEADER_BYTES = 0, but the header takes 38 "
-       "bytes)"},
+       "could not be read: its header puts the image data inside the header (HEADER_BYTES = 0, "
+       "but the header takes 38 bytes)\n"},
       {"header bytes at the brace",
        std::string("{\nHEADER_BYTES=37;\n" + sizes + "}").append(4096, ' '), 6,
        "puts the image data inside the header"},
       {"type", adsc("TYPE=float;\n" + sizes, 4096), 5, "         data type. It cannot be input."},
-      {"data past the end", adsc(sizes, 4096) + "ab", 9, "WARNING: The file is shorter"},
+      {"data past the end", adsc(sizes, 4096) + "ab", 9,
+       "could not be read: the file is shorter than the image its header describes\n"},
       {"shorter than a block", adsc(sizes, 100) + std::string(8, '\0'), 5,
        "WARNING: Error in reading start of header: image not input"},
   };

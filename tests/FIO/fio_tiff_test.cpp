@@ -55,8 +55,15 @@ struct Image {
 
 class FioTiffTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directories(dir_); }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The reader's saved region and byte order, as at the start of a run.
+  void SetUp() override {
+    std::filesystem::create_directories(dir_);
+    FIO_IQ_STATE = {};
+  }
+  void TearDown() override {
+    FIO_IQ_STATE = {};
+    std::filesystem::remove_all(dir_);
+  }
   std::string path(const std::string& name) { return (dir_ / name).string(); }
   std::filesystem::path dir_ = test_temp_path("fio_tiff");
 };
@@ -323,7 +330,7 @@ TEST_F(FioTiffTest, AKeptRegionIsOfferedFittedToTheImage) {
     Image im(16, 16);
     im.xn = im.yn = 7;
     im.keep_region = true;
-    FIO_IQ_STATE = FioIqState{150, 40, 160, 50, 5, 3};  // from a 200 x 100 image
+    FIO_IQ_STATE = FioIqState{150, 40, 160, 50, 5, 3, false, 200, 100};
     int status = ST_GOOD();
     im.read(false, false, file, status);
     EXPECT_EQ(status, ST_GOOD());
@@ -342,6 +349,51 @@ TEST_F(FioTiffTest, AKeptRegionIsOfferedFittedToTheImage) {
       EXPECT_EQ(n, 1u) << question << "\n" << out;
     }
     EXPECT_EQ(out.find("NEXT LINE"), std::string::npos) << out;
+  }
+}
+
+// The region kept from an image serves the next image of its size, at the
+// keyboard (offered) and for a given file (re-used); an image of another
+// size is offered and read whole, never cut or shifted by it.
+TEST_F(FioTiffTest, AKeptRegionServesImagesOfItsSizeOnly) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool gui;
+    const char* left_hand;  // the keyboard's question as asked
+    int xn, yn;
+    float first;  // DATA(1, 1)
+  };
+  // Columns 2..3 and rows 2..3 (from the bottom) of a 4 x 3 image: file
+  // row 2, column 2 is its first pixel, 6; of the whole 4 x 3 image file
+  // row 3, column 1, 9; of a 6 x 5 image file row 5, column 1, 25.
+  const Case cases[] = {
+      {"keyboard, same size", 4, 3, false, "LEFT-HAND PIXEL OF IMAGE REGION [2]", 3, 2, 6.0f},
+      {"keyboard, other size", 6, 5, false, "LEFT-HAND PIXEL OF IMAGE REGION [1]", 6, 5, 25.0f},
+      {"given file, same size", 4, 3, true, "", 2, 2, 6.0f},
+      {"given file, other size", 6, 5, true, "", 6, 5, 25.0f},
+      {"given file, narrower", 2, 3, true, "", 2, 3, 5.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("kept.tif");
+    write_bytes(file, tiff_image(false, c.width, c.height, 8, ramp(c.width, c.height, 1, 1), 0));
+    FIO_IQ_STATE = FioIqState{2, 2, 3, 3, 1, 1, false, 4, 3};
+    ConsoleCapture console(c.gui ? "" : file + "\n\n\n\n\n\n\n");
+    Image im(8, 8);
+    std::string name = file;
+    int status = ST_GOOD();
+    FIO_IN_IQ(c.gui, !c.gui, false, false, 8, 8, im.variances, name, im.retstat, im.xn, im.yn,
+              im.x.data(), im.y.data(), im.data.data(), im.var.data(), im.title, im.xl, im.yl,
+              im.zl, status);
+    ASSERT_EQ(im.retstat, 0) << console.output();
+    EXPECT_EQ(im.xn, c.xn);
+    EXPECT_EQ(im.yn, c.yn);
+    EXPECT_EQ(im.at(1, 1), c.first);
+    EXPECT_EQ(console.output().find("desired region"), std::string::npos) << console.output();
+    if (!c.gui) {
+      EXPECT_NE(console.output().find(c.left_hand), std::string::npos) << console.output();
+    }
   }
 }
 
@@ -441,6 +493,23 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
          e[325] = {4, 1, 12};
        }, 0, "WARNING: Cannot decode image\n",
        "its image is stored in tiles, which are not read (only strips are)"},
+      // Strip addresses beside the tiles do not make the tiles strips.
+      {"tiles and strips", [](Entries& e) {
+         e[322] = {3, 1, 16};
+         e[323] = {3, 1, 16};
+         e[324] = {4, 1, 162};
+         e[325] = {4, 1, 12};
+       }, 0, "WARNING: Cannot decode image\n",
+       "its image is stored in tiles, which are not read (only strips are)"},
+      // Two things that cannot be decoded: both warned of, the first named.
+      {"24 bits, compressed", [](Entries& e) {
+         e[258] = {3, 1, 24};
+         e[259] = {3, 1, 5};
+       }, 0,
+       "WARNING: Un-supported number of bits per pixel (24)\n"
+       "WARNING: The Image has been compressed. Data Decompression is not\n"
+       "         presently supported.\nWARNING: Cannot decode image\n",
+       "it has 24 bits per pixel, which are not read (8, 12, 16 or 32 are)"},
       {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0, "WARNING: Cannot decode image\n",
        "its 3 rows need 3 strips of 1 rows, and it gives the addresses of 1"},
       {"sample format 4", [](Entries& e) { e[339] = {3, 1, 4}; }, 0,
@@ -884,7 +953,7 @@ TEST_F(FioTiffTest, SampleFormatsHonoured) {
   bytes.read(true, false, file, status);
   ASSERT_EQ(bytes.retstat, 0) << console.output();
   EXPECT_EQ(bytes.data, (std::vector<float>{-128.0f, 127.0f, -1.0f, 5.0f}));
-  FIO_IQ_STATE = {1, 1, 4, 1, 2, 1};
+  FIO_IQ_STATE = {1, 1, 4, 1, 2, 1, false, 4, 1};
   std::string name = file;
   FIO_IN_IQ(true, false, false, false, 4, 1, bytes.variances, name, bytes.retstat, bytes.xn,
             bytes.yn, bytes.x.data(), bytes.y.data(), bytes.data.data(), bytes.var.data(),
@@ -893,6 +962,54 @@ TEST_F(FioTiffTest, SampleFormatsHonoured) {
   ASSERT_EQ(bytes.xn, 2);
   EXPECT_EQ(bytes.at(1, 1), -1.0f);
   EXPECT_EQ(bytes.at(2, 1), 4.0f);
+}
+
+// 32-bit integers: signed where the file says nothing of its samples or
+// says they are signed (2), unsigned where it says so (1), in both byte
+// orders, on both roads, pixel for pixel and re-binned in pairs.
+TEST_F(FioTiffTest, ThirtyTwoBitIntegersTakeTheirSampleFormat) {
+  const std::vector<std::int64_t> pixels = {4294967295LL, 2147483648LL, 7, 2147483647LL};
+  struct Case {
+    const char* name;
+    int sample_format;  // 0: no entry
+    std::vector<float> want;
+  } cases[] = {
+      {"unsigned", 1, {4294967295.0f, 2147483648.0f, 7.0f, 2147483647.0f}},
+      {"signed", 2, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
+      {"not said", 0, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
+  };
+  const std::string file = path("wide.tif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(big ? "big-endian" : "little-endian");
+      write_bytes(file, tiff_image(big, 4, 1, 32, pixels, 0, [&](std::map<int, TiffEntry>& e) {
+                    if (c.sample_format != 0) e[339] = {3, 1, static_cast<std::uint32_t>(c.sample_format)};
+                  }));
+      for (const bool gui : {false, true}) {
+        SCOPED_TRACE(gui ? "given file" : "keyboard");
+        ConsoleCapture console(gui ? "" : file + "\n\n\n\n\n\n\n");
+        Image im(4, 1);
+        int status = ST_GOOD();
+        im.read(gui, false, file, status);
+        ASSERT_EQ(im.retstat, 0) << console.output();
+        EXPECT_EQ(im.data, c.want);
+      }
+      // Summed in pairs (in double precision, then stored).
+      ConsoleCapture console;
+      FIO_IQ_STATE = {1, 1, 4, 1, 2, 1, false, 4, 1};
+      Image pairs(4, 1);
+      std::string name = file;
+      int status = ST_GOOD();
+      FIO_IN_IQ(true, false, false, false, 4, 1, pairs.variances, name, pairs.retstat, pairs.xn,
+                pairs.yn, pairs.x.data(), pairs.y.data(), pairs.data.data(), pairs.var.data(),
+                pairs.title, pairs.xl, pairs.yl, pairs.zl, status);
+      ASSERT_EQ(pairs.retstat, 0) << console.output();
+      ASSERT_EQ(pairs.xn, 2);
+      EXPECT_EQ(pairs.at(1, 1), static_cast<float>(static_cast<double>(c.want[0]) + c.want[1]));
+      EXPECT_EQ(pairs.at(2, 1), static_cast<float>(7.0 + 2147483647.0));
+    }
+  }
 }
 
 // Files made by libtiff's raw2tiff read back flipped in Y.

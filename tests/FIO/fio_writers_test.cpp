@@ -114,7 +114,7 @@ std::vector<MoreWriter> more_writers() {
        "", 4096},
       {{"CDD", "old.cdd", "",
         [](const std::string&, D d, int& retstat, int& status) {
-          FIO_OUT_CDD(kSide, kSide, 1, 1, kSide, kSide, d.data(), "t", status);
+          FIO_OUT_CDD("", kSide, kSide, 1, 1, kSide, kSide, d.data(), "t", status);
           retstat = 0;
         }},
        "", 1024},
@@ -484,3 +484,82 @@ TEST_F(FioWriters, InfiniteDataOfferFiniteLimits) {
 }
 
 }  // namespace
+
+// The other image writers and the 1-D writers put the same question to
+// the name of the file the data were read from: kept byte for byte at NO
+// (the default) and said so, replaced at YES, a script's name taken as
+// given.
+TEST_F(FioWriters, OtherWritersReplaceTheInputFileOnlyOnASecondYes) {
+  const std::vector<float> data(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  const float* x = axis.data();
+  struct Format {
+    const char* name;
+    const char* file;
+    std::string after;  // answers after a YES
+    std::function<void(const std::string& input, int& retstat, int& status)> write;
+  };
+  const std::vector<Format> formats = {
+      {"CDD", "in.cdd", "",
+       [&](const std::string& input, int& retstat, int& status) {
+         FIO_OUT_CDD(input, kSide, kSide, 1, 1, kSide, kSide, data.data(), "t", status);
+         retstat = 0;
+       }},
+      {"HUFFMAN", "in.huf", "\n\n",
+       [&](const std::string& input, int& retstat, int& status) {
+         FIO_OUT_HUFFMAN(false, input, kSide, kSide, 1, 1, kSide, kSide, data.data(), retstat,
+                         status);
+       }},
+      {"CURVINO", "in.cvn", "YES\n1\n",
+       [&](const std::string& input, int& retstat, int& status) {
+         std::string name;
+         FIO_OUT_CURVINO(false, input, false, kSide, kSide, 1, 1, kSide, kSide, x, x, data.data(),
+                         nullptr, "t", "", "", "", false, name, retstat, status);
+       }},
+      {"GSAS", "in.gsas", "YES\n1\n",
+       [&](const std::string& input, int& retstat, int& status) {
+         std::string name;
+         FIO_OUT_GSAS(false, input, false, kSide, kSide, 1, 1, kSide, kSide, x, x, data.data(),
+                      nullptr, "t", "", "", "", false, name, retstat, status);
+       }},
+      {"powder CIF", "in.cif", "YES\n1\n",
+       [&](const std::string& input, int& retstat, int& status) {
+         std::string name;
+         FIO_OUT_POWDERCIF(false, input, false, kSide, kSide, 1, 1, kSide, kSide, x, x,
+                           data.data(), nullptr, "t", "", "", "", false, name, retstat, status);
+       }},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    const std::string input = path(f.file);
+    struct Case {
+      std::string answer;
+      bool stream, replaced;
+    };
+    for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
+                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true}}) {
+      SCOPED_TRACE(c.answer);
+      std::ofstream(input) << "old";
+      ConsoleCapture console(input + "\n" + c.answer);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
+      IO_DBDB.OUTPUT_FAILED = false;
+      int status = ST_GOOD(), retstat = 0;
+      f.write(input, retstat, status);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      const std::string out = console.output();
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_LE(retstat, 0);
+      EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);  // a NO is no failure
+      EXPECT_EQ(out.find("REPLACE THE INPUT FILE " + input + "?") != std::string::npos,
+                !c.stream)
+          << out;
+      EXPECT_EQ(read_file(input) == "old", !c.replaced) << out;
+      EXPECT_EQ(out.find("INFO: Nothing was written: " + input + " is kept as it was\n") !=
+                    std::string::npos,
+                !c.replaced)
+          << out;
+      // Nothing but the file is left in the folder.
+      for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path(), fs::path(input));
+    }
+    fs::remove(input);
+  }
+}

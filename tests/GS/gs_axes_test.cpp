@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,11 @@
 #include "gs.h"
 #include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
+#include "temp_file.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Axes : public OffscreenGraphicsTest {
  protected:
@@ -133,10 +138,10 @@ TEST_F(Axes, NumberFormsAndOverlongNumbers) {
   GS_LINAXENUM(true, 2.0f, 0.5f, 2, 0.0f, true, status);
   EXPECT_EQ(texts(), (std::vector<std::string>{"2.0", "2.5"}));
   screen->wipe();
-  x_numbers(4, 1, false, false);  // "1234.5" does not fit four places
+  x_numbers(4, 1, false, false);  // "1234.5" does not fit four places: written whole
   OV_DATAWINDOW(0.0f, 0.0f, 2000.0f, 1.0f, status);
   GS_LINAXENUM(true, 1234.5f, 1.0f, 1, 0.0f, true, status);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"****"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"1234.5"}));
   ASSERT_EQ(status, ST_GOOD());
 
   int decimals = -1;
@@ -146,8 +151,10 @@ TEST_F(Axes, NumberFormsAndOverlongNumbers) {
   EXPECT_EQ(decimals, 0);
 }
 
-// Neighbouring ticks never read alike: where the form's decimals would
-// round them together, they get the decimals their interval needs.  The
+// Neighbouring ticks never read alike, and no number is lost to a field
+// too short for it: where the form's decimals would round them together,
+// they get the decimals their interval needs, and a number longer than the
+// field is written whole.  The
 // expected labels are worked by hand; the style is the default one (field
 // 5, 2 decimals, shortened, constant length) unless a row says otherwise.
 TEST_F(Axes, NeighbouringTicksAreNumberedApart) {
@@ -171,6 +178,21 @@ TEST_F(Axes, NeighbouringTicksAreNumberedApart) {
        {"1.000000", "1.000005", "1.000010"}, 1.0e5},
       {"apart already: unchanged", 0.5f, 0.5f, 4, true, {"0.5", "1.0", "1.5", "2.0"}, 1.0},
       {"apart already at 2 decimals", 12.3f, 0.01f, 3, true, {"12.30", "12.31", "12.32"}, 1.0},
+      // 999.99 is six characters: the form's 2 decimals overflow the field,
+      // and would write 999.996 and 999.998 alike as 1000.00.
+      {"1000 +- 0.007", 999.994f, 0.002f, 8, true,
+       {"999.994", "999.996", "999.998", "1000.000", "1000.002", "1000.004", "1000.006",
+        "1000.008"},
+       1.0},
+      {"1000 +- 0.0004", 999.9996f, 0.0002f, 5, true,
+       {"999.9996", "999.9998", "1000.0000", "1000.0002", "1000.0004"}, 1.0},
+      {"999.998 to 1000.001", 999.998f, 0.0005f, 7, true,
+       {"999.9980", "999.9985", "999.9990", "999.9995", "1000.0000", "1000.0005", "1000.0010"},
+       1.0},
+      {"1000 +- 0.0004, zeros trimmed", 999.9996f, 0.0002f, 5, false,
+       {"999.9996", "999.9998", "1000", "1000.0002", "1000.0004"}, 1.0},
+      // Apart at the form's decimals but longer than the field.
+      {"overlong and apart", -1234.5f, 1.0f, 2, true, {"-1234.5", "-1233.5"}, 1.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -187,15 +209,97 @@ TEST_F(Axes, NeighbouringTicksAreNumberedApart) {
     EXPECT_EQ(labels, row.labels);
     EXPECT_DOUBLE_EQ(divisor, row.divisor);
   }
-  // Drawn along a Y axis with the default style.
-  GS_SET_YAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 0.0f, 5, 2, true, true, status);
-  OV_DATAWINDOW(0.0f, 999.998f, 1.0f, 1000.007f, status);
-  GS_LINAXENUM(false, 999.998f, 0.002f, 5, 0.0f, true, status);
+  // Across zero in steps of 0.002 from 51 steps below zero (the first tick
+  // as a float product, as tick finders form it): the tick at zero reads
+  // "0.000", not "-0.000", though the sum that reaches it leaves a trace
+  // below zero.
+  GsAxisEnum style;
+  style.ENUMERATE = true;
+  style.FIELD = 5;
+  style.FRACTION = 2;
+  style.SHORTEN = true;
+  style.CONSTANT = true;
+  double divisor = 0.0;
+  std::vector<std::string> labels;
+  gs_linear_axis_numbers(style, -51.0f * 0.002f, 0.002f, 102, divisor, labels, status);
   ASSERT_EQ(status, ST_GOOD());
-  std::vector<std::string> drawn = texts();
-  std::sort(drawn.begin(), drawn.end());
-  EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
-  EXPECT_FALSE(drawn.empty());
+  ASSERT_EQ(labels.size(), 102u);
+  EXPECT_EQ(labels[0], "-0.102");
+  EXPECT_EQ(labels[50], "-0.002");
+  EXPECT_EQ(labels[51], "0.000");
+  EXPECT_EQ(labels[52], "0.002");
+  EXPECT_EQ(labels[101], "0.100");
+}
+
+// The numbers of flat ranges about 1000 with the default style, as the
+// user sees them: along the Y axis of a graph on the window and in the
+// PostScript file, and under the colour bar of an image.  Each number is
+// written in full (no "*"), no two alike, and each within its range.
+TEST_F(Axes, FlatRangesAboutAThousandAreNumberedInFull) {
+  struct Range {
+    float lo, hi;
+  };
+  const Range ranges[] = {{999.998f, 1000.001f}, {999.993f, 1000.007f}, {999.9996f, 1000.0004f},
+                          {999.992f, 1000.008f}};
+  // The numbers among TEXTS (page titles and the like aside).
+  const auto check = [](std::vector<std::string> numbers, const Range& r) {
+    ASSERT_GE(numbers.size(), 2u);
+    for (const std::string& t : numbers) {
+      EXPECT_EQ(t.find('*'), std::string::npos) << t;
+      const double v = std::stod(t);
+      EXPECT_GE(v, r.lo - 0.00051) << t;
+      EXPECT_LE(v, r.hi + 0.00051) << t;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
+  };
+  const fs::path ps = test_temp_path("flat_axis").concat(".ps");
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(std::to_string(r.lo) + " to " + std::to_string(r.hi));
+    GS_SET_YAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 0.0f, 5, 2, true, true, status);
+    GS_SET_XAXISENUM(true, 1, kGsBlack, 1.0f, 1.0f, 0.0f, 5, 2, true, true, status);
+    OV_VIEWPORT(0.1f, 0.1f, 0.6f, 0.9f, status);
+    OV_DATAWINDOW(0.0f, r.lo, 1.0f, r.hi, status);
+    float first = 0.0f, interval = 0.0f;
+    int n = 0;
+    GS_CAL_TICKS(r.lo, r.hi, first, interval, n, status);
+    ASSERT_EQ(status, ST_GOOD());
+    // The window.
+    screen->wipe();
+    GS_LINAXENUM(false, first, interval, n, 0.0f, true, status);
+    ASSERT_EQ(status, ST_GOOD());
+    check(texts(), r);
+    // The PostScript file: each number is a string shown.
+    GS_OPEN_PS(ps.string(), status);
+    bool printing = false;
+    GS_ON_PRINT(false, printing, status);
+    ASSERT_TRUE(printing);
+    GS_LINAXENUM(false, first, interval, n, 0.0f, true, status);
+    GS_OFF_PRINT(status);
+    GS_CLOSE_PS(status);
+    ASSERT_EQ(status, ST_GOOD());
+    std::ifstream in(ps);
+    std::vector<std::string> shown;
+    for (std::string line; std::getline(in, line);)
+      if (line.size() > 2 && line.front() == '(' && line.back() == ')' &&
+          line.find_first_not_of("0123456789.-*", 1) == line.size() - 1)
+        shown.push_back(line.substr(1, line.size() - 2));
+    check(shown, r);
+    // The colour bar of an image whose values span the range.
+    GS_SET_LUT(true, 0, status);
+    GS_SET_DDDR(0.0f, 0.0f, 10.0f, 10.0f, status);
+    GS_SET_DGPP(0.1f, 0.3f, 0.6f, 0.8f, status);
+    OV_DATAWINDOW(0.0f, 0.0f, 10.0f, 10.0f, status);
+    OV_VIEWPORT(0.1f, 0.3f, 0.6f, 0.8f, status);
+    screen->wipe();
+    GS_LUTSCALE(r.lo, r.hi, 0, "", status);
+    ASSERT_EQ(status, ST_GOOD());
+    std::vector<std::string> numbers;
+    for (const std::string& t : texts())
+      if (!t.empty() && t.find_first_not_of(" ") != std::string::npos) numbers.push_back(t);
+    check(numbers, r);
+  }
+  fs::remove(ps);
 }
 
 TEST_F(Axes, TinyHeightFactorPrintsAnErrorAndWritesNothing) {

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fresh_graphics_state.h"
 #include "gs.h"
+#include "ov_device.h"
 #include "ov_device_memory.h"
 #include "ov_device_x11.h"
 #include "xdotool_display_test.h"
@@ -51,6 +52,14 @@ void draw_row(int& status) {
           "Counts", status);
 }
 
+// The image with a yes/no question under it, as a calibration asks.
+void draw_question(int& status) {
+  draw_image(status);
+  const std::vector<std::string> title = {"KEEP THE REFINED GEOMETRY (RMS 2.1, ALLOWED 1.0)"};
+  const std::vector<std::string> answers = {"YES", "NO", "CANCEL", "HELP"};
+  GS_MENU(1, 1, title, 4, 4, answers, 0.0f, 0.0f, 0.7f, 0.2f, status);
+}
+
 class GsImageX11 : public XdotoolDisplayTest {
  protected:
   void TearDown() override {
@@ -69,7 +78,9 @@ class GsImageX11 : public XdotoolDisplayTest {
   }
   // The window's pixels as drawn by PICTURE on the off-screen device and
   // on the Xlib window; the number of pixels that differ.
-  void compare(void (*picture)(int&)) {
+  // COVERED: another window is put over the whole window and taken away
+  // again before the pixels are read, and the window's events are read.
+  void compare(void (*picture)(int&), bool covered = false) {
     open(OvDeviceKind::kMemory);
     picture(status);
     ASSERT_EQ(status, ST_GOOD());
@@ -84,6 +95,7 @@ class GsImageX11 : public XdotoolDisplayTest {
     ASSERT_EQ(status, ST_GOOD());
     Display* display = XOpenDisplay(server_.name().c_str());
     ASSERT_NE(display, nullptr);
+    if (covered) cover(display);
     XImage* image = XGetImage(display, ov_x11_window_id(ov_window_device()), 0, 0, 500, 707,
                               AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
@@ -105,6 +117,28 @@ class GsImageX11 : public XdotoolDisplayTest {
     EXPECT_GT(inked, 1000);  // the picture really drew something
   }
 
+  // A black window over the whole of the window, mapped and taken away;
+  // then the events the window has are read, as a wait for input would.
+  void cover(Display* display) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    const Window over = XCreateWindow(
+        display, DefaultRootWindow(display), 0, 0, 600, 800, 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, over);
+    XSync(display, False);
+    usleep(200000);
+    XDestroyWindow(display, over);
+    XSync(display, False);
+    usleep(200000);
+    OvDeviceEvent event;
+    int exposures = 0;
+    while (ov_window_device()->read_event(false, event))
+      exposures += event.kind == OvEventKind::kExpose;
+    EXPECT_GE(exposures, 1);
+  }
+
   ConsoleCapture console;
   int status = ST_GOOD();
 };
@@ -112,6 +146,13 @@ class GsImageX11 : public XdotoolDisplayTest {
 TEST_F(GsImageX11, ImageMatchesTheOffScreenPixels) {
   if (set_up_ended()) return;
   compare(draw_image);
+}
+
+// What another window covered is painted again as it was when the window
+// is uncovered, whoever drew it (the picture, a question over it).
+TEST_F(GsImageX11, AnUncoveredWindowShowsThePictureAgain) {
+  if (set_up_ended()) return;
+  compare(draw_question, true);
 }
 
 TEST_F(GsImageX11, RowGraphMatchesTheOffScreenPixels) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gs.h"
+#include "gs_sequence_menu.h"
 #include "gs_widget_fixture.h"
 
 namespace {
@@ -226,6 +229,52 @@ TEST_F(GsMenu, MacroPlaybackChoosesByAbbreviationThenHandsBack) {
   EXPECT_EQ(command, "EXIT");
 }
 
+// A running sequence's macro that ends at a menu's choice ends the pass
+// only at the menu that runs the sequence (which then starts the next
+// pass); at any other menu, or a command's question, the sequence ends with
+// one line and the run counts it, so that no menu waits in silence with the
+// sequence running.
+TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
+  const std::vector<std::string> items = {"DISPLAY", "EXIT"};
+  GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.0f, 0.6f, 0.5f, status);
+  struct Case {
+    bool sequence_menu, question;
+    const char* said;  // the line that ends the sequence, or none
+  };
+  const Case cases[] = {
+      {true, false, nullptr},
+      {false, false, "ERROR: The macro ended outside the menu that runs the sequence. Sequence terminated."},
+      {false, true, "ERROR: The macro ended before the command was complete. Sequence terminated."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said == nullptr ? "the sequence's menu" : c.said);
+    console.clear();
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    IO_DBDB.SCRIPT_FAILED = false;
+    play({});
+    int type = 0;
+    std::string command;
+    float x = 0, y = 0;
+    {
+      std::optional<GsSequenceMenu> here;
+      if (c.sequence_menu) here.emplace();
+      if (c.question)
+        gs_answer_choice(2, 2, items, 1, type, command, x, y, status);
+      else
+        GS_INP_MENUCHOICE(2, 2, items, 1, type, command, x, y, status);
+    }
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(type, -1);
+    const std::string out = console.output();
+    EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, c.said == nullptr);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.said != nullptr);
+    EXPECT_EQ(out.find("Sequence terminated") == std::string::npos, c.said == nullptr) << out;
+    if (c.said != nullptr) EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+  }
+  IO_DBDB.SEQUENCE_RUNNING = false;
+  IO_DBDB.SCRIPT_FAILED = false;
+}
+
 // A line that says what became of a result is written on the terminal as
 // any line is and, with the window open, shown when a menu next waits; the
 // choice read erases it, the picture under it put back.  Without the window
@@ -404,6 +453,72 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
       EXPECT_NE(console.output().find(line), std::string::npos) << line;
     }
   }
+}
+
+// A result line wider than the window goes on in the lines under it,
+// broken after a blank or a "/" of a path where it has one: nothing of it
+// is cut off at the window's edge, and its pieces read the whole line.
+TEST_F(GsMenu, AResultLineWiderThanTheWindowGoesOnUnderIt) {
+  const std::string folder = "/data/beamtime_2026_december/sample_holder_three/series_0042";
+  struct Row {
+    const char* name;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"a series summary with a full path",
+       "INFO: 240 images integrated, scans written to " + folder + "/scan_0001.chi to " +
+           folder + "/scan_0240.chi"},
+      {"a long warning", "WARNING: The refined geometry predicts rings that the image does "
+                         "not show, and the image shows rings that it does not predict"},
+      {"a word longer than the window", "INFO: " + std::string(150, 'x')},
+  };
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+    play({"ONE"});
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    screen->wipe();
+    gs_result_line(r.line, status);
+    play({"TWO"});
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    ASSERT_EQ(status, ST_GOOD());
+    std::string read;
+    int pieces = 0;
+    for (const OvDeviceCall& c : screen->calls()) {
+      if (c.op != "text" || !c.text.starts_with(" ")) continue;
+      int width = 0, cell = 0;
+      screen->text_extent(c.text, c.width, width, cell);
+      EXPECT_LE(c.points[0].x + width, screen->width()) << c.text;
+      ++pieces;
+      read += c.text;
+    }
+    EXPECT_GT(pieces, 1);
+    std::erase(read, ' ');
+    std::string whole = r.line;
+    std::erase(whole, ' ');
+    EXPECT_EQ(read, whole);
+  }
+  // A box drawn as wide as its caller gives (the cause beside a question):
+  // its lines stay inside it, the box hanging lower for them.
+  screen->wipe();
+  OV_UNITYTRANSFORM(true, status);
+  const std::vector<std::string> cause = {" " + rows[1].line};
+  gs_draw_passing_box(cause, 0.1f, 0.9f, 0.3f, 0.03f, status);
+  OV_UNITYTRANSFORM(false, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const int side = std::max(screen->width(), screen->height());
+  int pieces = 0;
+  for (const OvDeviceCall& c : calls("text")) {
+    int width = 0, cell = 0;
+    screen->text_extent(c.text, c.width, width, cell);
+    EXPECT_LE(c.points[0].x + width, std::lround(0.4f * static_cast<float>(side))) << c.text;
+    ++pieces;
+  }
+  EXPECT_GT(pieces, 2);
+  gs_erase_passing_box();
 }
 
 TEST_F(GsMenu, ButtonsRaisedAndPressed) {

@@ -33,12 +33,14 @@ class Database : public ::testing::Test {
     home_env_.emplace("HOME", home_.c_str());
     int status = ST_GOOD();
     io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
   }
   void TearDown() override {
     home_env_.reset();
     fs::remove_all(home_);
     int status = ST_GOOD();
     io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
   }
   std::string defaults_text() const { return read_file(home_ / ".kytro.def"); }
   void write_defaults(const std::string& text) const {
@@ -305,8 +307,73 @@ TEST_F(Database, LoadingIntoAFullStoreGoesOnToTheEnd) {
   EXPECT_EQ(keys_in_order().back(), "K200");
   io_clear_database(status);
   io_load_defaults_file(status);
-  EXPECT_EQ(console.output(), "WARNING: Problem inputting internal database\n");
+  EXPECT_EQ(console.output(),
+            "WARNING: Problem inputting internal database\n"
+            "WARNING: The defaults file ~/.kytro.def was read in part (more than 200 keys); it is "
+            "kept as it is and not saved at exit\n");
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// A defaults file the store could not take whole (over the keys or the
+// characters it holds, or with a line too long to be text) is said once at
+// start-up, with the reason, and kept byte for byte at exit as one that
+// could not be read at all is: the save is refused and, under a script,
+// counts against the run.  One read whole is saved.
+TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
+  const std::string header = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
+  const auto keys = [](int n, std::size_t value_length) {
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+      text += "K" + std::to_string(i) + "\n" + std::string(value_length, 'v') + "\n";
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::string reason;  // empty: read whole
+  } cases[] = {
+      {"210 keys", header + keys(210, 1), "more than 200 keys"},
+      {"8,100 characters", header + keys(40, 200), "more than 8000 characters"},
+      {"a long line, a key after it",
+       header + "K1\n" + std::string(kIoTextLineLimit + 5, 'x') + "\nK2\nv2\n",
+       "line 4 is too long"},
+      {"read whole", header + keys(3, 1), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = ST_GOOD();
+    io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
+    write_defaults(c.text);
+    ConsoleCapture console;
+    io_load_defaults_file(status);
+    const std::string said = "WARNING: The defaults file ~/.kytro.def was read in part (" +
+                             c.reason + "); it is kept as it is and not saved at exit\n";
+    const std::string out = console.output();
+    const std::size_t at = out.find(said);
+    EXPECT_EQ(at != std::string::npos, !c.reason.empty()) << out;
+    if (at != std::string::npos) {
+      EXPECT_EQ(out.find(said, at + 1), std::string::npos) << out;
+    }
+    const int stored = set("NEW", "value");  // a full store takes no more
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    io_save_defaults_file(status);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    EXPECT_EQ(status, ST_GOOD());
+    if (c.reason.empty()) {
+      EXPECT_EQ(stored, 0);
+      EXPECT_EQ(console.output(), "");
+      EXPECT_NE(defaults_text().find("NEW\nvalue\n"), std::string::npos);
+      EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    } else {
+      EXPECT_EQ(console.output(), "WARNING: Problem saving default values\n");
+      EXPECT_TRUE(defaults_text() == c.text) << defaults_text().size() << " bytes";
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    }
+    IO_DBDB.SCRIPT_FAILED = false;
+  }
 }
 
 TEST_F(Database, SaveThatCannotOpenIsReported) {

@@ -158,7 +158,8 @@ TEST(InputRead, PromptLinesLogAndRecording) {
 
 // A line longer than the input line holds is refused, never cut: at the
 // keyboard it is asked for again, from a command stream it ends the question
-// as the user escape and the run counts it; blanks past the end are no loss.
+// as the user escape, cancels the command and the run counts it; blanks
+// past the end are no loss.
 TEST(InputRead, LongLineIsRefusedNotCut) {
   constexpr const char* kWarning =
       "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
@@ -181,8 +182,15 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     EXPECT_NE(console.output().find(kWarning), std::string::npos);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_FALSE(io_script_ended());
+    // The command is cancelled: no further question of it takes a line;
+    // the menu's prompt reads the next line as the next command.
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    static_cast<void>(io_script_next_command());
+    status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = false;
@@ -295,6 +303,7 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(io_script_ended(), c.ended);
+    static_cast<void>(io_script_next_command());  // the menu's next command
     status = ST_GOOD();
     IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());

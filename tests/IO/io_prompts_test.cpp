@@ -1,6 +1,8 @@
 // Typed value prompts and their question lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console_capture.h"
 #include "io.h"
 
@@ -109,6 +111,92 @@ TEST(IntegerPrompt, RangeDefaultAndRefusal) {
   const std::string q = "NUMBER OF CYCLES (Range: 1 to 10) [3]:";
   EXPECT_EQ(console.output(),
             q + "Entered response cannot be converted to an integer\nERROR LINE\nHELP LINE\n" + q);
+}
+
+// A script's bad answer is asked for again, as at the keyboard, and the
+// script's next line answers it (a recorded macro relies on that); the
+// refusal is also named in one line with the question and its range, and
+// counted for the run's exit status.  A request for help is no refusal, and
+// typed at the keyboard nothing is named or counted.
+TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
+  using Ask = std::function<void(int&)>;
+  const struct {
+    const char* input;
+    Ask ask;
+    const char* said;  // nullptr: no refusal
+  } kCases[] = {
+      {"12x8\n7\n",
+       [](int& s) {
+         int v = 3;
+         IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 7);
+       },
+       "WARNING: Value \"12x8\" refused for X DATA SIZE (Range: 1 to 64): the question is asked again"},
+      {"0\n7\n",
+       [](int& s) {
+         int v = 3;
+         IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 7);
+       },
+       "WARNING: Value \"0\" refused for X DATA SIZE (Range: 1 to 64): the question is asked again"},
+      {"200\n180\n",
+       [](int& s) {
+         float v = 20.0f;
+         IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 180.0f);
+       },
+       "WARNING: Value \"200\" refused for TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000): the question "
+       "is asked again"},
+      {"1.2.3\n2\n",
+       [](int& s) {
+         double v = 1.5;
+         IO_INPD(false, 0.0, 0.0, true, "ANGLE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 2.0);
+       },
+       "WARNING: Value \"1.2.3\" refused for ANGLE: the question is asked again"},
+      {"MAYBE\nYES\n",
+       [](int& s) {
+         bool v = false;
+         IO_INPL(true, 0, 1, true, "CONFIRM EXIT", 1, kHelp, 1, kError, v, s);
+         EXPECT_TRUE(v);
+       },
+       "WARNING: Value \"MAYBE\" refused for CONFIRM EXIT: the question is asked again"},
+      {"\nNO\n",
+       [](int& s) {
+         bool v = true;
+         IO_INPL(true, 0, 1, false, "CONTINUE", 1, kHelp, 1, kError, v, s);
+         EXPECT_FALSE(v);
+       },
+       "WARNING: An empty line refused for CONTINUE: the question is asked again"},
+      {"?\n7\n",
+       [](int& s) {
+         int v = 3;
+         IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 7);
+       },
+       nullptr},
+  };
+  for (const bool script : {true, false}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.input) + (script ? " (command stream)" : " (typed)"));
+      ConsoleCapture console(c.input);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
+      int status = ST_GOOD();
+      c.ask(status);
+      EXPECT_EQ(status, ST_GOOD());
+      const bool refused = script && c.said != nullptr;
+      EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, refused);
+      const std::string out = console.output();
+      const auto first = out.find(" refused for ");
+      EXPECT_EQ(first != std::string::npos, refused);
+      if (refused) {
+        EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find(" refused for ", first + 1), std::string::npos) << out;
+      }
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      IO_DBDB.SCRIPT_FAILED = false;
+    }
+  }
 }
 
 TEST(DoublePrompt, ConvertsInDoublePrecision) {

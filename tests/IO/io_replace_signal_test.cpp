@@ -1,8 +1,10 @@
-// A signal at the two short steps of a replacement where the handler would
+// A signal at the short steps of a replacement where the handler would
 // not find things as they must be: just after the temporary file is made,
-// and between the exchange of a data file and the move of its header file.
-// The test stands in for the system's mkstemp and renameat2 (passing every
-// call on to them) and raises SIGTERM just after the real call returns.
+// between the exchange of a data file and the move of its header file, and
+// once the room for a file written in place is taken, before its copy.
+// The test stands in for the system's mkstemp, renameat2 and fallocate
+// (passing every call on to them) and raises SIGTERM just after the real
+// call returns.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ namespace {
 // The signal to give just after the next call, or 0 for none.
 volatile std::sig_atomic_t g_signal_after_mkstemp = 0;
 volatile std::sig_atomic_t g_signal_after_renameat2 = 0;
+volatile std::sig_atomic_t g_signal_after_fallocate = 0;
 
 // SIGTERM raised in the calling thread.
 constexpr std::sig_atomic_t kInThisThread = 1;
@@ -61,6 +64,17 @@ extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char*
   const int result = real(from_dir, from, to_dir, to, flags);
   if (const std::sig_atomic_t how = g_signal_after_renameat2; how != 0) {
     g_signal_after_renameat2 = 0;
+    send_signal(how);
+  }
+  return result;
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+  using Real = int (*)(int, int, off_t, off_t);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fallocate"));
+  const int result = real(fd, mode, offset, length);
+  if (const std::sig_atomic_t how = g_signal_after_fallocate; how != 0) {
+    g_signal_after_fallocate = 0;
     send_signal(how);
   }
   return result;
@@ -139,6 +153,31 @@ class ReplacementSignal : public ::testing::Test {
   std::string data_;
   std::string header_;
 };
+
+// SIGTERM once the room for a file written in place (its folder takes no
+// new file) is taken waits until the copy over the old file has ended: the
+// file is the new one whole, never the old one cut.
+TEST_F(ReplacementSignal, ASignalWaitsForTheCopyOfAFileWrittenInPlace) {
+  const std::string name = (dir_ / "image.kyt").string();
+  std::ofstream(name) << "old";
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  // Several blocks of the copy, each different.
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) text += std::to_string(i) + "\n";
+  const auto write_in_place = [&] {
+    if (::geteuid() == 0 && ::seteuid(65534) != 0) std::_Exit(2);
+    IoReplacement out(name);
+    if (!out.in_place() || !write_new(out, text)) std::_Exit(3);
+    g_signal_after_fallocate = kInThisThread;
+    out.commit();
+    std::_Exit(4);
+  };
+  EXPECT_EXIT(write_in_place(), ::testing::KilledBySignal(SIGTERM), "");
+  ::chmod(dir_.c_str(), 0755);
+  EXPECT_TRUE(read_file(name) == text) << read_file(name).size() << " bytes";
+  EXPECT_EQ(names(), "image.kyt ");
+}
 
 // SIGTERM just after the temporary file is made still ends the program,
 // and takes the file with it.

@@ -1,6 +1,7 @@
 // Files replaced whole: when the write is refused, when it goes in place,
 // where a link leads, long names, two files put in place together, a
 // signal during the write, and text units written through a replacement.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +18,34 @@
 #include <string>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "io.h"
 #include "temp_file.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Set: the next pwrite writes half of what it is given, and the one after
+// it fails (an I/O error midway through a copy).
+volatile bool g_pwrite_fails_midway = false;
+bool g_pwrite_fail_next = false;
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
+  using Real = ssize_t (*)(int, const void*, size_t, off_t);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pwrite"));
+  if (g_pwrite_fail_next) {
+    g_pwrite_fail_next = false;
+    errno = EIO;
+    return -1;
+  }
+  if (g_pwrite_fails_midway && count > 1) {
+    g_pwrite_fails_midway = false;
+    g_pwrite_fail_next = true;
+    return real(fd, data, count / 2, offset);
+  }
+  return real(fd, data, count, offset);
+}
 
 namespace {
 
@@ -344,6 +370,127 @@ TEST_F(Replacement, APairWhoseHeaderCannotBeWrittenInPlaceIsRefusedBeforeTheData
   EXPECT_FALSE(data_opened);
   EXPECT_EQ(read_file(path("d.bin")), "old data");
   EXPECT_EQ(read_file(path("d.bin.info")), "old header");
+}
+
+// While one lives, the test's folder takes no new file from this process
+// (mode 555; root acts as nobody, whose files must be 666 to be written).
+class FolderTakesNoNewFile {
+ public:
+  explicit FolderTakesNoNewFile(const fs::path& dir) : dir_(dir) {
+    for (const auto& entry : fs::directory_iterator(dir_)) ::chmod(entry.path().c_str(), 0666);
+    ::chmod(dir_.c_str(), 0555);
+    if (::geteuid() == 0) as_nobody_ = ::seteuid(65534) == 0;
+  }
+  ~FolderTakesNoNewFile() {
+    if (as_nobody_) [[maybe_unused]] const int ignored = ::seteuid(0);
+    ::chmod(dir_.c_str(), 0755);
+  }
+  FolderTakesNoNewFile(const FolderTakesNoNewFile&) = delete;
+  FolderTakesNoNewFile& operator=(const FolderTakesNoNewFile&) = delete;
+
+ private:
+  fs::path dir_;
+  bool as_nobody_ = false;
+};
+
+// A file written in place goes over the old one only once the new version
+// is complete and there is room for all of it: shorter or longer, it is the
+// new file exactly; where the room cannot be had (here a size limit set
+// after the new version was written) the old file stays byte for byte, the
+// reason is kept, and no line says it was written.  Of two files put in
+// place together, neither is touched when the second has no room.
+TEST_F(Replacement, AFileWrittenInPlaceIsCutOnlyOnceThereIsRoomForTheNewOne) {
+  const std::string old_text(100, 'o');
+  const struct {
+    const char* what;
+    std::size_t new_size;
+    rlim_t limit;  // 0: none
+    bool placed;
+  } cases[] = {
+      {"shorter", 10, 0, true},
+      {"longer", 3000000, 0, true},
+      {"no room", 5000, 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path("f.kyt"), std::ios::trunc) << old_text;
+    const std::string new_text(c.new_size, 'n');
+    ConsoleCapture console;
+    bool in_place = false, written = false, committed = false;
+    int error = 0;
+    IoPairPart outcome = IoPairPart::kIncomplete;
+    {
+      const FolderTakesNoNewFile closed(dir_);
+      IoReplacement out(path("f.kyt"));
+      in_place = out.in_place();
+      written = write_new(out, new_text);
+      std::optional<FileSizeLimit> limit;
+      if (c.limit != 0) limit.emplace(c.limit);
+      committed = out.commit();
+      error = out.error();
+      outcome = out.outcome();
+    }
+    EXPECT_TRUE(in_place);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(committed, c.placed);
+    EXPECT_EQ(read_file(path("f.kyt")), c.placed ? new_text : old_text);
+    EXPECT_EQ(error, c.placed ? 0 : EFBIG);
+    EXPECT_EQ(outcome, c.placed ? IoPairPart::kWritten : IoPairPart::kLeft);
+    EXPECT_EQ(console.output().find("WARNING"), std::string::npos) << console.output();
+    EXPECT_EQ(others("f.kyt"), "");
+  }
+
+  std::ofstream(path("d.bin"), std::ios::trunc) << "old data";
+  std::ofstream(path("d.bin.info"), std::ios::trunc) << "old header";
+  bool together = true;
+  IoPairPart data_outcome = IoPairPart::kIncomplete, header_outcome = IoPairPart::kIncomplete;
+  {
+    const FolderTakesNoNewFile closed(dir_);
+    IoReplacement data(path("d.bin")), header(path("d.bin.info"));
+    ASSERT_TRUE(write_new(data, "new data"));
+    ASSERT_TRUE(write_new(header, std::string(5000, 'h')));
+    const FileSizeLimit limit(1000);
+    together = io_commit_together(data, header);
+    data_outcome = data.outcome();
+    header_outcome = header.outcome();
+  }
+  EXPECT_FALSE(together);
+  EXPECT_EQ(read_file(path("d.bin")), "old data");
+  EXPECT_EQ(read_file(path("d.bin.info")), "old header");
+  EXPECT_EQ(data_outcome, IoPairPart::kLeft);
+  EXPECT_EQ(header_outcome, IoPairPart::kLeft);
+}
+
+// A copy over the old file that fails midway (an I/O error after the room
+// was taken) is said once as incomplete, and the recorded macro's own line
+// then gives the reason without claiming the old file stands.
+TEST_F(Replacement, AMacroWhoseCopyInPlaceFailsMidwayIsSaidIncompleteOnce) {
+  std::string name = path("rec.mac");
+  std::ofstream(name) << std::string(200, 'o');
+  ConsoleCapture console;
+  std::string contents;
+  {
+    const FolderTakesNoNewFile closed(dir_);
+    int status = kStatusGood;
+    IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, kStatusGood);
+    for (int i = 0; i < 20; ++i) io_macro_record("STATISTICS", status);
+    g_pwrite_fails_midway = true;
+    IO_CLOSE_OUTMACRO(status);
+    g_pwrite_fails_midway = false;
+    g_pwrite_fail_next = false;
+  }
+  const std::string out = console.output();
+  const std::string incomplete = "WARNING: " + name + " has been written in place and is incomplete\n";
+  const std::size_t at = out.find(incomplete);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(incomplete, at + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("WARNING: The macro file " + name + " could not be written: " +
+                     std::strerror(EIO) + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("left as it was"), std::string::npos) << out;
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
 }
 
 // A file of another user rewritten by root keeps its owner and group.

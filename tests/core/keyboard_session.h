@@ -10,8 +10,17 @@
 #include "kyt.h"
 
 // A session over 30 x 30 arrays (or the size given) with memory (and variances when asked).
+// Each test starts and ends with the keyboard's own state fresh: no status
+// declined at the reset question, no sequence pass due, the default
+// commands, so that the order the tests run in does not matter.
 class KeyboardSession : public ::testing::Test {
  protected:
+  static void forget_keyboard_state() {
+    kyt_status_declined_forget();
+    static_cast<void>(kyt_sequence_pass_due());
+    KYT_KEYSTATE = KytKeyboardState{};
+  }
+  void SetUp() override { forget_keyboard_state(); }
   void start(bool variances, int xmax = 30, int ymax = 30) {
     KYT_COM_ARRAYS = KytComArrays{};
     KYT_COM_ARRAYS.XMAXDAT = xmax;
@@ -26,6 +35,7 @@ class KeyboardSession : public ::testing::Test {
   void TearDown() override {
     int status = ST_GOOD();
     KYT_FREEARRAYS(true, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, status);
+    forget_keyboard_state();
   }
   // Current data of NX x NY, value(x, y) = 100 y + x, variances 1, ROI whole.
   void define_data(int nx, int ny) {

@@ -18,6 +18,7 @@ namespace {
 class DisplayCommands : public KeyboardSession {
  protected:
   void SetUp() override {
+    KeyboardSession::SetUp();
     start(false);
     fresh_graphics_state();
     ov_select_device(OvDeviceKind::kMemory);

@@ -158,6 +158,7 @@ TEST_F(DisplayTools, DisplayFromTheFrameAndTheImageMenu) {
 class ScalingCommands : public KeyboardSession {
  protected:
   void SetUp() override {
+    KeyboardSession::SetUp();
     start(false);
     io_clear_database(status);
     GS_SET_IMAGESCALE(0, 0.0f, 1.0f, status);
@@ -240,6 +241,7 @@ namespace {
 class GraphicsCommands : public KeyboardSession {
  protected:
   void SetUp() override {
+    KeyboardSession::SetUp();
     start(false);
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -56,6 +59,14 @@ class FileSeriesMenu : public GuiSession {
     play(lines);
     KYT_GUI_FS(session_, status);
   }
+  // LINES played as the run's start-up macro, which a failed command ends,
+  // and the menus with it.
+  void run_startup(std::vector<std::string> lines) {
+    lines.push_back("EXIT");
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
+    play_startup(lines);
+    KYT_GUI_FS(session_, status);
+  }
   float at(int x, int y) const {
     return KYT_COM_ARRAYS.DATA[ma_index(x, y, KYT_COM_ARRAYS.XMAXDAT)];
   }
@@ -76,6 +87,10 @@ class FileSeriesMenu : public GuiSession {
     int n = 0;
     for (std::size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
     return n;
+  }
+  static std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::filesystem::path dir_;
 };
@@ -220,8 +235,10 @@ TEST_F(FileSeriesMenu, AverageLeavesOutAMissingFile) {
   }
   std::vector<std::string> m = {"AVERAGE"};
   for (const auto& l : series(file(1), file(3), "1")) m.push_back(l);
-  run(m);
+  run_startup(m);
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
   EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2"));
   EXPECT_EQ(data_.TITLE, "a_001.tif to a_003.tif");
@@ -252,10 +269,17 @@ TEST_F(FileSeriesMenu, AnImageOfAnotherSizeIsNotAdded) {
   write_constant(1, 4, 3, 10);
   write_constant(2, 3, 2, 1000);
   write_constant(3, 4, 3, 30);
-  run({"SUMMATION", file(1), "O.K.", "NO", file(1), "O.K.", "YES", file(3), "1"});
+  run_startup({"SUMMATION", file(1), "O.K.", "NO", file(1), "O.K.", "YES", file(3), "1"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   EXPECT_EQ(count_output("INFO: Input " + file(1)), 0);  // the first file is no "further" file
-  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2)));
+  // Warned about once, with the reason.
+  EXPECT_EQ(count_output("WARNING: File not input: " + file(2)), 1) << console.output();
+  EXPECT_FALSE(wrote("WARNING: The image is not of the size")) << console.output();
+  EXPECT_TRUE(wrote("WARNING: File not input: " + file(2) +
+                    ": the image is not of the size of the first image of the series"));
+  EXPECT_TRUE(wrote("WARNING: Images of the series not input: 1 of 3"));
   EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2")) << console.output();
   for (int y = 1; y <= 3; ++y)
     for (int x = 1; x <= 4; ++x) EXPECT_FLOAT_EQ(at(x, y), 40.0f) << x << "," << y;
@@ -299,8 +323,10 @@ TEST_F(FileSeriesMenu, InputOneDimensionalRows) {
     for (int i = 0; i < w * h; ++i) v[i] = 100 * k + i;
     write(file(k), w, h, v);
   }
-  run({"INPUT (1-D)", file(1), "O.K.", "YES", file(4), "1", "3"});
+  run_startup({"INPUT (1-D)", file(1), "O.K.", "YES", file(4), "1", "3"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   ASSERT_EQ(roi().XNUMDAT, w);
   ASSERT_EQ(roi().YNUMDAT, 4);
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
@@ -455,20 +481,20 @@ class FileSeriesIntegrate : public FileSeriesMenu {
 
 // Constant images integrate to their constant in every bin reached: row k
 // is file k's value; a missing middle file gives the warning and a zero
-// row; each scan is saved beside its image; the images' own extension is
-// asked again.
+// row; each scan is saved beside its image.
 TEST_F(FileSeriesIntegrate, RowsScanFilesAndAMissingFile) {
   for (int k : {1, 2, 4}) write_constant(k, 16, 12, 10 * k);
-  run(integrate(file(1), file(4), "1", 10,
-                {"YES", "SPREAD SHEET", "tif", ".int"}));
+  // The image not input fails the run: its macro ends after the series.
+  run_startup(integrate(file(1), file(4), "1", 10, {"YES", "SPREAD SHEET", ".int"}));
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
   EXPECT_EQ(roi().XNUMDAT, 10);
   EXPECT_EQ(roi().YNUMDAT, 4);
   EXPECT_EQ(data_.TITLE, "a_001.tif to a_004.tif");
   EXPECT_EQ(data_.YLABEL, "Scan Number");
   EXPECT_EQ(data_.XLABEL, "2-Theta Angle (Degrees)");
   EXPECT_EQ(data_.ZLABEL, "Intensity");
-  EXPECT_GE(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"), 1);
   EXPECT_TRUE(wrote("WARNING: File not input: " + file(3)));
   expect_row(1, 10, 10.0f);
   expect_row(2, 10, 20.0f);
@@ -533,7 +559,7 @@ TEST_F(FileSeriesIntegrate, FlatFieldWithZerosIsScaledThenCapped) {
   const std::string flat = (dir_ / "flat.tif").string();
   write(flat, 2, 2, {0, 1, 2, 4});
   run({"INTEGRATE", file(1), "O.K.", "YES", file(1), "1", "FLAT-FIELD", "YES", "FF FILE", flat,
-       "FF SCALE", "YES", "FF MULTIPLIER", "2.0", "O.K.", "1.5", "EXIT", "CANCEL", "CANCEL"});
+       "FF SCALE", "YES", "FF MULTIPLIER", "2.0", "O.K.", "1.5", "EXIT", "CANCEL"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("THE FLAT-FIELD CONTAINED ONE OR MORE ZEROS"), 1);
   // 1 / {0, 1, 2, 4} = {1.7e38, 1, 0.5, 0.25}, x 2, capped at 1.5.
@@ -639,7 +665,8 @@ TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
        {"O.K.", "EXIT", "O.K.", "SCAN BINS", "6", "O.K.", "YES", "SPREAD SHEET", "dat"})
     m.push_back(l);
   const auto before = std::filesystem::file_size(other);
-  run(m);
+  run_startup(m);
+  IO_DBDB.OUTPUT_FAILED = false;
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(
       wrote("WARNING: The scan is not saved: its file would replace an input file: " + other));
@@ -648,20 +675,222 @@ TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
   for (int x = 1; x <= 6; ++x) EXPECT_EQ(at(x, 1), 0.0f);
 }
 
+// CANCEL in the correction form, the geometry form or the integration form
+// ends the run: nothing more is asked, no image is integrated, and the
+// first image stays the current data.
+TEST_F(FileSeriesIntegrate, CancelInAFormEndsTheRun) {
+  write_constant(1, 16, 12, 3);
+  write_constant(2, 16, 12, 4);
+  const std::vector<std::vector<std::string>> forms = {
+      {"CANCEL"}, {"O.K.", "EXIT", "CANCEL"}, {"O.K.", "EXIT", "O.K.", "CANCEL"}};
+  for (const auto& answers : forms) {
+    SCOPED_TRACE(answers.size());
+    std::vector<std::string> m = {"INTEGRATE"};
+    for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
+    m.insert(m.end(), answers.begin(), answers.end());
+    screen->wipe();
+    console.clear();
+    run(m);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drawn("SAVE EACH INTEGRATED SCAN TO FILE"), 0);
+    EXPECT_FALSE(wrote("INFO: Integrating data")) << console.output();
+    EXPECT_EQ(roi().XNUMDAT, 16);
+    EXPECT_EQ(roi().YNUMDAT, 12);
+    EXPECT_FLOAT_EQ(at(5, 5), 3.0f);
+  }
+}
+
+// Every place where the series leaves an image or a scan out, played from
+// a macro: the files there before are byte for byte as they were, each
+// image or scan left out is named on a line with its reason, and the run
+// counts them (the exit status fails).
+TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
+  namespace fs = std::filesystem;
+  const auto in = [&](const std::string& name) { return (dir_ / name).string(); };
+  const std::string long_stem(240, 'l');
+  struct Case {
+    const char* what;
+    std::vector<std::string> images;  // written, each a constant image
+    std::vector<std::string> series;  // first, last, step
+    std::string format, extension;
+    std::function<void()> before;      // the user's files there before
+    std::vector<std::string> lines;    // said (names relative to the folder)
+    std::vector<std::string> written;  // scan files made
+    // The first image's format chosen in the menu (its extension tells
+    // none); the names given relative to the folder, the working folder.
+    std::string chosen = {};
+    bool relative = false;
+    int first_times = 1;  // the first line's count (one for each scan refused)
+    // Another command of the menu over the series, with the answers that
+    // follow the series (INTEGRATE when none).
+    std::vector<std::string> command = {};
+  };
+  const std::vector<Case> cases = {
+      {"missing image", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"},
+       "SPREAD SHEET", "int", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {"a_001.int", "a_003.int"}},
+      {"extension of the numbers", {"s.001", "s.002", "s.003"}, {"s.001", "s.003", "1"},
+       "SPREAD SHEET", "002", [] {},
+       {"WARNING: The scan is not saved: its file would replace an input file: @s.002",
+        "WARNING: Scans not saved: 3 of 3"},
+       {},
+       "TIFF",
+       false,
+       3},
+      {"one name for every scan", {"s.001", "s.002", "s.003"}, {"s.001", "s.003", "1"},
+       "SPREAD SHEET", "int", [] {},
+       {"WARNING: The scan is not saved: its file would replace a file this series wrote: @s.int",
+        "WARNING: Scans not saved: 2 of 3"},
+       {"s.int"},
+       "TIFF",
+       false,
+       2},
+      {"BSL data file on a user's file", {"a_001.tif", "a_003.tif"},
+       {"a_001.tif", "a_003.tif", "2"}, "BSL/OTOKO", "int",
+       [&] { std::ofstream(in("a_004.int")) << "user data"; },
+       {"WARNING: Nothing was written: the data file @a_004.int exists and its header file "
+        "@a_003.int does not",
+        "WARNING: Scans not saved: 1 of 2"},
+       {"a_001.int", "a_002.int"}},
+      // The last scan's pair is there from before, its data file a link to
+      // the first scan's header, which the series writes.
+      {"BSL data file on a file the series wrote", {"a_001.tif", "a_003.tif"},
+       {"a_001.tif", "a_003.tif", "2"}, "BSL/OTOKO", "int",
+       [&] {
+         std::ofstream(in("a_003.int")) << "old header\n";
+         fs::create_symlink("a_001.int", in("a_004.int"));
+       },
+       {"WARNING: Scans not saved: 1 of 2"},
+       {"a_001.int", "a_002.int"}},
+      {"BSL data file of the next scan's name", {"a_001.tif", "a_002.tif"},
+       {"a_001.tif", "a_002.tif", "1"}, "BSL/OTOKO", "int", [] {},
+       {"ERROR: The scans cannot be saved in BSL/OTOKO: the data file of @a_001.int would be "
+        "@a_002.int, the file of another scan of the series"},
+       {}},
+      {"CBF", {"a_001.tif"}, {"a_001.tif", "a_001.tif", "1"}, "CBF", "int", [] {},
+       {"ERROR: The scans cannot be saved in CBF: not presently available"}, {}},
+      {"name too long", {long_stem + "_001.tif"},
+       {long_stem + "_001.tif", long_stem + "_001.tif", "1"}, "SPREAD SHEET", "integrated_scans",
+       [] {},
+       {"WARNING: The scan is not saved: its file name is longer than its folder takes: " +
+            long_stem + "_001.integrated_scans",
+        "WARNING: Scans not saved: 1 of 1"},
+       {},
+       "",
+       true},
+      // The other commands that read a series leave a missing image out
+      // alike.
+      {"AVERAGE", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"AVERAGE"}},
+      {"SUMMATION", {"a_001.tif", "a_004.tif"}, {"a_001.tif", "a_004.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: File not input: @a_003.tif: No such file or directory",
+        "WARNING: Images of the series not input: 2 of 4"},
+       {}, "", false, 1, {"SUMMATION"}},
+      {"COMPOSITE", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "", [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"COMPOSITE", "SUBTRACT", "NO", "ROI", "NO", "O.K.", "YES"}},
+      {"INPUT (1-D)", {"a_001.tif", "a_003.tif"}, {"a_001.tif", "a_003.tif", "1"}, "", "",
+       [] {},
+       {"WARNING: File not input: @a_002.tif: No such file or directory",
+        "WARNING: Images of the series not input: 1 of 3"},
+       {}, "", false, 1, {"INPUT (1-D)", "1"}},
+  };
+  const auto named = [&](std::string line) {
+    for (std::size_t at = 0; (at = line.find('@', at)) != std::string::npos;)
+      line.replace(at, 1, dir_.string() + "/");
+    return line;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    kyt_file_series_new_run();
+    kyt_fs_integrate_new_run();
+    for (std::size_t k = 0; k < c.images.size(); ++k)
+      write(in(c.images[k]), 16, 12, std::vector<std::int64_t>(16 * 12, 10 * (k + 1)));
+    c.before();
+    // The files there before: the contents of each, the target of a link.
+    std::map<fs::path, std::string> there;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      there[entry.path()] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                               : read_bytes(entry.path());
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    const auto given = [&](const std::string& name) { return c.relative ? name : in(name); };
+    std::vector<std::string> m;
+    if (c.command.empty()) {
+      m = integrate(given(c.series[0]), given(c.series[1]), c.series[2], 6,
+                    {"YES", c.format, c.extension});
+    } else {
+      m = {c.command.front()};
+      for (const auto& l : series(given(c.series[0]), given(c.series[1]), c.series[2]))
+        m.push_back(l);
+      m.insert(m.end(), c.command.begin() + 1, c.command.end());
+    }
+    if (!c.chosen.empty()) m.insert(m.begin() + 2, c.chosen);
+    {
+      const fs::path here = fs::current_path();
+      if (c.relative) fs::current_path(dir_);
+      run_startup(m);
+      fs::current_path(here);
+    }
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    const bool failed = IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED;
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    EXPECT_TRUE(failed) << console.output();
+    for (const auto& [path, bytes] : there) {
+      const bool link = fs::is_symlink(path);
+      EXPECT_EQ(link ? "-> " + fs::read_symlink(path).string() : read_bytes(path), bytes)
+          << path;
+    }
+    for (const std::string& line : c.lines)
+      EXPECT_EQ(count_output(named(line)), line == c.lines.front() ? c.first_times : 1)
+          << named(line) << "\n"
+          << console.output();
+    // A missing image is named on its one line only.
+    const std::string missing = ": No such file or directory", prefix = "File not input: ";
+    for (const std::string& line : c.lines)
+      if (const auto end = line.find(missing); end != std::string::npos) {
+        const std::string image = named(line.substr(0, end)).substr(named(line).find(prefix) +
+                                                                   prefix.size());
+        EXPECT_EQ(count_output(image), 1) << image << "\n" << console.output();
+      }
+    for (const std::string& scan : c.written) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(in(scan)))) << scan;
+      EXPECT_EQ(there.count(in(scan)), 0u) << scan;
+    }
+    std::size_t after = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++after;
+    EXPECT_EQ(after, there.size() + c.written.size()) << console.output();
+    // A BSL header the series wrote names its data file.
+    if (c.format == "BSL/OTOKO" && !c.written.empty())
+      EXPECT_NE(read_bytes(in("a_001.int")).find("a_002.int"), std::string::npos);
+  }
+}
+
 // The images' own extension is the one the scan's name replaces, after the
-// last "." of the name: for c_001.raw.tif "tif" is asked again.
+// last "." of the name: for c_001.raw.tif "raw" is another extension, and
+// the scans are c_001.raw.raw and c_002.raw.raw.
 TEST_F(FileSeriesIntegrate, TheExtensionAskedAgainIsTheLastOne) {
   const std::string first = (dir_ / "c_001.raw.tif").string();
   const std::string second = (dir_ / "c_002.raw.tif").string();
   write(first, 16, 12, std::vector<std::int64_t>(16 * 12, 4));
   write(second, 16, 12, std::vector<std::int64_t>(16 * 12, 5));
-  run(integrate(first, second, "1", 6, {"YES", "SPREAD SHEET", "tif", "int"}));
+  run(integrate(first, second, "1", 6, {"YES", "SPREAD SHEET", "raw"}));
   ASSERT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_GE(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"), 1);
+  EXPECT_EQ(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"), 0);
   EXPECT_FALSE(wrote("WARNING: The scan is not saved: its file would replace an input file: " +
                      first));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_001.raw.int"));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_002.raw.int"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_001.raw.raw"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "c_002.raw.raw"));
   expect_row(2, 6, 5.0f);
 }
 

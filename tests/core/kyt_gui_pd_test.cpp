@@ -819,43 +819,89 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
   std::filesystem::remove_all(dir);
 }
 
-// Dark current, flat field and distortion all switched on and none of
-// their files there: the dark current's is not read and it is turned off;
-// the two after it are not applied either, and each says so once, on the
-// terminal and in the window, their switches left on.
-TEST_F(PowderMenu, EachCorrectionNotAppliedSaysSo) {
+// The corrections switched on are each tried in the one pass: every one
+// whose file is missing is named once, on the terminal and in the window,
+// and turned off (the form shows NO next time), and those whose files are
+// there are applied all the same.  A distortion file that does not open
+// waits for no "PROBLEM OPENNING FILE" box.
+TEST_F(PowderMenu, EachCorrectionIsTriedAndEachFailingOneTurnedOff) {
   const auto dir = scratch("pd_none_applied");
   std::filesystem::create_directories(dir);
   const std::string image = (dir / "image.tif").string();
   std::ofstream(image, std::ios::binary)
       << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 100), 0);
-  io_clear_database(status);
-  KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};
-  console.clear();
-  screen->wipe();
-  script({"INPUT", image, "O.K.", "DARK CURRENT", "YES", "DC FILE",
-          (dir / "no_dark.tif").string(), "FLAT-FIELD", "YES", "FF FILE",
-          (dir / "no_flat.tif").string(), "SPATIAL DIS.", "YES", "SD FILE",
-          (dir / "no.spline").string(), "O.K.", "EXIT"},
-         true);
-  alarm(60);
-  KYT_GUI_PD(session_, status);
-  alarm(0);
-  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
-  for (const char* line :
-       {"WARNING: The dark current correction was not applied and is turned off",
-        "WARNING: The flat-field correction was not applied (an earlier one failed)",
-        "WARNING: The spatial distortion correction was not applied (an earlier one failed)"}) {
-    SCOPED_TRACE(line);
-    EXPECT_TRUE(wrote(line)) << console.output();
-    EXPECT_EQ(drawn(" " + std::string(line)), 1);
+  const std::string flat = (dir / "flat.tif").string();
+  std::ofstream(flat, std::ios::binary)
+      << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 4), 0);
+  const std::string no_dark = (dir / "no_dark.tif").string();
+  const std::string no_flat = (dir / "no_flat.tif").string();
+  const std::string no_spline = (dir / "no.spline").string();
+  const std::string kDark = "WARNING: The dark current correction was not applied and is turned off";
+  const std::string kFlat = "WARNING: The flat-field correction was not applied and is turned off";
+  const std::string kSpatial =
+      "WARNING: The spatial distortion correction was not applied and is turned off";
+  struct Case {
+    const char* name;
+    std::string flat_file;
+    std::vector<std::string> failed;  // the lines, each once
+    std::vector<std::string> named;   // the files named as not opened
+    bool flat_on;                     // the flat-field's switch after the pass
+    float value;                      // every pixel after the pass
+  };
+  const Case cases[] = {
+      {"all three missing", no_flat, {kDark, kFlat, kSpatial}, {no_dark, no_flat, no_spline},
+       false, 100.0f},
+      {"the dark current and the spline missing, the flat-field applied", flat,
+       {kDark, kSpatial}, {no_dark, no_spline}, true, 25.0f},
+  };
+  const auto switch_on = [&](const char* name) {
+    bool on = true;
+    int retstat = 0;
+    IO_INQ_LKEYVALUE(name, on, retstat, status);
+    return on;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    io_clear_database(status);
+    KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    screen->wipe();
+    script({"INPUT", image, "O.K.", "DARK CURRENT", "YES", "DC FILE", no_dark, "FLAT-FIELD",
+            "YES", "FF FILE", c.flat_file, "SPATIAL DIS.", "YES", "SD FILE", no_spline, "O.K.",
+            "EXIT"},
+           true);
+    alarm(60);
+    KYT_GUI_PD(session_, status);
+    alarm(0);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const std::string out = console.output();
+    for (const std::string& line : c.failed) {
+      SCOPED_TRACE(line);
+      int said = 0;
+      for (auto at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+        ++said;
+      EXPECT_EQ(said, 1) << out;
+      EXPECT_EQ(drawn(" " + line), 1);
+    }
+    for (const std::string& file : c.named)
+      EXPECT_NE(out.find("WARNING: Error in opening file: " + file), std::string::npos) << out;
+    EXPECT_EQ(out.find("earlier one failed"), std::string::npos) << out;
+    EXPECT_EQ(drawn("PROBLEM OPENNING FILE"), 0);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(KYT_GUI_CORRECTION_VALUES.dark_current);
+    EXPECT_EQ(KYT_GUI_CORRECTION_VALUES.flat_field, c.flat_on);
+    EXPECT_FALSE(KYT_GUI_CORRECTION_VALUES.spatial);
+    EXPECT_FALSE(switch_on("DARK_CURRENT_CORRECTION"));
+    EXPECT_EQ(switch_on("FF_CORRECTION"), c.flat_on);
+    EXPECT_FALSE(switch_on("SD_CORRECTION"));
+    const KytComArrays& a = KYT_COM_ARRAYS;
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 4; ++x)
+        EXPECT_EQ(a.DATA[ma_index(x, y, a.XMAXDAT)], c.value) << x << "," << y;
+    status = ST_GOOD();
   }
-  EXPECT_TRUE(KYT_GUI_CORRECTION_VALUES.flat_field);
-  EXPECT_TRUE(KYT_GUI_CORRECTION_VALUES.spatial);
-  const KytComArrays& a = KYT_COM_ARRAYS;
-  EXPECT_EQ(a.DATA[0], 100.0f);
-  status = ST_GOOD();
   std::filesystem::remove_all(dir);
 }
 

@@ -83,6 +83,51 @@ TEST_F(GuiSequence, PassesSetInAndOutAndOpenTheMacro) {
   EXPECT_NE(out.find("INFO: *** END OF SEQUENCE ***\n"), std::string::npos);
 }
 
+// "#OUT" never names an input of the sequence.  From a played macro each
+// refusal ends it (named and counted, nothing started, the images byte for
+// byte).
+TEST_F(GuiSequence, AnOutputExtensionThatWouldReplaceAnInputIsRefused) {
+  // image_002.dat is another name of image_001.tif.
+  fs::create_symlink(dir / "image_001.tif", dir / "image_002.dat");
+  const std::string same = "THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES";
+  const std::string replaces = "AN OUTPUT WOULD REPLACE AN INPUT FILE:";
+  struct Row {
+    std::string extension;
+    std::string box;
+  };
+  const std::vector<Row> table = {
+      {"tif", same}, {".TIF", same}, {"", same}, {"dat", replaces}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.extension);
+    screen->wipe();
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    answers({path("run.mac"), path("image_001.tif"), path("image_003.tif"), "1", row.extension,
+             "STATISTICS"});
+    std::string macro = "kytro.mac";
+    KYT_GUI_SEQUENCE(macro, status);
+    EXPECT_EQ(status, ST_GOOD());
+    status = ST_GOOD();
+    EXPECT_TRUE(drew(row.box)) << console.output();
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);  // the played answers ended at the refusal
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(inquire_variable("#OUT").retstat, 1);
+    if (row.box == replaces)
+      EXPECT_NE(console.output().find("WARNING: The extension dat would make an output replace "
+                                      "the input file " +
+                                      path("image_002.dat")),
+                std::string::npos)
+          << console.output();
+  }
+  IO_DBDB.SCRIPT_FAILED = false;
+  for (const char* name : {"image_001.tif", "image_002.tif", "image_003.tif"}) {
+    std::ifstream in(dir / name);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "x") << name;
+  }
+}
+
 TEST_F(GuiSequence, ASeriesCountingDownEndsAtOnce) {
   answers({path("run.mac"), path("image_005.tif"), path("image_001.tif"), "", "dat"});
   std::string macro = "kytro.mac";

@@ -1,6 +1,7 @@
 // Every window item that writes a file named by a click or made by the
 // program: an existing file is replaced only on a YES at "FILE EXISTS:
-// REPLACE <name>?", a NO keeps it byte for byte (and says so), and a
+// REPLACE <name>?" ("REPLACE THE INPUT FILE <name>?" for the file the
+// current data were read from), a NO keeps it byte for byte (and says so), and a
 // script's name replaces it with no question; a file series asks of each
 // file of its own and goes on after a NO.
 #include <gtest/gtest.h>
@@ -20,6 +21,24 @@
 #include "kyt.h"
 
 namespace {
+
+// LINES read one after another, blanks aside (a line wider than the window
+// goes on in the lines under it).
+std::string squeezed(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  std::erase(all, ' ');
+  return all;
+}
+
+// How many times NEEDLE stands in TEXT.
+int occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
 
 namespace fs = std::filesystem;
 
@@ -93,6 +112,8 @@ struct Writer {
   // The name as the question gives it: the writer's own name, in the
   // working folder, when it made the name itself.
   bool relative = false;
+  // The question asked before the file is replaced.
+  std::string question = "FILE EXISTS: REPLACE ";
 };
 
 TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithoutAQuestion) {
@@ -116,6 +137,40 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   std::vector<float> image(kSide * kSide, 100.0f), work(kSide * kSide), axis(kSide);
   std::vector<std::uint8_t> no_mask(kSide * kSide, 0);
   for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  // The items of the macros menu: RUN(FILE, DATA_FILE) opens FILE.
+  const auto open_macro = [](const std::string& file, const std::string& data_file, int& s) {
+    std::string name = file;
+    KYT_OPEN_OUTMACRO(data_file, name, s);
+    int c = ST_GOOD();
+    IO_CLOSE_OUTMACRO(c);
+  };
+  const auto open_log = [](const std::string& file, const std::string& data_file, int& s) {
+    KYT_MACROS_STATE.LOG_FILE = file;
+    KYT_OPEN_LOG(data_file, s);
+    int c = ST_GOOD();
+    IO_CLOSE_LOGFILE(c);
+  };
+  // An item writing FILE with the current data read from DATA_FILE (blank:
+  // none): YES to the name offered; after a NO, NO to it and another name.
+  const auto macros_item = [&](const std::string& what, const std::string& file,
+                               const std::string& data_file,
+                               std::function<void(const std::string&, const std::string&, int&)> run,
+                               bool replayed) {
+    const std::string path = (dir / file).string();
+    const std::string data = data_file.empty() ? "" : (dir / data_file).string();
+    return Writer{what + (data.empty() ? "" : " over the data file"), file,
+                  [=](int& s) { run(path, data, s); },
+                  [&](const fs::path&) { answer(true); },
+                  [&] {
+                    answer(false);
+                    type_name(other);
+                  },
+                  [](const fs::path&) { return std::vector<std::string>{"YES"}; },
+                  [] {},
+                  replayed,
+                  false,
+                  data.empty() ? "FILE EXISTS: REPLACE " : "REPLACE THE INPUT FILE "};
+  };
   const std::vector<Writer> table = {
       {"PRINT", "graphics.ps",
        [&](int& s) {
@@ -164,34 +219,14 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
        // Not replayed: no answer names the file, a search played back
        // writes it as any script's does.
        [] {}, false, true},
-      {"CREATE MACRO", "made.mac",
-       [&](int& s) {
-         std::string name = (dir / "made.mac").string();
-         KYT_OPEN_OUTMACRO(name, s);
-         int c = ST_GOOD();
-         IO_CLOSE_OUTMACRO(c);
-       },
-       [&](const fs::path&) { answer(true); },
-       [&] {
-         answer(false);
-         type_name(other);
-       },
-       // Not replayed: while a macro is recorded, that macro's file is
-       // the one offered, and nothing is asked.
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }, [] {}, false},
-      {"OPEN LOG FILE", "made.log",
-       [&](int& s) {
-         KYT_MACROS_STATE.LOG_FILE = (dir / "made.log").string();
-         KYT_OPEN_LOG(s);
-         int c = ST_GOOD();
-         IO_CLOSE_LOGFILE(c);
-       },
-       [&](const fs::path&) { answer(true); },
-       [&] {
-         answer(false);
-         type_name(other);
-       },
-       [](const fs::path&) { return std::vector<std::string>{"YES"}; }},
+      // The macros menu's two items, of a file of their own and of the file
+      // the current data were read from, which they ask about as every
+      // writer does.  Not replayed while recording a macro: that macro's
+      // file is the one offered, and nothing is asked.
+      macros_item("CREATE MACRO", "made.mac", "", open_macro, false),
+      macros_item("OPEN LOG FILE", "made.log", "", open_log, true),
+      macros_item("CREATE MACRO", "data.kyt", "data.kyt", open_macro, false),
+      macros_item("OPEN LOG FILE", "data.kyt", "data.kyt", open_log, true),
   };
   for (const Writer& w : table) {
     SCOPED_TRACE(w.what);
@@ -212,7 +247,7 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     gs_window_command_begins(false);
     w.run(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + name + "?"));
+    EXPECT_TRUE(drew_containing(w.question + name + "?"));
     EXPECT_EQ(read_file(file), "old\n");
     EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
         << console.output();
@@ -223,11 +258,12 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     {
       std::vector<std::string> expected = {" INFO: Nothing was written: " + name +
                                            " is kept as it was"};
-      const std::vector<std::string> shown = texts();
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), expected.front()), 1) << console.output();
-      int named = 0;
-      for (const auto& line : shown) named += line.find(other.string()) != std::string::npos;
-      EXPECT_EQ(named, fs::exists(other) ? 1 : 0) << console.output();
+      // A line wider than the window goes on in the lines under it: the
+      // box's text is read whole, blanks aside.
+      const std::string shown = squeezed(texts());
+      EXPECT_EQ(occurrences(shown, squeezed({expected.front()})), 1) << console.output();
+      EXPECT_EQ(occurrences(shown, squeezed({other.string()})), fs::exists(other) ? 1 : 0)
+          << console.output();
     }
     // Nothing new beside them (no file begun for the output given up).
     for (const auto& entry : fs::directory_iterator(dir))
@@ -261,7 +297,7 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     int c = ST_GOOD();
     IO_CLOSE_INMACRO(c);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE "));
+    EXPECT_FALSE(drew_containing(w.question));
     EXPECT_NE(read_file(file), "old\n");
     if (!w.replayed) continue;
     // A round given up while a macro is recorded: the macro played back
@@ -288,6 +324,50 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     IO_CLOSE_INMACRO(c);
     EXPECT_EQ(status, ST_GOOD()) << console.output() << macro;
     EXPECT_EQ(read_file(file), "old\n") << macro;
+  }
+}
+
+// BSL/OTOKO in the window writes a header and a data file under the
+// header's number plus one: each that is there already is asked about, and
+// a NO to either keeps both files byte for byte, nothing written.
+TEST_F(GuiWritersReplace, TheBslDataFileIsAskedAboutLikeItsHeader) {
+  const fs::path header = dir / "x_005.bsl";
+  const fs::path data = dir / "x_006.bsl";
+  struct Case {
+    bool header;                // a header there before (the data file always is)
+    std::vector<bool> answers;  // to the header's question (when there), then the data file's
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {true, {true, false}, false}, {false, {false}, false}, {true, {true, true}, true}};
+  std::vector<float> values(6, 1.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.answers.size()));
+    fs::remove(header);
+    if (c.header) write_file(header, "old header\n");
+    write_file(data, "other data");
+    screen->wipe();
+    console.clear();
+    type_name(header);
+    for (const bool yes : c.answers) answer(yes);
+    status = ST_GOOD();
+    int retstat = 0;
+    FIO_OUT_BSL(true, "", 3, 2, 1, 1, 3, 2, values.data(), "t", retstat, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drew_containing("FILE EXISTS: REPLACE " + header.string() + "?"), c.header);
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + data.string() + "?"));
+    if (c.written) {
+      EXPECT_EQ(retstat, 0) << console.output();
+      EXPECT_EQ(fs::file_size(data), values.size() * sizeof(float));
+      EXPECT_NE(read_file(header).find("x_006.bsl"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(retstat, -1) << console.output();
+    EXPECT_EQ(read_file(data), "other data");
+    EXPECT_EQ(fs::exists(header), c.header);
+    if (c.header) EXPECT_EQ(read_file(header), "old header\n");
+    EXPECT_EQ(said("INFO: Nothing was written: " + data.string() + " is kept as it was"), 1)
+        << console.output();
   }
 }
 
@@ -408,9 +488,9 @@ TEST_F(GuiWritersReplace, AFileSeriesKeepsAFileAtNoAndGoesOnSayingItsFilesOnce) 
     }
     screen->wipe();
     gs_show_result_lines(status);
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           " INFO: Nothing was written: " + kept + " is kept as it was",
-                           " INFO: Output in SPREAD SHEET " + line}));
+    EXPECT_EQ(squeezed(texts()), squeezed({" INFO: Nothing was written: " + kept +
+                                               " is kept as it was",
+                                           " INFO: Output in SPREAD SHEET " + line}));
   }
 }
 
@@ -429,10 +509,10 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   };
   const std::vector<Row> table = {
       {"BINARY", {"O.K."}},
-      // The data file of the first scan's pair has the second's name: that
-      // scan is not saved, and the first keeps its data file.
-      {"BSL/OTOKO", {}, 1},
-      // No writer: the played macro ends at the first scan.
+      // The data file of the first scan's pair would have the second's
+      // name, and CBF has no writer: each is refused before the first
+      // image, and the played macro ends.
+      {"BSL/OTOKO", {}, 0},
       {"CBF", {}, 0},
       {"CURVINO", {}},
       {"DENZO MAR", {"RECORD LEN.", "256", "O.K."}},
@@ -493,27 +573,28 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
              line.find(scan(k).string()) != std::string::npos;
       return n;
     };
-    if (row.format == "BSL/OTOKO") {
-      // The first scan's data file, of the second scan's name, is left as
-      // the first scan wrote it (its 10 values), not replaced by a header.
-      EXPECT_EQ(read_file(scan(2)).size(), 10u * sizeof(float)) << console.output();
-      EXPECT_NE(console.output().find("would replace a file this series wrote: " +
-                                      scan(2).string()),
+    if (row.saved == 0) {
+      // Refused once, before any scan is announced; nothing is written.
+      EXPECT_NE(console.output().find("ERROR: The scans cannot be saved in " + row.format),
                 std::string::npos)
           << console.output();
+      EXPECT_EQ(console.output().find("INFO: Saving 1-D scan to file:"), std::string::npos);
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      for (int k = 1; k <= 3; ++k) EXPECT_FALSE(fs::exists(scan(k))) << k;
     }
     for (int k = 1; k <= 2; ++k) {
       EXPECT_EQ(read_file(image(k)), inputs[static_cast<std::size_t>(k - 1)]) << k;
-      if (k > std::max(row.saved, 1)) continue;
+      if (k > row.saved) continue;
       // Announced once, on the line after "INFO: Saving 1-D scan to file:".
       EXPECT_NE(console.output().find("INFO: Saving 1-D scan to file:\n" + scan(k).string() + "\n"),
                 std::string::npos)
           << console.output();
-      if (k > row.saved) continue;
       EXPECT_TRUE(fs::exists(scan(k))) << k << console.output();
       EXPECT_EQ(written_line(k), 1) << console.output();
     }
   }
+  IO_DBDB.OUTPUT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = false;
 }
 
 }  // namespace

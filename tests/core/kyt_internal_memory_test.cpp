@@ -17,7 +17,10 @@ bool contains(const std::string& text, const std::string& part) {
 
 class InternalMemory : public KeyboardSession {
  protected:
-  void SetUp() override { empty_store(); }
+  void SetUp() override {
+    KeyboardSession::SetUp();
+    empty_store();
+  }
   void TearDown() override {
     empty_store();
     KeyboardSession::TearDown();

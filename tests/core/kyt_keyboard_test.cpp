@@ -331,6 +331,32 @@ TEST_F(KeyboardSession, AnAnswerThatEndedTheMacroIsReportedOnce) {
   }
 }
 
+// A macro ended by a refused answer inside a main-menu command that went
+// on (MESSAGE: a line longer than a line holds), and later in the same run
+// a user escape typed in a command of a sub-menu or of the main menu: the
+// escape is the user's, reported with the question as ever.
+TEST_F(KeyboardSession, AnEscapeAfterAMacroEndedByARefusalIsReported) {
+  const std::vector<std::string> typed = {"FIT\nINPUT PARAMETERS\n\\\\\nYES\nEXIT\n",
+                                          "MACRO\n\\\\\nYES\n"};
+  for (const std::string& input : typed) {
+    SCOPED_TRACE(input);
+    ConsoleCapture console(input + "EXIT\nYES\n");
+    start(false);
+    define_data(10, 10);
+    int status = ST_GOOD();
+    open_played_macro(test_temp_path("refused_message"), {"MESSAGE", std::string(300, 'x')},
+                      status);
+    ASSERT_EQ(status, ST_GOOD());
+    KYT_KEYBOARD(false, session_, status);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    EXPECT_EQ(count(out, "Macro automatically terminated."), 1) << out;
+    EXPECT_EQ(count(out, "RESET \"status\" [YES]:"), 1) << out;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    TearDown();
+  }
+}
+
 // A played macro ended by a failed keyboard command (a bad status at the
 // question RESET "status", or a failed write at the next prompt) ends the
 // sequence that plays it as well.

@@ -33,6 +33,7 @@ int count(const std::string& text, const std::string& part) {
 class SubmenuFailures : public KeyboardSession {
  protected:
   void SetUp() override {
+    KeyboardSession::SetUp();
     IO_DATABASE = IoDatabase{};
     KYT_CALIBRATION_STATE = KytCalibrationState{};
     KYT_FIT_STATE = KytFitState{};

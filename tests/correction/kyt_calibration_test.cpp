@@ -520,11 +520,12 @@ TEST_F(CalibrationMenu, ResidualsOfAGridLargerThanTheMemoryFailAndADeclinedReset
   c.peaks_found = c.spline_defined = true;
   c.peaks.num_columns = 50;
   c.peaks.num_rows = 3;
-  // The failure ends the played macro before the question could take its
-  // next line: the question is the user's, who declines.
-  console.feed("NO\n");
+  // The failure ends the played macro before any question could take its
+  // next line; a failure the script's road has named asks no RESET of the
+  // user, and the menu goes on with the arrays as they were.
   run({"RESIDUALS OF FIT", "NOT AN ANSWER"});
-  EXPECT_EQ(status, kKytBase + 5);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(output().find("RESET"), std::string::npos) << output();
   EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_TRUE(c.arrays_reserved);
   EXPECT_TRUE(c.peaks_found);

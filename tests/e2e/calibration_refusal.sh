@@ -4,7 +4,9 @@
 # through the keyboard FIT menu's SILICON CALIBRATION.  One ring cannot
 # tell the tilt from the beam centre's offset: with the tilt refined the
 # geometry is not stored and the run exits 1; with the tilt held it is
-# stored and the run exits 0.
+# stored and the run exits 0.  A file of d-spacings that gives the 111
+# spacing on two lines is one ring all the same, and refused as one; a
+# file written with decimal commas is refused before any refinement.
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb missing: skipped"
@@ -12,13 +14,15 @@ if ! command -v Xvfb > /dev/null; then
 fi
 start_xvfb
 
-# calibrate "FORM ANSWERS...": the run's exit status in $rc, its output in out.
+# calibrate "FORM ANSWERS...": the run's exit status in $rc, its output in
+# out; $calibrant (SILICON unless set) answers the calibrant menu.
 calibrate() {
   rc=0
   {
     printf '%s\n' "KEYBOARD INTERFACE" "RING (ADD POWDER RING)" 100.0 100.0 512.0 512.0 150.0 \
       0.0 0.0 16.6987 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.91066 150.0 100.0 \
-      100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" SILICON "REFINE WAVELENGTH" NO "$@" "O.K." \
+      100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" "${calibrant:-SILICON}" "REFINE WAVELENGTH" NO \
+      "$@" "O.K." \
       5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19 \
       EXIT EXIT "EXIT KYTRO" YES
   } | timeout 300 "$KYTRO" -dim1024x1024 +data -com > out 2>&1 || rc=$?
@@ -40,4 +44,24 @@ calibrate "REFINE TILT" NO
 [ "$rc" -eq 0 ] || fail "tilt held on one ring: exit $rc, not 0"
 expect_no_text out "not stored"
 expect_text out "INFO: Refined sample to detector distance =      150.000 mm"
+# The 111 spacing given twice (and a second number on a line): one ring.
+printf '3.1357\n3.1357 100\n' > twice.Ds
+calibrant="USER DEFINED
+$PWD/twice.Ds" calibrate "REFINE TILT" YES
+[ "$rc" -eq 1 ] || fail "one spacing given twice: exit $rc, not 1"
+expect_line out "WARNING: In $PWD/twice.Ds, line 2 holds more than one number: only the first number of a line is taken"
+expect_line out "WARNING: In $PWD/twice.Ds, line 2 repeats the D-spacing of an earlier line: the same ring, counted once"
+expect_line out \
+  "WARNING: The geometry rests on 1 ring(s), too few to determine the refined values"
+expect_line out "WARNING: The refined geometry is not stored"
+
+# Decimal commas: the file is refused with its reason, and nothing refined.
+printf '3,1357\n1,9202\n' > comma.Ds
+rc=0
+printf '%s\n' "KEYBOARD INTERFACE" FIT "SILICON CALIBRATION" "USER DEFINED" "$PWD/comma.Ds" \
+  EXIT EXIT "EXIT KYTRO" YES | timeout 300 "$KYTRO" -dim1024x1024 +data -com > out 2>&1 || rc=$?
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+[ "$rc" -eq 1 ] || fail "decimal commas: exit $rc, not 1"
+expect_line out "WARNING: The file $PWD/comma.Ds could not be read: lines 1 2 hold a number written with a decimal comma, which is read as two numbers: write the D-spacings with a decimal point"
+expect_no_text out "Refined"
 finish

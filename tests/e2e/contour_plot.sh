@@ -17,7 +17,7 @@ write_kyt("peak.kyt", "Peak",
 PY
 
 IN='INPUT DATA\nKYTRO STANDARD FORMAT\npeak.kyt\n'
-printf '%b' "${IN}CONTOUR PLOT\nCOLOUR TABLE\nBLACK-\n\nSET TITLE STYLE\nYES\n3\n2\nRED\n2.0\n1.0\n0.5\nEXIT\nYES\n" |
+printf '%b' "${IN}CONTOUR PLOT\nCOLOUR TABLE\nBLACK-\n\nSET TITLE STYLE\nYES\n2\nRED\n2.0\n1.0\n0.5\nEXIT\nYES\n" |
   "$KYTRO" -nogr -com > nogr.out 2>&1 || fail "exit code without graphics"
 expect_text nogr.out "ENTER COMMAND [PRINT GRAPHICS]"
 expect_text nogr.out "COLOUR SCHEME"

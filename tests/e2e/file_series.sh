@@ -3,8 +3,10 @@
 # 20 and 30, written by a script of ours) makes three rows, each its
 # image's constant in every bin reached, titled "a_001.kyt to a_003.kyt"
 # with the Y label "Scan Number"; each scan is also saved beside its image
-# (the images' own extension "kyt" is refused and asked again); AVERAGE of
-# b_001 and b_003 (b_002 missing) warns and counts two images.  Saved in
+# (a script's refused extension ends the command, as the sequences' does:
+# the script gives "int"); AVERAGE of
+# b_001 and b_003 (b_002 missing) names b_002 with the reason, counts two
+# images and fails the run (exit status 1).  Saved in
 # the program's own format, whose writer would make the images' names of
 # its own, each scan goes to the file announced and no image is replaced.
 . "$(dirname "$0")/e2e_lib.sh"
@@ -42,12 +44,19 @@ SCAN BINS
 O.K.
 YES
 SPREAD SHEET
-kyt
 int
 OUTPUT
 KYTRO FORMAT
 NO
 $WORK/rows.kyt
+EXIT
+EXIT KYTRO
+YES
+%!*\ END OF IO MACRO FILE
+MAC
+cat > average.mac <<MAC
+%!*\ BEGINNING OF IO MACRO FILE
+FILE SERIES
 AVERAGE
 $WORK/b_001.kyt
 YES
@@ -65,9 +74,14 @@ MAC
 } > "$HOME/.kytro.def"
 timeout 300 "$KYTRO" -dim64x64 -macseries.mac < /dev/null > out 2>&1 || fail "kytro failed"
 expect_text out "INFO: Saving 1-D scan to file:"
-expect_count out "WARNING: File not input: " 1
-expect_line out "WARNING: File not input: $WORK/b_002.kyt"
-expect_line out "INFO: Number of correctly input images =      2"
+timeout 300 "$KYTRO" -dim64x64 -macaverage.mac < /dev/null > out_average 2>&1
+rc=$?
+# The image left out is named once, with the reason, and counted: the run fails.
+[ "$rc" -eq 1 ] || fail "kytro ended with $rc averaging a series with a missing image"
+expect_count out_average "b_002.kyt" 1
+expect_line out_average "WARNING: File not input: $WORK/b_002.kyt: No such file or directory"
+expect_line out_average "INFO: Number of correctly input images =      2"
+expect_text out_average "WARNING: Images of the series not input: 1 of 3"
 for k in 1 2 3; do
   [ -f "a_00$k.int" ] || { ls -la >&2; fail "no scan file a_00$k.int"; }
 done
@@ -89,7 +103,7 @@ PY
 # announced, the images byte for byte as they were.
 rm -f a_00?.int
 sum_before=$(md5sum a_00?.kyt)
-sed -e 's/^SPREAD SHEET$/KYTRO FORMAT/' -e '/^OUTPUT$/,/^1$/d' series.mac > kyt_series.mac
+sed -e 's/^SPREAD SHEET$/KYTRO FORMAT/' -e '/^OUTPUT$/,/rows\.kyt$/d' series.mac > kyt_series.mac
 timeout 300 "$KYTRO" -dim64x64 -mackyt_series.mac < /dev/null > out_kyt 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "kytro ended with $rc saving scans in KYTRO FORMAT"
@@ -105,9 +119,11 @@ rm -f a_00?.int
 ln -s a_001.kyt a_001.int
 timeout 300 "$KYTRO" -dim64x64 -mackyt_series.mac < /dev/null > out_link 2>&1
 rc=$?
-[ "$rc" -eq 0 ] || fail "kytro ended with $rc saving scans beside a link to an image"
+# The scan left out is counted: the run fails.
+[ "$rc" -eq 1 ] || fail "kytro ended with $rc saving scans beside a link to an image"
 [ "$(md5sum a_00?.kyt)" = "$sum_before" ] || fail "an image of the series was written over"
 expect_text out_link "WARNING: The scan is not saved: its file would replace an input file: $WORK/a_001.int"
+expect_text out_link "WARNING: Scans not saved: 1 of 3"
 if grep -q "is an input file being processed" out_link; then
   fail "the scan's file was announced as saved before it was refused"
 fi

@@ -56,8 +56,12 @@ CASES=(
 printf 'old\n' > open.mac
 for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   # shellcheck disable=SC2086
-  printf '%b' "${CASES[i + 2]}" | "$KYTRO" ${CASES[i + 1]} > "${CASES[i]}.out" 2>&1 ||
-    fail "${CASES[i]}: exit code"
+  # The array dimension 0 of DIMENSIONS is refused: it counts against the run.
+  want=0
+  [ "${CASES[i]}" = dimensions ] && want=1
+  rc=0
+  printf '%b' "${CASES[i + 2]}" | "$KYTRO" ${CASES[i + 1]} > "${CASES[i]}.out" 2>&1 || rc=$?
+  [ "$rc" -eq "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
   expect_line "${CASES[i]}.out" "INFO: BYE: KYTRO V12.043 exited by user command"
 done
 
@@ -99,7 +103,8 @@ expect_text styles.out "TITLE FONT INDICE (Range: 1 to 2) [1]:"
 expect_no_text styles.out "Enter a valid integer within given range"
 
 expect_text variances.out "Main menu: ENTER COMMAND [SYMMETRIC FUNCTION]:"
-expect_count dimensions.out "ARRAY X DIMENSION" 2
+expect_line dimensions.out 'WARNING: Value "0" refused for ARRAY X DIMENSION (Range: 1 to 100000): the question is asked again'
+expect_count dimensions.out "ARRAY X DIMENSION (Range: 1 to 100000) [" 2
 expect_line dimensions.out "Must be within specified bounds"
 expect_text dimensions.out "CREATE MEMORY [YES]:"
 expect_no_text dimensions.out "CREATE VARIANCE ARRAYS"

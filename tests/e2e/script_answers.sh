@@ -57,6 +57,10 @@ CASES=(
   # A name longer than a line holds: refused, never cut to another name.
   'pd_output_long' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
   'fit_save_mask_long' "$FIT\nMASK\nSAVE MASK" "$LONG" 'cleaR MASK' 'The line is longer than 256 characters' "$D" 2
+  # A form field's value longer than a line holds cancels the command: the
+  # form is not left open for its O.K. to run with the field's old value.
+  'pd_integrate_long_value' "$PD\nINTEGRATE\nWAVELENGTH" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
+  'pd_scan_bins_long_value' "$PD\nINTEGRATE\nO.K.\nSCAN BINS" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
   'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO\nNO' 'nodir/new.mac' 'exiT' 'Error in opening file nodir/new.mac: No such file or directory' '-dim64x64' 0
   'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE\nNO' 'nodir/new.log' 'exiT' 'Error in opening file nodir/new.log: No such file or directory' '-dim64x64' 0
   # Answers to YES/NO and list questions.
@@ -225,6 +229,9 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
       expect_no_text "$out" 'STATUS:'
     fi
     if [ -n "$next" ]; then
+      # The line after the failing answer is never taken for an answer.
+      expect_no_text "$out" "\"$next\" is no choice"
+      expect_no_text "$out" "Value \"$next\" refused"
       # Under the command stream the line after the failing answer is read
       # once, as a command; a start-up macro ends at the failure.
       n=$(grep -c -- ":$next\$" "$out") want=1

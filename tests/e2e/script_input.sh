@@ -54,8 +54,9 @@ printf '%s\n' 'INPUT DATA' 'TIFF' 'nothere.tif' 'CREATE DATA' '64' '64' 'OUTPUT 
 "$KYTRO" -nogr -dim64x64 -macinput.mac < /dev/null > out 2>&1
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed input in a macro, expected 1"
-expect_count out "WARNING: Error in opening file: nothere.tif" 1
-expect_text out "WARNING: File input failed during a macro. Macro automatically terminated."
+expect_count out "WARNING: Error in opening file: nothere.tif: No such file or directory" 1
+# The macro's end is said once, after the line that names the file.
+expect_count out "Macro automatically terminated" 1
 expect_no_text out "DATA FILE NAME [CREATE DATA]"
 [ -f m.kyt ] && fail "the macro went on after the failed input"
 

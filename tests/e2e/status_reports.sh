@@ -43,9 +43,9 @@ for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   expect_no_text "${CASES[i]}.out" "is not open"
 done
 
-expect_line short.out "WARNING: The file ended after 5 of 6 values: no data input"
+expect_text short.out "could not be read: the file ended after 5 of 6 values"
 expect_line columns.out "INFO:    3 X/Y coordinates per data-set have been found"
-expect_line bruker.out "ERROR: The header of \"norows.001\" gives no valid number of rows (NROWS)"
+expect_text bruker.out "could not be read: its header gives no valid number of rows (NROWS)"
 expect_line tiff.out "WARNING: The file far.tif could not be read: it is damaged or cut: its first image directory (byte 100000) lies beyond the end of the file (72 bytes)"
 # FIND PEAKS without the window: said once, nothing searched, and the next
 # command of the stream is read as a command.

@@ -21,10 +21,10 @@ CASES=(
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   printf '%b' "${CASES[i + 1]}" | "$KYTRO" -nogr -com -dim1000x1000 > "${CASES[i]}.out" 2>&1
   rc=$?
-  # The calculator's run answers one line that is ambiguous ("A"), which
-  # counts against the run.
+  # The calculator's run answers one line that is ambiguous ("A"), and
+  # I2C's one number out of range (21): each counts against the run.
   want=0
-  [ "${CASES[i]}" = calc ] && want=1
+  [ "${CASES[i]}" = calc ] || [ "${CASES[i]}" = i2c ] && want=1
   [ "$rc" = "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
   expect_line "${CASES[i]}.out" "INFO: BYE: KYTRO V12.043 exited by user command"
   expect_no_text "${CASES[i]}.out" "Not yet implemented"
@@ -62,8 +62,9 @@ expect_count sequence.out "##START i = 1" 1
 for line in "#CVALUE s(3) = 007" "#A s(4) = 1234" "#B s(1) = 7" "#C s(4) = 00-5"; do
   expect_line i2c.out "      $line"
 done
-# 21 output characters are refused and asked again.
-expect_count i2c.out "ENTER NUMBER OF OUTPUT CHARACTERS (Range: 0 to 20)" 5
+# 21 output characters are refused, named once and asked again.
+expect_line i2c.out 'WARNING: Value "21" refused for ENTER NUMBER OF OUTPUT CHARACTERS (Range: 0 to 20): the question is asked again'
+expect_count i2c.out "ENTER NUMBER OF OUTPUT CHARACTERS (Range: 0 to 20)" 6
 
 expect_line calc.out "Element  1 =   3.000000      4.000000"
 expect_line calc.out "RESULT:  -2.000000      0.000000"

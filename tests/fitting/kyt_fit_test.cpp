@@ -21,6 +21,7 @@ namespace {
 class FitMenu : public KeyboardSession {
  protected:
   void SetUp() override {
+    KeyboardSession::SetUp();
     IO_DATABASE = IoDatabase{};
     KYT_FIT_STATE = KytFitState{};
     KYT_POWDER_COMMANDS = KytPowderCommandsState{};

@@ -321,6 +321,19 @@ const SceneRecipe kScenes[] = {
     {"NaCl heights foreign", 0.15, 0.6e-10, 258.37, 251.71, 3.0, 120.0, nullptr, 0.08,
      Lattice::kNaCl111, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
      kNaClHeights, 2.8201e-10, {{2.45e-10, 0.05}}},
+    // The same far out at a short wavelength (250 mm, 0.3 Angstrom, 512 x
+    // 512 pixels of 172 microns): the 111, 200 and 220 rings whole (140,
+    // 162 and 230 pixels out), the 311 and 222 partial; named silicon,
+    // only its 111 and 220 are whole.
+    {"CeO2 heights far", 0.25, 0.3e-10, 258.37, 251.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 172.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     kCeO2Heights},
+    // The same three times as strong over the background, the 200 ring at
+    // an eighth of the 111 (as a textured powder may give it): below what
+    // silicon's rings of the fit make count, yet 36 times the background.
+    {"CeO2 weak 200 far", 0.25, 0.3e-10, 258.37, 251.71, 1.0, 30.0, "CERIUM DIOXIDE", 0.05,
+     Lattice::kTable, 512, 172.0e-6, 0, 3000.0, false, 0.0, 0, 0, false, 20.0, 60.0, 1, 0,
+     {1.0, 0.12, 0.5, 0.4, 0.08, 0.07, 0.15, 0.1, 0.12, 0.08, 0.05, 0.1, 0.02, 0.02, 0.06}},
     // Silicon at its own heights on 512 x 512 pixels of 150 microns at 120
     // mm and 0.4 Angstrom, tilted 8 degrees: its rings lie on cerium
     // dioxide's 111, 220, 311, 400, ... 0.37 % further in, and the image
@@ -637,12 +650,14 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant (silicon's 111 ring among the rings of rock
-      // salt's fit), and unmasked gap pixels holding -1 (the fit's
-      // residual): refused, under a macro, and nothing is stored.
+      // salt's fit): refused, under a macro, and nothing is stored.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
        false, true, false, true, 0.05, true},
-      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true},
-      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97, 0.0005, 0.01, true},
+      // Unmasked gap pixels holding -1, once joined to the rings'
+      // coordinates and refused for the fit's residual: left out as masked,
+      // with a warning, and the geometry stored within the aims.
+      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", false, true, kDirect, 1.04},
+      {"CeO2 unmasked gaps", "CERIUM DIOXIDE", true, true, kFitMenu, 0.97},
       // A quarter of each ring on the image: from the other side of the
       // tilt ring 1's band catches arcs of rings 2 and 3, and that side,
       // with more rings but a fit hundreds of times worse, was once kept
@@ -711,6 +726,17 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {"CeO2 heights coarse", "SILICON", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {},
        false, false, false, false, true},
       {"CeO2 heights gaps", "CERIUM DIOXIDE", false, true},
+      // Only silicon's first two rings whole: cerium dioxide's 200, whole
+      // and standing far out of the background between them, refuses it.
+      {.scene = "CeO2 heights far", .item = "SILICON", .extra = false, .tilted = true,
+       .refused = true, .among = true},
+      {.scene = "CeO2 heights far", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
+      // Silicon's rings of the fit far stronger than cerium dioxide's weak
+      // 200 between them: it still stands far out of its background, and
+      // refuses silicon (stored 0.4 % off without that rule).
+      {.scene = "CeO2 weak 200 far", .item = "SILICON", .extra = false, .tilted = true,
+       .refused = true, .among = true},
+      {.scene = "CeO2 weak 200 far", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
       {"CeO2 heights coarse", "CERIUM DIOXIDE", false, true, kDirect, 0.97},
       // The right calibrant with its own weak ring its table leaves out and
       // a weak foreign ring among its rings: stored.
@@ -802,7 +828,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
               c.undetermined || c.stray ? 1 : 0)
         << console.output();
-    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
+    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant (RMS "
+                    "residual "),
               c.stray_few ? 1 : 0);
     EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "
                     "not predict: the calibrant, the wavelength or the pixel size is likely "
@@ -810,6 +837,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
               c.among ? 1 : 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
+    EXPECT_EQ(count(" unmasked pixels hold -1, the mark of a detector's module gaps and dead "
+                    "pixels: the calibration leaves them out as masked\n"),
+              std::string(c.scene) == "CeO2 unmasked gaps" ? 1 : 0);
     // The noisy image holds five rings: noise where the others would lie
     // gives no coordinates.
     if (std::string(c.scene) == "Si noisy") {
@@ -887,6 +917,42 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
 
 INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
                          ::testing::Range(0, kAccuracyTableShares));
+
+// A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
+// cerium dioxide, the form's distance the one its first ring implies: the
+// repeats are named and count once, the 1.0 ring gives nothing, and the
+// geometry, resting on one ring, is refused, nothing stored.
+TEST_F(KytCalibrantAccuracy, RepeatedValuesOfAUserFileCountOnce) {
+  const Scene& sc = scene("CeO2");
+  const fs::path user = dir / "repeated.Ds";
+  {
+    std::ofstream out(user);
+    for (const char* d : {"2.0", "2.0", "1.0", "1.0", "1.0", "1.0"}) out << d << '\n';
+  }
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  console.clear();
+  IO_DBDB.OUTPUT_FAILED = false;
+  calibrate(sc, {"USER DEFINED", user.string(), "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS",
+                 "NO", "O.K."},
+            0.63, 1.0);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(count("WARNING: In " + user.string() +
+                  ", lines 2 4 5 6 repeat the D-spacing of an earlier line: the same ring, "
+                  "counted once\n"),
+            1);
+  EXPECT_EQ(count("WARNING: The geometry rests on 1 ring(s), too few to determine the refined "
+                  "values\n"),
+            1)
+      << console.output();
+  EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
+  int retstat = 0;
+  float distance = 0.0f;
+  IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance, retstat, status);
+  EXPECT_NE(retstat, 0) << distance;
+}
 
 // Every calibrant of the program named for the rings of every other on
 // small images of coarse pixels (256 x 256 of 800 microns at 250 mm,
@@ -972,7 +1038,7 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
                   1)
             << console.output();
         EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the "
-                        "calibrant\n"),
+                        "calibrant (RMS residual "),
                   1);
       }
     }
@@ -1970,6 +2036,30 @@ TEST(KytCalibrantRules, UnpredictedRingCountsFromHalfTheWeakestAndAShareOfTheStr
   };
   for (const Case& c : cases)
     EXPECT_NEAR(kyt_calibrant_stray_height(c.heights), c.least, 1.0e-12) << c.name;
+}
+
+// However strong the fit's rings, a ring the calibrant does not predict
+// counts where it stands 10 times its background and 25 times the
+// profile's noise: a whole ring of another lattice (cerium dioxide's 200
+// at 33 times a background of 10), not a weak foreign ring (5 times) nor
+// a bump of the noise; a background not above 0 gives no measure.
+TEST(KytCalibrantRules, RingStandingFarOutOfBackgroundAndNoiseCounts) {
+  struct Case {
+    const char* name;
+    double height, background, noise;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"a whole ring", 330.0, 10.0, 1.0, true},
+      {"just 10 times", 100.0, 10.0, 4.0, true},
+      {"just under 10 times", 99.0, 10.0, 0.0, false},
+      {"a weak foreign ring", 50.0, 10.0, 0.0, false},
+      {"within 25 noises", 330.0, 10.0, 13.3, false},
+      {"on a subtracted background", 330.0, 0.0, 1.0, false},
+      {"below zero", 330.0, -5.0, 1.0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kyt_calibrant_ring_stands(c.height, c.background, c.noise), c.stands) << c.name;
 }
 
 // A ring of the calibrant is absent when, judged (well inside the image,

@@ -19,6 +19,27 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Silicon at 100 mm and 0.6 Angstroms on 500 x 500 pixels of 200 microns,
+// every ring of the table that reaches the image drawn.
+struct SiliconScene {
+  CalibrantSetup setup;
+  CalibrantRings rings;
+  std::vector<float> image;
+  SiliconScene() {
+    setup.nx = setup.ny = 500;
+    setup.pixel = 200.0e-6;
+    setup.distance = 0.1;
+    setup.wavelength = 0.6e-10;
+    setup.x_beam = 250.37;
+    setup.y_beam = 249.71;
+    float d[kKytMaxCalibrantRings];
+    int number = 0;
+    EXPECT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d));
+    rings.d.assign(d, d + number);
+    image = calibrant_image(setup, rings);
+  }
+};
+
 class KytCalibrantFormKept : public CalibrantSession {
  protected:
   // Runs the keyboard command COMMAND ("FIT" or "GUI") on IMAGE (NX x NY)
@@ -97,19 +118,10 @@ class KytCalibrantFormKept : public CalibrantSession {
 // user then mends only the distance, and the geometry is stored at the
 // wavelength typed.
 TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
-  CalibrantSetup s;
-  s.nx = s.ny = 500;
-  s.pixel = 200.0e-6;
-  s.distance = 0.1;
-  s.wavelength = 0.6e-10;
-  s.x_beam = 250.37;
-  s.y_beam = 249.71;
-  CalibrantRings rings;
-  float d[kKytMaxCalibrantRings];
-  int number = 0;
-  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d));
-  rings.d.assign(d, d + number);
-  const std::vector<float> image = calibrant_image(s, rings);
+  const SiliconScene scene;
+  const CalibrantSetup& s = scene.setup;
+  const CalibrantRings& rings = scene.rings;
+  const std::vector<float>& image = scene.image;
   const Lines clicks = calibrant_click_answers(s, rings.d[0]);
 
   // Each field, the answer typed and the value the form must show again.
@@ -203,19 +215,10 @@ TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
 // a new run, the form offers those and not the stale typed values; with
 // nothing changed it offers what was typed.
 TEST_F(KytCalibrantFormKept, TypedValuesGiveWayToAChangeElsewhereAndToANewRun) {
-  CalibrantSetup s;
-  s.nx = s.ny = 500;
-  s.pixel = 200.0e-6;
-  s.distance = 0.1;
-  s.wavelength = 0.6e-10;
-  s.x_beam = 250.37;
-  s.y_beam = 249.71;
-  CalibrantRings rings;
-  float d[kKytMaxCalibrantRings];
-  int number = 0;
-  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, number, d));
-  rings.d.assign(d, d + number);
-  const std::vector<float> image = calibrant_image(s, rings);
+  const SiliconScene scene;
+  const CalibrantSetup& s = scene.setup;
+  const CalibrantRings& rings = scene.rings;
+  const std::vector<float>& image = scene.image;
   Lines refused = {"SILICON CALIBRATION", "SILICON", "DISTANCE", "70", "WAVELENGTH", "0.65",
                    "O.K."};
   const Lines clicks = calibrant_click_answers(s, rings.d[0]);

@@ -291,7 +291,9 @@ TEST_F(KytCalibrant, UserFileWithoutUsableValueEndsLikeACancelledSelection) {
   play({"USER DEFINED", file.string()});
   calibrate(im, g);
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(count("WARNING: No usable D-spacings in the file"), 1);
+  EXPECT_EQ(count("WARNING: The file " + file.string() +
+                  " could not be read: it holds no usable D-spacings\n"),
+            1);
   EXPECT_FALSE(drew("CALIBRANT PATTERN REFINEMENT"));
   EXPECT_FALSE(has_key("CALI_NUMBER_SECTIONS"));
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
@@ -379,6 +381,10 @@ TEST_F(KytCalibrant, TooFewCoordinatesOnTheFirstRingWarnAndGiveTheGeometryBack) 
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(drew("WARNING: Too few coordinates found on the first ring"));
   EXPECT_EQ(count("WARNING: Too few coordinates found on the first ring\n"), 1);
+  EXPECT_EQ(count("WARNING: The rings of the calibrant (SILICON) were not found where it predicts "
+                  "them: its first ring gave 0 coordinate(s) in "),
+            1)
+      << console.output();
   EXPECT_FLOAT_EQ(g.distance, 0.1f);
   EXPECT_FLOAT_EQ(g.wavelength, 0.7e-10f);
   EXPECT_FLOAT_EQ(g.x_beam, 190.0f * g.x_pixel);

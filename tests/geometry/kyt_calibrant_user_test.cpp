@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
 #include "kyt.h"
@@ -53,27 +54,76 @@ TEST(KytCalibrantUser, UnreadableAndNonPositiveValuesTakeNoPlace) {
   std::filesystem::remove(name);
 }
 
-TEST(KytCalibrantUser, NoUsableValueOrNoFileIsANonZeroReturn) {
+// A file is refused in one line that names it and gives the reason, and
+// what it holds beside the d-spacings it gives is named by its lines: a
+// number written with a decimal comma (which the reader splits at the
+// comma, so that "2,35458" would be 2) refuses the file, as do values a
+// tenth of Angstroms (nanometres) and a file of no usable value; a second
+// number on a line, and a value given again, are said and the file read.
+TEST(KytCalibrantUser, WhatTheLinesHoldIsNamedAndAFileRefusedInOneLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<float> angstroms;  // empty: refused
+    std::vector<std::string> lines;  // each after "WARNING: " and the file's name
+  };
+  const Case cases[] = {
+      {"decimal commas", "2,35458\n1,91\n1.6315\n", {},
+       {" could not be read: lines 1 2 hold a number written with a decimal comma, which is "
+        "read as two numbers: write the D-spacings with a decimal point"}},
+      {"one signed decimal comma", "3.1241\n  -1,5\t\n", {},
+       {" could not be read: line 2 holds a number written with a decimal comma, which is "
+        "read as two numbers: write the D-spacings with a decimal point"}},
+      {"nanometres", "0.31241\n0.27056\n0.19131\n", {},
+       {" could not be read: its D-spacings (the largest 0.31241) are far too small for "
+        "D-spacings in Angstroms (nanometres are a tenth)"}},
+      {"no number", "text only\n-2\n", {},
+       {" could not be read: it holds no usable D-spacings"}},
+      {"empty", "", {}, {" could not be read: it holds no usable D-spacings"}},
+      {"repeated", "3.1241\n3.1241\n1.9131\n3.1241\n", {3.1241f, 3.1241f, 1.9131f, 3.1241f},
+       {", lines 2 4 repeat the D-spacing of an earlier line: the same ring, counted once"}},
+      {"second numbers", "3.1241 100\n2.7056,40\n1.9131\n", {3.1241f, 2.7056f, 1.9131f},
+       {", lines 1 2 hold more than one number: only the first number of a line is taken"}},
+      {"plain", "3.1241\n# none\n2.7056\n", {3.1241f, 2.7056f}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture console;
+    const std::string name = write_lines("lines", c.text);
+    float d[15] = {};
+    int retstat = -1, number = -1, status = kStatusGood;
+    kyt_calibrant_user_read(name, 15, retstat, number, d, status);
+    EXPECT_EQ(status, kStatusGood);
+    EXPECT_EQ(retstat, c.angstroms.empty() ? 1 : 0);
+    ASSERT_EQ(number, static_cast<int>(c.angstroms.size()));
+    for (std::size_t i = 0; i < c.angstroms.size(); ++i)
+      EXPECT_FLOAT_EQ(d[i], c.angstroms[i] * 1.0e-10f) << i;
+    const std::string out = console.output();
+    const std::string head = c.angstroms.empty() ? "WARNING: The file " : "WARNING: In ";
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find(head + name + line + "\n"), std::string::npos) << out;
+    // The refusal is that one line: no other says the file is unusable.
+    EXPECT_EQ(out.find("No usable D-spacings"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Problem opening input file"), std::string::npos) << out;
+    if (c.lines.empty()) EXPECT_EQ(out.find(name), std::string::npos) << out;
+    std::filesystem::remove(name);
+  }
+}
+
+TEST(KytCalibrantUser, AFileThatDoesNotOpenIsOneLineWithTheSystemsReason) {
   ConsoleCapture console;
-  const std::string name = write_lines("empty", "text only\n-2\n");
   float d[15] = {9.0f};
   int retstat = 0, number = -1, status = kStatusGood;
-  kyt_calibrant_user_read(name, 15, retstat, number, d, status);
-  EXPECT_EQ(status, kStatusGood);
-  EXPECT_EQ(retstat, 1);
-  EXPECT_EQ(number, 0);
-  EXPECT_NE(console.output().find("WARNING: No usable D-spacings in the file"), std::string::npos);
-  std::filesystem::remove(name);
-
-  retstat = 0;
-  number = -1;
-  kyt_calibrant_user_read(test_temp_path("absent").string(), 15, retstat, number, d, status);
+  const std::string absent = test_temp_path("absent").string();
+  kyt_calibrant_user_read(absent, 15, retstat, number, d, status);
   EXPECT_EQ(status, kStatusGood);
   EXPECT_NE(retstat, 0);
   EXPECT_EQ(number, -1);
   EXPECT_EQ(d[0], 9.0f);
+  EXPECT_EQ(console.output(),
+            "WARNING: Error in opening file: " + absent + ": No such file or directory\n");
 
-  kyt_calibrant_user_read(name, 0, retstat, number, d, status);
+  kyt_calibrant_user_read(absent, 0, retstat, number, d, status);
   EXPECT_EQ(status, kKytBase + 1);
 }
 

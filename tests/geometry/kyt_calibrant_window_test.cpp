@@ -426,7 +426,7 @@ TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
               1)
         << console.output();
-    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant\n"),
+    EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant (RMS"),
               1);
     EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (PREDICTED RINGS DO NOT JOIN)"));
     EXPECT_TRUE(drew("The refined geometry rests on 2 ring(s), while"));

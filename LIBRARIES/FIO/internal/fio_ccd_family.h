@@ -33,10 +33,10 @@ void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& st
 bool fio_ccd_frame(bool gui, int frames, int& saved, int& status);
 
 // Checks the region read lies in the file (64-bit): FIRST_BYTE (0-based)
-// + WIDTH x HEIGHT x ELEMENT_SIZE.  Writes the message and returns false
-// otherwise.
-bool fio_ccd_fits(std::int64_t first_byte, int width, int height, int element_size,
-                  std::int64_t file_size, int& status);
+// + WIDTH x HEIGHT x ELEMENT_SIZE.  Otherwise names FILE with what is
+// wrong (fio_image_refused) and returns false.
+bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
+                  int element_size, int& status);
 
 // Reads the picture of WIDTH x HEIGHT pixels of TYPE from 0-based byte
 // FIRST_BYTE (mirrored as asked) and, when it was read, sets the axes,

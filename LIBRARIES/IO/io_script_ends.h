@@ -1,0 +1,25 @@
+// A script that cannot go on where it stands: a file it named that did not
+// open for writing, and a sequence whose macro ran out where no next pass
+// can follow.  Both say so in one line and count against the run.
+//
+//   if (io_file_not_opened(name, errno_of_open, status)) return;  // a script gives up
+//   io_sequence_macro_ran_out(true);                               // inside a command
+#pragma once
+
+#include <string_view>
+
+// FILE_NAME, named to be written, did not open, the system's error being
+// ERROR: "WARNING: Error in opening file: " with the name and the reason,
+// then as a file not read (io_file_not_read): under the command stream the
+// caller gives up its command, counted; a played macro ends, and a
+// sequence playing it.  True when the answers come from a script.
+bool io_file_not_opened(std::string_view file_name, int error, int& status);
+
+// A running sequence's macro ran out where no next pass can follow: inside
+// a command (IN_COMMAND: its answers were not all given) or at a menu other
+// than the one that runs the sequence.  One line ("ERROR: The macro ended
+// before the command was complete. Sequence terminated.", or "ERROR: The
+// macro ended outside the menu that runs the sequence. Sequence
+// terminated."), SEQUENCE_RUNNING cleared, and the run counts it
+// (SCRIPT_FAILED).  Nothing when no sequence runs.
+void io_sequence_macro_ran_out(bool in_command);
