@@ -30,7 +30,9 @@ extern FioCddState FIO_CDD_STATE;
 // Appends the nibbles of difference D (|D| at most 32915) to NIBBLES.
 void fio_cdd_code(std::int32_t d, std::vector<std::uint8_t>& nibbles);
 
-// Asks "OUTPUT FILE NAME" and writes the region.  Every difference is
+// Asks "OUTPUT FILE NAME" and writes the region.  Each difference is
+// taken from the value the reader rebuilds, so that every value comes back
+// within 0.5 (integers exactly), however long the row.  Every difference is
 // checked first: one beyond 32915 in magnitude, or a value that is not
 // finite, is reported and nothing is written.  TITLE is not stored.
 // FILE_NAME, the file the current data were read from, is replaced only

@@ -88,14 +88,20 @@ void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstre
     return;
   }
   const std::int64_t start = nint(first);
-  float row_first = first;
+  // Each difference is taken from the value the reader rebuilds (the sum of
+  // the differences stored so far), not from the pixel as it was: the
+  // rounding of one difference is made good by the next, and every value
+  // comes back within 0.5.  The first pixel of the image is its own
+  // prediction: its code is 0 and S holds it.
+  std::int64_t row_first = start;
   for (int y = ystrelm; y <= yendelm; ++y) {
     const float* row = data + ma_index(1, y, xmaxdat);
-    float previous = row_first;
+    std::int64_t previous = row_first;
     for (int x = xstrelm; x <= xendelm; ++x) {
-      const float value = row[x - 1];
-      const float difference = value - previous;
-      if (!std::isfinite(difference) || std::fabs(difference) > 2.0f * kWider) {
+      const bool image_first = x == xstrelm && y == ystrelm;
+      const double difference =
+          image_first ? 0.0 : static_cast<double>(row[x - 1]) - static_cast<double>(previous);
+      if (!std::isfinite(difference) || std::fabs(difference) > 2.0 * kWider) {
         refuse(kWider + 1, x, y);
         return;
       }
@@ -105,9 +111,9 @@ void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstre
         return;
       }
       fio_cdd_code(static_cast<std::int32_t>(d), nibbles);
-      previous = value;
+      previous += d;
+      if (x == xstrelm) row_first = previous;
     }
-    row_first = row[xstrelm - 1];
   }
 
   char text[81];

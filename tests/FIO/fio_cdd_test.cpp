@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -136,14 +137,60 @@ TEST_F(FioCddTest, SinglePixelAndRowPrediction) {
 }
 
 TEST_F(FioCddTest, RoundingOfRealValues) {
-  // Each rounded difference is 0: the values come back 0, 0, 0.
+  // S = 0; 0.8 is coded against the rebuilt 0 (difference 1), 1.2 against
+  // the rebuilt 1 (difference 0): the values come back 0, 1, 1.
   write_cdd(path("real.cdd"), 3, 1, {0.4f, 0.8f, 1.2f}, 1, 1, 3, 1);
+  EXPECT_EQ(slurp(path("real.cdd")).substr(63, 6), std::string("\0\0\0\0\x10\0", 6));
   Read r(3, 1);
   r.from(path("real.cdd"));
   ASSERT_EQ(r.xn, 3);
   EXPECT_EQ(r.at(1, 1), 0.0f);
-  EXPECT_EQ(r.at(2, 1), 0.0f);
-  EXPECT_EQ(r.at(3, 1), 0.0f);
+  EXPECT_EQ(r.at(2, 1), 1.0f);
+  EXPECT_EQ(r.at(3, 1), 1.0f);
+}
+
+// Fractional rows of 2048 columns: the rounding of one difference must not
+// add to the next, so every value reads back within 0.5 of the original
+// (a row rising 0.37 a column would otherwise drift by hundreds).
+TEST_F(FioCddTest, FractionalValuesComeBackWithinAHalf) {
+  const int nx = 2048;
+  const struct {
+    const char* what;
+    std::function<double(int)> value;  // of column i = 0 .. nx - 1
+  } rows[] = {
+      {"rising 0.37 a column", [](int i) { return 0.37 * i; }},
+      {"falling, negative", [](int i) { return -1000.3 - 0.61 * i; }},
+      {"halves", [](int i) { return 2.5 + 0.5 * i; }},
+      {"just under a half", [](int i) { return 0.49 * i; }},
+      {"wave with a slope", [](int i) { return 5000.0 * std::sin(0.01 * i) + 0.123 * i; }},
+      {"jumps of every code length",
+       [](int i) {
+         static constexpr double kJumps[] = {0.3, -6.6, 13.4, -20.2, 100.45, -147.6, 3000.7,
+                                             -15000.35};
+         return (i % 2 == 0 ? 0.0 : kJumps[(i / 2) % 8]) + 0.27 * (i % 5);
+       }},
+      {"large alternating", [](int i) { return i % 2 == 0 ? -2000.7 : 30000.49; }},
+  };
+  const int ny = static_cast<int>(std::size(rows));
+  std::vector<float> image(static_cast<std::size_t>(nx) * ny);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      image[static_cast<std::size_t>(j) * nx + i] = static_cast<float>(rows[j].value(i));
+  write_cdd(path("frac.cdd"), nx, ny, image, 1, 1, nx, ny);
+  Read r(nx, ny);
+  r.from(path("frac.cdd"));
+  ASSERT_EQ(r.xn, nx) << r.messages;
+  ASSERT_EQ(r.yn, ny);
+  for (int j = 1; j <= ny; ++j) {
+    double worst = 0.0;
+    int at = 0;
+    for (int i = 1; i <= nx; ++i) {
+      const double off = std::fabs(static_cast<double>(r.at(i, j)) -
+                                   static_cast<double>(image[static_cast<std::size_t>(j - 1) * nx + i - 1]));
+      if (off > worst) worst = off, at = i;
+    }
+    EXPECT_LE(worst, 0.5) << rows[j - 1].what << ", column " << at;
+  }
 }
 
 TEST_F(FioCddTest, LargeImageAcrossRecordsIntoSmallerArrays) {
