@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_files.h"
+#include "io_replace.h"
 #include "io_status.h"
 
 IoDatabase IO_DATABASE;
@@ -44,6 +46,9 @@ std::string stored_key(std::string_view key) {
   return io_trim(io_cut(io_trim(key), kDbKeyLength));
 }
 
+// The characters a value of the stored key KEY may have.
+std::size_t value_room(const std::string& key) { return kDbEntryLength - key.size() - 1; }
+
 int entry_length(const IoDatabase::Entry& e) {
   return static_cast<int>(e.key.size() + 1 + e.value.size());
 }
@@ -66,7 +71,7 @@ int set_entry(std::string_view key, int value_length, std::string_view value) {
   // The value is cut to the room of an entry before it is padded, so a
   // length beyond VALUE never asks for more than that room.
   const std::size_t length =
-      std::min(static_cast<std::size_t>(std::max(value_length, 0)), kDbEntryLength - k.size() - 1);
+      std::min(static_cast<std::size_t>(std::max(value_length, 0)), value_room(k));
   std::string v(value.substr(0, std::min(length, value.size())));
   v.resize(length, ' ');
   if (holds_line_end(k) || holds_line_end(v)) {
@@ -266,7 +271,16 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   std::string key;
   std::string value;
   if (read_line(key, kKeyLineLength) && read_line(key, kKeyLineLength)) {
-    while (read_line(key, kKeyLineLength) && read_line(value, kDbEntryLength)) {
+    while (read_line(key, kKeyLineLength) && read_line(value, std::string::npos)) {
+      // A value longer than its room in the store would be cut, and saved
+      // back cut.
+      const std::string k = stored_key(key);
+      if (!k.empty() && static_cast<std::size_t>(SLEN(value)) > value_room(k)) {
+        retstat = 1;
+        if (in_part.empty())
+          in_part = "line " + std::to_string(line_number) + " holds a value longer than " +
+                    std::to_string(value_room(k)) + " characters";
+      }
       if (set_entry(key, SLEN(value), value) != 1) continue;
       retstat = 1;
       if (in_part.empty())
@@ -291,71 +305,94 @@ bool read_in_part(const std::string& path) {
   return !IO_DATABASE.read_in_part.empty() &&
          std::filesystem::equivalent(IO_DATABASE.read_in_part, path, error);
 }
-}  // namespace
 
-void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_SAVE_DATABASE V0.1 ")) return;
-  retstat = 0;
-  std::string path = io_trim(file_name);
+// Writes the store to FILE_NAME: the RETSTAT of IO_SAVE_DATABASE.  When
+// that is not 0, PATH is the file that was to be written (links followed)
+// and REASON why it was not (": reason").
+int save_database(std::string_view file_name, std::string& path, std::string& reason,
+                  int& status) {
+  path = io_trim(file_name);
   int trans_retstat = 0;
   IO_TRANS_PATH(file_name, trans_retstat, path, status);
-  if (status != kStatusGood) return;
+  if (status != kStatusGood) return 0;
   if (path.empty()) trans_retstat = 1;
-  // A defaults file that is a link is replaced where the link points.
-  std::error_code link_ec;
-  if (trans_retstat == 0 && std::filesystem::is_symlink(path, link_ec)) {
-    const auto target = std::filesystem::canonical(path, link_ec);
-    if (!link_ec) path = target.string();
-  }
-  // A file that is there but could not have been read (not a regular file,
-  // or one this user may not both read and write), or was read only in
-  // part, holds keys that were never loaded: it is kept as it is.
-  if (trans_retstat == 0) {
+  if (trans_retstat != 0) {
+    path = io_trim(file_name);
+    reason = io_error_reason(trans_retstat == 2 ? ENAMETOOLONG : ENOENT);
+  } else {
+    // A defaults file that is a link is written where the link leads (made
+    // there when the link dangles), and the link stays.
+    std::string target;
+    if (const int loop = io_follow_links(path, target); loop != 0) {
+      reason = io_error_reason(loop);
+      return -1;
+    }
+    path = target;
+    // A file that is there but could not have been read (not a regular
+    // file, or one this user may not both read and write), or was read only
+    // in part, holds keys that were never loaded: it is kept as it is.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 &&
-        (!S_ISREG(info.st_mode) ||
-         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0 ||
-         read_in_part(path))) {
-      retstat = -1;
-      return;
+    if (::stat(path.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode))
+        reason = S_ISDIR(info.st_mode) ? io_error_reason(EISDIR) : ": it is no regular file";
+      else if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        reason = io_error_reason(errno);
+      else if (read_in_part(path))
+        reason = ": it was read in part and is kept as it is";
+      if (!reason.empty()) return -1;
     }
   }
   std::string temp = path + ".tmp" + std::to_string(::getpid());
   int open_retstat = 0;
-  if (trans_retstat == 0) IO_OPEN_ASCIIFILE(false, "WRITE", kDefaultsUnit, temp, open_retstat, status);
-  if (status != kStatusGood) return;
+  if (trans_retstat == 0) {
+    IO_OPEN_ASCIIFILE(false, "WRITE", kDefaultsUnit, temp, open_retstat, status);
+    if (status != kStatusGood) return 0;
+    if (open_retstat != 0) reason = io_error_reason(IO_TEXT_UNITS.error[kDefaultsUnit]);
+  }
   if (trans_retstat != 0 || open_retstat != 0) {
     char line[64];
     std::snprintf(line, sizeof line, "IO_OPEN_ASCIIFILE retstat = %6d",
                   trans_retstat != 0 ? trans_retstat : open_retstat);
     *IO_CONSOLE.out << line << '\n';
     IO_CONSOLE.out->flush();
-    retstat = -1;
-    return;
+    return -1;
   }
   // Values are written whole (an empty value is an empty line).
   std::fstream& out = IO_TEXT_UNITS.file[kDefaultsUnit];
+  errno = 0;
   out << kHeader1 << '\n' << kHeader2 << '\n';
   for (const IoDatabase::Entry& e : IO_DATABASE.entries) {
     if (e.key.front() != '#') out << e.key << '\n' << e.value << '\n';
   }
   out.flush();
-  const int write_status = out.good() ? kStatusGood : kIoBase + kCodeWriteFailed;
+  int error = out.good() ? 0 : errno != 0 ? errno : EIO;
   int close_status = kStatusGood;
+  errno = 0;
   io_close_unit(kDefaultsUnit, close_status);
-  std::error_code ec;
-  if (write_status == kStatusGood && close_status == kStatusGood) {
+  if (error == 0 && close_status != kStatusGood) error = errno != 0 ? errno : EIO;
+  if (error == 0) {
     // The new file keeps the permissions of the one it replaces.
     std::error_code perm_ec;
     const auto old = std::filesystem::status(path, perm_ec);
     if (!perm_ec && std::filesystem::exists(old))
       std::filesystem::permissions(temp, old.permissions(), perm_ec);
+    std::error_code ec;
     std::filesystem::rename(temp, path, ec);
+    error = ec.value();
   }
-  if (write_status != kStatusGood || close_status != kStatusGood || ec) {
-    std::filesystem::remove(temp, ec);
-    retstat = -2;
-  }
+  if (error == 0) return 0;
+  std::error_code ec;
+  std::filesystem::remove(temp, ec);
+  reason = io_error_reason(error);
+  return -2;
+}
+
+}  // namespace
+
+void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_SAVE_DATABASE V0.1 ")) return;
+  std::string path, reason;
+  retstat = save_database(file_name, path, reason, status);
 }
 
 void io_load_defaults_file(int& status) {
@@ -371,10 +408,9 @@ void io_load_defaults_file(int& status) {
 
 void io_save_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_save_defaults_file V0.1 ")) return;
-  int retstat = 0;
-  IO_SAVE_DATABASE(kDefaultsFile, retstat, status);
-  if (retstat != 0) {
-    IO_WRITE("WARNING: Problem saving default values", status);
+  std::string path, reason;
+  if (save_database(kDefaultsFile, path, reason, status) != 0 && status == kStatusGood) {
+    IO_WRITE("WARNING: Problem saving default values to " + path + reason, status);
     io_count_script_failure();
   }
 }

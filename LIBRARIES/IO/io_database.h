@@ -92,8 +92,10 @@ void io_clear_database(int& status);
 
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
 // store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
-// read) or a line is longer than kIoTextLineLimit (reading ends there,
-// with the refusal written, the entries before it kept): the file is then
+// read), a value is longer than its room (key, blank and value at most
+// 256: it is stored cut) or a line is longer than kIoTextLineLimit
+// (reading ends there, with the refusal written, the entries before it
+// kept): the file is then
 // noted as read in part (IO_DATABASE.read_in_part, with the reason); -1
 // when the file could not be opened (no message), or is no regular file (a
 // FIFO, device or folder is never opened).
@@ -101,7 +103,10 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Writes the store (without "#" keys) to FILE_NAME, replacing it.  The file
 // is written under a temporary name beside it and renamed into place, so a
-// failed save leaves the old file whole.  RETSTAT 0; -1 the file could not
+// failed save leaves the old file whole.  A symbolic link is followed as
+// every replacement follows it (io_follow_links): the file it leads to is
+// replaced, or made when the link dangles, and the link stays; links in a
+// circle are not written.  RETSTAT 0; -1 the file could not
 // be opened (the line "IO_OPEN_ASCIIFILE retstat = " and the code go to
 // standard output), or FILE_NAME exists but is no regular file that this
 // user can both read and write, or was read in part (it is then left
@@ -112,8 +117,9 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with
 // their warnings ("WARNING: Problem inputting internal database" when some
 // entries did not fit, with one line naming the file, why it was read in
-// part and that it is kept as it is; a missing file is silent; "WARNING: Problem saving
-// default values" for a failed save, which counts against a script run:
+// part and that it is kept as it is; a missing file is silent; "WARNING:
+// Problem saving default values to FILE: reason", FILE the file that was to
+// be written, for a failed save, which counts against a script run:
 // io_count_script_failure).
 void io_load_defaults_file(int& status);
 void io_save_defaults_file(int& status);

@@ -671,6 +671,10 @@ std::string io_outcome_words(IoPairPart part) {
   return " has been written in place and is incomplete";
 }
 
+int io_follow_links(const std::string& path, std::string& target) {
+  return follow_links(path, target);
+}
+
 std::string io_error_reason(int error) {
   if (error == 0) return "";
   return std::string(": ") + std::strerror(error);

@@ -213,6 +213,11 @@ void io_report_pair_outcome(const std::string& data, IoPairPart data_part, IoPai
 // keeps the reason (error()).
 bool io_commit_together(IoReplacement& first, IoReplacement& second);
 
+// The name a write to PATH goes to, symbolic links followed as a
+// replacement follows them (a dangling link leads to the file it names):
+// 0, or ELOOP for links that lead round in a circle.
+int io_follow_links(const std::string& path, std::string& target);
+
 // The system's reason for ERROR as ": reason", empty for 0.
 std::string io_error_reason(int error);
 // Writes "WARNING: Error in writing file PATH: reason" (the reason of

@@ -337,7 +337,13 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
       {"a long line, a key after it",
        header + "K1\n" + std::string(kIoTextLineLimit + 5, 'x') + "\nK2\nv2\n",
        "line 4 is too long"},
+      {"a value longer than its room",
+       header + "K1\n" + std::string(254, 'v') + "\nK2\nv2\n",
+       "line 4 holds a value longer than 253 characters"},
       {"read whole", header + keys(3, 1), ""},
+      {"a value that fills its room", header + "K1\n" + std::string(253, 'v') + "\n", ""},
+      {"a value that fills its room, blanks after it",
+       header + "K1\n" + std::string(253, 'v') + "    \n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -368,7 +374,9 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
       EXPECT_NE(defaults_text().find("NEW\nvalue\n"), std::string::npos);
       EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
     } else {
-      EXPECT_EQ(console.output(), "WARNING: Problem saving default values\n");
+      EXPECT_EQ(console.output(), "WARNING: Problem saving default values to " +
+                                      (home_ / ".kytro.def").string() +
+                                      ": it was read in part and is kept as it is\n");
       EXPECT_TRUE(defaults_text() == c.text) << defaults_text().size() << " bytes";
       EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     }
@@ -395,7 +403,11 @@ TEST_F(Database, SaveThatCannotOpenIsReported) {
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
     io_save_defaults_file(status);
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_NE(console.output().find("WARNING: Problem saving default values"), std::string::npos);
+    EXPECT_NE(console.output().find("WARNING: Problem saving default values to " +
+                                    (home_ / "plain" / ".kytro.def").string() +
+                                    ": Not a directory\n"),
+              std::string::npos)
+        << console.output();
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, script);
   }
   IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
@@ -434,6 +446,86 @@ TEST_F(Database, SaveKeepsALinkAndThePermissions) {
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(defaults_text(),
             "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n");
+}
+
+// The save at exit writes through a link as every replacement does (a
+// dangling link has its file made where it points, the link kept), and a
+// save that fails names the file it was to write and the system's reason.
+TEST_F(Database, SaveGoesThroughLinksAndNamesTheFileAndReason) {
+  const fs::path file = home_ / ".kytro.def";
+  const std::string saved = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n";
+  const fs::path pid_temp = home_ / (".kytro.def.tmp" + std::to_string(::getpid()));
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    fs::path written;     // the file that holds the values after the save
+    std::string failure;  // the warning's end, empty when saved
+  } cases[] = {
+      {"a regular file", [&] { write_defaults("old\n"); }, file, ""},
+      {"no file", [] {}, file, ""},
+      {"a link to a file",
+       [&] {
+         std::ofstream(home_ / "mine.def") << "old\n";
+         fs::create_symlink(home_ / "mine.def", file);
+       },
+       home_ / "mine.def", ""},
+      {"a dangling link",
+       [&] {
+         fs::create_directory(home_ / "dotfiles");
+         fs::create_symlink(home_ / "dotfiles" / "kytro.def", file);
+       },
+       home_ / "dotfiles" / "kytro.def", ""},
+      {"a dangling relative link through another link",
+       [&] {
+         fs::create_symlink("second", file);
+         fs::create_symlink("made.def", home_ / "second");
+       },
+       home_ / "made.def", ""},
+      {"a dangling link into a missing folder",
+       [&] { fs::create_symlink(home_ / "missing" / "kytro.def", file); }, fs::path(),
+       (home_ / "missing" / "kytro.def").string() + ": No such file or directory"},
+      {"links in a circle",
+       [&] {
+         fs::create_symlink("round", file);
+         fs::create_symlink(".kytro.def", home_ / "round");
+       },
+       fs::path(), (home_ / ".kytro.def").string() + ": Too many levels of symbolic links"},
+      {"a folder", [&] { fs::create_directory(file); }, fs::path(),
+       file.string() + ": Is a directory"},
+      {"a disk that takes nothing",
+       [&] {
+         write_defaults("old\n");
+         fs::create_symlink("/dev/full", pid_temp);
+       },
+       fs::path(), file.string() + ": No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
+    if (std::string(c.what) == "a disk that takes nothing" && !fs::exists("/dev/full")) continue;
+    c.make();
+    const bool was_link = fs::is_symlink(file);
+    int status = ST_GOOD();
+    io_clear_database(status);
+    EXPECT_EQ(set("K", "v"), 0);
+    ConsoleCapture console;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    if (c.failure.empty()) {
+      EXPECT_EQ(console.output(), "");
+      EXPECT_EQ(read_file(c.written), saved);
+    } else {
+      EXPECT_NE(console.output().find("WARNING: Problem saving default values to " + c.failure +
+                                      "\n"),
+                std::string::npos)
+          << console.output();
+    }
+    EXPECT_EQ(fs::is_symlink(file), was_link);
+    std::error_code error;
+    if (fs::is_regular_file(file, error) && !c.failure.empty()) {
+      EXPECT_EQ(defaults_text(), "old\n");
+    }
+  }
 }
 
 // A line end in a key or value would split its pair in the file and shift

@@ -68,7 +68,7 @@ mkdir "$HOME/.kytro.def"
 printf 'EXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed save of the defaults, expected 1"
-expect_line out "WARNING: Problem saving default values"
+expect_line out "WARNING: Problem saving default values to $HOME/.kytro.def: Is a directory"
 rmdir "$HOME/.kytro.def"
 
 # A run in order, ended by EXIT or by the end of its input.
