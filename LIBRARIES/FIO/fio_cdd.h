@@ -33,8 +33,9 @@ void fio_cdd_code(std::int32_t d, std::vector<std::uint8_t>& nibbles);
 // Asks "OUTPUT FILE NAME" and writes the region.  Each difference is
 // taken from the value the reader rebuilds, so that every value comes back
 // within 0.5 (integers exactly), however long the row.  Every difference is
-// checked first: one beyond 32915 in magnitude, or a value that is not
-// finite, is reported and nothing is written.  TITLE is not stored.
+// checked first: one beyond 32915 in magnitude, a value that is not
+// finite, or a first value that does not round into four signed bytes, is
+// reported and nothing is written.  TITLE is not stored.
 // FILE_NAME, the file the current data were read from, is replaced only
 // on a second YES (fio_may_write_output).
 void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

@@ -83,7 +83,10 @@ void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstre
     IO_DBDB.OUTPUT_FAILED = true;
   };
   const float first = data[ma_index(xstrelm, ystrelm, xmaxdat)];
-  if (!std::isfinite(first) || std::fabs(first) > 2147483647.0f) {
+  // The first value is stored in four bytes: it must round into their range
+  // (compared in double: as a float, the largest four-byte number is 2^31).
+  if (!std::isfinite(first) || static_cast<double>(first) >= 2147483647.5 ||
+      static_cast<double>(first) < -2147483648.5) {
     refuse(kWider + 1, xstrelm, ystrelm);
     return;
   }

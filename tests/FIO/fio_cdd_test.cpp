@@ -242,6 +242,23 @@ TEST_F(FioCddTest, DifferencesThatCannotBeStoredWriteNoFile) {
   EXPECT_EQ(r.at(2, 1), -32915.0f);
 }
 
+// The first pixel is stored whole in four bytes: 2^31 (a float next to the
+// largest such number) would come back as -2^31, so it is refused; the
+// ends that fit come back exactly.
+TEST_F(FioCddTest, FirstPixelBeyondFourBytesWritesNoFile) {
+  write_cdd(path("no.cdd"), 2, 1, {2147483648.0f, 2147483648.0f}, 1, 1, 2, 1);
+  EXPECT_FALSE(std::filesystem::exists(path("no.cdd")));
+  const float ends[] = {2147483520.0f, -2147483648.0f};  // 2^31 - 128, -2^31
+  for (const float first : ends) {
+    write_cdd(path("yes.cdd"), 2, 1, {first, first}, 1, 1, 2, 1);
+    Read r(2, 1);
+    r.from(path("yes.cdd"));
+    ASSERT_EQ(r.xn, 2) << r.messages;
+    EXPECT_EQ(r.at(1, 1), first);
+    EXPECT_EQ(r.at(2, 1), first);
+  }
+}
+
 TEST_F(FioCddTest, OldFileReplacedWhole) {
   std::ofstream(path("old.cdd"), std::ios::binary) << std::string(5000, 'x');
   write_cdd(path("old.cdd"), 1, 1, {3.0f}, 1, 1, 1, 1);
