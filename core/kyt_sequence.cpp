@@ -553,6 +553,12 @@ void KYT_GUI_SEQUENCE(std::string& macro_name, int& status) {
   gui_pass(macro_name, status);
 }
 
+void kyt_sequence_new_run() {
+  g_sequence = SequenceState{};
+  g_gui_sequence = GuiSequenceState{};
+  g_last_type_choice = "CHARACTER STRING VALUE";
+}
+
 void KYT_INP_DATATYPE(bool use_current, char& type, int& status) {
   if (st_bad_entry(status, "Subroutine KYT_INP_DATATYPE V0.1 ")) return;
   static const std::vector<std::string> kItems = {

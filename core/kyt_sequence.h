@@ -33,6 +33,12 @@ void KYT_SEQUENCE(std::string& macro_name, int& status);
 // choice or an escape starts nothing (the status good again).
 void KYT_GUI_SEQUENCE(std::string& macro_name, int& status);
 
+// Forgets the definition values both sequence commands keep for the next
+// definition in the run (loop, variables, series, step, output extension,
+// the data type chosen last): the next definition offers the defaults of a
+// new run.
+void kyt_sequence_new_run();
+
 // Asks the data type of a variable from a menu; TYPE (i, l, r or s) in/out.
 // With USE_CURRENT the default choice follows TYPE, otherwise the choice
 // made last.

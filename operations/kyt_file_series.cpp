@@ -346,26 +346,37 @@ bool kyt_ask_series_extension(
             1, entered, status);
     if (status != kStatusGood) return false;
     const std::string bare = bare_extension(entered);
-    std::vector<std::string> refusal;
+    // CANCEL typed in the entry is the entry's CANCEL, not an extension.
+    if (IO_UPPER(bare) == "CANCEL") {
+      status = kStatusUserEscape;
+      return false;
+    }
+    // The box, and the line that names the extension and the reason.
+    std::vector<std::string> box;
+    std::string reason;
     if (bare.empty() || lower_case(bare) == images) {
-      refusal = {"THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"};
+      box = {"THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"};
+      reason = "it must differ from that of the images (" +
+               (images.empty() ? std::string("none") : images) + ")";
     } else if (replaced_input) {
       const std::string input = replaced_input(entered);
       if (!input.empty()) {
-        refusal = {"AN OUTPUT WOULD REPLACE AN INPUT FILE:", io_cut(input, 80)};
-        IO_WRITE("WARNING: The extension " + bare + " would make an output replace the input file " +
-                     input,
-                 status);
+        box = {"AN OUTPUT WOULD REPLACE AN INPUT FILE:", io_cut(input, 80)};
+        reason = "an output would replace the input file " + input;
       }
     }
-    if (refusal.empty()) {
+    if (box.empty()) {
       extension = entered;
       return true;
     }
-    const int n = static_cast<int>(refusal.size());
-    GS_FWARNING(n, n, refusal, status);
+    const std::string refused =
+        (bare.empty() ? std::string("An empty extension") : "The extension " + bare) +
+        " is refused: " + reason;
+    const int n = static_cast<int>(box.size());
+    GS_FWARNING(n, n, box, status);
     // A script's next line is no other extension: the command ends.
-    if (io_script_refused("", status)) return false;
+    if (io_script_refused(refused, status)) return false;
+    IO_WRITE("WARNING: " + refused, status);
     if (status != kStatusGood) return false;
   }
 }

@@ -156,10 +156,15 @@ void kyt_series_left_out(std::string_view what, int left_out, int n, int& status
 // aside), "THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"; and, when
 // REPLACED_INPUT is given, an extension for which it names an input that
 // an output would replace, "AN OUTPUT WOULD REPLACE AN INPUT FILE:" and the
-// name (also on the terminal).  From a played macro or the command stream
-// a refusal ends the command instead (io_script_refused: counted, the
-// status the user escape).  False when nothing is accepted (the status
-// says why: the entry box's escape or failure, or the refusal's).
+// name.  Each refusal has its line on the terminal, naming the extension
+// and the reason ("The extension TIF is refused: it must differ from that
+// of the images (tif)"): a warning, asked again; from a played macro or
+// the command stream the refusal ends the command instead
+// (io_script_refused, with that line: counted, the status the user
+// escape).  CANCEL entered as the extension (any case, a leading "." aside)
+// is the entry's CANCEL: the user escape.  False when nothing is accepted
+// (the status says why: the entry box's escape or failure, or the
+// refusal's).
 bool kyt_ask_series_extension(
     const std::string& title, const std::string& prompt, const std::string& help,
     const std::string& image_extension,

@@ -319,17 +319,21 @@ std::string scan_name(const std::string& name, int& status) {
   return output;
 }
 
-// Why the scans of SERIES cannot be saved in FORMAT (with the lines of
-// the warning box in BOX), or empty when they can: CBF has no writer, and
-// a writer's second file (the BSL data file, under the number plus one)
-// must not take the name of another scan of the series, which would
+// Why no scan can be saved in FORMAT, whatever its names (with the lines
+// of the warning box in BOX), or empty when they can: CBF has no writer.
+std::string format_unavailable(const std::string& format, std::vector<std::string>& box) {
+  if (io_trim(format) != "CBF") return {};
+  box = {"NOT PRESENTLY AVAILABLE"};
+  return "The scans cannot be saved in CBF: not presently available";
+}
+
+// Why the scans of SERIES, under the extension chosen, cannot be saved in
+// FORMAT (with the lines of the warning box in BOX), or empty when they
+// can: a writer's second file (the BSL data file, under the number plus
+// one) must not take the name of another scan of the series, which would
 // replace it or be refused for it.
-std::string format_refusal(const KytFileSeries& series, const std::string& format,
-                           std::vector<std::string>& box, int& status) {
-  if (io_trim(format) == "CBF") {
-    box = {"NOT PRESENTLY AVAILABLE"};
-    return "The scans cannot be saved in CBF: not presently available";
-  }
+std::string names_refusal(const KytFileSeries& series, const std::string& format,
+                          std::vector<std::string>& box, int& status) {
   std::vector<std::string> outputs;
   std::set<std::string> keys;
   for (int k = 0; k < series.count() && status == kStatusGood; ++k) {
@@ -384,18 +388,22 @@ bool set_up_saving(const KytFileSeries& series, int& status) {
   for (;;) {
     FIO_INP_OUTPUT(v.format, status);
     if (ended()) return false;
-    std::string extension = v.save_extension;
-    kyt_ask_series_extension("1-D SCAN OUTPUT FILE EXTENSION",
-                             "Choose file extension for output files for 1-D scans",
-                             "Enter short character string", series.image_extension(), nullptr,
-                             extension, status);
-    if (ended()) return false;
-    v.save_extension = io_cut(io_trim(extension), 80);
     // A format that cannot save the scans is refused once, before the
-    // first image: the user chooses again; a script's run ends here.
+    // first image (one that saves none as soon as it is chosen): the user
+    // chooses again; a script's run ends here.
     std::vector<std::string> box;
-    const std::string refusal = format_refusal(series, v.format, box, status);
-    if (status != kStatusGood) return false;
+    std::string refusal = format_unavailable(v.format, box);
+    if (refusal.empty()) {
+      std::string extension = v.save_extension;
+      kyt_ask_series_extension("1-D SCAN OUTPUT FILE EXTENSION",
+                               "Choose file extension for output files for 1-D scans",
+                               "Enter short character string", series.image_extension(),
+                               nullptr, extension, status);
+      if (ended()) return false;
+      v.save_extension = io_cut(io_trim(extension), 80);
+      refusal = names_refusal(series, v.format, box, status);
+      if (status != kStatusGood) return false;
+    }
     if (refusal.empty()) break;
     GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
     if (io_script_refused(refusal, status)) {

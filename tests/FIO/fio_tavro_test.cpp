@@ -346,6 +346,37 @@ TEST_F(FioTavroTest, AdscFiles) {
   EXPECT_EQ(b2.at(2, 1), 258.0f);
 }
 
+// A header whose image is of more or fewer than two dimensions, or of
+// pixels other than unsigned_short, is refused on one line that names the
+// file and the reason (the file named nowhere else); nothing is read.
+TEST_F(FioTavroTest, AdscDimensionOrTypeRefusedOnOneLineNamingTheFile) {
+  const std::string sizes = "SIZE1=2;\nSIZE2=2;\n";
+  const struct {
+    std::string entry;
+    std::string reason;
+  } rows[] = {
+      {"DIM=3;\n", "its header gives DIM = 3, where only 2-dimensional images are read"},
+      {"DIM=1;\n", "its header gives DIM = 1, where only 2-dimensional images are read"},
+      {"TYPE=float;\n", "its pixels are of TYPE float, where only unsigned_short is read"},
+      {"TYPE=signed_short;\n",
+       "its pixels are of TYPE signed_short, where only unsigned_short is read"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.entry);
+    ConsoleCapture console;
+    Arrays a(4, 4);
+    const std::string path = write("refused.img", adsc(row.entry + sizes, 4096) + "abcdefgh");
+    a.adsc(path);
+    EXPECT_TRUE(a.untouched());
+    const std::string out = console.output();
+    EXPECT_NE(out.find("WARNING: The file " + path + " could not be read: " + row.reason + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(path), out.rfind(path)) << out;
+    EXPECT_FALSE(FIO_STREAMS.in_open);
+  }
+}
+
 TEST_F(FioTavroTest, AdscRefusals) {
   const std::string sizes = "SIZE1=2;\nSIZE2=2;\n";
   struct Case {

@@ -245,6 +245,9 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
       {true, false, nullptr},
       {false, false, "ERROR: The macro ended outside the menu that runs the sequence. Sequence terminated."},
       {false, true, "ERROR: The macro ended before the command was complete. Sequence terminated."},
+      // A question asked while the sequence's menu waits (its scope alive)
+      // is a command's question all the same.
+      {true, true, "ERROR: The macro ended before the command was complete. Sequence terminated."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said == nullptr ? "the sequence's menu" : c.said);
@@ -486,20 +489,33 @@ TEST_F(GsMenu, AResultLineWiderThanTheWindowGoesOnUnderIt) {
     gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
     ASSERT_EQ(status, ST_GOOD());
     std::string read;
-    int pieces = 0;
+    std::vector<std::string> pieces;
     for (const OvDeviceCall& c : screen->calls()) {
       if (c.op != "text" || !c.text.starts_with(" ")) continue;
       int width = 0, cell = 0;
       screen->text_extent(c.text, c.width, width, cell);
       EXPECT_LE(c.points[0].x + width, screen->width()) << c.text;
-      ++pieces;
+      pieces.push_back(c.text.substr(c.text.find_first_not_of(' ')));
       read += c.text;
     }
-    EXPECT_GT(pieces, 1);
+    EXPECT_GT(pieces.size(), 1u);
     std::erase(read, ' ');
     std::string whole = r.line;
     std::erase(whole, ' ');
     EXPECT_EQ(read, whole);
+    // Each piece ends where the line may break: before a blank, or after
+    // a "/" of a path (the next piece goes on with the name after it); a
+    // word wider than the window alone is cut anywhere.
+    std::size_t at = 0;
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+      const std::string& p = pieces[k];
+      at = r.line.find(p, at);
+      ASSERT_NE(at, std::string::npos) << p;
+      at += p.size();
+      const bool one_word = p.find_first_of(" /", 1) == std::string::npos;
+      EXPECT_TRUE(r.line[at] == ' ' || p.back() == '/' || one_word)
+          << "\"" << p << "\" then \"" << pieces[k + 1] << "\"";
+    }
   }
   // A box drawn as wide as its caller gives (the cause beside a question):
   // its lines stay inside it, the box hanging lower for them.

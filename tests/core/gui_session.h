@@ -40,6 +40,7 @@ class GuiSession : public OffscreenGraphicsTest {
     if (HasFatalFailure()) return;
     io_clear_database(status);
     kyt_integrate_new_run();
+    kyt_sequence_new_run();
     KYT_GUI_STATE = KytGuiState{};
     KYT_GUI_PD_VALUES = KytPowderRunValues{};
     KYT_GUI_CORRECTION_VALUES = KytCorrectionAnswers{};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../FIO/tiff_bytes.h"
+#include "console_capture.h"
 #include "gui_session.h"
 #include "mask_colour.h"
 
@@ -675,29 +676,146 @@ TEST_F(FileSeriesIntegrate, AScanNeverReplacesAnInput) {
   for (int x = 1; x <= 6; ++x) EXPECT_EQ(at(x, 1), 0.0f);
 }
 
-// CANCEL in the correction form, the geometry form or the integration form
-// ends the run: nothing more is asked, no image is integrated, and the
-// first image stays the current data.
+// CANCEL in any of INTEGRATE's forms and questions before the first image
+// (the correction form, the geometry form, the integration form, the save
+// question, the output format menu, the extension) ends the command there:
+// a good status, nothing more asked (the script's next line is still to be
+// read), no failure counted, no image integrated and the first image the
+// current data.
 TEST_F(FileSeriesIntegrate, CancelInAFormEndsTheRun) {
   write_constant(1, 16, 12, 3);
   write_constant(2, 16, 12, 4);
-  const std::vector<std::vector<std::string>> forms = {
-      {"CANCEL"}, {"O.K.", "EXIT", "CANCEL"}, {"O.K.", "EXIT", "O.K.", "CANCEL"}};
-  for (const auto& answers : forms) {
-    SCOPED_TRACE(answers.size());
-    std::vector<std::string> m = {"INTEGRATE"};
-    for (const auto& l : series(file(1), file(2), "1")) m.push_back(l);
+  const std::vector<std::string> integration = {"O.K.", "EXIT", "O.K.", "SCAN BINS", "6", "O.K."};
+  const auto after = [&](std::vector<std::string> lines) {
+    std::vector<std::string> m = integration;
+    m.insert(m.end(), lines.begin(), lines.end());
+    return m;
+  };
+  struct Row {
+    const char* where;
+    std::vector<std::string> answers;
+    bool saving_asked;
+  };
+  const std::vector<Row> rows = {
+      {"the correction form", {"CANCEL"}, false},
+      {"the geometry form", {"O.K.", "EXIT", "CANCEL"}, false},
+      {"the integration form", {"O.K.", "EXIT", "O.K.", "CANCEL"}, false},
+      {"the save question", after({"CANCEL"}), true},
+      {"the format menu", after({"YES", "CANCEL"}), true},
+      {"the extension", after({"YES", "SPREAD SHEET", "CANCEL"}), true},
+      {"the extension in lower case", after({"YES", "SPREAD SHEET", ".cancel"}), true},
+  };
+  for (const auto& [where, answers, saving_asked] : rows) {
+    SCOPED_TRACE(where);
+    kyt_fs_integrate_new_run();
+    std::vector<std::string> m = series(file(1), file(2), "1");
     m.insert(m.end(), answers.begin(), answers.end());
-    screen->wipe();
+    m.push_back("NEXT LINE");
     console.clear();
-    run(m);
-    ASSERT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_EQ(drawn("SAVE EACH INTEGRATED SCAN TO FILE"), 0);
+    screen->wipe();
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.OUTPUT_FAILED = false;
+    play(m);
+    KYT_FSINTEGRATE(flags_, data_, memory_, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    status = ST_GOOD();
+    std::string next;
+    int length = 0;
+    IO_INPS(false, "NEXT", 1, {"next"}, 1, {"next"}, 1, length, next, status);
+    EXPECT_EQ(next, "NEXT LINE");
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
     EXPECT_FALSE(wrote("INFO: Integrating data")) << console.output();
+    EXPECT_FALSE(wrote("STATUS")) << console.output();
+    EXPECT_EQ(drawn("SAVE EACH INTEGRATED SCAN TO FILE"), saving_asked ? 1 : 0);
     EXPECT_EQ(roi().XNUMDAT, 16);
     EXPECT_EQ(roi().YNUMDAT, 12);
     EXPECT_FLOAT_EQ(at(5, 5), 3.0f);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a_001.cancel"));
   }
+}
+
+// The scans' extension from a script: the images' own, in any case, is
+// refused on one line that names it and the reason, the command ends there
+// (counted, nothing saved); any other is taken.  CBF is refused as soon as
+// it is chosen: the extension after it (here one that would be refused) is
+// never asked.
+TEST_F(FileSeriesIntegrate, TheScansExtensionFromAScript) {
+  namespace fs = std::filesystem;
+  write_constant(1, 16, 12, 3);
+  write_constant(2, 16, 12, 4);
+  const std::string kSame = " is refused: it must differ from that of the images (tif)";
+  const std::string kEnded = ". Macro automatically terminated.\n";
+  struct Row {
+    std::string format, extension;
+    std::string line;  // the refusal, or none
+    std::string scan;  // the scans' extension, or none
+  };
+  const std::vector<Row> rows = {
+      {"SPREAD SHEET", "TIF", "ERROR: The extension TIF" + kSame + kEnded, ""},
+      {"SPREAD SHEET", ".tif", "ERROR: The extension tif" + kSame + kEnded, ""},
+      {"SPREAD SHEET", "Tif", "ERROR: The extension Tif" + kSame + kEnded, ""},
+      {"SPREAD SHEET", "TIFF", "", "TIFF"},
+      {"SPREAD SHEET", ".dat", "", "dat"},
+      {"SPREAD SHEET", "tif2", "", "tif2"},
+      {"CBF", "tif",
+       "ERROR: The scans cannot be saved in CBF: not presently available" + kEnded, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.format + " " + row.extension);
+    kyt_fs_integrate_new_run();
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().extension() != ".tif") fs::remove(entry.path());
+    console.clear();
+    screen->wipe();
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.OUTPUT_FAILED = false;
+    run_startup(integrate(file(1), file(2), "1", 6, {"YES", row.format, row.extension}));
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    status = ST_GOOD();
+    const bool refused = !row.line.empty();
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, refused);
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.OUTPUT_FAILED = false;
+    if (refused) {
+      EXPECT_EQ(count_output(row.line), 1) << console.output();
+      // Nothing else is asked of the extension, nor said of it.
+      EXPECT_EQ(count_output("The extension"), row.format == "CBF" ? 0 : 1) << console.output();
+      EXPECT_FALSE(wrote("INFO: Integrating data"));
+    }
+    EXPECT_EQ(drawn("THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"),
+              refused && row.format != "CBF" ? 1 : 0);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, row.scan.empty() ? 2u : 4u);
+    if (!row.scan.empty()) {
+      EXPECT_TRUE(fs::exists(file(1, row.scan.c_str()))) << console.output();
+      EXPECT_TRUE(fs::exists(file(2, row.scan.c_str())));
+    }
+  }
+}
+
+// The images of a series left out are each named once with the reason and
+// counted; one whose name could not be built (its own line has said so) is
+// counted all the same.  The count ends the run failed; none left out says
+// nothing.
+TEST(SeriesNotInput, EveryImageLeftOutIsCountedNamedOrNot) {
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  IO_DBDB.OUTPUT_FAILED = false;
+  KytSeriesNotInput none;
+  none.finish(3, status);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+
+  KytSeriesNotInput left;
+  left.image("a_002.tif", "the image is smaller than the region integrated", status);
+  left.image("", "", status);
+  EXPECT_EQ(left.count(), 2);
+  left.finish(5, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(),
+            "WARNING: File not input: a_002.tif: the image is smaller than the region "
+            "integrated\nWARNING: Images of the series not input: 2 of 5\n");
+  EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+  IO_DBDB.OUTPUT_FAILED = false;
 }
 
 // Every place where the series leaves an image or a scan out, played from

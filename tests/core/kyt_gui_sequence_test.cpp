@@ -27,6 +27,9 @@ class GuiSequence : public OffscreenGraphicsTest {
       std::ofstream(dir / name) << "x";
     write(dir / "run.mac", {"%!*\\ BEGINNING OF IO MACRO FILE", "%!*\\ END OF IO MACRO FILE"});
     io_variables_clear();
+    // Each test is a run of its own: no answer kept from another test's
+    // sequence is offered (an empty answer takes the one offered).
+    kyt_sequence_new_run();
   }
   void TearDown() override {
     int s = ST_GOOD();
@@ -91,12 +94,20 @@ TEST_F(GuiSequence, AnOutputExtensionThatWouldReplaceAnInputIsRefused) {
   fs::create_symlink(dir / "image_001.tif", dir / "image_002.dat");
   const std::string same = "THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES";
   const std::string replaces = "AN OUTPUT WOULD REPLACE AN INPUT FILE:";
+  // The refusal's line names the extension and the reason.
+  const std::string differ = " is refused: it must differ from that of the images (tif)";
   struct Row {
     std::string extension;
     std::string box;
+    std::string line;
   };
   const std::vector<Row> table = {
-      {"tif", same}, {".TIF", same}, {"", same}, {"dat", replaces}};
+      {"tif", same, "The extension tif" + differ},
+      {".TIF", same, "The extension TIF" + differ},
+      {"", same, "An empty extension" + differ},
+      {"dat", replaces,
+       "The extension dat is refused: an output would replace the input file " +
+           path("image_002.dat")}};
   for (const Row& row : table) {
     SCOPED_TRACE(row.extension);
     screen->wipe();
@@ -113,12 +124,9 @@ TEST_F(GuiSequence, AnOutputExtensionThatWouldReplaceAnInputIsRefused) {
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);  // the played answers ended at the refusal
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(inquire_variable("#OUT").retstat, 1);
-    if (row.box == replaces)
-      EXPECT_NE(console.output().find("WARNING: The extension dat would make an output replace "
-                                      "the input file " +
-                                      path("image_002.dat")),
-                std::string::npos)
-          << console.output();
+    EXPECT_NE(console.output().find("ERROR: " + row.line + ". Macro automatically terminated.\n"),
+              std::string::npos)
+        << console.output();
   }
   IO_DBDB.SCRIPT_FAILED = false;
   for (const char* name : {"image_001.tif", "image_002.tif", "image_003.tif"}) {

@@ -1,0 +1,118 @@
+// A binary data file and its header file written in place (their folder
+// takes no new file): what the line says of each when the header file
+// fails after the data file went in whole.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fio.h"
+#include "temp_file.h"
+
+namespace {
+// While not 0, a write into the file of this inode fails: at once, or
+// (MIDWAY) after half of the first piece went in, at the next one.
+ino_t g_failing_inode = 0;
+bool g_fail_midway = false;
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
+  using Real = ssize_t (*)(int, const void*, size_t, off_t);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pwrite"));
+  struct stat info {};
+  if (g_failing_inode != 0 && ::fstat(fd, &info) == 0 && info.st_ino == g_failing_inode) {
+    if (g_fail_midway && count > 1) {
+      g_fail_midway = false;
+      return real(fd, data, count / 2, offset);
+    }
+    errno = EIO;
+    return -1;
+  }
+  return real(fd, data, count, offset);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The data file goes over the old one whole; the header file's copy then
+// fails, before a byte of it went in or halfway: the line names what
+// became of each file in its own words, and each file is as it says.
+TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  const fs::path dir = test_temp_path("binary_in_place");
+  const std::string data_file = (dir / "x.bin").string(), header_file = data_file + ".info";
+  const std::string old_header(300, 'h');
+  struct Row {
+    const char* what;
+    bool midway;
+    const char* header_words;
+  };
+  const Row rows[] = {
+      {"the header's copy fails at once", false, " is left as it was"},
+      {"the header's copy fails halfway", true, " has been written in place and is incomplete"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(data_file) << "old data";
+    std::ofstream(header_file) << old_header;
+    ::chmod(data_file.c_str(), 0666);
+    ::chmod(header_file.c_str(), 0666);
+    ::chmod(dir.c_str(), 0555);
+    struct stat info {};
+    ASSERT_EQ(::stat(header_file.c_str(), &info), 0);
+    const std::vector<float> values = {1.0f, 2.0f};
+    ConsoleCapture console(data_file + "\n\n\n\n\n\n");
+    int status = ST_GOOD(), retstat = -9;
+    // Root acting as nobody: the folder refuses new files, the files take
+    // writes.
+    ASSERT_EQ(::seteuid(65534), 0);
+    g_failing_inode = info.st_ino;
+    g_fail_midway = row.midway;
+    FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, values.data(), "", "", "", "", 1e-4f, 1e-4f, true,
+                   2, retstat, status);
+    g_failing_inode = 0;
+    ASSERT_EQ(::seteuid(0), 0);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(retstat, 2);
+    // The data file holds the two values (range 0..65535, big-endian).
+    EXPECT_EQ(read_file(data_file), std::string("\0\1\0\2", 4));
+    const std::string header = read_file(header_file);
+    if (row.midway) {
+      EXPECT_NE(header, old_header);
+      EXPECT_EQ(header.find("Name of binary file containing image data"), 0u) << header;
+    } else {
+      EXPECT_EQ(header, old_header);
+    }
+    const std::string out = console.output();
+    EXPECT_NE(out.find("WARNING: Error in writing file " + header_file + ": " +
+                       std::strerror(EIO) + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("WARNING: " + data_file + " has been written in place; its header file" +
+                       row.header_words + "\n"),
+              std::string::npos)
+        << out;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
