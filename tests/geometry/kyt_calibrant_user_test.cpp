@@ -119,7 +119,7 @@ TEST(KytCalibrantUser, WhatAFileGivesAndEveryLineWrittenAboutIt) {
     kyt_calibrant_user_read(name, 15, retstat, number, d, status);
     EXPECT_EQ(status, kStatusGood);
     EXPECT_EQ(retstat, c.angstroms.empty() ? 1 : 0);
-    ASSERT_EQ(number, static_cast<int>(c.angstroms.size()));
+    EXPECT_EQ(number, static_cast<int>(c.angstroms.size()));
     for (std::size_t i = 0; i < c.angstroms.size(); ++i)
       EXPECT_FLOAT_EQ(d[i], c.angstroms[i] * 1.0e-10f) << i;
     std::string expected;
