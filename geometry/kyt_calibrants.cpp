@@ -195,12 +195,19 @@ namespace {
 // nanometres gives a tenth of them.
 constexpr float kLeastFirstAngstroms = 1.0f;
 
+// The lines of a user's file that are read: far more than a calibrant's
+// list of reflections needs, so that a file in increasing order is read to
+// its largest d-spacing.
+constexpr int kUserFileLines = 1000;
+
 // What the lines of a user's calibrant file hold beside the first number
 // the reader takes from each: lines (1-based) whose first field is a number
 // written with a decimal comma ("2,35458", which the reader splits into 2
-// and 35458), and lines that hold more than one number.
+// and 35458), and lines that hold more than one number; and whether the
+// file has more lines than were scanned.
 struct UserLines {
   std::vector<int> decimal_comma, several_numbers;
+  bool more_lines = false;
 };
 
 // True for a field of digits, one comma and digits, signed or not: a
@@ -220,7 +227,12 @@ UserLines scan_user_lines(const std::string& file_name, int lines, int& status) 
   UserLines found;
   std::ifstream in(file_name);
   std::string line;
-  for (int number = 1; number <= lines && std::getline(in, line); ++number) {
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (number > lines) {
+      found.more_lines = true;
+      break;
+    }
+    if (number == 1) line = std::string(fio_without_byte_order_mark(line));
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
@@ -251,6 +263,12 @@ std::string line_list(const std::vector<int>& lines, const char* singular, const
   return text + " " + (lines.size() == 1 ? singular : plural);
 }
 
+std::string angstroms_text(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  return text;
+}
+
 }  // namespace
 
 void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,
@@ -267,9 +285,9 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
     retstat = 1;
     return;
   }
-  std::vector<float> values(static_cast<std::size_t>(max_values));
+  std::vector<float> values(static_cast<std::size_t>(kUserFileLines));
   int read = 0;
-  FIO_IN_1DASCII(name, max_values, retstat, read, values.data(), status);
+  FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), status);
   if (status != kStatusGood) return;
   if (retstat != 0) {
     io_file_not_read(name, "", status);
@@ -293,34 +311,45 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
     return;
   }
 
-  // Angstroms to metres; what is not a usable d-spacing takes no place.
-  int n = 0;
+  // The usable d-spacings (Angstroms) with their lines.
+  struct Spacing {
+    float angstroms;
+    int line;
+  };
+  std::vector<Spacing> spacings;
   std::vector<int> repeated;
-  float largest = 0.0f;
+  FioLeftOutLines left_out(name);
   for (int i = 0; i < read; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
-    if (std::isnan(value)) continue;
+    if (std::isnan(value)) continue;  // named by the reader
     if (!(value > 0.0f)) {
-      IO_WRITE("WARNING: D-spacing not positive, ignored: " + IO_RTOC(value), status);
+      left_out.name(i + 1, "holds a D-spacing that is not positive (" + angstroms_text(value) + ")",
+                    status);
       continue;
     }
-    if (std::find(d_spacings, d_spacings + n, value * 1.0e-10f) != d_spacings + n)
+    if (std::any_of(spacings.begin(), spacings.end(),
+                    [&](const Spacing& s) { return s.angstroms == value; }))
       repeated.push_back(i + 1);
-    largest = std::max(largest, value);
-    d_spacings[n++] = value * 1.0e-10f;
+    spacings.push_back({value, i + 1});
   }
-  number = n;
-  if (n == 0) {
+  left_out.close(status);
+  number = 0;
+  if (spacings.empty()) {
     refuse("it holds no usable D-spacings");
     return;
   }
+  const auto larger = [](const Spacing& a, const Spacing& b) { return a.angstroms > b.angstroms; };
+  // The first in the order of LARGER: the largest.
+  const float largest = std::min_element(spacings.begin(), spacings.end(), larger)->angstroms;
   if (largest < kLeastFirstAngstroms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(largest));
-    refuse(std::string("its D-spacings (the largest ") + text +
+    refuse("its D-spacings (the largest " + angstroms_text(largest) +
            ") are far too small for D-spacings in Angstroms (nanometres are a tenth)");
     return;
   }
+  if (lines.more_lines)
+    IO_WRITE("WARNING: In " + name + ", only the first " + std::to_string(kUserFileLines) +
+                 " lines are read",
+             status);
   if (!lines.several_numbers.empty())
     IO_WRITE("WARNING: In " + name + ", " + line_list(lines.several_numbers, "holds", "hold") +
                  " more than one number: only the first number of a line is taken",
@@ -330,6 +359,20 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
     IO_WRITE("WARNING: In " + name + ", " + line_list(repeated, "repeats", "repeat") +
                  " the D-spacing of an earlier line: the same ring, counted once",
              status);
+  // The first d-spacing is the ring the user clicks, the innermost: the
+  // largest.  A file in another order is put in decreasing order (a line's
+  // other numbers are not used), and the user told.
+  if (!std::is_sorted(spacings.begin(), spacings.end(), larger)) {
+    std::stable_sort(spacings.begin(), spacings.end(), larger);
+    IO_WRITE("INFO: The D-spacings of " + name +
+                 " are not in decreasing order: they are sorted, the largest first",
+             status);
+  }
+  // Angstroms to metres, the largest that there is room for.
+  for (const Spacing& s : spacings) {
+    if (number == max_values) break;
+    d_spacings[number++] = s.angstroms * 1.0e-10f;
+  }
   g_last_user_file = name;
   int stored = 0;
   IO_SET_KEYVALUE("CALIBRANT_USER_FILE", static_cast<int>(name.size()), name, stored, status);

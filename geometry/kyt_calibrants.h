@@ -73,14 +73,19 @@ std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item);
 // else the name last read in this run, at first "sample.Ds".
 std::string kyt_calibrant_user_default_file(int& status);
 
-// Reads at most MAX_VALUES lines of FILE_NAME (FIO_IN_1DASCII) and returns
-// their d-spacings in metres, in the order of the file, in D_SPACINGS and
-// their number in NUMBER.  A line without a readable number (warned by the
-// reader) or with a value that is not positive ("WARNING: D-spacing not
-// positive, ignored:") takes no place.  RETSTAT 0 when at least one
-// d-spacing was read; the open's non-zero code when the file could not be
-// opened (NUMBER and D_SPACINGS untouched); 1 when the file held no usable
-// value ("WARNING: No usable D-spacings in the file", NUMBER 0).  On
+// Reads FILE_NAME (FIO_IN_1DASCII, its first 1000 lines) and returns at most
+// MAX_VALUES of its d-spacings in metres, the largest first, in D_SPACINGS
+// and their number in NUMBER.  The first d-spacing is the ring the user
+// clicks, the innermost: a file in another order is sorted ("INFO: The
+// D-spacings of FILE are not in decreasing order: they are sorted, the
+// largest first"), and with more values than MAX_VALUES the largest are
+// kept.  A line without a readable number (named by the reader) or with
+// a value that is not positive ("WARNING: Line 3 of FILE holds a D-spacing
+// that is not positive (-1); the line is left out") takes no place.
+// RETSTAT 0 when at least one d-spacing was read; the open's non-zero code
+// when the file could not be opened (NUMBER and D_SPACINGS untouched); 1
+// when the file is refused in one line naming it with the reason (no usable
+// value, a decimal comma, values too small for Angstroms; NUMBER 0).  On
 // success the name is stored under CALIBRANT_USER_FILE.  Status 110001 for
 // MAX_VALUES below 1.
 void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& retstat,

@@ -7,6 +7,61 @@
 #include "fio_streams.h"
 #include "io.h"
 
+namespace {
+
+// At most this many characters of a line are quoted in its warning.
+constexpr std::size_t kQuotedCharacters = 40;
+
+// Reads the next line of the input stream into LINE, without its end; a
+// line longer than the buffer is read to its end, the rest dropped, so
+// that the lines keep the numbers an editor gives them.  False at the end
+// of the file.
+bool next_line(int stream, std::string& line) {
+  constexpr int kBuffer = 256;
+  int read = 0;
+  FIO_ASCIIREADC(stream, kBuffer, read, line);
+  if (read != 0) return false;
+  line.resize(std::min(line.find('\0'), line.size()));
+  std::string rest = line;
+  while (!rest.empty() && rest.back() != '\n' &&
+         rest.size() == static_cast<std::size_t>(kBuffer - 1)) {
+    FIO_ASCIIREADC(stream, kBuffer, read, rest);
+    if (read != 0) break;
+    rest.resize(std::min(rest.find('\0'), rest.size()));
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return true;
+}
+
+}  // namespace
+
+std::string_view fio_without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kMark)) text.remove_prefix(kMark.size());
+  return text;
+}
+
+FioLeftOutLines::FioLeftOutLines(std::string_view file_name) : file_(file_name) {}
+
+void FioLeftOutLines::name(int line, std::string_view why, int& status) {
+  if (named_ >= kFioNamedLines) {
+    ++more_;
+    return;
+  }
+  ++named_;
+  IO_WRITE("WARNING: Line " + std::to_string(line) + " of " + file_ + " " + std::string(why) +
+               "; the line is left out",
+           status);
+}
+
+void FioLeftOutLines::close(int& status) {
+  if (more_ > 0)
+    IO_WRITE("WARNING: " + std::to_string(more_) + (more_ == 1 ? " more line of " : " more lines of ") +
+                 file_ + (more_ == 1 ? " is left out" : " are left out"),
+             status);
+  more_ = 0;
+}
+
 void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
                     float* values, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_1DASCII V0.1 ";
@@ -21,34 +76,34 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   if (retstat != 0) return;
 
   number = 0;
+  FioLeftOutLines left_out(name);
   std::string line;
   std::vector<std::string> tokens;
-  while (number < max_values) {
-    int read = 0;
-    FIO_ASCIIREADC(stream, 256, read, line);
-    if (read != 0) break;  // the end of the file (or a read error) ends the values
+  while (number < max_values && next_line(stream, line)) {
     ++number;
-    // The line without its end and the padding after it.
-    line.resize(std::min(line.find('\0'), line.size()));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // An editor's byte-order mark is no part of the first number.
+    if (number == 1) line = std::string(fio_without_byte_order_mark(line));
     bool all_fitted = false;
     int num_tokens = 0;
     IO_TOKENS(line, 20, all_fitted, num_tokens, tokens, status);
     values[number - 1] = NAN;
     if (num_tokens < 1) {
-      IO_WRITE("WARNING: Data items missing from file", status);
+      left_out.name(number, "is blank", status);
       continue;
     }
-    const std::string token = tokens[0].substr(0, 30);
     bool converted = false;
     float value = 0.0f;
-    IO_TOKTR(token, converted, value, status);
+    IO_TOKTR(tokens[0].substr(0, 30), converted, value, status);
     if (converted) {
       values[number - 1] = value;
-    } else {
-      IO_WRITE("WARNING: Problem inputting data value:" + token, status);
+      continue;
     }
+    const std::string text = io_trim(line.substr(static_cast<std::size_t>(IO_START(line) - 1)));
+    std::string quoted = io_printable(text.substr(0, kQuotedCharacters));
+    if (text.size() > kQuotedCharacters) quoted += "...";
+    left_out.name(number, "does not begin with a number: \"" + quoted + "\"", status);
   }
+  left_out.close(status);
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   retstat = 0;

@@ -18,16 +18,22 @@ namespace {
 
 OvKeptBox passing_box;
 
-// Result lines waiting for the next choice.  A message is its first line
-// (HEAD) and the indented lines that go on from it.  When more come than the
-// box holds, the oldest messages go whole, and a message longer than the box
-// keeps its first lines; the box then says that the terminal has more.
+// Messages waiting for the next choice: a message is its first line and the
+// indented lines that go on from it.  The box shows the command's results
+// (the messages given to gs_result_line) first and the warnings after them,
+// at most kMaxResultLines lines: when the results alone are more, the
+// oldest of them go whole (a result longer than the box keeps its first
+// lines); the warnings fill the room left in the order written, the last
+// one shown keeping its first lines.  The box then says that the terminal
+// has more.  At most kMaxKeptLines lines wait: past that the oldest warning
+// goes, else the oldest result.
 constexpr std::size_t kMaxResultLines = 8;
-struct ResultLine {
-  std::string text;
-  bool head = true;
+constexpr std::size_t kMaxKeptLines = 64;
+struct WaitingMessage {
+  std::vector<std::string> lines;
+  bool result = false;
 };
-std::vector<ResultLine> result_lines;
+std::vector<WaitingMessage> waiting_messages;
 bool result_lines_dropped = false;
 
 // gs_result_line is writing its line: the window keeps it whatever it says.
@@ -57,25 +63,63 @@ std::string_view unindented(std::string_view line) {
 }
 
 void clear_result_lines() {
-  result_lines.clear();
+  waiting_messages.clear();
   result_lines_dropped = false;
 }
 
 bool waiting(const std::string& text) {
-  return std::any_of(result_lines.begin(), result_lines.end(),
-                     [&](const ResultLine& l) { return l.text == text; });
+  return std::any_of(waiting_messages.begin(), waiting_messages.end(),
+                     [&](const WaitingMessage& m) {
+                       return std::find(m.lines.begin(), m.lines.end(), text) != m.lines.end();
+                     });
 }
 
-void keep_result_line(std::string text, bool head) {
-  result_lines.push_back({std::move(text), head});
-  if (result_lines.size() <= kMaxResultLines) return;
-  result_lines_dropped = true;
-  const auto next = std::find_if(result_lines.begin() + 1, result_lines.end(),
-                                 [](const ResultLine& l) { return l.head; });
-  if (next != result_lines.end())
-    result_lines.erase(result_lines.begin(), next);
+std::size_t line_count(const std::vector<WaitingMessage>& messages) {
+  std::size_t n = 0;
+  for (const WaitingMessage& m : messages) n += m.lines.size();
+  return n;
+}
+
+// TEXT waits: a message of its own when it is a HEAD (a RESULT when
+// RESULT), else a line of the message before it.  The message being
+// written is never the one that goes for room.
+void keep_result_line(std::string text, bool head, bool result) {
+  if (head || waiting_messages.empty())
+    waiting_messages.push_back({{std::move(text)}, result});
   else
-    result_lines.pop_back();
+    waiting_messages.back().lines.push_back(std::move(text));
+  if (line_count(waiting_messages) <= kMaxKeptLines) return;
+  result_lines_dropped = true;
+  if (waiting_messages.size() == 1) {
+    waiting_messages.back().lines.pop_back();
+    return;
+  }
+  const auto last = waiting_messages.end() - 1;
+  const auto oldest = std::find_if(waiting_messages.begin(), last,
+                                   [](const WaitingMessage& m) { return !m.result; });
+  waiting_messages.erase(oldest == last ? waiting_messages.begin() : oldest);
+}
+
+// The lines the box shows of MESSAGES (see kMaxResultLines); DROPPED is
+// set when some are left out.
+std::vector<std::string> box_lines(std::vector<WaitingMessage> messages, bool& dropped) {
+  std::vector<WaitingMessage> results, warnings;
+  for (WaitingMessage& m : messages) (m.result ? results : warnings).push_back(std::move(m));
+  while (line_count(results) > kMaxResultLines && results.size() > 1) {
+    results.erase(results.begin());
+    dropped = true;
+  }
+  std::vector<std::string> lines;
+  for (const std::vector<WaitingMessage>* group : {&results, &warnings})
+    for (const WaitingMessage& m : *group)
+      for (const std::string& line : m.lines) {
+        if (lines.size() == kMaxResultLines) {
+          dropped = true;
+          return lines;
+        }
+        lines.push_back(line);
+      }
+  return lines;
 }
 
 // The files put in place (io_files_written_since) that no line written
@@ -122,7 +166,7 @@ void window_line(std::string_view line) {
   // A tab would stand in the box as a character of its own.
   std::string text = io_trim(line);
   std::replace(text.begin(), text.end(), '\t', ' ');
-  keep_result_line(std::move(text), head);
+  keep_result_line(std::move(text), head, writing_result_line);
 }
 
 }  // namespace
@@ -274,16 +318,17 @@ void gs_show_result_lines(int& status) {
   for (const std::string& name : std::vector<std::string>(unnamed_files))
     gs_result_line("INFO: Output written to " + name, status);
   unnamed_files.clear();
-  std::vector<ResultLine> waiting_lines = std::move(result_lines);
-  const bool dropped = result_lines_dropped;
+  std::vector<WaitingMessage> messages = std::move(waiting_messages);
+  bool dropped = result_lines_dropped;
   clear_result_lines();
   // What a warning box showed word for word the user has read already.
-  std::vector<std::string> lines;
-  for (ResultLine& line : waiting_lines)
-    if (std::find(warned_lines.begin(), warned_lines.end(), unindented(line.text)) ==
-        warned_lines.end())
-      lines.push_back(std::move(line.text));
+  for (WaitingMessage& m : messages)
+    std::erase_if(m.lines, [](const std::string& line) {
+      return std::find(warned_lines.begin(), warned_lines.end(), unindented(line)) !=
+             warned_lines.end();
+    });
   warned_lines.clear();
+  std::vector<std::string> lines = box_lines(std::move(messages), dropped);
   if (lines.empty()) return;
   if (dropped) lines.emplace_back("(more lines on the terminal)");
   if (OV_DB_SYSTEM.OPEN != 1) return;

@@ -12,9 +12,13 @@
 // begins "WARNING" or "ERROR", with the indented lines (by blanks or a tab)
 // that go on from it, and every line written through gs_result_line (a line
 // that says what became of a result, an INFO line too, and its indented
-// lines when they are written through it too).  The box holds 8 lines: the
-// oldest messages go whole when more come, a longer message keeps its first
-// lines, and the box's last line then says that the terminal has the rest.
+// lines when they are written through it too).  The box holds 8 lines and
+// shows the results (the messages written through gs_result_line) first,
+// the other warnings and errors after them in the order written, so that
+// what a command found is seen however much it warned: when the results
+// alone are more, the oldest of them go whole; a message the room left
+// cannot hold keeps its first lines, the box's last line then saying that
+// the terminal has the rest.
 // Every file put in place while the command runs (io_files_written_since)
 // is named in the window: one that no line written since has named gets
 // the line "INFO: Output written to <name>" (on the terminal too) when the

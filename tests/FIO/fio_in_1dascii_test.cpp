@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
 #include "fio.h"
@@ -38,23 +39,55 @@ TEST(FioIn1DAscii, ReadsTheFirstNumberOfEachLineUpToTheMaximum) {
   std::filesystem::remove(name);
 }
 
-TEST(FioIn1DAscii, LinesWithoutANumberWarnAndHoldNaN) {
+// A line that gives no number holds NaN and is named, with the file, in one
+// line; a byte-order mark before the first number is skipped, and a line
+// longer than the reader's buffer is still one line.
+TEST(FioIn1DAscii, LinesWithoutANumberAreNamedAndHoldNaN) {
   ConsoleCapture console;
-  const std::string name = write_lines("bad", "4.0\n\nabc 5\n6.0\n");
+  const std::string name = write_lines(
+      "bad", "\xEF\xBB\xBF" "4.0\r\n\r\nabc 5\r\n" + std::string(300, '7') + "x\n6.0\n");
   float values[10];
   int retstat = -1, number = -1, status = kStatusGood;
   FIO_IN_1DASCII(name, 10, retstat, number, values, status);
   EXPECT_EQ(status, kStatusGood);
   EXPECT_EQ(retstat, 0);
-  ASSERT_EQ(number, 4);
+  ASSERT_EQ(number, 5);
   EXPECT_EQ(values[0], 4.0f);
   EXPECT_TRUE(std::isnan(values[1]));
   EXPECT_TRUE(std::isnan(values[2]));
-  EXPECT_EQ(values[3], 6.0f);
-  const std::string out = console.output();
-  EXPECT_NE(out.find("WARNING: Data items missing from file\n"), std::string::npos);
-  EXPECT_NE(out.find("WARNING: Problem inputting data value:abc\n"), std::string::npos);
+  EXPECT_TRUE(std::isnan(values[3]));
+  EXPECT_EQ(values[4], 6.0f);
+  EXPECT_EQ(console.output(),
+            "WARNING: Line 2 of " + name + " is blank; the line is left out\n"
+            "WARNING: Line 3 of " + name + " does not begin with a number: \"abc 5\"; the line "
+            "is left out\n"
+            "WARNING: Line 4 of " + name + " does not begin with a number: \"" +
+                std::string(40, '7') + "...\"; the line is left out\n");
   std::filesystem::remove(name);
+}
+
+// A file of something else has a line for each of its lines: twenty are
+// named, the rest counted in one line.
+TEST(FioIn1DAscii, PastTwentyTheLinesLeftOutAreCounted) {
+  for (const int bad : {21, 25}) {
+    ConsoleCapture console;
+    std::string text;
+    for (int i = 0; i < bad; ++i) text += "x\n";
+    const std::string name = write_lines("many", text + "1.5\n");
+    std::vector<float> values(30);
+    int retstat = -1, number = -1, status = kStatusGood;
+    FIO_IN_1DASCII(name, 30, retstat, number, values.data(), status);
+    EXPECT_EQ(number, bad + 1);
+    EXPECT_EQ(values[static_cast<std::size_t>(bad)], 1.5f);
+    const std::string out = console.output();
+    EXPECT_NE(out.find("WARNING: Line 20 of " + name + " does not"), std::string::npos);
+    EXPECT_EQ(out.find("Line 21 of"), std::string::npos);
+    EXPECT_TRUE(out.ends_with(bad == 21 ? "WARNING: 1 more line of " + name + " is left out\n"
+                                        : "WARNING: 5 more lines of " + name +
+                                              " are left out\n"))
+        << out;
+    std::filesystem::remove(name);
+  }
 }
 
 TEST(FioIn1DAscii, MissingFileAndBadMaximum) {

@@ -399,14 +399,47 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
          GS_FWARNING(2, 2, box, s);
        },
        {"WARNING: The calculated distance"}, {"The pixel sizes are also a likely cause"}},
-      {"more messages than the box holds: the oldest goes whole",
+      // The results come first, the warnings in the room they leave.
+      {"more lines than the box holds: the results, then a warning's first line",
        [](int& s) {
          IO_WRITE("WARNING: The first", s);
          IO_WRITE("         goes on", s);
          for (int k = 1; k <= 7; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
        },
-       {"INFO: Result 1", "INFO: Result 7", kMore},
-       {"WARNING: The first", "goes on"}},
+       {"INFO: Result 1", "INFO: Result 7", "WARNING: The first", kMore},
+       {"goes on"}},
+      {"a calibration's results, then its warnings",
+       [](int& s) {
+         for (const char* line :
+              {"INFO: Refined Beam centre = 200.370 199.710 (pixels)",
+               "INFO: Refined sample to detector distance = 75.000 mm",
+               "INFO: Refined wavelength = 0.70000 Angstroms",
+               "INFO: Refined tilt plane rotation angle = 30.000 degrees",
+               "INFO: Refined tilt angle = 2.000 degrees"})
+           gs_result_line(line, s);
+         IO_WRITE("WARNING: The image shows a ring", s);
+         IO_WRITE("         another phase?", s);
+         IO_WRITE("WARNING: Ring 8 does not join the fit", s);
+         IO_WRITE("         the calibrant is likely wrong", s);
+         gs_result_line("WARNING: The refined geometry is not stored", s);
+       },
+       {"INFO: Refined Beam centre = 200.370 199.710 (pixels)",
+        "INFO: Refined sample to detector distance = 75.000 mm",
+        "INFO: Refined wavelength = 0.70000 Angstroms",
+        "INFO: Refined tilt plane rotation angle = 30.000 degrees",
+        "INFO: Refined tilt angle = 2.000 degrees",
+        "WARNING: The refined geometry is not stored", "WARNING: The image shows a ring",
+        "         another phase?", kMore},
+       {"Ring 8 does not join", "the calibrant is likely wrong"}},
+      {"more results than the box holds: the oldest goes whole",
+       [](int& s) {
+         IO_WRITE("WARNING: Before", s);
+         gs_result_line("INFO: Result 0", s);
+         gs_result_line("         with its line", s);
+         for (int k = 1; k <= 8; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
+       },
+       {"INFO: Result 1", "INFO: Result 8", kMore},
+       {"Result 0", "with its line", "WARNING: Before"}},
       {"a warning longer than the box keeps its first lines",
        [](int& s) {
          IO_WRITE("WARNING: A long one", s);
@@ -442,6 +475,13 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
       for (const std::string& t : texts()) n += t == " " + line;
       return n;
     };
+    // In the order given.
+    std::vector<std::string> boxed;
+    for (const std::string& t : texts())
+      if (t.starts_with(" ") && std::find(r.shown.begin(), r.shown.end(), t.substr(1)) !=
+                                     r.shown.end())
+        boxed.push_back(t.substr(1));
+    EXPECT_EQ(boxed, r.shown);
     for (const std::string& line : r.shown) {
       EXPECT_EQ(in_box(line), 1) << line;
       // The terminal has the line as written (the box shows a tab as a blank).

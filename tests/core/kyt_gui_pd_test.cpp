@@ -465,12 +465,16 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   }
 }
 
-// A good calibration says in the window what it found and that it is
+// A calibration says in the window what it found and whether it is
 // stored: the refined centre, distance, wavelength and tilt, and the stored
 // line, shown when the menu next waits (the terminal has them all, with
-// the centre in millimetres and the energy besides).  A silicon image at
-// 75 mm on 400 x 400 pixels of 200 microns, tilted 2 degrees.
-TEST_F(PowderMenu, GoodCalibrationShowsItsResultInTheWindow) {
+// the centre in millimetres and the energy besides).  The results stand
+// first in the box, the warnings after them: a refused calibration warns
+// in more lines than the box holds beside its results, and still shows
+// them.  Images of 400 x 400 pixels of 200 microns at 75 mm, tilted 2
+// degrees: silicon's rings, named SILICON (stored), and ceria's, named
+// SILICON (a near lattice: refused under a macro).
+TEST_F(PowderMenu, ACalibrationShowsItsResultsFirstInTheWindow) {
   CalibrantSetup g;
   g.nx = g.ny = 400;
   g.pixel = 200.0e-6;
@@ -480,39 +484,81 @@ TEST_F(PowderMenu, GoodCalibrationShowsItsResultInTheWindow) {
   g.y_beam = 199.71;
   g.tilt_angle = 2.0;
   g.tilt_rotation = 30.0;
-  CalibrantRings rings;
-  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10, 1.2459e-10};
-  const std::vector<float> image = calibrant_image(g, rings);
-  const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);
+  struct Case {
+    const char* name;
+    std::vector<double> d;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"silicon", {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10, 1.2459e-10},
+       "INFO: The refined geometry is stored"},
+      {"ceria", {3.124101e-10, 2.705551e-10, 1.913113e-10, 1.631509e-10, 1.562051e-10},
+       "WARNING: The refined geometry is not stored"},
+  };
   int s = ST_GOOD();
   KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
   arrays(400, 400);
-  define_data(400, 400);
-  std::copy(image.begin(), image.end(), KYT_COM_ARRAYS.DATA);
-  data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = static_cast<float>(g.pixel);
-  kyt_calibrant_new_run();
-  int retstat = 0;
-  IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.078f, retstat, status);
-  IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, status);
-  std::vector<std::string> macro = {"CALIBRANT", "SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
-  macro.insert(macro.end(), clicks.begin(), clicks.end());
-  macro.push_back("EXIT");
-  screen->wipe();
-  run(macro);
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_NEAR(key("SAMPLE_DISTANCE"), 0.075f, 0.0001f);
-  for (const char* line :
-       {"INFO: Refined Beam centre = ", "INFO: Refined sample to detector distance = ",
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CalibrantRings rings;
+    rings.d = c.d;
+    const std::vector<float> image = calibrant_image(g, rings);
+    const std::vector<std::string> clicks = calibrant_click_answers(g, rings.d[0]);
+    define_data(400, 400);
+    std::copy(image.begin(), image.end(), KYT_COM_ARRAYS.DATA);
+    data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = static_cast<float>(g.pixel);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    int retstat = 0;
+    IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.078f, retstat, status);
+    IO_SET_RKEYVALUE("WAVELENGTH", 0.7e-10f, retstat, status);
+    std::vector<std::string> macro = {"CALIBRANT", "SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    macro.push_back("EXIT");
+    screen->wipe();
+    console.clear();
+    run(macro);
+    // A refusal ends the macro: the menu then waits for a choice no one
+    // gives, after it has shown the box.
+    if (std::string(c.name) == "ceria") {
+      EXPECT_NE(console.output().find("Macro automatically terminated"), std::string::npos);
+      status = ST_GOOD();
+    }
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    // The box's lines (each drawn after a blank), in the order drawn.
+    std::vector<std::string> box;
+    for (const auto& call : screen->calls())
+      if (call.op == "text" && (call.text.starts_with(" INFO: ") ||
+                                call.text.starts_with(" WARNING: ") ||
+                                call.text.starts_with("  ") || call.text == " (more lines on the terminal)"))
+        box.push_back(call.text.substr(1));
+    const auto at = [&](const std::string& head) {
+      return std::find_if(box.begin(), box.end(),
+                          [&](const std::string& line) { return line.starts_with(head); }) -
+             box.begin();
+    };
+    const std::vector<std::string> results = {
+        "INFO: Refined Beam centre = ", "INFO: Refined sample to detector distance = ",
         "INFO: Refined wavelength = ", "INFO: Refined tilt plane rotation angle = ",
-        "INFO: Refined tilt angle = ", "INFO: The refined geometry is stored"}) {
-    SCOPED_TRACE(line);
-    EXPECT_TRUE(drew(line));
-    EXPECT_NE(console.output().find(line), std::string::npos);
+        "INFO: Refined tilt angle = ", c.outcome};
+    for (std::size_t k = 0; k < results.size(); ++k) {
+      SCOPED_TRACE(results[k]);
+      EXPECT_EQ(at(results[k]), static_cast<std::ptrdiff_t>(k)) << ::testing::PrintToString(box);
+      EXPECT_NE(console.output().find(results[k]), std::string::npos);
+    }
+    EXPECT_FALSE(drew(" (mm)"));
+    const std::string out = console.output();
+    EXPECT_NE(out.find(std::string(c.outcome) + "\n"), std::string::npos);
+    EXPECT_NE(out.find(" (mm)\n"), std::string::npos);
+    if (std::string(c.name) == "silicon") {
+      EXPECT_NEAR(key("SAMPLE_DISTANCE"), 0.075f, 0.0001f);
+    } else {
+      // The warnings after the results, as many as there is room for.
+      ASSERT_GT(box.size(), results.size()) << ::testing::PrintToString(box);
+      EXPECT_TRUE(box[results.size()].starts_with("WARNING: ")) << box[results.size()];
+      EXPECT_EQ(box.back(), "(more lines on the terminal)");
+    }
   }
-  EXPECT_FALSE(drew(" (mm)"));
-  const std::string out = console.output();
-  EXPECT_NE(out.find("INFO: The refined geometry is stored\n"), std::string::npos);
-  EXPECT_NE(out.find(" (mm)\n"), std::string::npos);
 }
 
 TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "calibrant_image.h"
@@ -391,6 +392,50 @@ TEST_F(KytCalibrant, TooFewCoordinatesOnTheFirstRingWarnAndGiveTheGeometryBack) 
   EXPECT_FLOAT_EQ(g.y_beam, 210.0f * g.y_pixel);
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
   EXPECT_FALSE(has_key("X_BEAM_CENTRE"));
+}
+
+// A user's file as editors write it: with a byte-order mark and CR LF line
+// ends, or smallest first with an intensity column and a comment line.  The
+// first ring is the one clicked, the innermost, and the geometry is stored
+// within the aim (a twentieth of a pixel, 0.05 % of the distance).
+TEST_F(KytCalibrant, UserFilesWithAMarkOrSmallestFirstCalibrate) {
+  const CalibrantSetup pg = small_geometry(0.1, 0.7e-10);
+  const std::vector<float> d = spacings("SILICON", 6);
+  const CalibrantImage im(pg, d, 6.0e-4);
+  const auto angstroms = [](float metres) {
+    std::ostringstream text;
+    text.precision(7);
+    text << metres * 1.0e10f;
+    return text.str();
+  };
+  std::string decreasing = "\xEF\xBB\xBF", increasing = "# silicon, smallest first\n";
+  for (std::size_t k = 0; k < d.size(); ++k) {
+    decreasing += angstroms(d[k]) + "\r\n";
+    increasing += angstroms(d[d.size() - 1 - k]) + "  " + std::to_string(10 * (k + 1)) + "\n";
+  }
+  for (const auto& [name, text] : {std::pair{"byte-order mark", decreasing},
+                                   std::pair{"smallest first", increasing}}) {
+    SCOPED_TRACE(name);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    const fs::path file = dir / "user.Ds";
+    std::ofstream(file, std::ios::binary) << text;
+    Geometry g;
+    g.x_pixel = g.y_pixel = static_cast<float>(pg.pixel);
+    g.distance = 0.104f;
+    Lines macro = {"USER DEFINED", file.string(), "REFINE WAVELENGTH", "NO", "O.K."};
+    const Lines clicks = im.clicks(6);
+    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    play(macro);
+    calibrate(im, g);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    ASSERT_TRUE(has_key("SAMPLE_DISTANCE")) << console.output();
+    EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 0.05);
+    EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), pg.y_beam, 0.05);
+    EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / pg.distance, 1.0, 0.0005);
+    EXPECT_EQ(count("INFO: The refined geometry is stored\n"), 1);
+  }
 }
 
 // The ring counts of the cycles and the result blocks written.

@@ -36,55 +36,79 @@ TEST(KytCalibrantUser, AngstromsComeBackInMetresAtMostTheRoomGiven) {
   std::filesystem::remove(name);
 }
 
-TEST(KytCalibrantUser, UnreadableAndNonPositiveValuesTakeNoPlace) {
-  ConsoleCapture console;
-  const std::string name = write_lines("mixed", "3.1355\nnone\n-1.0\n\n0\n1.9201\n");
-  float d[15] = {};
-  int retstat = -1, number = -1, status = kStatusGood;
-  kyt_calibrant_user_read(name, 15, retstat, number, d, status);
-  EXPECT_EQ(status, kStatusGood);
-  EXPECT_EQ(retstat, 0);
-  ASSERT_EQ(number, 2);
-  EXPECT_FLOAT_EQ(d[0], 3.1355e-10f);
-  EXPECT_FLOAT_EQ(d[1], 1.9201e-10f);
-  const std::string out = console.output();
-  EXPECT_NE(out.find("WARNING: Problem inputting data value:none"), std::string::npos);
-  EXPECT_NE(out.find("WARNING: Data items missing from file"), std::string::npos);
-  EXPECT_NE(out.find("WARNING: D-spacing not positive, ignored:"), std::string::npos);
-  std::filesystem::remove(name);
-}
-
-// A file is refused in one line that names it and gives the reason, and
-// what it holds beside the d-spacings it gives is named by its lines: a
-// number written with a decimal comma (which the reader splits at the
-// comma, so that "2,35458" would be 2) refuses the file, as do values a
-// tenth of Angstroms (nanometres) and a file of no usable value; a second
-// number on a line, and a value given again, are said and the file read.
-TEST(KytCalibrantUser, WhatTheLinesHoldIsNamedAndAFileRefusedInOneLine) {
+// What a file gives, largest first, and every line written about it, word
+// for word (NAME stands for the file's name).  A byte-order mark is no part
+// of the first number; a file in another order is sorted, and the user told;
+// each line that gives no d-spacing is named with the file and its number;
+// a file is refused in one line that names it with the reason: a number
+// written with a decimal comma (which the reader splits at the comma, so
+// that "2,35458" would be 2), values a tenth of Angstroms (nanometres), no
+// usable value.
+TEST(KytCalibrantUser, WhatAFileGivesAndEveryLineWrittenAboutIt) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     std::vector<float> angstroms;  // empty: refused
-    std::vector<std::string> lines;  // each after "WARNING: " and the file's name
+    std::vector<std::string> lines;  // written, in order; NAME the file's name
   };
+  const std::string kSorted =
+      "INFO: The D-spacings of NAME are not in decreasing order: they are sorted, the largest "
+      "first";
+  const std::string kBom = "\xEF\xBB\xBF";
+  std::string twenty;  // 1.0 to 2.9 Angstroms, smallest first
+  for (int i = 0; i < 20; ++i) twenty += std::to_string(1.0 + 0.1 * i) + "\n";
   const Case cases[] = {
+      {"byte-order mark", kBom + "3.1355\n1.9201\n1.6375\n", {3.1355f, 1.9201f, 1.6375f}, {}},
+      {"byte-order mark and CR LF", kBom + "3.1355\r\n1.9201\r\n1.6375\r\n",
+       {3.1355f, 1.9201f, 1.6375f}, {}},
+      {"increasing", "1.6375\n1.9201\n3.1355\n", {3.1355f, 1.9201f, 1.6375f}, {kSorted}},
+      {"increasing with an intensity column", kBom + "1.6375 35\r\n1.9201,60\r\n3.1355 100\r\n",
+       {3.1355f, 1.9201f, 1.6375f},
+       {"WARNING: In NAME, lines 1 2 3 hold more than one number: only the first number of a "
+        "line is taken",
+        kSorted}},
+      // Twenty lines: the fifteen largest, not the first fifteen.
+      {"increasing, more than there is room for", twenty,
+       {2.9f, 2.8f, 2.7f, 2.6f, 2.5f, 2.4f, 2.3f, 2.2f, 2.1f, 2.0f, 1.9f, 1.8f, 1.7f, 1.6f, 1.5f},
+       {kSorted}},
+      {"comment lines", "# CeO2, NIST 674b\n3.1241\n\t# next\n2.7056\n", {3.1241f, 2.7056f},
+       {"WARNING: Line 1 of NAME does not begin with a number: \"# CeO2, NIST 674b\"; the line "
+        "is left out",
+        "WARNING: Line 3 of NAME does not begin with a number: \"# next\"; the line is left "
+        "out"}},
+      {"bad lines among good ones", "3.1355\nnone\n-1.0\n\n0\n1.9201\nabc 5\n",
+       {3.1355f, 1.9201f},
+       {"WARNING: Line 2 of NAME does not begin with a number: \"none\"; the line is left out",
+        "WARNING: Line 4 of NAME is blank; the line is left out",
+        "WARNING: Line 7 of NAME does not begin with a number: \"abc 5\"; the line is left out",
+        "WARNING: Line 3 of NAME holds a D-spacing that is not positive (-1); the line is left "
+        "out",
+        "WARNING: Line 5 of NAME holds a D-spacing that is not positive (0); the line is left "
+        "out"}},
+      {"all bad", kBom + "d-spacing\n-2\n \n", {},
+       {"WARNING: Line 1 of NAME does not begin with a number: \"d-spacing\"; the line is left "
+        "out",
+        "WARNING: Line 3 of NAME is blank; the line is left out",
+        "WARNING: Line 2 of NAME holds a D-spacing that is not positive (-2); the line is left "
+        "out",
+        "WARNING: The file NAME could not be read: it holds no usable D-spacings"}},
+      {"empty", "", {}, {"WARNING: The file NAME could not be read: it holds no usable D-spacings"}},
       {"decimal commas", "2,35458\n1,91\n1.6315\n", {},
-       {" could not be read: lines 1 2 hold a number written with a decimal comma, which is "
-        "read as two numbers: write the D-spacings with a decimal point"}},
-      {"one signed decimal comma", "3.1241\n  -1,5\t\n", {},
-       {" could not be read: line 2 holds a number written with a decimal comma, which is "
-        "read as two numbers: write the D-spacings with a decimal point"}},
+       {"WARNING: The file NAME could not be read: lines 1 2 hold a number written with a "
+        "decimal comma, which is read as two numbers: write the D-spacings with a decimal "
+        "point"}},
+      {"a signed decimal comma after a mark", kBom + "-1,5\t\n3.1241\n", {},
+       {"WARNING: The file NAME could not be read: line 1 holds a number written with a "
+        "decimal comma, which is read as two numbers: write the D-spacings with a decimal "
+        "point"}},
       {"nanometres", "0.31241\n0.27056\n0.19131\n", {},
-       {" could not be read: its D-spacings (the largest 0.31241) are far too small for "
-        "D-spacings in Angstroms (nanometres are a tenth)"}},
-      {"no number", "text only\n-2\n", {},
-       {" could not be read: it holds no usable D-spacings"}},
-      {"empty", "", {}, {" could not be read: it holds no usable D-spacings"}},
-      {"repeated", "3.1241\n3.1241\n1.9131\n3.1241\n", {3.1241f, 3.1241f, 1.9131f, 3.1241f},
-       {", lines 2 4 repeat the D-spacing of an earlier line: the same ring, counted once"}},
-      {"second numbers", "3.1241 100\n2.7056,40\n1.9131\n", {3.1241f, 2.7056f, 1.9131f},
-       {", lines 1 2 hold more than one number: only the first number of a line is taken"}},
-      {"plain", "3.1241\n# none\n2.7056\n", {3.1241f, 2.7056f}, {}},
+       {"WARNING: The file NAME could not be read: its D-spacings (the largest 0.31241) are "
+        "far too small for D-spacings in Angstroms (nanometres are a tenth)"}},
+      // A spacing given twice is one ring: the refinement counts it once.
+      {"repeated", "3.1241\n3.1241\n1.9131\n3.1241\n", {3.1241f, 3.1241f, 3.1241f, 1.9131f},
+       {"WARNING: In NAME, lines 2 4 repeat the D-spacing of an earlier line: the same ring, "
+        "counted once",
+        kSorted}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,17 +119,15 @@ TEST(KytCalibrantUser, WhatTheLinesHoldIsNamedAndAFileRefusedInOneLine) {
     kyt_calibrant_user_read(name, 15, retstat, number, d, status);
     EXPECT_EQ(status, kStatusGood);
     EXPECT_EQ(retstat, c.angstroms.empty() ? 1 : 0);
-    ASSERT_EQ(number, static_cast<int>(c.angstroms.size()));
+    EXPECT_EQ(number, static_cast<int>(c.angstroms.size()));
     for (std::size_t i = 0; i < c.angstroms.size(); ++i)
       EXPECT_FLOAT_EQ(d[i], c.angstroms[i] * 1.0e-10f) << i;
-    const std::string out = console.output();
-    const std::string head = c.angstroms.empty() ? "WARNING: The file " : "WARNING: In ";
-    for (const std::string& line : c.lines)
-      EXPECT_NE(out.find(head + name + line + "\n"), std::string::npos) << out;
-    // The refusal is that one line: no other says the file is unusable.
-    EXPECT_EQ(out.find("No usable D-spacings"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Problem opening input file"), std::string::npos) << out;
-    if (c.lines.empty()) EXPECT_EQ(out.find(name), std::string::npos) << out;
+    std::string expected;
+    for (std::string line : c.lines) {
+      line.replace(line.find("NAME"), 4, name);
+      expected += line + "\n";
+    }
+    EXPECT_EQ(console.output(), expected);
     std::filesystem::remove(name);
   }
 }
