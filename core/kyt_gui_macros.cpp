@@ -52,8 +52,8 @@ bool choose_writable_output(const std::string& title, std::size_t title_chars,
     if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
       return false;
     if (!ask || gs_may_write_output(true, data_file, name, status)) return true;
-    if (status != kStatusGood) return false;
-    gs_take_declined_output();
+    // CANCEL at the question ends the item; a NO offers the name again.
+    if (status != kStatusGood || !gs_take_declined_output()) return false;
     answers.drop();
   }
 }

@@ -62,10 +62,13 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
         return false;
       }
       // An existing file is replaced only on a YES; after a NO the panel
-      // offers the name again.
+      // offers the name again, CANCEL ends as the panel's own CANCEL.
       if (!reading && !fio_may_write_output(true, "", file_name, status)) {
         if (status != kStatusGood) return false;
-        fio_take_declined_output();
+        if (!fio_take_declined_output()) {
+          retstat = 1;
+          return false;
+        }
         answers.drop();
         continue;
       }

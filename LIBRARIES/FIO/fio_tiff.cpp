@@ -193,15 +193,24 @@ bool region_form(int width, int height, int xmaxdat, int ymaxdat, FioIqState& re
     const int ynum = region.yendelm >= region.ystrelm
                          ? (region.yendelm - region.ystrelm + 1) / region.ybin : 0;
     // A re-bin factor wider than the region would leave no pixel at all.
-    std::string warning;
-    if (xnum < 1 || ynum < 1)
-      warning = "INPUT REGION IMPOSSIBLY DEFINED";
-    else if (xnum > xmaxdat || ynum > ymaxdat)
-      warning = "INPUT REGION TOO LARGE FOR ARRAYS";
-    else
+    std::vector<std::string> box;
+    if (xnum < 1 || ynum < 1) {
+      box = {"INPUT REGION IMPOSSIBLY DEFINED"};
+    } else if (xnum > xmaxdat || ynum > ymaxdat) {
+      // Named as the keyboard's questions name it, with the sizes, on the
+      // terminal too (a script sees no box).
+      const std::string sizes = "the region of " + std::to_string(xnum) + " * " +
+                                std::to_string(ynum) + " pixels is larger than the arrays of " +
+                                std::to_string(xmaxdat) + " * " + std::to_string(ymaxdat);
+      IO_WRITE("WARNING: Program arrays are not large enough to hold requested image: " + sizes,
+               status);
+      box = {"INPUT REGION TOO LARGE FOR ARRAYS",
+             "Program arrays are not large enough to hold requested image:", sizes,
+             "Redefine smaller region or re-bin (or change array sizes)."};
+    } else {
       return true;
-    const std::vector<std::string> box = {warning};
-    GS_FWARNING(1, 1, box, status);
+    }
+    GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
     if (status != kStatusGood) return false;
   }
 }

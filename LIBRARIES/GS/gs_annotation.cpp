@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gs_axes.h"
 #include "gs_axis_enum.h"
 #include "gs_curve_style.h"
 #include "gs_graph_style.h"
@@ -41,6 +42,17 @@ void report_height(const char* routine, float factor) {
 }
 
 enum class GraphText { kTitle, kXLabel, kYLabel };
+
+// The gap, in page units, between the drawn data display region's left
+// edge and the Y label: left of the axis numbers, however wide they are.
+float y_label_gap(const GsGraphLayout& gaps, int& status) {
+  const float numbers = gs_y_axis_numbers_width(status);
+  return std::max(gaps.Y_LABEL_GAP, numbers > 0.0f ? gaps.Y_ENUM_GAP + numbers + 0.01f : 0.0f);
+}
+
+// The least room, in page units, kept between a Y label and the page's
+// left edge.
+constexpr float kPageEdgeRoom = 0.005f;
 
 // Title and labels: one text placed round the drawn data display region.
 void graph_text(GraphText which, std::string_view text, const char* routine,
@@ -87,11 +99,7 @@ void graph_text(GraphText which, std::string_view text, const char* routine,
     case GraphText::kYLabel: {
       int orientation = 2;
       GS_INQ_YLABELORIENTATION(orientation, status);
-      // Left of the axis numbers, however wide they are.
-      const float numbers = gs_y_axis_numbers_width(status);
-      const float gap =
-          std::max(gaps.Y_LABEL_GAP, numbers > 0.0f ? gaps.Y_ENUM_GAP + numbers + 0.01f : 0.0f);
-      const float x = r.XMIN - gap / xscale;
+      const float x = r.XMIN - y_label_gap(gaps, status) / xscale;
       if (orientation == 1)  // reading upwards
         GS_TEXTSTYLE(font, colour, world_height, width, spacing, 1.0f, 2, 4, -1.0f, 0.0f,
                      status);
@@ -118,6 +126,55 @@ void GS_XLABEL(std::string_view xlabel, int& status) {
 
 void GS_YLABEL(std::string_view ylabel, int& status) {
   graph_text(GraphText::kYLabel, ylabel, "GS_YLABEL", GS_POSITION(GS_YLABEL), status);
+}
+
+float gs_y_label_reach(std::string_view ylabel, int& status) {
+  if (status != kStatusGood) return 0.0f;
+  GsGraphLayout gaps;
+  GS_INQ_GRAPHLAYOUT(gaps.Y_ENUM_GAP, gaps.X_ENUM_GAP, gaps.Y_LABEL_GAP, gaps.X_LABEL_GAP,
+                     gaps.TITLE_GAP, status);
+  const float numbers = gs_y_axis_numbers_width(status);
+  const float numbers_reach = numbers > 0.0f ? gaps.Y_ENUM_GAP + numbers : 0.0f;
+  GsTextStyle style;
+  auto& [drawn, font, colour, height, width, spacing] = style;
+  GS_INQ_YLABELSTYLE(drawn, font, colour, height, width, spacing, status);
+  int orientation = 2;
+  GS_INQ_YLABELORIENTATION(orientation, status);
+  if (status != kStatusGood) return 0.0f;
+  if (blank(ylabel) || !drawn || height <= 0.0f) return numbers_reach;
+  const float page_height = height * kLabelHeight;
+  // Reading upwards the text's height lies left of its base line; written
+  // across, its whole width.
+  float across = page_height;
+  if (orientation != 1) {
+    float xscale = 1.0f, yscale = 1.0f;
+    scaling(xscale, yscale, status);
+    GS_TEXTSTYLE(font, colour, page_height / yscale, width, spacing, 1.0f, 3, 3, 0.0f, 1.0f,
+                 status);
+    const std::string trimmed = io_trim(ylabel);
+    OV_INQ_TEXTWIDTH(SLEN(trimmed), trimmed, across, status);
+  }
+  const float reach = y_label_gap(gaps, status) + across;
+  return status == kStatusGood ? std::max(reach, numbers_reach) : 0.0f;
+}
+
+void gs_set_graph_page(GsRegion page, std::string_view ylabel,
+                       const std::function<GsRegion(const GsRegion&)>& shape, int& status) {
+  if (status != kStatusGood) return;
+  const auto shaped = [&](const GsRegion& p) { return shape ? shape(p) : p; };
+  GsRegion drawn = shaped(page);
+  // The texts are measured under the transformation they are drawn with.
+  OV_VIEWPORT(drawn.XMIN, drawn.YMIN, drawn.XMAX, drawn.YMAX, status);
+  const GsRegion r = GS_DDDR;
+  if (GS_AXESLOGLIN.B && r.YMIN < r.YMAX) gs_axis_ticks(false, r.YMIN, r.YMAX, status);
+  const float needed = gs_y_label_reach(ylabel, status) + kPageEdgeRoom;
+  if (status == kStatusGood && drawn.XMIN < needed) {
+    // The region gives up room at its left, never more than half its width.
+    page.XMIN = std::max(page.XMIN, std::min(needed, (page.XMIN + page.XMAX) / 2.0f));
+    drawn = shaped(page);
+  }
+  GS_SET_DGPP(drawn.XMIN, drawn.YMIN, drawn.XMAX, drawn.YMAX, status);
+  OV_VIEWPORT(drawn.XMIN, drawn.YMIN, drawn.XMAX, drawn.YMAX, status);
 }
 
 void GS_ATEXT(int& status) {

@@ -13,7 +13,10 @@
 //   GS_KEY(3, status);                // samples of curve slots 1 to 3
 #pragma once
 
+#include <functional>
 #include <string_view>
+
+#include "gs_graph_style.h"
 
 // The title above the region, the X label below it, the Y label on its
 // left (rotated with orientation 1, else horizontal and right-aligned).
@@ -24,6 +27,21 @@
 void GS_TITLE(std::string_view title, int& status);
 void GS_XLABEL(std::string_view xlabel, int& status);
 void GS_YLABEL(std::string_view ylabel, int& status);
+
+// How far, in page units, the Y axis numbers of the frame and the Y label
+// YLABEL reach left of the drawn data display region (GS_DDDR), under the
+// current transformation, styles and tick settings (0 for neither).
+float gs_y_label_reach(std::string_view ylabel, int& status);
+
+// The drawn graph page region (GS_SET_DGPP, and the viewport) of a picture
+// whose drawn data display region is set: PAGE, narrowed by SHAPE when
+// given (to square pixels), with its left edge moved right where the Y
+// axis numbers and the Y label would otherwise run off the page (wide
+// numbers such as 999.992 .. 1000.008): the label keeps 0.005 from the
+// page's left edge, and the region gives up at most half its width.
+// Automatic Y ticks are computed for the region (and stored back).
+void gs_set_graph_page(GsRegion page, std::string_view ylabel,
+                       const std::function<GsRegion(const GsRegion&)>& shape, int& status);
 
 // The annotation text lines from their page position downwards.
 void GS_ATEXT(int& status);

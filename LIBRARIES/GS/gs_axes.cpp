@@ -33,20 +33,6 @@ void tick(bool x_axis, float t, float position, float length, bool negative, boo
              positive ? position + length : position, status);
 }
 
-// The tick settings of one direction, computed over the range and stored
-// back when automatic.
-GsLargeTicks ticks_for(bool x_axis, float axis_min, float axis_max, int& status) {
-  GsLargeTicks t = x_axis ? GS_XLTICKS : GS_YLTICKS;
-  if (t.AUTOMATIC) {
-    GS_CAL_TICKS(axis_min, axis_max, t.FIRST, t.INTERVAL, t.NUMBER, status);
-    if (x_axis)
-      GS_SET_XLTICKS(true, t.FIRST, t.INTERVAL, t.NUMBER, status);
-    else
-      GS_SET_YLTICKS(true, t.FIRST, t.INTERVAL, t.NUMBER, status);
-  }
-  return t;
-}
-
 void scaling(float& xscale, float& yscale, int& status) {
   OV_INQ_SCALING(xscale, yscale, status);
   if (xscale == 0.0f) xscale = 1.0f;
@@ -61,6 +47,18 @@ int gs_first_decade(float axis_min, float tolerance) {
 
 int gs_last_decade(float axis_max, float tolerance) {
   return axis_max >= 0.0f ? static_cast<int>(axis_max) : static_cast<int>(axis_max - tolerance);
+}
+
+GsLargeTicks gs_axis_ticks(bool x_axis, float axis_min, float axis_max, int& status) {
+  GsLargeTicks t = x_axis ? GS_XLTICKS : GS_YLTICKS;
+  if (t.AUTOMATIC) {
+    GS_CAL_TICKS(axis_min, axis_max, t.FIRST, t.INTERVAL, t.NUMBER, status);
+    if (x_axis)
+      GS_SET_XLTICKS(true, t.FIRST, t.INTERVAL, t.NUMBER, status);
+    else
+      GS_SET_YLTICKS(true, t.FIRST, t.INTERVAL, t.NUMBER, status);
+  }
+  return t;
 }
 
 void GS_CAL_TICKS(float axis_min, float axis_max, float& first_tick, float& tick_interval,
@@ -180,7 +178,7 @@ void GS_AXISFRAME(int& status) {
                   bool negative, bool positive, bool enumerate, bool below_left) {
     if (status != kStatusGood) return;
     if (is_linear) {
-      const GsLargeTicks t = ticks_for(x_axis, lo, hi, status);
+      const GsLargeTicks t = gs_axis_ticks(x_axis, lo, hi, status);
       GS_LINAXIS(x_axis, lo, hi, position, t.FIRST, t.INTERVAL, t.NUMBER, negative, positive,
                  enumerate, below_left, status);
     } else {
@@ -252,7 +250,7 @@ void GS_GRID(int& status) {
   if (grid.A) {
     if (y_linear) {
       const int fine = grid.C ? GS_VAXESSTYLE.SMALL_TICKS : 0;
-      const GsLargeTicks t = ticks_for(false, r.YMIN, r.YMAX, status);
+      const GsLargeTicks t = gs_axis_ticks(false, r.YMIN, r.YMAX, status);
       GS_LINGRID(true, r.YMIN, r.YMAX, t.FIRST, t.INTERVAL, t.NUMBER, fine, r.XMIN, r.XMAX,
                  status);
     } else {
@@ -262,7 +260,7 @@ void GS_GRID(int& status) {
   if (grid.B) {
     if (x_linear) {
       const int fine = grid.D ? GS_HAXESSTYLE.SMALL_TICKS : 0;
-      const GsLargeTicks t = ticks_for(true, r.XMIN, r.XMAX, status);
+      const GsLargeTicks t = gs_axis_ticks(true, r.XMIN, r.XMAX, status);
       GS_LINGRID(false, r.XMIN, r.XMAX, t.FIRST, t.INTERVAL, t.NUMBER, fine, r.YMIN, r.YMAX,
                  status);
     } else {

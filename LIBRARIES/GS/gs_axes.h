@@ -14,6 +14,8 @@
 
 #include <array>
 
+#include "gs_graph_style.h"
+
 // log10 of 2, 3, ..., 9: the small ticks inside a decade.
 inline constexpr std::array<float, 8> kGsLog10Of = {0.30103f,   0.4771213f, 0.60206f,
                                                     0.69897f,   0.7781513f, 0.845098f,
@@ -26,6 +28,10 @@ int gs_last_decade(float axis_max, float tolerance);
 // The frame of four axes round the drawn data display region, by the axes,
 // frame and tick styles; automatic ticks are computed and stored back.
 void GS_AXISFRAME(int& status);
+// The large ticks of a linear axis of the X (X_AXIS) or Y direction over
+// AXIS_MIN to AXIS_MAX, as the frame draws them: the settings, or when
+// automatic the ticks computed for the range (and stored back).
+GsLargeTicks gs_axis_ticks(bool x_axis, float axis_min, float axis_max, int& status);
 // Automatic large ticks for a range.  AXIS_MIN not below AXIS_MAX 140013.
 void GS_CAL_TICKS(float axis_min, float axis_max, float& first_tick, float& tick_interval,
                   int& num_ticks, int& status);

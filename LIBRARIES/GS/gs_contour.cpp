@@ -196,9 +196,9 @@ void GS_2DCONTOUR(int xmaxdat, int ymaxdat, const float data[], const float xaxi
   bool aspect = false;
   GS_INQ_IASPECT(aspect, status);
   if (status != kStatusGood) return;
-  if (aspect) page = gs_keep_aspect(page, xendelm - xstrelm + 1, yendelm - ystrelm + 1);
-  GS_SET_DGPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
-  OV_VIEWPORT(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
+  gs_set_graph_page(page, ylabel,
+                    gs_aspect_shape(aspect, xendelm - xstrelm + 1, yendelm - ystrelm + 1),
+                    status);
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum,

@@ -202,22 +202,25 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
     }
     std::string text = has_default ? to_text(value) : std::string();
     int length = 0;
-    GS_INPS(has_default, shown, num_prompt, prompt, num_help, help, 2, length, text, status);
+    // Taken as typed: a refusal names the value as the user or the script
+    // gave it; help and numbers are read in any case.
+    GS_INPS(has_default, shown, num_prompt, prompt, num_help, help, 1, length, text, status);
     if (status != kStatusGood) break;
 
     const std::string answer = io_trim(text);
+    const std::string upper = IO_UPPER(answer);
     bool refused = false, help_asked = false, unreadable = false;
     T taken = value;
     if (answer.empty()) {
       refused = !has_default;
-    } else if (answer == "?" || answer == "HELP") {
+    } else if (upper == "?" || upper == "HELP") {
       help_asked = true;
     } else {
       bool converted = false;
       if constexpr (kInteger)
-        IO_TOKTI(answer, converted, taken, status);
+        IO_TOKTI(upper, converted, taken, status);
       else
-        IO_TOKTR(answer, converted, taken, status);
+        IO_TOKTR(upper, converted, taken, status);
       unreadable = refused = !converted;
     }
     if (!refused && !help_asked && range && (taken < minimum || taken > maximum)) refused = true;

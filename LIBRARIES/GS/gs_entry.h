@@ -8,11 +8,12 @@
 // value unchanged.  The numeric boxes add " (Range: MIN to MAX)" to the
 // title, convert and check the answer and, on a refusal, show the HELP
 // lines and then, before each new question, the PROMPT lines.  While a
-// macro plays, the answer is the next macro line (numeric boxes: upper
-// case) and nothing is drawn; a numeric answer refused there goes to
-// io_script_refused, named with the value and the field or title with its
-// range (one line, counted, the macro ended or the command cancelled), and
-// the user escape returns with the value unchanged.  Answers go to the log ("GRAPHICAL PROMPT: "
+// macro plays, the answer is the next macro line and nothing is drawn.  A
+// numeric answer is read in any case ("?" or "help" asks for help, "1e3" is
+// a number); one refused from a script goes to io_script_refused, named as
+// given with the field or title and its range (one line, counted, the macro
+// ended or the command cancelled), and the user escape returns with the
+// value unchanged.  Answers go to the log ("GRAPHICAL PROMPT: "
 // and "GRAPHICAL INPUT: " lines) and to a macro being recorded; a refused
 // answer is taken back out of the macro.  An answer "name = expression"
 // is carried out as an assignment and returns 0x80000002.

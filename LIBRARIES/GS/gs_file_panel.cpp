@@ -38,6 +38,28 @@ bool list_holds(int num_names, const std::vector<int>& starts, std::string_view 
   return true;
 }
 
+// The least share of its box's full text height at which the directory
+// line is still written whole.
+constexpr float kReadableShare = 0.5f;
+
+// The directory line of the panel for the box R: "DIRECTORY: " and the
+// directory, whose beginning gives way to "..." where the whole line would
+// be written smaller than kReadableShare of the box's full text height, so
+// that its end, the folder listed, stays readable.
+std::string directory_line(std::string_view directory, const GsRegion& r) {
+  const std::string head = "DIRECTORY: ";
+  const std::string path = io_trim(directory);
+  const auto height = [&r](const std::string& line) {
+    const std::string one[] = {line};
+    return gs_prompt_text_height(one, r.XMIN, r.YMIN, r.XMAX, r.YMAX);
+  };
+  const float wanted = kReadableShare * height(head);
+  if (height(head + path) >= wanted) return head + path;
+  std::size_t keep = path.size();
+  while (keep > 1 && height(head + "..." + path.substr(path.size() - keep)) < wanted) --keep;
+  return head + "..." + path.substr(path.size() - keep);
+}
+
 }  // namespace
 
 void GS_DRAW_LIST(float x1, float y1, float x2, float y2, float text_height, float line_height,
@@ -177,8 +199,8 @@ void GS_DRAW_SELECTION(float x1, float y1, float x2, float y2, int max_prompt, i
     GS_PROMPT(button, max_lines, num_lines, lines, a, b, c, d, status);
   };
   prompt_in(false, max_prompt, num_prompt, prompt, db.TITLE_BOX);
-  const std::string directory_line[] = {"DIRECTORY: " + io_cut(io_trim(directory), 245)};
-  prompt_in(false, 1, 1, directory_line, db.DIRECTORY_BOX);
+  const std::string directory_lines[] = {directory_line(directory, db.DIRECTORY_BOX)};
+  prompt_in(false, 1, 1, directory_lines, db.DIRECTORY_BOX);
 
   {
     const auto [a, b, c, d] = box(db.FILE_LIST_BOX);

@@ -1,7 +1,9 @@
 // The file selection panel: its drawing and the geometry it leaves behind.
 //
 // The panel fills a region (the message region) with the caller's title
-// lines, the line "DIRECTORY: " and the directory, two scrollable lists of
+// lines, the line "DIRECTORY: " and the directory (a long one shown by its
+// end after "...", so that the line is never written smaller than half
+// the height a short one gets), two scrollable lists of
 // names (sub-directories at the left, files at the right), the buttons UP DIR
 // and UPDATE, a column of command buttons with a description beside each and
 // the entry box in which a name is typed.  GS_DRAW_SELECTION draws it all;

@@ -99,6 +99,12 @@ int zone_of(const GsRegion& r, bool vertical, float x, float y) {
   return std::clamp(1 + static_cast<int>(6.0f * (at - low) / (high - low)), 1, 6);
 }
 
+// "?" or "HELP" (any case), the keyboard's requests for help.
+bool is_help_request(std::string_view text) {
+  const std::string word = IO_UPPER(io_trim(text));
+  return word == "?" || word == "HELP";
+}
+
 void warn(const std::string& line, int& status) {
   const std::string lines[] = {line};
   GS_FWARNING(1, 1, lines, status);
@@ -525,6 +531,13 @@ class Selection {
 
   // Enter or Tab on a typed name.
   void typed_name_(bool tab) {
+    // "?" or "HELP" typed asks for the help of the file, as at the
+    // keyboard: it names no file.
+    if (!tab && is_help_request(typed_)) {
+      typed_.clear();
+      command_ = "HELP";
+      return;
+    }
     std::string dir = directory_, change = typed_;
     int code = 0;
     bool is_file = false;
@@ -747,11 +760,24 @@ void GS_FILESELECTION(int max_prompt, int num_prompt, std::span<const std::strin
     return;
 
   if (IO_DBDB.MACRO_INPUT) {
-    // No panel: the name is the next line of the macro, used as read.
+    // No panel: the name is the next line of the macro, used as read.  "?"
+    // or "HELP" shows the help of the file asked for, as at the keyboard,
+    // and the question is asked again.
     file_name.clear();
     int length = 0;
-    IO_INPS(true, "FILE NAME", 1, {"Enter file name"}, 1, {"Enter valid text"}, 1, length,
-            file_name, status);
+    std::vector<std::string> file_help(help.begin(), help.begin() + num_help);
+    if (file_help.empty()) file_help.emplace_back("Enter file name");
+    IO_INPS(true, "FILE NAME", static_cast<int>(file_help.size()), file_help, 1,
+            {"Enter valid text"}, 11, length, file_name, status);
+    if (status == kStatusGood && io_trim(file_name).empty()) {
+      // An empty line names no file: refused in one line, counted, as a
+      // script's answer the panel cannot take; the selection ends as
+      // cancelled.
+      io_script_refused("No file name was given (an empty line at FILE NAME)", status);
+      st_reset(status);
+      retstat = 1;
+      return;
+    }
     if (status == kStatusUserEscape) {
       ST_DEF_SYSTEM(status);
       retstat = 1;

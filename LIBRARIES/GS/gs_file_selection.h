@@ -6,7 +6,9 @@
 // sub-directory and up with UP DIR, narrows the file list by extension
 // (TYPES) and by a wild-card pattern (FILTER), and either clicks a file or
 // types a name in the entry box; Tab completes a typed name and a second Tab
-// lists only the names it matched.  MODE says what a typed name must be:
+// lists only the names it matched; "?" or "HELP" typed shows the HELP lines
+// (the help of the file asked for), as the keyboard's file prompts do.  MODE
+// says what a typed name must be:
 //
 //   0  an existing file                       nothing remembered
 //   1  an existing file of its directory      input directory remembered
@@ -18,7 +20,11 @@
 // cancelled; 2 the directory could not be listed.  A chosen path longer than
 // a file name may be (kFileNameLength) is refused with a warning box and the
 // panel stays open.  While a macro plays no panel is shown: the name is the
-// next macro line ("\\" cancels); while one is recorded the chosen name, or
+// next macro line ("\\" cancels; "?" or "HELP" shows the HELP lines and the
+// name is asked again; an empty line names no file: "No file name was given
+// (an empty line at FILE NAME)" is said in one line and counted
+// (io_script_refused), and the selection ends as cancelled, RETSTAT 1);
+// while one is recorded the chosen name, or
 // "\\", is written to it.  The log receives "GUI: FILE SELECTION" and the
 // outcome.
 //

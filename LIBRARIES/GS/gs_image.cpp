@@ -261,9 +261,7 @@ void GS_2DMIMAGE(bool mask_data, int xmaxdat, int ymaxdat, const float data[],
   bool aspect = false;
   GS_INQ_IASPECT(aspect, status);
   if (status != kStatusGood) return;
-  if (aspect) page = gs_keep_aspect(page, nx, ny);
-  GS_SET_DGPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
-  OV_VIEWPORT(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
+  gs_set_graph_page(page, ylabel, gs_aspect_shape(aspect, nx, ny), status);
 
   GS_BACKGROUND(status);
   GS_2DMCELLARRAY(mask_data, xmaxdat, ymaxdat, data, mask, xstrelm, ystrelm, xendelm, yendelm,

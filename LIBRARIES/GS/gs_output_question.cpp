@@ -33,9 +33,12 @@ bool ask_replace(bool gui, const std::string& title, const std::string& name,
     IO_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
             status);
   IO_DBDB.MACRO_RECORDING = recording;
-  if (status == kStatusUserEscape) st_reset(status);
+  // CANCEL ends the output: the file is kept, and, unlike after a NO, no
+  // name is offered again.
+  const bool cancelled = status == kStatusUserEscape;
+  if (cancelled) st_reset(status);
   if (status != kStatusGood || replace) return replace && status == kStatusGood;
-  g_declined = true;
+  g_declined = !cancelled;
   gs_say_line(gui, "INFO: Nothing was written: " + name + " is kept as it was", status);
   return false;
 }

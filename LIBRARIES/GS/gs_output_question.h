@@ -3,8 +3,8 @@
 // keyboard (the file formats reach it as fio_may_write_output).
 //
 //   if (!gs_may_write_output(true, "", name, status)) {
-//     if (status == ST_GOOD()) ... offer the name again, or end as cancelled ...
-//     return;
+//     if (status == ST_GOOD() && gs_take_declined_output()) ... offer the name again ...
+//     return;   // else ended: a fault, or CANCEL
 //   }
 //   ... write name ...
 #pragma once
@@ -19,10 +19,11 @@
 // or at the keyboard; in the window, another file of the name is asked
 // about too, "FILE EXISTS: REPLACE <name>?".  NO is the default, and only
 // YES gives true: NO or CANCEL leave the file as it is, with the status
-// good, write "INFO: Nothing was written: <name> is kept as it was" (in the
-// window too) and note the name for gs_take_declined_output.  A name from a
-// macro or the command stream is the script's explicit answer: it is taken
-// as given and nothing is asked.  A new file is written without a question.
+// good, and write "INFO: Nothing was written: <name> is kept as it was" (in
+// the window too); a NO notes the name for gs_take_declined_output (the
+// caller offers a name again), a CANCEL does not (the output ends there).
+// A name from a macro or the command stream is the script's explicit
+// answer: it is taken as given and nothing is asked.  A new file is written without a question.
 // An input being processed (an IoInputsKept of io_replace.h holds it) is
 // refused with no question, also from a script: "WARNING: Nothing was
 // written: <name> is an input file being processed" (in the window too),

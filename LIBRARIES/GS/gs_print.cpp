@@ -60,7 +60,8 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     int length = 0;
     // In the window an existing file is replaced only on a YES; after a NO
     // the name is asked for again, the name given up kept out of a macro
-    // being recorded (played back, it would be taken as given).
+    // being recorded (played back, it would be taken as given); CANCEL at
+    // that question ends the print.
     IoMacroAnswersHeld answers;
     for (;;) {
       if (gui)
@@ -72,8 +73,7 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
         return;
       }
       if (SLEN(name) == 0 || gs_may_write_output(gui, "", name, status)) break;
-      if (status != kStatusGood) return;
-      gs_take_declined_output();
+      if (status != kStatusGood || !gs_take_declined_output()) return;
       answers.drop();
     }
     if (SLEN(name) > 0) GS_OPEN_PS(name, status);

@@ -372,8 +372,7 @@ void GS_XYEGRAPH(int max_dat, int max_curves, int num_curves, const int str_elm[
   GS_SET_DDDR(drawn.XMIN, drawn.YMIN, drawn.XMAX, drawn.YMAX, status);
   GsRegion page;
   GS_INQ_GPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
-  GS_SET_DGPP(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
-  OV_VIEWPORT(page.XMIN, page.YMIN, page.XMAX, page.YMAX, status);
+  gs_set_graph_page(page, ylabel, nullptr, status);
   GS_BACKGROUND(status);
 
   // The frame with ticks inside and the opposite axes unnumbered; every

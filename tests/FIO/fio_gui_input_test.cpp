@@ -503,6 +503,19 @@ TEST_F(GuiInput, TiffRegionFormWarnsAndRebins) {
   EXPECT_TRUE(drew_text("INPUT REGION AND RE-BIN FACTOR FORM"));
   EXPECT_TRUE(drew_text("INPUT REGION TOO LARGE FOR ARRAYS"));
   EXPECT_TRUE(drew_text("INPUT REGION IMPOSSIBLY DEFINED"));
+  // The reason, as the keyboard names it, in the box and on the terminal
+  // (a script sees no box), once for each refusal of the whole image (the
+  // two O.K.s and the one after the impossible region: the form offers the
+  // whole image again).
+  const std::string sizes = "the region of 16 * 16 pixels is larger than the arrays of 8 * 8";
+  EXPECT_TRUE(drew_text(sizes));
+  const std::string out = console.output();
+  const std::string line =
+      "WARNING: Program arrays are not large enough to hold requested image: " + sizes + "\n";
+  std::size_t said = 0;
+  for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+    ++said;
+  EXPECT_EQ(said, 3u) << out;
   ASSERT_EQ(xn, 8);
   ASSERT_EQ(yn, 8);
   // Output (1, 1) sums raw rows 1 and 2 (file rows 16 and 15), columns 1

@@ -711,30 +711,40 @@ TEST_F(GuiOutputClicks, AnExistingFileIsReplacedOnlyOnYesAndTheNameIsOfferedAgai
   }
 }
 
-// NO and CANCEL at the question keep the file; the name is offered again,
-// and another name then is written without a question.  A new file, and a
-// file given by a script, are written without one.
+// NO and CANCEL at the question keep the file.  After a NO the name is
+// offered again, and another name then is written without a question;
+// CANCEL ends the output there, nothing more asked.  A new file, and a file
+// given by a script, are written without one.
 TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
-  const std::vector<std::pair<std::string, std::function<void()>>> answers = {
-      {"NO", [&] { answer(false); }},
-      {"CANCEL", [&] { cancel(); }},
+  struct Answer {
+    std::string what;
+    std::function<void()> give;
+    bool offered_again;
   };
-  for (const auto& [what, give] : answers) {
+  const std::vector<Answer> answers = {
+      {"NO", [&] { answer(false); }, true},
+      {"CANCEL", [&] { cancel(); }, false},
+  };
+  for (const auto& [what, give, offered_again] : answers) {
     SCOPED_TRACE(what);
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     write_file(dir / "in.kyt", "old");
     screen->wipe();
     console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
     gs_window_command_begins(false);
     press_format("KYTRO FORMAT");
     answer(true);  // USE in.kyt
     give();
-    answer(false);  // not the offered name again: the file panel
-    type_name(dir / "new.kyt");
+    if (offered_again) {
+      answer(false);  // not the offered name again: the file panel
+      type_name(dir / "new.kyt");
+    }
     output("/data/in.img");
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_EQ(read_file(dir / "in.kyt"), "old");
-    EXPECT_TRUE(fs::exists(dir / "new.kyt"));
+    EXPECT_EQ(fs::exists(dir / "new.kyt"), offered_again);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
     EXPECT_EQ(said("INFO: Nothing was written: in.kyt is kept as it was", ""), 1)
         << console.output();
     // ... in the window too, at the menu, once, with the file written.
@@ -744,12 +754,13 @@ TEST_F(GuiOutputClicks, NoAndCancelKeepTheFileAndAnotherNameIsWritten) {
     std::vector<std::string> info;
     for (const auto& t : whole_lines(texts()))
       if (t.starts_with(" INFO")) info.push_back(t);
-    EXPECT_EQ(info, (std::vector<std::string>{
-                        " INFO: Nothing was written: in.kyt is kept as it was",
-                        " INFO: Output in KYTRO FORMAT written to " + (dir / "new.kyt").string()}));
+    std::vector<std::string> expected = {" INFO: Nothing was written: in.kyt is kept as it was"};
+    if (offered_again)
+      expected.push_back(" INFO: Output in KYTRO FORMAT written to " + (dir / "new.kyt").string());
+    EXPECT_EQ(info, expected);
     // The new file's name was not asked about.
     EXPECT_FALSE(drew_containing("FILE EXISTS: REPLACE ", "new.kyt"));
-    EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "new.kyt"), 1)
+    EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to ", "new.kyt"), offered_again ? 1 : 0)
         << console.output();
   }
   // A script's name is its answer: the file is replaced, nothing asked.

@@ -119,16 +119,21 @@ TEST_F(GsEntry, RealRangeIncludesBothEnds) {
 }
 
 TEST_F(GsEntry, HelpRequestShowsOnlyThePrompt) {
-  int value = 4;
-  erase(1);
-  type_line("?");
-  message_ok();
-  screen->push_key(13);
-  GS_INPI(false, 0, 0, true, "N", 1, kPrompt, 1, kHelp, value, status);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(value, 4);
-  EXPECT_GE(position("PROMPT LINE"), 0);
-  EXPECT_EQ(position("HELP LINE"), -1);
+  // Asked for in any case.
+  for (const char* request : {"?", "HELP", "help"}) {
+    SCOPED_TRACE(request);
+    screen->wipe();
+    int value = 4;
+    erase(1);
+    type_line(request);
+    message_ok();
+    screen->push_key(13);
+    GS_INPI(false, 0, 0, true, "N", 1, kPrompt, 1, kHelp, value, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(value, 4);
+    EXPECT_GE(position("PROMPT LINE"), 0);
+    EXPECT_EQ(position("HELP LINE"), -1);
+  }
 }
 
 TEST_F(GsEntry, CancelLeavesTheValueAndIsLoggedAndRecorded) {
@@ -158,7 +163,7 @@ TEST_F(GsEntry, TextBoxTakesTheLineAsTypedAndDrawsLongTitlesOnTwoLines) {
 }
 
 TEST_F(GsEntry, PlaybackAnswersFromTheMacroUpperCased) {
-  play({"abc", "7", "yes"});
+  play({"abc", "7", "1e3", "yes"});
   std::string text = "x";
   GS_INPC(false, "NAME", 1, kPrompt, 1, kHelp, 2, text, status);
   EXPECT_EQ(text, "ABC");
@@ -166,6 +171,11 @@ TEST_F(GsEntry, PlaybackAnswersFromTheMacroUpperCased) {
   GS_INPI(true, 1, 10, false, "NUMBER", 1, kPrompt, 1, kHelp, value, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(value, 7);
+  // A number is read in any case.
+  float real = 0.0f;
+  GS_INPR(true, 0.0f, 2000.0f, false, "REAL", 1, kPrompt, 1, kHelp, real, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(real, 1000.0f);
   bool yes = false;
   GS_INPL(false, 0, 0, false, "CONTINUE?", 1, kPrompt, 1, kHelp, yes, status);
   EXPECT_EQ(status, ST_GOOD());
@@ -190,6 +200,15 @@ TEST_F(GsEntry, ARefusedValueFromAScriptIsNamedAndEndsTheMacro) {
        "terminated."},
       {false, false, false, "2.5",
        "ERROR: Value \"2.5\" refused for NUMBER. Macro automatically terminated."},
+      // Named as the script gave it, never upper-cased.
+      {false, true, false, "12x8",
+       "ERROR: Value \"12x8\" refused for NUMBER (Range: 1 to 10). Macro automatically "
+       "terminated."},
+      {true, false, false, "abc",
+       "ERROR: Value \"abc\" refused for NUMBER. Macro automatically terminated."},
+      {true, true, true, "Soon",
+       "ERROR: Value \"Soon\" refused for NUMBER (Range: 0.0 to 10000.00); the command is "
+       "cancelled."},
       {true, true, true, "-5",
        "ERROR: Value \"-5\" refused for NUMBER (Range: 0.0 to 10000.00); the command is cancelled."},
   };

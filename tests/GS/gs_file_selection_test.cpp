@@ -568,6 +568,77 @@ TEST_F(FileSelection, APlayedMacroGivesTheName) {
   EXPECT_EQ(recorded(), (Lines{"\\\\", "/some/file.dat"}));
 }
 
+// A script's answer at the panel's place: "?" or "help" shows the help of
+// the file asked for (the caller's HELP lines) and the name is asked again;
+// an empty line names no file: one line, counted, and the selection ends as
+// cancelled.  A name given straight is taken with nothing said.
+TEST_F(FileSelection, AScriptsHelpRequestAndEmptyLine) {
+  struct Case {
+    Lines lines;
+    bool stream;
+    int retstat;
+    std::string name, said;
+    bool counted;
+  };
+  const std::string refusal = "ERROR: No file name was given (an empty line at FILE NAME)";
+  const Case cases[] = {
+      {{"/some/file.dat"}, false, 0, "/some/file.dat", "", false},
+      {{"?", "/some/file.dat"}, false, 0, "/some/file.dat", kHelp[0], false},
+      {{"help", "/some/file.dat"}, true, 0, "/some/file.dat", kHelp[0], false},
+      {{"", "NEXT"}, false, 1, "", refusal + ". Macro automatically terminated.", true},
+      {{"", "NEXT"}, true, 1, "", refusal + "; the command is cancelled.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front() + (c.stream ? " (stream)" : " (macro)"));
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    status = ST_GOOD();
+    if (c.stream) {
+      std::string text;
+      for (const auto& l : c.lines) text += l + "\n";
+      console.feed(text);
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    } else {
+      play(c.lines);
+    }
+    std::string name = in_root();
+    EXPECT_EQ(select(3, name), c.retstat);
+    EXPECT_EQ(status, ST_GOOD());
+    if (c.retstat == 0) EXPECT_EQ(name, c.name);
+    const std::string out = console.output();
+    if (!c.said.empty()) EXPECT_NE(out.find(c.said + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No file name") != std::string::npos, c.counted) << out;
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
+    EXPECT_TRUE(screen->calls().empty());  // no panel
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+  }
+  IO_DBDB.SCRIPT_FAILED = false;
+}
+
+// "?" or "help" typed in the panel's entry box shows the help of the file
+// asked for, as the keyboard does, and is no name: even where any new name
+// is taken (mode 3) the panel stays until a real choice.
+TEST_F(FileSelection, TypedHelpRequestShowsTheHelpNotAFile) {
+  const Point ok = message_ok();
+  for (const char* request : {"?", "help"}) {
+    SCOPED_TRACE(request);
+    screen->wipe();
+    type_line(request);
+    press(ok);
+    type_line("new.dat");
+    std::string name = in_root();
+    EXPECT_EQ(select(3, name), 0);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(name, (root / "new.dat").string());
+    const Lines t = texts();
+    EXPECT_NE(std::find(t.begin(), t.end(), kHelp[0]), t.end());
+    EXPECT_FALSE(fs::exists(root / request));
+  }
+}
+
 TEST_F(FileSelection, ArgumentFaults) {
   std::string name;
   int retstat = -1;
@@ -614,6 +685,53 @@ TEST(GsSubfile, LongestCommonBeginningOfTheFlaggedNames) {
 }
 
 class FilePanel : public Widgets {};
+
+// The directory line of the panel: a short path whole; a long one by its
+// end after "...", never written smaller than half the short one's
+// height (a path of 300 characters was once a line 4 pixels high).
+TEST_F(FilePanel, ALongFolderPathKeepsItsLineReadableByItsEnd) {
+  OV_DATAWINDOW(0, 0, 1, 1, status);
+  OV_VIEWPORT(0, 0, 1, 1, status);
+  GS_SET_MENULAYOUT(1, 1, 12, 6, status);
+  std::string deep;
+  for (int k = 0; k < 12; ++k) deep += "/folder_of_run_number_" + std::to_string(k);
+  deep += "/last";
+  ASSERT_GT(deep.size(), 250u);
+  const Lines buttons = {"CANCEL", "?", "HELP", "INFO", "TYPES", "FILTER"};
+  const Lines desc(6, "D");
+  const Packed none(Lines{});
+  // The drawn directory line for DIRECTORY and its text height in pixels.
+  const auto line_of = [&](const std::string& directory) {
+    screen->wipe();
+    float xl, yl, xh, yh;
+    GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+    GS_DRAW_SELECTION(xl, yl, xh, yh, 1, 1, Lines{"SELECT"}, directory, 10, 0, none.starts,
+                      none.text, none.order, 1, 10, 0, none.starts, none.text, none.order, 1, 6,
+                      6, buttons, 6, 6, desc, status);
+    EXPECT_EQ(status, ST_GOOD());
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.starts_with("DIRECTORY: ")) return std::pair(c.text, c.width);
+    return std::pair(std::string(), 0);
+  };
+  const auto [short_line, short_height] = line_of("/data");
+  EXPECT_EQ(short_line, "DIRECTORY: /data");
+  ASSERT_GT(short_height, 0);
+  for (const std::size_t length : std::vector<std::size_t>{40, 80, 160, deep.size()}) {
+    const std::string path = deep.substr(deep.size() - length);
+    SCOPED_TRACE(path);
+    const auto [line, height] = line_of(path);
+    EXPECT_GE(height, short_height / 2);
+    EXPECT_TRUE(line.ends_with("/last")) << line;
+    if (line != "DIRECTORY: " + path) {
+      EXPECT_TRUE(line.starts_with("DIRECTORY: ...")) << line;
+      EXPECT_NE(path.find(line.substr(14)), std::string::npos) << line;
+    }
+  }
+  // The short paths are whole.
+  EXPECT_EQ(line_of(deep.substr(deep.size() - 40)).first,
+            "DIRECTORY: " + deep.substr(deep.size() - 40));
+  EXPECT_NE(line_of(deep).first, "DIRECTORY: " + deep);
+}
 
 TEST_F(FilePanel, ListsAreSizedAndScrolled) {
   OV_DATAWINDOW(0, 0, 1, 1, status);

@@ -2,7 +2,9 @@
 // the off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <string>
@@ -11,6 +13,8 @@
 #include "gs.h"
 #include "offscreen_graphics_test.h"
 #include "ov_device_memory.h"
+#include "ps_render.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -169,6 +173,101 @@ TEST_F(XyGraph, LogarithmicAxisSpansThePositiveDataWithItsLabelClearOfTheNumbers
   GS_XYSGRAPH(3, 1, 3, x, zeros, "", "", "", status);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_NEAR(drawn().YMIN, -30.01f, 1e-4f);
+}
+
+// A flat scan about 1000 numbered 999.992 .. 1000.008: numbers as wide as
+// a float's ticks make them.  The Y label, reading upwards or across, and
+// the numbers stay whole on the page and share no pixel, in the window and
+// in the PostScript print; a graph with narrow numbers keeps its place.
+TEST_F(XyGraph, WideYNumbersLeaveTheLabelOnThePage) {
+  constexpr int kN = 50;
+  float x[kN], flat[kN], plain[kN];
+  for (int i = 0; i < kN; ++i) {
+    x[i] = static_cast<float>(i);
+    flat[i] = 1000.0f + 0.009f * std::sin(0.3f * static_cast<float>(i));
+    plain[i] = static_cast<float>(i % 7);
+  }
+  const auto dark = [&] {
+    std::vector<bool> on(screen->pixels().size());
+    for (std::size_t k = 0; k < on.size(); ++k) on[k] = screen->pixels()[k] != 0xFFFFFFu;
+    return on;
+  };
+  const int width = screen->width();
+  // The leftmost dark column of ON (WIDTH when none).
+  const auto leftmost = [&](const std::vector<bool>& on) {
+    int first = width;
+    for (std::size_t k = 0; k < on.size(); ++k)
+      if (on[k]) first = std::min(first, static_cast<int>(k % static_cast<std::size_t>(width)));
+    return first;
+  };
+  // A graph page position a little left of the program's own.
+  GS_SET_GPP(0.08f, 0.1f, 0.6f, 0.6f, status);
+  for (const int orientation : {1, 0}) {
+    SCOPED_TRACE(orientation);
+    GS_SET_YLABELORIENTATION(orientation, status);
+    screen->wipe();
+    GS_XYSGRAPH(kN, 1, kN, x, flat, "Flat", "X", "Intensity", status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew("999.992")) << "the fixture's numbers are not the wide ones";
+    EXPECT_TRUE(drew("1000.008"));
+    EXPECT_GT(leftmost(dark()), 0) << "something is drawn at the window's left edge";
+    // The label alone and the frame alone, over the same transformation.
+    screen->wipe();
+    GS_YLABEL("Intensity", status);
+    const std::vector<bool> label = dark();
+    screen->wipe();
+    GS_AXISFRAME(status);
+    const std::vector<bool> frame = dark();
+    int label_pixels = 0, shared = 0;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+      label_pixels += label[k];
+      shared += label[k] && frame[k];
+    }
+    EXPECT_GT(label_pixels, 50);
+    EXPECT_GT(leftmost(label), 0);
+    EXPECT_EQ(shared, 0);
+    // The region gave up room at its left, no more than half.
+    const GsRegion page = GS_GPP.DRAWN, position = GS_GPP.POSITION;
+    EXPECT_GT(page.XMIN, position.XMIN);
+    EXPECT_LE(page.XMIN, (position.XMIN + position.XMAX) / 2.0f);
+    EXPECT_EQ(page.XMAX, position.XMAX);
+  }
+  // Narrow numbers: the region is the graph page position.
+  GS_SET_YLABELORIENTATION(1, status);
+  GS_XYSGRAPH(kN, 1, kN, x, plain, "Plain", "X", "Intensity", status);
+  EXPECT_EQ(GS_GPP.DRAWN.XMIN, GS_GPP.POSITION.XMIN);
+
+  // The print: nothing on the paper left of the page's left edge (paper
+  // u = 180 + 7871 x in tenths of a point), and the label is there.
+  const std::filesystem::path path = test_temp_path("wide_numbers").concat(".ps");
+  console.feed(path.string() + "\n");
+  bool printing = false;
+  GS_ON_PRINT(false, printing, status);
+  ASSERT_TRUE(printing);
+  GS_XYSGRAPH(kN, 1, kN, x, flat, "Flat", "X", "Intensity", status);
+  GS_OFF_PRINT(status);
+  GS_CLOSE_PS(status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto r = ps_render(path, 72);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.errors, "");
+  ASSERT_EQ(r.pages.size(), 1u);
+  const PsPage& sheet = r.pages[0];
+  int off_page = 0, in_margin = 0;
+  for (double v = 300; v < 7800; v += 10) {
+    for (double u = 0; u < 175; u += 5) {
+      const auto c = sheet.at(u, v);
+      off_page += c[0] < 128 && c[1] < 128 && c[2] < 128;
+    }
+    // Between the page's edge and the frame: the numbers and the label.
+    for (double u = 180; u < 180 + 7871 * GS_GPP.DRAWN.XMIN; u += 5) {
+      const auto c = sheet.at(u, v);
+      in_margin += c[0] < 128 && c[1] < 128 && c[2] < 128;
+    }
+  }
+  EXPECT_EQ(off_page, 0);
+  EXPECT_GT(in_margin, 50);
+  std::filesystem::remove(path);
 }
 
 TEST_F(XyGraph, LogarithmicErrorsBecomeDistancesOnTheLogarithmicScale) {

@@ -249,7 +249,7 @@ TEST_F(PowderMenu, ARefusedBeamCentreValueEndsTheMacro) {
   IO_DBDB.SCRIPT_FAILED = false;
   run({"BEAM CENTRE", "KEYBOARD", "abc", "600.0", "450.0", "EXIT"});
   ST_DEF_SYSTEM(status);
-  EXPECT_TRUE(wrote("ERROR: Value \"ABC\" refused for X-PIXEL COORDINATE OF BEAM CENTRE. Macro "
+  EXPECT_TRUE(wrote("ERROR: Value \"abc\" refused for X-PIXEL COORDINATE OF BEAM CENTRE. Macro "
                     "automatically terminated."))
       << console.output();
   EXPECT_FALSE(wrote("600.0"));

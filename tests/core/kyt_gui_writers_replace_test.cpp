@@ -48,6 +48,15 @@ class GuiWritersReplace : public Widgets {
     Widgets::SetUp();
     fs::create_directories(dir);
     GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+    // CANCEL of the yes/no box, as the box lays its menu out.
+    GS_SET_MENULAYOUT(0, 2, 40, 6, status);
+    const std::vector<std::string> title = {"T"}, items = {"CANCEL", "HELP", "YES", "NO"};
+    GS_MENU(1, 1, title, 4, 4, items, xl, yl, xh, yh, status);
+    const auto& m = GS_DRAWN_MENU;
+    cancel_x = (m.BUTTON_XMIN[0] + m.BUTTON_XMAX[0]) / 2;
+    cancel_y = (m.BUTTON_YMIN[0] + m.BUTTON_YMAX[0]) / 2;
+    GS_DEF_MENULAYOUT(status);
+    screen->wipe();
   }
   void TearDown() override {
     fs::remove_all(dir);
@@ -56,6 +65,7 @@ class GuiWritersReplace : public Widgets {
   // The yes/no box fills the question region: YES at the left, NO at the
   // right of its bottom row.
   void answer(bool yes) { click(xl + (yes ? 0.25f : 0.75f) * (xh - xl), yl + (yh - yl) / 6.0f); }
+  void answer_cancel() { click(cancel_x, cancel_y); }
   // A name typed in the file panel's entry box, its field rubbed out first.
   void type_name(const fs::path& name) {
     for (int k = 0; k < 256; ++k) screen->push_key(8);
@@ -73,7 +83,7 @@ class GuiWritersReplace : public Widgets {
     return false;
   }
   fs::path dir = test_temp_path("gui_writers_replace");
-  float xl = 0, yl = 0, xh = 0, yh = 0;
+  float xl = 0, yl = 0, xh = 0, yh = 0, cancel_x = 0, cancel_y = 0;
 };
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -268,6 +278,29 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
     // Nothing new beside them (no file begun for the output given up).
     for (const auto& entry : fs::directory_iterator(dir))
       EXPECT_TRUE(before.count(entry.path()) != 0 || entry.path() == other) << entry.path();
+    // CANCEL keeps it too, says so once, and ends the item: no name is
+    // offered again (the window would then wait for input that never
+    // comes), nothing is asked twice.
+    fs::remove(other);
+    screen->wipe();
+    console.clear();
+    w.give_name(file);
+    answer_cancel();
+    w.done();
+    status = ST_GOOD();
+    gs_window_command_begins(false);
+    w.run(status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(read_file(file), "old\n");
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(said("INFO: Nothing was written: " + name + " is kept as it was"), 1)
+        << console.output();
+    {
+      int asked = 0;
+      for (const auto& t : texts()) asked += t.find(w.question + name + "?") != std::string::npos;
+      EXPECT_EQ(asked, 1);
+    }
+    gs_take_declined_output();
     // YES replaces it.
     screen->wipe();
     console.clear();

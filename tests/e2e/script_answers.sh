@@ -54,6 +54,10 @@ CASES=(
   'nusk_print_full' "$NUSK\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'xtal_print_full' "$XTAL\nPRINT" '/dev/full' 'fulL' '/dev/full' "$D" 1
   'fit_save_mask_full' "$FIT\nMASK\nSAVE MASK" '/dev/full' 'cleaR MASK' '/dev/full' "$D" 2
+  # An empty line names no file, at every road to the file panel.
+  'pd_output_empty_name' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" '' 'fulL' 'No file name was given (an empty line at FILE NAME)' "$D" 1
+  'pd_input_empty_name' "$PD\nINPUT" '' 'fulL' 'No file name was given (an empty line at FILE NAME)' "$D" 1
+  'fit_save_mask_empty_name' "$FIT\nMASK\nSAVE MASK" '' 'cleaR MASK' 'No file name was given (an empty line at FILE NAME)' "$D" 2
   # A name longer than a line holds: refused, never cut to another name.
   'pd_output_long' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
   'fit_save_mask_long' "$FIT\nMASK\nSAVE MASK" "$LONG" 'cleaR MASK' 'The line is longer than 256 characters' "$D" 2
@@ -88,7 +92,9 @@ CASES=(
   'ip_transform_field' "$IP\nGEOMETRIC\nTRANSFORM" 'BOGUS' 'transposE' '"BOGUS" is no choice for ROTATION PARAMETER' "$D" 2
   'ip_curve_styles_field' "$IP\nOPTIONS\nCURVE STYLES" 'BOGUS' 'nO LUT' '"BOGUS" is no choice for CURVES OUTPUT STYLES' "$D" 2
   # Click coordinates and their count.
-  'ip_rebin_word' "$IP\nGEOMETRIC\nRE-BIN" 'abc' 'transposE' 'Value "ABC" refused for X REBIN NUMBER' "$D" 2
+  # A refused value is named as given, never upper-cased.
+  'ip_rebin_word' "$IP\nGEOMETRIC\nRE-BIN" 'abc' 'transposE' 'Value "abc" refused for X REBIN NUMBER' "$D" 2
+  'pd_integrate_word' "$PD\nINTEGRATE\nWAVELENGTH" '12x8' 'fulL' 'Value "12x8" refused for WAVELENGTH' "$D" 1
   'ip_zoom_count_word' "$IP\nZOOM IN" 'abc' 'fulL' 'Value "abc" refused for NUMBER OF COORDINATES' "$D" 1
   'ip_zoom_count_negative' "$IP\nZOOM IN" '-3' 'fulL' 'Value "-3" refused for NUMBER OF COORDINATES' "$D" 1
   'ip_zoom_count_large' "$IP\nZOOM IN" '100000' 'fulL' 'Value "100000" refused for NUMBER OF COORDINATES' "$D" 1

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 
 #include "gs_graph_style.h"
 
@@ -40,4 +41,11 @@ inline GsRegion gs_keep_aspect(GsRegion page, int nx, int ny) {
     page.YMAX = centre + half;
   }
   return page;
+}
+
+// gs_keep_aspect for NX by NY pixels as a shape of gs_set_graph_page, or
+// none when ASPECT is false.
+inline std::function<GsRegion(const GsRegion&)> gs_aspect_shape(bool aspect, int nx, int ny) {
+  if (!aspect) return nullptr;
+  return [nx, ny](const GsRegion& page) { return gs_keep_aspect(page, nx, ny); };
 }
