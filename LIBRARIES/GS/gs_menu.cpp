@@ -336,6 +336,7 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
     GS_UPDATE(status);
     const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
     std::string chosen;
+    const IoMenuReadsCommand reads_command;
     IO_MENU(false, kMenuPrompt, num_menu, items, 1, {"Command not known"},
             max_menu, num_menu, items, chosen, status);
     if (status == kStatusSpecialInput) {
