@@ -24,19 +24,23 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # the next line as its command; a start-up macro ends there, the rest of it
 # never runs, and, not having run to its end, it fails the run.
 OFF='WARNING: Graphics system is turned off. You must "EXIT" and restart KYTRO'
-# the sub-menu | the refused command (and its answers) | the warning
+# the sub-menu and its leaving lines | the refused command (and its
+# answers) | the warning
+FIT='FIT|EXIT'
+CAL='CALIBRATION|EXIT\nNO'
 GRAPHICS=(
-  FIT 'DEFINE MASK' "$OFF"
-  FIT 'DISPLAY MASK' "$OFF"
-  FIT 'CAKE' "$OFF"
-  FIT 'SILICON CALIBRATION' "$OFF"
-  FIT 'TILT/BEAM CENTRE' "$OFF"
-  FIT 'INPUT PARAMETERS\nGRAPHICALLY' "$OFF"
-  CALIBRATION 'FIND PEAKS' 'WARNING: "FIND PEAKS" needs the graphics window (the first peaks are'
+  "$FIT" 'DEFINE MASK' "$OFF"
+  "$FIT" 'DISPLAY MASK' "$OFF"
+  "$FIT" 'CAKE' "$OFF"
+  "$FIT" 'SILICON CALIBRATION' "$OFF"
+  "$FIT" 'TILT/BEAM CENTRE' "$OFF"
+  "$FIT" 'INPUT PARAMETERS\nGRAPHICALLY' "$OFF"
+  "$CAL" 'FIND PEAKS' 'WARNING: "FIND PEAKS" needs the graphics window (the first peaks are'
 )
 for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
-  lines="${GRAPHICS[i]}\n${GRAPHICS[i + 1]}\nEXIT\nLIST VARIABLES"
-  what="${GRAPHICS[i]} ${GRAPHICS[i + 1]}"
+  menu="${GRAPHICS[i]%%|*}" leave="${GRAPHICS[i]#*|}"
+  lines="$menu\n${GRAPHICS[i + 1]}\n$leave\nLIST VARIABLES"
+  what="$menu ${GRAPHICS[i + 1]}"
   printf '%b\nEXIT\nYES\n' "$lines" | "$KYTRO" -nogr +data -dim64x64 -com > out 2>&1
   rc=$?
   [ $rc -eq 0 ] || fail "$what (com): exit status $rc, expected 0"
@@ -44,7 +48,8 @@ for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
   expect_text out "INFO: No program variables are presently defined"
   expect_no_text out 'STATUS:'
   printf '%b\n' "$lines" > graphics.mac
-  printf 'EXIT\nYES\n' | "$KYTRO" -nogr +data -dim64x64 -macgraphics.mac > out 2>&1
+  # The macro ends in the sub-menu, whose leaving lines are then typed.
+  printf '%b\nEXIT\nYES\n' "$leave" | "$KYTRO" -nogr +data -dim64x64 -macgraphics.mac > out 2>&1
   rc=$?
   [ $rc -eq 1 ] || fail "$what (mac): exit status $rc, expected 1"
   expect_count out "${GRAPHICS[i + 2]}" 1

@@ -1,8 +1,9 @@
 # The keyboard's typed value prompts (an integer, a real, a double, a
 # yes/no) and its list questions inside commands answered badly by a
 # script: a word for a number, a number out of range, a word for YES or NO,
-# a line longer than 256 characters, a word that is none of a list's
-# choices (DEFINE VARIABLE's data type, INPUT DATA's FILE FORMAT).  The prompt asks again and the script's next
+# a width of 0 for GAUSSIAN (no Gaussian: its range begins above 0), a line
+# longer than 256 characters, a word that is none of a list's choices
+# (DEFINE VARIABLE's data type, INPUT DATA's FILE FORMAT).  The prompt asks again and the script's next
 # line answers it, as a recorded macro (which holds every line typed,
 # refused ones too) relies on; but the refusal is named in one line with
 # the question and its range, and counted, so that the run ends with exit
@@ -33,6 +34,12 @@ CASES=(
     'WARNING: Value "MAYBE" refused for CREATE MEMORY: the question is asked again' 'key window'
   confirm_exit 'EXIT' 'MAYBE' 'NO'
     'WARNING: Value "MAYBE" refused for CONFIRM EXIT: the question is asked again' 'key'
+  width_zero 'CREATE DATA\n16\n16\nGAUSSIAN\n\n\n\n' '0' '3\n2'
+    'WARNING: Value "0" refused for STANDARD DEVIATION WIDTH FOR FIRST AXIS (Range: 1.000000E-30 to 1.700000E+38): the question is asked again'
+    'key window'
+  second_width_zero 'CREATE DATA\n16\n16\nGAUSSIAN\n\n\n\n\n' '0' '3'
+    'WARNING: Value "0" refused for STANDARD DEVIATION WIDTH FOR SECOND AXIS (Range: 1.000000E-30 to 1.700000E+38): the question is asked again'
+    'key window'
   int_long 'CREATE DATA' "$(head -c 300 /dev/zero | tr '\0' 7)" '16\n16'
     'WARNING: A line longer than 256 characters refused for X DATA SIZE (Range: 1 to 64): the question is asked again'
     'key window'
