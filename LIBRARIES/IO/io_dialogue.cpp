@@ -97,6 +97,12 @@ void io_sequence_macro_ran_out(bool in_command) {
   if (in_command) IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = true;
 }
 
+void io_sequence_gives_up_command(int& status) {
+  IO_DBDB.SCRIPT_MACRO_ENDED = true;
+  ++IO_DBDB.USER_ESCAPES;
+  status = kStatusUserEscape;
+}
+
 bool io_played_macro_failed(int& status) {
   if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return false;
   return io_script_refused("", status);

@@ -20,11 +20,12 @@ constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
 constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
 
 // An IoLongLineToPrompt lives: a script's line longer than the input line
-// holds goes to the prompt that reads it (LONG_LINE_READ), which refuses it.
+// holds goes to the prompt that reads it, which refuses it; the line just
+// read was such a line (G_LONG_LINE_READ, io_long_line_taken).
 bool g_long_line_to_prompt = false;
+bool g_long_line_read = false;
 // An IoMenuReadsCommand lives.
 bool g_reads_command = false;
-bool g_long_line_read = false;
 
 bool is_separator(char c) {
   const auto n = static_cast<std::size_t>(std::clamp(IO_SEPARATORS, 0, static_cast<int>(IO_CSEPARATORS.size())));
@@ -223,9 +224,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         // ends here in one line, whatever asked it, and the command gives
         // up as at the user escape, its failure said.
         io_sequence_macro_ran_out(true);
-        IO_DBDB.SCRIPT_MACRO_ENDED = true;
-        ++IO_DBDB.USER_ESCAPES;
-        status = kStatusUserEscape;
+        io_sequence_gives_up_command(status);
         return;
       }
       if (IO_DBDB.SEQUENCE_RUNNING) {

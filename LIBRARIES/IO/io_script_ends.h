@@ -25,3 +25,9 @@ bool io_file_not_opened(std::string_view file_name, int error, int& status);
 // when no sequence runs.  IO_READ calls it for every question of a command
 // (keyboard or window) at which a sequence's macro runs out.
 void io_sequence_macro_ran_out(bool in_command);
+
+// A question of a command at which a running sequence's macro ran out
+// (io_sequence_macro_ran_out said so): the command cannot be finished and
+// gives up as at the user escape (STATUS), its failure said
+// (SCRIPT_MACRO_ENDED: no status report, no RESET question).
+void io_sequence_gives_up_command(int& status);
