@@ -91,6 +91,11 @@ void kyt_command_refused() {
   end_failed_macro(local);
 }
 
+void kyt_command_wants_graphics() {
+  int local = kStatusGood;
+  end_failed_macro(local);
+}
+
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
                              const std::vector<std::string>& instruction,
                              const std::vector<std::string>& names, std::string& command,
@@ -104,6 +109,7 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
   // nothing undone.
   const bool ended = IO_CONSOLE.ended_at_prompt;
   kyt_next_command();
+  const IoMenuReadsCommand reads_command;
   IO_MENU(true, prompt, static_cast<int>(help.size()), help, static_cast<int>(instruction.size()),
           instruction, n, n, names, command, status);
   IO_CONSOLE.ended_at_prompt = ended;
@@ -232,6 +238,9 @@ bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   // here).  No status report, and no question that a line written for
   // what follows, or the user's, would answer.
   if (status != kStatusGood && failure_said_to_script(status)) {
+    // A sequence whose macro ran out at a question of the command ended
+    // there, in its one line: the sub-menus are left for the main menu.
+    if (IO_DBDB.SEQUENCE_ENDED_IN_COMMAND) g_sequence_pass_due = true;
     end_failed_macro(status);
     IO_DBDB.SCRIPT_MACRO_ENDED = false;
     ST_DEF_SYSTEM(status);
@@ -244,6 +253,13 @@ bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   if (sequence_macro_ran_out(status)) {
     io_sequence_macro_ran_out(true);
     g_sequence_pass_due = true;
+    ST_DEF_SYSTEM(status);
+    return true;
+  }
+  // The input ended inside the command: the main menu names the command
+  // that was not complete (kyt_note_unfinished), and that line is all; no
+  // status report, and no question that nobody is left to answer.
+  if (status == kStatusUserEscape && IO_CONSOLE.ended_at_prompt) {
     ST_DEF_SYSTEM(status);
     return true;
   }

@@ -31,6 +31,12 @@ void kyt_next_command();
 // played macro ends, with a sequence playing it, as at every failed command.
 // Typed at the keyboard nothing more is done.
 void kyt_command_refused();
+// A command of a keyboard sub-menu refused for want of the graphics window,
+// its warning written already: as a command refused for want of data at the
+// main menu it is not counted under the command stream, and typed nothing
+// more is done; a played macro ends there (a macro that did not run to its
+// end counts against the run), with a sequence playing it.
+void kyt_command_wants_graphics();
 // True once when a running sequence's macro ran out at a keyboard
 // sub-menu's prompt (which then left, as at EXIT): the main menu's prompt
 // starts the next pass instead of reading a line, as when the macro runs
@@ -74,7 +80,10 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // playing it).  So is the special input of a running
 // sequence's macro that ran out inside the command: the sequence ends
 // with one line, counted against the run (SCRIPT_FAILED), and the
-// sub-menus are left (kyt_submenu_left_for_sequence).
+// sub-menus are left (kyt_submenu_left_for_sequence).  So is the user
+// escape the end of the input gave inside the command: the main menu's
+// "WARNING: The input ended before ... was complete" (kyt_note_unfinished)
+// is the one line.
 // A status the user declined to reset (NO) is on its way out of the
 // program: the menus it passes on the way neither report it again nor ask
 // again (kyt_status_declined is true for that status until a menu goes on

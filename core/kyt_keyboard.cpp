@@ -123,10 +123,12 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     const bool ended = IO_CONSOLE.ended_at_prompt;
     kyt_next_command();
     const bool next_pass = kyt_sequence_pass_due();
-    if (!next_pass)
+    if (!next_pass) {
+      const IoMenuReadsCommand reads_command;
       IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(),
               2, kInstructions, kNumKeyboardCommands, kNumKeyboardCommands, kyt_command_names(),
               k.command, status);
+    }
     IO_CONSOLE.ended_at_prompt = ended;
     k.command = io_trim(k.command);
     const std::string command_read = k.command;

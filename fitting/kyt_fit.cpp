@@ -182,7 +182,7 @@ bool graphics_off(int& status) {
   if (OV_DB_SYSTEM.OPEN == 1) return false;
   IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
            status);
-  kyt_command_refused();
+  kyt_command_wants_graphics();
   return true;
 }
 

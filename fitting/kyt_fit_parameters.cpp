@@ -456,9 +456,15 @@ bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsi
     KYT_INP_PARAMETERS(xmaxdat, ymaxdat, xnumdat, ynumdat, mask, model, setup, defined, status);
     return false;
   }
-  if (OV_DB_SYSTEM.OPEN != 1 || model_array == nullptr) {
+  if (OV_DB_SYSTEM.OPEN != 1) {
     IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
              status);
+    kyt_command_wants_graphics();
+    return false;
+  }
+  // The residuals of a model defined graphically go to the memory.
+  if (model_array == nullptr) {
+    IO_WRITE("WARNING: The memory does not exist", status);
     kyt_command_refused();
     return false;
   }

@@ -30,8 +30,11 @@ void menu_loop(const char* prompt, const std::vector<std::string>& instruction,
   }
   std::string command = "VIEW";
   for (;;) {
-    IO_MENU(true, prompt, static_cast<int>(N), helps, static_cast<int>(instruction.size()),
-            instruction, static_cast<int>(N), static_cast<int>(N), names, command, status);
+    {
+      const IoMenuReadsCommand reads_command;
+      IO_MENU(true, prompt, static_cast<int>(N), helps, static_cast<int>(instruction.size()),
+              instruction, static_cast<int>(N), static_cast<int>(N), names, command, status);
+    }
     if (status != kStatusGood) return;
     const std::string chosen = io_trim(command);
     if (chosen == "EXIT") return;

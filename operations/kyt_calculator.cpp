@@ -410,11 +410,14 @@ void KYT_CALCULATOR(int& status) {
     // The end of the input at this prompt, between entries, leaves nothing
     // undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
-    IO_INPC(false, "ENTER VALUE OR OPERATOR", 3,
-            {"Enter a value to put it onto the stack or enter an operator to perform",
-             "an operation on existing values on the stack. Enter ? for list of",
-             "available operators and commands."},
-            1, {"Enter valid text"}, 111, line, status);
+    {
+      const IoMenuReadsCommand reads_command;
+      IO_INPC(false, "ENTER VALUE OR OPERATOR", 3,
+              {"Enter a value to put it onto the stack or enter an operator to perform",
+               "an operation on existing values on the stack. Enter ? for list of",
+               "available operators and commands."},
+              1, {"Enter valid text"}, 111, line, status);
+    }
     IO_CONSOLE.ended_at_prompt = ended;
     if (status == kStatusGood) continue_loop = answer(line.substr(0, 80), status);
     if (status == kStatusGood) continue;

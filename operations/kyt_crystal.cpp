@@ -213,8 +213,11 @@ void KYT_BRAGG(int& status) {
   while (continue_loop) {
     // The end of the input at the menu's prompt leaves nothing undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
-    IO_MENU(true, "Bragg equation sub-menu: ENTER COMMAND", static_cast<int>(kHelp.size()), kHelp,
-            1, {"Enter one of the available commands"}, 5, 5, kMenu, command, status);
+    {
+      const IoMenuReadsCommand reads_command;
+      IO_MENU(true, "Bragg equation sub-menu: ENTER COMMAND", static_cast<int>(kHelp.size()),
+              kHelp, 1, {"Enter one of the available commands"}, 5, 5, kMenu, command, status);
+    }
     IO_CONSOLE.ended_at_prompt = ended;
     if (status == kStatusUserEscape || status == kStatusSpecialInput) {
       // The escape proposes EXIT; once input has ended no answer can come,

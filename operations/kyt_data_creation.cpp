@@ -12,6 +12,7 @@
 namespace {
 
 constexpr float kPi = 3.1415925f;  // degrees and radians of GAUSSIAN
+constexpr float kLeastWidth = 1.0e-30f;  // the least width GAUSSIAN takes
 
 // The answers kept for the run.
 struct CreationAnswers {
@@ -118,10 +119,12 @@ void KYT_GAUSSIAN(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
                {"Orientation in degrees, anti-clockwise from the X-axis"}, kRealError, degrees,
                status);
   if (status == kStatusGood) kept.angle = degrees * kPi / 180.0f;
-  kyt_ask_real(false, true, 0.0f, 1.7e38f, "STANDARD DEVIATION WIDTH FOR FIRST AXIS",
+  // A width of 0 is no Gaussian (the shape divides by it): the range
+  // begins above 0, and says so.
+  kyt_ask_real(false, true, kLeastWidth, 1.7e38f, "STANDARD DEVIATION WIDTH FOR FIRST AXIS",
                {"Peak width in first axis (standard deviation size)"}, kRealError, kept.sigma1,
                status);
-  kyt_ask_real(false, true, 0.0f, 1.7e38f, "STANDARD DEVIATION WIDTH FOR SECOND AXIS",
+  kyt_ask_real(false, true, kLeastWidth, 1.7e38f, "STANDARD DEVIATION WIDTH FOR SECOND AXIS",
                {"Peak width in second axis (standard deviation size)"}, kRealError,
                kept.sigma2, status);
   MA_2DGAUSSIAN(xmaxdat, ymaxdat, r.xs, r.ys, r.xe, r.ye, xaxis, yaxis, kept.height, xc, yc,

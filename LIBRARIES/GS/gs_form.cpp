@@ -378,8 +378,10 @@ struct Form {
         break;
     }
     if (GS_MESSAGES_DRAWN != messages_before) covered = true;
-    if (asked && status == kStatusUserEscape) {
-      // The entry was cancelled: the value is as it was.
+    if (asked && status == kStatusUserEscape && !IO_DBDB.SCRIPT_MACRO_ENDED) {
+      // The entry was cancelled: the value is as it was.  (A script that
+      // ended there, its failure said, cancels the form: the escape goes
+      // back so that the command winds up.)
       ST_DEF_SYSTEM(status);
     } else if (status == kStatusGood && (asked || type == kGsFieldLogical)) {
       value_texts[k] = type == kGsFieldList ? io_cut(io_trim(text_values[k]), kShownValue)
@@ -510,7 +512,7 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
       }
       if (redraw && !done) draw();
     }
-    if (status != kStatusGood) {
+    if (status != kStatusGood && !(status == kStatusUserEscape && IO_DBDB.SCRIPT_MACRO_ENDED)) {
       int status2 = kStatusGood;
       IO_WRITE("WARNING: Problem in form widget, bad internal error status", status2);
       ST_OUT(status);

@@ -222,12 +222,16 @@ constexpr const char* kMenuPrompt = "MENU CHOICE (GRAPHICAL INPUT)";
 // nothing is chosen.  When that choice answers a question of a command
 // (ANSWER_WANTED) and it was the start-up macro that ran out, with no one
 // at a terminal to answer, the input has ended inside the command and the
-// run winds up (the user escape); otherwise control goes back to the window.
+// run winds up (the user escape); a running sequence's macro that ran out
+// there ends the sequence, and the command gives up as at every other
+// question; otherwise control goes back to the window.
 void script_input_ended(bool answer_wanted, int& input_type, std::string& command, int& status) {
   ST_DEF_SYSTEM(status);
   input_type = kGsMenuNothing;
   command.clear();
+  const bool sequence = IO_DBDB.SEQUENCE_RUNNING;
   if (answer_wanted || !g_sequence_menu) io_sequence_macro_ran_out(answer_wanted);
+  if (answer_wanted && sequence) return io_sequence_gives_up_command(status);
   if (answer_wanted && io_startup_macro_ran_out()) {
     IO_DBDB.STARTUP_MACRO_FAILED = true;
     IO_CONSOLE.ended_at_prompt = true;
@@ -336,6 +340,7 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
     GS_UPDATE(status);
     const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
     std::string chosen;
+    const IoMenuReadsCommand reads_command;
     IO_MENU(false, kMenuPrompt, num_menu, items, 1, {"Command not known"},
             max_menu, num_menu, items, chosen, status);
     if (status == kStatusSpecialInput) {

@@ -94,6 +94,13 @@ void io_sequence_macro_ran_out(bool in_command) {
   end_sequence(in_command ? "The macro ended before the command was complete"
                           : "The macro ended outside the menu that runs the sequence");
   IO_DBDB.SCRIPT_FAILED = true;
+  if (in_command) IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = true;
+}
+
+void io_sequence_gives_up_command(int& status) {
+  IO_DBDB.SCRIPT_MACRO_ENDED = true;
+  ++IO_DBDB.USER_ESCAPES;
+  status = kStatusUserEscape;
 }
 
 bool io_played_macro_failed(int& status) {
@@ -104,6 +111,7 @@ bool io_played_macro_failed(int& status) {
 bool io_script_next_command() {
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
   IO_DBDB.SCRIPT_MACRO_ENDED = false;
+  IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
   io_set_window_sink(nullptr);
   const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;
   IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;

@@ -78,6 +78,10 @@ struct IoDialogueState {
   // prompt last read a command: the failure has been said, and the
   // keyboard's menus report no status and ask no question for it.
   bool SCRIPT_MACRO_ENDED = false;
+  // A running sequence's macro ran out inside a command, which ended the
+  // sequence (io_sequence_macro_ran_out), since a menu's prompt last read a
+  // command: the keyboard's sub-menus are left for the main menu.
+  bool SEQUENCE_ENDED_IN_COMMAND = false;
   // OUTPUT_FAILED.times when a menu's prompt last read a command.
   long OUTPUT_FAILURES_SEEN = 0;
   // How many files io_file_not_read has reported, so that a caller can tell

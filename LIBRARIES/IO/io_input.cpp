@@ -8,6 +8,7 @@
 #include "io_dialogue.h"
 #include "io_files.h"
 #include "io_macro.h"
+#include "io_script_ends.h"
 #include "io_status.h"
 #include "io_translate.h"
 
@@ -17,6 +18,14 @@ namespace {
 constexpr std::string_view kCommentMark = "%!*\\";
 constexpr std::string_view kEndOfOldMacro = "%!*\\ END OF DRAV_IO MACRO FILE";
 constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
+
+// An IoLongLineToPrompt lives: a script's line longer than the input line
+// holds goes to the prompt that reads it, which refuses it; the line just
+// read was such a line (G_LONG_LINE_READ, io_long_line_taken).
+bool g_long_line_to_prompt = false;
+bool g_long_line_read = false;
+// An IoMenuReadsCommand lives.
+bool g_reads_command = false;
 
 bool is_separator(char c) {
   const auto n = static_cast<std::size_t>(std::clamp(IO_SEPARATORS, 0, static_cast<int>(IO_CSEPARATORS.size())));
@@ -139,6 +148,24 @@ bool translated_assignment(int& nchars, std::string& line, int& status) {
 
 }  // namespace
 
+IoMenuReadsCommand::IoMenuReadsCommand() : previous_(g_reads_command) { g_reads_command = true; }
+
+IoMenuReadsCommand::~IoMenuReadsCommand() { g_reads_command = previous_; }
+
+bool io_menu_reads_command() { return g_reads_command; }
+
+IoLongLineToPrompt::IoLongLineToPrompt(bool on) : previous_(g_long_line_to_prompt) {
+  g_long_line_to_prompt = on;
+}
+
+IoLongLineToPrompt::~IoLongLineToPrompt() { g_long_line_to_prompt = previous_; }
+
+bool io_long_line_taken() {
+  const bool taken = g_long_line_read;
+  g_long_line_read = false;
+  return taken;
+}
+
 void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& status) {
   if (st_bad_entry(status, "Subroutine IO_READC V0.1 ")) return;
   *IO_CONSOLE.out << io_printable(prompt.substr(0, static_cast<std::size_t>(SLEN(prompt))));
@@ -192,6 +219,14 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         status = kStatusSpecialInput;
         return;
       }
+      if (IO_DBDB.SEQUENCE_RUNNING && !g_reads_command) {
+        // A question of a command, which cannot be finished: the sequence
+        // ends here in one line, whatever asked it, and the command gives
+        // up as at the user escape, its failure said.
+        io_sequence_macro_ran_out(true);
+        io_sequence_gives_up_command(status);
+        return;
+      }
       if (IO_DBDB.SEQUENCE_RUNNING) {
         IO_DBINTERACTIVE = "%!*\\ SEQUENCE";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
@@ -210,7 +245,8 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
     read_keyboard(last, line, longer, status);
   }
   if (status != kStatusGood) return;
-  while (refused_long_line(longer, status)) {
+  g_long_line_read = longer && g_long_line_to_prompt && IO_DBDB.MACRO_INPUT;
+  while (!g_long_line_read && refused_long_line(longer, status)) {
     if (status != kStatusGood) return;
     read_keyboard(last, line, longer, status);
     if (status != kStatusGood) return;
@@ -265,7 +301,10 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
-    if (translate) {
+    // A line too long to be taken is refused by the prompt whole: nothing
+    // of it is translated, and nothing of it is left for the next prompt.
+    if (g_long_line_read) IO_DBDB.NEW_LINE_NEEDED = true;
+    if (translate && !g_long_line_read) {
       // Used up before translating, so that a continuation line is read anew.
       IO_DBDB.NEW_LINE_NEEDED = true;
       assigned = translated_assignment(n, rest, status);

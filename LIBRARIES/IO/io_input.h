@@ -42,11 +42,59 @@ inline constexpr std::size_t kTokenLength = 132;
 // the line as failed (SCRIPT_FAILED), a played macro ends and under the
 // command stream the command is cancelled.  Status: good; 0x7FFFFFFF for
 // the user escape or the end of standard input; 0x80000002 when a played
-// macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or
-// inside a sequence; an error of the macro reader (the macro stays open).
+// macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or,
+// inside a sequence, at a menu's prompt for its next command
+// (IoMenuReadsCommand); an error of the macro reader (the macro stays open).
+// A sequence's macro that ends at any other prompt, a question of a command
+// (keyboard or window: a value, a click, a file name, a form's field), ends
+// the sequence there in one line ("ERROR: The macro ended before the command
+// was complete. Sequence terminated.", io_sequence_macro_ran_out), counted;
+// the status is the user escape, and the command gives up with its failure
+// said (SCRIPT_MACRO_ENDED: no status report, no RESET question).
 // While the command stream's command is cancelled (SCRIPT_COMMAND_CANCELLED,
 // see io_script_refused) nothing is read and the status is the user escape.
 void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status);
+
+// While one lives, the line read answers a menu's prompt for its next
+// command (the main menu's, a sub-menu's, the calculator's), not a question
+// inside a command.  A running sequence's macro that runs out there gives
+// the special input (the next pass starts there); one that runs out at a
+// question (none living) ends the sequence (io_sequence_macro_ran_out), and
+// IO_MENU names a script's line of no choice only at a question.
+class IoMenuReadsCommand {
+ public:
+  IoMenuReadsCommand();
+  ~IoMenuReadsCommand();
+  IoMenuReadsCommand(const IoMenuReadsCommand&) = delete;
+  IoMenuReadsCommand& operator=(const IoMenuReadsCommand&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// True while an IoMenuReadsCommand lives.
+bool io_menu_reads_command();
+
+// While one lives (ON), a line of a script (the command stream or a played
+// macro) longer than the input line holds is not refused by IO_READ: it is
+// handed on cut, whole (IO_INPUT_TOKEN neither translates it nor leaves its
+// rest for the next prompt), and io_long_line_taken() says so, once, so
+// that the prompt refuses it as it refuses any other answer: the
+// keyboard's typed value prompts name a refused answer and ask again.
+class IoLongLineToPrompt {
+ public:
+  explicit IoLongLineToPrompt(bool on);
+  ~IoLongLineToPrompt();
+  IoLongLineToPrompt(const IoLongLineToPrompt&) = delete;
+  IoLongLineToPrompt& operator=(const IoLongLineToPrompt&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// True once after IO_READ handed on a script's line too long to be taken
+// (IoLongLineToPrompt).
+bool io_long_line_taken();
 
 // Console shim: writes PROMPT (no line end), reads one line of standard
 // input into LINE (the first 256 characters; the rest of the line is

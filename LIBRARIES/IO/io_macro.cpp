@@ -364,8 +364,11 @@ void io_macro_not_nested(std::string_view file_name, int& status) {
 }
 
 void io_abandon_macro(int& status) {
-  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM && IO_UNITS.macro_in_startup)
-    IO_DBDB.STARTUP_MACRO_FAILED = true;
+  // A macro that did not run to its end is a failed run, whatever ended it.
+  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
+    IO_DBDB.SCRIPT_FAILED = true;
+    if (IO_UNITS.macro_in_startup) IO_DBDB.STARTUP_MACRO_FAILED = true;
+  }
   IO_CLOSE_INMACRO(status);
 }
 

@@ -93,9 +93,11 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status);
 // against the run (SCRIPT_FAILED).
 void IO_CLOSE_INMACRO(int& status);
 
-// Ends playback because of an error (a refused value, a failed input): as
-// IO_CLOSE_INMACRO, and when the macro was the one the run was started with,
-// STARTUP_MACRO_FAILED is set (io_script_ended).
+// Ends playback because of an error (a refused value, a failed input, a
+// command refused for want of data): as IO_CLOSE_INMACRO, and a macro that
+// did not run to its end counts against the run (SCRIPT_FAILED); when it was
+// the one the run was started with, STARTUP_MACRO_FAILED is set
+// (io_script_ended).
 void io_abandon_macro(int& status);
 
 // RUN MACRO of FILE_NAME while input comes from a macro or the command

@@ -31,6 +31,19 @@ std::string normalise(std::string_view text, int& status) {
   return io_cut(joined, kLineLength);
 }
 
+// ANSWER, a line read by the menu PROMPT, chose none of its choices (RESULT
+// of IO_COMMAND).  A question inside a command names a script's line with
+// the question in one line, counted, and asks again, as the typed value
+// prompts do; a menu's prompt for its next command, and a typed line, get
+// the warning of io_menu_line_unmatched.
+void line_unmatched(std::string_view prompt, std::string_view answer, int result, int& status) {
+  if (!IO_DBDB.MACRO_INPUT || io_menu_reads_command()) return io_menu_line_unmatched(result, status);
+  const std::string named = io_trim(answer);
+  io_script_answer_refused(named.empty() ? std::string("An empty line") : "Value \"" + named + "\"", prompt,
+                           result == -2 ? " (it begins more than one of the choices)" : " (no such choice)",
+                           status);
+}
+
 }  // namespace
 
 void IO_COMMAND(std::string_view text, int max_commands, int num_commands,
@@ -140,10 +153,10 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
         command = "null";
         result = 0;
       } else {
-        io_menu_line_unmatched(result, status);
+        line_unmatched(prompt, answer, result, status);
       }
     } else if (result == -2) {
-      io_menu_line_unmatched(result, status);
+      line_unmatched(prompt, answer, result, status);
     }
     if (status != ST_GOOD()) return;
   }

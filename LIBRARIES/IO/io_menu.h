@@ -45,7 +45,13 @@ void io_menu_line_unmatched(int result, int& status);
 // operating-system command.  With HAS_DEFAULT, COMMAND holds the proposed
 // command on entry, shown in brackets and taken on an empty answer.
 // HELP_TEXT (NUM_HELP lines) is shown on "?" or "HELP" when the menu has no
-// such command; the first line of ERROR_TEXT is handed to the prompt.  Any
+// such command; the first line of ERROR_TEXT is handed to the prompt; a
+// line that chooses none is said and asked again: a script's line is named
+// with the question in one line ("WARNING: Value "BOGUS" refused for FILE
+// FORMAT (no such choice): the question is asked again",
+// io_script_answer_refused) and counted, except at a menu's prompt for its
+// next command (IoMenuReadsCommand), which gives io_menu_line_unmatched's
+// warning as to a typed line.  Any
 // status change at the prompt (user escape, end of a macro pass, an
 // assignment typed) returns at once with COMMAND as it was.  Status 10001 for
 // MAX_MENU below 1, 10005 for NUM_MENU below 1 or above MAX_MENU.

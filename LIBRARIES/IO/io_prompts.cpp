@@ -38,16 +38,28 @@ bool g_script_answers_once = false;
 // keyboard nothing is done.
 bool script_refused(std::string_view prompt, const std::string& range_text, const std::string& answer,
                     int& status) {
-  if (!IO_DBDB.MACRO_INPUT) return false;
   const std::string named = io_trim(answer);
-  const std::string what = (named.empty() ? std::string("An empty line") : "Value \"" + named + "\"") +
-                           " refused for " + io_trim(prompt) + range_text;
+  return io_script_answer_refused(
+      named.empty() ? std::string("An empty line") : "Value \"" + named + "\"", prompt, range_text, status);
+}
+
+// A script's line too long to be taken, read by a prompt that asks again.
+const std::string kLongLine = "A line longer than " + std::to_string(kLineLength) + " characters";
+
+}  // namespace
+
+bool io_script_answer_refused(std::string_view answer, std::string_view prompt, std::string_view range_text,
+                              int& status) {
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  const std::string what = std::string(answer) + " refused for " + io_trim(prompt) + std::string(range_text);
   if (g_script_answers_once) return io_script_refused(what, status);
   int local = kStatusGood;
   IO_WRITE("WARNING: " + what + ": the question is asked again", local);
   io_count_script_failure();
   return false;
 }
+
+namespace {
 
 struct Question {
   std::string_view prompt;
@@ -71,8 +83,11 @@ void show_lines(int num, const std::vector<std::string>& lines, int& status) {
 // show the error lines (not after a request for help) and, before the next
 // question, the help lines.  Returns when an answer is accepted or the
 // status changes.
+// A value prompt (VALUE: a number or YES/NO, which a script's refused
+// answer asks again) takes a script's line too long to be taken as one more
+// refused answer (IoLongLineToPrompt).
 template <typename Answer>
-void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, int& status) {
+void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&& answer, int& status) {
   bool show_help = false;
   bool help_asked = false;
   for (;;) {
@@ -83,11 +98,20 @@ void ask(const Question& q, bool whole_line, bool translate, Answer&& answer, in
                  lines, status);
     int used = 0;
     std::string input;
-    if (whole_line)
-      IO_INPUT_LINE(translate, num_lines, lines, used, input, status);
-    else
-      IO_INPUT_TOKEN(translate, num_lines, lines, used, input, status);
+    {
+      const IoLongLineToPrompt long_line(value && !g_script_answers_once);
+      if (whole_line)
+        IO_INPUT_LINE(translate, num_lines, lines, used, input, status);
+      else
+        IO_INPUT_TOKEN(translate, num_lines, lines, used, input, status);
+    }
     if (status != kStatusGood) return;
+    if (io_long_line_taken()) {
+      io_script_answer_refused(kLongLine, q.prompt, q.range ? q.range_text : "", status);
+      show_help = true;
+      show_lines(q.num_error, q.error_text, status);
+      continue;
+    }
     const Outcome outcome = answer(used, input);
     switch (outcome) {
       case Outcome::kAccepted:
@@ -163,7 +187,7 @@ void ask_number(bool range, T minimum, T maximum, bool has_default, std::string_
     value = candidate;
     return Outcome::kAccepted;
   };
-  ask(q, false, true, answer, status);
+  ask(q, false, true, true, answer, status);
 }
 
 // MODE of the text prompts, read by its decimal digits.
@@ -210,7 +234,7 @@ void ask_text(const char* position, bool whole_line, bool has_default, std::stri
     input_length = used;
     return Outcome::kAccepted;
   };
-  ask(q, whole_line, m.translate, answer, status);
+  ask(q, whole_line, m.translate, false, answer, status);
 }
 
 }  // namespace
@@ -262,7 +286,7 @@ void IO_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool has_default,
     IO_TOKTL(examined, converted, value, status);
     return converted ? Outcome::kAccepted : Outcome::kFailed;
   };
-  ask(q, false, true, answer, status);
+  ask(q, false, true, true, answer, status);
 }
 
 void IO_INPS(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,

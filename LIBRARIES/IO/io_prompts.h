@@ -19,7 +19,9 @@
 // question and its range
 //     WARNING: Value "12x8" refused for X DATA SIZE (Range: 1 to 64): the question is asked again
 // and counted (io_count_script_failure), so that the run ends with exit
-// status 1.  A request for help is no refusal; typed at the keyboard
+// status 1; a line longer than the input line holds is refused so at the
+// number and yes/no prompts ("A line longer than 256 characters refused
+// for ..."), never carried out.  A request for help is no refusal; typed at the keyboard
 // nothing is named or counted.  A second answer typed on the same line is used without a question
 // by the next token or text prompt that asks for no statement translation;
 // the numeric and logical prompts translate their line and so drop what
@@ -58,6 +60,17 @@ class IoScriptAnswersOnce {
  private:
   bool previous_;
 };
+
+// A script's ANSWER (already named: "Value \"12x8\"", "An empty line") refused
+// by the question PROMPT, RANGE_TEXT (" (Range: 1 to 64)", or what else
+// says what is taken) after it.  While an IoScriptAnswersOnce lives it goes
+// to io_script_refused and the result is true: the question gives up.
+// Otherwise the one line "WARNING: <answer> refused for <prompt><range>: the
+// question is asked again" is written and counted (io_count_script_failure),
+// and the result is false: the question asks again.  Typed at the keyboard
+// (no script) nothing is done and the result is false.
+bool io_script_answer_refused(std::string_view answer, std::string_view prompt, std::string_view range_text,
+                              int& status);
 
 // Real value.  RANGE: VALUE must lie within MINIMUM..MAXIMUM (inclusive),
 // shown in the question.  HAS_DEFAULT: VALUE holds the current value, shown

@@ -21,5 +21,13 @@ bool io_file_not_opened(std::string_view file_name, int error, int& status);
 // before the command was complete. Sequence terminated.", or "ERROR: The
 // macro ended outside the menu that runs the sequence. Sequence
 // terminated."), SEQUENCE_RUNNING cleared, and the run counts it
-// (SCRIPT_FAILED).  Nothing when no sequence runs.
+// (SCRIPT_FAILED; SEQUENCE_ENDED_IN_COMMAND too when IN_COMMAND).  Nothing
+// when no sequence runs.  IO_READ calls it for every question of a command
+// (keyboard or window) at which a sequence's macro runs out.
 void io_sequence_macro_ran_out(bool in_command);
+
+// A question of a command at which a running sequence's macro ran out
+// (io_sequence_macro_ran_out said so): the command cannot be finished and
+// gives up as at the user escape (STATUS), its failure said
+// (SCRIPT_MACRO_ENDED: no status report, no RESET question).
+void io_sequence_gives_up_command(int& status);

@@ -253,7 +253,8 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
     SCOPED_TRACE(c.said == nullptr ? "the sequence's menu" : c.said);
     console.clear();
     IO_DBDB.SEQUENCE_RUNNING = true;
-    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    status = ST_GOOD();
     play({});
     int type = 0;
     std::string command;
@@ -266,7 +267,9 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
       else
         GS_INP_MENUCHOICE(2, 2, items, 1, type, command, x, y, status);
     }
-    EXPECT_EQ(status, ST_GOOD());
+    // A question of a command gives up, its failure said (no report).
+    EXPECT_EQ(status, c.question ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(IO_DBDB.SCRIPT_MACRO_ENDED, c.question);
     EXPECT_EQ(type, -1);
     const std::string out = console.output();
     EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, c.said == nullptr);
@@ -275,7 +278,7 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
     if (c.said != nullptr) EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
   }
   IO_DBDB.SEQUENCE_RUNNING = false;
-  IO_DBDB.SCRIPT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
 }
 
 // A line that says what became of a result is written on the terminal as

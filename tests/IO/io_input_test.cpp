@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "console_capture.h"
@@ -375,13 +377,16 @@ TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
     const char* prompt;
     bool sequence;
     const char* marker;
-  } cases[] = {{"MENU CHOICE (GRAPHICAL INPUT)", false, "%!*\\ EOF"}, {"VALUE:", true, "%!*\\ SEQUENCE"}};
+  } cases[] = {{"MENU CHOICE (GRAPHICAL INPUT)", false, "%!*\\ EOF"},
+               {"MENU CHOICE (GRAPHICAL INPUT)", true, "%!*\\ EOF"},
+               {"Main menu: ENTER COMMAND", true, "%!*\\ SEQUENCE"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
     ConsoleCapture console("never read\n");
     play_ended_macro();
     IO_DBDB.SEQUENCE_RUNNING = c.sequence;
     int status = ST_GOOD();
+    const IoMenuReadsCommand reads_command;  // a menu's prompt for its next command
     IO_READ(1, {c.prompt}, status);
     EXPECT_EQ(status, kStatusSpecialInput);
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
@@ -392,23 +397,95 @@ TEST(InputRead, MacroEndingAtAGraphicalMenuOrInASequenceIsSpecialInput) {
 
 TEST(InputRead, SequenceMacroEndingInAContinuationIsNoAssignment) {
   // The end of the macro while a continuation line is read must reach the
-  // sequence, not send the prompt back to the keyboard.
-  for (const bool whole_line : {true, false}) {
-    SCOPED_TRACE(whole_line ? "line" : "token");
-    ConsoleCapture console("typed\n");
-    IO_UNITS.macro_in_lines = {"abc &"};
-    IO_UNITS.macro_in_cursor = 0;
-    IO_DBDB.MACRO_INPUT = true;
-    IO_DBDB.SEQUENCE_RUNNING = true;
-    int status = ST_GOOD(), nchars = 0, end = 0;
-    std::string answer;
-    if (whole_line)
-      IO_INPUT_LINE(true, 1, kPrompt, nchars, answer, status);
-    else
-      IO_INPUT_TOKEN(true, 1, kPrompt, end, answer, status);
-    EXPECT_EQ(status, kStatusSpecialInput);
-    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "%!*\\ SEQUENCE");
-    IO_DBDB.SEQUENCE_RUNNING = false;
+  // sequence, not send the prompt back to the keyboard: at a menu's prompt
+  // the next pass starts, at a question the sequence ends.
+  for (const bool at_menu : {true, false}) {
+    for (const bool whole_line : {true, false}) {
+      SCOPED_TRACE(std::string(whole_line ? "line" : "token") + (at_menu ? " at a menu" : ""));
+      ConsoleCapture console("typed\n");
+      IO_UNITS.macro_in_lines = {"abc &"};
+      IO_UNITS.macro_in_cursor = 0;
+      IO_DBDB.MACRO_INPUT = true;
+      IO_DBDB.SEQUENCE_RUNNING = true;
+      int status = ST_GOOD(), nchars = 0, end = 0;
+      std::string answer;
+      {
+        std::optional<IoMenuReadsCommand> reads_command;
+        if (at_menu) reads_command.emplace();
+        if (whole_line)
+          IO_INPUT_LINE(true, 1, kPrompt, nchars, answer, status);
+        else
+          IO_INPUT_TOKEN(true, 1, kPrompt, end, answer, status);
+      }
+      EXPECT_EQ(status, at_menu ? kStatusSpecialInput : kStatusUserEscape);
+      if (at_menu) {
+        EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "%!*\\ SEQUENCE");
+      }
+      EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, at_menu);
+      EXPECT_EQ(console.output().find("typed"), std::string::npos);
+      IO_DBDB.SEQUENCE_RUNNING = IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    }
+  }
+}
+
+// A sequence's macro that runs out at a question of a command, whatever
+// kind of question (every prompt reads through IO_READ), ends the sequence
+// there in one line, counted: the command gives up as at the user escape,
+// its failure said, and nothing typed is read for it.  At a menu's prompt
+// for its next command the next pass starts instead (the special input).
+TEST(InputRead, ASequencesMacroRunningOutAtAQuestionEndsTheSequence) {
+  using Ask = std::function<void(int&)>;
+  const std::vector<std::string> help{"HELP"}, error{"ERROR"};
+  const std::vector<std::string> choices{"FILE", "GRAPHICALLY"};
+  const struct {
+    const char* kind;
+    Ask ask;
+  } kCases[] = {
+      {"integer", [&](int& s) { int v = 1; IO_INPI(true, 1, 64, true, "Y DATA SIZE", 1, help, 1, error, v, s); }},
+      {"real", [&](int& s) { float v = 1; IO_INPR(false, 0, 0, true, "ADDITION CONSTANT", 1, help, 1, error, v, s); }},
+      {"double", [&](int& s) { double v = 1; IO_INPD(false, 0, 0, true, "WAVELENGTH", 1, help, 1, error, v, s); }},
+      {"yes/no", [&](int& s) { bool v = true; IO_INPL(true, 0, 1, true, "CONFIRM", 1, help, 1, error, v, s); }},
+      {"text", [&](int& s) { std::string v; IO_INPC(true, "FILE NAME", 1, help, 1, error, 1, v, s); }},
+      {"token", [&](int& s) { std::string v; IO_INPTOKEN(true, "NAME", 1, help, 1, error, 1, v, s); }},
+      {"list", [&](int& s) { std::string v = "FILE"; IO_MENU(true, "Input method", 1, help, 1, error, 2, 2, choices, v, s); }},
+  };
+  const std::string said = "ERROR: The macro ended before the command was complete. Sequence terminated.\n";
+  for (const bool at_menu : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.kind) + (at_menu ? " at a menu's prompt" : " question"));
+      ConsoleCapture console("typed\n");
+      play_ended_macro();
+      IO_DBDB.SEQUENCE_RUNNING = true;
+      const long escapes = IO_DBDB.USER_ESCAPES;
+      int status = ST_GOOD();
+      {
+        std::optional<IoMenuReadsCommand> reads_command;
+        if (at_menu) reads_command.emplace();
+        c.ask(status);
+      }
+      const std::string out = console.output();
+      EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+      EXPECT_EQ(out.find("typed"), std::string::npos) << out;
+      if (at_menu) {
+        EXPECT_EQ(status, kStatusSpecialInput);
+        EXPECT_TRUE(IO_DBDB.SEQUENCE_RUNNING);
+        EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+        EXPECT_EQ(out.find("Sequence terminated"), std::string::npos) << out;
+      } else {
+        EXPECT_EQ(status, kStatusUserEscape);
+        EXPECT_EQ(IO_DBDB.USER_ESCAPES, escapes + 1);
+        EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+        EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+        EXPECT_TRUE(IO_DBDB.SCRIPT_MACRO_ENDED);
+        EXPECT_TRUE(IO_DBDB.SEQUENCE_ENDED_IN_COMMAND);
+        const auto at = out.find(said);
+        EXPECT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find("Sequence terminated"), out.rfind("Sequence terminated")) << out;
+        EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
+      }
+      IO_DBDB.SEQUENCE_RUNNING = IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
+      IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
+    }
   }
 }
 

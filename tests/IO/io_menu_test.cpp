@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +206,56 @@ TEST(Menu, UnknownAnswersFromAScriptCount) {
     ask(false, "", kMenu, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
+  }
+}
+
+// A script's line that is none of the choices of a list question inside a
+// command is named with the question in one line, counted, and the
+// question asked again (the next line answers it); at a menu's prompt for
+// its next command, and typed, the menu's own warning stays.  A right
+// answer is taken without a word.
+TEST(Menu, AScriptsLineOfNoChoiceAtAQuestionIsNamedWithIt) {
+  const std::string menu_warning = "WARNING: Entered text does not correspond to any of the available choices.";
+  struct Case {
+    bool script, reads_command;
+    const char* first;
+    std::string said;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {true, false, "OUTPUT DTA",
+       "WARNING: Value \"OUTPUT DTA\" refused for ENTER COMMAND (no such choice): the question is asked again"},
+      {true, false, "IN",
+       "WARNING: Value \"IN\" refused for ENTER COMMAND (it begins more than one of the choices): the "
+       "question is asked again"},
+      {true, false, "output d", ""},
+      {true, true, "OUTPUT DTA", menu_warning},
+      {false, false, "OUTPUT DTA", menu_warning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + (c.script ? " (script)" : " (typed)") +
+                 (c.reads_command ? " at a menu's prompt" : ""));
+    ConsoleCapture console(std::string(c.first) + "\nEXIT\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.script;
+    int status = 0;
+    std::string chosen;
+    {
+      std::optional<IoMenuReadsCommand> reads_command;
+      if (c.reads_command) reads_command.emplace();
+      chosen = ask(false, "", kMenu, status);
+    }
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(chosen, c.said.empty() ? "OUTPUT DATA" : "EXIT");
+    const std::string out = console.output();
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.script && !c.said.empty());
+    if (c.said.empty()) {
+      EXPECT_FALSE(contains(out, "WARNING")) << out;
+    } else {
+      EXPECT_TRUE(contains(out, c.said + "\n")) << out;
+      // One line: the menu's warning only where it is the line.
+      EXPECT_EQ(contains(out, menu_warning), c.said == menu_warning) << out;
+    }
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = false;
   }
 }
 

@@ -12,6 +12,16 @@ const std::vector<std::string> kHelp{"HELP LINE"};
 const std::vector<std::string> kError{"ERROR LINE"};
 const std::string kAngleQuestion = "TWO THETA ANGLE (Degrees) (Range: 0.0 to 180.0000)\n [20.00000]:";
 
+bool variable_defined(const std::string& name) {
+  int retstat = 0, status = ST_GOOD(), ivalue = 0, length = 0;
+  char type = ' ';
+  bool lvalue = false;
+  float rvalue = 0.0f;
+  std::string text;
+  IO_INQ_VARIABLE(name, retstat, type, ivalue, lvalue, rvalue, length, text, status);
+  return retstat == 0;
+}
+
 float ask_angle(ConsoleCapture&, int& status, bool has_default = true, float value = 20.0f) {
   IO_INPR(true, 0.0f, 180.0f, has_default, "TWO THETA ANGLE (Degrees)", 1, kHelp, 1, kError, value, status);
   return value;
@@ -120,8 +130,10 @@ TEST(IntegerPrompt, RangeDefaultAndRefusal) {
 // typed at the keyboard nothing is named or counted.
 TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
   using Ask = std::function<void(int&)>;
+  // A line longer than the input line holds is one more refused answer.
+  const std::string long_line(300, '7');
   const struct {
-    const char* input;
+    std::string input;
     Ask ask;
     const char* said;  // nullptr: no refusal
   } kCases[] = {
@@ -168,7 +180,44 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
          EXPECT_FALSE(v);
        },
        "WARNING: An empty line refused for CONTINUE: the question is asked again"},
+      {long_line + "\n7\n",
+       [](int& s) {
+         int v = 3;
+         IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 7);
+       },
+       "WARNING: A line longer than 256 characters refused for X DATA SIZE (Range: 1 to 64): the question "
+       "is asked again"},
+      {long_line + "\n180\n",
+       [](int& s) {
+         float v = 20.0f;
+         IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 180.0f);
+       },
+       "WARNING: A line longer than 256 characters refused for TWO THETA ANGLE (Degrees) (Range: 0.0 to "
+       "180.0000): the question is asked again"},
+      {"A = 5 " + long_line + "\n2\n",  // not taken as an assignment either
+       [](int& s) {
+         double v = 1.5;
+         IO_INPD(false, 0.0, 0.0, true, "ANGLE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 2.0);
+       },
+       "WARNING: A line longer than 256 characters refused for ANGLE: the question is asked again"},
+      {long_line + "\nYES\n",
+       [](int& s) {
+         bool v = false;
+         IO_INPL(true, 0, 1, true, "CONFIRM EXIT", 1, kHelp, 1, kError, v, s);
+         EXPECT_TRUE(v);
+       },
+       "WARNING: A line longer than 256 characters refused for CONFIRM EXIT: the question is asked again"},
       {"?\n7\n",
+       [](int& s) {
+         int v = 3;
+         IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
+         EXPECT_EQ(v, 7);
+       },
+       nullptr},
+      {"7\n",
        [](int& s) {
          int v = 3;
          IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
@@ -178,7 +227,7 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
   };
   for (const bool script : {true, false}) {
     for (const auto& c : kCases) {
-      SCOPED_TRACE(std::string(c.input) + (script ? " (command stream)" : " (typed)"));
+      SCOPED_TRACE(c.input.substr(0, 20) + (script ? " (command stream)" : " (typed)"));
       ConsoleCapture console(c.input);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
       int status = ST_GOOD();
@@ -193,8 +242,12 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
         EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos) << out;
         EXPECT_EQ(out.find(" refused for ", first + 1), std::string::npos) << out;
       }
+      // The command goes on: no command of the stream was cancelled, and
+      // nothing of a refused line was carried out.
+      EXPECT_FALSE(IO_DBDB.SCRIPT_COMMAND_CANCELLED);
+      EXPECT_FALSE(variable_defined("A"));
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
-      IO_DBDB.SCRIPT_FAILED = false;
+      IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
     }
   }
 }

@@ -60,15 +60,39 @@ expect_count out "Macro automatically terminated" 1
 expect_no_text out "DATA FILE NAME [CREATE DATA]"
 [ -f m.kyt ] && fail "the macro went on after the failed input"
 
-# Input that ends inside a command (at the output file's name) leaves work
-# undone; input that ends between commands, at EXIT's confirmation or at a
-# sub-menu's prompt does not.
-printf 'CREATE DATA\n64\n64\nOUTPUT DATA\nKYTRO STANDARD FORMAT\n' |
-  "$KYTRO" -nogr -dim64x64 -com > out 2>&1
-rc=$?
-[ $rc -eq 1 ] || fail "exit status $rc for input that ends inside a command, expected 1"
-expect_line out "WARNING: The input ended before \"OUTPUT DATA\" was complete"
-expect_line out "INFO: BYE: KYTRO V12.043 end of input"
+# Input that ends inside a command leaves work undone: the command stream
+# or a start-up macro (standard input at its end too) whose last line is
+# inside a command, at a text, a number, a list question, a file name, or
+# a question of a keyboard sub-menu's command.  The line that names the
+# command is all that is said: no status report, and no RESET question
+# that nobody is left to answer.  Input that ends between commands, at
+# EXIT's confirmation or at a sub-menu's prompt does not.
+# the script's lines | the command named
+CASES=(
+  'TITLE' TITLE
+  'CREATE DATA\n8\n8\nCADD' CADD
+  'CREATE DATA\n8\n8\nOUTPUT DATA' 'OUTPUT DATA'
+  'CREATE DATA\n64\n64\nOUTPUT DATA\nKYTRO STANDARD FORMAT' 'OUTPUT DATA'
+  'CREATE DATA\n8\n8\nFIT\nINPUT PARAMETERS' FIT
+)
+for ((i = 0; i < ${#CASES[@]}; i += 2)); do
+  printf '%b\n' "${CASES[i]}" > ended.mac
+  for road in com mac; do
+    if [ $road = com ]; then
+      "$KYTRO" -nogr -dim64x64 -com < ended.mac > out 2>&1
+    else
+      "$KYTRO" -nogr -dim64x64 -macended.mac < /dev/null > out 2>&1
+    fi
+    rc=$?
+    what="\"${CASES[i]}\" ($road)"
+    [ $rc -eq 1 ] || fail "$what: exit status $rc for input that ends inside a command, expected 1"
+    expect_line out "WARNING: The input ended before \"${CASES[i + 1]}\" was complete"
+    expect_count out "The input ended before" 1
+    expect_no_text out 'STATUS:'
+    expect_no_text out 'RESET "status"'
+    expect_line out "INFO: BYE: KYTRO V12.043 end of input"
+  done
+done
 for script in 'CREATE DATA\n64\n64\n' 'CREATE DATA\n64\n64\nEXIT\n' "BRAGGS' EQUATION\n"; do
   printf "$script" | "$KYTRO" -nogr -dim64x64 -com > out 2>&1
   rc=$?

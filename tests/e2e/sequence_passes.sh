@@ -2,9 +2,10 @@
 # menu's prompt, at the keyboard and at the keyboard of the window: at a
 # sub-menu's own prompt (the calculator, Bragg's equation) the next pass
 # follows, as at the main menu; inside a command (CREATE DATA's Y size,
-# FIT's "Input method") the sequence ends with one line, no status report
-# and no question, and the run counts it; a SEQUENCE line in the macro is
-# refused as it is under -com and -mac.  The typed line after the
+# FIT's "Input method", TITLE's text, CADD's value) the sequence ends with
+# one line, no status report and no question, and the run counts it; a
+# SEQUENCE line in the macro is refused as it is under -com and -mac.  (The
+# window's questions: kyt_gui_sequence_ends_test.cpp.)  The typed line after the
 # sequence is run by the main menu, never as an answer inside it.  Every
 # run is bounded by a time-out, so that a run that waits fails instead of
 # hanging.
@@ -18,6 +19,8 @@ CASES=(
   'FIT' 0 3 0
   'CREATE DATA\n8' 1 1 1
   'FIT\nINPUT PARAMETERS' 1 1 1
+  'TITLE' 1 1 1
+  'CADD' 1 1 1
   'SEQUENCE\n1\n3\n1\npass.mac\n0' 1 1 1
 )
 for ((i = 0; i < ${#CASES[@]}; i += 4)); do

@@ -1,6 +1,9 @@
 # The keyboard's typed value prompts (an integer, a real, a double, a
-# yes/no) answered badly by a script: a word for a number, a number out of
-# range, a word for YES or NO.  The prompt asks again and the script's next
+# yes/no) and its list questions inside commands answered badly by a
+# script: a word for a number, a number out of range, a word for YES or NO,
+# a width of 0 for GAUSSIAN (no Gaussian: its range begins above 0), a line
+# longer than 256 characters, a word that is none of a list's choices
+# (DEFINE VARIABLE's data type, INPUT DATA's FILE FORMAT).  The prompt asks again and the script's next
 # line answers it, as a recorded macro (which holds every line typed,
 # refused ones too) relies on; but the refusal is named in one line with
 # the question and its range, and counted, so that the run ends with exit
@@ -31,7 +34,29 @@ CASES=(
     'WARNING: Value "MAYBE" refused for CREATE MEMORY: the question is asked again' 'key window'
   confirm_exit 'EXIT' 'MAYBE' 'NO'
     'WARNING: Value "MAYBE" refused for CONFIRM EXIT: the question is asked again' 'key'
+  width_zero 'CREATE DATA\n16\n16\nGAUSSIAN\n\n\n\n' '0' '3\n2'
+    'WARNING: Value "0" refused for STANDARD DEVIATION WIDTH FOR FIRST AXIS (Range: 1.000000E-30 to 1.700000E+38): the question is asked again'
+    'key window'
+  second_width_zero 'CREATE DATA\n16\n16\nGAUSSIAN\n\n\n\n\n' '0' '3'
+    'WARNING: Value "0" refused for STANDARD DEVIATION WIDTH FOR SECOND AXIS (Range: 1.000000E-30 to 1.700000E+38): the question is asked again'
+    'key window'
+  int_long 'CREATE DATA' "$(head -c 300 /dev/zero | tr '\0' 7)" '16\n16'
+    'WARNING: A line longer than 256 characters refused for X DATA SIZE (Range: 1 to 64): the question is asked again'
+    'key window'
+  logical_long 'DIMENSIONS\n64\n64' "$(head -c 300 /dev/zero | tr '\0' Y)" 'NO\nNO'
+    'WARNING: A line longer than 256 characters refused for CREATE MEMORY: the question is asked again'
+    'key window'
+  list_type 'DEFINE VARIABLE\nNUM' 'BOGUS' 'INTEGER VALUE\n3'
+    'WARNING: Value "BOGUS" refused for ENTER DATA TYPE OF VARIABLE (no such choice): the question is asked again'
+    'key window'
+  list_format 'INPUT DATA' 'BOGUS' 'KYTRO STANDARD FORMAT\nin.kyt'
+    'WARNING: Value "BOGUS" refused for FILE FORMAT (no such choice): the question is asked again' 'key window'
 )
+
+# The image INPUT DATA reads.
+printf 'CREATE DATA\n8\n8\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nin.kyt\nEXIT\nYES\n' |
+  "$KYTRO" -nogr -com -dim64x64 > /dev/null 2>&1
+[ -f in.kyt ] || fail "in.kyt was not written"
 
 # run_case NAME ROAD BEFORE ANSWER AGAIN WHERE: the case's lines under ROAD
 # at the keyboard (WHERE key) or in the window's KEYBOARD INTERFACE (WHERE
@@ -67,7 +92,8 @@ for ((i = 0; i < ${#ALL[@]}; i += 6)); do
     failed_run "$name" "$road" || continue
     expect_count "$out" "$said" 1
     expect_count "$out" " refused for " 1
-    n=$(grep -c -- ":$answer\$" "$out")
+    # (A line too long to be taken is echoed as far as it is read.)
+    n=$(grep -c -- ":${answer:0:256}\$" "$out")
     [ "$n" -eq 1 ] || fail "$name ($road): the refused answer was read $n times"
     # The script is back in step: its TITLE is read once, as a command,
     # and the title once, as the new title.
