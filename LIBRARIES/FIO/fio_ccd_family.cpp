@@ -77,6 +77,21 @@ bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
   return true;
 }
 
+bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, int& retstat,
+                    int& status) {
+  int ret = 0, done = 0;
+  FIO_FILEREADC(file.stream, bytes, bytes, kFioSwapNone, ret, done, header);
+  if (ret == 0 && done == bytes) return true;
+  retstat = ret != 0 ? ret : 1;
+  int closed = 0;
+  FIO_FILECLOSEC(file.stream, closed);
+  fio_image_refused(file.path,
+                    "the file ends inside its header (" + std::to_string(std::max(done, 0)) +
+                        " of " + std::to_string(bytes) + " bytes)",
+                    status);
+  return false;
+}
+
 bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
                   int element_size, int& status) {
   if (width < 1 || height < 1) {

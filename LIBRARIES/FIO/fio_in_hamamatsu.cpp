@@ -29,12 +29,7 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 
   constexpr int kHeader = 128;
   std::array<unsigned char, kHeader> header{};
-  int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
-  if (ret != 0 || done != kHeader) {
-    retstat = ret != 0 ? ret : 1;
-    return close();
-  }
+  if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
   const bool im = header[0] == 'I' && header[1] == 'M';
   std::int16_t width = 0, height = 0, xoff = 0, yoff = 0, bits = 16, extra = 0, type = 0;

@@ -37,13 +37,7 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   };
 
   std::array<unsigned char, kHeader> header{};
-  int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
-  if (ret != 0 || done != kHeader) {
-    IO_WRITE("WARNING: Problem reading in file header", status);
-    retstat = ret != 0 ? ret : 1;
-    return close();
-  }
+  if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
   std::int16_t width = 0, height = 0, code = 3, rows34 = 0, total_rows = 0;
   std::int32_t frames = 0, rows664 = 0;

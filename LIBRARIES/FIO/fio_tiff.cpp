@@ -411,10 +411,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   std::vector<std::uint8_t> strip_buffer(4 * kMaxStrips);
   std::int64_t width = -1, height = -1, bits = -1, rows_per_strip = -1, num_strips = -1;
   std::int64_t sample_format = 1, samples = 1;
-  // Without a SampleFormat entry 32-bit pixels are taken as signed, as this
-  // reader always has; a file that says its samples are unsigned (1) is
-  // read as such (detectors mark gaps with 4294967295).
-  bool format_given = false;
+  // Without a SampleFormat entry the samples are unsigned integers (the
+  // format's default, which writers of unsigned data rely on: 3000000000
+  // is read as such, not as -1294967296).  The program's own writer writes
+  // 8 and 16 bits only, unsigned.
   bool tiled = false;
   for (std::int64_t i = 0; i < n; ++i) {
     std::uint8_t entry[12];
@@ -479,7 +479,6 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
       case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
       case 339:
         sample_format = FIO_TIFF_INTENTRY(entry, big, status);
-        format_given = true;
         break;
       case 322:
       case 323:
@@ -602,7 +601,7 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   const auto block_bytes = static_cast<std::size_t>(
       whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from));
   std::vector<std::uint8_t> block;
-  const bool is_signed = sample_format == 2 || (!format_given && bits == 32);
+  const bool is_signed = sample_format == 2;
 
   // Adds the pixels of file row r held in P, which starts at byte FROM of
   // the row and holds the pixel groups up to byte TO.

@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -122,13 +123,15 @@ TEST_F(FioPlateTest, RaxisBrokenFiles) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
-      {"short header", good.substr(0, 1000), "WARNING: The file is too short for an R-AXIS header"},
+      {"short header", good.substr(0, 1000), "the file is too short for an R-AXIS header"},
       {"pixels cut", good.substr(0, good.size() - 1),
-       "WARNING: The file is shorter than the image its header describes"},
-      {"no rows", raxis(4, 0, 1024, 1.0f, false, {}), "WARNING: The R-AXIS header describes no image"},
-      {"record past the file", raxis(4, 3, 1024, 1.0f, false, {}).substr(0, 1024) , "WARNING: The file is shorter"},
+       "the file is shorter than the image its header describes"},
+      {"no rows", raxis(4, 0, 1024, 1.0f, false, {}),
+       "its R-AXIS header describes no image (4 * 0 pixels from byte 1024)"},
+      {"record past the file", raxis(4, 3, 1024, 1.0f, false, {}).substr(0, 1024),
+       "the file is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -141,7 +144,9 @@ TEST_F(FioPlateTest, RaxisBrokenFiles) {
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_EQ(status, ST_GOOD()) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + name + " could not be read: " + c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open);
   }
 }

@@ -964,19 +964,20 @@ TEST_F(FioTiffTest, SampleFormatsHonoured) {
   EXPECT_EQ(bytes.at(2, 1), 4.0f);
 }
 
-// 32-bit integers: signed where the file says nothing of its samples or
-// says they are signed (2), unsigned where it says so (1), in both byte
-// orders, on both roads, pixel for pixel and re-binned in pairs.
+// 32-bit integers: signed where the file says they are (2), unsigned where
+// it says so (1) or says nothing of its samples (the format's default: the
+// program's own writer writes no 32-bit integers), in both byte orders, on
+// both roads, pixel for pixel and re-binned in pairs.
 TEST_F(FioTiffTest, ThirtyTwoBitIntegersTakeTheirSampleFormat) {
-  const std::vector<std::int64_t> pixels = {4294967295LL, 2147483648LL, 7, 2147483647LL};
+  const std::vector<std::int64_t> pixels = {4294967295LL, 3000000000LL, 7, 2147483647LL};
   struct Case {
     const char* name;
     int sample_format;  // 0: no entry
     std::vector<float> want;
   } cases[] = {
-      {"unsigned", 1, {4294967295.0f, 2147483648.0f, 7.0f, 2147483647.0f}},
-      {"signed", 2, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
-      {"not said", 0, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
+      {"unsigned", 1, {4294967295.0f, 3000000000.0f, 7.0f, 2147483647.0f}},
+      {"signed", 2, {-1.0f, -1294967296.0f, 7.0f, 2147483647.0f}},
+      {"not said", 0, {4294967295.0f, 3000000000.0f, 7.0f, 2147483647.0f}},
   };
   const std::string file = path("wide.tif");
   for (const Case& c : cases) {

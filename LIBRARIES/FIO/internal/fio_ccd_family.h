@@ -32,6 +32,12 @@ void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& st
 // the answer is saved.  False on a user escape or bad status.
 bool fio_ccd_frame(bool gui, int frames, int& saved, int& status);
 
+// Reads the BYTES bytes of the header into HEADER from the start of the
+// file.  A file that ends inside them is closed and named in one line
+// (fio_image_refused), RETSTAT set, and false returned.
+bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, int& retstat,
+                    int& status);
+
 // Checks the region read lies in the file (64-bit): FIRST_BYTE (0-based)
 // + WIDTH x HEIGHT x ELEMENT_SIZE.  Otherwise names FILE with what is
 // wrong (fio_image_refused) and returns false.

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+// The reasons the two forms share, for the line that names the file.
+inline constexpr const char* kFioMarHeaderFault = "its header cannot be read as a MAR header";
+inline constexpr const char* kFioMarHeaderCut = "the file ends inside its header";
+inline constexpr const char* kFioMarTableCut = "the file ends inside the table of overloaded pixels";
+inline constexpr const char* kFioMarTableUnread = "the table of overloaded pixels cannot be read";
+
 struct FioMarOverload {
   std::int32_t address = 0;  // 1-based pixel number in file order
   std::int32_t value = 0;
