@@ -54,8 +54,8 @@ inline constexpr char kFioBrukerEndOfHeader = '\x1A';
 void FIO_IN_KEYBRUKER(std::string_view line, int& retstat, std::string& keyword,
                       std::string& value, int& status);
 
-// Reads the header lines from the current position of the input stream
-// STREAM_ID up to the end marker.  NCOLS, NROWS, NPIXELB come back -1 and
+// Reads the header lines from the start of the input stream STREAM_ID up
+// to the end marker.  NCOLS, NROWS, NPIXELB come back -1 and
 // DATA_POSITION (the 1-based byte of the first pixel, 512 x HDRBLKS + 1) -1
 // when the header does not give them; NOVERFL 0 when it is missing, and -1
 // when its value is not a count (not an integer, or negative).

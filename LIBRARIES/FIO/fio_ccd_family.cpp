@@ -80,7 +80,9 @@ bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
 bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, int& retstat,
                     int& status) {
   int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, bytes, bytes, kFioSwapNone, ret, done, header);
+  // Read without the stream's own message on a short read: the one line
+  // below says it.
+  FIO_FILEPREADC(file.stream, 0, bytes, bytes, kFioSwapNone, ret, done, header);
   if (ret == 0 && done == bytes) return true;
   retstat = ret != 0 ? ret : 1;
   int closed = 0;

@@ -59,9 +59,12 @@ void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
   noverfl = 0;
   retstat = 0;
   char line[kFioBrukerLine];
-  for (;;) {
+  // Read without the stream's own message on a short read: the reader
+  // says what a header cut short means for the frame.
+  for (std::int64_t offset = 0;; offset += kFioBrukerLine) {
     int ret = 0, done = 0;
-    FIO_FILEREADC(stream_id, kFioBrukerLine, kFioBrukerLine, kFioSwapNone, ret, done, line);
+    FIO_FILEPREADC(stream_id, offset, kFioBrukerLine, kFioBrukerLine, kFioSwapNone, ret, done,
+                   line);
     if (ret != 0 || done != kFioBrukerLine) {
       retstat = 2;
       return;

@@ -334,7 +334,7 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
                {"pixels cut", good.substr(0, good.size() - 2),
                 "could not be read: the file is shorter than the image its header describes\n"},
                {"negative header length", negative,
-                "could not be read: its header gives a negative header length (-32752)\n"}};
+                "could not be read: its header gives a negative header length (-16)\n"}};
   for (const Case& c : cases) {
     ConsoleCapture console;
     Arrays a(4, 4);

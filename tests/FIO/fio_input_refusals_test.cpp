@@ -107,7 +107,15 @@ std::string text_file_reason(const std::string& format) {
   static const std::pair<const char*, const char*> kOwn[] = {
       {"BRUKER", " could not be read: its header gives no valid number of header blocks (HDRBLKS)"},
       {"BINARY", " could not be read: the file is shorter than the image described (60 bytes, "},
-      {"2-D ASCII", " could not be read: the file ended after 0 of "}};
+      {"2-D ASCII", " could not be read: the file ended after 0 of "},
+      {"ADSC", " could not be read: no start of a header (\"{\") is found in it"},
+      {"TAVRO", " could not be read: no start of a header (\"{\") is found in it"},
+      {"TOLM DATA", " could not be read: no start of a header (\"{\") is found in it"},
+      {"MAR", " could not be read: its header cannot be read as a MAR header"},
+      {"HAMAMATSU", " could not be read: the file ends inside its header ("},
+      {"PHOTOMETRICS", " could not be read: the file ends inside its header ("},
+      {"PRINCETON", " could not be read: the file ends inside its header ("},
+      {"R-AXIS", " could not be read: the file is too short for an R-AXIS header"}};
   for (const auto& [words, reason] : kOwn)
     if (format.find(words) != std::string::npos) return reason;
   return " could not be read: it is not an image that can be input in the format ";

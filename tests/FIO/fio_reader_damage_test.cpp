@@ -82,10 +82,10 @@ std::vector<Row> rows() {
   {
     // A frame of 2 columns and 3 rows whose header says 2 rows: the
     // overflow record is looked for inside the third row.
-    std::string b = bruker_line("FORMAT", "86") + bruker_line("HDRBLKS", "1") +
+    std::string b = bruker_line("FORMAT", "86") + bruker_line("HDRBLKS", "2") +
                     bruker_line("NOVERFL", "1") + bruker_line("NPIXELB", "2") +
                     bruker_line("NROWS", "2") + bruker_line("NCOLS", "2") + "\x1A";
-    b.resize(512, '\0');
+    b.resize(1024, '\0');
     for (int k = 0; k < 6; ++k) b += std::string{static_cast<char>(10 + k), '\0'};
     b += "   123456      0";
     r.push_back({"BRUKER FORMAT", "Bruker NROWS one short", b,

@@ -274,7 +274,8 @@ TEST_F(FioTavroTest, SectionsChosenByImageNumber) {
   EXPECT_TRUE(c.untouched());
   EXPECT_EQ(warning_lines(console2.output()),
             "WARNING: The file " + p2 + " could not be read: it holds no image number 2 (the "
-            "last section found is image 1, and it gives no Size to pass over its data)\n");
+            "last section found is image 1, and it gives no Size to pass over its data)\n")
+      << console2.output();
 }
 
 TEST_F(FioTavroTest, GraphicalInputTakesTheFirstNumberedSection) {

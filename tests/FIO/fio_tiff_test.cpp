@@ -200,7 +200,10 @@ TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
   for (const Case& c : cases) {
     const auto v = ramp(w, h, c.scale, c.offset);
     const std::string file = path("hand.tif");
-    write_bytes(file, tiff_image(c.big, w, h, c.bits, v, c.rows));
+    // The 32-bit ramps run below 0: their files say they are signed.
+    write_bytes(file, tiff_image(c.big, w, h, c.bits, v, c.rows, [&](std::map<int, TiffEntry>& e) {
+                  if (c.bits == 32) e[339] = {3, 1, 2};
+                }));
     ConsoleCapture console;
     Image im(120, 60);
     int status = ST_GOOD();
