@@ -197,9 +197,9 @@ TEST_F(FioPlateTest, Dip2000ShortFileAndEscape) {
                    a.data.data(), a.var.data(), a.title, a.xl, a.yl, a.zl, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_TRUE(a.untouched());
-    EXPECT_NE(console.output().find("WARNING: The file ends before record 2 of 5000 bytes"),
-              std::string::npos)
-        << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + path +
+                  " could not be read: the file ends before record 2 of 5000 bytes\n");
   }
   {
     ConsoleCapture console("\\\\\n");

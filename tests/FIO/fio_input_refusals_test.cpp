@@ -115,7 +115,11 @@ std::string text_file_reason(const std::string& format) {
       {"HAMAMATSU", " could not be read: the file ends inside its header ("},
       {"PHOTOMETRICS", " could not be read: the file ends inside its header ("},
       {"PRINCETON", " could not be read: the file ends inside its header ("},
-      {"R-AXIS", " could not be read: the file is too short for an R-AXIS header"}};
+      {"R-AXIS", " could not be read: the file is too short for an R-AXIS header"},
+      {"COMPRESSED DIFFRACTION",
+       " could not be read: it is not a \"Compressed Diffraction Data\" file"},
+      {"DIP-2000", " could not be read: the file ends before record 1 of 5000 bytes"},
+      {"HUFFMAN", " could not be read: it holds no Huffman coded image (decoder status "}};
   for (const auto& [words, reason] : kOwn)
     if (format.find(words) != std::string::npos) return reason;
   return " could not be read: it is not an image that can be input in the format ";

@@ -79,6 +79,17 @@ std::vector<Row> rows() {
                "the file ends inside its header (100 of 172 bytes)"});
   r.push_back({"HAMAMATSU PHOTONICS", "Hamamatsu header cut", std::string(100, '\0'),
                "the file ends inside its header (100 of 128 bytes)"});
+  r.push_back({"RIGAKU R-AXIS", "R-AXIS header cut", std::string(1000, '\0'),
+               "the file is too short for an R-AXIS header"});
+  r.push_back({"DIP-2000 (MAC SCIENCE)", "DIP-2000 shorter than its first rows",
+               std::string(5010, '\0'), "the file ends before record 2 of 5000 bytes"});
+  r.push_back({"COMPRESSED DIFFRACTION DATA", "CDD without its header",
+               "KYT V01.00A X NUMBER =       4; Y NUMBER =       1; DATA (C1) =" +
+                   std::string(16, '\0'),
+               "it is not a \"Compressed Diffraction Data\" file (it does not begin with "
+               "\"CDD V\")"});
+  r.push_back({"HUFFMAN", "Huffman stream of no image", std::string(64, 'x'),
+               "it holds no Huffman coded image (decoder status "});
   {
     // A frame of 2 columns and 3 rows whose header says 2 rows: the
     // overflow record is looked for inside the third row.
@@ -149,9 +160,11 @@ TEST_F(ReaderDamage, TheReasonStandsOnTheLineThatNamesTheFile) {
     EXPECT_FALSE(defined);
     EXPECT_EQ(xn, 5);
     EXPECT_EQ(IO_DBDB.FILES_NOT_READ, before + 1);
-    EXPECT_EQ(warning_lines(console.output()),
-              "WARNING: The file " + file + " could not be read: " + row.reason + "\n")
-        << console.output();
+    // One line: the file and the reason (the decoder's status ends some).
+    const std::string lines = warning_lines(console.output());
+    const std::string line = "WARNING: The file " + file + " could not be read: " + row.reason;
+    EXPECT_EQ(lines.substr(0, line.size()), line) << console.output();
+    EXPECT_EQ(lines.find('\n'), lines.size() - 1) << lines;
   }
 }
 
