@@ -289,8 +289,12 @@ void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, in
   if (max_values >= 2) values[1] = FIO_TIFF_INTEGER(entry + 10, 2, big_endian, true);
 }
 
-void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
-                        std::int64_t& ynumfile, int& status) {
+namespace {
+
+// FIO_TIFF_IMAGESIZE; QUIET: no lines on a file that is not TIFF (the
+// caller names it with the reason).
+void image_size(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
+                std::int64_t& ynumfile, bool quiet, int& status) {
   constexpr const char* kPos = "Subroutine FIO_TIFF_IMAGESIZE V0.7";
   if (st_bad_entry(status, kPos)) return;
   if (image_number < 1) return st_set(status, kFioBase + 17, "Subroutine  FIO_TIFF_IMAGESIZE V0.7");
@@ -307,10 +311,13 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
   }
   const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
   if (version != 42) {
-    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 10), status);
+    if (!quiet) IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 10), status);
     retstat = 3;
   }
-  if (retstat == 3) return not_tiff_explanation(header, status);
+  if (retstat == 3) {
+    if (!quiet) not_tiff_explanation(header, status);
+    return;
+  }
 
   const std::int64_t dir = find_directory(stream_id, header, big, image_number, status);
   if (status != kStatusGood) return;
@@ -340,6 +347,13 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
   }
 }
 
+}  // namespace
+
+void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
+                        std::int64_t& ynumfile, int& status) {
+  image_size(stream_id, image_number, retstat, xnumfile, ynumfile, false, status);
+}
+
 namespace {
 
 // FIO_IN_IQRIMAGE, with WHY saying what is wrong with the file (or the
@@ -347,7 +361,7 @@ namespace {
 void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int& xendelm, int& yendelm, int xbin,
                  int ybin, int& retstat, int& xnumdat, int& ynumdat, float* data,
-                 std::string& why, int& status) {
+                 std::string& why, bool quiet, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_IQRIMAGE V0.23";
   constexpr const char* kArgPos = "Subroutine  FIO_IN_IQRIMAGE V0.23";
   if (st_bad_entry(status, kPos)) return;
@@ -365,6 +379,11 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   // readable.
   retstat = 0;
   why.clear();
+  // The lines the routine writes of what it cannot decode; QUIET: none, the
+  // caller names the file with WHY.
+  const auto say = [&](const std::string& line, int& st) {
+    if (!quiet) IO_WRITE(line, st);
+  };
   // The first thing found that cannot be decoded is the one named.
   const auto cannot_decode = [&](const std::string& reason) {
     if (why.empty()) why = reason;
@@ -379,14 +398,14 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   } else if (header[0] == 77 && header[1] == 77) {
     big = true;
   } else {
-    IO_WRITE("WARNING: The File does not start with II nor with MM. It is not a", status);
-    IO_WRITE("         correctly defined TIFF file or has been corrupted.", status);
+    say("WARNING: The File does not start with II nor with MM. It is not a", status);
+    say("         correctly defined TIFF file or has been corrupted.", status);
     retstat = 3;
   }
   const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
   if (version != 42) {
-    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 12), status);
-    IO_WRITE("         (this should equal 42)", status);
+    say("WARNING: Bad TIFF file, tiff version = " + right(version, 12), status);
+    say("         (this should equal 42)", status);
     retstat = 3;
   }
   if (retstat == 3) {
@@ -427,7 +446,7 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
       case 258:
         bits = FIO_TIFF_INTENTRY(entry, big, status);
         if (status == kStatusGood && bits != 8 && bits != 12 && bits != 16 && bits != 32) {
-          IO_WRITE("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
+          say("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
                    status);
           cannot_decode("it has " + std::to_string(bits) +
                         " bits per pixel, which are not read (8, 12, 16 or 32 are)");
@@ -436,8 +455,8 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
       case 259: {
         const std::int64_t compression = FIO_TIFF_INTENTRY(entry, big, status);
         if (compression != 1 && status == kStatusGood) {
-          IO_WRITE("WARNING: The Image has been compressed. Data Decompression is not", status);
-          IO_WRITE("         presently supported.", status);
+          say("WARNING: The Image has been compressed. Data Decompression is not", status);
+          say("         presently supported.", status);
           cannot_decode("its pixels are compressed (Compression " + std::to_string(compression) +
                         "), which is not read");
         }
@@ -451,10 +470,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big, true);
         const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big, true);
         if (strip_values_read(type, count) != count) {
-          IO_WRITE("WARNING: The addresses of the image strips are stored as TIFF field type " +
+          say("WARNING: The addresses of the image strips are stored as TIFF field type " +
                        std::to_string(type) + ",",
                    status);
-          IO_WRITE("         which cannot be read as a list of " + std::to_string(count) +
+          say("         which cannot be read as a list of " + std::to_string(count) +
                        " strip addresses.",
                    status);
           cannot_decode("its strip addresses are stored as TIFF field type " +
@@ -466,10 +485,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         FIO_TIFF_INTS(stream_id, entry, big, kMaxStrips, ret, num_strips, strips.data(),
                       strip_buffer.data(), status);
         if (ret != 0) {
-          IO_WRITE("WARNING: Problem inputting address of start of image. This is probably",
+          say("WARNING: Problem inputting address of start of image. This is probably",
                    status);
-          IO_WRITE("         because there are too many addresses pointing to different", status);
-          IO_WRITE("         parts of the image (\"strips\").", status);
+          say("         because there are too many addresses pointing to different", status);
+          say("         parts of the image (\"strips\").", status);
           cannot_decode("its image is cut into " + std::to_string(num_strips) +
                         " strips, more than the " + std::to_string(kMaxStrips) + " that are read");
         }
@@ -710,7 +729,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
                      float* data, int& status) {
   std::string why;
   read_region(stream_id, image_number, xreverse, sqrt_coded, xmaxdat, ymaxdat, xstrelm, ystrelm,
-              xendelm, yendelm, xbin, ybin, retstat, xnumdat, ynumdat, data, why, status);
+              xendelm, yendelm, xbin, ybin, retstat, xnumdat, ynumdat, data, why, false, status);
 }
 
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
@@ -760,7 +779,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   // closed and the caller names it no more.
   const auto refuse = [&](const std::string& why) {
     close();
-    if (status == kStatusGood) io_file_not_read(path, why, status);
+    if (status == kStatusGood) fio_image_refused(path, why, status);
   };
   // A structure that points beyond the end of the file (a damaged or cut
   // file) is a refusal of the file, not a fault of the program.
@@ -799,16 +818,15 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     return true;
   };
   std::int64_t width = 0, height = 0;
-  FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
+  image_size(stream, 1, ret, width, height, true, status);
   if (refused_structure("its image directory")) return;
   if (status != kStatusGood) return close();
   if (ret != 0 || width < 1 || height < 1) {
-    IO_WRITE("WARNING: Image size not returned from file", status);
     switch (ret) {
       case 3:
-        // No TIFF at all (a folder, an empty file, another format): the
-        // input names it with the reason it finds.
-        close();
+        // No TIFF at all (an empty file, another format).
+        refuse("it is not a TIFF file: it does not begin with \"II\" or \"MM\" and the "
+               "number 42");
         break;
       case 0:
         refuse("its image directory gives a size of " + std::to_string(width) + " * " +
@@ -823,11 +841,8 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   // Pixel numbers beyond the integer range can be neither asked for nor
   // held.
   if (width > 2147483647 || height > 2147483647) {
-    IO_WRITE("WARNING: Image size of " + std::to_string(width) + " * " + std::to_string(height) +
-                 " pixels is too large to be input (at most 2147483647 in each direction)",
-             status);
     refuse("its image of " + std::to_string(width) + " * " + std::to_string(height) +
-           " pixels is too large to be input");
+           " pixels is too large to be input (at most 2147483647 in each direction)");
     return;
   }
   IO_WRITE("INFO: Full image size = " + right(width, 9) + " * " + right(height, 9) + " pixels",
@@ -907,18 +922,12 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   std::string why;
   read_region(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm, region.ystrelm,
               region.xendelm, region.yendelm, region.xbin, region.ybin, got, nx, ny, data, why,
-              status);
+              true, status);
   if (refused_structure("its list of strip addresses")) return;
   if (status != kStatusGood) return close();
-  switch (got) {
-    case -1: IO_WRITE("WARNING: Image does not contain all of desired region", status); break;
-    case 1: IO_WRITE("WARNING: Image not found", status); break;
-    case 2: IO_WRITE("WARNING: Cannot decode image", status); break;
-    case 3: IO_WRITE("WARNING: Bad tiff file", status); break;
-    case 4: IO_WRITE("WARNING: Image contains none of desired region", status); break;
-    default: break;
-  }
+  // What the image lacks is said on the line that names the file.
   if (got > 0) return refuse(why);
+  if (got == -1) IO_WRITE("WARNING: Image does not contain all of desired region", status);
   close();
   if (variances_exist && variances != nullptr)
     for (int y = 0; y < ny; ++y)

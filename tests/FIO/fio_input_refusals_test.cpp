@@ -119,7 +119,11 @@ std::string text_file_reason(const std::string& format) {
       {"COMPRESSED DIFFRACTION",
        " could not be read: it is not a \"Compressed Diffraction Data\" file"},
       {"DIP-2000", " could not be read: the file ends before record 1 of 5000 bytes"},
-      {"HUFFMAN", " could not be read: it holds no Huffman coded image (decoder status "}};
+      {"HUFFMAN", " could not be read: it holds no Huffman coded image (decoder status "},
+      {"TIFF", " could not be read: it is not a TIFF file: it does not begin with \"II\" or "
+               "\"MM\" and the number 42"},
+      {"IMAGEQUANT", " could not be read: it is not a TIFF file: it does not begin with \"II\" "
+                     "or \"MM\" and the number 42"}};
   for (const auto& [words, reason] : kOwn)
     if (format.find(words) != std::string::npos) return reason;
   return " could not be read: it is not an image that can be input in the format ";
