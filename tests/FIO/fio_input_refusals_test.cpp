@@ -121,6 +121,8 @@ std::string text_file_reason(const std::string& format) {
       {"DIP-2000", " could not be read: the file ends before record 1 of 5000 bytes"},
       {"HUFFMAN", " could not be read: it holds no Huffman coded image (decoder status "},
       {"FUJI", " could not be read: its header does not define the "},
+      {"GAS", " could not be read: it ends before its image header section"},
+      {"UNKNOWN", " could not be read: it is too small to deduce its type ("},
       {"BSL", " could not be read: it is no BSL header that can be read (could not input header "
               "file information; maybe the wrong file type)"},
       {"TIFF", " could not be read: it is not a TIFF file: it does not begin with \"II\" or "
