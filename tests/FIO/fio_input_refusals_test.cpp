@@ -123,6 +123,9 @@ std::string text_file_reason(const std::string& format) {
       {"FUJI", " could not be read: its header does not define the "},
       {"GAS", " could not be read: it ends before its image header section"},
       {"UNKNOWN", " could not be read: it is too small to deduce its type ("},
+      {"PDS", " could not be read: its third line gives no start, step and end angles"},
+      {"CURVINO", " could not be read: it ends before its fourth line, the number of data "
+                  "points"},
       {"BSL", " could not be read: it is no BSL header that can be read (could not input header "
               "file information; maybe the wrong file type)"},
       {"TIFF", " could not be read: it is not a TIFF file: it does not begin with \"II\" or "
