@@ -38,13 +38,15 @@ bool fio_ccd_open(bool gui, bool photometrics, std::string& file_name, int& rets
   return true;
 }
 
-void fio_ccd_size_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
+void fio_ccd_size_line(int width, int height, int& status) {
   IO_WRITE("INFO: Size of image = " + fio_field_i(width, 5) + " * " + fio_field_i(height, 5),
            status);
-  fio_ccd_clip_lines(width, height, xmaxdat, ymaxdat, status);
 }
 
-void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
+namespace {
+
+// The warnings of an image larger than the program arrays.
+void clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
   if (width > xmaxdat) {
     IO_WRITE("WARNING: The image width has more pixels than the current program array", status);
     IO_WRITE("         X-dimension; only part of the image will be input", status);
@@ -55,6 +57,8 @@ void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& st
     IO_WRITE("         Y-dimension; only part of the image will be input", status);
   }
 }
+
+}  // namespace
 
 bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
   frames = std::max(frames, 1);
@@ -95,7 +99,7 @@ bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, in
 }
 
 bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
-                  int element_size, int& status) {
+                  int element_size, int xmaxdat, int ymaxdat, int& status) {
   if (width < 1 || height < 1) {
     fio_image_refused(file.path,
                       "its header describes no image (" + IO_ITOC(width) + " * " +
@@ -109,6 +113,8 @@ bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, in
                       status);
     return false;
   }
+  // Said once the image is known to lie in the file.
+  clip_lines(width, height, xmaxdat, ymaxdat, status);
   return true;
 }
 

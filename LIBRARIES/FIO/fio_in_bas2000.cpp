@@ -152,10 +152,6 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IO_WRITE("INFO: Full image size = " + fio_field_i(width, 9) + " * " + fio_field_i(height, 9) +
                " pixels",
            status);
-  if (width > xmaxdat || height > ymaxdat) {
-    IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
-    IO_WRITE("         only a part of the image will be input.", status);
-  }
   const int xn = std::min(width, xmaxdat), yn = std::min(height, ymaxdat);
 
   // The data file beside the header file.
@@ -214,6 +210,11 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     close();
     fio_image_refused(data_name, "it is shorter than the image its header describes", status);
     return;
+  }
+  // Said once the image is known to lie in the file.
+  if (width > xmaxdat || height > ymaxdat) {
+    IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
+    IO_WRITE("         only a part of the image will be input.", status);
   }
   if (gui) {
     const std::vector<std::string> box = {"INPUTTING DATA FROM FILE"};

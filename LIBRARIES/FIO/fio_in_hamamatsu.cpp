@@ -57,8 +57,7 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IO_WRITE("INFO: Size of image = " + fio_field_i(width, 5) + " * " + fio_field_i(height, 5),
            status);
   IO_WRITE("INFO: Number of bits per pixel = " + fio_field_i(bits, 5), status);
-  fio_ccd_clip_lines(width, height, xmaxdat, ymaxdat, status);
-  if (!fio_ccd_fits(file, first, width, height, two_byte ? 2 : 1, status))
+  if (!fio_ccd_fits(file, first, width, height, two_byte ? 2 : 1, xmaxdat, ymaxdat, status))
     return close();
   fio_ccd_read(file.stream, two_byte ? FioCcdPixels::kU16 : FioCcdPixels::kU8, true, true, width,
                height, first, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,

@@ -48,11 +48,13 @@ void fio_mar_header_lines(std::string_view date, double distance_mm, double wave
   IO_WRITE("      (These values may be changed using the \"GEOMETRY\" command.)", status);
 }
 
-void fio_mar_size_lines(int nx, int ny, std::int64_t overloads, int xmaxdat, int ymaxdat,
-                        int& status) {
+void fio_mar_size_line(int nx, int ny, std::int64_t overloads, int& status) {
   IO_WRITE("INFO: Image size = " + fio_field_i(nx, 6) + fio_field_i(ny, 6) +
                " Number of overloaded pixels = " + fio_field_i(overloads, 8),
            status);
+}
+
+void fio_mar_bigger_lines(int nx, int ny, int xmaxdat, int ymaxdat, int& status) {
   if (nx > xmaxdat || ny > ymaxdat) {
     IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
     IO_WRITE("         only a part of the image will be input.", status);
@@ -135,7 +137,7 @@ void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat
     return;
   }
   const int ny = total / nx;
-  fio_mar_size_lines(nx, ny, count, xmaxdat, ymaxdat, status);
+  fio_mar_size_line(nx, ny, count, status);
 
   // The keyword lines, up to byte 4096 at most.
   std::string date(24, ' ');
@@ -171,6 +173,7 @@ void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat
   if (status != kStatusGood || pck_ret != 0) return;
   const int xn = std::min(nx, xmaxdat), yn = std::min(ny, ymaxdat);
   fio_mar_apply_overloads(table, nx, total, xn, yn, xmaxdat, true, data, status);
+  fio_mar_bigger_lines(nx, ny, xmaxdat, ymaxdat, status);
 
   xpixsize = static_cast<float>(xlen / 1.0e6);
   ypixsize = static_cast<float>(ylen / 1.0e6);
@@ -203,8 +206,8 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
   std::string path;
   IO_TRANS_PATH(file_name, trans, path, status);
   if (status != kStatusGood) return;
+  // A name that does not translate: the input names it with the reason.
   if (trans != 0) {
-    IO_WRITE("WARNING: Problem in opening file (bad file directory path)", status);
     retstat = trans;
     return;
   }

@@ -57,7 +57,7 @@ void FIO_IN_OLDMAR(bool packed, int stream_id, std::int64_t file_size, bool swap
           " overloaded pixels)";
     return;
   }
-  fio_mar_size_lines(nx, ny, count, xmaxdat, ymaxdat, status);
+  fio_mar_size_line(nx, ny, count, status);
 
   // Every part of the file lies inside it before anything is read.
   const std::int64_t total = static_cast<std::int64_t>(nx) * ny;
@@ -95,6 +95,7 @@ void FIO_IN_OLDMAR(bool packed, int stream_id, std::int64_t file_size, bool swap
     }
   }
   fio_mar_apply_overloads(table, nx, total, xn, yn, xmaxdat, false, data, status);
+  fio_mar_bigger_lines(nx, ny, xmaxdat, ymaxdat, status);
 
   title = io_cut(io_trim(title) + " " + std::string(date), kTitleLength);
   distance = dist_mm / 1000.0f;

@@ -37,7 +37,7 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
   view.get_i16(12, width);
   view.get_i16(14, height);
   view.get_i16(170, frames);
-  fio_ccd_size_lines(width, height, xmaxdat, ymaxdat, status);
+  fio_ccd_size_line(width, height, status);
   if (length < 0) {
     close();
     fio_image_refused(file.path,
@@ -45,7 +45,7 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
                       status);
     return;
   }
-  if (!fio_ccd_fits(file, length, width, height, 2, status)) return close();
+  if (!fio_ccd_fits(file, length, width, height, 2, xmaxdat, ymaxdat, status)) return close();
   // Frames that lie in the file only.
   const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * height * 2;
   const std::int64_t in_file = (file.file_size - length) / frame_bytes;

@@ -236,13 +236,17 @@ std::int64_t FIO_TIFF_INTEGER(const std::uint8_t* byte_array, int num_bytes, boo
   return value;
 }
 
-std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status) {
+namespace {
+
+// FIO_TIFF_INTENTRY; QUIET: no line for an entry of several values (the
+// input names the file with the reason).
+std::int64_t int_entry(const std::uint8_t* entry, bool big_endian, bool quiet, int& status) {
   constexpr const char* kPos = "Function Fio_tiff_intentry V0.6";
   if (st_bad_entry(status, kPos)) return 2147483646;
   const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big_endian, true);
   const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big_endian, true);
   if (count != 1) {
-    IO_WRITE("WARNING: TIFF Integer tag contains " + right(count, 8) + " values", status);
+    if (!quiet) IO_WRITE("WARNING: TIFF Integer tag contains " + right(count, 8) + " values", status);
     st_set(status, kFioBase + 1005, kPos);
     return 0;
   }
@@ -253,6 +257,12 @@ std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& 
     return 0;
   }
   return FIO_TIFF_INTEGER(entry + 8, size, big_endian, is_unsigned);
+}
+
+}  // namespace
+
+std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status) {
+  return int_entry(entry, big_endian, false, status);
 }
 
 void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, int max_values,
@@ -336,8 +346,8 @@ void image_size(int stream_id, int image_number, int& retstat, std::int64_t& xnu
     FIO_TREAD_BYTES(stream_id, dir + 2 + 12 * i, 12, 12, entry, status);
     if (status != kStatusGood) return;
     const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
-    if (tag == 256) xnumfile = FIO_TIFF_INTENTRY(entry, big, status);
-    if (tag == 257) ynumfile = FIO_TIFF_INTENTRY(entry, big, status);
+    if (tag == 256) xnumfile = int_entry(entry, big, quiet, status);
+    if (tag == 257) ynumfile = int_entry(entry, big, quiet, status);
   }
   if (status != kStatusGood) return;
   if (xnumfile == -1) {
@@ -441,10 +451,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
     if (status != kStatusGood) return;
     const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
     switch (tag) {
-      case 256: width = FIO_TIFF_INTENTRY(entry, big, status); break;
-      case 257: height = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 256: width = int_entry(entry, big, quiet, status); break;
+      case 257: height = int_entry(entry, big, quiet, status); break;
       case 258:
-        bits = FIO_TIFF_INTENTRY(entry, big, status);
+        bits = int_entry(entry, big, quiet, status);
         if (status == kStatusGood && bits != 8 && bits != 12 && bits != 16 && bits != 32) {
           say("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
                    status);
@@ -453,7 +463,7 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         }
         break;
       case 259: {
-        const std::int64_t compression = FIO_TIFF_INTENTRY(entry, big, status);
+        const std::int64_t compression = int_entry(entry, big, quiet, status);
         if (compression != 1 && status == kStatusGood) {
           say("WARNING: The Image has been compressed. Data Decompression is not", status);
           say("         presently supported.", status);
@@ -494,10 +504,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         }
         break;
       }
-      case 277: samples = FIO_TIFF_INTENTRY(entry, big, status); break;
-      case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 277: samples = int_entry(entry, big, quiet, status); break;
+      case 278: rows_per_strip = int_entry(entry, big, quiet, status); break;
       case 339:
-        sample_format = FIO_TIFF_INTENTRY(entry, big, status);
+        sample_format = int_entry(entry, big, quiet, status);
         break;
       case 322:
       case 323:

@@ -62,6 +62,12 @@ std::vector<Row> rows() {
     t.resize(4096, '\0');
     r.push_back({"MAR RESEARCH FORMAT", "mar345 overload table cut", t,
                  "the file ends inside the table of overloaded pixels"});
+    // The same for an image larger than the arrays: no warning of a part
+    // read stands before the refusal.
+    put32(t, 4, 20);
+    put32(t, 20, 400);
+    r.push_back({"NEW MAR CODE", "mar345 larger than the arrays, table cut", t,
+                 "the file ends inside the table of overloaded pixels"});
   }
   {
     std::string b = "{\nSIZE1=2;\nSIZE2=2;\n}";
@@ -75,6 +81,17 @@ std::vector<Row> rows() {
   }
   r.push_back({"PRINCETON CCD FORMAT", "Princeton header cut", std::string(100, '\0'),
                "the file ends inside its header (100 of 4100 bytes)"});
+  {
+    // A header of 20 * 20 two-byte pixels, larger than the arrays, and no
+    // pixels after it.
+    std::string h(4100, '\0');
+    h[42] = 20;
+    h[656] = 20;
+    h[108] = 3;
+    h[1446] = 1;
+    r.push_back({"PRINCETON CCD FORMAT", "Princeton larger than the arrays, pixels missing", h,
+                 "the file is shorter than the image its header describes"});
+  }
   r.push_back({"PHOTOMETRICS CCD FORMAT", "Photometrics header cut", std::string(100, '\0'),
                "the file ends inside its header (100 of 172 bytes)"});
   r.push_back({"HAMAMATSU PHOTONICS", "Hamamatsu header cut", std::string(100, '\0'),
