@@ -54,13 +54,15 @@ inline constexpr char kFioBrukerEndOfHeader = '\x1A';
 void FIO_IN_KEYBRUKER(std::string_view line, int& retstat, std::string& keyword,
                       std::string& value, int& status);
 
-// Reads the header lines from the current position of the input stream
-// STREAM_ID up to the end marker.  NCOLS, NROWS, NPIXELB come back -1 and
+// Reads the header lines from the start of the input stream STREAM_ID up
+// to the end marker.  NCOLS, NROWS, NPIXELB come back -1 and
 // DATA_POSITION (the 1-based byte of the first pixel, 512 x HDRBLKS + 1) -1
 // when the header does not give them; NOVERFL 0 when it is missing, and -1
 // when its value is not a count (not an integer, or negative).
-// RETSTAT 0; 2 when a line could not be read before the end marker
-// ("WARNING: Error in inputting header line"), with the values found so far.
+// RETSTAT 0; 2 when a line could not be read before the end marker, with
+// the values found so far (nothing written: the reader says "WARNING: Error
+// in inputting header line" when it reads the frame all the same, and adds
+// it to the reason when it refuses the frame).
 // Any other value that is not an integer leaves the output as it was.
 void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
                        std::int64_t& data_position, int& noverfl, int& retstat, int& status);
@@ -69,12 +71,13 @@ void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
 // input stream to DATA (XMAXDAT by YMAXDAT, XNUMDAT by YNUMDAT defined): the
 // value goes to column (index mod NCOLS) + 1, row NROWS - (index div NCOLS)
 // when that element lies within the defined size; other records are
-// ignored.  RETSTAT 0; 2 when a record cannot be read or its fields are not
-// integers ("ERROR: Error in inputting overflow pixel value"; the records
-// before it stay applied).  Status 180001 / 180002 for a dimension below 1.
+// ignored.  RETSTAT 0; 2 when a record cannot be read, its fields are not
+// integers or its index lies outside the frame: WHY then says which, for
+// the line that names the file (nothing is written; the records before it
+// stay applied).  Status 180001 / 180002 for a dimension below 1.
 void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int ncols, int nrows,
                        int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* data,
-                       int& retstat, int& status);
+                       int& retstat, std::string& why, int& status);
 
 // The reader (Full form of the image input arguments).  With GUI false it
 // asks for the file name (""BRUKER" AREA DETECTOR DATA FILE NAME") until one

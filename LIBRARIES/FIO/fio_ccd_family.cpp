@@ -38,13 +38,15 @@ bool fio_ccd_open(bool gui, bool photometrics, std::string& file_name, int& rets
   return true;
 }
 
-void fio_ccd_size_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
+void fio_ccd_size_line(int width, int height, int& status) {
   IO_WRITE("INFO: Size of image = " + fio_field_i(width, 5) + " * " + fio_field_i(height, 5),
            status);
-  fio_ccd_clip_lines(width, height, xmaxdat, ymaxdat, status);
 }
 
-void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
+namespace {
+
+// The warnings of an image larger than the program arrays.
+void clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
   if (width > xmaxdat) {
     IO_WRITE("WARNING: The image width has more pixels than the current program array", status);
     IO_WRITE("         X-dimension; only part of the image will be input", status);
@@ -55,6 +57,8 @@ void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& st
     IO_WRITE("         Y-dimension; only part of the image will be input", status);
   }
 }
+
+}  // namespace
 
 bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
   frames = std::max(frames, 1);
@@ -77,8 +81,25 @@ bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
   return true;
 }
 
+bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, int& retstat,
+                    int& status) {
+  int ret = 0, done = 0;
+  // Read without the stream's own message on a short read: the one line
+  // below says it.
+  FIO_FILEPREADC(file.stream, 0, bytes, bytes, kFioSwapNone, ret, done, header);
+  if (ret == 0 && done == bytes) return true;
+  retstat = ret != 0 ? ret : 1;
+  int closed = 0;
+  FIO_FILECLOSEC(file.stream, closed);
+  fio_image_refused(file.path,
+                    "the file ends inside its header (" + std::to_string(std::max(done, 0)) +
+                        " of " + std::to_string(bytes) + " bytes)",
+                    status);
+  return false;
+}
+
 bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
-                  int element_size, int& status) {
+                  int element_size, int xmaxdat, int ymaxdat, int& status) {
   if (width < 1 || height < 1) {
     fio_image_refused(file.path,
                       "its header describes no image (" + IO_ITOC(width) + " * " +
@@ -92,6 +113,8 @@ bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, in
                       status);
     return false;
   }
+  // Said once the image is known to lie in the file.
+  clip_lines(width, height, xmaxdat, ymaxdat, status);
   return true;
 }
 

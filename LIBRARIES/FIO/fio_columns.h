@@ -63,8 +63,8 @@ extern FioFreeformatState FIO_FREEFORMAT_STATE;
 // reported line by line and read as 0; a file without one number in the
 // Y column (empty, or text) changes nothing.  On success NUMBER pairs are in
 // X_VALUES and Y_VALUES and FILE_NAME is the file read.  A file that cannot
-// be opened writes "WARNING: File could not be opened successfully" and
-// changes nothing; so does a user escape at a prompt (with its status), and
+// be opened (named by the prompt with the reason) changes nothing; so does a
+// user escape at a prompt (with its status), and
 // a file with a line longer than kIoTextLineLimit (with a warning naming the
 // line).
 // Status 180001 for MAX_VALUES below 1.

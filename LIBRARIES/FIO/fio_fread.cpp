@@ -120,14 +120,46 @@ struct ArrayHeader {
   std::uint64_t records = 0;  // the records that follow the header and belong to the item
 };
 
-// True when the item of header H holds BYTES bytes of data: within the
-// records it gives itself (no more is read into the next item's), and
-// within the file.
-bool item_holds(const ArrayHeader& h, const ItemData& data, std::uint64_t bytes) {
-  return bytes / static_cast<std::uint64_t>(kRecord) +
-                 (bytes % static_cast<std::uint64_t>(kRecord) != 0 ? 1 : 0) <=
-             h.records &&
-         data.holds(bytes);
+// The records of the file, a last one cut short counted whole.
+std::uint64_t file_records(IoDirectFile& unit) {
+  const std::int64_t size = unit.size();
+  return size <= 0 ? 0 : static_cast<std::uint64_t>((size + kRecord - 1) / kRecord);
+}
+
+// "1 record", "2 records".
+std::string records_text(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+// What is wrong with an item of header record RECORD that gives RECORDS
+// records of data and needs BYTES bytes (none for a scalar): its records
+// run past the end of the file (the items after it would be lost to the
+// search), its data need more records than it gives (they would be read
+// from the next item's) or more bytes than the file holds, or (EXACT) it
+// gives records its data do not fill, which the search passes over with
+// whatever items they hold.  Empty when the item is whole.
+std::string item_fault(IoDirectFile& unit, std::int64_t record, std::uint64_t records,
+                       std::uint64_t bytes, bool exact) {
+  const std::uint64_t after = file_records(unit) - static_cast<std::uint64_t>(record);
+  if (records > after)
+    return "it gives " + records_text(records) + " of data, and the file ends " +
+           records_text(after) + " after its header";
+  const std::uint64_t needed = bytes / static_cast<std::uint64_t>(kRecord) +
+                               (bytes % static_cast<std::uint64_t>(kRecord) != 0 ? 1 : 0);
+  if (needed > records)
+    return "its data need " + records_text(needed) + ", and it gives " +
+           std::to_string(records);
+  if (exact && needed < records)
+    return "it gives " + records_text(records) + " of data, and its data fill " +
+           std::to_string(needed);
+  if (!ItemData(unit, record).holds(bytes))
+    return "its data need " + std::to_string(bytes) + " bytes, and the file ends before them";
+  return "";
+}
+
+// True when the item of header H holds BYTES bytes of data (item_fault).
+bool item_holds(IoDirectFile& unit, const ArrayHeader& h, std::uint64_t bytes) {
+  return item_fault(unit, h.record, h.records, bytes, false).empty();
 }
 
 // Search and header of an array item.  RETSTAT 1/2/3 set when it is not
@@ -155,7 +187,7 @@ void read_4byte_array(IoDirectFile& unit, bool swap, std::string_view name, int 
     return;
   }
   ItemData data(unit, h.record);
-  if (!item_holds(h, data, static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny) * 4u)) {
+  if (!item_holds(unit, h, static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny) * 4u)) {
     xnum = ynum = 0;
     return damaged(name, retstat, status);
   }
@@ -228,6 +260,44 @@ bool fio_fread_holds_items(IoDirectFile& unit) {
   for (std::int64_t r = 1; read_header(unit, r, buffer); ++r)
     if (buffer[0] == '\\') return true;
   return false;
+}
+
+std::string fio_fread_damage(IoDirectFile& unit) {
+  Record buffer;
+  for (std::int64_t r = 1; read_header(unit, r, buffer);) {
+    const std::string_view text(buffer.data(), buffer.size());
+    const std::size_t colon = text[0] == '\\' ? text.find(':', 2) : std::string_view::npos;
+    if (colon == std::string_view::npos || colon + 1 >= 508) {
+      ++r;
+      continue;
+    }
+    const std::string name(text.substr(1, colon - 1));
+    const std::uint64_t records = hex_unsigned(text.substr(colon + 1, 8));
+    // 1-based column of the type letter, as the search gives it.
+    const int position = static_cast<int>(colon) + 10;
+    const char type = text[colon + 9];
+    std::uint64_t bytes = 0;
+    std::string fault;
+    // The item types the writers write: their data fill their records.
+    const bool known = type == 'a' || type == 's' || type == 'i' || type == 'r';
+    if (type == 'a') {
+      const long long nx = IO_HEXTOI(field8(buffer, position + 18));
+      const long long ny = IO_HEXTOI(field8(buffer, position + 26));
+      if (nx < 0 || ny < 0) {
+        fault = "its size is negative (" + std::to_string(nx) + " * " + std::to_string(ny) + ")";
+      } else {
+        const std::uint64_t n = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny);
+        const char element = text[colon + 10];
+        bytes = element == 'l' ? (n + 30) / 31 * 4 : element == 's' ? n : n * 4;
+      }
+    } else if (type == 's' && IO_HEXTOI(field8(buffer, position + 1)) < 0) {
+      fault = "its text has a negative length";
+    }
+    if (fault.empty()) fault = item_fault(unit, r, records, bytes, known);
+    if (!fault.empty()) return "its item \"" + name + "\" is damaged: " + fault;
+    r += static_cast<std::int64_t>(records) + 1;
+  }
+  return "";
 }
 
 void FIO_FREAD_SEARCHITEM(IoDirectFile& unit, std::string_view name, std::int64_t start_record,
@@ -336,7 +406,7 @@ void FIO_FREAD_L1ARRAY(IoDirectFile& unit, std::string_view name, int xdim, int 
   }
   const std::uint64_t elements = static_cast<std::uint64_t>(h.nx) * static_cast<std::uint64_t>(h.ny);
   ItemData data(unit, h.record);
-  if (!item_holds(h, data, (elements + 30) / 31 * 4)) {
+  if (!item_holds(unit, h, (elements + 30) / 31 * 4)) {
     xnum = ynum = 0;
     return damaged(name, retstat, status);
   }
@@ -389,7 +459,7 @@ void FIO_FREAD_CARRAY(IoDirectFile& unit, std::string_view name, int max_strings
   }
   const long long length = h.nx, count = h.ny;
   ItemData data(unit, h.record);
-  if (!item_holds(h, data, static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(count))) {
+  if (!item_holds(unit, h, static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(count))) {
     num_strings = 0;
     return damaged(name, retstat, status);
   }

@@ -12,8 +12,8 @@
 //      larger than the space given ("File array size = " with the two
 //      dimensions in 10 columns each); the part that fits is stored
 //   3  the item is damaged: dimensions that are negative or that the rest of
-//      the file or the records the item gives cannot hold, or data that
-//      end early ("WARNING: File item
+//      the file or the records the item gives cannot hold, records that run
+//      past the end of the file, or data that end early ("WARNING: File item
 //      damaged or incomplete: " and the name); nothing counts as read and
 //      the sizes returned are 0
 //
@@ -33,6 +33,17 @@
 // file of the Flexible File Format); false for a file of anything else,
 // whose items need not be searched one by one.
 bool fio_fread_holds_items(IoDirectFile& unit);
+
+// What is wrong with the first damaged item of the file opened on UNIT,
+// walked from record 1 as the search walks it, as "its item "NAME" is
+// damaged: ..." (the readers' RETSTAT 3, and more): records that run past
+// the end of the file, or records of an item of the written types (a, s,
+// i, r) that its data do not fill, either of which would hide the items
+// they pass over from the search; data that need more records than the
+// item gives or bytes the file does not hold; an array of negative size, a
+// text of negative length.  Empty when every item is whole.  Nothing is
+// written.
+std::string fio_fread_damage(IoDirectFile& unit);
 
 // Finds the header record of NAME from record START_RECORD on (case
 // sensitive, the name followed by ":").  Other items are skipped by their

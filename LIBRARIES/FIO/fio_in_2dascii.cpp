@@ -86,11 +86,9 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
   std::string name = file_name;
   IO_OPEN_ASCIIFILE(true, "READ", kUnit, name, retstat, status);
   FIO_2DASCII_STATE.input_name = name;
-  if (retstat != 0) {
-    int write_status = kStatusGood;
-    IO_WRITE("WARNING: File could not be opened successfully", write_status);
-    return;
-  }
+  // A file that did not open was named with the reason (or the user
+  // escaped): nothing more is said of it.
+  if (retstat != 0) return;
   if (status != kStatusGood) return;
   const auto close = [] {
     int close_status = kStatusGood;

@@ -73,7 +73,6 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     } else if (keyword == "DIM") {
       int dim = 2;
       if (fio_keyword_integer(keyword, value, dim, status) && dim != 2) {
-        IO_WRITE("ERROR: Only 2-dimensional data supported at present", status);
         why = "its header gives DIM = " + IO_ITOC(dim) + ", where only 2-dimensional images are read";
         retstat = 8;
         return false;
@@ -88,7 +87,6 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         fio_keyword_conversion_warning(keyword, value, status);
     } else if (keyword == "TYPE") {
       if (io_trim(IO_LOWER(value.substr(0, 64))) != "unsigned_short") {
-        fio_keyword_data_type_lines(status);
         why = "its pixels are of TYPE " + io_trim(value.substr(0, 64)) +
               ", where only unsigned_short is read";
         retstat = 5;
@@ -103,13 +101,8 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     close();
     return;
   }
-  if (end != FioKeywordHeader::End::kClosed) {
-    fio_keyword_read_failure(end, status);
-    close();
-    return;
-  }
+  if (end != FioKeywordHeader::End::kClosed) return refuse(fio_keyword_read_failure(end, kBlock));
   if (header_bytes < 0) {
-    IO_WRITE("ERROR: The size of header was not found", status);
     retstat = 6;
     return refuse("its header gives no size of header (HEADER_BYTES)");
   }
@@ -122,7 +115,6 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
                   std::to_string(header.closing() + 1) + " bytes)");
   }
   if (size1 < 1 || size2 < 1) {
-    IO_WRITE("ERROR: The size of the image was not found", status);
     retstat = 7;
     return refuse("its header gives no image size (SIZE1 and SIZE2)");
   }
@@ -137,8 +129,12 @@ void FIO_IN_ADSC(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   FIO_INP_2DI2(stream, fio_host_big_endian() != big_endian, false, false, false, false, size1,
                size2, 1, 1, nx, ny, 1, 1, static_cast<std::int64_t>(header_bytes) + 1,
                kBufferValues, buffer.data(), xmaxdat, ymaxdat, xs, ys, data, status);
+  if (status != kStatusGood) {
+    close();
+    return;
+  }
+  if (xs < 1 || ys < 1) return refuse(kFioPixelsUnread);
   const int closed = close();
-  if (status != kStatusGood || xs < 1 || ys < 1) return;
   fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
   if (variances_exist && variances != nullptr)
     MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);

@@ -97,8 +97,8 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   }
   std::string line;
   if (!next_line(stream, kLineBuffer, line)) {
-    IO_WRITE("WARNING: Problem reading from .inf file", status);
     FIO_FILECLOSEC(stream, ret);
+    fio_image_refused(file_name, "its first line cannot be read", status);
     return;
   }
   next_line(stream, kLongLineBuffer, line);
@@ -117,54 +117,41 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return ok;
   };
   float xp = kDefaultPixel, yp = kDefaultPixel, microns = 0.0f;
-  if (read_real(microns)) {
-    xp = microns * 1.0e-6f;
-  } else {
-    say(gui, "X PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: X pixel size not properly defined",
-        status);
-  }
-  if (read_real(microns)) {
-    yp = microns * 1.0e-6f;
-  } else {
-    say(gui, "Y PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: Y pixel size not properly defined",
-        status);
-  }
+  // A pixel size not defined takes the default, said once the header is
+  // known to describe an image.
+  const bool xp_read = read_real(microns);
+  if (xp_read) xp = microns * 1.0e-6f;
+  const bool yp_read = read_real(microns);
+  if (yp_read) yp = microns * 1.0e-6f;
   int bits = 0, width = 0, height = 0, sensitivity = 0;
   float latitude = 0.0f;
-  bool defined = true;
-  if (!read_int(bits) || bits < 8 || bits > 16) {
-    say(gui, "NUMBER OF BITS IS NOT PROPERLY DEFINED",
-        "WARNING: Number of bits is not properly defined", status);
-    defined = false;
-  }
-  if (!read_int(width) || width < 1) {
-    say(gui, "NUMBER OF PIXELS IN X-DIRECTION UNDEFINED",
-        "WARNING: Number of pixels in X-direction undefined", status);
-    defined = false;
-  }
-  if (!read_int(height) || height < 1) {
-    say(gui, "NUMBER OF PIXELS IN Y-DIRECTION UNDEFINED",
-        "WARNING: Number of pixels in Y-direction undefined", status);
-    defined = false;
-  }
-  if (!read_int(sensitivity) || sensitivity < 1) {
-    say(gui, "SENSITIVITY UNDEFINED", "WARNING: Sensitivity undefined", status);
-    defined = false;
-  }
-  if (!read_real(latitude) || !std::isfinite(latitude)) {
-    say(gui, "LATITUDE UNDEFINED", "WARNING: Latitude undefined", status);
-    defined = false;
-  }
+  // What the header leaves undefined, named on the one line that refuses
+  // the file.
+  std::string undefined;
+  const auto lacks = [&](const char* what) {
+    undefined += (undefined.empty() ? "" : ", ") + std::string(what);
+  };
+  if (!read_int(bits) || bits < 8 || bits > 16) lacks("number of bits (8 to 16)");
+  if (!read_int(width) || width < 1) lacks("number of pixels in X-direction");
+  if (!read_int(height) || height < 1) lacks("number of pixels in Y-direction");
+  if (!read_int(sensitivity) || sensitivity < 1) lacks("sensitivity");
+  if (!read_real(latitude) || !std::isfinite(latitude)) lacks("latitude");
   FIO_FILECLOSEC(stream, ret);
-  if (!defined || status != kStatusGood) return;
+  if (status != kStatusGood) return;
+  if (!undefined.empty()) {
+    fio_image_refused(file_name, "its header does not define the " + undefined, status);
+    return;
+  }
+  if (!xp_read)
+    say(gui, "X PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: X pixel size not properly defined",
+        status);
+  if (!yp_read)
+    say(gui, "Y PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: Y pixel size not properly defined",
+        status);
 
   IO_WRITE("INFO: Full image size = " + fio_field_i(width, 9) + " * " + fio_field_i(height, 9) +
                " pixels",
            status);
-  if (width > xmaxdat || height > ymaxdat) {
-    IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
-    IO_WRITE("         only a part of the image will be input.", status);
-  }
   const int xn = std::min(width, xmaxdat), yn = std::min(height, ymaxdat);
 
   // The data file beside the header file.
@@ -206,9 +193,8 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   FIO_FILEOPEN(data_name, "READ", ret, stream, status);
   if (status != kStatusGood) return;
   if (ret != 0) {
-    IO_WRITE("WARNING: Error in opening binary file", status);
-    IO_WRITE("WARNING: File open status = " + fio_field_i(ret, 6), status);
-    IO_WRITE("         Name of required binary file: " + data_name, status);
+    // The binary file is named with the system's reason.
+    io_file_not_read(data_name, "", status);
     retstat = ret;
     return;
   }
@@ -221,9 +207,14 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IO_FILESIZE(data_name, file_size, status);
   if (status != kStatusGood) return close();
   if (static_cast<std::int64_t>(width) * yn * bytes > file_size) {
-    IO_WRITE("WARNING: The binary file is shorter than the image its header describes", status);
     close();
+    fio_image_refused(data_name, "it is shorter than the image its header describes", status);
     return;
+  }
+  // Said once the image is known to lie in the file.
+  if (width > xmaxdat || height > ymaxdat) {
+    IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
+    IO_WRITE("         only a part of the image will be input.", status);
   }
   if (gui) {
     const std::vector<std::string> box = {"INPUTTING DATA FROM FILE"};

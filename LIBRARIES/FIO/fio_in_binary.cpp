@@ -202,7 +202,8 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     s.bytes = 4;
     overload = 1.7e38f;
   } else {
-    IO_WRITE("WARNING: Unknown data type", status);
+    fio_image_refused(file_name, "its data type \"" + io_trim(s.data_type) + "\" is not known",
+                      status);
     retstat = 6;
     return;
   }
@@ -257,14 +258,19 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   }
   // A file shorter than described, whatever the data type: the block
   // transfer stops with 181005 or with nothing stored.
-  if (status == kFioBase + kCodeBadFileData ||
-      (status == kStatusGood && (nx == 0 || ny == 0))) {
+  const bool unread = status == kFioBase + kCodeBadFileData ||
+                      (status == kStatusGood && (nx == 0 || ny == 0));
+  if (unread) {
     ST_DEF_SYSTEM(status);
     retstat = 5;
   }
 
   int close_ret = 0;
   FIO_FILECLOSEC(stream, close_ret);
+  if (unread) {
+    fio_image_refused(file_name, kFioPixelsUnread, status);
+    return;
+  }
   if (close_ret != 0) {
     IO_WRITE("WARNING: Problem closing file: Return status = " + fio_field_i(close_ret, 6),
              status);

@@ -59,11 +59,13 @@ void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
   noverfl = 0;
   retstat = 0;
   char line[kFioBrukerLine];
-  for (;;) {
+  // Read without the stream's own message on a short read: the reader
+  // says what a header cut short means for the frame.
+  for (std::int64_t offset = 0;; offset += kFioBrukerLine) {
     int ret = 0, done = 0;
-    FIO_FILEREADC(stream_id, kFioBrukerLine, kFioBrukerLine, kFioSwapNone, ret, done, line);
+    FIO_FILEPREADC(stream_id, offset, kFioBrukerLine, kFioBrukerLine, kFioSwapNone, ret, done,
+                   line);
     if (ret != 0 || done != kFioBrukerLine) {
-      IO_WRITE("WARNING: Error in inputting header line", status);
       retstat = 2;
       return;
     }
@@ -95,7 +97,7 @@ void FIO_IN_HEADBRUKER(int stream_id, int& ncols, int& nrows, int& npixelb,
 
 void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int ncols, int nrows,
                        int xmaxdat, int ymaxdat, int xnumdat, int ynumdat, float* data,
-                       int& retstat, int& status) {
+                       int& retstat, std::string& why, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_OVERBRUKER V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
@@ -106,7 +108,7 @@ void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int nc
   FIO_FILEPREADC(stream_id, position - 1, kFioBrukerOverflowRecord, 0, kFioSwapNone, ret, done,
                  record);
   if (ret != 0) {
-    IO_WRITE("ERROR: Error in inputting overflow pixel value", status);
+    why = "the table of overflow pixels cannot be read";
     retstat = 2;
     return;
   }
@@ -124,7 +126,10 @@ void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int nc
     if (!value_ok || !index_ok) {
       // A record that cannot be read leaves its pixel at the stored value:
       // the frame is not whole.
-      IO_WRITE("ERROR: Error in inputting overflow pixel value", status);
+      why = "overflow pixel record " + std::to_string(k + 1) + " of " +
+            std::to_string(noverfl) + " is no pixel value and index: the table is damaged, or "
+            "not where the header's NROWS * NCOLS (" + std::to_string(nrows) + " * " +
+            std::to_string(ncols) + ") puts it";
       retstat = 2;
       return;
     }
@@ -134,10 +139,9 @@ void FIO_IN_OVERBRUKER(int stream_id, std::int64_t position, int noverfl, int nc
     // would keep its saturated value without a word, so the frame is
     // refused as for a record that cannot be read.
     if (index < 0 || index / ncols >= nrows) {
-      IO_WRITE("ERROR: Overflow pixel record " + std::to_string(k + 1) + " gives the pixel index " +
-                   std::to_string(index) + ", outside the frame of " + std::to_string(ncols) +
-                   " by " + std::to_string(nrows) + " pixels",
-               status);
+      why = "overflow pixel record " + std::to_string(k + 1) + " gives the pixel index " +
+            std::to_string(index) + ", outside the frame of " + std::to_string(ncols) + " by " +
+            std::to_string(nrows) + " pixels";
       retstat = 2;
       return;
     }
@@ -213,21 +217,26 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     close();
     return;
   }
+  // A header that runs to the end of the file without its end mark is read
+  // with what it gave; a frame it cannot describe says so with the reason.
+  const std::string cut =
+      head_ret != 0 ? " (the file ends inside its header: it has no end-of-header mark)" : "";
   // The header alone must describe the frame: nothing carries over from an
   // earlier file.
   if (data_position < 1) {
-    return refuse("its header gives no valid number of header blocks (HDRBLKS)");
+    return refuse("its header gives no valid number of header blocks (HDRBLKS)" + cut);
   }
   if (npixelb != 1 && npixelb != 2 && npixelb != 4) {
-    return refuse(npixelb == -1
-                      ? std::string("its header gives no number of bytes per pixel (NPIXELB)")
-                      : "its number of bytes per pixel (NPIXELB = " + IO_ITOC(npixelb) +
-                            ") is not read (1, 2 or 4 are)");
+    return refuse((npixelb == -1
+                       ? std::string("its header gives no number of bytes per pixel (NPIXELB)")
+                       : "its number of bytes per pixel (NPIXELB = " + IO_ITOC(npixelb) +
+                             ") is not read (1, 2 or 4 are)") +
+                  cut);
   }
 
   if (ncols < 1 || nrows < 1) {
     return refuse(std::string("its header gives no valid number of ") +
-                  (ncols < 1 ? "columns (NCOLS)" : "rows (NROWS)"));
+                  (ncols < 1 ? "columns (NCOLS)" : "rows (NROWS)") + cut);
   }
 
   const int nx = std::min(ncols, xmaxdat), ny = std::min(nrows, ymaxdat);
@@ -266,6 +275,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     }
     table_position = data_position + pixel_bytes;
   }
+  if (head_ret != 0) IO_WRITE("WARNING: Error in inputting header line", status);
 
   const bool swap = fio_host_big_endian();
   int xn = 0, yn = 0;
@@ -292,22 +302,27 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       break;
     }
   }
-  if (status != kStatusGood || xn < 1 || yn < 1) {
+  if (status != kStatusGood) {
     close();
     return;
   }
+  if (xn < 1 || yn < 1) return refuse(kFioPixelsUnread);
 
   int over_ret = 0;
+  std::string why;
   if (noverfl > 0)
     FIO_IN_OVERBRUKER(stream, table_position, noverfl, ncols, nrows, xmaxdat, ymaxdat, xn, yn,
-                      data, over_ret, status);
-  const int close_ret = close();
-  if (status != kStatusGood) return;
+                      data, over_ret, why, status);
+  if (status != kStatusGood) {
+    close();
+    return;
+  }
   // A frame whose overflow table could not be read is not input whole.
   if (over_ret != 0) {
     retstat = over_ret;
-    return;
+    return refuse(why);
   }
+  const int close_ret = close();
 
   if (close_ret != 0) {
     retstat = close_ret;

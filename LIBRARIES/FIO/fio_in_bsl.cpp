@@ -1,5 +1,6 @@
 // BSL input: data-set survey, one frame of the chosen set.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -135,15 +136,21 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 
   retstat = -1;
   if (too_long) return;
+  // A header this reader cannot take, named with the survey's words.
+  const auto refuse_header = [&](const std::string& warning) {
+    std::string what = warning.rfind("WARNING: ", 0) == 0 ? warning.substr(9) : warning;
+    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    if (!what.empty() && what.back() == '.') what.pop_back();
+    fio_image_refused(header, "it is no BSL header that can be read (" + what +
+                                  "; maybe the wrong file type)",
+                      status);
+  };
   std::vector<FioBslSet> sets;
   std::string message;
   fio_bsl_survey(lines, sets, message);
   if (message.empty() && sets.empty()) message = "WARNING: Could not input header file information.";
-  if (!message.empty()) {
-    IO_WRITE(message, status);
-    IO_WRITE("         (Maybe wrong file type ?)", status);
-    return;
-  }
+  // What is wrong is said on the one line that names the file.
+  if (!message.empty()) return refuse_header(message);
   for (std::size_t k = 0; k < sets.size(); ++k)
     IO_WRITE("INFO: Data-set (\"memory\")" + fio_field_i(static_cast<int>(k) + 1, 2) + " contains " +
                  fio_field_i(sets[k].frames, 2) + " image(s) of " + fio_field_i(sets[k].x, 6) + " x " +
@@ -157,15 +164,19 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   s.set = chosen;
   const FioBslSet& set = sets[static_cast<std::size_t>(chosen - 1)];
   if (set.x < 1 || set.y < 1 || set.frames < 1) {
-    IO_WRITE("WARNING: Could not input header file information.", status);
-    IO_WRITE("         (Maybe wrong file type ?)", status);
+    fio_image_refused(header,
+                      "its data-set " + IO_ITOC(chosen) + " describes no image (" +
+                          IO_ITOC(set.x) + " x " + IO_ITOC(set.y) + " pixels, " +
+                          IO_ITOC(set.frames) + " images; maybe the wrong file type)",
+                      status);
     return;
   }
-  if (set.x > xmaxdat || set.y > ymaxdat)
-    IO_WRITE("WARNING: Internal dimensions are too small to input all of the data", status);
   int frame = s.frame + 1 > set.frames ? 1 : s.frame + 1;
   if (set.type != 0 && set.type != 3 && set.type != 4) {
-    IO_WRITE("WARNING: File data type not presently supported", status);
+    fio_image_refused(header,
+                      "its data-set " + IO_ITOC(chosen) + " is of data type " + IO_ITOC(set.type) +
+                          ", which is not read (0, 3 and 4 are)",
+                      status);
     return;
   }
   ask_int(gui, "IMAGE NUMBER", "Enter number of image within the data-set (\"memory\") to input",
@@ -179,9 +190,16 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   int big_status = kStatusGood;
   const bool swap = (set.order == 0) != IO_BIG_ENDIAN(big_status);
   IoDirectFile unit;
-  if (!safe_name(set.file) || !unit.open(binary, IoDirectFile::Access::kRead)) {
-    IO_WRITE("WARNING: Error in opening binary image file:", status);
-    IO_WRITE("       " + binary, status);
+  if (!safe_name(set.file)) {
+    fio_image_refused(header,
+                      "it names the binary image file \"" + set.file +
+                          "\", which is no file beside it",
+                      status);
+    return;
+  }
+  // A binary file that does not open is named with the system's reason.
+  if (!unit.open(binary, IoDirectFile::Access::kRead)) {
+    io_file_not_read(binary, "", status);
     return;
   }
   const int bytes = set.type == 0 ? 4 : 2;
@@ -189,10 +207,13 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   // In floating point first: the header's numbers may be any size.
   const double frame_bytes = static_cast<double>(set.x) * set.y * bytes;
   if (frame_bytes * frame > static_cast<double>(unit.size())) {
-    IO_WRITE("WARNING: The binary file ends before image " + IO_ITOC(frame) + "; nothing input",
-             status);
+    unit.close();
+    fio_image_refused(binary, "it ends before image " + IO_ITOC(frame), status);
     return;
   }
+  // Said once the image is known to lie in the file.
+  if (set.x > xmaxdat || set.y > ymaxdat)
+    IO_WRITE("WARNING: Internal dimensions are too small to input all of the data", status);
   const std::int64_t first = static_cast<std::int64_t>(frame - 1) *
                              static_cast<std::int64_t>(frame_bytes);
   const std::size_t row_bytes = static_cast<std::size_t>(nx) * bytes;
@@ -201,7 +222,8 @@ void FIO_IN_BSL(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   for (int j = 0; j < ny; ++j) {
     if (unit.read_strided(first + j * file_row, rows.data() + j * row_bytes, row_bytes,
                           row_bytes, 1) != row_bytes) {
-      IO_WRITE("WARNING: Row " + IO_ITOC(j + 1) + " of the binary file cannot be read", status);
+      unit.close();
+      fio_image_refused(binary, "its row " + IO_ITOC(j + 1) + " cannot be read", status);
       return;
     }
   }

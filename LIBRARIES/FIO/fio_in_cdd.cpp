@@ -89,6 +89,8 @@ bool header_number(const std::string& text, const char* key, int& number, int& s
   return converted;
 }
 
+constexpr const char* kCddCut = "the file ends before all the pixels";
+
 }  // namespace
 
 void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, int& ynumdat,
@@ -114,25 +116,25 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
   }
   xnumdat = 0;
   ynumdat = 0;
+  // A file that is no image this reader can input is named once, with
+  // what is wrong with it, on the line that names it.
+  const auto refuse = [&](const std::string& reason) {
+    unit.close();
+    fio_image_refused(name, reason, status);
+  };
 
   unsigned char record[kRecord] = {};
   const std::size_t got = unit.read_record(1, kRecord, record, kRecord);
   const std::string text(reinterpret_cast<const char*>(record), got);
-  if (text.compare(0, 5, "CDD V") != 0) {
-    IO_WRITE("WARNING: The file is not a \"Compressed Diffraction Data\" file", status);
-    unit.close();
-    return;
-  }
+  if (text.compare(0, 5, "CDD V") != 0)
+    return refuse("it is not a \"Compressed Diffraction Data\" file (it does not begin with "
+                  "\"CDD V\")");
   int nx = 0, ny = 0;
   const std::size_t data_key = text.find("DATA (C1) =");
   if (!header_number(text, "X NUMBER =", nx, status) ||
-      !header_number(text, "Y NUMBER =", ny, status) || data_key == std::string::npos) {
-    IO_WRITE("WARNING: The header lacks \"X NUMBER =\", \"Y NUMBER =\" or \"DATA (C1) =\" with "
-             "its value",
-             status);
-    unit.close();
-    return;
-  }
+      !header_number(text, "Y NUMBER =", ny, status) || data_key == std::string::npos)
+    return refuse("its header lacks \"X NUMBER =\", \"Y NUMBER =\" or \"DATA (C1) =\" with "
+                  "its value");
   char line[96];
   std::snprintf(line, sizeof line, "INFO: Size of image = %8d times %8d pixels", nx, ny);
   IO_WRITE(line, status);
@@ -141,19 +143,10 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
   // One nibble at least for every pixel decoded.
   const int rows = std::min(ny, ymaxdat);
   if (nx < 1 || ny < 1 ||
-      (file_size - start_at - 4) * 2 < static_cast<std::int64_t>(nx) * rows) {
-    IO_WRITE(nx < 1 || ny < 1 ? "WARNING: The header gives no image size"
-                              : "WARNING: The file ends before all the pixels",
-             status);
-    unit.close();
-    return;
-  }
+      (file_size - start_at - 4) * 2 < static_cast<std::int64_t>(nx) * rows)
+    return refuse(nx < 1 || ny < 1 ? "its header gives no image size" : kCddCut);
   unsigned char first[4] = {};
-  if (start_at + 4 > static_cast<std::int64_t>(got)) {
-    IO_WRITE("WARNING: The file ends before all the pixels", status);
-    unit.close();
-    return;
-  }
+  if (start_at + 4 > static_cast<std::int64_t>(got)) return refuse(kCddCut);
   std::memcpy(first, record + start_at, 4);
   const std::int64_t start = static_cast<std::int32_t>(fio_load_u32(first, false));
 
@@ -166,13 +159,12 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
     for (int x = 0; x < nx; ++x) {
       std::int64_t d = 0;
       const Code code = decode(in, d);
-      if (code != Code::kOk) {
-        IO_WRITE(code == Code::kReserved ? "ERROR: NOT IMPLEMENTED"
-                                         : "WARNING: The file ends before all the pixels",
-                 status);
-        unit.close();
-        return;
-      }
+      if (code != Code::kOk)
+        return refuse(code == Code::kReserved
+                          ? "pixel " + std::to_string(x + 1) + " of row " +
+                                std::to_string(y + 1) +
+                                " is coded in the reserved code, which is not implemented"
+                          : std::string(kCddCut));
       value += d;
       if (x == 0) row_first = value;
       if (x < columns)

@@ -6,6 +6,7 @@
 
 #include "fio_curvino.h"
 #include "fio_streams.h"
+#include "fio_input.h"
 #include "io.h"
 
 namespace {
@@ -45,33 +46,35 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   int stream = 0;
   FIO_OPENFILE(!graphical, "READ_ASCII", name, retstat, stream, status);
   FIO_CURVINO_STATE.input_name = name;
-  if (retstat != 0) {
-    int write_status = kStatusGood;
-    IO_WRITE("WARNING: Problem opening input file", write_status);
-    return;
-  }
+  // A file that does not open: the input names it with the system's
+  // reason.
+  if (retstat != 0) return;
   if (status != kStatusGood) {
     retstat = 1;
     return;
   }
-  const auto fail = [&](const char* message) {
-    IO_WRITE(message, status);
+  // A file that cannot be input is named once, with the reason, on the
+  // line that names it.
+  const auto fail = [&](const std::string& reason) {
     retstat = 1;
     int closed = 0;
     FIO_FILECLOSEC(stream, closed);
+    fio_image_refused(name, reason, status);
   };
 
   std::string new_title, new_xlabel, new_zlabel, line;
   read_line(stream, 256, new_title);
   read_line(stream, 256, new_xlabel);
   read_line(stream, 256, new_zlabel);
-  if (!read_line(stream, 132, line)) return fail("WARNING: Problem reading from input file");
+  if (!read_line(stream, 132, line))
+    return fail("it ends before its fourth line, the number of data points");
   std::vector<std::string> tokens = tokens_of(line, status);
-  if (tokens.empty()) return fail("Error reading in the number of data points");
+  if (tokens.empty()) return fail("its fourth line gives no number of data points");
   bool converted = false;
   int declared = 0;
   IO_TOKTI(tokens[0], converted, declared, status);
-  if (!converted) return fail("WARNING: Error converting number of data points in file");
+  if (!converted)
+    return fail("its number of data points \"" + tokens[0] + "\" is not an integer");
   int n = declared;
   if (n > max_points) {
     IO_WRITE("WARNING: Too many coordinates, the end ones will not be input", status);
@@ -103,14 +106,17 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   const int count = static_cast<int>(xs.size());
+  if (count == 0) {
+    retstat = 1;
+    fio_image_refused(name,
+                      "it holds no X/Y coordinates, where it says " + std::to_string(declared),
+                      status);
+    return;
+  }
   if (count < n) {
     char text[80];
     std::snprintf(text, sizeof text, "WARNING: Only %8d X/Y coordinates have been found", count);
     IO_WRITE(text, status);
-  }
-  if (count == 0) {
-    retstat = 1;
-    return;
   }
   std::copy(xs.begin(), xs.end(), x);
   std::copy(ys.begin(), ys.end(), values);

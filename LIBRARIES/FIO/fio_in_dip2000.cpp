@@ -54,9 +54,11 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
   const std::int64_t needed = static_cast<std::int64_t>(yn - 1) * kRecordBytes + 2 * xn;
   if (size < needed) {
     const std::int64_t record = std::max<std::int64_t>(size, 0) / kRecordBytes + 1;
-    IO_WRITE("WARNING: The file ends before record " + IO_ITOC(static_cast<int>(record)) +
-                 " of 5000 bytes; nothing input",
-             status);
+    unit.close();
+    fio_image_refused(s.file_name,
+                      "the file ends before record " + IO_ITOC(static_cast<int>(record)) +
+                          " of 5000 bytes",
+                      status);
     return;
   }
   const bool big_endian = s.swap != fio_host_big_endian();
@@ -65,8 +67,8 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     unsigned char* row = rows.data() + static_cast<std::size_t>(j - 1) * 2 * xn;
     if (unit.read_record(j, kRecordBytes, row, 2 * static_cast<std::size_t>(xn)) !=
         2 * static_cast<std::size_t>(xn)) {
-      IO_WRITE("WARNING: Record " + IO_ITOC(j) + " of the file cannot be read; nothing input",
-               status);
+      unit.close();
+      fio_image_refused(s.file_name, "its record " + IO_ITOC(j) + " cannot be read", status);
       return;
     }
   }

@@ -78,12 +78,9 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   FioFreeformatState& state = FIO_FREEFORMAT_STATE;
   int retstat = 0;
   IO_OPEN_ASCIIFILE(true, "READ", kUnit, state.file_name, retstat, status);
-  if (retstat != 0) {
-    // A user escape keeps its status; the warning is written all the same.
-    int write_status = kStatusGood;
-    IO_WRITE("WARNING: File could not be opened successfully", write_status);
-    return;
-  }
+  // A file that did not open was named with the reason (or the user
+  // escaped, and keeps the status): nothing more is said of it.
+  if (retstat != 0) return;
   if (status != kStatusGood) return;
   const std::string name = state.file_name;
 

@@ -42,15 +42,12 @@ bool is_marker(const std::string& line, const char* marker) {
   return cut.compare(0, n, marker) == 0 && cut.find_first_not_of(' ', n) == std::string::npos;
 }
 
-void warn(bool gui, const std::string& line, const std::vector<std::string>& box, int& status) {
-  IO_WRITE(line, status);
-  if (gui && !box.empty()) GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
-}
-
 // Reads frame FRAME of X x Y values of BYTES bytes each into DATA; false
-// (with the message) when the file is shorter or a read fails.
+// when the file is shorter or a read fails: with the message, or (WHY
+// given) with what is wrong in WHY alone.
 bool read_frame(IoDirectFile& unit, int bytes, int frame, bool swap, bool is_signed,
-                bool header_record, int xmaxdat, int x, int y, float* data, int& status) {
+                bool header_record, int xmaxdat, int x, int y, float* data, int& status,
+                std::string* why = nullptr) {
   const std::int64_t frame_bytes = static_cast<std::int64_t>(x) * y * bytes;
   const std::int64_t first = (frame - 1) * frame_bytes + (header_record ? kHeaderRecord : 0);
   std::vector<unsigned char> pixels;
@@ -60,9 +57,16 @@ bool read_frame(IoDirectFile& unit, int bytes, int frame, bool swap, bool is_sig
     got = unit.read_strided(first, pixels.data(), pixels.size(), pixels.size(), 1);
   }
   if (got != pixels.size() || pixels.empty()) {
-    IO_WRITE("ERROR: Problem reading file. Operating system error code = " +
-                 fio_field_i(unit.last_error(), 8),
-             status);
+    if (why != nullptr)
+      *why = unit.size() < first + frame_bytes
+                 ? "it ends before image " + std::to_string(frame) + " (" +
+                       std::to_string(frame_bytes) + " bytes from byte " +
+                       std::to_string(first) + ")"
+                 : "image " + std::to_string(frame) + " cannot be read";
+    else
+      IO_WRITE("ERROR: Problem reading file. Operating system error code = " +
+                   fio_field_i(unit.last_error(), 8),
+               status);
     return false;
   }
   // SWAP: the file's order is the other one than the machine's.
@@ -165,16 +169,23 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   const int found = fio_gas_header(lines, h);
   retstat = 1;
   if (too_long) return;
-  if (found == 1) {
-    warn(gui, "WARNING: End of file found, before image header section. No data input",
-         {"PROBLEM WITH HEADER FILE:", "EOF, NO IMAGE HEADER SECTION"}, status);
-    return;
-  }
-  if (found == 2) {
-    warn(gui, "WARNING: Bad input, before image header section. No data input",
-         {"PROBLEM WITH HEADER FILE:", "BAD DATA BEFORE IMAGE HEADER SECTION"}, status);
-    return;
-  }
+  // A file that cannot be input is named once, with the reason, on the
+  // line that names it (the window shows its box beside).
+  const auto refuse = [&](const std::string& file, const std::string& reason,
+                          const std::vector<std::string>& box) {
+    if (gui) GS_FWARNING(static_cast<int>(box.size()), static_cast<int>(box.size()), box, status);
+    fio_image_refused(file, reason, status);
+  };
+  if (found == 1)
+    return refuse(header_name,
+                  "it ends before its image header section (a line \"-1\" and, two lines "
+                  "further, a line \"3\")",
+                  {"PROBLEM WITH HEADER FILE:", "EOF, NO IMAGE HEADER SECTION"});
+  if (found == 2)
+    return refuse(header_name,
+                  "its image header section does not give the bits, X and Y sizes and frames "
+                  "as numbers from 1",
+                  {"PROBLEM WITH HEADER FILE:", "BAD DATA BEFORE IMAGE HEADER SECTION"});
   if (h.frames == 1) {
     IO_WRITE("INFO: The file contains one image (frame) of " + fio_field_i(h.x, 6) + " * " +
                  fio_field_i(h.y, 6) + " pixels.",
@@ -185,11 +196,12 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
              status);
   }
   IO_WRITE("      Each pixel is stored using " + fio_field_i(h.bits, 2) + " bits.", status);
-  if (h.x > xmaxdat || h.y > ymaxdat) {
-    warn(gui, "WARNING: The program arrays are not big enough to input an image.",
-         {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"}, status);
-    return;
-  }
+  if (h.x > xmaxdat || h.y > ymaxdat)
+    return refuse(header_name,
+                  "its images of " + std::to_string(h.x) + " * " + std::to_string(h.y) +
+                      " pixels are larger than the program arrays (" + std::to_string(xmaxdat) +
+                      " * " + std::to_string(ymaxdat) + ")",
+                  {"IMAGE TOO BIG FOR PROGRAMS ARRAYS"});
 
   std::string binary_name = header_name;
   while (!binary_name.empty() && binary_name.back() == ' ') binary_name.pop_back();
@@ -244,24 +256,28 @@ void FIO_IN_GAS2D(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 
   IoDirectFile unit;
   if (!unit.open(binary_name, IoDirectFile::Access::kRead)) {
-    IO_WRITE("WARNING: Error in opening histogram memory file", status);
-    warn(gui, "WARNING: File open status = " + fio_field_i(unit.last_error(), 6),
-         {"PROBLEM WITH HISTOGRAM MEMORY FILE:", "FILE NOT OPENED"}, status);
+    // The histogram memory file, named with the system's reason.
+    if (gui) {
+      const std::vector<std::string> box = {"PROBLEM WITH HISTOGRAM MEMORY FILE:",
+                                            "FILE NOT OPENED"};
+      GS_FWARNING(2, 2, box, status);
+    }
+    io_file_not_read(binary_name, "", status);
     return;
   }
-  bool read = false;
-  if (h.bits == 16) {
-    read = read_frame(unit, 2, frame, swap, is_signed, header_record, xmaxdat, h.x, h.y, data,
-                      status);
-  } else if (h.bits == 32) {
-    read = FIO_IN_GAS4(unit, frame, swap, is_signed, header_record, xmaxdat, ymaxdat, h.x, h.y,
-                       data, status);
-  } else {
-    warn(gui, "WARNING: Unknown number of bits per pixel (data length)",
-         {"PROBLEM WITH HEADER FILE:", "UNKNOWN IMAGE HEADER FILE TYPE"}, status);
+  if (h.bits != 16 && h.bits != 32) {
+    unit.close();
+    return refuse(header_name,
+                  "its pixels are of " + std::to_string(h.bits) +
+                      " bits, which are not read (16 or 32 are)",
+                  {"PROBLEM WITH HEADER FILE:", "UNKNOWN IMAGE HEADER FILE TYPE"});
   }
+  std::string why;
+  const bool read = read_frame(unit, h.bits / 8, frame, swap, is_signed, header_record, xmaxdat,
+                               h.x, h.y, data, status, &why);
   unit.close();
-  if (!read || status != kStatusGood) return;
+  if (status != kStatusGood) return;
+  if (!read) return refuse(binary_name, why, {"PROBLEM WITH HISTOGRAM MEMORY FILE:", why});
 
   fio_pixel_axes(h.x, h.y, x_axis, y_axis, xlabel, ylabel, zlabel);
   title = fio_file_title(gui ? file_name : s.file_name);

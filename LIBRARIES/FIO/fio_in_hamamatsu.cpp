@@ -29,12 +29,7 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 
   constexpr int kHeader = 128;
   std::array<unsigned char, kHeader> header{};
-  int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
-  if (ret != 0 || done != kHeader) {
-    retstat = ret != 0 ? ret : 1;
-    return close();
-  }
+  if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
   const bool im = header[0] == 'I' && header[1] == 'M';
   std::int16_t width = 0, height = 0, xoff = 0, yoff = 0, bits = 16, extra = 0, type = 0;
@@ -62,8 +57,7 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IO_WRITE("INFO: Size of image = " + fio_field_i(width, 5) + " * " + fio_field_i(height, 5),
            status);
   IO_WRITE("INFO: Number of bits per pixel = " + fio_field_i(bits, 5), status);
-  fio_ccd_clip_lines(width, height, xmaxdat, ymaxdat, status);
-  if (!fio_ccd_fits(file, first, width, height, two_byte ? 2 : 1, status))
+  if (!fio_ccd_fits(file, first, width, height, two_byte ? 2 : 1, xmaxdat, ymaxdat, status))
     return close();
   fio_ccd_read(file.stream, two_byte ? FioCcdPixels::kU16 : FioCcdPixels::kU8, true, true, width,
                height, first, xmaxdat, ymaxdat, variances_exist, file_name, retstat, xnumdat,

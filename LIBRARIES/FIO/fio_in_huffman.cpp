@@ -50,9 +50,9 @@ void FIO_IN_HUFFMAN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       read ? fio_huffman_decode(bytes.data(), bytes.size(), xmaxdat, ymaxdat, nx, ny, image.data())
            : 7;
   if (decoded != 0) {
-    IO_WRITE("WARNING: The file holds no Huffman coded image (decoder status " +
-                 IO_ITOC(decoded) + "); nothing input",
-             status);
+    fio_image_refused(s.input_name,
+                      "it holds no Huffman coded image (decoder status " + IO_ITOC(decoded) + ")",
+                      status);
     return;
   }
   IO_WRITE("Image size = " + IO_ITOC(nx) + " by " + IO_ITOC(ny) + " pixels", status);

@@ -54,6 +54,13 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     retstat = 1;
     return;
   }
+  // A damaged item is named before anything is read: an item whose records
+  // run past the end of the file would hide the items after it (an axis,
+  // the variances), which would then pass for absent.
+  if (const std::string damage = fio_fread_damage(unit); !damage.empty()) {
+    fio_image_refused(path, damage, status);
+    return;
+  }
 
   // Byte order of the arrays; a file that does not say is in this
   // machine's order.
@@ -95,8 +102,8 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (ret == -1) {
     IO_WRITE("WARNING: Not all of the data could be input", status);
   } else if (ret != 0) {
-    // Named here with what is wrong, once: the input names it no more.
-    if (ret == 1) IO_WRITE("WARNING: Data array not found", status);
+    // Named here with what is wrong, in one line: the input names it no
+    // more.
     fio_image_refused(path,
                       ret == 1   ? "it holds no data array"
                       : ret == 2 ? "its data array is not an array item"
@@ -119,8 +126,9 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   xnumdat = nx;
   ynumdat = ny;
 
-  // The axes belong to the data read: an axis that is absent, damaged, cut
-  // or shorter than the data gives way to the pixel centres.
+  // The axes belong to the data read: an axis that is absent, cut to the
+  // arrays or shorter than the data gives way to the pixel centres (a
+  // damaged one refused the file above).
   int an = 0, am = 0;
   FIO_FREAD_RARRAY(unit, swap, "x_axis", xmaxdat, 1, ret, an, am, x_axis, status);
   if (ret != 0 || an < xnumdat) pixel_centres(x_axis, xnumdat);

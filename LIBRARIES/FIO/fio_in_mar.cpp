@@ -48,11 +48,13 @@ void fio_mar_header_lines(std::string_view date, double distance_mm, double wave
   IO_WRITE("      (These values may be changed using the \"GEOMETRY\" command.)", status);
 }
 
-void fio_mar_size_lines(int nx, int ny, std::int64_t overloads, int xmaxdat, int ymaxdat,
-                        int& status) {
+void fio_mar_size_line(int nx, int ny, std::int64_t overloads, int& status) {
   IO_WRITE("INFO: Image size = " + fio_field_i(nx, 6) + fio_field_i(ny, 6) +
                " Number of overloaded pixels = " + fio_field_i(overloads, 8),
            status);
+}
+
+void fio_mar_bigger_lines(int nx, int ny, int xmaxdat, int ymaxdat, int& status) {
   if (nx > xmaxdat || ny > ymaxdat) {
     IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
     IO_WRITE("         only a part of the image will be input.", status);
@@ -103,14 +105,14 @@ void fio_mar_apply_overloads(const std::vector<FioMarOverload>& table, int nx,
 
 void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat, int ymaxdat,
                    int& retstat, int& xnumdat, int& ynumdat, float* data, float& xpixsize,
-                   float& ypixsize, float& distance, int& status) {
+                   float& ypixsize, float& distance, std::string& why, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_MAR345 V0.12";
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   retstat = 1;
   const bool big_endian = swap != fio_host_big_endian();
-  auto header_failure = [&]() { IO_WRITE("WARNING: Problem reading in file header", status); };
+  auto header_failure = [&]() { why = kFioMarHeaderCut; };
 
   std::array<unsigned char, kMar345Block> block{};
   int ret = 0, done = 0;
@@ -129,9 +131,13 @@ void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat
   head.get_i32(40, phi0);
   head.get_i32(44, phi1);
   // No size in Y without a row length; no image without rows.
-  if (nx < 1 || total < nx || count < 0) return header_failure();
+  if (nx < 1 || total < nx || count < 0) {
+    why = "its header describes no image (" + IO_ITOC(nx) + " pixels a row, " +
+          IO_ITOC(total) + " in all, " + IO_ITOC(count) + " overloaded)";
+    return;
+  }
   const int ny = total / nx;
-  fio_mar_size_lines(nx, ny, count, xmaxdat, ymaxdat, status);
+  fio_mar_size_line(nx, ny, count, status);
 
   // The keyword lines, up to byte 4096 at most.
   std::string date(24, ' ');
@@ -151,22 +157,23 @@ void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat
   // The overload table lies in the file before anything is decoded.
   const std::int64_t table_bytes = (static_cast<std::int64_t>(count) + 7) / 8 * kMar345Line;
   if (kMar345Header + table_bytes > file_size) {
-    IO_WRITE("WARNING: The file ends inside the table of overloaded pixels", status);
+    why = kFioMarTableCut;
     return;
   }
   std::vector<FioMarOverload> table;
   if (!fio_mar_read_overloads(stream_id, kMar345Header, count, big_endian, table)) {
-    IO_WRITE("WARNING: The table of overloaded pixels cannot be read", status);
+    why = kFioMarTableUnread;
     return;
   }
 
   // The packed image, searched from the end of the keyword lines.
   FIO_FILEPREADC(stream_id, position, 0, 0, kFioSwapNone, ret, done, nullptr);
   int pck_ret = 0;
-  FIO_IN_PCKC(stream_id, xmaxdat, ymaxdat, nx, ny, pck_ret, data, status);
+  FIO_IN_PCKC(stream_id, xmaxdat, ymaxdat, nx, ny, pck_ret, data, why, status);
   if (status != kStatusGood || pck_ret != 0) return;
   const int xn = std::min(nx, xmaxdat), yn = std::min(ny, ymaxdat);
   fio_mar_apply_overloads(table, nx, total, xn, yn, xmaxdat, true, data, status);
+  fio_mar_bigger_lines(nx, ny, xmaxdat, ymaxdat, status);
 
   xpixsize = static_cast<float>(xlen / 1.0e6);
   ypixsize = static_cast<float>(ylen / 1.0e6);
@@ -199,8 +206,8 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
   std::string path;
   IO_TRANS_PATH(file_name, trans, path, status);
   if (status != kStatusGood) return;
+  // A name that does not translate: the input names it with the reason.
   if (trans != 0) {
-    IO_WRITE("WARNING: Problem in opening file (bad file directory path)", status);
     retstat = trans;
     return;
   }
@@ -223,8 +230,8 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
   int done = 0;
   FIO_FILEPREADC(stream, 0, 4, 4, kFioSwapNone, ret, done, first.data());
   if (status != kStatusGood || ret != 0 || done != 4 || file_size < 4) {
-    IO_WRITE("WARNING: Problem reading in file header", status);
     close();
+    if (status == kStatusGood) fio_image_refused(path, kFioMarHeaderCut, status);
     return;
   }
   std::int32_t word = static_cast<std::int32_t>(fio_load_u32(first.data(), fio_host_big_endian()));
@@ -238,18 +245,21 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
 
   int xn = 0, yn = 0, sub_ret = 1;
   float xp = 0.0f, yp = 0.0f, distance = 0.0f;
+  std::string why;
   if (mar345) {
     FIO_IN_MAR345(stream, file_size, swap, xmaxdat, ymaxdat, sub_ret, xn, yn, data, xp, yp,
-                  distance, status);
+                  distance, why, status);
   } else {
     FIO_IN_OLDMAR(packed, stream, file_size, swap, word, xmaxdat, ymaxdat, new_title, sub_ret,
-                  xn, yn, data, distance, status);
+                  xn, yn, data, distance, why, status);
     xp = yp = 1.5e-4f;
   }
   close();
   if (status != kStatusGood) return;
   if (sub_ret != 0 || xn < 1 || yn < 1) {
     retstat = sub_ret != 0 ? sub_ret : 1;
+    // What the sub-reader found, on the line that names the file.
+    fio_image_refused(path, why.empty() ? std::string(kFioMarHeaderFault) : why, status);
     return;
   }
 

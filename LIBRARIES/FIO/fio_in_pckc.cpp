@@ -112,27 +112,25 @@ bool find_identification(BitSource& in, int& x, int& y) {
 }  // namespace
 
 void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynumfile,
-                 int& retstat, float* data, int& status) {
+                 int& retstat, float* data, std::string& why, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_PCKC V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   retstat = 1;
   if (stream_id != FIO_STREAMS.in_id || !FIO_STREAMS.in_open) {
-    IO_WRITE("WARNING: Input file is not open", status);
+    why = "the input file is not open";
     return;
   }
   BitSource in(FIO_STREAMS.in);
   int nx = 0, ny = 0;
   if (!find_identification(in, nx, ny)) {
-    IO_WRITE("WARNING: No CCP4 packed image found in the file", status);
+    why = "no CCP4 packed image is found in it";
     return;
   }
   if (nx < 1 || ny < 1 || nx != xnumfile || ny != ynumfile) {
-    IO_WRITE("WARNING: The packed image size (" + IO_ITOC(nx) + " * " + IO_ITOC(ny) +
-                 ") differs from the header's (" + IO_ITOC(xnumfile) + " * " +
-                 IO_ITOC(ynumfile) + ")",
-             status);
+    why = "the packed image size (" + IO_ITOC(nx) + " * " + IO_ITOC(ny) +
+          ") differs from the header's (" + IO_ITOC(xnumfile) + " * " + IO_ITOC(ynumfile) + ")";
     return;
   }
 
@@ -147,7 +145,7 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
     image = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(rows) *
                                                             static_cast<std::size_t>(columns));
   } catch (const std::bad_alloc&) {
-    IO_WRITE("WARNING: No memory for the packed image", status);
+    why = "there is no memory for the packed image";
     retstat = 2;
     return;
   }
@@ -214,7 +212,7 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
     std::swap(cur, prev);
   }
   if (ended) {
-    IO_WRITE("WARNING: The file ends inside the packed image", status);
+    why = "the file ends inside the packed image";
     retstat = 3;
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "fio_fields.h"
 #include "fio_pds.h"
+#include "fio_input.h"
 #include "io.h"
 
 namespace {
@@ -40,11 +41,13 @@ void FIO_IN_PDS(bool graphical, int max_points, bool& variances_exist, std::stri
     retstat = 1;
     return;
   }
-  const auto fail = [&](const char* message) {
-    IO_WRITE(message, status);
+  // A file that cannot be input is named once, with the reason, on the
+  // line that names it.
+  const auto fail = [&](const std::string& reason) {
     retstat = 1;
     int close_status = kStatusGood;
     io_close_unit(kUnit, close_status);
+    fio_image_refused(name, reason, status);
   };
 
   std::string heading, line;
@@ -56,10 +59,13 @@ void FIO_IN_PDS(bool graphical, int max_points, bool& variances_exist, std::stri
   int num_tokens = 0;
   std::vector<std::string> tokens;
   IO_TOKENS(line.empty() ? " " : line, 20, all_fitted, num_tokens, tokens, status);
-  if (num_tokens < 3) return fail("Error reading in the number of data points");
+  if (num_tokens < 3)
+    return fail("its third line gives no start, step and end angles, so no number of data "
+                "points");
   float angles[3];
-  const char* const kErrors[3] = {"Error with start angle", "Error with step angle",
-                                  "Error with end angle"};
+  const char* const kErrors[3] = {"its start angle is not a number",
+                                  "its step angle is not a number",
+                                  "its end angle is not a number"};
   for (int i = 0; i < 3; ++i) {
     bool converted = false;
     IO_TOKTR(tokens[static_cast<std::size_t>(i)].substr(0, 30), converted, angles[i], status);
@@ -68,7 +74,8 @@ void FIO_IN_PDS(bool graphical, int max_points, bool& variances_exist, std::stri
   const double start = angles[0], step = angles[1], end = angles[2];
   // A step of 0 (or a count that is no number) would make N meaningless.
   const double count = std::round((end - start) / step) + 1.0;
-  if (step == 0.0 || !std::isfinite(count) || count < 1.0) return fail("Error with step angle");
+  if (step == 0.0 || !std::isfinite(count) || count < 1.0)
+    return fail("its step angle leads from the start angle to no end angle");
   int n = count > max_points ? max_points : static_cast<int>(count);
   if (count > max_points)
     IO_WRITE("WARNING: Too many coordinates, the end ones will not be input", status);

@@ -6,6 +6,7 @@
 
 #include "fio_byteorder.h"
 #include "fio_ccd.h"
+#include "fio_input.h"
 #include "fio_streams.h"
 #include "internal/fio_ccd_family.h"
 #include "io.h"
@@ -29,26 +30,22 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
 
   constexpr int kHeader = 172;
   std::array<unsigned char, kHeader> header{};
-  int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
-  if (ret != 0 || done != kHeader) {
-    IO_WRITE("WARNING: Problem reading in file header", status);
-    retstat = ret != 0 ? ret : 1;
-    return close();
-  }
+  if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
   std::int16_t length = 0, width = 0, height = 0, frames = 0;
   view.get_i16(4, length);
   view.get_i16(12, width);
   view.get_i16(14, height);
   view.get_i16(170, frames);
-  fio_ccd_size_lines(width, height, xmaxdat, ymaxdat, status);
+  fio_ccd_size_line(width, height, status);
   if (length < 0) {
-    IO_WRITE("WARNING: The header gives a negative header length (" + IO_ITOC(length) + ")",
-             status);
-    return close();
+    close();
+    fio_image_refused(file.path,
+                      "its header gives a negative header length (" + IO_ITOC(length) + ")",
+                      status);
+    return;
   }
-  if (!fio_ccd_fits(file, length, width, height, 2, status)) return close();
+  if (!fio_ccd_fits(file, length, width, height, 2, xmaxdat, ymaxdat, status)) return close();
   // Frames that lie in the file only.
   const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * height * 2;
   const std::int64_t in_file = (file.file_size - length) / frame_bytes;

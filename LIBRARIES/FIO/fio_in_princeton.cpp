@@ -37,13 +37,7 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   };
 
   std::array<unsigned char, kHeader> header{};
-  int ret = 0, done = 0;
-  FIO_FILEREADC(file.stream, kHeader, kHeader, kFioSwapNone, ret, done, header.data());
-  if (ret != 0 || done != kHeader) {
-    IO_WRITE("WARNING: Problem reading in file header", status);
-    retstat = ret != 0 ? ret : 1;
-    return close();
-  }
+  if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
   std::int16_t width = 0, height = 0, code = 3, rows34 = 0, total_rows = 0;
   std::int32_t frames = 0, rows664 = 0;
@@ -70,7 +64,7 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       frames = total_rows / ny;
     }
   }
-  fio_ccd_size_lines(width, ny, xmaxdat, ymaxdat, status);
+  fio_ccd_size_line(width, ny, status);
   if (code < 0 || code > 3) {
     close();
     fio_image_refused(file.path,
@@ -78,7 +72,7 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
   const int element = code <= 1 ? 4 : 2;
-  if (!fio_ccd_fits(file, kHeader, width, ny, element, status)) return close();
+  if (!fio_ccd_fits(file, kHeader, width, ny, element, xmaxdat, ymaxdat, status)) return close();
   // Frames that lie in the file only: a count past the end is cut.
   const std::int64_t frame_bytes = static_cast<std::int64_t>(width) * ny * element;
   const std::int64_t in_file = (file.file_size - kHeader) / frame_bytes;

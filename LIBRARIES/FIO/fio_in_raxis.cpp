@@ -75,42 +75,38 @@ void FIO_IN_RAXIS(bool file_given, int xmaxdat, int ymaxdat, bool& variances_exi
     int r = 0;
     FIO_FILECLOSEC(stream, r);
   };
+  // A file that is no image this reader can input is named once, with
+  // what is wrong with it, on the line that names it.
+  const auto refuse = [&](const std::string& reason) {
+    close();
+    fio_image_refused(path, reason, status);
+  };
 
   int head_ret = 0, swap = 0, header_length = 0, record = 0, nx = 0, ny = 0;
   float ratio = 0.0f;
   FIO_IN_RAXISHEADERC(stream, head_ret, swap, header_length, record, nx, ny, ratio);
-  if (head_ret != 0) {
-    IO_WRITE("WARNING: The file is too short for an R-AXIS header", status);
-    close();
-    return;
-  }
+  if (head_ret != 0) return refuse("the file is too short for an R-AXIS header");
   std::int64_t file_size = -1;
   IO_FILESIZE(path, file_size, status);
   if (status != kStatusGood) return close();
-  if (nx < 1 || ny < 1 || record < 0) {
-    IO_WRITE("WARNING: The R-AXIS header describes no image (" + IO_ITOC(nx) + " * " +
-                 IO_ITOC(ny) + " pixels from byte " + IO_ITOC(record) + ")",
-             status);
-    close();
-    return;
-  }
+  if (nx < 1 || ny < 1 || record < 0)
+    return refuse("its R-AXIS header describes no image (" + IO_ITOC(nx) + " * " + IO_ITOC(ny) +
+                  " pixels from byte " + IO_ITOC(record) + ")");
   IO_WRITE("INFO: Full image size = " + fio_field_i(nx, 9) + " * " + fio_field_i(ny, 9) +
                " pixels",
            status);
   const int xn = std::min(nx, xmaxdat), yn = std::min(ny, ymaxdat);
   // The rows read lie in the file.
-  if (record + 2 * (static_cast<std::int64_t>(nx) * yn) > file_size) {
-    IO_WRITE("WARNING: The file is shorter than the image its header describes", status);
-    close();
-    return;
-  }
+  if (record + 2 * (static_cast<std::int64_t>(nx) * yn) > file_size)
+    return refuse("the file is shorter than the image its header describes");
   std::vector<std::int16_t> buffer(kBufferValues);
   int xs = 0, ys = 0;
   FIO_INP_2DI2(stream, swap == 1, true, false, false, false, nx, ny, 1, 1, xn, yn, 1, 1,
                static_cast<std::int64_t>(record) + 1, kBufferValues, buffer.data(), xmaxdat,
                ymaxdat, xs, ys, data, status);
+  if (status != kStatusGood) return close();
+  if (xs < 1 || ys < 1) return refuse(kFioPixelsUnread);
   close();
-  if (status != kStatusGood || xs < 1 || ys < 1) return;
 
   // The high-intensity encoding.
   for (int y = 1; y <= ys; ++y) {

@@ -59,8 +59,9 @@ struct Section {
   bool refused = false;
 };
 
-// Acts on one header entry; false when the file is refused.
-bool take_entry(const std::string& keyword, const std::string& value, Section& s, int& status) {
+// Acts on one header entry; false when the file is refused, with WHY.
+bool take_entry(const std::string& keyword, const std::string& value, Section& s,
+                std::string& why, int& status) {
   if (keyword == "HEADERID") {
     // The second six-digit field of "EH:000001:000000:000000" must be a
     // number; it is not kept.
@@ -91,14 +92,15 @@ bool take_entry(const std::string& keyword, const std::string& value, Section& s
     const auto* found = std::find_if(std::begin(kDataTypes), std::end(kDataTypes),
                                      [&](const DataType& d) { return type == d.name; });
     if (found == std::end(kDataTypes)) {
-      fio_keyword_data_type_lines(status);
+      why = "its pixels are of DataType " + io_trim(value.substr(0, 64)) + ", which is not read";
       return false;
     }
     s.type = found;
   } else if (keyword == "COMPRESSION") {
     const std::string compression = io_trim(IO_UPPER(value.substr(0, 64)));
     if (compression != "NONE" && compression != "NOSPECIFICVALUE") {
-      fio_keyword_compression_lines(status);
+      why = "its image data are compressed (Compression = " + io_trim(value.substr(0, 64)) +
+            "), which is not read";
       return false;
     }
   } else if (keyword == "TITLE") {
@@ -167,24 +169,28 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   bool first_header = true;
   for (;;) {
     s.size = -1;
+    std::string why;
     const auto end = header.scan([&](const std::string& k, const std::string& v) {
-      return take_entry(k, v, s, status);
+      return take_entry(k, v, s, why, status);
     });
     if (end == FioKeywordHeader::End::kStopped) {
+      if (status == kStatusGood && !why.empty()) return refuse(why);
       close();
       return;
     }
     if (end != FioKeywordHeader::End::kClosed) {
-      fio_keyword_read_failure(end, status);
-      close();
-      return;
+      // Past the first section the file has no more: the image asked for
+      // is not in it.
+      if (!first_header && end == FioKeywordHeader::End::kNoStart)
+        return refuse("it holds no image number " + std::to_string(wanted) +
+                      " (the last section found is image " + std::to_string(s.image) + ")");
+      return refuse(fio_keyword_read_failure(end, kBlock));
     }
     if (gui && first_header && s.image != -1) wanted = state.image = s.image;
     first_header = false;
     const std::int64_t data_start = header.closing() + 2;
     if (s.image == wanted) {
       if (s.type == nullptr) {
-        fio_keyword_data_type_lines(status);
         return refuse("its image " + std::to_string(wanted) + " gives no data type that is read");
       }
       const int size = element_size(s.type->element);
@@ -232,8 +238,12 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         case Element::kNone:
           break;
       }
+      if (status != kStatusGood) {
+        close();
+        return;
+      }
+      if (xs < 1 || ys < 1) return refuse(kFioPixelsUnread);
       const int closed = close();
-      if (status != kStatusGood || xs < 1 || ys < 1) return;
       fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
       if (variances_exist && variances != nullptr)
         MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);
@@ -245,14 +255,10 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       return;
     }
     if (s.size <= 0) {
-      IO_WRITE("ERROR: The required \"Image\" number has not been found and I think that",
-               status);
-      IO_WRITE("       there are no more \"Image\" sections, since the \"Size\" keyword", status);
-      IO_WRITE("       has not been found either", status);
-      IO_WRITE(" ", status);
-      IO_WRITE("        \"Image\" number " + fio_field_i(s.image, 8) + " was the last found",
-               status);
-      return refuse("it holds no image number " + std::to_string(wanted));
+      // No Size: no section can be found after this one.
+      return refuse("it holds no image number " + std::to_string(wanted) +
+                    " (the last section found is image " + std::to_string(s.image) +
+                    ", and it gives no Size to pass over its data)");
     }
     IO_WRITE("INFO: \"Image\" number " + fio_field_i(s.image, 8) +
                  " has been found, continuing search ...",

@@ -123,10 +123,14 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       if (size == -1) {
         IO_WRITE("WARNING: The specified file doesn't exist", status);
       } else if (size == 0) {
-        IO_WRITE("WARNING: The specified file exists, but is empty", status);
+        fio_image_refused(path, "the file is empty", status);
         return;
       } else if (size < kSmallestFile) {
-        IO_WRITE("WARNING: The specified file is too small to deduce its type", status);
+        fio_image_refused(path,
+                          "it is too small to deduce its type (" + std::to_string(size) +
+                              " bytes, where at least " + std::to_string(kSmallestFile) +
+                              " are needed)",
+                          status);
         return;
       } else {
         IO_WRITE(" ", status);
@@ -138,7 +142,8 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
         if (status != kStatusGood) return;
         fio_unknown_sample(size, elements, sample, start, n);
         if (n < kSmallestTransform) {
-          IO_WRITE("WARNING: The program arrays are too small to deduce the format", status);
+          fio_image_refused(path, "the program arrays are too small to deduce its format",
+                            status);
           return;
         }
         FIO_FILEOPEN(path, "READ", ret, stream, status);
@@ -202,9 +207,11 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
   IO_WRITE(" ", status);
   IO_WRITE("INFO: There appears to be " + fio_field_i(bpp, 1) + " bytes per pixel", status);
   if (bpp != 2 && bpp != 4) {
-    IO_WRITE("INFO: There appears to be " + fio_field_i(bpp, 4) + " bytes per pixel", status);
-    IO_WRITE("      (This data type is not supported)", status);
     close();
+    fio_image_refused(state.file_name,
+                      "its pixels appear to be of " + std::to_string(bpp) +
+                          " bytes, which are not read (2 or 4 are)",
+                      status);
     return;
   }
 
@@ -271,8 +278,8 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     }
   IO_WRITE("INFO: There appears to be " + fio_field_i(row, 6) + " pixels per row", status);
   if (row < 1) {
-    IO_WRITE("WARNING: No row length found: the image cannot be input", status);
     close();
+    fio_image_refused(state.file_name, "no row length is found in it", status);
     return;
   }
 
@@ -291,8 +298,11 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     IO_WRITE("      header bytes", status);
   }
   if (nrows > INT_MAX) {
-    IO_WRITE("WARNING: The deduced image has too many rows to be input", status);
     close();
+    fio_image_refused(state.file_name,
+                      "the image deduced has too many rows (" + std::to_string(nrows) +
+                          ") to be input",
+                      status);
     return;
   }
 

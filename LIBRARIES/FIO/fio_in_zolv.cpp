@@ -82,9 +82,11 @@ void FIO_IN_ZOLV(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
   const int last_row = ystart + ny * s.ybin - 1;
   const std::int64_t size = unit.size();
   if (size < static_cast<std::int64_t>(last_row) * row_bytes) {
-    IO_WRITE("WARNING: The file ends before row " + IO_ITOC(last_row) + " of " +
-                 IO_ITOC(s.xsize) + " bytes; nothing input",
-             status);
+    unit.close();
+    fio_image_refused(s.file_name,
+                      "the file ends before row " + IO_ITOC(last_row) + " of " + IO_ITOC(s.xsize) +
+                          " bytes",
+                      status);
     return;
   }
   // The sums in 32 bits while reading (at most 255 per pixel of a block).
@@ -94,8 +96,8 @@ void FIO_IN_ZOLV(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
   for (int r = ystart; r <= last_row; ++r) {
     const std::int64_t offset = static_cast<std::int64_t>(r - 1) * row_bytes + (xstart - 1);
     if (unit.read_strided(offset, row.data(), row.size(), row.size(), 1) != row.size()) {
-      IO_WRITE("WARNING: Row " + IO_ITOC(r) + " of the file cannot be read; nothing input",
-               status);
+      unit.close();
+      fio_image_refused(s.file_name, "its row " + IO_ITOC(r) + " cannot be read", status);
       return;
     }
     std::uint32_t* out = sums.data() + static_cast<std::size_t>((r - ystart) / s.ybin) * nx;

@@ -123,6 +123,9 @@ bool fio_image_not_read(const std::string& file_name, std::string_view format_wo
 // file is named as such, and one that does not open with the system's
 // reason, whatever the reader found.  True when a script answers.
 bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status);
+// The reason a reader gives when the pixels its header placed in the file
+// cannot be read after all.
+inline constexpr const char* kFioPixelsUnread = "its pixels cannot be read";
 
 // The help text on the input formats (291 lines of at most 73 characters).
 const std::vector<std::string>& fio_input_help_text();

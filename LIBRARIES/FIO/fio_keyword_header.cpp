@@ -74,17 +74,6 @@ FioKeywordHeader::End FioKeywordHeader::scan(
   }
 }
 
-void fio_keyword_compression_lines(int& status) {
-  IO_WRITE("WARNING: The image data in this file has been written using a compression", status);
-  IO_WRITE("         algorithm. It cannot be input.", status);
-}
-
-void fio_keyword_data_type_lines(int& status) {
-  IO_WRITE("WARNING: The image data in this file has been written using an unsupported",
-           status);
-  IO_WRITE("         data type. It cannot be input.", status);
-}
-
 void fio_keyword_conversion_warning(const std::string& keyword, const std::string& value,
                                     int& status) {
   IO_WRITE("WARNING: Problem of converting key value", status);
@@ -105,18 +94,16 @@ bool fio_keyword_integer(const std::string& keyword, const std::string& value, i
   return true;
 }
 
-void fio_keyword_read_failure(FioKeywordHeader::End end, int& status) {
+std::string fio_keyword_read_failure(FioKeywordHeader::End end, int block) {
+  const std::string blocks = " (it is read in whole blocks of " + std::to_string(block) + " bytes)";
   switch (end) {
     case FioKeywordHeader::End::kNoStart:
-      IO_WRITE("WARNING: Error in reading start of header: image not input", status);
-      break;
+      return "no start of a header (\"{\") is found in it" + blocks;
     case FioKeywordHeader::End::kNoKeyword:
-      IO_WRITE("WARNING: Error in reading keyword", status);
-      break;
+      return "it ends inside a keyword of its header" + blocks;
     case FioKeywordHeader::End::kNoValue:
-      IO_WRITE("WARNING: Error in reading key value", status);
-      break;
+      return "it ends inside a value of its header" + blocks;
     default:
-      break;
+      return "";
   }
 }

@@ -21,7 +21,9 @@ extern FioKytroState FIO_KYTRO_STATE;
 
 // Reader (the Full form of the image input arguments).  With GUI false
 // asks "INPUT FILE NAME" (FILE_NAME offered).  RETSTAT 0 input; 1 not
-// opened, no data array or a damaged one (sizes 0).  Defaults: pixel sizes
+// opened, no data array, or any item damaged (fio_fread_damage: an item
+// whose records run past the end of the file hides the items after it);
+// a file opened is refused in one line naming it with the reason.  Defaults: pixel sizes
 // 1.0e-4 m, over-load value 65532.5 (an "overload_value" that does not
 // convert keeps the caller's value), axes at the pixel centres.  A file
 // without "$BIG_ENDIAN" is read in this machine's order.

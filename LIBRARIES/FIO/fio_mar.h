@@ -51,9 +51,10 @@ inline constexpr int kFioPckMaxSide = 9999;
 // states; the identification line must state the same.  RETSTAT 0 done;
 // 1 no identification line, or one that disagrees with the header; 2 no
 // memory for the rows; 3 the file ends inside the bit stream.  DATA is
-// changed only when RETSTAT is 0.
+// changed only when RETSTAT is 0; otherwise WHY says what is wrong (for the
+// line that names the file, fio_image_refused), and nothing is written.
 void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynumfile,
-                 int& retstat, float* data, int& status);
+                 int& retstat, float* data, std::string& why, int& status);
 
 // The MAR reader.  FILE_GIVEN: FILE_NAME holds the name (graphical input);
 // else it is asked for ("DATA FILE NAME").  PACKED: the older form's packed
@@ -63,9 +64,9 @@ void FIO_IN_PCKC(int stream_id, int xmaxdat, int ymaxdat, int xnumfile, int ynum
 // date); pixel sizes from the mar345 header, 1.5e-4 m for the older form;
 // labels "Columns", "Rows", "Intensity"; the variances are left alone.
 // "SAMPLE_DISTANCE" is stored from the header.  RETSTAT 0 input; -1 the
-// file did not open; otherwise not input (message written), the caller's
-// size, texts and data unchanged
-// apart from a packed image that decoded but whose overload table could not be read.
+// file did not open; otherwise not input, the caller's size and texts
+// unchanged: a file opened is named in one line with what is wrong with it
+// (fio_image_refused).
 void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& variances_exist,
                 std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis,
                 float* y_axis, float* data, float* variances, std::string& title,
@@ -78,14 +79,16 @@ void FIO_IN_MAR(bool file_given, bool packed, int xmaxdat, int ymaxdat, bool& va
 // set XNUMDAT, YNUMDAT to the stored size only on success (RETSTAT 0).
 // FIO_IN_MAR345 sets the pixel sizes; FIO_IN_OLDMAR takes NX (the first
 // word) and appends the date to TITLE.  DISTANCE: the sample distance in
-// metres from the header.  A header that cannot describe an image writes
-// "WARNING: Problem reading in file header".
+// metres from the header.  A file they cannot input writes no line of its
+// own: WHY says what is wrong with it (a header that cannot describe an
+// image, a file that ends before its overload table or its pixels), for
+// FIO_IN_MAR to give on the line that names the file.
 void FIO_IN_MAR345(int stream_id, std::int64_t file_size, bool swap, int xmaxdat, int ymaxdat,
                    int& retstat, int& xnumdat, int& ynumdat, float* data, float& xpixsize,
-                   float& ypixsize, float& distance, int& status);
+                   float& ypixsize, float& distance, std::string& why, int& status);
 void FIO_IN_OLDMAR(bool packed, int stream_id, std::int64_t file_size, bool swap, int nx,
                    int xmaxdat, int ymaxdat, std::string& title, int& retstat, int& xnumdat,
-                   int& ynumdat, float* data, float& distance, int& status);
+                   int& ynumdat, float* data, float& distance, std::string& why, int& status);
 
 // The lines on the scan a MAR header describes (date, distance in mm,
 // wavelength in Angstroms, phi at the start and end in degrees).

@@ -245,13 +245,17 @@ std::int64_t FIO_TIFF_INTEGER(const std::uint8_t* byte_array, int num_bytes, boo
   return value;
 }
 
-std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status) {
+namespace {
+
+// FIO_TIFF_INTENTRY; QUIET: no line for an entry of several values (the
+// input names the file with the reason).
+std::int64_t int_entry(const std::uint8_t* entry, bool big_endian, bool quiet, int& status) {
   constexpr const char* kPos = "Function Fio_tiff_intentry V0.6";
   if (st_bad_entry(status, kPos)) return 2147483646;
   const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big_endian, true);
   const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big_endian, true);
   if (count != 1) {
-    IO_WRITE("WARNING: TIFF Integer tag contains " + right(count, 8) + " values", status);
+    if (!quiet) IO_WRITE("WARNING: TIFF Integer tag contains " + right(count, 8) + " values", status);
     st_set(status, kFioBase + 1005, kPos);
     return 0;
   }
@@ -262,6 +266,12 @@ std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& 
     return 0;
   }
   return FIO_TIFF_INTEGER(entry + 8, size, big_endian, is_unsigned);
+}
+
+}  // namespace
+
+std::int64_t FIO_TIFF_INTENTRY(const std::uint8_t* entry, bool big_endian, int& status) {
+  return int_entry(entry, big_endian, false, status);
 }
 
 void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, int max_values,
@@ -298,8 +308,12 @@ void FIO_TIFF_INTS(int stream_id, const std::uint8_t* entry, bool big_endian, in
   if (max_values >= 2) values[1] = FIO_TIFF_INTEGER(entry + 10, 2, big_endian, true);
 }
 
-void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
-                        std::int64_t& ynumfile, int& status) {
+namespace {
+
+// FIO_TIFF_IMAGESIZE; QUIET: no lines on a file that is not TIFF (the
+// caller names it with the reason).
+void image_size(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
+                std::int64_t& ynumfile, bool quiet, int& status) {
   constexpr const char* kPos = "Subroutine FIO_TIFF_IMAGESIZE V0.7";
   if (st_bad_entry(status, kPos)) return;
   if (image_number < 1) return st_set(status, kFioBase + 17, "Subroutine  FIO_TIFF_IMAGESIZE V0.7");
@@ -316,10 +330,13 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
   }
   const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
   if (version != 42) {
-    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 10), status);
+    if (!quiet) IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 10), status);
     retstat = 3;
   }
-  if (retstat == 3) return not_tiff_explanation(header, status);
+  if (retstat == 3) {
+    if (!quiet) not_tiff_explanation(header, status);
+    return;
+  }
 
   const std::int64_t dir = find_directory(stream_id, header, big, image_number, status);
   if (status != kStatusGood) return;
@@ -338,8 +355,8 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
     FIO_TREAD_BYTES(stream_id, dir + 2 + 12 * i, 12, 12, entry, status);
     if (status != kStatusGood) return;
     const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
-    if (tag == 256) xnumfile = FIO_TIFF_INTENTRY(entry, big, status);
-    if (tag == 257) ynumfile = FIO_TIFF_INTENTRY(entry, big, status);
+    if (tag == 256) xnumfile = int_entry(entry, big, quiet, status);
+    if (tag == 257) ynumfile = int_entry(entry, big, quiet, status);
   }
   if (status != kStatusGood) return;
   if (xnumfile == -1) {
@@ -349,6 +366,13 @@ void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int6
   }
 }
 
+}  // namespace
+
+void FIO_TIFF_IMAGESIZE(int stream_id, int image_number, int& retstat, std::int64_t& xnumfile,
+                        std::int64_t& ynumfile, int& status) {
+  image_size(stream_id, image_number, retstat, xnumfile, ynumfile, false, status);
+}
+
 namespace {
 
 // FIO_IN_IQRIMAGE, with WHY saying what is wrong with the file (or the
@@ -356,7 +380,7 @@ namespace {
 void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded, int xmaxdat,
                  int ymaxdat, int xstrelm, int ystrelm, int& xendelm, int& yendelm, int xbin,
                  int ybin, int& retstat, int& xnumdat, int& ynumdat, float* data,
-                 std::string& why, int& status) {
+                 std::string& why, bool quiet, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_IQRIMAGE V0.23";
   constexpr const char* kArgPos = "Subroutine  FIO_IN_IQRIMAGE V0.23";
   if (st_bad_entry(status, kPos)) return;
@@ -374,6 +398,11 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   // readable.
   retstat = 0;
   why.clear();
+  // The lines the routine writes of what it cannot decode; QUIET: none, the
+  // caller names the file with WHY.
+  const auto say = [&](const std::string& line, int& st) {
+    if (!quiet) IO_WRITE(line, st);
+  };
   // The first thing found that cannot be decoded is the one named.
   const auto cannot_decode = [&](const std::string& reason) {
     if (why.empty()) why = reason;
@@ -388,14 +417,14 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   } else if (header[0] == 77 && header[1] == 77) {
     big = true;
   } else {
-    IO_WRITE("WARNING: The File does not start with II nor with MM. It is not a", status);
-    IO_WRITE("         correctly defined TIFF file or has been corrupted.", status);
+    say("WARNING: The File does not start with II nor with MM. It is not a", status);
+    say("         correctly defined TIFF file or has been corrupted.", status);
     retstat = 3;
   }
   const std::int64_t version = FIO_TIFF_INTEGER(header + 2, 2, big, true);
   if (version != 42) {
-    IO_WRITE("WARNING: Bad TIFF file, tiff version = " + right(version, 12), status);
-    IO_WRITE("         (this should equal 42)", status);
+    say("WARNING: Bad TIFF file, tiff version = " + right(version, 12), status);
+    say("         (this should equal 42)", status);
     retstat = 3;
   }
   if (retstat == 3) {
@@ -420,10 +449,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   std::vector<std::uint8_t> strip_buffer(4 * kMaxStrips);
   std::int64_t width = -1, height = -1, bits = -1, rows_per_strip = -1, num_strips = -1;
   std::int64_t sample_format = 1, samples = 1;
-  // Without a SampleFormat entry 32-bit pixels are taken as signed, as this
-  // reader always has; a file that says its samples are unsigned (1) is
-  // read as such (detectors mark gaps with 4294967295).
-  bool format_given = false;
+  // Without a SampleFormat entry the samples are unsigned integers (the
+  // format's default, which writers of unsigned data rely on: 3000000000
+  // is read as such, not as -1294967296).  The program's own writer writes
+  // 8 and 16 bits only, unsigned.
   bool tiled = false;
   for (std::int64_t i = 0; i < n; ++i) {
     std::uint8_t entry[12];
@@ -431,22 +460,22 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
     if (status != kStatusGood) return;
     const std::int64_t tag = FIO_TIFF_INTEGER(entry, 2, big, true);
     switch (tag) {
-      case 256: width = FIO_TIFF_INTENTRY(entry, big, status); break;
-      case 257: height = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 256: width = int_entry(entry, big, quiet, status); break;
+      case 257: height = int_entry(entry, big, quiet, status); break;
       case 258:
-        bits = FIO_TIFF_INTENTRY(entry, big, status);
+        bits = int_entry(entry, big, quiet, status);
         if (status == kStatusGood && bits != 8 && bits != 12 && bits != 16 && bits != 32) {
-          IO_WRITE("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
+          say("WARNING: Un-supported number of bits per pixel (" + right(bits, 2) + ")",
                    status);
           cannot_decode("it has " + std::to_string(bits) +
                         " bits per pixel, which are not read (8, 12, 16 or 32 are)");
         }
         break;
       case 259: {
-        const std::int64_t compression = FIO_TIFF_INTENTRY(entry, big, status);
+        const std::int64_t compression = int_entry(entry, big, quiet, status);
         if (compression != 1 && status == kStatusGood) {
-          IO_WRITE("WARNING: The Image has been compressed. Data Decompression is not", status);
-          IO_WRITE("         presently supported.", status);
+          say("WARNING: The Image has been compressed. Data Decompression is not", status);
+          say("         presently supported.", status);
           cannot_decode("its pixels are compressed (Compression " + std::to_string(compression) +
                         "), which is not read");
         }
@@ -460,10 +489,10 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         const std::int64_t type = FIO_TIFF_INTEGER(entry + 2, 2, big, true);
         const std::int64_t count = FIO_TIFF_INTEGER(entry + 4, 4, big, true);
         if (strip_values_read(type, count) != count) {
-          IO_WRITE("WARNING: The addresses of the image strips are stored as TIFF field type " +
+          say("WARNING: The addresses of the image strips are stored as TIFF field type " +
                        std::to_string(type) + ",",
                    status);
-          IO_WRITE("         which cannot be read as a list of " + std::to_string(count) +
+          say("         which cannot be read as a list of " + std::to_string(count) +
                        " strip addresses.",
                    status);
           cannot_decode("its strip addresses are stored as TIFF field type " +
@@ -475,20 +504,19 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
         FIO_TIFF_INTS(stream_id, entry, big, kMaxStrips, ret, num_strips, strips.data(),
                       strip_buffer.data(), status);
         if (ret != 0) {
-          IO_WRITE("WARNING: Problem inputting address of start of image. This is probably",
+          say("WARNING: Problem inputting address of start of image. This is probably",
                    status);
-          IO_WRITE("         because there are too many addresses pointing to different", status);
-          IO_WRITE("         parts of the image (\"strips\").", status);
+          say("         because there are too many addresses pointing to different", status);
+          say("         parts of the image (\"strips\").", status);
           cannot_decode("its image is cut into " + std::to_string(num_strips) +
                         " strips, more than the " + std::to_string(kMaxStrips) + " that are read");
         }
         break;
       }
-      case 277: samples = FIO_TIFF_INTENTRY(entry, big, status); break;
-      case 278: rows_per_strip = FIO_TIFF_INTENTRY(entry, big, status); break;
+      case 277: samples = int_entry(entry, big, quiet, status); break;
+      case 278: rows_per_strip = int_entry(entry, big, quiet, status); break;
       case 339:
-        sample_format = FIO_TIFF_INTENTRY(entry, big, status);
-        format_given = true;
+        sample_format = int_entry(entry, big, quiet, status);
         break;
       case 322:
       case 323:
@@ -611,7 +639,7 @@ void read_region(int stream_id, int image_number, bool xreverse, bool sqrt_coded
   const auto block_bytes = static_cast<std::size_t>(
       whole_rows ? rows_per_block * row_bytes : std::min(piece, span_to - span_from));
   std::vector<std::uint8_t> block;
-  const bool is_signed = sample_format == 2 || (!format_given && bits == 32);
+  const bool is_signed = sample_format == 2;
 
   // Adds the pixels of file row r held in P, which starts at byte FROM of
   // the row and holds the pixel groups up to byte TO.
@@ -720,7 +748,7 @@ void FIO_IN_IQRIMAGE(int stream_id, int image_number, bool xreverse, bool sqrt_c
                      float* data, int& status) {
   std::string why;
   read_region(stream_id, image_number, xreverse, sqrt_coded, xmaxdat, ymaxdat, xstrelm, ystrelm,
-              xendelm, yendelm, xbin, ybin, retstat, xnumdat, ynumdat, data, why, status);
+              xendelm, yendelm, xbin, ybin, retstat, xnumdat, ynumdat, data, why, false, status);
 }
 
 void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xmaxdat,
@@ -770,7 +798,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   // closed and the caller names it no more.
   const auto refuse = [&](const std::string& why) {
     close();
-    if (status == kStatusGood) io_file_not_read(path, why, status);
+    if (status == kStatusGood) fio_image_refused(path, why, status);
   };
   // A structure that points beyond the end of the file (a damaged or cut
   // file) is a refusal of the file, not a fault of the program.
@@ -809,16 +837,15 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
     return true;
   };
   std::int64_t width = 0, height = 0;
-  FIO_TIFF_IMAGESIZE(stream, 1, ret, width, height, status);
+  image_size(stream, 1, ret, width, height, true, status);
   if (refused_structure("its image directory")) return;
   if (status != kStatusGood) return close();
   if (ret != 0 || width < 1 || height < 1) {
-    IO_WRITE("WARNING: Image size not returned from file", status);
     switch (ret) {
       case 3:
-        // No TIFF at all (a folder, an empty file, another format): the
-        // input names it with the reason it finds.
-        close();
+        // No TIFF at all (an empty file, another format).
+        refuse("it is not a TIFF file: it does not begin with \"II\" or \"MM\" and the "
+               "number 42");
         break;
       case 0:
         refuse("its image directory gives a size of " + std::to_string(width) + " * " +
@@ -833,11 +860,8 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   // Pixel numbers beyond the integer range can be neither asked for nor
   // held.
   if (width > 2147483647 || height > 2147483647) {
-    IO_WRITE("WARNING: Image size of " + std::to_string(width) + " * " + std::to_string(height) +
-                 " pixels is too large to be input (at most 2147483647 in each direction)",
-             status);
     refuse("its image of " + std::to_string(width) + " * " + std::to_string(height) +
-           " pixels is too large to be input");
+           " pixels is too large to be input (at most 2147483647 in each direction)");
     return;
   }
   IO_WRITE("INFO: Full image size = " + right(width, 9) + " * " + right(height, 9) + " pixels",
@@ -917,18 +941,12 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
   std::string why;
   read_region(stream, 1, xreverse, sqrt_coded, xmaxdat, ymaxdat, region.xstrelm, region.ystrelm,
               region.xendelm, region.yendelm, region.xbin, region.ybin, got, nx, ny, data, why,
-              status);
+              true, status);
   if (refused_structure("its list of strip addresses")) return;
   if (status != kStatusGood) return close();
-  switch (got) {
-    case -1: IO_WRITE("WARNING: Image does not contain all of desired region", status); break;
-    case 1: IO_WRITE("WARNING: Image not found", status); break;
-    case 2: IO_WRITE("WARNING: Cannot decode image", status); break;
-    case 3: IO_WRITE("WARNING: Bad tiff file", status); break;
-    case 4: IO_WRITE("WARNING: Image contains none of desired region", status); break;
-    default: break;
-  }
+  // What the image lacks is said on the line that names the file.
   if (got > 0) return refuse(why);
+  if (got == -1) IO_WRITE("WARNING: Image does not contain all of desired region", status);
   close();
   if (variances_exist && variances != nullptr)
     for (int y = 0; y < ny; ++y)

@@ -9,9 +9,8 @@
 // 64 bits, so an unsigned LONG keeps its value.
 //
 // FIO_IN_IQ reads a region of a grey-scale, uncompressed, striped TIFF
-// (8, 12, 16 or 32 bits; SampleFormat 2 signed 8/16/32, 3 float 32; 32-bit
-// integers without a SampleFormat entry signed, with SampleFormat 1
-// unsigned),
+// (8, 12, 16 or 32 bits; SampleFormat 2 signed 8/16/32, 3 float 32;
+// integers without a SampleFormat entry, or with SampleFormat 1, unsigned),
 // optionally re-binned, into DATA, flipped in Y (DATA(x, y) = file pixel
 // (x, height + 1 - y)); ImageQuant files are also mirrored in X and their
 // 16- and 32-bit values are square-root coded (v * v / 21471).

@@ -433,7 +433,10 @@ TEST_F(FioBinaryTest, EscapeUnknownTypeAndMissingFile) {
   int status = ST_GOOD(), ret = 0;
   IO_SET_KEYVALUE("IN_BIN_DATA_TYPE", 7, "COMPLEX", ret, status);
   r = read("", 4, 4, false, false, path("e.raw"));
-  EXPECT_NE(r.out.find("WARNING: Unknown data type"), std::string::npos);
+  EXPECT_NE(r.out.find("WARNING: The file " + path("e.raw") +
+                       " could not be read: its data type \"COMPLEX\" is not known\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.retstat, 0);
   EXPECT_EQ(r.xn, 0);
 

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -208,8 +209,10 @@ TEST_F(FioBrukerTest, OverflowIndexOutsideTheFrameRefusesTheFrame) {
     a.read(file, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(a.retstat, 2);
-    EXPECT_EQ(console.output(), "ERROR: Overflow pixel record 2 gives the pixel index " +
-                                    std::to_string(index) + ", outside the frame of 5 by 4 pixels\n");
+    EXPECT_EQ(console.output(), "WARNING: The file " + file +
+                                    " could not be read: overflow pixel record 2 gives the pixel "
+                                    "index " + std::to_string(index) +
+                                    ", outside the frame of 5 by 4 pixels\n");
   }
 }
 
@@ -317,7 +320,46 @@ TEST_F(FioBrukerTest, TruncatedFilesFailWithAMessage) {
   a.read(file, status);
   EXPECT_NE(a.retstat, 0);
   EXPECT_EQ(a.xn, -9);  // unchanged
-  EXPECT_NE(console.output().find("WARNING: Error in inputting header line"), std::string::npos);
+  EXPECT_EQ(warning_lines(console.output()),
+            "WARNING: The file " + file + " could not be read: its header gives no valid number "
+            "of header blocks (HDRBLKS) (the file ends inside its header: it has no "
+            "end-of-header mark)\n");
+}
+
+// NROWS or NCOLS one off: the overflow table is looked for where it is
+// not, or past the end of the file; either is said on the one line that
+// names the file.
+TEST_F(FioBrukerTest, ASizeOneOffIsNamedInTheFilesLine) {
+  struct Case {
+    const char* keyword;
+    int value;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"NROWS", 2, "overflow pixel record 1 of 2 is no pixel value and index: the table is "
+                   "damaged, or not where the header's NROWS * NCOLS (2 * 4) puts it"},
+      {"NCOLS", 3, "overflow pixel record 1 of 2 is no pixel value and index: the table is "
+                   "damaged, or not where the header's NROWS * NCOLS (3 * 3) puts it"},
+      {"NROWS", 4, "the file ends inside the table of overflow pixels"},
+      {"NCOLS", 5, "the file ends inside the table of overflow pixels"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.keyword) + " " + std::to_string(k.value));
+    Frame f;  // 4 columns, 3 rows
+    f.overflow = {{123456, 0}, {123457, 1}};
+    f.omit = {k.keyword};
+    f.extra = {{k.keyword, std::to_string(k.value)}};
+    const std::string file = write("oneoff.001", f.bytes());
+    ConsoleCapture console;
+    Arrays a(8, 8);
+    int status = ST_GOOD();
+    a.read(file, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(a.retstat, 2);
+    EXPECT_EQ(a.xn, -9);  // unchanged
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + file + " could not be read: " + k.reason + "\n");
+  }
 }
 
 // Without the end marker the header scan reads on through the pixels as

@@ -14,6 +14,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -136,19 +137,27 @@ TEST_F(FioBslTest, TypesAndFrameOffsets) {
 
 TEST_F(FioBslTest, BadHeadersAreRefused) {
   write("d.dat", std::string(64, '\0'));
+  // One line names the file at fault (the header, or the binary file it
+  // names) with the reason.
+  const std::string survey = "it is no BSL header that can be read (could not input ";
   struct Case {
-    std::string text, message;
+    std::string text, file, reason;
   } cases[] = {
-      {"t\n\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\nd.dat\n",
-       "WARNING: Could not input header file information."},
-      {"t\n\n2 2 1 0\nd.dat\n", "WARNING: Could not input data type"},
-      {"t\n\n2 x 1 0 3\nd.dat\n", "WARNING: Could not input number of Y-pixels"},
-      {"t\n\n", "WARNING: Could not input header file information."},
-      {"t\n\n2 2 1 0 7\nd.dat\n", "WARNING: File data type not presently supported"},
-      {"t\n\n0 2 1 0 3\nd.dat\n", "WARNING: Could not input header file information."},
-      {"t\n\n2 2 1 0 3\n../x\n", "WARNING: Error in opening binary image file:"},
-      {"t\n\n2 2 1 0 3\n/etc/passwd\n", "WARNING: Error in opening binary image file:"},
-      {"t\n\n5 4 3 0 0\nd.dat\n", "WARNING: The binary file ends before image 1"},
+      {"t\n\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\nd.dat\n", "bad.bsl",
+       survey + "header file information; maybe the wrong file type)"},
+      {"t\n\n2 2 1 0\nd.dat\n", "bad.bsl", survey + "data type; maybe the wrong file type)"},
+      {"t\n\n2 x 1 0 3\nd.dat\n", "bad.bsl",
+       survey + "number of Y-pixels; maybe the wrong file type)"},
+      {"t\n\n", "bad.bsl", survey + "header file information; maybe the wrong file type)"},
+      {"t\n\n2 2 1 0 7\nd.dat\n", "bad.bsl",
+       "its data-set 1 is of data type 7, which is not read (0, 3 and 4 are)"},
+      {"t\n\n0 2 1 0 3\nd.dat\n", "bad.bsl",
+       "its data-set 1 describes no image (0 x 2 pixels, 1 images; maybe the wrong file type)"},
+      {"t\n\n2 2 1 0 3\n../x\n", "bad.bsl",
+       "it names the binary image file \"../x\", which is no file beside it"},
+      {"t\n\n2 2 1 0 3\n/etc/passwd\n", "bad.bsl",
+       "it names the binary image file \"/etc/passwd\", which is no file beside it"},
+      {"t\n\n5 4 3 0 0\nd.dat\n", "d.dat", "it ends before image 1"},
   };
   for (const Case& c : cases) {
     const std::string header = write("bad.bsl", c.text);
@@ -160,7 +169,9 @@ TEST_F(FioBslTest, BadHeadersAreRefused) {
     EXPECT_EQ(status, ST_GOOD()) << c.text;
     EXPECT_EQ(a.ret, -1) << c.text;
     EXPECT_TRUE(a.untouched()) << c.text;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.text << console.output();
+    EXPECT_EQ(warning_lines(console.output()), "WARNING: The file " + (dir_ / c.file).string() +
+                                                   " could not be read: " + c.reason + "\n")
+        << c.text;
   }
   // An escape at the name: RETSTAT -1, status good.
   ConsoleCapture console("\\\\\n");

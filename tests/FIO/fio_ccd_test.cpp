@@ -2,6 +2,7 @@
 // byte by byte in the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -196,7 +198,8 @@ TEST_F(FioCcdTest, PrincetonBrokenFiles) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"short header", good.substr(0, 4000), "WARNING: Problem reading in file header"},
+      {"short header", good.substr(0, 4000),
+       "could not be read: the file ends inside its header (4000 of 4100 bytes)\n"},
       {"pixels cut", good.substr(0, good.size() - 1), "could not be read: the file is shorter than the image its header describes\n"},
       {"no height", no_height, "could not be read: its header describes no image"},
       {"height 0 at 664", zero_664, "could not be read: its header gives no image height"},
@@ -209,7 +212,10 @@ TEST_F(FioCcdTest, PrincetonBrokenFiles) {
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_EQ(a.status, ST_GOOD()) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    const std::string lines = warning_lines(console.output());
+    EXPECT_EQ(lines.rfind("WARNING: The file " + (dir_ / "bad.spe").string(), 0), 0u) << lines;
+    EXPECT_NE(lines.find(c.message), std::string::npos) << c.what << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
     EXPECT_FALSE(FIO_STREAMS.in_open) << c.what;
   }
 }
@@ -323,17 +329,23 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
     const char* what;
     std::string bytes;
     const char* message;
-  } cases[] = {{"short header", good.substr(0, 150), "WARNING: Problem reading in file header"},
+  } cases[] = {{"short header", good.substr(0, 150),
+                "could not be read: the file ends inside its header (150 of 172 bytes)\n"},
                {"pixels cut", good.substr(0, good.size() - 2),
                 "could not be read: the file is shorter than the image its header describes\n"},
-               {"negative header length", negative, "negative header length"}};
+               {"negative header length", negative,
+                "could not be read: its header gives a negative header length (-16)\n"}};
   for (const Case& c : cases) {
     ConsoleCapture console;
     Arrays a(4, 4);
     run(FIO_IN_PHOTOMETRICS, true, write("bad.pmi", c.bytes), a);
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what;
+    // One line, naming the file with the reason.
+    const std::string lines = warning_lines(console.output());
+    EXPECT_EQ(lines.rfind("WARNING: The file " + (dir_ / "bad.pmi").string(), 0), 0u) << lines;
+    EXPECT_NE(lines.find(c.message), std::string::npos) << c.what << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -270,18 +271,19 @@ TEST_F(FioCddTest, BrokenFilesInputNothing) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
-      {"not CDD", "KYT V" + good.substr(5), "WARNING: The file is not a \"Compressed Diffraction"},
+      {"not CDD", "KYT V" + good.substr(5),
+       "it is not a \"Compressed Diffraction Data\" file (it does not begin with \"CDD V\")"},
       {"no X NUMBER", "CDD V01.00A X NUMBRE =       4" + good.substr(30),
-       "WARNING: The header lacks"},
+       "its header lacks \"X NUMBER =\", \"Y NUMBER =\" or \"DATA (C1) =\" with its value"},
       {"Y not a number", good.substr(0, 42) + "    ab  " + good.substr(50),
-       "WARNING: The header lacks"},
-      {"ends early", good.substr(0, good.size() - 1), "WARNING: The file ends before all the pixels"},
-      {"ends inside S", good.substr(0, 65), "WARNING: The file ends before all the pixels"},
+       "its header lacks \"X NUMBER =\", \"Y NUMBER =\" or \"DATA (C1) =\" with its value"},
+      {"ends early", good.substr(0, good.size() - 1), "the file ends before all the pixels"},
+      {"ends inside S", good.substr(0, 65), "the file ends before all the pixels"},
       {"reserved escape", header(1, 1) + std::string("\0\0\0\0\x88\x08\x08\0\x08", 9),
-       "ERROR: NOT IMPLEMENTED"},
-      {"no size", header(0, 1) + std::string(8, '\0'), "WARNING: The header gives no image size"},
+       "pixel 1 of row 1 is coded in the reserved code, which is not implemented"},
+      {"no size", header(0, 1) + std::string(8, '\0'), "its header gives no image size"},
   };
   for (const Case& c : cases) {
     std::ofstream(path("bad.cdd"), std::ios::binary) << c.bytes;
@@ -290,7 +292,9 @@ TEST_F(FioCddTest, BrokenFilesInputNothing) {
     EXPECT_EQ(r.xn, 0) << c.what;
     EXPECT_EQ(r.yn, 0) << c.what;
     EXPECT_EQ(r.at(1, 1), -7.0f) << c.what;
-    EXPECT_NE(r.messages.find(c.message), std::string::npos) << c.what << r.messages;
+    EXPECT_EQ(warning_lines(r.messages),
+              "WARNING: The file " + path("bad.cdd") + " could not be read: " + c.reason + "\n")
+        << c.what;
   }
   // The good one, 4 pixels from 1 with differences 0, 1, 2, 3... as laid
   // out: nibbles 0 1 2 3.

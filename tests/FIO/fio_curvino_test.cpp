@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -122,10 +123,14 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
       {many.c_str(), 200, 0, 200, "WARNING: Too many coordinates, the end ones will not be input"},
       {seven.c_str(), 200, 0, 7, "WARNING: Only        7 X/Y coordinates have been found"},
       {"t\nx\nz\n3\n1 2\n5\nq 4\n", 10, 0, 3, "WARNING: Data items missing from file"},
-      {"t\nx\nz\n", 10, 1, -1, "WARNING: Problem reading from input file"},
-      {"t\nx\nz\n  \n", 10, 1, -1, "Error reading in the number of data points"},
-      {"t\nx\nz\nten\n1 2\n", 10, 1, -1, "WARNING: Error converting number of data points in file"},
-      {"t\nx\nz\n4\n", 10, 1, -1, "WARNING: Only        0 X/Y coordinates have been found"},
+      // Refused: the one line names the file with the reason.
+      {"t\nx\nz\n", 10, 1, -1,
+       "could not be read: it ends before its fourth line, the number of data points\n"},
+      {"t\nx\nz\n  \n", 10, 1, -1,
+       "could not be read: its fourth line gives no number of data points\n"},
+      {"t\nx\nz\nten\n1 2\n", 10, 1, -1,
+       "could not be read: its number of data points \"ten\" is not an integer\n"},
+      {"t\nx\nz\n4\n", 10, 1, -1, "could not be read: it holds no X/Y coordinates, where it says 4\n"},
   };
   for (const ReadCase& c : cases) {
     std::ofstream(path_) << c.text;
@@ -142,6 +147,7 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
     EXPECT_FALSE(FIO_STREAMS.in_open);
     if (c.retstat != 0) {
+      EXPECT_EQ(warning_lines(console.output()), "WARNING: The file " + path_ + " " + c.message);
       EXPECT_EQ(title, "<unset>");
       EXPECT_EQ(xp, -1.0f);
     }

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -181,12 +182,15 @@ TEST_F(FioGasTest, RefusalsLeaveTheCallerAlone) {
     int bits, x, y, frames;
     std::size_t binary_bytes;
     std::string answers;
-    std::string message;
+    bool binary;         // the binary file is the one at fault
+    std::string reason;  // on the one line that names it
   } cases[] = {
-      {"X above the arrays", 16, 5, 2, 1, 20, "", "WARNING: The program arrays are not big enough to input an image."},
-      {"frame past the file", 16, 4, 2, 2, 16 + 15, "\n2\n\n\n",
-       "ERROR: Problem reading file. Operating system error code = "},
-      {"unknown bits", 12, 4, 2, 1, 12, "\n\n\n", "WARNING: Unknown number of bits per pixel (data length)"},
+      {"X above the arrays", 16, 5, 2, 1, 20, "", false,
+       "its images of 5 * 2 pixels are larger than the program arrays (4 * 4)"},
+      {"frame past the file", 16, 4, 2, 2, 16 + 15, "\n2\n\n\n", true,
+       "it ends before image 2 (16 bytes from byte 16)"},
+      {"unknown bits", 12, 4, 2, 1, 12, "\n\n\n", false,
+       "its pixels are of 12 bits, which are not read (16 or 32 are)"},
   };
   for (const Case& c : cases) {
     const std::string header = files(c.bits, c.x, c.y, c.frames, std::string(c.binary_bytes, '\1'));
@@ -197,7 +201,10 @@ TEST_F(FioGasTest, RefusalsLeaveTheCallerAlone) {
     EXPECT_EQ(status, ST_GOOD()) << c.what;
     EXPECT_EQ(a.ret, 1) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()), "WARNING: The file " + header +
+                                                   (c.binary ? "hm" : "") + " could not be read: " +
+                                                   c.reason + "\n")
+        << c.what;
   }
   {
     // An indented section: the search runs to the end of the file.
@@ -208,9 +215,10 @@ TEST_F(FioGasTest, RefusalsLeaveTheCallerAlone) {
     a.read(false, status);
     EXPECT_EQ(a.ret, 1);
     EXPECT_TRUE(a.untouched());
-    EXPECT_NE(console.output().find(
-                  "WARNING: End of file found, before image header section. No data input"),
-              std::string::npos);
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + (dir_ / "indented").string() +
+                  " could not be read: it ends before its image header section (a line \"-1\" "
+                  "and, two lines further, a line \"3\")\n");
   }
   {
     // No header file: asked again until an escape.

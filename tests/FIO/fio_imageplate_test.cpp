@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -122,13 +123,15 @@ TEST_F(FioPlateTest, RaxisBrokenFiles) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
-      {"short header", good.substr(0, 1000), "WARNING: The file is too short for an R-AXIS header"},
+      {"short header", good.substr(0, 1000), "the file is too short for an R-AXIS header"},
       {"pixels cut", good.substr(0, good.size() - 1),
-       "WARNING: The file is shorter than the image its header describes"},
-      {"no rows", raxis(4, 0, 1024, 1.0f, false, {}), "WARNING: The R-AXIS header describes no image"},
-      {"record past the file", raxis(4, 3, 1024, 1.0f, false, {}).substr(0, 1024) , "WARNING: The file is shorter"},
+       "the file is shorter than the image its header describes"},
+      {"no rows", raxis(4, 0, 1024, 1.0f, false, {}),
+       "its R-AXIS header describes no image (4 * 0 pixels from byte 1024)"},
+      {"record past the file", raxis(4, 3, 1024, 1.0f, false, {}).substr(0, 1024),
+       "the file is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -141,7 +144,9 @@ TEST_F(FioPlateTest, RaxisBrokenFiles) {
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_EQ(status, ST_GOOD()) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + name + " could not be read: " + c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open);
   }
 }
@@ -192,9 +197,9 @@ TEST_F(FioPlateTest, Dip2000ShortFileAndEscape) {
                    a.data.data(), a.var.data(), a.title, a.xl, a.yl, a.zl, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_TRUE(a.untouched());
-    EXPECT_NE(console.output().find("WARNING: The file ends before record 2 of 5000 bytes"),
-              std::string::npos)
-        << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + path +
+                  " could not be read: the file ends before record 2 of 5000 bytes\n");
   }
   {
     ConsoleCapture console("\\\\\n");
@@ -293,23 +298,22 @@ TEST_F(FioFujiTest, HeadersThatCannotBeUsed) {
   struct Case {
     const char* what;
     std::string header;
-    std::vector<const char*> messages;
+    std::string file, reason;  // the one line: the file at fault and the reason
   } cases[] = {
-      {"letters for the sensitivity", inf("100", "100", "8", "2", "2", "abc", "4"),
-       {"WARNING: Sensitivity undefined"}},
-      {"sensitivity 0", inf("100", "100", "8", "2", "2", "0", "4"),
-       {"WARNING: Sensitivity undefined"}},
-      {"20 bits", inf("100", "100", "20", "2", "2", "4000", "4"),
-       {"WARNING: Number of bits is not properly defined"}},
-      {"width 0", inf("100", "100", "8", "0", "2", "4000", "4"),
-       {"WARNING: Number of pixels in X-direction undefined"}},
-      {"a short header", "a\nb\nc\n100\n100\n8\n",
-       {"WARNING: Number of pixels in X-direction undefined",
-        "WARNING: Number of pixels in Y-direction undefined", "WARNING: Sensitivity undefined",
-        "WARNING: Latitude undefined"}},
-      {"an empty header", "", {"WARNING: Problem reading from .inf file"}},
+      {"letters for the sensitivity", inf("100", "100", "8", "2", "2", "abc", "4"), "scan.inf",
+       "its header does not define the sensitivity"},
+      {"sensitivity 0", inf("100", "100", "8", "2", "2", "0", "4"), "scan.inf",
+       "its header does not define the sensitivity"},
+      {"20 bits", inf("100", "100", "20", "2", "2", "4000", "4"), "scan.inf",
+       "its header does not define the number of bits (8 to 16)"},
+      {"width 0", inf("100", "100", "8", "0", "2", "4000", "4"), "scan.inf",
+       "its header does not define the number of pixels in X-direction"},
+      {"a short header", "a\nb\nc\n100\n100\n8\n", "scan.inf",
+       "its header does not define the number of pixels in X-direction, number of pixels in "
+       "Y-direction, sensitivity, latitude"},
+      {"an empty header", "", "scan.inf", "the file is empty"},
       {"an image larger than its file", inf("100", "100", "16", "8", "8", "4000", "4"),
-       {"WARNING: The binary file is shorter than the image its header describes"}},
+       "scan.img", "it is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -317,7 +321,9 @@ TEST_F(FioFujiTest, HeadersThatCannotBeUsed) {
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
     EXPECT_EQ(a.data[0], -7.0f) << c.what;
-    for (const char* m : c.messages) EXPECT_NE(out.find(m), std::string::npos) << c.what << out;
+    EXPECT_EQ(warning_lines(out), "WARNING: The file " + (dir_ / c.file).string() +
+                                      " could not be read: " + c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open);
   }
 }

@@ -180,8 +180,8 @@ TEST_F(FioIn2DAscii, UnopenedFileAndBadDimensions) {
                  yl, zl, status);
   EXPECT_NE(retstat, 0);
   EXPECT_EQ(xn, 5);
-  EXPECT_NE(console.output().find("WARNING: File could not be opened successfully"),
-            std::string::npos);
+  // Nothing said beyond what the file prompt said of the input's end.
+  EXPECT_EQ(console.output().find("could not be opened"), std::string::npos);
   status = kStatusGood;
   FIO_IN_2DASCII(0, 2, false, name, retstat, xn, yn, a.data(), a.data(), a.data(), a.data(), t,
                  xl, yl, zl, status);

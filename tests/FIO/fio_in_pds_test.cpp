@@ -10,6 +10,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -114,12 +115,13 @@ TEST(PdsInput, BadLineThreeReturnsOneAndChangesNothing) {
     const char* line3;
     const char* message;
   } cases[] = {
-      {"   10.000    0.020", "Error reading in the number of data points"},
-      {"   ten    0.020   30.000", "Error with start angle"},
-      {"   10.000    x   30.000", "Error with step angle"},
-      {"   10.000    0.020   end", "Error with end angle"},
-      {"   10.000    0.000   30.000", "Error with step angle"},
-      {"   30.000    0.020   10.000", "Error with step angle"},
+      {"   10.000    0.020",
+       "its third line gives no start, step and end angles, so no number of data points"},
+      {"   ten    0.020   30.000", "its start angle is not a number"},
+      {"   10.000    x   30.000", "its step angle is not a number"},
+      {"   10.000    0.020   end", "its end angle is not a number"},
+      {"   10.000    0.000   30.000", "its step angle leads from the start angle to no end angle"},
+      {"   30.000    0.020   10.000", "its step angle leads from the start angle to no end angle"},
   };
   for (const Case& c : cases) {
     std::ofstream(path) << pds_text(c.line3, 1, true);
@@ -127,7 +129,10 @@ TEST(PdsInput, BadLineThreeReturnsOneAndChangesNothing) {
     s.read(path.string());
     EXPECT_EQ(s.retstat, 1) << c.line3;
     EXPECT_EQ(s.status, kStatusGood);
-    EXPECT_NE(s.out.find(c.message), std::string::npos) << c.line3 << "\n" << s.out;
+    // One line: the file and the reason.
+    EXPECT_EQ(warning_lines(s.out), "WARNING: The file " + path.string() +
+                                        " could not be read: " + c.message + "\n")
+        << c.line3;
     EXPECT_EQ(s.n, -1);
     EXPECT_EQ(s.title, "<unset>");
     EXPECT_EQ(s.values[0], -9.0f);
@@ -138,7 +143,9 @@ TEST(PdsInput, BadLineThreeReturnsOneAndChangesNothing) {
   Scan s;
   s.read(path.string());
   EXPECT_EQ(s.retstat, 1);
-  EXPECT_NE(s.out.find("Error reading in the number of data points"), std::string::npos);
+  EXPECT_NE(s.out.find("could not be read: its third line gives no start, step and end angles"),
+            std::string::npos)
+      << s.out;
   std::filesystem::remove(path);
 }
 

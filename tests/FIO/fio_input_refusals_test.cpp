@@ -107,7 +107,31 @@ std::string text_file_reason(const std::string& format) {
   static const std::pair<const char*, const char*> kOwn[] = {
       {"BRUKER", " could not be read: its header gives no valid number of header blocks (HDRBLKS)"},
       {"BINARY", " could not be read: the file is shorter than the image described (60 bytes, "},
-      {"2-D ASCII", " could not be read: the file ended after 0 of "}};
+      {"2-D ASCII", " could not be read: the file ended after 0 of "},
+      {"ADSC", " could not be read: no start of a header (\"{\") is found in it"},
+      {"TAVRO", " could not be read: no start of a header (\"{\") is found in it"},
+      {"TOLM DATA", " could not be read: no start of a header (\"{\") is found in it"},
+      {"MAR", " could not be read: its header cannot be read as a MAR header"},
+      {"HAMAMATSU", " could not be read: the file ends inside its header ("},
+      {"PHOTOMETRICS", " could not be read: the file ends inside its header ("},
+      {"PRINCETON", " could not be read: the file ends inside its header ("},
+      {"R-AXIS", " could not be read: the file is too short for an R-AXIS header"},
+      {"COMPRESSED DIFFRACTION",
+       " could not be read: it is not a \"Compressed Diffraction Data\" file"},
+      {"DIP-2000", " could not be read: the file ends before record 1 of 5000 bytes"},
+      {"HUFFMAN", " could not be read: it holds no Huffman coded image (decoder status "},
+      {"FUJI", " could not be read: its header does not define the "},
+      {"GAS", " could not be read: it ends before its image header section"},
+      {"UNKNOWN", " could not be read: it is too small to deduce its type ("},
+      {"PDS", " could not be read: its third line gives no start, step and end angles"},
+      {"CURVINO", " could not be read: it ends before its fourth line, the number of data "
+                  "points"},
+      {"BSL", " could not be read: it is no BSL header that can be read (could not input header "
+              "file information; maybe the wrong file type)"},
+      {"TIFF", " could not be read: it is not a TIFF file: it does not begin with \"II\" or "
+               "\"MM\" and the number 42"},
+      {"IMAGEQUANT", " could not be read: it is not a TIFF file: it does not begin with \"II\" "
+                     "or \"MM\" and the number 42"}};
   for (const auto& [words, reason] : kOwn)
     if (format.find(words) != std::string::npos) return reason;
   return " could not be read: it is not an image that can be input in the format ";

@@ -251,8 +251,10 @@ TEST_F(FioInputTest, FormatsStillToComeFailCleanly) {
   }
   EXPECT_EQ(status, ST_GOOD());
   const std::string out = console.output();
-  EXPECT_NE(out.find("WARNING: Error in reading start of header: image not input"),
-            std::string::npos);
+  EXPECT_NE(out.find("WARNING: The file " + empty + " could not be read: no start of a header "
+                     "(\"{\") is found in it"),
+            std::string::npos)
+      << out;
   // The TDF notice once, a blank line before every such input.
   const auto first = out.find("INFO: Problems caused by");
   ASSERT_NE(first, std::string::npos);

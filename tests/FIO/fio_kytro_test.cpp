@@ -10,6 +10,7 @@
 #include "fff_bytes.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -229,18 +230,18 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
   };
   const Case cases[] = {
       {"absent.kyt", ""},  // the input names it (fio_image_not_read)
-      {"nodata.kyt", "WARNING: Data array not found\nWARNING: The file " + path("nodata.kyt") +
+      {"nodata.kyt", "WARNING: The file " + path("nodata.kyt") +
                          " could not be read: it holds no data array\n"},
-      {"cut.kyt", "WARNING: File item damaged or incomplete: data_array\nWARNING: The file " +
-                      path("cut.kyt") + " could not be read: its data array is damaged: it needs "
-                      "more records than its item or the file holds\n"},
+      {"cut.kyt", "WARNING: The file " + path("cut.kyt") +
+                      " could not be read: its item \"data_array\" is damaged: its data need 24 "
+                      "bytes, and the file ends before them\n"},
       {"empty0.kyt", "WARNING: The file " + path("empty0.kyt") +
                          " could not be read: it holds no data: its data array is 0 * 0 pixels\n"},
       {"empty3.kyt", "WARNING: The file " + path("empty3.kyt") +
                          " could not be read: it holds no data: its data array is 3 * 0 pixels\n"},
-      {"short_item.kyt", "WARNING: File item damaged or incomplete: data_array\nWARNING: The file " +
-                             path("short_item.kyt") + " could not be read: its data array is "
-                             "damaged: it needs more records than its item or the file holds\n"},
+      {"short_item.kyt", "WARNING: The file " + path("short_item.kyt") +
+                             " could not be read: its item \"data_array\" is damaged: its data "
+                             "need 2 records, and it gives 1\n"},
   };
   for (const auto& [c, width] : {std::pair{cases[0], 8}, std::pair{cases[1], 8},
                                  std::pair{cases[2], 8}, std::pair{cases[3], 8},
@@ -259,6 +260,8 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
     EXPECT_EQ(in.overload, -3.0f);
     EXPECT_EQ(in.data, std::vector<float>(in.data.size(), -9.0f));
     EXPECT_NE(console.output().find(c.message), std::string::npos) << console.output();
+    // The file's line is the only warning.
+    EXPECT_EQ(warning_lines(console.output()), c.message) << console.output();
   }
   EXPECT_EQ(status, ST_GOOD());
   int ret = 0;
@@ -266,6 +269,89 @@ TEST_F(FioKytroTest, FailuresInputNothing) {
   FIO_IN_KYTRO(true, 0, 4, a.variances, a.title, ret, a.xn, a.yn, a.x.data(), a.y.data(),
                a.data.data(), nullptr, a.title, a.xl, a.yl, a.zl, a.xp, a.yp, a.overload, status);
   EXPECT_EQ(status, kFioBase + 1);
+}
+
+// An item whose record count does not match what the file holds would hide
+// the items after it from the search: the x axis 100.5, 101.5 would come in
+// as the pixel centres 0.5, 1.5 and the variances would be lost, without a
+// word.  Such a file is refused in one line that names it and the item; a
+// whole file of the same items reads with its axis.
+TEST_F(FioKytroTest, AnItemWhoseRecordsDoNotMatchTheFileRefusesIt) {
+  // Record 1 "$FFF_START"; 2 "data_array" (2 * 1 values, 1 record of data);
+  // 3 its data; 4 "x_axis"; 5 its data; 6 "variances_array"; 7 its data;
+  // 8 "$FFF_END": 8 records.  DATA_RECORDS, AXIS_RECORDS: the counts their
+  // headers give.
+  auto file = [](long data_records, long axis_records) {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.real_array("data_array", 2, 1, {7.0f, 8.0f}, false, data_records);
+    b.real_array("x_axis", 2, 1, {100.5f, 101.5f}, false, axis_records);
+    b.real_array("variances_array", 2, 1, {0.25f, 0.5f});
+    b.text_item("$FFF_END", "End of image data");
+    EXPECT_EQ(b.bytes().size(), 8u * 512u);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    FffBytes bytes;
+    std::string item, fault;  // empty: read whole
+  };
+  std::vector<Case> cases = {
+      {"whole", file(1, 1), "", ""},
+      {"the data array claims past the end", file(7, 1), "data_array",
+       "it gives 7 records of data, and the file ends 6 records after its header"},
+      {"the data array claims the rest of the file", file(6, 1), "data_array",
+       "it gives 6 records of data, and its data fill 1"},
+      {"the data array claims one record too many", file(2, 1), "data_array",
+       "it gives 2 records of data, and its data fill 1"},
+      {"the axis claims past the end", file(1, 9), "x_axis",
+       "it gives 9 records of data, and the file ends 4 records after its header"},
+      {"the axis gives no records", file(1, 0), "x_axis",
+       "its data need 1 record, and it gives 0"},
+  };
+  {
+    // The variances cut inside their data.
+    FffBytes b = file(1, 1);
+    b.bytes().resize(6 * 512 + 4);
+    cases.push_back({"the variances cut", b, "variances_array",
+                     "its data need 8 bytes, and the file ends before them"});
+  }
+  {
+    // A negative size.
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.real_array("data_array", 2, 1, {7.0f, 8.0f});
+    b.header("\\x_axis:" + FffBytes::hex(0) + "ar" + FffBytes::hex(32) + FffBytes::hex(2) +
+             FffBytes::hex(0x80000002u) + FffBytes::hex(1));
+    cases.push_back({"a negative axis size", b, "x_axis", "its size is negative (-2 * 1)"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.bytes.save(dir_ / "items.kyt");
+    ConsoleCapture console;
+    Arrays in(4, 4);
+    int status = ST_GOOD();
+    in.read(path("items.kyt"), status);
+    EXPECT_EQ(status, ST_GOOD());
+    if (c.item.empty()) {
+      ASSERT_EQ(in.retstat, 0) << console.output();
+      EXPECT_EQ(in.xn, 2);
+      EXPECT_EQ(in.at(2, 1), 8.0f);
+      EXPECT_EQ(in.x[0], 100.5f);
+      EXPECT_EQ(in.x[1], 101.5f);
+      EXPECT_TRUE(in.variances);
+      EXPECT_EQ(in.var[1], 0.5f);
+      EXPECT_EQ(warning_lines(console.output()), "");
+      continue;
+    }
+    EXPECT_EQ(in.retstat, 1);
+    EXPECT_EQ(in.xn, -9);
+    EXPECT_EQ(in.x[0], -9.0f);
+    EXPECT_EQ(in.data, std::vector<float>(in.data.size(), -9.0f));
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + path("items.kyt") + " could not be read: its item \"" +
+                  c.item + "\" is damaged: " + c.fault + "\n");
+  }
 }
 
 TEST_F(FioKytroTest, LargerThanTheArraysIsInputInPart) {

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "pck_encoder.h"
+#include "warning_lines.h"
 #include "temp_file.h"
 
 namespace {
@@ -37,7 +38,9 @@ class FioMarTest : public ::testing::Test {
     EXPECT_EQ(ret, 0);
     data.assign(static_cast<std::size_t>(xmax) * ymax, -7.0f);
     int pck = -1;
-    FIO_IN_PCKC(id, xmax, ymax, xfile, yfile, pck, data.data(), status);
+    std::string why;
+    FIO_IN_PCKC(id, xmax, ymax, xfile, yfile, pck, data.data(), why, status);
+    EXPECT_EQ(why.empty(), pck == 0) << why;
     FIO_FILECLOSEC(id, ret);
     EXPECT_EQ(status, ST_GOOD());
     return pck;
@@ -320,20 +323,22 @@ TEST_F(FioMarTest, BrokenFilesFailWithoutAnImage) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
-      {"three bytes", good.substr(0, 3), "WARNING: Problem reading in file header"},
-      {"inside the block", good.substr(0, 40), "WARNING: Problem reading in file header"},
+      {"three bytes", good.substr(0, 3), "the file ends inside its header"},
+      {"inside the block", good.substr(0, 40), "the file ends inside its header"},
       {"before the overload table", good.substr(0, 1000),
-       "WARNING: The file ends inside the table of overloaded pixels"},
-      {"row length 0", zero_row, "WARNING: Problem reading in file header"},
-      {"row length negative", negative_row, "WARNING: Problem reading in file header"},
+       "the file ends inside the table of overloaded pixels"},
+      {"row length 0", zero_row,
+       "its header describes no image (0 pixels a row, 20 in all, 2 overloaded)"},
+      {"row length negative", negative_row,
+       "its header describes no image (-5 pixels a row, 20 in all, 2 overloaded)"},
       {"inside the overload table", good.substr(0, 4100),
-       "WARNING: The file ends inside the table of overloaded pixels"},
+       "the file ends inside the table of overloaded pixels"},
       {"a count past the file", huge_count,
-       "WARNING: The file ends inside the table of overloaded pixels"},
+       "the file ends inside the table of overloaded pixels"},
       {"inside the packed image", good.substr(0, 4096 + 64 + 40),
-       "WARNING: The file ends inside the packed image"},
+       "the file ends inside the packed image"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -344,7 +349,10 @@ TEST_F(FioMarTest, BrokenFilesFailWithoutAnImage) {
     EXPECT_EQ(r.xn, 2) << c.what;
     EXPECT_EQ(r.yn, 3) << c.what;
     EXPECT_EQ(r.title, "old") << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + (dir_ / "bad.image").string() + " could not be read: " +
+                  c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open);
   }
   ConsoleCapture console;

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -178,18 +179,20 @@ TEST_F(FioTavroTest, RefusedHeaders) {
   struct Case {
     const char* what;
     std::string entries;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
       {"compression", dims + "DataType = FLOAT;\nCompression = byte_offset;\n",
-       "WARNING: The image data in this file has been written using a compression"},
+       "its image data are compressed (Compression = byte_offset), which is not read"},
       {"data type", dims + "DataType = complex;\n",
-       "WARNING: The image data in this file has been written using an unsupported"},
-      {"no data type", dims, "         data type. It cannot be input."},
+       "its pixels are of DataType complex, which is not read"},
+      {"no data type", dims, "its image 1 gives no data type that is read"},
       {"no image, no size", "Dim_1 = 2;\nDim_2 = 2;\nDataType = FLOAT;\n",
-       "        \"Image\" number       -1 was the last found"},
-      {"no dimensions", "Image = 1;\nDataType = FLOAT;\n", "could not be read: its header gives no image size (Dim_1 = -1, Dim_2 = -1)\n"},
+       "it holds no image number 1 (the last section found is image -1, and it gives no Size to "
+       "pass over its data)"},
+      {"no dimensions", "Image = 1;\nDataType = FLOAT;\n",
+       "its header gives no image size (Dim_1 = -1, Dim_2 = -1)"},
       {"data past the end", "Image = 1;\nDim_1 = 200;\nDim_2 = 200;\nDataType = FLOAT;\n",
-       "could not be read: the file is shorter than the image its header describes\n"},
+       "the file is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -199,7 +202,10 @@ TEST_F(FioTavroTest, RefusedHeaders) {
     EXPECT_EQ(a.ret, 5) << c.what;
     EXPECT_EQ(a.status, ST_GOOD()) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + (dir_ / "bad.tdf").string() + " could not be read: " +
+                  c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open) << c.what;
   }
 }
@@ -209,16 +215,16 @@ TEST_F(FioTavroTest, ShortFilesCannotBeRead) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
       {"under one block", full.substr(0, 1000) + "}\n",
-       "WARNING: Error in reading start of header: image not input"},
+       "no start of a header (\"{\") is found in it (it is read in whole blocks of 1024 bytes)"},
       {"no brace at all", std::string(2048, 'x'),
-       "WARNING: Error in reading start of header: image not input"},
+       "no start of a header (\"{\") is found in it (it is read in whole blocks of 1024 bytes)"},
       {"cut in a keyword", std::string(1020, ' ') + "{Ima",
-       "WARNING: Error in reading keyword"},
+       "it ends inside a keyword of its header (it is read in whole blocks of 1024 bytes)"},
       {"cut in a value", std::string(1016, ' ') + "{Image = 1",
-       "WARNING: Error in reading key value"},
+       "it ends inside a value of its header (it is read in whole blocks of 1024 bytes)"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -226,7 +232,10 @@ TEST_F(FioTavroTest, ShortFilesCannotBeRead) {
     a.tavro(true, write("short.tdf", c.bytes));
     EXPECT_EQ(a.ret, 5) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + (dir_ / "short.tdf").string() + " could not be read: " +
+                  c.reason + "\n")
+        << c.what;
   }
 }
 
@@ -263,8 +272,10 @@ TEST_F(FioTavroTest, SectionsChosenByImageNumber) {
   c.tavro(false, "");
   EXPECT_EQ(c.ret, 5);
   EXPECT_TRUE(c.untouched());
-  EXPECT_NE(console2.output().find("        \"Image\" number        1 was the last found"),
-            std::string::npos);
+  EXPECT_EQ(warning_lines(console2.output()),
+            "WARNING: The file " + p2 + " could not be read: it holds no image number 2 (the "
+            "last section found is image 1, and it gives no Size to pass over its data)\n")
+      << console2.output();
 }
 
 TEST_F(FioTavroTest, GraphicalInputTakesTheFirstNumberedSection) {
@@ -383,26 +394,27 @@ TEST_F(FioTavroTest, AdscRefusals) {
     const char* what;
     std::string bytes;
     int ret;
-    const char* message;
+    const char* reason;  // on the one line that names the file
   } cases[] = {
       {"dim 3", adsc("DIM=3;\n" + sizes, 4096), 8,
-       "ERROR: Only 2-dimensional data supported at present"},
+       "its header gives DIM = 3, where only 2-dimensional images are read"},
       {"no header bytes", std::string("{\n" + sizes + "}").append(4096, ' '), 6,
-       "ERROR: The size of header was not found"},
-      {"no size1", adsc("SIZE2=2;\n", 4096), 7,
-       "ERROR: The size of the image was not found\nWARNING: The file "},
+       "its header gives no size of header (HEADER_BYTES)"},
+      {"no size1", adsc("SIZE2=2;\n", 4096), 7, "its header gives no image size (SIZE1 and SIZE2)"},
       // Data that would start inside the header: its text read as pixels.
       {"header bytes 0", std::string("{\nHEADER_BYTES= 0;\n" + sizes + "}").append(4096, ' '), 6,
-       "could not be read: its header puts the image data inside the header (HEADER_BYTES = 0, "
-       "but the header takes 38 bytes)\n"},
+       "its header puts the image data inside the header (HEADER_BYTES = 0, "
+       "but the header takes 38 bytes)"},
       {"header bytes at the brace",
        std::string("{\nHEADER_BYTES=37;\n" + sizes + "}").append(4096, ' '), 6,
-       "puts the image data inside the header"},
-      {"type", adsc("TYPE=float;\n" + sizes, 4096), 5, "         data type. It cannot be input."},
+       "its header puts the image data inside the header (HEADER_BYTES = 37, but the header "
+       "takes 38 bytes)"},
+      {"type", adsc("TYPE=float;\n" + sizes, 4096), 5,
+       "its pixels are of TYPE float, where only unsigned_short is read"},
       {"data past the end", adsc(sizes, 4096) + "ab", 9,
-       "could not be read: the file is shorter than the image its header describes\n"},
+       "the file is shorter than the image its header describes"},
       {"shorter than a block", adsc(sizes, 100) + std::string(8, '\0'), 5,
-       "WARNING: Error in reading start of header: image not input"},
+       "no start of a header (\"{\") is found in it (it is read in whole blocks of 4096 bytes)"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -410,7 +422,10 @@ TEST_F(FioTavroTest, AdscRefusals) {
     a.adsc(write("bad.img", c.bytes));
     EXPECT_EQ(a.ret, c.ret) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
-    EXPECT_NE(console.output().find(c.message), std::string::npos) << c.what << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + (dir_ / "bad.img").string() + " could not be read: " +
+                  c.reason + "\n")
+        << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open) << c.what;
   }
 }

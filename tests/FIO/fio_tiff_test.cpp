@@ -19,6 +19,7 @@
 #include "fio.h"
 #include "fio_streams.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 #include "tiff_bytes.h"
 
 namespace {
@@ -200,7 +201,10 @@ TEST_F(FioTiffTest, HandMadeFilesReadFlipped) {
   for (const Case& c : cases) {
     const auto v = ramp(w, h, c.scale, c.offset);
     const std::string file = path("hand.tif");
-    write_bytes(file, tiff_image(c.big, w, h, c.bits, v, c.rows));
+    // The 32-bit ramps run below 0: their files say they are signed.
+    write_bytes(file, tiff_image(c.big, w, h, c.bits, v, c.rows, [&](std::map<int, TiffEntry>& e) {
+                  if (c.bits == 32) e[339] = {3, 1, 2};
+                }));
     ConsoleCapture console;
     Image im(120, 60);
     int status = ST_GOOD();
@@ -296,8 +300,9 @@ TEST_F(FioTiffTest, KeyboardRegionAndRebin) {
     im.read(false, false, file, status);
     EXPECT_EQ(im.retstat, 1);
     EXPECT_EQ(im.xn, -9);  // unchanged
-    EXPECT_NE(console.output().find("WARNING: Image contains none of desired region"),
-              std::string::npos);
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + file + " could not be read: the region asked for (columns "
+              "150 to 160, rows 1 to 50) lies outside its 100 * 50 pixels\n");
   }
 }
 
@@ -419,7 +424,7 @@ TEST_F(FioTiffTest, LongRowsReadOnlyTheRegion) {
       {"12 bits", w12, 12, false, 999999, 1000001, 512 + 1499997,
        {0xAB, 0xC1, 0x23, 0x45, 0x60}, {0xABC, 0x123, 0x456}, ""},
       {"too wide", 3000000000u, 8, false, 1, 4, 512, {1, 2, 3, 4}, {},
-       "WARNING: Image size of 3000000000 * 1 pixels is too large to be input (at most "
+       " could not be read: its image of 3000000000 * 1 pixels is too large to be input (at most "
        "2147483647 in each direction)\n"},
   };
   for (const Case& c : cases) {
@@ -469,21 +474,17 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
     const char* name;
     void (*tweak)(Entries&);
     std::size_t cut;      // bytes removed from the end
-    const char* warning;  // the reader's own lines before the naming one
     const char* reason;
   };
   // A 4 x 3 8-bit image of one strip: the directory of 12 entries at 8,
   // the pixels from byte 162 to the end at 174.
   const Case cases[] = {
       {"compressed", [](Entries& e) { e[259] = {3, 1, 5}; }, 0,
-       "WARNING: The Image has been compressed. Data Decompression is not\n"
-       "         presently supported.\nWARNING: Cannot decode image\n",
        "its pixels are compressed (Compression 5), which is not read"},
-      {"rows per strip 0", [](Entries& e) { e[278] = {4, 1, 0}; }, 0,
-       "WARNING: Cannot decode image\n", "its rows per strip (tag 278) are 0"},
-      {"no bits", [](Entries& e) { e.erase(258); }, 0, "WARNING: Cannot decode image\n",
+      {"rows per strip 0", [](Entries& e) { e[278] = {4, 1, 0}; }, 0, "its rows per strip (tag 278) are 0"},
+      {"no bits", [](Entries& e) { e.erase(258); }, 0,
        "its image directory has no bits per pixel entry (tag 258)"},
-      {"no strips", [](Entries& e) { e.erase(273); }, 0, "WARNING: Cannot decode image\n",
+      {"no strips", [](Entries& e) { e.erase(273); }, 0,
        "its image directory has no strip addresses (tag 273)"},
       {"tiles", [](Entries& e) {
          e.erase(273);
@@ -491,7 +492,7 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
          e[323] = {3, 1, 16};
          e[324] = {4, 1, 162};
          e[325] = {4, 1, 12};
-       }, 0, "WARNING: Cannot decode image\n",
+       }, 0,
        "its image is stored in tiles, which are not read (only strips are)"},
       // Strip addresses beside the tiles do not make the tiles strips.
       {"tiles and strips", [](Entries& e) {
@@ -499,39 +500,32 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
          e[323] = {3, 1, 16};
          e[324] = {4, 1, 162};
          e[325] = {4, 1, 12};
-       }, 0, "WARNING: Cannot decode image\n",
+       }, 0,
        "its image is stored in tiles, which are not read (only strips are)"},
-      // Two things that cannot be decoded: both warned of, the first named.
+      // Two things that cannot be decoded: the first is named.
       {"24 bits, compressed", [](Entries& e) {
          e[258] = {3, 1, 24};
          e[259] = {3, 1, 5};
        }, 0,
-       "WARNING: Un-supported number of bits per pixel (24)\n"
-       "WARNING: The Image has been compressed. Data Decompression is not\n"
-       "         presently supported.\nWARNING: Cannot decode image\n",
        "it has 24 bits per pixel, which are not read (8, 12, 16 or 32 are)"},
-      {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0, "WARNING: Cannot decode image\n",
+      {"few strips", [](Entries& e) { e[278] = {4, 1, 1}; }, 0,
        "its 3 rows need 3 strips of 1 rows, and it gives the addresses of 1"},
       {"sample format 4", [](Entries& e) { e[339] = {3, 1, 4}; }, 0,
-       "WARNING: Cannot decode image\n",
        "its samples are of sample format 4 in 8 bits, which is not read"},
       {"16-bit floats", [](Entries& e) {
          e[258] = {3, 1, 16};
          e[339] = {3, 1, 3};
-       }, 0, "WARNING: Cannot decode image\n",
+       }, 0,
        "its samples are of sample format 3 in 16 bits, which is not read"},
-      {"rgb", [](Entries& e) { e[277] = {3, 1, 3}; }, 0, "WARNING: Cannot decode image\n",
+      {"rgb", [](Entries& e) { e[277] = {3, 1, 3}; }, 0,
        "it has 3 samples per pixel, where only images of one (grey-scale) are read"},
-      {"cut short", [](Entries&) {}, 10, "WARNING: Cannot decode image\n",
+      {"cut short", [](Entries&) {}, 10,
        "it is cut short: strip 1 (from byte 162) reaches beyond its end (164 bytes)"},
       {"strip past the end", [](Entries& e) { e[273] = {4, 1, 100000}; }, 0,
-       "WARNING: Cannot decode image\n",
        "the address of strip 1 (from byte 100000) lies beyond its end (174 bytes)"},
       {"bits 7", [](Entries& e) { e[258] = {3, 1, 7}; }, 0,
-       "WARNING: Un-supported number of bits per pixel ( 7)\nWARNING: Cannot decode image\n",
        "it has 7 bits per pixel, which are not read (8, 12, 16 or 32 are)"},
       {"many strips", [](Entries& e) { e[273] = {4, 1200, 8}; }, 0,
-       "         parts of the image (\"strips\").\nWARNING: Cannot decode image\n",
        "its image is cut into 1200 strips, more than the 1000 that are read"},
       // The region's rows lie some 2^31 rows of 2^33 bytes into the one
       // strip: further than any file, and than a 64-bit byte count.
@@ -539,17 +533,14 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
          e[256] = {4, 1, 2147483647};
          e[257] = {4, 1, 2147483647};
          e[258] = {3, 1, 32};
-       }, 0, "WARNING: Cannot decode image\n",
+       }, 0,
        "it is cut short: strip 1 (from byte 162) reaches beyond its end (174 bytes)"},
       // Refused at the image size, before any region is asked.
       {"no width", [](Entries& e) { e.erase(256); }, 0,
-       "WARNING: Image size not returned from file\n",
        "its image directory has no width entry (tag 256)"},
       {"no height", [](Entries& e) { e.erase(257); }, 0,
-       "WARNING: Image size not returned from file\n",
        "its image directory has no height entry (tag 257)"},
       {"width 0", [](Entries& e) { e[256] = {3, 1, 0}; }, 0,
-       "WARNING: Image size not returned from file\n",
        "its image directory gives a size of 0 * 3 pixels"},
   };
   for (const Case& c : cases) {
@@ -572,12 +563,11 @@ TEST_F(FioTiffTest, EveryRefusalNamesTheFileAndItsReason) {
       EXPECT_EQ(im.xn, 7);  // the caller's size stays
       for (float v : im.data) ASSERT_EQ(v, -9.0f);  // and the data
       const std::string out = console.output();
-      EXPECT_NE(out.find(std::string(c.warning) + "WARNING: The file " + file +
-                         " could not be read: " + c.reason + "\n"),
-                std::string::npos)
+      // The one warning: the file and the reason.
+      EXPECT_EQ(warning_lines(out),
+                "WARNING: The file " + file + " could not be read: " + c.reason + "\n")
           << out;
       EXPECT_EQ(IO_DBDB.FILES_NOT_READ, named_before + 1);
-      EXPECT_EQ(out.find("Cannot decode image\nWARNING: Cannot"), std::string::npos);
     }
   }
   // Strips of two rows, the last a byte short: refused before the whole
@@ -655,11 +645,10 @@ TEST_F(FioTiffTest, StripListsOnlyOfTypesThatCanBeRead) {
       EXPECT_EQ(im.retstat, 1);
       EXPECT_EQ(im.xn, 7);
       EXPECT_EQ(im.at(1, 1), -9.0f);  // the data before stay
-      EXPECT_NE(out.find("WARNING: The addresses of the image strips are stored as TIFF field "
-                         "type " + std::to_string(c.type) + ",\n         which cannot be read as "
-                         "a list of " + std::to_string(c.count) + " strip addresses.\n"
-                         "WARNING: Cannot decode image\n"),
-                std::string::npos)
+      EXPECT_EQ(warning_lines(out),
+                "WARNING: The file " + file + " could not be read: its strip addresses are "
+                "stored as TIFF field type " + std::to_string(c.type) + ", which cannot be read "
+                "as a list of " + std::to_string(c.count) + "\n")
           << out;
     }
   }
@@ -701,11 +690,9 @@ TEST_F(FioTiffTest, AHugeStripCountOfAnUnknownTypeIsRefused) {
     EXPECT_EQ(im.retstat, 1);
     EXPECT_EQ(im.xn, 7);
     EXPECT_EQ(im.at(3, 3), -9.0f);
-    EXPECT_NE(console.output().find("WARNING: The addresses of the image strips are stored as "
-                                    "TIFF field type 65535,\n         which cannot be read as a "
-                                    "list of 4280156163 strip addresses.\nWARNING: Cannot "
-                                    "decode image\n"),
-              std::string::npos)
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + file + " could not be read: its strip addresses are stored "
+              "as TIFF field type 65535, which cannot be read as a list of 4280156163\n")
         << console.output();
   }
 }
@@ -964,19 +951,20 @@ TEST_F(FioTiffTest, SampleFormatsHonoured) {
   EXPECT_EQ(bytes.at(2, 1), 4.0f);
 }
 
-// 32-bit integers: signed where the file says nothing of its samples or
-// says they are signed (2), unsigned where it says so (1), in both byte
-// orders, on both roads, pixel for pixel and re-binned in pairs.
+// 32-bit integers: signed where the file says they are (2), unsigned where
+// it says so (1) or says nothing of its samples (the format's default: the
+// program's own writer writes no 32-bit integers), in both byte orders, on
+// both roads, pixel for pixel and re-binned in pairs.
 TEST_F(FioTiffTest, ThirtyTwoBitIntegersTakeTheirSampleFormat) {
-  const std::vector<std::int64_t> pixels = {4294967295LL, 2147483648LL, 7, 2147483647LL};
+  const std::vector<std::int64_t> pixels = {4294967295LL, 3000000000LL, 7, 2147483647LL};
   struct Case {
     const char* name;
     int sample_format;  // 0: no entry
     std::vector<float> want;
   } cases[] = {
-      {"unsigned", 1, {4294967295.0f, 2147483648.0f, 7.0f, 2147483647.0f}},
-      {"signed", 2, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
-      {"not said", 0, {-1.0f, -2147483648.0f, 7.0f, 2147483647.0f}},
+      {"unsigned", 1, {4294967295.0f, 3000000000.0f, 7.0f, 2147483647.0f}},
+      {"signed", 2, {-1.0f, -1294967296.0f, 7.0f, 2147483647.0f}},
+      {"not said", 0, {4294967295.0f, 3000000000.0f, 7.0f, 2147483647.0f}},
   };
   const std::string file = path("wide.tif");
   for (const Case& c : cases) {

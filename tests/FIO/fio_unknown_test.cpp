@@ -10,6 +10,7 @@
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
+#include "warning_lines.h"
 
 namespace {
 
@@ -238,15 +239,14 @@ TEST_F(FioUnknownTest, FilesThatGiveNoImage) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::vector<std::string> lines;
+    std::string reason;  // on the one line that names the file
   };
   const Case cases[] = {
-      {"empty", "", {"WARNING: The specified file exists, but is empty"}},
+      {"empty", "", "the file is empty"},
       {"511 bytes", std::string(511, 'a'),
-       {"WARNING: The specified file is too small to deduce its type"}},
+       "it is too small to deduce its type (511 bytes, where at least 512 are needed)"},
       {"all zeros", std::string(4096, '\0'),
-       {"INFO: There appears to be * bytes per pixel", "INFO: There appears to be   -1 bytes per pixel",
-        "      (This data type is not supported)"}},
+       "its pixels appear to be of -1 bytes, which are not read (2 or 4 are)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,8 +258,9 @@ TEST_F(FioUnknownTest, FilesThatGiveNoImage) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(a.xn, 0);
     EXPECT_EQ(a.yn, 0);
-    for (const std::string& line : c.lines)
-      EXPECT_NE(console.output().find(line + "\n"), std::string::npos) << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + file + " could not be read: " + c.reason + "\n")
+        << console.output();
   }
   // A file of exactly 512 bytes is examined.
   const std::string file = write("512.dat", std::string(512, '\x07'));

@@ -129,7 +129,8 @@ TEST_F(FioZolvTest, FailuresLeaveTheCallerAlone) {
     int status;
   } cases[] = {
       // Sizes larger than the file: nothing is stored.
-      {path + "\n20\n11\n\n\n\n\n1\n1\n", "WARNING: The file ends before row 11 of 20 bytes",
+      {path + "\n20\n11\n\n\n\n\n1\n1\n",
+       "WARNING: The file " + path + " could not be read: the file ends before row 11 of 20 bytes\n",
        ST_GOOD()},
       // A file that does not open is asked for again.
       {(dir_ / "none").string() + "\n\n\n\\\\\n", "Error in opening file, Please retype name",

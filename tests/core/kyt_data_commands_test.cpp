@@ -332,7 +332,7 @@ TEST_F(DataCommands, FailedOrCancelledInputKeepsTheData) {
   std::ofstream(junk).put('x');
   const std::string not_tavro = "TAVRO\n" + junk + "\n\n";
   const Case cases[] = {
-      {not_tavro.c_str(), "WARNING: Error in reading start of header: image not input", true},
+      {not_tavro.c_str(), "could not be read: no start of a header (\"{\") is found in it", true},
       {"\\\\\n", "", false},                                              // escape at FILE FORMAT
   };
   for (const Case& c : cases) {

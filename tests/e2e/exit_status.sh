@@ -22,7 +22,7 @@ printf 'INPUT DATA\nKYTRO STANDARD FORMAT\njunk.kyt\nINPUT DATA\nTAVRO\njunk.tdf
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed input, expected 1"
 expect_line out "WARNING: The file junk.kyt could not be read: it is not an image that can be input in the format KYTRO STANDARD FORMAT"
-expect_line out "WARNING: Error in reading start of header: image not input"
+expect_line out 'WARNING: The file junk.tdf could not be read: no start of a header ("{") is found in it (it is read in whole blocks of 1024 bytes)'
 expect_no_text out "Macro automatically terminated"
 expect_text out "Main menu: ENTER COMMAND [IMAGE]:INPUT DATA"
 expect_text out "FILE FORMAT [KYTRO STANDARD FORMAT]:TAVRO"

@@ -22,21 +22,26 @@ struct FioCcdOpen {
 bool fio_ccd_open(bool gui, bool photometrics, std::string& file_name, int& retstat,
                   FioCcdOpen& file, int& status);
 
-// "INFO: Size of image = " and the clipping warnings.
-void fio_ccd_size_lines(int width, int height, int xmaxdat, int ymaxdat, int& status);
-// The clipping warnings alone.
-void fio_ccd_clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status);
+// "INFO: Size of image = ".
+void fio_ccd_size_line(int width, int height, int& status);
 
 // The frame count line and, with more than one frame, the "IMAGE NUMBER"
 // prompt (graphical with GUI), proposing SAVED + 1 (1 past the last);
 // the answer is saved.  False on a user escape or bad status.
 bool fio_ccd_frame(bool gui, int frames, int& saved, int& status);
 
+// Reads the BYTES bytes of the header into HEADER from the start of the
+// file.  A file that ends inside them is closed and named in one line
+// (fio_image_refused), RETSTAT set, and false returned.
+bool fio_ccd_header(const FioCcdOpen& file, unsigned char* header, int bytes, int& retstat,
+                    int& status);
+
 // Checks the region read lies in the file (64-bit): FIRST_BYTE (0-based)
 // + WIDTH x HEIGHT x ELEMENT_SIZE.  Otherwise names FILE with what is
-// wrong (fio_image_refused) and returns false.
+// wrong (fio_image_refused) and returns false; when it does, the warnings
+// of an image wider or higher than XMAXDAT x YMAXDAT follow.
 bool fio_ccd_fits(const FioCcdOpen& file, std::int64_t first_byte, int width, int height,
-                  int element_size, int& status);
+                  int element_size, int xmaxdat, int ymaxdat, int& status);
 
 // Reads the picture of WIDTH x HEIGHT pixels of TYPE from 0-based byte
 // FIRST_BYTE (mirrored as asked) and, when it was read, sets the axes,

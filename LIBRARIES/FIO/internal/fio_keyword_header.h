@@ -46,11 +46,6 @@ class FioKeywordHeader {
   std::int64_t closing_ = -1;
 };
 
-// The two lines that close a header the reader cannot input: the image
-// data are in a compression or data type not read here.
-void fio_keyword_compression_lines(int& status);
-void fio_keyword_data_type_lines(int& status);
-
 // "WARNING: Problem of converting key value" with the keyword and value.
 void fio_keyword_conversion_warning(const std::string& keyword, const std::string& value,
                                     int& status);
@@ -59,6 +54,6 @@ void fio_keyword_conversion_warning(const std::string& keyword, const std::strin
 bool fio_keyword_integer(const std::string& keyword, const std::string& value, int& number,
                          int& status);
 
-// The messages of a scan that ended without a closed header (kNoStart,
-// kNoKeyword, kNoValue).
-void fio_keyword_read_failure(FioKeywordHeader::End end, int& status);
+// Why a scan in blocks of BLOCK bytes ended without a closed header
+// (kNoStart, kNoKeyword, kNoValue), for the line that names the file.
+std::string fio_keyword_read_failure(FioKeywordHeader::End end, int block);
