@@ -402,7 +402,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
         "The pixel sizes are also a likely cause; the sizes used are",
         "X = " + microns(x_pixel_size) + " microns, Y = " + microns(y_pixel_size) + " microns."};
     for (const std::string& line : sizes) IO_WRITE("         " + line, status);
-    io_count_script_failure();
+    // Refused as the check of the kept fit refuses: nothing stored, and
+    // from a script the run fails.
+    refused_in_script(status);
     std::vector<std::string> box = {
         "WARNING: Too poor initial values for distance and wavelength"};
     box.insert(box.end(), sizes.begin(), sizes.end());
@@ -619,7 +621,9 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing) {
           "the image give nothing, and the image shows a ring",
           "where it predicts none.",
           "Likely causes: the wrong calibrant, a wrong",
-          "wavelength or pixel size."};
+          "wavelength or pixel size.",
+          "What to do: name the right calibrant, or, where",
+          "the ring is another phase's, mask its rings."};
 }
 
 std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius) {
@@ -629,7 +633,9 @@ std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string&
           "a calibrant of a near lattice fits such rings",
           "at another distance.",
           "Likely causes: the wrong calibrant, a wrong",
-          "wavelength or pixel size."};
+          "wavelength or pixel size.",
+          "What to do: name the right calibrant, or, where",
+          "the ring is another phase's, mask its rings."};
 }
 
 std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings) {
