@@ -7,6 +7,7 @@
 // worked out here from its crystal's cell and reflection conditions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -278,15 +279,16 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
     IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
     const CalibrantScene& sc = phase_scene(row.scene);
     calibrate(sc, {row.item, "REFINE WAVELENGTH", "NO", "O.K."}, row.form_distance);
-    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    status = ST_GOOD();
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, row.refused) << console.output();
     EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), row.refused ? 1 : 0);
     EXPECT_EQ(count("         What to do: name the right calibrant, or, where the ring is "
                     "another phase's (a sample holder's, a window's), mask that phase's rings\n"),
               row.among ? 1 : 0);
     const std::vector<double> named = named_phase();
-    ASSERT_EQ(named.size(), row.named.size()) << console.output();
-    for (std::size_t i = 0; i < named.size(); ++i)
+    EXPECT_EQ(named.size(), row.named.size()) << console.output();
+    for (std::size_t i = 0; i < std::min(named.size(), row.named.size()); ++i)
       EXPECT_NEAR(named[i] * 1.0e-10 / (aluminium(row.named[i]) * row.scale), 1.0, 0.005)
           << named[i];
     if (row.refused) continue;
