@@ -402,9 +402,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
         "The pixel sizes are also a likely cause; the sizes used are",
         "X = " + microns(x_pixel_size) + " microns, Y = " + microns(y_pixel_size) + " microns."};
     for (const std::string& line : sizes) IO_WRITE("         " + line, status);
-    // Refused as the check of the kept fit refuses: nothing stored, and
-    // from a script the run fails.
-    refused_in_script(status);
+    io_count_script_failure();
     std::vector<std::string> box = {
         "WARNING: Too poor initial values for distance and wavelength"};
     box.insert(box.end(), sizes.begin(), sizes.end());
