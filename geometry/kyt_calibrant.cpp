@@ -619,7 +619,9 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing) {
           "the image give nothing, and the image shows a ring",
           "where it predicts none.",
           "Likely causes: the wrong calibrant, a wrong",
-          "wavelength or pixel size."};
+          "wavelength or pixel size.",
+          "What to do: name the right calibrant, or, where",
+          "the ring is another phase's, mask its rings."};
 }
 
 std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius) {
@@ -629,7 +631,9 @@ std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string&
           "a calibrant of a near lattice fits such rings",
           "at another distance.",
           "Likely causes: the wrong calibrant, a wrong",
-          "wavelength or pixel size."};
+          "wavelength or pixel size.",
+          "What to do: name the right calibrant, or, where",
+          "the ring is another phase's, mask its rings."};
 }
 
 std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings) {

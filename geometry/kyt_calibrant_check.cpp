@@ -190,11 +190,11 @@ std::vector<bool> explained_bins(const kyt_internal::calibrant::Refinement& r, s
 
 }  // namespace
 
-double Refinement::unpredicted_ring(const std::vector<double>& profile, double from,
-                                    double to) const {
+std::vector<Refinement::StrayRing> Refinement::unpredicted_rings(
+    const std::vector<double>& profile) const {
   const double step = mean_pixel();
   const double dist = distance;
-  if (profile.empty()) return 0.0;
+  if (profile.empty()) return {};
   // Every predictable ring of the calibrant explains its own width and a
   // margin either side; so does the beam's surroundings.
   std::vector<float> rings;
@@ -227,23 +227,76 @@ double Refinement::unpredicted_ring(const std::vector<double>& profile, double f
                                      static_cast<int>((radius + band) / step), window));
   }
   const double least = kyt_calibrant_stray_height(heights);
-  if (!(least > 0.0)) return 0.0;
+  if (!(least > 0.0)) return {};
   // Below that height a ring still counts where it stands far out of its
   // background and the profile's noise (the fit's rings may be strong).
   const double noise =
       kyt_calibrant_profile_noise(profile, explained, 0, static_cast<int>(profile.size()) - 1);
-  double highest = 0.0, found = 0.0;
+  std::vector<StrayRing> found;
   for (int b : kyt_calibrant_unpredicted_rings(profile, explained, window, 0.0)) {
     const double height = kyt_calibrant_profile_height(profile, b, b, window);
-    const double radius = (b + 0.5) * step;
     const double background = profile[static_cast<std::size_t>(b)] - height;
     if (!(height >= least) && !kyt_calibrant_ring_stands(height, background, noise)) continue;
-    if (height > highest && radius > from && radius < to) {
-      highest = height;
-      found = (b + 0.5) * step;
-    }
+    found.push_back({(b + 0.5) * step, height});
   }
   return found;
+}
+
+std::vector<double> Refinement::lattice_radii(double outermost) const {
+  if (!(distance > 0.0f) || !(outermost > 0.0)) return {};
+  const double half = 0.5 * std::atan2(outermost, static_cast<double>(distance));
+  std::vector<double> radii;
+  for (const double spacing :
+       kyt_calibrant_lattice_dspacings(item, wavelength / (2.0 * std::sin(half))))
+    if (wavelength < 2.0 * spacing)
+      radii.push_back(distance * std::tan(two_theta_of(wavelength, spacing)));
+  return radii;
+}
+
+Refinement::LatticePlace Refinement::lattice_place(double radius,
+                                                    const std::vector<double>& radii) const {
+  if (radii.empty()) return LatticePlace::kNoCell;
+  const double c = std::cos(std::atan2(radius, static_cast<double>(distance)));
+  const double reach = width_ratio / (c * c) + mean_pixel();
+  const auto above = std::upper_bound(radii.begin(), radii.end(), radius);
+  const bool inner = above != radii.begin(), outer = above != radii.end();
+  if (inner && outer && *above - *(above - 1) < 2.0 * reach) return LatticePlace::kCrowded;
+  if ((inner && radius - *(above - 1) <= reach) || (outer && *above - radius <= reach))
+    return LatticePlace::kReflection;
+  return LatticePlace::kElsewhere;
+}
+
+std::vector<Refinement::StrayRing> Refinement::stray_rings(const std::vector<double>& profile,
+                                                           std::vector<double>& elsewhere) const {
+  const std::vector<StrayRing> found = unpredicted_rings(profile);
+  double outermost = 0.0;
+  for (const StrayRing& ring : found) outermost = std::max(outermost, ring.radius);
+  // The reflection beyond the outermost ring too: the crowding there.
+  const std::vector<double> radii = lattice_radii(outermost * 1.5 + 10.0 * mean_pixel());
+  std::vector<StrayRing> counted;
+  for (const StrayRing& ring : found) {
+    const LatticePlace place = lattice_place(ring.radius, radii);
+    if (place == LatticePlace::kNoCell || place == LatticePlace::kReflection)
+      counted.push_back(ring);
+    else if (place == LatticePlace::kElsewhere)
+      elsewhere.push_back(ring.radius);
+  }
+  return counted;
+}
+
+void Refinement::other_phase_report(const std::vector<double>& elsewhere, int& status) const {
+  if (elsewhere.empty()) return;
+  std::string spacings;
+  for (const double radius : elsewhere) {
+    const double half = 0.5 * std::atan2(radius, static_cast<double>(distance));
+    char text[32];
+    std::snprintf(text, sizeof text, " %.4f", wavelength / (2.0 * std::sin(half)) * 1.0e10);
+    spacings += text;
+  }
+  IO_WRITE(std::string("INFO: ") + (elsewhere.size() == 1 ? "A ring" : "Rings") +
+               " the calibrant does not predict, where its lattice has no reflection, at "
+               "D-spacings (Angstroms)" + spacings + ": another phase?",
+           status);
 }
 
 std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) const {
@@ -358,11 +411,30 @@ bool Refinement::fit_acceptable(int& status) {
     why = kyt_calibrant_undetermined_lines(kept_rings);
   } else {
     const std::vector<double> profile = radial_profile();
+    // The rings the image shows where the calibrant predicts none that
+    // count against it: where its own lattice, at the kept geometry, puts a
+    // reflection (a near lattice leaves the image's rings it lacks there),
+    // or anywhere for a calibrant of no known cell.  Those that stand
+    // where its lattice has none are another phase's: named, not counted.
+    std::vector<double> elsewhere;
+    const std::vector<StrayRing> counted = stray_rings(profile, elsewhere);
+    other_phase_report(elsewhere, status);
+    // The untilted radius of the highest of them between FROM and TO; 0.0
+    // when there is none.
+    const auto strongest = [&counted](double from, double to) {
+      double highest = 0.0, found = 0.0;
+      for (const StrayRing& ring : counted)
+        if (ring.height > highest && ring.radius > from && ring.radius < to) {
+          highest = ring.height;
+          found = ring.radius;
+        }
+      return found;
+    };
     // Rings predicted well inside the image that give nothing, beside a
     // ring the image shows where the calibrant predicts none, are the mark
     // of a wrong calibrant; a geometry resting on so few rings then is
     // doubtful, however well they fit.
-    double stray = kept_unjoined.empty() ? 0.0 : unpredicted_ring(profile, 0.0, kNoRadius);
+    double stray = kept_unjoined.empty() ? 0.0 : strongest(0.0, kNoRadius);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
     // a near lattice (silicon named cerium dioxide lacks its 200 ring).
@@ -381,8 +453,8 @@ bool Refinement::fit_acceptable(int& status) {
           kept_ring_numbers.begin(), kept_ring_numbers.end(),
           [&](int a, int b) { return d[a] > d[b]; });
       const double found =
-          unpredicted_ring(profile, distance * std::tan(two_theta_of(wavelength, d[*inner])),
-                           distance * std::tan(two_theta_of(wavelength, d[*outer])));
+          strongest(distance * std::tan(two_theta_of(wavelength, d[*inner])),
+                    distance * std::tan(two_theta_of(wavelength, d[*outer])));
       among = found > 0.0;
       if (among) {
         stray_report(found, status);
@@ -406,6 +478,9 @@ bool Refinement::fit_acceptable(int& status) {
                      " rings, which a calibrant of a near lattice also fits, at another "
                      "distance (" + residual + ")",
                  status);
+      warn("         What to do: name the right calibrant, or, where the ring is another "
+           "phase's (a sample holder's, a window's), mask that phase's rings",
+           status);
       // The question names what was seen: predicted rings that give
       // nothing beside few joined, or, with every predicted ring joined or
       // many, the ring among them it does not predict.
@@ -436,12 +511,15 @@ bool Refinement::fit_acceptable(int& status) {
       reason = kyt_calibrant_poor_fit_reason(figure, allowed);
     }
   }
-  if (IO_DBDB.MACRO_INPUT) {
-    gs_result_line("WARNING: The refined geometry is not stored", status);
-    IO_DBDB.OUTPUT_FAILED = true;
-    return false;
-  }
+  if (refused_in_script(status)) return false;
   return kyt_calibrant_keep_question(reason, why, cause, status);
+}
+
+bool Refinement::refused_in_script(int& status) const {
+  if (!IO_DBDB.MACRO_INPUT) return false;
+  gs_result_line("WARNING: The refined geometry is not stored", status);
+  IO_DBDB.OUTPUT_FAILED = true;
+  return true;
 }
 
 }  // namespace kyt_internal::calibrant

@@ -349,7 +349,7 @@ void Refinement::fit_cycle(int n, int cycle, int& status) {
   for (int j = 0; j < n; ++j) {
     if (!left_out[j] && ring_counts(j)) {
       if (!counted(j)) run.summary.rings.push_back(ring_number[j]);
-    } else if (ring_inside[j] >= kWellInsideArc)
+    } else if (ring_inside[j] >= kWellInsideArc && !left_for_neighbour(j))
       run.unjoined_inside.push_back(ring_number[j]);
   }
   run.summary.rms = rms;
@@ -722,11 +722,14 @@ void Refinement::end_cycles(const CycleScheduleEnd& schedule, int n, int& status
   fit_runs_report(status);
 }
 
+bool Refinement::left_for_neighbour(int j) const {
+  return ring_capped[j] && ring_arc[j] > 0.0f && DRAV_KYT_COMRINGS.N[j] == 0;
+}
+
 void Refinement::close_rings_report(int n, int& status) const {
   std::string line;
   for (int j = 0; j < n; ++j)
-    if (ring_capped[j] && ring_arc[j] > 0.0f && DRAV_KYT_COMRINGS.N[j] == 0)
-      line += " " + std::to_string(ring_number[j] + 1);
+    if (left_for_neighbour(j)) line += " " + std::to_string(ring_number[j] + 1);
   if (!line.empty())
     IO_WRITE("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
              "coordinates, left out of the fit:" + line,

@@ -29,6 +29,9 @@ struct CalibrantTable {
   // Each line's strength: its multiplicity times its squared structure
   // factor, the strongest 100; all 0 where the table gives none.
   float strength[kKytMaxCalibrantRings];
+  // The cell (metres): a alone for a cubic cell, a and c for a hexagonal
+  // one; none (0) where the table knows no structure.
+  double a = 0.0, c = 0.0;
 };
 
 // The d-spacings of each powder's reflections worked out from its cell, in
@@ -71,21 +74,25 @@ constexpr CalibrantTable kTables[] = {
       1.963854e-10f, 1.739744e-10f, 1.601276e-10f, 1.546348e-10f, 1.514496e-10f,
       1.510788e-10f, 1.404304e-10f, 1.373516e-10f, 1.335817e-10f, 1.275351e-10f},
      {10.78f, 32.92f, 17.69f, 0.2531f, 53.88f, 0.8949f, 41.05f, 100.0f,
-      2.843f, 3.744f, 8.682f, 53.67f, 87.54f, 2.001f, 2.507f}},
+      2.843f, 3.744f, 8.682f, 53.67f, 87.54f, 2.001f, 2.507f},
+     4.758e-10,
+     12.991e-10},
     {"CERIUM DIOXIDE",
      15,
      {3.124101e-10f, 2.705551e-10f, 1.913113e-10f, 1.631509e-10f, 1.562051e-10f,
       1.352775e-10f, 1.241392e-10f, 1.209959e-10f, 1.104537e-10f, 1.041367e-10f,
       0.956557e-10f, 0.914643e-10f, 0.90185e-10f, 0.90185e-10f, 0.85557e-10f},
      {54.03f, 21.16f, 86.59f, 100.0f, 20.54f, 28.16f, 72.51f, 48.54f,
-      82.59f, 74.95f, 32.08f, 90.0f, 8.041f, 32.16f, 51.51f}},
+      82.59f, 74.95f, 32.08f, 90.0f, 8.041f, 32.16f, 51.51f},
+     5.411102e-10},
     {"LANTHANUM HEXABORIDE",
      15,
      {4.15695e-10f, 2.939408e-10f, 2.400016e-10f, 2.078475e-10f, 1.859045e-10f,
       1.697068e-10f, 1.469704e-10f, 1.38565e-10f, 1.314543e-10f, 1.253368e-10f,
       1.200008e-10f, 1.15293e-10f, 1.110992e-10f, 1.039237e-10f, 1.008209e-10f},
      {19.98f, 67.21f, 44.34f, 31.03f, 90.37f, 59.09f, 30.64f, 100.0f,
-      79.9f, 55.08f, 10.48f, 41.46f, 91.07f, 16.49f, 82.31f}},
+      79.9f, 55.08f, 10.48f, 41.46f, 91.07f, 16.49f, 82.31f},
+     4.15695e-10},
     {"PARAFFIN WAX", 2, {4.14e-10f, 3.72e-10f}, {}},
     {"SILICON",
      15,
@@ -93,17 +100,65 @@ constexpr CalibrantTable kTables[] = {
       1.108638e-10f, 1.045234e-10f, 0.9601086e-10f, 0.9180394e-10f, 0.8587473e-10f,
       0.8282494e-10f, 0.7839254e-10f, 0.7605194e-10f, 0.7257739e-10f, 0.7070813e-10f},
      {49.12f, 96.7f, 82.78f, 33.55f, 59.9f, 100.0f, 60.01f, 37.91f,
-      68.55f, 58.13f, 26.37f, 15.01f, 41.01f, 70.44f, 48.31f}},
+      68.55f, 58.13f, 26.37f, 15.01f, 41.01f, 70.44f, 48.31f},
+     5.4311946e-10},
     {"SODIUM CHLORIDE",
      15,
      {2.820100e-10f, 1.994112e-10f, 1.700584e-10f, 1.628185e-10f, 1.410050e-10f,
       1.293951e-10f, 1.261187e-10f, 1.151301e-10f, 1.085457e-10f, 0.9970559e-10f,
       0.9533678e-10f, 0.9400333e-10f, 0.8917939e-10f, 0.8601224e-10f, 0.8502921e-10f},
      {68.51f, 96.84f, 4.195f, 49.57f, 29.99f, 3.832f, 100.0f, 85.24f,
-      5.626f, 32.33f, 8.962f, 71.41f, 50.82f, 4.481f, 45.44f}},
+      5.626f, 32.33f, 8.962f, 71.41f, 50.82f, 4.481f, 45.44f},
+     5.6402e-10},
 };
 
+// The table of the standard sample named ITEM (trailing blanks trimmed), or
+// null.
+const CalibrantTable* table_of(std::string_view item) {
+  const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));
+  for (const CalibrantTable& table : kTables)
+    if (table.item == trimmed) return &table;
+  return nullptr;
+}
+
+// Whether N is a sum of three squares of integers: every N but those of
+// the form 4^a (8b + 7) (Legendre).
+bool sum_of_three_squares(long n) {
+  while (n > 0 && n % 4 == 0) n /= 4;
+  return n % 8 != 7;
+}
+
 }  // namespace
+
+std::vector<double> kyt_calibrant_lattice_dspacings(std::string_view item, double least) {
+  const CalibrantTable* table = table_of(item);
+  if (table == nullptr || !(table->a > 0.0) || !(least > 0.0)) return {};
+  // Reflections further out than this many are not listed (a spacing far
+  // below the cell's: no detector reaches it).
+  constexpr double kMostReflections = 1.0e6;
+  const double a = table->a, c = table->c;
+  const double most = 1.0 / (least * least);  // the largest 1 / d^2
+  std::vector<double> inverse_squares;
+  if (!(c > 0.0)) {
+    const double sums = std::min(most * a * a, kMostReflections);
+    for (long n = 1; n <= static_cast<long>(sums); ++n)
+      if (sum_of_three_squares(n)) inverse_squares.push_back(static_cast<double>(n) / (a * a));
+  } else {
+    // h^2 + hk + k^2 over all integers h, k takes the values it takes over
+    // h, k >= 0; l enters squared.
+    const double plane = 4.0 / (3.0 * a * a), axis = 1.0 / (c * c);
+    if (most / std::min(plane, axis) > kMostReflections) return {};
+    for (long h = 0; plane * h * h <= most; ++h)
+      for (long k = 0; plane * (h * h + h * k + k * k) <= most; ++k)
+        for (long l = 0; plane * (h * h + h * k + k * k) + axis * l * l <= most; ++l)
+          if (h + k + l > 0) inverse_squares.push_back(plane * (h * h + h * k + k * k) + axis * l * l);
+  }
+  std::sort(inverse_squares.begin(), inverse_squares.end());
+  std::vector<double> d;
+  for (const double s : inverse_squares)
+    if (d.empty() || 1.0 / std::sqrt(s) < d.back() * (1.0 - 1.0e-12)) d.push_back(1.0 / std::sqrt(s));
+  return d;
+}
 
 std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item) {
   // Sodium chloride's 111, a / sqrt(3).
@@ -114,29 +169,22 @@ std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item) {
 
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings) {
-  const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));
-  for (const CalibrantTable& table : kTables) {
-    if (table.item != trimmed) continue;
-    const int n = std::clamp(table.number, 0, std::max(max_rings, 0));
-    std::copy(table.d, table.d + n, d_spacings);
-    number = n;
-    return true;
-  }
-  return false;
+  const CalibrantTable* table = table_of(item);
+  if (table == nullptr) return false;
+  const int n = std::clamp(table->number, 0, std::max(max_rings, 0));
+  std::copy(table->d, table->d + n, d_spacings);
+  number = n;
+  return true;
 }
 
 bool kyt_calibrant_line_strengths(std::string_view item, int max_rings, int& number,
                                   float* strengths) {
-  const std::string_view trimmed = item.substr(0, static_cast<std::size_t>(SLEN(item)));
-  for (const CalibrantTable& table : kTables) {
-    if (table.item != trimmed) continue;
-    if (!(table.strength[0] > 0.0f)) return false;
-    const int n = std::clamp(table.number, 0, std::max(max_rings, 0));
-    std::copy(table.strength, table.strength + n, strengths);
-    number = n;
-    return true;
-  }
-  return false;
+  const CalibrantTable* table = table_of(item);
+  if (table == nullptr || !(table->strength[0] > 0.0f)) return false;
+  const int n = std::clamp(table->number, 0, std::max(max_rings, 0));
+  std::copy(table->strength, table->strength + n, strengths);
+  number = n;
+  return true;
 }
 
 double kyt_lorentz_polarisation(double two_theta) {

@@ -63,6 +63,15 @@ bool kyt_calibrant_intensities(std::string_view item, float wavelength, int max_
 // check for rings the calibrant does not predict allows for them.
 std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item);
 
+// The d-spacings (metres, largest first, each once) of every reflection of
+// the lattice of the standard sample named ITEM (trimmed as above) down to
+// LEAST (metres): every integer h k l, whatever the structure allows.  For
+// the cubic cells a / sqrt(N), N each sum of three squares; for
+// corundum's hexagonal cell 1 / d^2 = 4 (h^2 + hk + k^2) / (3 a^2) +
+// l^2 / c^2.  Empty where the program knows no cell (paraffin wax, a
+// user's file, any other text) or LEAST is not positive.
+std::vector<double> kyt_calibrant_lattice_dspacings(std::string_view item, double least);
+
 // The user's own calibrant: a text file of d-spacings in Angstroms, one at
 // the start of each line, largest first (default "sample.Ds"; the name last
 // used is kept under the key CALIBRANT_USER_FILE).  The calibrant choice

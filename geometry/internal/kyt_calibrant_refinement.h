@@ -182,6 +182,11 @@ struct Refinement {
   // Under a macro or the command stream it is not kept, and the run counts
   // as failed.
   bool fit_acceptable(int& status);
+  // A refusal under a macro or the command stream: "The refined geometry
+  // is not stored" and the run counted as failed (OUTPUT_FAILED, which
+  // also ends a played macro).  False, doing nothing, elsewhere (the
+  // window asks, the keyboard is told).
+  bool refused_in_script(int& status) const;
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.
   void undetermined_warning(int& status);
@@ -191,19 +196,47 @@ struct Refinement {
   // Says which rings predicted well inside the picture do not join the
   // kept fit, when any do not: a warning that the calibrant is likely
   // wrong when the image also shows a ring it does not predict (STRAY, its
-  // untilted radius, see unpredicted_ring), an INFO line otherwise (weak
+  // untilted radius, see stray_rings), an INFO line otherwise (weak
   // rings, or rings too close to a neighbour for the pixels).
   // Rings found absent (see absent_rings) are named by their own warning,
   // not here.
   void unjoined_report(double stray, const std::vector<int>& absent, int& status);
-  // The untilted radius (metres; D tan 2-theta under the current geometry)
-  // of the strongest ring the image shows where no ring of the calibrant
-  // is predicted (nor a reflection its table leaves out), inside its last
-  // listed ring, standing at least half as high above its surroundings as
-  // the weakest ring the kept cycle counts, and lying between FROM and TO;
-  // 0.0 when there is none.  Read from the image's radial profile
-  // (unmasked pixels in bins of a pixel, each bin's outliers set aside).
-  double unpredicted_ring(const std::vector<double>& profile, double from, double to) const;
+  // A ring the image shows where no ring of the calibrant is predicted (nor
+  // a reflection its table leaves out), inside its last listed ring: its
+  // untilted radius (metres; D tan 2-theta under the current geometry) and
+  // its height above its surroundings in the profile.
+  struct StrayRing {
+    double radius, height;
+  };
+  // Every such ring of PROFILE (the image's radial profile: unmasked pixels
+  // in bins of a pixel, each bin's outliers set aside) standing at least
+  // as high above its surroundings as kyt_calibrant_stray_height makes of
+  // the rings the kept cycle counts, or far out of its background and the
+  // profile's noise (kyt_calibrant_ring_stands).
+  std::vector<StrayRing> unpredicted_rings(const std::vector<double>& profile) const;
+  // The untilted radii (metres, increasing) of every reflection of the
+  // calibrant's lattice (kyt_calibrant_lattice_dspacings: every integer
+  // h k l) at the current distance and wavelength, out to the radius
+  // OUTERMOST; empty for a calibrant whose cell the program does not know.
+  std::vector<double> lattice_radii(double outermost) const;
+  // Where a ring of untilted RADIUS stands against the lattice's
+  // reflections RADII (see lattice_radii): within reach of one (the ring's
+  // own full width at its angle, width_ratio / cos^2 2-theta, and a pixel);
+  // crowded, where the reflections either side of it lie closer together
+  // than twice that reach, so that any ring there would be within reach of
+  // one; elsewhere; or no cell known.
+  enum class LatticePlace { kNoCell, kReflection, kCrowded, kElsewhere };
+  LatticePlace lattice_place(double radius, const std::vector<double>& radii) const;
+  // The rings of unpredicted_rings that count against the calibrant: those
+  // where its lattice at the current geometry puts a reflection, and every
+  // one for a calibrant of no known cell.  ELSEWHERE gets the radii of
+  // those that stand where the lattice has no reflection; a ring where its
+  // reflections crowd counts nowhere.
+  std::vector<StrayRing> stray_rings(const std::vector<double>& profile,
+                                     std::vector<double>& elsewhere) const;
+  // Names, in one INFO line, the rings of untilted radii ELSEWHERE by their
+  // d-spacings under the current geometry: another phase's, it is likely.
+  void other_phase_report(const std::vector<double>& elsewhere, int& status) const;
   // The image's radial profile about the kept geometry: the mean of its
   // unmasked pixels in bins of a pixel of D tan(2-theta) (the radius the
   // integration bins by), each bin's outliers (a hot pixel, a single
@@ -348,9 +381,13 @@ struct Refinement {
   // the last cycle's N rings drawn with how the fits' runs ended.
   void end_cycles(const CycleScheduleEnd& schedule, int n, int& status);
   // Names, in one INFO line, the last cycle's rings (1..N of the store)
-  // whose bands a close neighbour capped and which gave no coordinates
-  // (on coarse pixels such a band is too narrow for a section's peak fit).
+  // left out for a neighbour (see left_for_neighbour).
   void close_rings_report(int n, int& status) const;
+  // Whether ring J of the store, on the picture, had its band capped by a
+  // close neighbour and gave no coordinates (on coarse pixels such a band
+  // is too narrow for a section's peak fit): left out for its neighbour, it
+  // is no ring that does not join the fit.
+  bool left_for_neighbour(int j) const;
   // The polarisation refined on the N rings when asked, and the geometry
   // stored.
   void store(int n, int& status);

@@ -15,22 +15,30 @@ fi
 start_xvfb
 
 # calibrate "FORM ANSWERS...": the run's exit status in $rc, its output in
-# out; $calibrant (SILICON unless set) answers the calibrant menu.
+# out; $calibrant (SILICON unless set) answers the calibrant menu, and
+# $distance (150.0 unless set, in mm) is the distance the geometry is
+# given.  With $road "mac" the lines are a start-up macro, else the
+# command stream.
 calibrate() {
   rc=0
-  {
-    printf '%s\n' "KEYBOARD INTERFACE" "RING (ADD POWDER RING)" 100.0 100.0 512.0 512.0 150.0 \
-      0.0 0.0 16.6987 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.91066 150.0 100.0 \
-      100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" "${calibrant:-SILICON}" "REFINE WAVELENGTH" NO \
-      "$@" "O.K." \
-      5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19 \
-      EXIT EXIT "EXIT KYTRO" YES
-  } | timeout 300 "$KYTRO" -dim1024x1024 +data -com > out 2>&1 || rc=$?
+  printf '%s\n' "KEYBOARD INTERFACE" "RING (ADD POWDER RING)" 100.0 100.0 512.0 512.0 150.0 \
+    0.0 0.0 16.6987 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.91066 \
+    "${distance:-150.0}" 100.0 100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" \
+    "${calibrant:-SILICON}" "REFINE WAVELENGTH" NO "$@" "O.K." \
+    5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19 \
+    EXIT EXIT "EXIT KYTRO" YES > lines
+  if [ "${road:-com}" = mac ]; then
+    { echo '%!*\ BEGINNING OF IO MACRO FILE'; cat lines; echo '%!*\ END OF IO MACRO FILE'; } \
+      > calibrate.mac
+    timeout 300 "$KYTRO" -dim1024x1024 +data -maccalibrate.mac < /dev/null > out 2>&1 || rc=$?
+  else
+    timeout 300 "$KYTRO" -dim1024x1024 +data -com < lines > out 2>&1 || rc=$?
+  fi
   if grep -Fq "problem opening the graphics output window" out; then
     echo "The graphics system cannot open a window yet: skipped"
     exit 77
   fi
-  expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  [ "${road:-com}" = mac ] || expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 }
 
 calibrate

@@ -623,12 +623,13 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {"CeO2 steep noisy", "CERIUM DIOXIDE", true, true, kDirect, 0.96},
       // Cycle 1 on ring 1 alone, which leaves the centre free along the
       // tilt: the second cycle starts from wherever that one ring put it.
-      // The file lacks the image's 320 ring, which its rings 2 to 4 with
-      // nothing under them make a warning of; the ring lies among the rings
-      // the kept geometry rests on, as a ring a near lattice lacks would,
-      // and the run is refused for it.
+      // The file lacks the image's 320 ring; its rings 2 to 4, close
+      // together with nothing under them, are left out for their
+      // neighbours (no rings that do not join).  The 320 ring lies among
+      // the rings the kept geometry rests on, as a ring a near lattice
+      // lacks would, and the run is refused for it.
       {"LaB6 sharp", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, lab6_ghosts,
-       false, false, true, false, true},
+       false, false, false, false, true},
       // Cycle 1 on ring 1 alone, which cannot tell the tilt's side from
       // its mirror (the first ring's ellipse starts it on the mirror side):
       // the bands of the next cycles stay as wide as the first one's.
@@ -645,7 +646,7 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       // The file on the image with all of rock salt's rings, which the
       // file lacks: the geometry rests on rings 1 and 5 and is refused.
       {"NaCl broad", "USER DEFINED", false, true, kDirect, 1.03, 0.0005, 0.01, true, nacl_ghosts,
-       false, false, true, true, true},
+       false, false, false, true, true},
       // Cycle 1 on four broad rings, the first ring's ellipse starting the
       // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
@@ -901,6 +902,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
                       "coordinates, left out of the fit: 4 5 7 8\n"),
                 1)
           << console.output();
+      // Left out for their neighbours, they are no rings that do not join.
+      EXPECT_EQ(count("predicted well inside the image, do"), 0) << console.output();
     }
     // Rings 7 to 15 of lanthanum hexaboride lie beyond the image at 400 mm:
     // named once as such, never as too close to a neighbour.
@@ -969,9 +972,10 @@ TEST_F(KytCalibrantAccuracy, RepeatedValuesOfAUserFileCountOnce) {
 // the salt's table leaves out, is the salt's own.  Some wrong pairs stop at the
 // first ring, with a warning, before any cycle.  Sodium chloride named for
 // lanthanum hexaboride joins two rings well (the 200 and 220 spacings
-// stand as the 110 and 200 do), with rings it predicts well inside the
-// image giving nothing while the image's 100 ring lies where it predicts
-// none.  The right calibrant on the same images is stored within the
+// stand as the 110 and 200 do); its other rings on the image lie too
+// close to their neighbours for the pixels, and the image's 111 ring lies
+// among those of its fit where its lattice has a reflection (6) it does
+// not predict.  The right calibrant on the same images is stored within the
 // aims; paraffin wax's two rings lie 6.5 pixels apart on these pixels,
 // closer than its first ring's band can be measured in, and it stops at
 // the first ring.
@@ -1033,8 +1037,7 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantsOnCoarsePixelsAreNotStored) {
       }
       if (pair == "SODIUM CHLORIDE/LANTHANUM HEXABORIDE") {
         EXPECT_TRUE(failed);
-        EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
-                        "calibrant, the wavelength or the pixel size is likely wrong\n"),
+        EXPECT_EQ(count(", among the rings of the fit, that the calibrant does not predict: "),
                   1)
             << console.output();
         EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the "
@@ -1081,9 +1084,13 @@ TEST_F(KytCalibrantAccuracy, ArtefactsMakeNoUnpredictedRing) {
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
     IO_DBDB.OUTPUT_FAILED = false;
     EXPECT_EQ(count("WARNING"), 0);
-    EXPECT_EQ(count(", predicted well inside the image, do not join the fit (weak rings, or too "
-                    "close to a neighbour for the pixels)\n"),
-              1);
+    // Its rings between, too close to their neighbours for the pixels, are
+    // left out for them: no rings that do not join.
+    EXPECT_EQ(count("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
+                    "coordinates, left out of the fit:"),
+              1)
+        << console.output();
+    EXPECT_EQ(count("predicted well inside the image"), 0);
     expect_geometry(t);
   }
 }

@@ -402,10 +402,13 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
 // A wrong calibrant on coarse pixels, in the window: sodium chloride named
 // for lanthanum hexaboride's rings on 256 x 256 pixels of 800 microns at
 // 250 mm, clicked on the 110 ring, which its 200 ring fits.  Its 220 ring
-// joins on the 200 ring; the rings it predicts further in the image give
-// nothing while the 100 and 111 rings show where it predicts none.  The
-// question asks whether to keep a geometry on so few rings, its HELP says
-// why; YES stores it, NO and CANCEL keep the old one.
+// joins on the 200 ring; its rings 3, 4 and 6 lie too close to a
+// neighbour for the pixels, left out of the fit, and are no rings
+// that do not join it; lanthanum hexaboride's 111 ring among them stands
+// where rock salt's lattice puts a reflection (h^2 + k^2 + l^2 = 6) that
+// rock salt does not predict.  The question asks whether to keep a
+// geometry on so few rings, its HELP says why and what to do; YES stores
+// it, NO and CANCEL keep the old one.
 TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers) {
   s = calibrant_coarse_detector();
   start_distance = 0.25f;
@@ -422,24 +425,27 @@ TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers
     SCOPED_TRACE(c.answer);
     float d = 0.0f, xb = 0.0f;
     ask(data, {"SODIUM CHLORIDE", "REFINE WAVELENGTH", "NO", "O.K."}, lab6.d[1], q, c, d, xb);
-    EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
-                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+    const std::string out = console.output();
+    EXPECT_EQ(count("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
+                    "coordinates, left out of the fit: 3 4 6\n"),
               1)
-        << console.output();
+        << out;
+    EXPECT_EQ(count("predicted well inside the image, do"), 0);
     EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant (RMS"),
               1);
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (PREDICTED RINGS DO NOT JOIN)"));
-    EXPECT_TRUE(drew("The refined geometry rests on 2 ring(s), while"));
-    EXPECT_TRUE(drew("the image give nothing, and the image shows a ring"));
-    // The rings that do not join, and where the ring it does not predict
-    // lies, as the terminal says them.
+    EXPECT_EQ(count("         What to do: name the right calibrant, or, where the ring is "
+                    "another phase's (a sample holder's, a window's), mask that phase's rings\n"),
+              1);
+    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (A RING IT DOES NOT PREDICT)"));
+    EXPECT_TRUE(drew("The refined geometry rests on 2 rings, and the"));
+    // Where the ring it does not predict lies, as the terminal says it.
     std::smatch m;
-    const std::string out = console.output();
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(         (Rings? [0-9 ]+), predicted)")))
+    ASSERT_TRUE(std::regex_search(
+        out, m, std::regex(R"(WARNING: The image shows a ring ([0-9.]+ pixels out \(untilted\)))")))
         << out;
-    EXPECT_TRUE(drew(m[1].str() + ", predicted well inside the image,"));
-    EXPECT_TRUE(drew("WARNING: The rings the calibrant predicts do not join the fit:"));
+    EXPECT_TRUE(drew("image shows a ring " + m[1].str()));
     EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
+    EXPECT_TRUE(drew("What to do: name the right calibrant, or, where"));
     answered(c, d, xb);
     if (c.kept) {
       // The distance the wrong calibrant gives: 2.82 / 2.94 of the true one.

@@ -110,6 +110,51 @@ TEST(KytCalibrants, TablesHoldEveryReflectionOfTheirLattice) {
   }
 }
 
+// The lattice a ring the calibrant does not predict is measured against:
+// every integer h k l of the cell, whatever the structure allows, down to
+// the spacing asked for, each spacing once.  Paraffin wax and a user's
+// file give none.
+std::vector<double> hexagonal_spacings(double a, double c) {
+  std::set<double, std::greater<double>> d;
+  for (int h = -12; h <= 12; ++h)
+    for (int k = -12; k <= 12; ++k)
+      for (int l = -30; l <= 30; ++l)
+        if (h != 0 || k != 0 || l != 0)
+          d.insert(std::round(1.0e7 / std::sqrt(4.0 / 3.0 * (h * h + h * k + k * k) / (a * a) +
+                                                l * l / (c * c))) /
+                   1.0e7);
+  return {d.begin(), d.end()};
+}
+
+TEST(KytCalibrants, LatticeSpacingsAreEveryReflectionOfTheCell) {
+  const auto every = [](int, int, int) { return true; };
+  struct Case {
+    const char* item;
+    std::vector<double> lattice;  // Angstroms, largest first
+    double least;                 // Angstroms
+  };
+  const Case cases[] = {
+      // h, k, l up to 12 make every sum of three squares up to 144.
+      {"LANTHANUM HEXABORIDE", cubic_spacings(4.15695, every), 4.15695 / 12.02},
+      {"CERIUM DIOXIDE", cubic_spacings(5.411102, every), 5.411102 / 12.02},
+      {"SILICON", cubic_spacings(5.4311946, every), 0.7},
+      {"SODIUM CHLORIDE", cubic_spacings(5.6402, every), 1.0},
+      {"ALUMINA (Al2O3)", hexagonal_spacings(4.758, 12.991), 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::vector<double> expected;
+    for (const double d : c.lattice)
+      if (d >= c.least * (1.0 + 1.0e-9)) expected.push_back(d);
+    const std::vector<double> got = kyt_calibrant_lattice_dspacings(c.item, c.least * 1.0e-10);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i] * 1.0e10 / expected[i], 1.0, 1.0e-6) << i;
+  }
+  for (const char* item : {"PARAFFIN WAX", "USER DEFINED", "CANCEL"})
+    EXPECT_TRUE(kyt_calibrant_lattice_dspacings(item, 1.0e-10).empty()) << item;
+}
+
 TEST(KytCalibrants, CeriaHoldsItsDoubleRingTwice) {
   int n = 0;
   float d[kKytMaxCalibrantRings] = {};

@@ -1,0 +1,298 @@
+// Rings of another phase beside the calibrant's (a sample holder's, a
+// window's): a ring the calibrant does not predict counts against it only
+// where the calibrant's own lattice, at the refined geometry, puts a
+// reflection, as a calibrant of a near lattice leaves; elsewhere the
+// geometry is stored and the rings are named.  The images come from the
+// tests' own generator (calibrant_image.h); every ring's d-spacing is
+// worked out here from its crystal's cell and reflection conditions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "calibrant_image.h"
+#include "calibrant_scene.h"
+#include "internal/kyt_calibrant_refinement.h"
+#include "kyt.h"
+
+namespace {
+
+using kyt_internal::calibrant::Picture;
+using kyt_internal::calibrant::Refinement;
+
+// Every reflection of a cubic cell of side A (metres) that ALLOWED lets
+// through, out to h^2 + k^2 + l^2 = MOST: one d-spacing per sum, largest
+// first.
+std::vector<double> cubic_reflections(double a, bool (*allowed)(int, int, int), int most) {
+  std::vector<double> d;
+  for (int sum = 1; sum <= most; ++sum) {
+    bool made = false;
+    for (int h = 0; h * h <= sum && !made; ++h)
+      for (int k = 0; h * h + k * k <= sum && !made; ++k)
+        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
+          made = h * h + k * k + l * l == sum && allowed(h, k, l);
+    if (made) d.push_back(a / std::sqrt(static_cast<double>(sum)));
+  }
+  return d;
+}
+
+bool face_centred(int h, int k, int l) { return h % 2 == k % 2 && k % 2 == l % 2; }
+bool diamond(int h, int k, int l) {
+  return face_centred(h, k, l) && (h % 2 == 1 || (h + k + l) % 4 == 0);
+}
+
+constexpr double kCeria = 5.411102e-10, kSilicon = 5.4311946e-10;
+// Aluminium (face-centred cubic), a sample holder's metal.
+constexpr double kAluminium = 4.0495e-10;
+double aluminium(int sum) { return kAluminium / std::sqrt(static_cast<double>(sum)); }
+
+// The untilted radius (pixels) of the ring of d-spacing D on a detector at
+// DISTANCE (metres) with pixels of PIXEL, at WAVELENGTH: Bragg's law and
+// D tan 2-theta.
+double ring_radius(double d, double distance, double wavelength, double pixel) {
+  return distance * std::tan(2.0 * std::asin(wavelength / (2.0 * d))) / pixel;
+}
+
+// ------------------------------------------------ where a ring stands
+
+// The refinement's state at a known geometry (untilted, 150 mm, 0.4
+// Angstrom, pixels of 120 microns), its rings of FWHM degrees of 2-theta.
+struct Geometry {
+  KytCalibrantControl control{};
+  float d[kKytMaxCalibrantRings] = {};
+  float distance = 0.15f, wavelength = 0.4e-10f, x_beam = 0.0f, y_beam = 0.0f;
+  float rotation = 0.0f, angle = 0.0f, polarisation = 0.99f;
+  std::vector<float> none = std::vector<float>(4, 0.0f);
+  Picture picture{2, 2, 1, 1, 2, 2, none.data(), none.data(), none.data(), nullptr,
+                  "rings", "x", "y", "z"};
+  Refinement refinement;
+  Geometry(const char* item, double fwhm)
+      : refinement{picture,  control,  item,       1,         d,        120.0e-6f,
+                   120.0e-6f, 1.0f,    distance,   wavelength, x_beam,  y_beam,
+                   rotation, angle,    polarisation, x_beam,  y_beam,   distance,
+                   wavelength, 0.0f} {
+    refinement.width_ratio = distance * fwhm * M_PI / 180.0;
+  }
+  // The untilted radius (metres) of the ring of d-spacing D.
+  double radius(double spacing) const {
+    return ring_radius(spacing, distance, wavelength, 1.0);
+  }
+};
+
+// Against cerium dioxide's cubic lattice (every h^2 + k^2 + l^2, whatever
+// fluorite allows) and corundum's hexagonal cell (every h k l): a ring on a
+// reflection or within its own width and a pixel of one stands there; half
+// way between two reflections further apart than twice that, elsewhere;
+// between two closer together (far out, or broad rings), crowded.  A
+// calibrant of no cell (a user's file, paraffin wax) has no place.
+TEST(KytCalibrantPhase, ARingStandsOnTheLatticeWithinItsWidthOrCrowdedOrElsewhere) {
+  using Place = Refinement::LatticePlace;
+  const double pixel = 120.0e-6;
+  // Corundum's 001 and 002, which its structure forbids, from c alone;
+  // its 100 from a: 1 / d^2 = 4 / 3a^2.
+  const double c = 12.991e-10, a = 4.758e-10;
+  const double d100 = a * std::sqrt(3.0) / 2.0;
+  struct Row {
+    const char* item;
+    double fwhm;        // degrees
+    double spacing;     // the d-spacing whose ring the radius starts from
+    double further;     // a second d-spacing: the radius lies between the two
+    double share;       // how far from the first ring to the second
+    double offset;      // pixels added to the radius
+    Place place;
+  };
+  const double n = kCeria;
+  const Row rows[] = {
+      // Fluorite forbids h^2 + k^2 + l^2 = 1, 2, 5, 6; the lattice has them.
+      {"CERIUM DIOXIDE", 0.05, n / 2.0, 0.0, 0.0, 0.0, Place::kReflection},
+      {"CERIUM DIOXIDE", 0.05, n, 0.0, 0.0, 0.0, Place::kReflection},
+      {"CERIUM DIOXIDE", 0.05, n / std::sqrt(5.0), 0.0, 0.0, 1.8, Place::kReflection},
+      {"CERIUM DIOXIDE", 0.05, n / std::sqrt(5.0), 0.0, 0.0, -1.8, Place::kReflection},
+      // 0.05 degrees is 1.1 pixels here: a ring 2.5 pixels off stands
+      // elsewhere (5 and 6 lie 19 pixels apart), as does aluminium's 111
+      // 7 pixels beyond 5.
+      {"CERIUM DIOXIDE", 0.05, n / std::sqrt(5.0), 0.0, 0.0, 2.5, Place::kElsewhere},
+      {"CERIUM DIOXIDE", 0.05, aluminium(3), 0.0, 0.0, 0.0, Place::kElsewhere},
+      {"CERIUM DIOXIDE", 0.05, n / std::sqrt(6.0), n / std::sqrt(8.0), 0.5, 0.0,
+       Place::kElsewhere},
+      // Rings 0.5 degrees wide (11 pixels and more): between 29 and 30
+      // (10 pixels apart) crowded; half way between 6 and 8 (35 pixels
+      // apart) elsewhere.  Rings 0.2 degrees wide: between 61 and 62 (9
+      // pixels apart, the reach 7 pixels there) crowded.
+      {"CERIUM DIOXIDE", 0.5, n / std::sqrt(29.0), n / std::sqrt(30.0), 0.5, 0.0,
+       Place::kCrowded},
+      {"CERIUM DIOXIDE", 0.5, n / std::sqrt(6.0), n / std::sqrt(8.0), 0.5, 0.0,
+       Place::kElsewhere},
+      {"CERIUM DIOXIDE", 0.2, n / std::sqrt(61.0), n / std::sqrt(62.0), 0.5, 0.0,
+       Place::kCrowded},
+      {"CERIUM DIOXIDE", 0.05, n / std::sqrt(61.0), n / std::sqrt(62.0), 0.5, 0.0,
+       Place::kElsewhere},
+      {"ALUMINA (Al2O3)", 0.05, c, 0.0, 0.0, 0.0, Place::kReflection},
+      {"ALUMINA (Al2O3)", 0.05, c / 2.0, 0.0, 0.0, 0.0, Place::kReflection},
+      {"ALUMINA (Al2O3)", 0.05, d100, 0.0, 0.0, 0.0, Place::kReflection},
+      // Between 002 and 003 (6.50 and 4.33 Angstroms): nothing of the cell.
+      {"ALUMINA (Al2O3)", 0.05, c / 2.0, c / 3.0, 0.5, 0.0, Place::kElsewhere},
+      {"USER DEFINED", 0.05, aluminium(3), 0.0, 0.0, 0.0, Place::kNoCell},
+      {"PARAFFIN WAX", 0.05, aluminium(3), 0.0, 0.0, 0.0, Place::kNoCell},
+  };
+  for (const Row& row : rows) {
+    Geometry g(row.item, row.fwhm);
+    const double from = g.radius(row.spacing);
+    const double radius = (row.further > 0.0 ? from + row.share * (g.radius(row.further) - from)
+                                             : from) +
+                          row.offset * pixel;
+    SCOPED_TRACE(std::string(row.item) + " at " + std::to_string(radius / pixel) + " pixels");
+    const std::vector<double> radii = g.refinement.lattice_radii(2.0 * radius);
+    EXPECT_EQ(g.refinement.lattice_place(radius, radii), row.place);
+  }
+}
+
+// ------------------------------------------------ images
+
+struct PhaseRecipe {
+  const char* name;
+  double distance, wavelength;
+  bool silicon;  // silicon's rings, else cerium dioxide's
+  // Aluminium's rings laid over them: h^2 + k^2 + l^2 and height over the
+  // calibrant's rings'.
+  std::vector<std::pair<int, double>> foreign;
+};
+
+// 512 x 512 pixels of 172 microns, the beam off the pixel grid, tilted 3
+// degrees towards 30 degrees; sharp rings (0.05 degrees) of every
+// reflection of the calibrant's structure out to h^2 + k^2 + l^2 = 80, all
+// of one height.
+const PhaseRecipe kRecipes[] = {
+    // At 100 mm and 0.4 Angstrom, aluminium's 111 and 200 (100.6 and 116.6
+    // pixels out) between cerium dioxide's 200 and 220, 3.5 and 7 pixels
+    // from the nearest reflection of its lattice (5, 8); silicon's
+    // the same.
+    {"CeO2 Al", 0.1, 0.4e-10, false, {{3, 0.3}, {4, 0.3}}},
+    // Aluminium's 111 three times the calibrant's strongest ring.
+    {"CeO2 strong Al", 0.1, 0.4e-10, false, {{3, 3.0}, {4, 0.3}}},
+    {"Si Al", 0.1, 0.4e-10, true, {{3, 0.3}, {4, 0.3}}},
+    // At 70 mm aluminium's 422, 511 and 440 lie beyond cerium dioxide's
+    // last listed ring (208 pixels out).
+    {"CeO2 Al beyond", 0.07, 0.4e-10, false, {{24, 0.5}, {27, 0.5}, {32, 0.5}}},
+    // At 250 mm and 0.3 Angstrom: cerium dioxide's 111, 200 and 220 whole
+    // on the image (140, 162 and 230 pixels out), silicon's 111 and 220.
+    {"CeO2 far", 0.25, 0.3e-10, false, {}},
+};
+
+const CalibrantScene& phase_scene(const std::string& name) {
+  static std::vector<std::pair<std::string, CalibrantScene>> made;
+  for (const auto& [n, sc] : made)
+    if (n == name) return sc;
+  const PhaseRecipe* recipe = nullptr;
+  for (const PhaseRecipe& r : kRecipes)
+    if (name == r.name) recipe = &r;
+  if (recipe == nullptr) throw std::invalid_argument("no scene " + name);
+  CalibrantSetup s;
+  s.nx = s.ny = 512;
+  s.pixel = 172.0e-6;
+  s.distance = recipe->distance;
+  s.wavelength = recipe->wavelength;
+  s.x_beam = 258.37;
+  s.y_beam = 251.71;
+  s.tilt_angle = 3.0;
+  s.tilt_rotation = 30.0;
+  CalibrantRings r;
+  r.d = recipe->silicon ? cubic_reflections(kSilicon, diamond, 80)
+                        : cubic_reflections(kCeria, face_centred, 80);
+  r.fwhm = 0.05;
+  r.scale.assign(r.d.size(), 1.0);
+  for (const auto& [sum, share] : recipe->foreign) {
+    r.d.push_back(aluminium(sum));
+    r.scale.push_back(share);
+  }
+  made.emplace_back(name, CalibrantScene(s, r));
+  return made.back().second;
+}
+
+class KytCalibrantPhaseImages : public CalibrantSceneSession {
+ protected:
+  // The d-spacings (Angstroms) the line naming another phase's rings
+  // gives, none when there is no such line.
+  std::vector<double> named_phase() const {
+    const std::string out = console.output();
+    const std::string key = " the calibrant does not predict, where its lattice has no "
+                            "reflection, at D-spacings (Angstroms)";
+    const std::size_t at = out.find(key);
+    std::vector<double> d;
+    if (at == std::string::npos) return d;
+    const char* p = out.c_str() + at + key.size();
+    for (char* end = nullptr;; p = end) {
+      const double value = std::strtod(p, &end);
+      if (end == p) break;
+      d.push_back(value);
+    }
+    return d;
+  }
+};
+
+// The right calibrant beside aluminium's rings (between its rings, one
+// three times its strongest, beyond them): stored within the aims, the
+// rings between named by their d-spacings; beyond the last listed ring
+// they are the calibrant's further reflections as far as the check can
+// tell, and named nowhere.  The calibrant of a near lattice named for the
+// image is refused as before, aluminium's rings or none, at small and wide
+// angles, on many rings or few: silicon for cerium dioxide by the 200 ring
+// among the rings of its fit (a reflection of its lattice; aluminium's
+// rings are named all the same, at silicon's scale), cerium dioxide for
+// silicon by its 200 ring absent.
+TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefused) {
+  struct Row {
+    const char* scene;
+    const char* item;
+    bool refused = false;
+    // Aluminium's rings named (h^2 + k^2 + l^2), at their d-spacings times
+    // SCALE: the calibrant's lattice over the image's, which the fit takes
+    // up in the distance.
+    std::vector<int> named = {};
+    bool among = false;  // refused for a ring it does not predict
+    double form_distance = 1.04;
+    double scale = 1.0;
+  };
+  const double near = kSilicon / kCeria;
+  const Row rows[] = {
+      {"CeO2 Al", "CERIUM DIOXIDE", false, {3, 4}},
+      {"CeO2 strong Al", "CERIUM DIOXIDE", false, {3, 4}},
+      {"Si Al", "SILICON", false, {3, 4}},
+      {"CeO2 Al beyond", "CERIUM DIOXIDE"},
+      {"CeO2 far", "CERIUM DIOXIDE"},
+      {"CeO2 Al", "SILICON", true, {3, 4}, true, 1.04, near},
+      {"CeO2 Al beyond", "SILICON", true, {}, true},
+      {"CeO2 far", "SILICON", true, {}, true},
+      {"Si Al", "CERIUM DIOXIDE", true, {3, 4}, false, 1.04, 1.0 / near},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.scene) + " as " + row.item);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
+    const CalibrantScene& sc = phase_scene(row.scene);
+    calibrate(sc, {row.item, "REFINE WAVELENGTH", "NO", "O.K."}, row.form_distance);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    status = ST_GOOD();
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, row.refused) << console.output();
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), row.refused ? 1 : 0);
+    EXPECT_EQ(count("         What to do: name the right calibrant, or, where the ring is "
+                    "another phase's (a sample holder's, a window's), mask that phase's rings\n"),
+              row.among ? 1 : 0);
+    const std::vector<double> named = named_phase();
+    EXPECT_EQ(named.size(), row.named.size()) << console.output();
+    for (std::size_t i = 0; i < std::min(named.size(), row.named.size()); ++i)
+      EXPECT_NEAR(named[i] * 1.0e-10 / (aluminium(row.named[i]) * row.scale), 1.0, 0.005)
+          << named[i];
+    if (row.refused) continue;
+    expect_geometry(sc.setup);
+    EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(sc.setup.wavelength));
+  }
+}
+
+}  // namespace
