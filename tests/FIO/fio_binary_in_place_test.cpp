@@ -54,7 +54,7 @@ std::string read_file(const fs::path& path) {
 // fails, before a byte of it went in or halfway: the line names what
 // became of each file in its own words, and each file is as it says.
 TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  const bool root = ::geteuid() == 0;
   const fs::path dir = test_temp_path("binary_in_place");
   const std::string data_file = (dir / "x.bin").string(), header_file = data_file + ".info";
   const std::string old_header(300, 'h');
@@ -81,15 +81,15 @@ TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
     const std::vector<float> values = {1.0f, 2.0f};
     ConsoleCapture console(data_file + "\n\n\n\n\n\n");
     int status = ST_GOOD(), retstat = -9;
-    // Root acting as nobody: the folder refuses new files, the files take
-    // writes.
-    ASSERT_EQ(::seteuid(65534), 0);
+    // The folder refuses new files, the files take writes (root, whom no
+    // mode stops, acts as nobody for the time of the write).
+    if (root) ASSERT_EQ(::seteuid(65534), 0);
     g_failing_inode = info.st_ino;
     g_fail_midway = row.midway;
     FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, values.data(), "", "", "", "", 1e-4f, 1e-4f, true,
                    2, retstat, status);
     g_failing_inode = 0;
-    ASSERT_EQ(::seteuid(0), 0);
+    if (root) ASSERT_EQ(::seteuid(0), 0);
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(retstat, 2);
