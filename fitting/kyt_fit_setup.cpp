@@ -8,6 +8,7 @@
 #include "fio.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "kyt_sequence_pass.h"
 #include "ma.h"
 
 namespace {
@@ -34,6 +35,13 @@ void menu_loop(const char* prompt, const std::vector<std::string>& instruction,
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, prompt, static_cast<int>(N), helps, static_cast<int>(instruction.size()),
               instruction, static_cast<int>(N), static_cast<int>(N), names, command, status);
+    }
+    // A running sequence's macro that ran out at this prompt, between
+    // commands, ends its pass: FIT's menu is left for the main menu, whose
+    // prompt starts the next pass.
+    if (kyt_submenu_left_for_sequence(status)) {
+      ST_DEF_SYSTEM(status);
+      return;
     }
     if (status != kStatusGood) return;
     const std::string chosen = io_trim(command);

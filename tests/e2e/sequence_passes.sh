@@ -1,6 +1,6 @@
 # A keyboard SEQUENCE whose macro runs out somewhere other than the main
 # menu's prompt, at the keyboard and at the keyboard of the window: at a
-# sub-menu's own prompt (the calculator, Bragg's equation) the next pass
+# sub-menu's own prompt (the calculator, Bragg's equation, FIT's SET UP) the next pass
 # follows, as at the main menu; inside a command (CREATE DATA's Y size,
 # FIT's "Input method", TITLE's text, CADD's value) the sequence ends with
 # one line, no status report and no question, and the run counts it; a
@@ -17,6 +17,7 @@ CASES=(
   'CALCULATOR' 0 3 0
   "BRAGGS' EQUATION" 0 3 0
   'FIT' 0 3 0
+  'FIT\nSET UP' 0 3 0
   'CREATE DATA\n8' 1 1 1
   'FIT\nINPUT PARAMETERS' 1 1 1
   'TITLE' 1 1 1
