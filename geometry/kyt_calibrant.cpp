@@ -385,6 +385,11 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
              status);
   const double ratio = estimate / form_distance;
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
+    // Refused as the check of the kept fit refuses: nothing stored, and
+    // from a script the run fails (a played macro ends at the menu's next
+    // prompt).  Said before the reason, so that the window's result box,
+    // which keeps the last messages that fit, shows the reason whole.
+    refused_in_script(status);
     IO_WRITE("WARNING: The calculated sample to detector distance (given the initial", status);
     IO_WRITE("         estimate of the wavelength)  is  too different from  the user", status);
     IO_WRITE("\t estimate of  the distance.  Please check the initial values", status);
@@ -402,7 +407,6 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
         "The pixel sizes are also a likely cause; the sizes used are",
         "X = " + microns(x_pixel_size) + " microns, Y = " + microns(y_pixel_size) + " microns."};
     for (const std::string& line : sizes) IO_WRITE("         " + line, status);
-    io_count_script_failure();
     std::vector<std::string> box = {
         "WARNING: Too poor initial values for distance and wavelength"};
     box.insert(box.end(), sizes.begin(), sizes.end());

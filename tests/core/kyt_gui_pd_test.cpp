@@ -407,7 +407,9 @@ TEST_F(PowderMenu, CancelledCalibrantKeepsEveryDigitOfTheMenusGeometry) {
 // A calibration that stops before refining anything (a form distance far
 // from what the first ring implies, pixel sizes kept from an earlier series,
 // or no ring where the user clicked) leaves the menu's geometry as it was: leaving the menu stores the keys
-// as they stood, not the rejected start.
+// as they stood, not the rejected start.  The script's run counts the
+// failure; a start refused for its distance is refused as a fit beyond
+// what its rings allow is: "not stored", and the start-up macro ends there.
 TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
   const auto [g, rings] = silicon_at_150mm();
@@ -424,16 +426,17 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     float pixel;  // metres, kept from the data
     const char* warning;
     const char* sizes;  // the pixel sizes shown with the warning
+    bool refused;       // refused as a fit is: the macro ends at the refusal
   };
   constexpr const char* kPoor = "WARNING: Too poor initial values for distance and wavelength";
   for (const Case& c :
        {Case{"poor distance", true, "100", 200.0e-6f, kPoor,
-             "X = 200.000 microns, Y = 200.000 microns."},
+             "X = 200.000 microns, Y = 200.000 microns.", true},
         // The distance right, the pixel sizes of an earlier series kept.
         Case{"pixel sizes kept", true, "150", 100.0e-6f, kPoor,
-             "X = 100.000 microns, Y = 100.000 microns."},
+             "X = 100.000 microns, Y = 100.000 microns.", true},
         Case{"no ring", false, "150", 200.0e-6f,
-             "WARNING: Too few coordinates found on the first ring", nullptr}}) {
+             "WARNING: Too few coordinates found on the first ring", nullptr, false}}) {
     SCOPED_TRACE(c.name);
     define_data(400, 400);
     KytComArrays& a = KYT_COM_ARRAYS;
@@ -452,16 +455,25 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     macro.insert(macro.end(), clicks.begin(), clicks.end());
     macro.push_back("EXIT");
     IO_DBDB.SCRIPT_FAILED = false;
-    run(macro);
+    IO_DBDB.OUTPUT_FAILED = false;
+    console.clear();
+    play_startup(macro);
+    KYT_GUI_PD(session_, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(drawn(c.warning), 1);
     if (c.sizes != nullptr) EXPECT_EQ(drawn(c.sizes), 1);
     // Nothing stored: the script's run counts the failure.
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(static_cast<bool>(IO_DBDB.OUTPUT_FAILED), c.refused);
+    EXPECT_EQ(wrote("WARNING: The refined geometry is not stored"), c.refused);
+    EXPECT_EQ(wrote("Macro automatically terminated."), c.refused) << console.output();
     EXPECT_NEAR(key("X_BEAM_CENTRE"), 190.0f, 1e-3f);
     EXPECT_NEAR(key("Y_BEAM_CENTRE"), 210.0f, 1e-3f);
     EXPECT_FLOAT_EQ(key("SAMPLE_DISTANCE"), 0.09f);
     EXPECT_FLOAT_EQ(key("WAVELENGTH"), 0.7e-10f);
+    int own = ST_GOOD();
+    if (IO_DBDB.MACRO_INPUT) IO_CLOSE_INMACRO(own);
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
   }
 }
 

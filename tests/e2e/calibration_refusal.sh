@@ -63,6 +63,25 @@ expect_line out \
   "WARNING: The geometry rests on 1 ring(s), too few to determine the refined values"
 expect_line out "WARNING: The refined geometry is not stored"
 
+# A distance entered a third short of the 150 mm the ring implies: the
+# refinement stops before its cycles, stores nothing, and the run fails,
+# from the command stream and from a start-up macro alike (the macro ends
+# there).
+for road in com mac; do
+  distance=100.0 road=$road calibrate "REFINE TILT" NO
+  [ "$rc" -eq 1 ] || fail "distance too different ($road): exit $rc, not 1"
+  expect_count out "WARNING: The calculated sample to detector distance (given the initial" 1
+  expect_count out "         estimate of the wavelength)  is  too different from  the user" 1
+  expect_count out "WARNING: The refined geometry is not stored" 1
+  expect_no_text out "INFO: Refined sample to detector distance"
+  expect_no_text out "The refined geometry is stored"
+  if [ $road = mac ]; then
+    expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
+  else
+    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  fi
+done
+
 # Decimal commas: the file is refused with its reason, and nothing refined.
 printf '3,1357\n1,9202\n' > comma.Ds
 rc=0

@@ -43,9 +43,11 @@ struct SiliconScene {
 class KytCalibrantFormKept : public CalibrantSession {
  protected:
   // Runs the keyboard command COMMAND ("FIT" or "GUI") on IMAGE (NX x NY)
-  // with the pixel sizes the data hold, its dialogue played from ANSWERS.
+  // with the pixel sizes the data hold, its dialogue played from ANSWERS;
+  // then, in the same session, the command again from AGAIN when given (a
+  // user who goes on after a failure ended the played macro).
   void run_keyboard(const std::string& command, const std::vector<float>& image, int nx, int ny,
-                    float data_pixel, const Lines& answers) {
+                    float data_pixel, const Lines& answers, const Lines& again = {}) {
     KytComArrays& a = KYT_COM_ARRAYS;
     a = KytComArrays{};
     a.XMAXDAT = nx;
@@ -73,6 +75,14 @@ class KytCalibrantFormKept : public CalibrantSession {
     int precondition = 0;
     bool go_on = true;
     KYT_KEYSUB(false, name, precondition, go_on, session, status);
+    if (!again.empty()) {
+      // The window's menus leave the status the ended macro gave; the user
+      // starts afresh.
+      status = ST_GOOD();
+      play(again);
+      name = command;
+      KYT_KEYSUB(false, name, precondition, go_on, session, status);
+    }
     int s = ST_GOOD();
     KYT_FREEARRAYS(true, false, flags.MASK_EXISTS, false, 0, s);
     a = KytComArrays{};
@@ -114,9 +124,11 @@ class KytCalibrantFormKept : public CalibrantSession {
 // an earlier experiment's distance and wavelength and two refinement
 // switches off, the data an earlier series' pixel sizes.  The user changes
 // every field of the form, the distance 30 % short, and the start is
-// refused; the form shown next (and cancelled) must show every answer; the
-// user then mends only the distance, and the geometry is stored at the
-// wavelength typed.
+// refused, a failure that ends the played macro; the user goes on with the
+// command again.  The form shown next (and cancelled) must show every
+// answer (but for the pixel sizes on the FIT menu's road, which that
+// menu held while it ran); the user then mends the distance, gives the
+// pixel sizes again, and the geometry is stored at the wavelength typed.
 TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
   const SiliconScene scene;
   const CalibrantSetup& s = scene.setup;
@@ -169,28 +181,42 @@ TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
     }
     macro.push_back("O.K.");
     macro.insert(macro.end(), clicks.begin(), clicks.end());
-    // The form again, cancelled; then only the distance mended.
+    // The refused start stores nothing and, counted as a failure, ends the
+    // played macro; the user goes on in another: the form again,
+    // cancelled, then only the distance mended.
+    Lines again = fit_menu ? Lines{} : Lines{"POWDER DIFFRACTION (2-D)"};
     for (const Lines& more :
-         {Lines{"SILICON", "CANCEL"}, Lines{"SILICON", "DISTANCE", "104", "O.K."}}) {
-      macro.push_back(fit_menu ? "SILICON CALIBRATION" : "CALIBRANT");
-      macro.insert(macro.end(), more.begin(), more.end());
+         {Lines{"SILICON", "CANCEL"}, Lines{"SILICON", "DISTANCE", "104", "X-PIXEL SIZE", "200",
+                                             "Y-PIXEL SIZE", "200", "O.K."}}) {
+      again.push_back(fit_menu ? "SILICON CALIBRATION" : "CALIBRANT");
+      again.insert(again.end(), more.begin(), more.end());
     }
-    macro.insert(macro.end(), clicks.begin(), clicks.end());
-    macro.push_back("EXIT");
-    if (!fit_menu) macro.push_back("EXIT MENU");
-    run_keyboard(command, image, s.nx, s.ny, 100.0e-6f, macro);
+    again.insert(again.end(), clicks.begin(), clicks.end());
+    again.push_back("EXIT");
+    if (!fit_menu) again.push_back("EXIT MENU");
+    const long failures = IO_DBDB.OUTPUT_FAILED.times;
+    run_keyboard(command, image, s.nx, s.ny, 100.0e-6f, macro, again);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(count("WARNING: The calculated sample to detector distance"), 1);
+    EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED.times - failures, 1);
 
     // The form as the first call showed it, then as the second did.
     const Lines first = form_values(1), second = form_values(2);
     ASSERT_EQ(first.size(), std::size(fields));
-    ASSERT_EQ(second.size(), std::size(fields));
+    ASSERT_EQ(second.size(), std::size(fields)) << console.output();
     EXPECT_EQ(std::stof(first[1]), 1.54f);
     EXPECT_EQ(std::stof(first[2]), 100.0f);
     for (std::size_t i = 0; i < std::size(fields); ++i) {
       const Field& f = fields[i];
       SCOPED_TRACE(f.button);
+      // The FIT menu holds the pixel sizes typed while it runs, and the
+      // ended macro left it: the data's again (typed once more).  The
+      // powder diffraction menu keeps them for the run.
+      if (std::string(f.button).find("PIXEL SIZE") != std::string::npos) {
+        EXPECT_NEAR(std::stod(second[i]), fit_menu ? 100.0 : f.shown, 1e-3);
+        continue;
+      }
       if (f.type == kGsFieldLogical) {
         EXPECT_EQ(second[i], f.shown != 0.0 ? "YES" : "NO");
         EXPECT_NE(first[i], second[i]);  // the answer differs from the first offer
@@ -200,7 +226,8 @@ TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
       }
     }
 
-    // Only the distance mended: stored at the wavelength typed.
+    // Only the distance mended (and the pixel sizes given again): stored at
+    // the wavelength typed.
     EXPECT_EQ(count("INFO: The refined geometry is stored"), 1);
     EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), 0.6e-10f);
     EXPECT_NEAR(real_key("SAMPLE_DISTANCE") / s.distance, 1.0, 0.002);

@@ -242,7 +242,8 @@ class KytCalibrantPhaseImages : public CalibrantSceneSession {
 // angles, on many rings or few: silicon for cerium dioxide by the 200 ring
 // among the rings of its fit (a reflection of its lattice; aluminium's
 // rings are named all the same, at silicon's scale), cerium dioxide for
-// silicon by its 200 ring absent.
+// silicon by its 200 ring absent.  The starting distance too far from
+// the first ring's is refused as a failure.
 TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefused) {
   struct Row {
     const char* scene;
@@ -267,6 +268,7 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
       {"CeO2 Al beyond", "SILICON", true, {}, true},
       {"CeO2 far", "SILICON", true, {}, true},
       {"Si Al", "CERIUM DIOXIDE", true, {3, 4}, false, 1.04, 1.0 / near},
+      {"CeO2 Al", "CERIUM DIOXIDE", true, {}, false, 0.7},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.scene) + " as " + row.item);
