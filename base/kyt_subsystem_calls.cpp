@@ -487,11 +487,15 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
 
 bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
-  return keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+  const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, t.variances_exist, t.defined, t.xnumdat, t.ynumdat,
               t.x_axis, t.y_axis, t.data, t.variances, t.title, t.xlabel, t.ylabel, t.zlabel,
               t.x_pixel_size, t.y_pixel_size, st);
   }, status);
+  // The file the current data were read from, which no replacement takes
+  // without asking.
+  if (input) io_set_data_file(file);
+  return input;
 }
 
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
@@ -504,11 +508,13 @@ bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_s
                             int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());
-  return keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+  const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_GUI_INPUT(n, n, prompt, series_step, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
                   t.xnumdat, t.ynumdat, t.x_axis, t.y_axis, t.data, t.variances, t.title,
                   t.xlabel, t.ylabel, t.zlabel, t.x_pixel_size, t.y_pixel_size, st);
   }, status);
+  if (input) io_set_data_file(file);
+  return input;
 }
 
 void kyt_fio_output(std::string& file, bool variances_exist, const DataDescriptor& data,

@@ -121,6 +121,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
   if (a.XMAXDAT < 1) return st_set(status, kKytBase + 1, kPos);
   if (a.YMAXDAT < 1) return st_set(status, kKytBase + 2, kPos);
   kyt_status_declined_forget();
+  // The question before the current data's file is replaced is put in the
+  // window while its menus run.
+  const GsWindowOutputQuestion window_question;
   KytGuiState& g = KYT_GUI_STATE;
   const std::vector<std::string> items = kyt_gui_menu_items(gui);
   const std::vector<std::string> help = kyt_gui_menu_help(gui);
@@ -201,7 +204,7 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       g.FIRST_INTERFACE = false;
     } else if (command == "MACROS / LOG FILE") {
       // Macros and logs are no scientific interface: the flag stays.
-      KYT_GUI_MACROS(s.flags.FILE, status);
+      KYT_GUI_MACROS(status);
     } else if (command == "SAXS / GISAXS") {
       KYT_GUI_SAXS(s, status);
       g.FIRST_INTERFACE = false;

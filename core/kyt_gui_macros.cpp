@@ -3,6 +3,8 @@
 #include "kyt_gui_macros.h"
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "gs.h"
 #include "gs_sequence_menu.h"
@@ -36,25 +38,33 @@ bool choose_output(const std::string& title, std::size_t title_chars, const char
   return answer || kyt_gui_select_file(3, panel, info, name, status);
 }
 
-// choose_output until the name chosen is a file that may be written: when
-// ASK (the output will be written) an existing file is replaced only on a
-// YES (DATA_FILE, the file the current data were read from, asked about as
-// the input it is), and after a NO the name is offered again, the answers
-// of the round given up kept out of a macro being recorded (played back,
-// its name would be taken as given).
+// choose_output, then, when ASK (the output will be written), OPEN of the
+// name chosen: an existing file is replaced only on a YES (FILE EXISTS
+// here, the current data's file at its replacement, which OPEN makes), and
+// after a NO to either the name is offered again, the answers of the round
+// given up kept out of a macro being recorded (played back, its name would
+// be taken as given).  False when the question or the panel was cancelled
+// or failed.
 bool choose_writable_output(const std::string& title, std::size_t title_chars,
                             const char* purpose, const std::vector<std::string>& panel,
-                            const std::vector<std::string>& info, bool ask,
-                            const std::string& data_file, bool& answer, std::string& name,
+                            const std::vector<std::string>& info, bool ask, bool& answer,
+                            std::string& name,
+                            const std::function<void(const std::string&, int&)>& open,
                             int& status) {
-  IoMacroAnswersHeld answers;
+  // Only a macro being recorded has answers to hold (one started here
+  // records none of these).
+  std::optional<IoMacroAnswersHeld> answers;
+  if (IO_DBDB.MACRO_RECORDING) answers.emplace();
+  gs_take_declined_output();
   for (;;) {
     if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
       return false;
-    if (!ask || gs_may_write_output(true, data_file, name, status)) return true;
-    // CANCEL at the question ends the item; a NO offers the name again.
-    if (status != kStatusGood || !gs_take_declined_output()) return false;
-    answers.drop();
+    if (!ask) return true;
+    const bool may = gs_may_write_output(true, name, status);
+    if (status != kStatusGood) return false;
+    if (may) open(name, status);
+    if (!gs_take_declined_output() || status != kStatusGood) return true;
+    if (answers) answers->drop();
   }
 }
 
@@ -88,49 +98,59 @@ const std::vector<std::string>& kyt_gui_macros_help() {
   return kHelp;
 }
 
-void KYT_OPEN_OUTMACRO(const std::string& data_file, std::string& file_name, int& status) {
+void KYT_OPEN_OUTMACRO(std::string& file_name, int& status) {
   if (status != kStatusGood) return;
   // A recording already going keeps its file: the service refuses with its
   // warning, and the name offered stays the one being recorded into.
   const bool recording = IO_DBDB.MACRO_RECORDING;
   std::string name = file_name;
+  const auto open = [](const std::string& chosen, int& s) {
+    std::string opened = chosen;
+    IO_OPEN_OUTMACRO(true, false, opened, s);
+  };
   if (!choose_writable_output("STORE MACRO IN: ", 64, "is the default file for storing the macro.",
                               {"SELECT OUTPUT FILE FOR", "STORING THE MACRO"},
                               {"Use the file selection tool to select a directory",
                                "and an output file to contain the macro.",
                                "Normally such a file ends with theextension \".mac\"."},
-                              !recording, data_file, KYT_MACROS_STATE.STORE_ANSWER, name,
-                              status))
+                              !recording, KYT_MACROS_STATE.STORE_ANSWER, name, open, status))
     return;
-  IO_OPEN_OUTMACRO(true, false, name, status);
+  if (recording) IO_OPEN_OUTMACRO(true, false, name, status);
   if (status != kStatusGood) open_failed("PROBLEM OPENING FILE FOR THE MACRO", status);
   if (!recording) file_name = name;
 }
 
-void KYT_OPEN_LOG(const std::string& data_file, int& status) {
+void KYT_OPEN_LOG(int& status) {
   if (status != kStatusGood) return;
   KytMacrosState& m = KYT_MACROS_STATE;
   std::string name = m.LOG_FILE;
+  const bool open_already = IO_DBDB.LOG_OPEN;
+  auto failures_before = IO_DBDB.OUTPUT_FAILED.times;
+  bool opened = false;
+  const auto open = [&](const std::string& chosen, int& s) {
+    m.LOG_FILE = chosen;
+    errno = 0;
+    failures_before = IO_DBDB.OUTPUT_FAILED.times;
+    IO_OPEN_LOGFILE(false, m.LOG_FILE, s);
+    opened = true;
+  };
   if (!choose_writable_output("SAVE LOG IN: ", 67, "is the default file for saving the log.",
                               {"SELECT OUTPUT FILE FOR", "SAVING THE LOG RECORD"},
                               {"Use the file selection tool to select a directory",
                                "and an output file to contain the log record.",
                                "Normally such a file ends with theextension \".log\"."},
-                              !IO_DBDB.LOG_OPEN, data_file, m.LOG_ANSWER, name, status))
+                              !open_already, m.LOG_ANSWER, name, open, status))
     return;
   // The log already open (from here or the keyboard) stays the one log.
-  if (IO_DBDB.LOG_OPEN) {
+  if (open_already) {
     IO_WRITE("WARNING: Log file is already open", status);
     return;
   }
-  m.LOG_FILE = name;
-  errno = 0;
-  const auto failures_before = IO_DBDB.OUTPUT_FAILED.times;
-  IO_OPEN_LOGFILE(false, m.LOG_FILE, status);
   // The log is written as the session goes: the line names it at its
   // opening.
   if (status == kStatusGood) {
-    gs_result_line("INFO: The session is logged in " + io_trim(m.LOG_FILE), status);
+    if (opened && IO_DBDB.LOG_OPEN)
+      gs_result_line("INFO: The session is logged in " + io_trim(m.LOG_FILE), status);
     return;
   }
   // Named with the system's reason and counted as any file not written: a
@@ -161,7 +181,7 @@ void KYT_OPEN_INMACRO(std::string& file_name, int& status) {
   if (status != kStatusGood) open_failed("PROBLEM OPENING MACRO FILE", status);
 }
 
-void KYT_GUI_MACROS(const std::string& data_file, int& status) {
+void KYT_GUI_MACROS(int& status) {
   if (st_bad_entry(status, kPos)) return;
   KytMacrosState& m = KYT_MACROS_STATE;
   const std::vector<std::string>& items = kyt_gui_macros_items();
@@ -216,9 +236,9 @@ void KYT_GUI_MACROS(const std::string& data_file, int& status) {
     } else if (command == "CLOSE LOG FILE") {
       IO_CLOSE_LOGFILE(status);
     } else if (command == "CREATE MACRO") {
-      KYT_OPEN_OUTMACRO(data_file, m.OUTPUT_MACRO_FILE, status);
+      KYT_OPEN_OUTMACRO(m.OUTPUT_MACRO_FILE, status);
     } else if (command == "OPEN LOG FILE") {
-      KYT_OPEN_LOG(data_file, status);
+      KYT_OPEN_LOG(status);
     } else if (command == "RUN MACRO") {
       KYT_OPEN_INMACRO(m.INPUT_MACRO_FILE, status);
     } else if (command == "RUN SEQUENCE") {

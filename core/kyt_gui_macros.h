@@ -24,10 +24,11 @@ struct KytMacrosState {
 };
 extern KytMacrosState KYT_MACROS_STATE;
 
-// The menu until EXIT or a bad status other than the user escape.
-// DATA_FILE: the file the current data were read from, which the log and a
-// recorded macro replace only on a second YES, as every writer does.
-void KYT_GUI_MACROS(const std::string& data_file, int& status);
+// The menu until EXIT or a bad status other than the user escape.  The
+// file the current data were read from is replaced by the log and a
+// recorded macro only on a second YES, asked by their replacement as by
+// every writer's (io_replace.h).
+void KYT_GUI_MACROS(int& status);
 
 // CREATE MACRO: the offered FILE_NAME confirmed or another chosen, then
 // recording into it (header of a graphical macro).  A file that cannot be
@@ -35,14 +36,15 @@ void KYT_GUI_MACROS(const std::string& data_file, int& status);
 // the status good again; a cancelled panel does nothing.  While a macro is
 // being recorded the service refuses with its warning and FILE_NAME stays
 // the file being recorded into.  An existing file is replaced only on a
-// YES ("REPLACE THE INPUT FILE <name>?" for DATA_FILE, "FILE EXISTS:
-// REPLACE <name>?" for another); after a NO the name is offered again.
-void KYT_OPEN_OUTMACRO(const std::string& data_file, std::string& file_name, int& status);
+// YES ("FILE EXISTS: REPLACE <name>?", or, for the file the current data
+// were read from, "REPLACE THE INPUT FILE <name>?" of its replacement);
+// after a NO the name is offered again.
+void KYT_OPEN_OUTMACRO(std::string& file_name, int& status);
 
 // OPEN LOG FILE: the same with LOG_FILE ("PROBLEM OPENING FILE FOR THE
 // LOG").  While a log is open (from here or the keyboard) it stays the one
 // log: "WARNING: Log file is already open" and LOG_FILE unchanged.
-void KYT_OPEN_LOG(const std::string& data_file, int& status);
+void KYT_OPEN_LOG(int& status);
 
 // RUN MACRO: an existing file chosen (offering FILE_NAME) and played back;
 // "PROBLEM OPENING MACRO FILE" when it cannot be opened.  Inside a played

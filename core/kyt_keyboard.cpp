@@ -108,6 +108,9 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
   static const std::vector<std::string> kInstructions = {
       "Please enter one of the available menu choices", "Enter ? for list of menu choices"};
   kyt_status_declined_forget();
+  // The question before the current data's file is replaced is put at the
+  // keyboard, also when the keyboard interface runs inside the window.
+  const IoOutputQuestion keyboard_question;
   KytKeyboardState& k = KYT_KEYSTATE;
   if (!gui) k.PrintGraphicsType = "banner";
   k.command = "INPUT DATA";

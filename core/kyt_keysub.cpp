@@ -51,15 +51,6 @@ bool window_needed(int& status) {
   return false;
 }
 
-// The question of every writer, put to the name of the log or of a macro
-// to record before its file is touched: DATA_FILE, the file the current
-// data were read from, is replaced only on a second YES.
-IoOutputQuestion::Check data_file_question(const std::string& data_file) {
-  return [&data_file](const std::string& name, int& status) {
-    return gs_may_write_output(false, data_file, name, status);
-  };
-}
-
 // EXIT and QUIT: true when the exit is confirmed.
 bool confirm_exit(bool gui, int& status) {
   if (gui) return true;
@@ -321,7 +312,6 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
   } else if (body == "MACRO") {
     IO_OPEN_INMACRO(true, k.macro_in_name, status);
   } else if (body == "START MACRO") {
-    const IoOutputQuestion question(data_file_question(s.flags.FILE));
     IO_OPEN_OUTMACRO(false, true, k.macro_out_name, status);
     script_output_not_opened(status);
   } else if (body == "STOP MACRO") {
@@ -336,7 +326,6 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       IO_WRITE("WARNING: Log file is already open", status);
     } else {
       std::string log_name = "kytro.log";
-      const IoOutputQuestion question(data_file_question(s.flags.FILE));
       IO_OPEN_LOGFILE(true, log_name, status);
       script_output_not_opened(status);
     }

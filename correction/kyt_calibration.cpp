@@ -156,7 +156,7 @@ bool call_out_dclut(Visit& v, int& status) {
                 c.return_code, status);
   // A table not stored (the sizes differ, the file cannot be written) counts
   // against the run.
-  if (status == kStatusGood && c.return_code != 0) IO_DBDB.OUTPUT_FAILED = true;
+  if (status == kStatusGood && c.return_code > 0) IO_DBDB.OUTPUT_FAILED = true;
   return status == kStatusGood;
 }
 bool call_inp_dclut(Visit& v, int& status) {

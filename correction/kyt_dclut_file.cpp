@@ -462,6 +462,11 @@ void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_s
   }
 
   FioReplacement replacement(path);
+  // Kept at the replacement's question: nothing written, nothing failed.
+  if (replacement.kept()) {
+    return_code = -1;
+    return;
+  }
   if (replacement.refused()) {
     io_report_open_failure(path, replacement.error(), status);
     IO_DBDB.OUTPUT_FAILED = true;

@@ -35,7 +35,7 @@ std::string kyt_dclut_field(float value);
 // neighbours, fractions not adding up to 255) is reported at its first pixel
 // and nothing is written; the file is replaced whole or not at all.  The
 // name written goes to DCLUT_FILE_NAME.  RETURN_CODE 0 written, 1 not
-// opened or not stored.  Codes: 1 XMAX_LUT or XMAXDAT below 1; 2 YMAX_LUT or
+// opened or not stored, -1 the file kept at the replacement's question.  Codes: 1 XMAX_LUT or XMAXDAT below 1; 2 YMAX_LUT or
 // YMAXDAT below 1; 5 XNUMDAT outside 1..XMAXDAT; 6 YNUMDAT outside
 // 1..YMAXDAT; 5, 6 also for a table size outside its arrays.
 void KYT_OUT_DCLUT(bool graphical, const std::string& data_file, float x_pixel_size,

@@ -197,6 +197,8 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
     int error = 0;
     if (ret == 0) {
       replacement = std::make_unique<FioReplacement>(path);
+      // Kept at the replacement's question: nothing written, nothing failed.
+      if (replacement->kept()) return;
       // No room for the new file beside the old one: nothing is written.
       if (replacement->refused()) {
         io_report_open_failure(path, replacement->error(), status);

@@ -179,6 +179,8 @@ void KYT_OUT_PARAMETERS(int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
     return;
   }
   FioReplacement out(path);
+  // Kept at the replacement's question: nothing written, nothing failed.
+  if (out.kept()) return;
   IoDirectFile unit;
   if (!out.open(unit)) {
     io_report_open_failure(path, out.reason(unit), status);

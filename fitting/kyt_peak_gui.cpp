@@ -52,7 +52,8 @@ std::string fmt_bound(double value) {
 
 // The peak list file, written as it stands (the header keeps its trailing
 // blank) and replacing the old one whole; false when it cannot be written
-// (the file and the reason named, the old file kept).
+// (the file and the reason named, the old file kept).  Kept at the
+// replacement's question (the current data's file) is no failure.
 bool write_peak_file(const std::string& name, const PeakList& list, int& status) {
   std::string path = io_trim(name);
   if (path.size() > 1 && path[0] == '~' && path[1] == '/' && std::getenv("HOME") != nullptr)
@@ -63,6 +64,7 @@ bool write_peak_file(const std::string& name, const PeakList& list, int& status)
     return false;
   }
   IoReplacement replacement(path);
+  if (replacement.kept()) return true;
   if (replacement.refused()) {
     io_report_open_failure(path, replacement.error(), status);
     return false;
@@ -436,7 +438,7 @@ void KYT_GUI_PEAKSEARCH(bool edit, std::string_view file_name, bool form, int xm
     if (st.save_peaks && status == kStatusGood) {
       // An existing file is replaced only on a YES in the window; a NO
       // keeps it, the peaks found staying in view.
-      if (!fio_may_write_output(true, file_name, output_file, status)) {
+      if (!fio_may_write_output(true, output_file, status)) {
         fio_take_declined_output();
       } else if (!write_peak_file(output_file, list, status)) {
         IO_WRITE("WARNING: Problem outputing peak search results", status);

@@ -36,8 +36,8 @@ void fio_cdd_code(std::int32_t d, std::vector<std::uint8_t>& nibbles);
 // checked first: one beyond 32915 in magnitude, a value that is not
 // finite, or a first value that does not round into four signed bytes, is
 // reported and nothing is written.  TITLE is not stored.
-// FILE_NAME, the file the current data were read from, is replaced only
-// on a second YES (fio_may_write_output).
+// FILE_NAME is not used: the file the current data were read from is
+// asked about by the replacement (io_replace.h).
 void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* data, std::string_view title, int& status);
 

@@ -48,8 +48,8 @@ std::string fio_huffman_ratio(int nx, int ny, std::int64_t file_bytes);
 
 // The writer (keyboard): asks the name, predictor and mode, writes the
 // region rounded to 0..65535, reports the times and compression ratio.
-// FILE_NAME, the file the current data were read from, is replaced only
-// on a second YES (fio_may_write_output; kept: RETSTAT -1).
+// FILE_NAME is not used: the file the current data were read from is
+// asked about by the replacement (io_replace.h; kept: RETSTAT -1).
 void FIO_OUT_HUFFMAN(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
                      int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
                      int& retstat, int& status);

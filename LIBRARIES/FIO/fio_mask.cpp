@@ -63,7 +63,7 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       }
       // An existing file is replaced only on a YES; after a NO the panel
       // offers the name again, CANCEL ends as the panel's own CANCEL.
-      if (!reading && !fio_may_write_output(true, "", file_name, status)) {
+      if (!reading && !fio_may_write_output(true, file_name, status)) {
         if (status != kStatusGood) return false;
         if (!fio_take_declined_output()) {
           retstat = 1;
@@ -95,6 +95,18 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     int open_error = 0;
     if (SLEN(path) > 0 && replacement != nullptr) {
       replacement->emplace(path);
+      // Kept at the replacement's question (the current data's file):
+      // nothing written, nothing failed; the window offers the name again.
+      if ((*replacement)->kept()) {
+        replacement->reset();
+        if (!gui) {
+          retstat = 0;
+          return false;
+        }
+        fio_take_declined_output();
+        answers.drop();
+        continue;
+      }
       // No new file can be made beside the old one: as a file that cannot
       // be opened.
       if ((*replacement)->refused()) {

@@ -23,11 +23,12 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
   std::optional<FioReplacement> out;
   // Every answer is in before the file is opened: a failed open costs no
   // more answers than were given.
-  if (!fio_ask_text_output("", state.cam_file, status)) return;
+  if (!fio_ask_text_output(state.cam_file, status)) return;
   fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.cam_rows, state.cam_row,
                         state.cam_column, status);
   if (status != kStatusGood) return;
-  if (!fio_open_text_output(state.cam_file, out, status)) return;
+  int retstat = 0;
+  if (!fio_open_text_output(state.cam_file, out, retstat, status)) return;
   const bool rows = state.cam_rows;
 
   const int first = rows ? xstrelm : ystrelm, last = rows ? xendelm : yendelm;

@@ -144,8 +144,9 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     return;
   }
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }
@@ -173,12 +174,20 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   // before either is touched: where one must be written in place, both
   // must be writable.
   FioReplacement out(path);
+  if (out.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   std::optional<FioReplacement> header_out;
   if (header_file) {
     std::string header_path;
     IO_TRANS_PATH(io_trim(path) + ".info", ret, header_path, status);
     if (status != kStatusGood) return;
     header_out.emplace(ret == 0 ? header_path : io_trim(path) + ".info");
+    if (header_out->kept()) {
+      retstat = -1;
+      return;
+    }
     if (!io_prepare_together(out, *header_out)) {
       const FioReplacement& refused = out.error() != 0 ? out : *header_out;
       if (gui) {

@@ -46,7 +46,7 @@ DataFile data_file_may_be_written(bool gui, const std::string& header, const std
   }
   if (!std::filesystem::is_regular_file(path, error)) return DataFile::kWritten;
   if (gui && !IO_DBDB.MACRO_INPUT)
-    return fio_may_write_output(true, "", binary, status) ? DataFile::kWritten : DataFile::kKept;
+    return fio_may_write_output(true, binary, status) ? DataFile::kWritten : DataFile::kKept;
   if (std::filesystem::exists(header, error)) return DataFile::kWritten;
   IO_WRITE("WARNING: Nothing was written: the data file " + binary + " exists and its header " +
                "file " + header + " does not; " + binary + " is kept as it was",
@@ -93,7 +93,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
-    if (!fio_may_write_output(true, beforehand ? "" : file_name, header, status)) {
+    if (!fio_may_write_output(true, header, status)) {
       if (status == kStatusGood) retstat = -1;
       return;
     }
@@ -125,8 +125,14 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
       retstat = 1;
       return;
     }
+    // Either file kept at the replacement's question (the current data's
+    // file): nothing is written, nothing failed.
     header_out.emplace(header_path);
-    out.emplace(binary);
+    if (!header_out->kept()) out.emplace(binary);
+    if (header_out->kept() || out->kept()) {
+      retstat = -1;
+      return;
+    }
     if (io_prepare_together(*out, *header_out)) break;
     const FioReplacement& refused = header_out->error() != 0 ? *header_out : *out;
     // A script's next line is no file name: the output ends here.

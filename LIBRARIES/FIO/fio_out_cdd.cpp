@@ -50,7 +50,7 @@ void fio_cdd_code(std::int32_t d, std::vector<std::uint8_t>& nibbles) {
   }
 }
 
-void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
+void FIO_OUT_CDD(std::string_view /*file_name*/, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
                  const float* data, std::string_view title, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_CDD V0.4 ";
   (void)title;
@@ -61,8 +61,8 @@ void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstre
   IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
           {"Unacceptable input"}, 11, name, status);
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(false, file_name, name, status)) return;
+  // The file the data came from is asked about by the replacement.
+  if (!fio_may_write_output(false, name, status)) return;
   std::string path;
   if (!fio_output_path(name, path, status)) {
     if (status == kStatusGood) IO_DBDB.OUTPUT_FAILED = true;
@@ -133,6 +133,7 @@ void FIO_OUT_CDD(std::string_view file_name, int xmaxdat, int ymaxdat, int xstre
 
   // The new file replaces the old whole.
   FioReplacement out(path);
+  if (out.kept()) return;  // kept at the question: nothing written, nothing failed
   IoDirectFile unit;
   if (!out.open(unit)) {
     io_report_open_failure(path, out.reason(unit), status);

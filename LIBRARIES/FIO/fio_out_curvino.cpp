@@ -50,7 +50,7 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
   // which the series keeps off its input files) is asked about when another
   // file of the name is there.
   if (already_chosen) {
-    if (fio_may_write_output(true, "", output_file, status)) return true;
+    if (fio_may_write_output(true, output_file, status)) return true;
     if (status == kStatusGood) retstat = -1;
     return false;
   }
@@ -60,7 +60,7 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
   FIO_INP_1DOUT(xstrelm, ystrelm, xendelm, yendelm, output_file, state.output_rows, state.row,
                 state.column, status);
   if (status == kStatusGood) {
-    if (fio_may_write_output(true, input_file, output_file, status)) return true;
+    if (fio_may_write_output(true, output_file, status)) return true;
     // Kept at a question: nothing written, nothing failed.
     if (status == kStatusGood) retstat = -1;
     return false;
@@ -111,14 +111,14 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
   } else {
     IO_OUTFILE(0, input_file, ".cvn", "curvino.cvn", output_file, status);
     // Opened once every answer is in.
-    if (!fio_ask_text_output(input_file, output_file, status)) {
+    if (!fio_ask_text_output(output_file, status)) {
       if (status == kStatusGood) retstat = -1;  // kept at the question
       return;
     }
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                           state.column, status);
     if (status != kStatusGood) return;
-    if (!fio_open_text_output(output_file, out, status)) retstat = 1;
+    fio_open_text_output(output_file, out, retstat, status);
   }
   if (retstat != 0 || status != kStatusGood) return;
 

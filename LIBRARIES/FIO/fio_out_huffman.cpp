@@ -13,7 +13,7 @@
 
 FioHuffmanState FIO_HUFFMAN_STATE;
 
-void FIO_OUT_HUFFMAN(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
+void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int ymaxdat,
                      int xstrelm, int ystrelm, int xendelm, int yendelm, const float* data,
                      int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine FIO_OUT_HUFFMAN V0.5";
@@ -29,8 +29,9 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view file_name, int xmaxdat, int ymax
   IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
           {"Unacceptable input"}, 11, s.output_name, status);
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, file_name, s.output_name, status)) {
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }
@@ -78,6 +79,10 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view file_name, int xmaxdat, int ymax
     return;
   }
   FioReplacement out(path);
+  if (out.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   IoDirectFile unit;
   if (!out.open(unit)) {
     io_report_open_failure(path, out.reason(unit), status);

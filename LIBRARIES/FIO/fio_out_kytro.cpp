@@ -57,8 +57,9 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
             {"Unacceptable input"}, 11, name, status);
   }
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, beforehand ? "" : file_name, name, status)) {
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }
@@ -77,6 +78,10 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   // complete: records of a longer old file never survive behind the new
   // "$FFF_END", and a failed write leaves the old file as it was.
   FioReplacement out(path);
+  if (out.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   IoDirectFile unit;
   if (!out.open(unit)) {
     io_report_open_failure(path, out.reason(unit), status);

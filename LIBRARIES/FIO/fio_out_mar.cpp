@@ -93,8 +93,9 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     return;
   }
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }
@@ -120,6 +121,10 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   }
 
   FioReplacement out(path);
+  if (out.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   IoDirectFile unit;
   if (out.refused() || !unit.open(out.name(), out.access())) {
     // The line names the file and the system's reason, in the window too.

@@ -27,7 +27,7 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
   std::optional<FioReplacement> out;
-  if (!fio_ask_text_output("", state.mca_file, status)) return;
+  if (!fio_ask_text_output(state.mca_file, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   MA_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
@@ -38,7 +38,8 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
           {"Enter real number"}, state.mca_constant, status);
   if (status != kStatusGood) return;
   // Opened once every answer is in.
-  if (!fio_open_text_output(state.mca_file, out, status)) return;
+  int retstat = 0;
+  if (!fio_open_text_output(state.mca_file, out, retstat, status)) return;
   // A constant of 0 would make every value infinite: they go out as they are.
   double divisor = state.mca_constant;
   if (divisor == 0.0) {

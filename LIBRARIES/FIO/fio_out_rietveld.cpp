@@ -89,7 +89,7 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
     IO_OUTFILE(0, input_file, ".gsas", "scan.gsas", output_file, status);
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain scan for GSAS"}, 1,
             {"Unacceptable input"}, 1, output_file, status);
-    if (!fio_may_write_output(false, input_file, output_file, status)) {
+    if (!fio_may_write_output(false, output_file, status)) {
       if (status == kStatusGood) retstat = -1;  // kept at the question
       return;
     }
@@ -113,6 +113,10 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
   }
   // Opened once every answer is in.
   FioReplacement replacement(path);
+  if (replacement.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   IoDirectFile file;
   if (replacement.refused() || !file.open(replacement.name(), replacement.access())) {
     io_report_open_failure(path, replacement.refused() ? replacement.error() : file.last_error(),
@@ -176,14 +180,14 @@ void FIO_OUT_POWDERCIF(bool graphical, std::string_view input_file, bool already
   } else {
     IO_OUTFILE(0, input_file, ".cif", "powder.cif", output_file, status);
     // Opened once every answer is in.
-    if (!fio_ask_text_output(input_file, output_file, status)) {
+    if (!fio_ask_text_output(output_file, status)) {
       if (status == kStatusGood) retstat = -1;  // kept at the question
       return;
     }
     fio_ask_row_or_column(xstrelm, ystrelm, xendelm, yendelm, state.output_rows, state.row,
                           state.column, status);
     if (status != kStatusGood) return;
-    if (!fio_open_text_output(output_file, replacement, status)) retstat = 1;
+    fio_open_text_output(output_file, replacement, retstat, status);
     if (retstat != 0 || status != kStatusGood) return;
   }
 

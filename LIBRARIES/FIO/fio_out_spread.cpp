@@ -59,11 +59,11 @@ void FIO_OUT_SPREAD(bool graphical, std::string_view input_file, bool already_ch
       if (status == kStatusGood && retstat == 1) retstat = -1;
       return;
     }
-    if (!fio_may_write_output(true, input_file, output_file, status)) {
+    if (!fio_may_write_output(true, output_file, status)) {
       if (status == kStatusGood) retstat = -1;
       return;
     }
-  } else if (graphical && !fio_may_write_output(true, "", output_file, status)) {
+  } else if (graphical && !fio_may_write_output(true, output_file, status)) {
     // A name chosen beforehand (a file of a series, kept off its input
     // files by the series) is asked about when another file of the name
     // is there.

@@ -131,8 +131,9 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
             {"Unacceptable input"}, 11, s.output_name, status);
     if (status != kStatusGood) return;
   }
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, beforehand ? "" : file_name, s.output_name, status)) {
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, s.output_name, status)) {
     if (status == kStatusGood) retstat = -1;
     return;
   }
@@ -140,6 +141,10 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   std::string path;
   if (!fio_output_path(s.output_name, path, status)) return;
   FioReplacement out(path);
+  if (out.kept()) {
+    retstat = -1;  // kept at the question: nothing written, nothing failed
+    return;
+  }
   if (out.refused()) return io_report_open_failure(path, out.error(), status);
   std::string name = out.name();
   int stream = 0, ret = 0;

@@ -334,8 +334,9 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     bits = IO_UPPER(choice) == items[0] ? 8 : 16;
   }
   if (status != kStatusGood) return;
-  // The file the data came from is only written over on a second YES.
-  if (!fio_may_write_output(gui, beforehand ? "" : file_name, state.output_name, status)) return;
+  // Another file of the name is asked about in the window; the file the
+  // data came from by the replacement, when it is made.
+  if (!fio_may_write_output(gui, state.output_name, status)) return;
 
   float minimum = 0.0f, maximum = 0.0f;
   IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum, status);
@@ -375,6 +376,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // An existing file is replaced whole once the new one is complete: never
   // left with an old tail, never lost to a failed write.
   FioReplacement out(path);
+  if (out.kept()) return;  // kept at the question: nothing written, nothing failed
   // The new temporary file is opened without truncation and for writing
   // alone, so that a file its owner may not read is replaced as before.
   std::FILE* file = nullptr;

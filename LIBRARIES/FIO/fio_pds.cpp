@@ -19,8 +19,9 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
 
   constexpr int kUnit = 17;
   std::optional<FioReplacement> out;
-  if (!fio_ask_text_output("", FIO_PDS_STATE.file_name, status) ||
-      !fio_open_text_output(FIO_PDS_STATE.file_name, out, status))
+  int retstat = 0;
+  if (!fio_ask_text_output(FIO_PDS_STATE.file_name, status) ||
+      !fio_open_text_output(FIO_PDS_STATE.file_name, out, retstat, status))
     return;
 
   constexpr double kDegrees = 180.0 / 3.14159265358979323846;

@@ -43,9 +43,8 @@ bool fio_propose_output_name(std::string_view file_name, std::string_view extens
 
 bool fio_take_declined_output() { return gs_take_declined_output(); }
 
-bool fio_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
-                          int& status) {
-  return gs_may_write_output(gui, input_file, output_name, status);
+bool fio_may_write_output(bool gui, std::string_view output_name, int& status) {
+  return gs_may_write_output(gui, output_name, status);
 }
 
 void fio_say_written(bool gui, std::string_view format, const IoFilesWritten& written,

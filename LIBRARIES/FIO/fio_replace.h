@@ -1,7 +1,7 @@
 // Output files replaced whole or not at all: the replacement of the
-// dialogue layer (io_replace.h) under the name the file formats use, and
-// text files written through it, and the question before the file the
-// current data were read from is written over.
+// dialogue layer (io_replace.h) under the name the file formats use, which
+// itself asks before the file the current data were read from is written
+// over, and text files written through it.
 #pragma once
 
 #include <optional>
@@ -20,11 +20,10 @@ void fio_open_text_replacement(bool prompt, int unit, std::string& file_name,
 void fio_ask_text_output_name(std::string& file_name, int& status);
 bool fio_commit_text_replacement(int unit, bool written, FioReplacement& out, int& status);
 
-// The question before a file is written over, under the name the file
-// formats use: gs_may_write_output (gs_output_question.h), the one check
-// every writer asks once its name is chosen.
-bool fio_may_write_output(bool gui, std::string_view input_file, std::string_view output_name,
-                          int& status);
+// The window's question before another file of the name is written over,
+// under the name the file formats use: gs_may_write_output
+// (gs_output_question.h), asked once the name is chosen.
+bool fio_may_write_output(bool gui, std::string_view output_name, int& status);
 
 // While one lives, the graphical writers write NAME, a name chosen
 // beforehand (a file of a series: FIO_GUI_OUT with CHOSEN), and ask no name

@@ -16,14 +16,14 @@ std::string fio_field_rounded(double value, int width) {
   return fio_field_i(static_cast<long long>(rounded), width);
 }
 
-bool fio_ask_text_output(std::string_view input_file, std::string& name, int& status) {
+bool fio_ask_text_output(std::string& name, int& status) {
   IO_WRITE("Enter name of output file", status);
   fio_ask_text_output_name(name, status);
-  return fio_may_write_output(false, input_file, name, status);
+  return fio_may_write_output(false, name, status);
 }
 
-bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status) {
-  int retstat = 0;
+bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& retstat,
+                          int& status) {
   fio_open_text_replacement(true, 17, name, out, retstat, status, true);
   return retstat == 0 && status == kStatusGood;
 }

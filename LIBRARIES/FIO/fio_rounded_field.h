@@ -20,16 +20,18 @@ std::string fio_field_rounded(double value, int width);
 
 // Writes "Enter name of output file" and asks the "FILE NAME" question,
 // NAME proposed and updated.  The writer asks its other questions, then
-// opens the file with fio_open_text_output.  INPUT_FILE, the file the
-// current data were read from (blank: none known), is replaced only on a
-// second YES (fio_may_write_output): false when the name is kept or the
-// status is bad.
-bool fio_ask_text_output(std::string_view input_file, std::string& name, int& status);
+// opens the file with fio_open_text_output.  False when the name is
+// refused (an input being processed, fio_may_write_output) or the status
+// is bad.
+bool fio_ask_text_output(std::string& name, int& status);
 // Opens unit 17 on the new version of the file NAME asked for, OUT made
-// for it (fio_open_text_replacement: at a keyboard a failed open asks for
-// the name again); false (nothing opened, a user escape keeping its status)
-// when that fails.  The writer ends with fio_commit_text_replacement.
-bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& status);
+// for it (fio_open_text_replacement: its replacement asks about the current
+// data's file, and at a keyboard a failed open asks for the name again);
+// false (nothing opened, a user escape keeping its status) when that fails
+// (RETSTAT 1) or the user kept the file (RETSTAT -1).  The writer ends with
+// fio_commit_text_replacement.
+bool fio_open_text_output(std::string& name, std::optional<FioReplacement>& out, int& retstat,
+                          int& status);
 
 // Asks "OUTPUT ROWS" (ROWS proposed), then "NUMBER OF ROW TO OUTPUT" from
 // YSTRELM to YENDELM or "NUMBER OF COLUMN TO OUTPUT" from XSTRELM to

@@ -338,12 +338,12 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
           ST_DEF_SYSTEM(status);
         } else if (status == kStatusGood &&
                    (SLEN(GS_MESSAGE_FILE) == 0 ||
-                    gs_may_write_output(true, "", GS_MESSAGE_FILE, status))) {
+                    gs_may_write_output(true, GS_MESSAGE_FILE, status))) {
           save_text(num_lines, lines, status);
-        } else {
-          // Kept at the question: the box stays, SAVE offers the name again.
-          if (gs_take_declined_output()) answers.drop();
         }
+        // Kept at a question (FILE EXISTS, or the current data's file at
+        // its replacement): the box stays, SAVE offers the name again.
+        if (gs_take_declined_output()) answers.drop();
       }
     }
   }

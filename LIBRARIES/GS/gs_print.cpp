@@ -58,10 +58,11 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     constexpr std::string_view kTitle = "Enter name of PostScript output file or <RETURN>";
     std::string name;
     int length = 0;
-    // In the window an existing file is replaced only on a YES; after a NO
-    // the name is asked for again, the name given up kept out of a macro
-    // being recorded (played back, it would be taken as given); CANCEL at
-    // that question ends the print.
+    // In the window an existing file is replaced only on a YES, the
+    // current data's file (asked about when the file is opened) at the
+    // keyboard too; after a NO in the window the name is asked for again,
+    // the name given up kept out of a macro being recorded (played back,
+    // it would be taken as given).
     IoMacroAnswersHeld answers;
     for (;;) {
       if (gui)
@@ -72,11 +73,13 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
         printing = false;
         return;
       }
-      if (SLEN(name) == 0 || gs_may_write_output(gui, "", name, status)) break;
-      if (status != kStatusGood || !gs_take_declined_output()) return;
+      if (SLEN(name) == 0) break;
+      const bool may = gs_may_write_output(gui, name, status);
+      if (status != kStatusGood) return;
+      if (may) GS_OPEN_PS(name, status);
+      if (!gs_take_declined_output() || !gui || status != kStatusGood) break;
       answers.drop();
     }
-    if (SLEN(name) > 0) GS_OPEN_PS(name, status);
   }
   GS_INQ_PSFILE(open, status);
   printing = open;
@@ -166,6 +169,8 @@ void GS_OPEN_PS(std::string_view file_name, int& status) {
   io_open_text_replacement(false, kGsPrintUnit, name, GS_PSREPLACEMENT, retstat, status);
   const int error = IO_TEXT_UNITS.error[kGsPrintUnit];
   if (status != kStatusGood) return;
+  // Kept at the replacement's question: no file is open, nothing failed.
+  if (retstat == -1) return;
   if (retstat != 0) {
     IO_WRITE(" ", status);
     IO_WRITE("ERROR: Failed to open ASCII text file. May be you do not", status);

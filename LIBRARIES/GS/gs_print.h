@@ -42,7 +42,8 @@ void GS_OFF_PRINT(int& status);
 // when the file was given up (say no success then).
 bool gs_end_print(bool close, int& status);
 // Opens FILE_NAME on unit 17 and workstation 2 (inactive), unless a file is
-// already open.
+// already open.  The file the user kept at the replacement's question (the
+// current data's file, io_replace.h) leaves none open, the status good.
 void GS_OPEN_PS(std::string_view file_name, int& status);
 // Ends and closes the file when one is open.  The file is written under a
 // temporary name and replaces an old one of its name only then, whole: a

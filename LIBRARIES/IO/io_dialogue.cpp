@@ -1,5 +1,6 @@
 // Dialogue state, message output and the log file.
 #include "io_dialogue.h"
+#include "internal/io_replace_guard.h"
 
 #include <unistd.h>
 
@@ -265,6 +266,7 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   if (retstat == -1 && status == kStatusGood) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_UNITS.log_name = out->target();
+  IO_UNITS.log_held = io_held_name(out->target());
   // The log's first line is written at once: a log the disk does not take
   // (a full disk, /dev/full) fails here, at its opening, and not at a later
   // line, after the dialogue has read on.  Only a new log that took its

@@ -219,6 +219,10 @@ struct IoUnits {
   static constexpr int kMacroIn = 42;
   std::ofstream log;         // unit 40
   std::string log_name;
+  // The files of the log and of the macro being recorded, absolute, which
+  // no replacement takes while LOG_OPEN / MACRO_RECORDING (io_replace.h).
+  std::string log_held;
+  std::string macro_out_held;
   // The recorded macro is written under a temporary name and replaces an
   // old file of its name when the recording ends (io_end_macro_out).
   std::optional<IoReplacement> macro_out_replacement;
@@ -322,9 +326,10 @@ void IO_WRITENA_FILE(int unit, std::string_view text, int& status);
 // written: that failure is named ("Error in writing file") and counted as a
 // failed write (OUTPUT_FAILED), errno kept.  An open log is left as it is.
 // The log is made beside an old file of its name and replaces it once its
-// first line is written (io_open_text_replacement, whose IoOutputQuestion
-// may keep the old file: nothing opened, the status good); it is then
-// written line by line where it is read.
+// first line is written (io_open_text_replacement, whose replacement may
+// keep the old file at the question about the current data's file: nothing
+// opened, the status good); it is then written line by line where it is
+// read, and no replacement takes its file while it is open (io_replace.h).
 void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status);
 
 // Closes the log when open and clears LOG_OPEN.

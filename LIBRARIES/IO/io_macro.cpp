@@ -1,6 +1,7 @@
 // Macro recording and playback: the recorder's header and end line, the
 // played macro held in memory, and its DO loops and pauses.
 #include "io_macro.h"
+#include "internal/io_replace_guard.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -227,6 +228,7 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   if (retstat == -1) return;
   if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
   IO_UNITS.macro_out_name = IO_UNITS.macro_out_replacement->target();
+  IO_UNITS.macro_out_held = io_held_name(IO_UNITS.macro_out_name);
   IO_DBDB.MACRO_RECORDING = true;
   write_header(gui);
 }

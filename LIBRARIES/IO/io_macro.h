@@ -43,8 +43,9 @@ inline constexpr std::string_view kMacroEndLine = "%!*\\ END OF IO MACRO FILE";
 // the graphical recorder when GUI.  Status 10033 for a blank name without
 // PROMPT; 11000 when the file cannot be opened.  While a macro is recorded
 // already: the warning that it is open, and nothing changes.  A name whose
-// file an IoOutputQuestion (io_replace.h) keeps starts no recording, the
-// status good.
+// file the user kept at the question of the replacement (the current
+// data's file, io_replace.h) starts no recording, the status good; while
+// it is recorded no replacement takes the macro's file.
 void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status);
 
 // Ends recording: the last recorded line (the stop command) gives way to the

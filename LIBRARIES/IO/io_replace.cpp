@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/io_replace_guard.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
@@ -236,10 +237,9 @@ IoInputsKept::IoInputsKept(const std::vector<std::string>& paths)
 IoInputsKept::~IoInputsKept() { g_inputs_kept = outer_; }
 
 bool io_is_kept_input(const std::string& path) {
-  std::error_code error;
   for (const IoInputsKept* k = g_inputs_kept; k != nullptr; k = k->outer_)
     for (const std::string& input : k->paths_)
-      if (std::filesystem::equivalent(input, path, error)) return true;
+      if (io_same_file(input, path)) return true;
   return false;
 }
 
@@ -275,15 +275,20 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
     error_ = loop;
     return;
   }
-  // An input being processed is never written over, whatever the writer
-  // asked and answered.
-  if (io_is_kept_input(target_)) {
-    refused_ = true;
-    error_ = EPERM;
-    return;
-  }
   struct stat info {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
+  // What no replacement takes without a word (a device or a pipe is no
+  // file to keep): an input being processed or a file the program writes
+  // is refused, whatever the writer asked and answered; the current
+  // data's file is asked about.
+  if (!exists || S_ISREG(info.st_mode)) {
+    if (const int refusal = io_replacement_refusal(path_, target_, true); refusal != 0) {
+      refused_ = true;
+      error_ = refusal;
+      if (refusal != kIoKeptAtQuestion) IO_DBDB.OUTPUT_FAILED = true;
+      return;
+    }
+  }
   if (exists && S_ISDIR(info.st_mode)) {
     refused_ = true;
     error_ = EISDIR;
@@ -535,10 +540,28 @@ void io_note_written(const IoReplacement& file) {
     w->names_.push_back(file.path());
 }
 
+bool IoReplacement::may_commit() {
+  // Written directly (a device): nothing to keep.
+  if (temporary_.empty() && !in_place_) return true;
+  const int refusal = io_replacement_refusal(path_, target_, false);
+  if (refusal == 0) return true;
+  refuse(refusal);
+  IO_DBDB.OUTPUT_FAILED = true;
+  return false;
+}
+
+namespace {
+// Two replacements whose targets are one file: both refused, counted.
+bool pair_is_one_file(IoReplacement& first, IoReplacement& second) {
+  return !first.refused() && !second.refused() && io_same_file(first.target(), second.target());
+}
+}  // namespace
+
 bool IoReplacement::commit() {
   if (refused_) return false;
+  if (in_place_ && placed_ == Placed::kWhole) return true;  // put in place with its partner
+  if (!may_commit()) return false;
   if (in_place_) {
-    if (placed_ == Placed::kWhole) return true;  // put in place with its partner
     bool placed = false;
     {
       // A signal waits until the old file is whole again or the new one is.
@@ -582,7 +605,12 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     io_note_written(second);
     return true;
   };
-  if (first.refused_ || second.refused_) {
+  if (pair_is_one_file(first, second)) {
+    first.refuse(kIoPairIsOneFile);
+    second.refuse(kIoPairIsOneFile);
+    IO_DBDB.OUTPUT_FAILED = true;
+  }
+  if (first.refused_ || second.refused_ || !first.may_commit() || !second.may_commit()) {
     first.discard();
     second.discard();
     return false;
@@ -631,6 +659,14 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
 }
 
 bool io_prepare_together(IoReplacement& first, IoReplacement& second) {
+  // Two names that lead to one file: the one would be written over by the
+  // other.
+  if (pair_is_one_file(first, second)) {
+    first.refuse(kIoPairIsOneFile);
+    second.refuse(kIoPairIsOneFile);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return false;
+  }
   // A file written in place must open for writing (without truncation:
   // nothing is touched yet).
   for (IoReplacement* one : {&first, &second}) {
@@ -677,6 +713,7 @@ int io_follow_links(const std::string& path, std::string& target) {
 
 std::string io_error_reason(int error) {
   if (error == 0) return "";
+  if (error < 0) return ": " + io_rule_reason(error);
   return std::string(": ") + std::strerror(error);
 }
 
@@ -686,22 +723,6 @@ void io_report_write_failure(const std::string& path, int error, int& status) {
 
 void io_report_open_failure(const std::string& path, int error, int& status) {
   IO_WRITE("WARNING: Error in opening file " + path + io_error_reason(error), status);
-}
-
-namespace {
-IoOutputQuestion* g_output_question = nullptr;
-}  // namespace
-
-IoOutputQuestion::IoOutputQuestion(Check check)
-    : outer_(g_output_question), check_(std::move(check)) {
-  g_output_question = this;
-}
-
-IoOutputQuestion::~IoOutputQuestion() { g_output_question = outer_; }
-
-bool io_output_may_replace(const std::string& name, int& status) {
-  if (status != kStatusGood) return false;
-  return g_output_question == nullptr || g_output_question->check_(name, status);
 }
 
 void io_ask_text_output_name(std::string& file_name, int& status) {
@@ -725,13 +746,6 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       if (status != kStatusGood) return;
     }
     ask = prompt;
-    // The question before a file is replaced: a NO keeps it, and nothing
-    // is opened.
-    if (!io_output_may_replace(io_trim(file_name), status)) {
-      out.reset();
-      if (status == kStatusGood) retstat = -1;
-      return;
-    }
     std::string path;
     int trans = 0;
     IO_TRANS_PATH(file_name, trans, path, status);
@@ -755,6 +769,11 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
           return;
         }
         error = unit >= 1 && unit <= 99 ? IO_TEXT_UNITS.error[unit] : EBADF;
+      } else if (out->kept()) {
+        // Kept at the question before it is replaced: nothing is opened.
+        out.reset();
+        retstat = -1;
+        return;
       } else {
         error = out->error();
         if (unit >= 1 && unit <= 99) IO_TEXT_UNITS.error[unit] = error;
@@ -767,6 +786,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       IO_DBDB.OUTPUT_FAILED = true;
       return io_report_open_failure(path, error, status);
     }
+    // A file the rule keeps is named with the reason before the name is
+    // asked again.
+    if (error < 0 || error == EPERM) io_report_open_failure(path, error, status);
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

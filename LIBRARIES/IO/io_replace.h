@@ -47,6 +47,13 @@
 
 #include "io_files.h"
 
+// The refusals of the rule of what no replacement takes without a word
+// (see io_same_file below), given as error numbers beside the system's.
+inline constexpr int kIoKeptAtQuestion = -1;
+inline constexpr int kIoHeldByLog = -2;
+inline constexpr int kIoHeldByMacro = -3;
+inline constexpr int kIoPairIsOneFile = -4;
+
 // What became of a file written in place after a failed write.
 enum class IoPairPart { kLeft, kWritten, kIncomplete };
 
@@ -81,8 +88,12 @@ class IoReplacement {
   // in place), written in place whole, or cut by a copy that failed.
   IoPairPart outcome() const;
   // Nothing may be written: no new file could be made beside the target
-  // and the target may not be written in place (error() says why).
+  // and the target may not be written in place, or the rule of what no
+  // replacement takes without a word refused it (error() says why).
   bool refused() const { return refused_; }
+  // The user kept the file at the rule's question (refused, said already,
+  // no failure: the writer ends with nothing written).
+  bool kept() const { return refused_ && error_ == kIoKeptAtQuestion; }
   // The system's error number of the refusal or of a failed commit (0
   // when none).
   int error() const { return error_; }
@@ -105,6 +116,9 @@ class IoReplacement {
   friend bool io_prepare_together(IoReplacement& first, IoReplacement& second);
   // Refuses the write for ERROR (the temporary file removed).
   void refuse(int error);
+  // The rule's refusal when the file is put in place: false (refused and
+  // counted) when the target is now a file the rule keeps.
+  bool may_commit();
   // A file written in place: opens the target and takes the room for the
   // copy in it without touching the old content; false (the target as it
   // was, error() set) when there is none.  Then copies it over the target
@@ -226,30 +240,85 @@ void io_report_write_failure(const std::string& path, int error, int& status);
 // Writes "WARNING: Error in opening file PATH: reason" likewise.
 void io_report_open_failure(const std::string& path, int error, int& status);
 
-// While one lives, io_open_text_replacement puts every name it is given
-// (asked or passed) to CHECK before the file is touched: the question
-// before an output replaces a file, which the dialogue services cannot ask
-// themselves (it lives with the graphics system, and knows the current
-// data's file from its caller).  CHECK returns false to keep the file (the
-// status good: the user said NO or the name was refused, and said so).
-// The innermost one alone is asked.
+// What no replacement takes without a word, one rule that every
+// IoReplacement consults when it is made and again when it is put in place,
+// whichever writer made it (io_prepare_together and io_commit_together
+// consult it for a pair):
+// - an input that a running series or sequence keeps (IoInputsKept):
+//   refused (EPERM), also from a script;
+// - a file the program holds open for writing, the log while it is open
+//   (unit 40) and a macro while it is recorded (unit 41): refused
+//   (kIoHeldByLog, kIoHeldByMacro), also from a script;
+// - two names of a pair that lead to one file (a data file and its header
+//   file): both refused (kIoPairIsOneFile), also from a script;
+// - the file the current data were read from (io_set_data_file): when the
+//   user gives the name (neither the command stream nor a played macro
+//   answers), asked once, when the replacement is made: "REPLACE THE INPUT
+//   FILE <name>?", NO the default.  NO (or the user escape) keeps the file
+//   (kept(), error kIoKeptAtQuestion), says "INFO: Nothing was written:
+//   <name> is kept as it was" once and notes it for io_take_declined_output;
+//   no failure.  A script's name is taken as given.
+// A refusal counts against the run (OUTPUT_FAILED); its reason is
+// io_error_reason(error()), on the writer's line that the file could not be
+// opened.  Files are the same when they have the same device and inode, or,
+// where either does not exist, the same path with links, "." and ".."
+// resolved (io_same_file).
+
+// Whether the names A and B (translated) lead to the same file, as above.
+bool io_same_file(const std::string& a, const std::string& b);
+
+// The file the current data were read from (translated; blank: none), set
+// by whoever reads the current data and cleared when the data no longer
+// come from a file.
+void io_set_data_file(const std::string& name);
+const std::string& io_data_file();
+
+// Whether a replacement of PATH (a translated name) would put the question
+// about the current data's file: the user answers (no script) and PATH is
+// that file.  The window's FILE EXISTS question leaves such a name to it.
+bool io_replacement_asks(const std::string& path);
+
+// How the question is put: the hook by which the dialogue services ask in
+// the window, which they cannot reach.  At the keyboard (IO_INPL, the line
+// on the terminal) unless an IoOutputQuestion lives: the innermost one puts
+// it (ASK: true for YES; the window's yes/no box) and writes its line (SAY:
+// the window's result line); one made with neither puts it at the
+// keyboard again (the keyboard interface inside the window).
 class IoOutputQuestion {
  public:
-  using Check = std::function<bool(const std::string& name, int& status)>;
-  explicit IoOutputQuestion(Check check);
+  using Ask = std::function<bool(const std::string& title, const std::vector<std::string>& prompt,
+                                 const std::vector<std::string>& help, int& status)>;
+  using Say = std::function<void(const std::string& line, int& status)>;
+  IoOutputQuestion(Ask ask = nullptr, Say say = nullptr);
   ~IoOutputQuestion();
   IoOutputQuestion(const IoOutputQuestion&) = delete;
   IoOutputQuestion& operator=(const IoOutputQuestion&) = delete;
 
  private:
-  friend bool io_output_may_replace(const std::string& name, int& status);
+  friend bool io_ask_replace(const std::string& title, const std::string& name,
+                             const std::string& what, int& status);
+  friend void io_say_output_line(const std::string& line, int& status);
   IoOutputQuestion* outer_;
-  Check check_;
+  Ask ask_;
+  Say say_;
 };
 
-// Whether the output NAME may be written: the check of the living
-// IoOutputQuestion, true when there is none.
-bool io_output_may_replace(const std::string& name, int& status);
+// Asks TITLE about NAME ("NAME WHAT", then how to answer), NO the default,
+// where the innermost IoOutputQuestion puts it; true for YES.  The answer stays out of a macro being
+// recorded (played back, the macro is not asked, and its next answer would
+// go astray).  NO, the user escape or a failed question keep the file: the
+// status good, "INFO: Nothing was written: NAME is kept as it was" said
+// once, the file noted for io_take_declined_output (not after CANCEL, which
+// ends the output: no name is offered again).
+bool io_ask_replace(const std::string& title, const std::string& name, const std::string& what,
+                    int& status);
+// LINE where the question's lines go.
+void io_say_output_line(const std::string& line, int& status);
+// Notes that the last output was given up at a question.
+void io_note_declined_output();
+// True once (the note is cleared) when the last output was given up at a
+// question before a file is replaced.
+bool io_take_declined_output();
 
 // Text files through a replacement.  Opens text unit UNIT on the new
 // version of FILE_NAME (OUT made for it), asked for first with PROMPT (the
@@ -261,8 +330,10 @@ bool io_output_may_replace(const std::string& name, int& status);
 // from a command stream or a macro, and without PROMPT, it writes
 // "WARNING: Error in opening file NAME: reason", ends with RETSTAT 1 and
 // counts against the run (OUTPUT_FAILED); the user escape keeps its
-// status.  RETSTAT 0 when open; -1, nothing opened and the status good,
-// when the check of an IoOutputQuestion kept the file.  MADE: OUT holds the replacement of the
+// status.  A refusal of the rule above is said with its reason on every
+// road (at a keyboard before the name is asked again).  RETSTAT 0 when
+// open; -1, nothing opened and the status good, when the user kept the
+// file at the rule's question.  MADE: OUT holds the replacement of the
 // name already (made and checked beforehand with the file it is put in
 // place with), used as it is.
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,

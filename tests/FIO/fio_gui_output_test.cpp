@@ -162,10 +162,11 @@ TEST_F(GuiOutput, TiffAsksForTheNameAndTheRange) {
 }
 
 // Output over the file the data were read from, answered in the window:
-// the writer asks once more, "REPLACE THE INPUT FILE <name>?" with NO the
-// default, and only a second YES replaces it, whether the name was offered
-// or typed in the file panel (here through a link to the input).  A
-// script's YES is taken as given.
+// its replacement asks once more, once the writer's other answers are in,
+// "REPLACE THE INPUT FILE <name>?" with NO the default, and only a second
+// YES replaces it, whether the name was offered or typed in the file panel
+// (here through a link to the input); after a NO the name is offered
+// again.  A script's YES is taken as given.
 TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
   // Where the format buttons lie: the menu drawn once.
   play({"CANCEL"});
@@ -193,7 +194,7 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
     const char* input;
     const char* typed;  // the name typed in the file panel after NO, or none
     bool replace;
-    std::vector<std::string> after;  // typed after a YES (the TIFF range)
+    std::vector<std::string> after;  // typed after the name (the TIFF range)
     std::string asked;
   };
   const std::vector<Case> cases = {
@@ -203,9 +204,12 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
        "REPLACE THE INPUT FILE " + (dir / "link.kyt").string() + "?"},
       {"KYTRO FORMAT", "img.kyt", nullptr, true, {}, "REPLACE THE INPUT FILE img.kyt?"},
   };
+  // The window's menus put the replacement's question in the window.
+  const GsWindowOutputQuestion window_question;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + (c.replace ? " YES" : " NO"));
     write_file(dir / c.input, "old");
+    io_set_data_file(c.input);
     screen->wipe();
     press_format(c.format);
     answer(c.typed == nullptr);  // USE the offered name?
@@ -214,6 +218,7 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
       for (std::size_t k = 0; k < std::string(c.input).size(); ++k) screen->push_key(8);
       type_line(c.typed);
     }
+    for (const std::string& line : c.after) type_line(line);
     answer(c.replace);
     // Kept: the name is offered again, and another is chosen.
     const std::string other = "other" + fs::path(c.input).extension().string();
@@ -221,10 +226,11 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
       answer(false);
       for (int k = 0; k < 64; ++k) screen->push_key(8);
       type_line((dir / other).string());
+      for (const std::string& line : c.after) type_line(line);
     }
-    for (const std::string& line : c.after) type_line(line);
     fs::remove(dir / other);
     output(c.input);
+    io_set_data_file("");
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_TRUE(drew_text(c.asked));
     EXPECT_EQ(read_file(dir / c.input) == "old", !c.replace);
@@ -233,12 +239,134 @@ TEST_F(GuiOutput, TheInputFileIsReplacedOnlyOnASecondYes) {
   }
   // From a script the YES to the offered name is the answer.
   write_file(dir / "img.tif", "old");
+  io_set_data_file("img.tif");
   screen->wipe();
   play({"TIFF 16 BIT", "YES", "", ""});
   output("img.tif");
+  io_set_data_file("");
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_NE(read_file(dir / "img.tif"), "old");
   EXPECT_FALSE(drew_text("REPLACE THE INPUT FILE img.tif?"));
+}
+
+// Every format of the window's menu given the file the current data were
+// read from, the name typed or chosen beforehand (a file series'): its
+// replacement asks "REPLACE THE INPUT FILE <name>?" in the window once the
+// writer's other answers are in, and NO keeps the file byte for byte, said
+// once, nothing failed; a typed name is offered again, and another file is
+// written.
+TEST_F(GuiOutput, EveryFormatAsksAboutTheInputFileInTheWindowAndKeepsItAtNo) {
+  play({"CANCEL"});
+  output("x.kyt");
+  ASSERT_EQ(status, ST_GOOD());
+  IO_CLOSE_INMACRO(status);
+  const GsDrawnMenu formats = GS_DRAWN_MENU;
+  const auto press = [&](const GsDrawnMenu& m, std::size_t k) {
+    click(0.5f * (m.BUTTON_XMIN[k] + m.BUTTON_XMAX[k]), 0.5f * (m.BUTTON_YMIN[k] + m.BUTTON_YMAX[k]));
+  };
+  const auto press_format = [&](const std::string& format) {
+    const auto& menu = fio_gui_output_menu();
+    const auto k = std::size_t(std::find(menu.begin(), menu.end(), format) - menu.begin());
+    ASSERT_LT(k, menu.size());
+    press(formats, k);
+  };
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const auto answer = [&](bool yes) {
+    click(xl + (yes ? 0.25f : 0.75f) * (xh - xl), yl + (yh - yl) / 6.0f);
+  };
+  const auto retype = [&](const fs::path& name) {
+    for (int k = 0; k < 256; ++k) screen->push_key(8);
+    type_line(name.string());
+  };
+  // A name chosen beforehand: FIO_GUI_OUT as a file series runs it.
+  const auto chosen = [&](const std::string& format, const std::string& name) {
+    std::string written = name;  // the 1-D writers' name chosen beforehand
+    int retstat = 0;
+    FIO_GUI_OUT(name, format, true, 3, 2, 1, 1, 3, 2, x.data(), y.data(), data.data(), nullptr,
+                "title", "X", "Y", "Z", false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat,
+                status);
+  };
+  // The forms' buttons, drawn once and cancelled: the fields in order,
+  // then O.K.
+  const auto form = [&](const std::string& format) {
+    play({"CANCEL"});
+    chosen(format, (dir / "unused").string());
+    IO_CLOSE_INMACRO(status);
+    status = ST_GOOD();
+    return GS_DRAWN_MENU;
+  };
+  const GsDrawnMenu binary = form("BINARY"), denzo = form("DENZO MAR");
+  struct Row {
+    std::string format, file;
+    bool typed;                    // typed through the menu, else chosen beforehand
+    std::function<void()> before;  // the writer's answers before the question
+    std::function<void(const fs::path&)> again;  // offered again: another name
+    bool offered = false;          // the question names the offered name as it stands
+  };
+  const std::vector<Row> rows = {
+      {"KYTRO FORMAT", "img.kyt", true, [&] { answer(true); },
+       [&](const fs::path& o) { answer(false); retype(o); }, true},
+      {"TIFF 8 BIT", "img.tif", true, [&] { answer(true); type_line("0"); type_line("10"); },
+       [&](const fs::path& o) { answer(false); retype(o); type_line("0"); type_line("10"); },
+       true},
+      {"TIFF 16 BIT", "img.tif", true, [&] { answer(true); type_line("0"); type_line("10"); },
+       [&](const fs::path& o) { answer(false); retype(o); type_line("0"); type_line("10"); },
+       true},
+      {"TAVRO", "img.tdf", true, [&] { answer(false); retype(dir / "img.tdf"); },
+       [&](const fs::path& o) { answer(false); retype(o); }},
+      {"SPREAD SHEET", "img.spr", true, [&] { answer(true); retype(dir / "img.spr"); },
+       [&](const fs::path& o) { answer(true); retype(o); }},
+      {"BSL/OTOKO", "A01000.BSL", true, [&] { retype(dir / "A01000.BSL"); },
+       [&](const fs::path&) { retype(dir / "B01000.BSL"); }},
+      {"CURVINO", "img.cvn", false, [] {}, nullptr},
+      {"GSAS", "img.gsas", false, [] {}, nullptr},
+      {"PowderCIF", "img.cif", false, [] {}, nullptr},
+      {"BINARY", "img.bin", false, [&] { press(binary, 7); }, nullptr},
+      {"DENZO MAR", "img.cor", false,
+       [&] {
+         press(denzo, 1);
+         for (int k = 0; k < 8; ++k) screen->push_key(8);
+         type_line("256");
+         press(denzo, 5);
+       },
+       nullptr},
+  };
+  const GsWindowOutputQuestion window_question;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.format);
+    const fs::path file = dir / r.file;
+    const fs::path other = dir / ("other" + file.extension().string());
+    write_file(file, "old");
+    fs::remove(other);
+    io_set_data_file(file.string());
+    IO_DBDB.OUTPUT_FAILED = false;
+    screen->wipe();
+    console.clear();
+    status = ST_GOOD();
+    if (r.typed) press_format(r.format);
+    r.before();
+    answer(false);
+    if (r.again) r.again(other);
+    if (r.typed)
+      output(r.file);
+    else
+      chosen(r.format, file.string());
+    io_set_data_file("");
+    const std::string name = r.offered ? r.file : file.string();
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(drew_text("REPLACE THE INPUT FILE " + name + "?")) << console.output();
+    EXPECT_EQ(read_file(file), "old");
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
+    std::istringstream said(console.output());
+    int kept = 0;
+    for (std::string line; std::getline(said, line);)
+      kept += line == "INFO: Nothing was written: " + name + " is kept as it was";
+    EXPECT_EQ(kept, 1) << console.output();
+    // Offered again, another name: written.
+    if (r.again && r.format != "BSL/OTOKO") EXPECT_TRUE(fs::exists(other)) << console.output();
+    if (r.format == "BSL/OTOKO") EXPECT_TRUE(fs::exists(dir / "B01000.BSL")) << console.output();
+  }
 }
 
 TEST_F(GuiOutput, HelpInFontTwoThenTheMenuAgain) {

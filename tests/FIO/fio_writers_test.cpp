@@ -325,14 +325,15 @@ TEST_F(FioWriters, ReplacingKeepsLinksAndDevices) {
 }
 
 // The name of the file the data were read from, typed at the keyboard
-// (here through a link to it), is asked about once more; only YES
-// replaces it (NO is the default).  From the command stream the name is
-// the script's answer: nothing more is asked.
+// (here through a link to it), is asked about once more by the
+// replacement, once every other answer is in; only YES replaces it (NO is
+// the default).  From the command stream the name is the script's answer:
+// nothing more is asked.
 TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
   const std::vector<float> data(kSide * kSide, 1.0f), axis(kSide, 0.5f);
   struct Format {
     const char* extension;
-    std::string before, after;  // answers before the question, and after a YES
+    std::string before, after;  // answers after the name, before the question
   };
   for (const Format& f : {Format{".kyt", "", ""},
                           Format{".tif", "2 BYTE UNSIGNED INTEGERS\n", "\n\n"}}) {
@@ -345,11 +346,12 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
       bool stream, replaced;
     };
     for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
-                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true},
+                          Case{"YES\n", false, true}, Case{"", true, true},
                           Case{"\\\\\n", false, false}}) {  // the last: the user escape
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
-      ConsoleCapture console(link + "\n" + f.before + c.answer);
+      io_set_data_file(input);
+      ConsoleCapture console(link + "\n" + f.before + f.after + c.answer);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
       int status = ST_GOOD(), retstat = 0, bits = 16;
       if (f.extension == std::string(".kyt"))
@@ -360,6 +362,7 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
         FIO_OUT_TIFF(false, input, kSide, kSide, 1, 1, kSide, kSide, data.data(), "t", "", "",
                      "", 1e-4f, 1e-4f, bits, status);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      io_set_data_file("");
       EXPECT_EQ(status, ST_GOOD());
       EXPECT_LE(retstat, 0);
       EXPECT_EQ(console.output().find("REPLACE THE INPUT FILE " + link + "?") != std::string::npos,
@@ -387,8 +390,15 @@ TEST_F(FioWriters, OnlyTheVeryInputFileIsAskedAbout) {
         std::pair{no_home, present}, std::pair{present, no_home}}) {
     SCOPED_TRACE(input + " " + output);
     ConsoleCapture console("");  // a question would meet the end of input
-    int status = ST_GOOD();
-    EXPECT_TRUE(fio_may_write_output(false, input, output, status));
+    int status = ST_GOOD(), trans = 0;
+    io_set_data_file(input);
+    std::string output_path;
+    IO_TRANS_PATH(output, trans, output_path, status);
+    if (trans == 0) {
+      FioReplacement out(output_path);
+      EXPECT_FALSE(out.refused());
+    }
+    io_set_data_file("");
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
   }
@@ -403,6 +413,7 @@ TEST_F(FioWriters, TheSecondQuestionStaysOutOfARecordedMacro) {
   std::string macro = path("record.mac");
   int status = ST_GOOD(), retstat = 0;
   ConsoleCapture console(input + "\nYES\nSTOP MACRO\n");
+  io_set_data_file(input);
   IO_OPEN_OUTMACRO(false, false, macro, status);
   FIO_OUT_KYTRO(false, input, kSide, kSide, 1, 1, kSide, kSide, axis.data(), axis.data(),
                 data.data(), nullptr, "t", "", "", "", false, 1e-4f, 1e-4f, retstat, status);
@@ -411,6 +422,7 @@ TEST_F(FioWriters, TheSecondQuestionStaysOutOfARecordedMacro) {
   std::string command;
   IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, command, status);
   IO_CLOSE_OUTMACRO(status);
+  io_set_data_file("");
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_NE(read_file(input), "old");
   const std::string recorded = read_file(macro);
@@ -495,7 +507,7 @@ TEST_F(FioWriters, OtherWritersReplaceTheInputFileOnlyOnASecondYes) {
   struct Format {
     const char* name;
     const char* file;
-    std::string after;  // answers after a YES
+    std::string after;  // answers after the name, before the question
     std::function<void(const std::string& input, int& retstat, int& status)> write;
   };
   const std::vector<Format> formats = {
@@ -536,15 +548,17 @@ TEST_F(FioWriters, OtherWritersReplaceTheInputFileOnlyOnASecondYes) {
       bool stream, replaced;
     };
     for (const Case& c : {Case{"\n", false, false}, Case{"NO\n", false, false},
-                          Case{"YES\n" + f.after, false, true}, Case{f.after, true, true}}) {
+                          Case{"YES\n", false, true}, Case{"", true, true}}) {
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
-      ConsoleCapture console(input + "\n" + c.answer);
+      io_set_data_file(input);
+      ConsoleCapture console(input + "\n" + f.after + c.answer);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
       IO_DBDB.OUTPUT_FAILED = false;
       int status = ST_GOOD(), retstat = 0;
       f.write(input, retstat, status);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      io_set_data_file("");
       const std::string out = console.output();
       EXPECT_EQ(status, ST_GOOD());
       EXPECT_LE(retstat, 0);

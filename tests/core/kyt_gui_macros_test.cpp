@@ -28,7 +28,7 @@ class MacrosMenu : public GuiSession {
   }
   void run(const std::vector<std::string>& lines) {
     play(lines);
-    KYT_GUI_MACROS("", status);
+    KYT_GUI_MACROS(status);
   }
   // The user clicks button ITEM (from 0) of the menu drawn last.
   void click_item(int item) {
@@ -69,7 +69,7 @@ TEST_F(MacrosMenu, TheMacroJustRecordedIsOfferedAndReplayed) {
   screen->push_key(13);
   click_item(0);
   screen->wipe();
-  KYT_GUI_MACROS("", status);
+  KYT_GUI_MACROS(status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("TO RUN"), 1);  // the file panel offered the file
   EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 1);           // the replayed "?"
@@ -148,7 +148,7 @@ TEST_F(MacrosMenu, RunMacroInsideAPlayedMacroEndsIt) {
   std::ofstream(inner) << kHeader << "HELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
   IO_DBDB.SCRIPT_FAILED = false;
   play_startup({"RUN MACRO", inner.string(), "?", "O.K.", "EXIT"});
-  KYT_GUI_MACROS("", status);
+  KYT_GUI_MACROS(status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 0);  // the "?" after it
   EXPECT_EQ(drawn("        Welcome to the KYTRO Macros"), 0);
@@ -178,7 +178,7 @@ TEST_F(MacrosMenu, FilesThatWillNotOpenAreNamedAndEndAPlayedMacro) {
     screen->wipe();
     IO_DBDB.OUTPUT_FAILED = false;
     play_startup({c.item, "NO", nowhere, "?", "O.K.", "EXIT"});
-    KYT_GUI_MACROS("", status);
+    KYT_GUI_MACROS(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(drawn(c.box), 1);
     EXPECT_TRUE(wrote("WARNING: Error in opening file " + nowhere + ": No such file or directory"))
@@ -203,7 +203,7 @@ TEST_F(MacrosMenu, TheEndOfAPassStartsTheNextPass) {
   IO_DBDB.SEQUENCE_RUNNING = true;
   play({"?", "O.K."});
   click_item(0);
-  KYT_GUI_MACROS("", status);
+  KYT_GUI_MACROS(status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(wrote("INFO: *** END OF SEQUENCE ***"));
   EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
@@ -227,7 +227,7 @@ TEST_F(MacrosMenu, ARefusalInAPassEndsTheSequence) {
     IO_DBDB.SCRIPT_FAILED = false;
     play(pass);
     click_item(0);
-    KYT_GUI_MACROS("", status);
+    KYT_GUI_MACROS(status);
     EXPECT_EQ(status, ST_GOOD()) << console.output();
     const std::string out = console.output();
     const std::string ended = "ERROR: A command failed during a sequence. Sequence terminated.";

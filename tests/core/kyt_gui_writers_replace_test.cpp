@@ -1,7 +1,8 @@
 // Every window item that writes a file named by a click or made by the
 // program: an existing file is replaced only on a YES at "FILE EXISTS:
-// REPLACE <name>?" ("REPLACE THE INPUT FILE <name>?" for the file the
-// current data were read from), a NO keeps it byte for byte (and says so), and a
+// REPLACE <name>?" ("REPLACE THE INPUT FILE <name>?", of its replacement,
+// for the file the current data were read from, each writer given it in
+// turn), a NO keeps it byte for byte (and says so), and a
 // script's name replaces it with no question; a file series asks of each
 // file of its own and goes on after a NO.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -124,6 +126,17 @@ struct Writer {
   bool relative = false;
   // The question asked before the file is replaced.
   std::string question = "FILE EXISTS: REPLACE ";
+  // The file is the current data's (registered as the input registers it).
+  bool data_file = false;
+};
+
+// The current data's file registered while one lives.
+class DataFile {
+ public:
+  explicit DataFile(const std::string& name) { io_set_data_file(name); }
+  ~DataFile() { io_set_data_file(""); }
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
 };
 
 TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithoutAQuestion) {
@@ -148,15 +161,22 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
   std::vector<std::uint8_t> no_mask(kSide * kSide, 0);
   for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   // The items of the macros menu: RUN(FILE, DATA_FILE) opens FILE.
+  // The current data's file is registered as the input routines register
+  // it; the window's menus put the replacement's question in the window.
+  const GsWindowOutputQuestion window_question;
   const auto open_macro = [](const std::string& file, const std::string& data_file, int& s) {
     std::string name = file;
-    KYT_OPEN_OUTMACRO(data_file, name, s);
+    if (!data_file.empty()) io_set_data_file(data_file);
+    KYT_OPEN_OUTMACRO(name, s);
+    if (!data_file.empty()) io_set_data_file("");
     int c = ST_GOOD();
     IO_CLOSE_OUTMACRO(c);
   };
   const auto open_log = [](const std::string& file, const std::string& data_file, int& s) {
     KYT_MACROS_STATE.LOG_FILE = file;
-    KYT_OPEN_LOG(data_file, s);
+    if (!data_file.empty()) io_set_data_file(data_file);
+    KYT_OPEN_LOG(s);
+    if (!data_file.empty()) io_set_data_file("");
     int c = ST_GOOD();
     IO_CLOSE_LOGFILE(c);
   };
@@ -238,10 +258,23 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
       macros_item("CREATE MACRO", "data.kyt", "data.kyt", open_macro, false),
       macros_item("OPEN LOG FILE", "data.kyt", "data.kyt", open_log, true),
   };
+  // Every writer given the current data's file: its replacement asks, in
+  // the window, in place of FILE EXISTS.
+  std::vector<Writer> rows = table;
   for (const Writer& w : table) {
+    if (w.question != "FILE EXISTS: REPLACE ") continue;
+    Writer over = w;
+    over.what += " over the data file";
+    over.question = "REPLACE THE INPUT FILE ";
+    over.data_file = true;
+    rows.push_back(over);
+  }
+  for (const Writer& w : rows) {
     SCOPED_TRACE(w.what);
     const fs::path file = dir / w.file;
     const std::string name = w.relative ? w.file : file.string();
+    std::optional<DataFile> data_file;
+    if (w.data_file) data_file.emplace(file.string());
     // NO keeps the file byte for byte, says so, and the round ends
     // without it.
     fs::remove(other);

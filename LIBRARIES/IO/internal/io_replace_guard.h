@@ -1,0 +1,18 @@
+// The rule of what no replacement takes without a word, as the
+// replacements consult it (the rule itself: io_replace.h).
+#pragma once
+
+#include <string>
+
+// The refusal of a replacement of TARGET (the file a write to PATH, the
+// name given, goes to): 0 when it may be written, else EPERM (an input
+// kept), kIoHeldByLog, kIoHeldByMacro, or, when ASK, kIoKeptAtQuestion
+// after the user kept the current data's file at the question.
+int io_replacement_refusal(const std::string& path, const std::string& target, bool ask);
+
+// The words of the rule's refusal ERROR (blank for a system's error).
+std::string io_rule_reason(int error);
+
+// TARGET as the rule remembers a file held open for writing: absolute,
+// links resolved.
+std::string io_held_name(const std::string& target);

@@ -1,0 +1,263 @@
+// The one rule every replacement consults: the log and a macro being
+// recorded are never replaced, nor two names of a pair that lead to one
+// file; the file the current data were read from is asked about once, at
+// the keyboard or through the window's hook, and kept at NO; a script's
+// name is taken as given.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "io.h"
+#include "temp_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplaceRule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    IO_DBDB.OUTPUT_FAILED = false;
+  }
+  void TearDown() override {
+    int s = ST_GOOD();
+    IO_CLOSE_LOGFILE(s);
+    IO_CLOSE_OUTMACRO(s);
+    io_set_data_file("");
+    io_take_declined_output();
+    IO_DBDB.OUTPUT_FAILED = false;
+    IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = false;
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string content(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void put(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  // The names in the folder.
+  std::vector<std::string> folder() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_ = test_temp_path("replace_rule");
+};
+
+// The log while it is open and the macro while it is recorded, by any
+// spelling (a link, "./", ".."; the macro's file not there yet): refused,
+// counted, nothing begun beside them, from a script too; once closed, the
+// names are free again.
+TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
+  fs::create_directories(dir_ / "sub");
+  fs::create_symlink(path("work.log"), path("link.log"));
+  fs::create_symlink(path("rec.mac"), path("link.mac"));
+  ConsoleCapture console;
+  int status = ST_GOOD();
+  std::string log = path("work.log"), mac = path("rec.mac");
+  IO_OPEN_LOGFILE(false, log, status);
+  IO_OPEN_OUTMACRO(false, false, mac, status);
+  ASSERT_EQ(status, ST_GOOD());
+  struct Case {
+    std::string name;
+    int error;
+  };
+  const std::string log_text = content(log);
+  for (const bool script : {false, true}) {
+    IO_DBDB.MACRO_INPUT = script;
+    for (const Case& c : {Case{path("work.log"), kIoHeldByLog}, Case{path("link.log"), kIoHeldByLog},
+                          Case{(dir_ / "sub" / ".." / "work.log").string(), kIoHeldByLog},
+                          Case{path("rec.mac"), kIoHeldByMacro},
+                          Case{(dir_ / "." / "link.mac").string(), kIoHeldByMacro}}) {
+      SCOPED_TRACE(c.name + (script ? " script" : ""));
+      const std::vector<std::string> before = folder();
+      IO_DBDB.OUTPUT_FAILED = false;
+      IoReplacement out(c.name);
+      EXPECT_TRUE(out.refused());
+      EXPECT_FALSE(out.kept());
+      EXPECT_EQ(out.error(), c.error);
+      EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+      EXPECT_FALSE(out.commit());
+      EXPECT_EQ(folder(), before);
+    }
+  }
+  IO_DBDB.MACRO_INPUT = false;
+  EXPECT_EQ(io_error_reason(kIoHeldByLog), ": it is the log file being written");
+  EXPECT_EQ(io_error_reason(kIoHeldByMacro), ": it is the macro file being recorded");
+  EXPECT_EQ(content(log), log_text);
+  // A replacement made before the log was opened on its name is refused
+  // when it would be put in place.
+  IO_CLOSE_LOGFILE(status);
+  IoReplacement early(path("again.log"));
+  ASSERT_FALSE(early.refused());
+  std::string again = path("again.log");
+  IO_OPEN_LOGFILE(false, again, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(early.commit());
+  EXPECT_EQ(early.error(), kIoHeldByLog);
+  IO_CLOSE_LOGFILE(status);
+  IO_CLOSE_OUTMACRO(status);
+  // Closed: the names are written as any other.
+  IO_DBDB.OUTPUT_FAILED = false;
+  for (const std::string& name : {path("work.log"), path("rec.mac")}) {
+    IoReplacement out(name);
+    EXPECT_FALSE(out.refused()) << name;
+  }
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+}
+
+// A pair whose two names lead to one file (a link, a dangling link onto a
+// file not made yet): both refused before either is touched, counted; two
+// files of their own go together as before.
+TEST_F(ReplaceRule, APairWhoseNamesLeadToOneFileIsRefused) {
+  put(path("out.bin"), "the user's image");
+  fs::create_symlink(path("out.bin"), path("out.bin.info"));
+  fs::create_symlink(path("new.bin"), path("new.bin.info"));
+  for (const std::string& data : {path("out.bin"), path("new.bin")}) {
+    SCOPED_TRACE(data);
+    const std::vector<std::string> before = folder();
+    IO_DBDB.OUTPUT_FAILED = false;
+    IoReplacement first(data), second(data + ".info");
+    EXPECT_FALSE(io_prepare_together(first, second));
+    EXPECT_EQ(first.error(), kIoPairIsOneFile);
+    EXPECT_EQ(second.error(), kIoPairIsOneFile);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_FALSE(io_commit_together(first, second));
+    EXPECT_EQ(folder(), before);
+  }
+  // Put in place together without the check beforehand: refused all the
+  // same.
+  {
+    IoReplacement first(path("out.bin")), second(path("out.bin.info"));
+    EXPECT_FALSE(io_commit_together(first, second));
+  }
+  EXPECT_EQ(content(path("out.bin")), "the user's image");
+  EXPECT_EQ(io_error_reason(kIoPairIsOneFile),
+            ": the data file and its header file are one file");
+  IO_DBDB.OUTPUT_FAILED = false;
+  IoReplacement first(path("a.bin")), second(path("a.bin.info"));
+  ASSERT_TRUE(io_prepare_together(first, second));
+  put(first.name(), "data");
+  put(second.name(), "header");
+  EXPECT_TRUE(io_commit_together(first, second));
+  EXPECT_EQ(content(path("a.bin")), "data");
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+}
+
+// The current data's file, by any spelling: asked once at the keyboard
+// (NO the default, the user escape as NO), kept and said once at NO, no
+// failure; YES replaces it.  Another file, a script's name, a data file
+// gone since, or no data file: nothing asked.
+TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
+  put(path("img.kyt"), "image");
+  fs::create_symlink(path("img.kyt"), path("link.kyt"));
+  io_set_data_file(path("img.kyt"));
+  struct Case {
+    std::string name, answer;
+    bool script, asked, kept;
+  };
+  const std::string link = path("link.kyt");
+  for (const Case& c : {Case{link, "\n", false, true, true}, Case{link, "NO\n", false, true, true},
+                        Case{link, "\\\\\n", false, true, true},
+                        Case{path("img.kyt"), "YES\n", false, true, false},
+                        Case{link, "", true, false, false},
+                        Case{path("other.kyt"), "", false, false, false}}) {
+    SCOPED_TRACE(c.name + " " + c.answer);
+    ConsoleCapture console(c.answer);
+    IO_DBDB.MACRO_INPUT = c.script;
+    IO_DBDB.OUTPUT_FAILED = false;
+    std::optional<IoReplacement> out(std::in_place, c.name);
+    IO_DBDB.MACRO_INPUT = false;
+    const std::string said = console.output();
+    EXPECT_EQ(said.find("REPLACE THE INPUT FILE " + c.name + "?") != std::string::npos, c.asked)
+        << said;
+    EXPECT_EQ(out->kept(), c.kept);
+    EXPECT_EQ(out->refused(), c.kept);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_EQ(io_take_declined_output(), c.kept);
+    const std::string line = "INFO: Nothing was written: " + c.name + " is kept as it was\n";
+    EXPECT_EQ(said.find(line) != std::string::npos, c.kept) << said;
+    if (!c.kept) {
+      put(out->name(), "new");
+      EXPECT_TRUE(out->commit());
+      put(path("img.kyt"), "image");
+    }
+    EXPECT_EQ(content(path("img.kyt")), "image");
+  }
+  // No data file, or one gone since: nothing to ask about.
+  fs::remove(path("img.kyt"));
+  {
+    ConsoleCapture console("");
+    IoReplacement out(path("img.kyt"));
+    EXPECT_FALSE(out.refused());
+  }
+  io_set_data_file("");
+  put(path("img.kyt"), "image");
+  ConsoleCapture console("");
+  IoReplacement out(path("img.kyt"));
+  EXPECT_FALSE(out.refused());
+  EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
+}
+
+// The question goes where the innermost IoOutputQuestion puts it (the
+// window's hook), and back to the keyboard inside one made with neither;
+// the answer stays out of a macro being recorded; a text unit opened on
+// the file comes back kept (RETSTAT -1), nothing opened.
+TEST_F(ReplaceRule, TheQuestionGoesThroughTheHookAndStaysOutOfARecordedMacro) {
+  put(path("img.kyt"), "image");
+  io_set_data_file(path("img.kyt"));
+  std::vector<std::string> asked, lines;
+  const IoOutputQuestion window(
+      [&](const std::string& title, const std::vector<std::string>&,
+          const std::vector<std::string>&, int&) {
+        asked.push_back(title);
+        return false;
+      },
+      [&](const std::string& line, int&) { lines.push_back(line); });
+  ConsoleCapture console("YES\nSTOP MACRO\n");
+  int status = ST_GOOD();
+  std::string mac = path("rec.mac");
+  IO_OPEN_OUTMACRO(false, false, mac, status);
+  {
+    IoReplacement out(path("img.kyt"));
+    EXPECT_TRUE(out.kept());
+  }
+  ASSERT_EQ(asked, std::vector<std::string>{"REPLACE THE INPUT FILE " + path("img.kyt") + "?"});
+  EXPECT_EQ(lines, std::vector<std::string>{"INFO: Nothing was written: " + path("img.kyt") +
+                                            " is kept as it was"});
+  {
+    const IoOutputQuestion keyboard;
+    IoReplacement out(path("img.kyt"));
+    EXPECT_FALSE(out.refused());
+  }
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_NE(console.output().find("REPLACE THE INPUT FILE"), std::string::npos);
+  int nchars = 0;
+  std::string command;
+  IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, command, status);
+  IO_CLOSE_OUTMACRO(status);
+  EXPECT_EQ(content(mac).find("YES"), std::string::npos) << content(mac);
+  // A text unit on the file: kept, nothing opened, the status good.
+  std::string name = path("img.kyt");
+  std::optional<IoReplacement> unit_out;
+  int retstat = 0;
+  io_open_text_replacement(false, 17, name, unit_out, retstat, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(retstat, -1);
+  EXPECT_FALSE(unit_out.has_value());
+  EXPECT_EQ(content(path("img.kyt")), "image");
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+}
+
+}  // namespace
