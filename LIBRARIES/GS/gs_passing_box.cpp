@@ -26,7 +26,8 @@ OvKeptBox passing_box;
 // lines); the warnings fill the room left in the order written, the last
 // one shown keeping its first lines.  The box then says that the terminal
 // has more.  At most kMaxKeptLines lines wait: past that the oldest warning
-// goes, else the oldest result.
+// goes; with none before it, the warning being written keeps its first
+// lines; else the oldest result goes.
 constexpr std::size_t kMaxResultLines = 8;
 constexpr std::size_t kMaxKeptLines = 64;
 struct WaitingMessage {
@@ -90,14 +91,15 @@ void keep_result_line(std::string text, bool head, bool result) {
     waiting_messages.back().lines.push_back(std::move(text));
   if (line_count(waiting_messages) <= kMaxKeptLines) return;
   result_lines_dropped = true;
-  if (waiting_messages.size() == 1) {
-    waiting_messages.back().lines.pop_back();
-    return;
-  }
   const auto last = waiting_messages.end() - 1;
   const auto oldest = std::find_if(waiting_messages.begin(), last,
                                    [](const WaitingMessage& m) { return !m.result; });
-  waiting_messages.erase(oldest == last ? waiting_messages.begin() : oldest);
+  if (oldest != last)
+    waiting_messages.erase(oldest);
+  else if (!last->result || last == waiting_messages.begin())
+    last->lines.pop_back();  // a long warning keeps its first lines, the results whole
+  else
+    waiting_messages.erase(waiting_messages.begin());
 }
 
 // The lines the box shows of MESSAGES (see kMaxResultLines); DROPPED is

@@ -443,6 +443,17 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
        },
        {"INFO: Result 1", "INFO: Result 8", kMore},
        {"Result 0", "with its line", "WARNING: Before"}},
+      // Far more lines than wait for the box: a result written before
+      // them is still seen.
+      {"a result, then a warning of more lines than wait",
+       [](int& s) {
+         gs_result_line("INFO: Refined tilt angle = 2.000 degrees", s);
+         IO_WRITE("WARNING: A very long one", s);
+         for (int k = 1; k <= 70; ++k) IO_WRITE("         line " + std::to_string(k), s);
+       },
+       {"INFO: Refined tilt angle = 2.000 degrees", "WARNING: A very long one", "         line 1",
+        "         line 6", kMore},
+       {"line 7", "line 70"}},
       {"a warning longer than the box keeps its first lines",
        [](int& s) {
          IO_WRITE("WARNING: A long one", s);
