@@ -55,9 +55,17 @@ std::string directory_line(std::string_view directory, const GsRegion& r) {
   };
   const float wanted = kReadableShare * height(head);
   if (height(head + path) >= wanted) return head + path;
+  // The end kept starts on a whole character: a UTF-8 letter of a folder
+  // name is never cut.
+  const auto tail = [&path](std::size_t keep) { return path.substr(path.size() - keep); };
+  const auto shorter = [&path](std::size_t keep) {
+    do --keep;
+    while (keep > 0 && (static_cast<unsigned char>(path[path.size() - keep]) & 0xC0) == 0x80);
+    return keep;
+  };
   std::size_t keep = path.size();
-  while (keep > 1 && height(head + "..." + path.substr(path.size() - keep)) < wanted) --keep;
-  return head + "..." + path.substr(path.size() - keep);
+  while (keep > 1 && height(head + "..." + tail(keep)) < wanted) keep = shorter(keep);
+  return head + "..." + tail(keep);
 }
 
 }  // namespace

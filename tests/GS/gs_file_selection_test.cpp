@@ -731,6 +731,17 @@ TEST_F(FilePanel, ALongFolderPathKeepsItsLineReadableByItsEnd) {
   EXPECT_EQ(line_of(deep.substr(deep.size() - 40)).first,
             "DIRECTORY: " + deep.substr(deep.size() - 40));
   EXPECT_NE(line_of(deep).first, "DIRECTORY: " + deep);
+  // Folder names of two- and three-byte letters: the shortened line keeps
+  // whole characters, whichever byte the cut would fall on.
+  for (const std::size_t extra : {0u, 1u, 2u}) {
+    std::string wide;
+    for (int k = 0; k < 30; ++k) wide += "/\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\xE2\x82\xAC";
+    wide += std::string(extra, 'x');
+    const std::string line = line_of(wide).first;
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(line.starts_with("DIRECTORY: ..."));
+    EXPECT_NE(static_cast<unsigned char>(line[14]) & 0xC0, 0x80) << "cut inside a character";
+  }
 }
 
 TEST_F(FilePanel, ListsAreSizedAndScrolled) {

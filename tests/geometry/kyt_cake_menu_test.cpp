@@ -416,7 +416,8 @@ TEST_F(KytCakeMenu, ARefusedBeamCentreValueEndsTheMacro) {
     play({"BEAM CENTRE", "KEYBOARD", bad, "25.0", "22.5", "EXIT"});
     cake();
     const std::string out = console.output();
-    EXPECT_NE(out.find("ERROR: Value \"" + IO_UPPER(bad) +
+    // Named as the script gave it.
+    EXPECT_NE(out.find("ERROR: Value \"" + std::string(bad) +
                        "\" refused for X-PIXEL COORDINATE OF BEAM CENTRE. Macro automatically "
                        "terminated."),
               std::string::npos)
