@@ -4,9 +4,9 @@
 #pragma once
 
 // A keyboard sub-menu with a prompt of its own (the calculator, Bragg's
-// equation) after reading it with STATUS, or after a command: true when
-// the sub-menu is to be left for the main menu, as kyt_submenu_read leaves
-// it: a running sequence's macro ran out at the prompt (the main menu's
-// prompt starts the next pass), or inside a command, which ended the
-// sequence with one line (kyt_submenu_go_on).
+// equation, FIT's SET UP loops) after reading it with STATUS, or after a
+// command: true when the sub-menu is to be left for the main menu, as
+// kyt_submenu_read leaves it: a running sequence's macro ran out at the
+// prompt (the main menu's prompt starts the next pass), or inside a
+// command, which ended the sequence with one line (kyt_submenu_go_on).
 bool kyt_submenu_left_for_sequence(int status);

@@ -91,7 +91,7 @@ void kyt_command_refused() {
   end_failed_macro(local);
 }
 
-void kyt_command_wants_graphics() {
+void kyt_command_wants_graphics_or_memory() {
   int local = kStatusGood;
   end_failed_macro(local);
 }

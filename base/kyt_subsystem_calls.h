@@ -31,12 +31,12 @@ void kyt_next_command();
 // played macro ends, with a sequence playing it, as at every failed command.
 // Typed at the keyboard nothing more is done.
 void kyt_command_refused();
-// A command of a keyboard sub-menu refused for want of the graphics window,
-// its warning written already: as a command refused for want of data at the
-// main menu it is not counted under the command stream, and typed nothing
-// more is done; a played macro ends there (a macro that did not run to its
-// end counts against the run), with a sequence playing it.
-void kyt_command_wants_graphics();
+// A command of a keyboard sub-menu refused for want of the graphics window
+// or of the memory arrays, its warning written already: as such a command
+// at the main menu it is not counted under the command stream, and typed
+// nothing more is done; a played macro ends there (a macro that did not run
+// to its end counts against the run), with a sequence playing it.
+void kyt_command_wants_graphics_or_memory();
 // True once when a running sequence's macro ran out at a keyboard
 // sub-menu's prompt (which then left, as at EXIT): the main menu's prompt
 // starts the next pass instead of reading a line, as when the macro runs

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/keyboard_session.h"
@@ -177,6 +178,42 @@ TEST_F(FitMenu, MaskCommandsThresholdCountAndTransferTheMask) {
   GS_INQ_MASKCOLOUR(colour, status);
   EXPECT_EQ(colour, 5);  // blue
   GS_DEF_MASKCOLOUR(status);
+}
+
+// A command refused for want of the memory arrays only warns, as such a
+// refusal at the main menu does: under the command stream it is not
+// counted and the stream goes on at the sub-menu's next line; a command
+// that runs (the memory there) counts nothing either.
+TEST_F(FitMenu, CommandsWithoutTheMemoryArraysWarnUncountedUnderTheCommandStream) {
+  kyt_set_services();
+  KytComArrays& a = KYT_COM_ARRAYS;
+  float* const memory = a.MDATA;
+  // the command | its answers when it runs
+  const std::pair<std::string, std::string> kCommands[] = {{"NORMALISATION", "\nYES"},
+                                                           {"TRANSFER MASK TO MEMORY", ""}};
+  for (const auto& [name, answers] : kCommands) {
+    for (const bool arrays : {false, true}) {
+      SCOPED_TRACE(name + (arrays ? " (memory arrays)" : " (no memory arrays)"));
+      std::fill(a.DATA, a.DATA + 40 * 40, 2.0f);
+      a.MDATA = arrays ? memory : nullptr;
+      ConsoleCapture console(name + (arrays ? answers : "") + "\nCLEAR MASK\nEXIT\n");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+      std::string command;
+      int status = ST_GOOD();
+      run("FIT", command, status);
+      const std::string out = console.output();
+      const bool counted = IO_DBDB.SCRIPT_FAILED;
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      IO_DBDB.SCRIPT_FAILED = false;
+      a.MDATA = memory;
+      EXPECT_EQ(status, ST_GOOD()) << out;
+      EXPECT_EQ(count(out, "WARNING: The memory does not exist"), arrays ? 0 : 1) << out;
+      EXPECT_FALSE(counted) << out;
+      EXPECT_EQ(out.find("STATUS:"), std::string::npos) << out;
+      // The next line was the sub-menu's next command.
+      EXPECT_EQ(count(out, "Fit sub-menu: ENTER COMMAND"), 3) << out;
+    }
+  }
 }
 
 // The calibrant refinement works in the graphics window: with graphics off
