@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bruker_bytes.h"
 #include "console_capture.h"
 #include "fio.h"
 #include "temp_file.h"
@@ -17,14 +18,6 @@
 namespace {
 
 // One 80-byte header line: keyword in columns 1-7, ":" in 8, value from 9.
-std::string header_line(const std::string& keyword, const std::string& value) {
-  std::string line = keyword;
-  line.resize(7, ' ');
-  line += ':';
-  line += value;
-  line.resize(80, ' ');
-  return line;
-}
 
 // A frame: header lines (then the end-of-header line unless END is false),
 // padded with zeros to HDRBLKS blocks, the pixels of NCOLS x NROWS (file row
@@ -43,7 +36,7 @@ struct Frame {
     auto add = [&](const std::string& k, const std::string& v) {
       for (const std::string& o : omit)
         if (o == k) return;
-      b += header_line(k, v);
+      b += bruker_line(k, v);
     };
     add("FORMAT", "86");
     add("VERSION", "11");
@@ -52,7 +45,7 @@ struct Frame {
     add("NPIXELB", std::to_string(npixelb));
     add("NROWS", std::to_string(nrows));
     add("NCOLS", std::to_string(ncols));
-    for (const auto& [k, v] : extra) b += header_line(k, v);
+    for (const auto& [k, v] : extra) b += bruker_line(k, v);
     if (end_marker) b += std::string(1, '\x1A') + std::string(79, '.');
     if (b.size() < 512u * static_cast<std::size_t>(hdrblks)) b.resize(512u * hdrblks, '\0');
     for (int r = 1; r <= nrows; ++r)
@@ -103,7 +96,7 @@ class FioBrukerTest : public ::testing::Test {
 TEST(FioBrukerKeys, LinesSplitIntoKeywordAndValue) {
   int status = ST_GOOD(), ret = 9;
   std::string key = "old", value = "old";
-  FIO_IN_KEYBRUKER(header_line("NROWS", "   512"), ret, key, value, status);
+  FIO_IN_KEYBRUKER(bruker_line("NROWS", "   512"), ret, key, value, status);
   EXPECT_EQ(ret, 0);
   EXPECT_EQ(key, "NROWS  ");
   EXPECT_EQ(value, "   512" + std::string(66, ' '));
@@ -326,42 +319,6 @@ TEST_F(FioBrukerTest, TruncatedFilesFailWithAMessage) {
             "end-of-header mark)\n");
 }
 
-// NROWS or NCOLS one off: the overflow table is looked for where it is
-// not, or past the end of the file; either is said on the one line that
-// names the file.
-TEST_F(FioBrukerTest, ASizeOneOffIsNamedInTheFilesLine) {
-  struct Case {
-    const char* keyword;
-    int value;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {"NROWS", 2, "overflow pixel record 1 of 2 is no pixel value and index: the table is "
-                   "damaged, or not where the header's NROWS * NCOLS (2 * 4) puts it"},
-      {"NCOLS", 3, "overflow pixel record 1 of 2 is no pixel value and index: the table is "
-                   "damaged, or not where the header's NROWS * NCOLS (3 * 3) puts it"},
-      {"NROWS", 4, "the file ends inside the table of overflow pixels"},
-      {"NCOLS", 5, "the file ends inside the table of overflow pixels"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.keyword) + " " + std::to_string(k.value));
-    Frame f;  // 4 columns, 3 rows
-    f.overflow = {{123456, 0}, {123457, 1}};
-    f.omit = {k.keyword};
-    f.extra = {{k.keyword, std::to_string(k.value)}};
-    const std::string file = write("oneoff.001", f.bytes());
-    ConsoleCapture console;
-    Arrays a(8, 8);
-    int status = ST_GOOD();
-    a.read(file, status);
-    EXPECT_EQ(status, ST_GOOD());
-    EXPECT_EQ(a.retstat, 2);
-    EXPECT_EQ(a.xn, -9);  // unchanged
-    EXPECT_EQ(warning_lines(console.output()),
-              "WARNING: The file " + file + " could not be read: " + k.reason + "\n");
-  }
-}
-
 // Without the end marker the header scan reads on through the pixels as
 // lines until the file ends; the frame is still read with what was found.
 TEST_F(FioBrukerTest, HeaderWithoutEndMarkerStillReads) {
@@ -380,18 +337,39 @@ TEST_F(FioBrukerTest, HeaderWithoutEndMarkerStillReads) {
   EXPECT_NE(console.output().find("WARNING: Error in inputting header line"), std::string::npos);
 }
 
+// Row and column counts that describe no frame, and NROWS or NCOLS one off
+// (the overflow table looked for where it is not, or past the end of the
+// file): each is said on the one line that names the file.
 TEST_F(FioBrukerTest, BadRowOrColumnCountsAreRefusedNamingTheFile) {
   struct Case {
     const char* what;
     std::function<void(Frame&)> tweak;
-    const char* count;
+    int retstat;
+    std::string reason;
+  };
+  const std::string no_valid = "its header gives no valid number of ";
+  const auto one_off = [](const char* keyword, int value) {
+    return [=](Frame& f) {  // 4 columns, 3 rows
+      f.overflow = {{123456, 0}, {123457, 1}};
+      f.omit = {keyword};
+      f.extra = {{keyword, std::to_string(value)}};
+    };
   };
   const Case cases[] = {
-      {"no NROWS", [](Frame& f) { f.omit = {"NROWS"}; }, "rows (NROWS)"},
-      {"NROWS 0", [](Frame& f) { f.extra = {{"NROWS", "0"}}; }, "rows (NROWS)"},
-      {"NCOLS -4", [](Frame& f) { f.extra = {{"NCOLS", "-4"}}; }, "columns (NCOLS)"},
-      {"NCOLS abc", [](Frame& f) { f.omit = {"NCOLS"}; f.extra = {{"NCOLS", "abc"}}; },
-       "columns (NCOLS)"},
+      {"no NROWS", [](Frame& f) { f.omit = {"NROWS"}; }, 1, no_valid + "rows (NROWS)"},
+      {"NROWS 0", [](Frame& f) { f.extra = {{"NROWS", "0"}}; }, 1, no_valid + "rows (NROWS)"},
+      {"NCOLS -4", [](Frame& f) { f.extra = {{"NCOLS", "-4"}}; }, 1,
+       no_valid + "columns (NCOLS)"},
+      {"NCOLS abc", [](Frame& f) { f.omit = {"NCOLS"}; f.extra = {{"NCOLS", "abc"}}; }, 1,
+       no_valid + "columns (NCOLS)"},
+      {"NROWS one short", one_off("NROWS", 2), 2,
+       "overflow pixel record 1 of 2 is no pixel value and index: the table is damaged, or not "
+       "where the header's NROWS * NCOLS (2 * 4) puts it"},
+      {"NCOLS one short", one_off("NCOLS", 3), 2,
+       "overflow pixel record 1 of 2 is no pixel value and index: the table is damaged, or not "
+       "where the header's NROWS * NCOLS (3 * 3) puts it"},
+      {"NROWS one over", one_off("NROWS", 4), 2, "the file ends inside the table of overflow pixels"},
+      {"NCOLS one over", one_off("NCOLS", 5), 2, "the file ends inside the table of overflow pixels"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -403,13 +381,10 @@ TEST_F(FioBrukerTest, BadRowOrColumnCountsAreRefusedNamingTheFile) {
     int status = ST_GOOD();
     a.read(file, status);
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_EQ(a.retstat, 1);
+    EXPECT_EQ(a.retstat, k.retstat);
     EXPECT_EQ(a.xn, -9);  // unchanged
-    EXPECT_NE(console.output().find("WARNING: The file " + file +
-                                    " could not be read: its header gives no valid number of " +
-                                    k.count + "\n"),
-              std::string::npos)
-        << console.output();
+    EXPECT_EQ(warning_lines(console.output()),
+              "WARNING: The file " + file + " could not be read: " + k.reason + "\n");
     EXPECT_EQ(console.output().find("FIO_INP_2D"), std::string::npos);
     // The input stream was closed: the next frame opens.
     a.read(write("ok.001", Frame{}.bytes()), status);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../GS/gs_widget_fixture.h"
+#include "bruker_bytes.h"
 #include "console_capture.h"
 #include "fio.h"
 #include "pck_encoder.h"
@@ -42,15 +43,6 @@ void put_real(std::string& b, std::size_t at, float v) {
 
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
-// A Bruker header line: the keyword in columns 1 to 7, ":" and the value.
-std::string bruker_line(const std::string& keyword, const std::string& value) {
-  std::string line = keyword;
-  line.resize(7, ' ');
-  line += ":" + value;
-  line.resize(80, ' ');
-  return line;
 }
 
 // A mar345 image of 2 x 2 pixels, least significant byte first.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bruker_bytes.h"
 #include "console_capture.h"
 #include "fff_bytes.h"
 #include "fio.h"
@@ -26,16 +27,6 @@ namespace fs = std::filesystem;
 void put32(std::string& b, std::size_t at, std::uint32_t v) {
   if (b.size() < at + 4) b.resize(at + 4, '\0');
   for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-
-// A header line of a Bruker frame: keyword in 7 columns, ":", the value,
-// 80 characters.
-std::string bruker_line(const std::string& keyword, const std::string& value) {
-  std::string line = keyword;
-  line.resize(7, ' ');
-  line += ":" + value;
-  line.resize(80, ' ');
-  return line;
 }
 
 struct Row {
