@@ -137,7 +137,10 @@ std::vector<double> kyt_calibrant_lattice_dspacings(std::string_view item, doubl
   // below the cell's: no detector reaches it).
   constexpr double kMostReflections = 1.0e6;
   const double a = table->a, c = table->c;
-  const double most = 1.0 / (least * least);  // the largest 1 / d^2
+  // The largest 1 / d^2, and never less than the cell's first reflection's:
+  // a known cell gives a reflection however far in the spacing asked for.
+  const double first = c > 0.0 ? std::min(4.0 / (3.0 * a * a), 1.0 / (c * c)) : 1.0 / (a * a);
+  const double most = std::max(1.0 / (least * least), first);
   std::vector<double> inverse_squares;
   if (!(c > 0.0)) {
     const double sums = std::min(most * a * a, kMostReflections);

@@ -65,7 +65,8 @@ std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item);
 
 // The d-spacings (metres, largest first, each once) of every reflection of
 // the lattice of the standard sample named ITEM (trimmed as above) down to
-// LEAST (metres): every integer h k l, whatever the structure allows.  For
+// LEAST (metres), and at least the cell's largest: every integer h k l,
+// whatever the structure allows.  For
 // the cubic cells a / sqrt(N), N each sum of three squares; for
 // corundum's hexagonal cell 1 / d^2 = 4 (h^2 + hk + k^2) / (3 a^2) +
 // l^2 / c^2.  Empty where the program knows no cell (paraffin wax, a

@@ -86,7 +86,8 @@ struct Geometry {
 // fluorite allows) and corundum's hexagonal cell (every h k l): a ring on a
 // reflection or within its own width and a pixel of one stands there; half
 // way between two reflections further apart than twice that, elsewhere;
-// between two closer together (far out, or broad rings), crowded.  A
+// between two closer together (far out, or broad rings), crowded; inside
+// the first reflection and further than its reach, elsewhere.  A
 // calibrant of no cell (a user's file, paraffin wax) has no place.
 TEST(KytCalibrantPhase, ARingStandsOnTheLatticeWithinItsWidthOrCrowdedOrElsewhere) {
   using Place = Refinement::LatticePlace;
@@ -135,6 +136,11 @@ TEST(KytCalibrantPhase, ARingStandsOnTheLatticeWithinItsWidthOrCrowdedOrElsewher
       {"ALUMINA (Al2O3)", 0.05, d100, 0.0, 0.0, 0.0, Place::kReflection},
       // Between 002 and 003 (6.50 and 4.33 Angstroms): nothing of the cell.
       {"ALUMINA (Al2O3)", 0.05, c / 2.0, c / 3.0, 0.5, 0.0, Place::kElsewhere},
+      // Further in than the lattice's first reflection (a window's ring
+      // at 2.5 a, the lattice asked for no further out than twice its
+      // radius): elsewhere all the same.
+      {"CERIUM DIOXIDE", 0.05, 2.5 * n, 0.0, 0.0, 0.0, Place::kElsewhere},
+      {"ALUMINA (Al2O3)", 0.05, 2.5 * c, 0.0, 0.0, 0.0, Place::kElsewhere},
       {"USER DEFINED", 0.05, aluminium(3), 0.0, 0.0, 0.0, Place::kNoCell},
       {"PARAFFIN WAX", 0.05, aluminium(3), 0.0, 0.0, 0.0, Place::kNoCell},
   };

@@ -151,6 +151,14 @@ TEST(KytCalibrants, LatticeSpacingsAreEveryReflectionOfTheCell) {
     for (std::size_t i = 0; i < got.size(); ++i)
       EXPECT_NEAR(got[i] * 1.0e10 / expected[i], 1.0, 1.0e-6) << i;
   }
+  // A spacing asked for beyond the cell's largest gives that one alone:
+  // a known cell never gives an empty list.
+  for (const auto& [item, largest] :
+       {std::pair{"CERIUM DIOXIDE", 5.411102e-10}, std::pair{"ALUMINA (Al2O3)", 12.991e-10}}) {
+    const std::vector<double> got = kyt_calibrant_lattice_dspacings(item, 20.0e-10);
+    ASSERT_EQ(got.size(), 1u) << item;
+    EXPECT_NEAR(got[0] / largest, 1.0, 1.0e-12) << item;
+  }
   for (const char* item : {"PARAFFIN WAX", "USER DEFINED", "CANCEL"})
     EXPECT_TRUE(kyt_calibrant_lattice_dspacings(item, 1.0e-10).empty()) << item;
 }
