@@ -330,6 +330,7 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         // A SAVE given up at the question stays out of a macro being
         // recorded: played back, its name would be taken as given.
         IoMacroAnswersHeld answers;
+        gs_take_declined_output();  // a note of an earlier output is no answer here
         gs_record("SAVE", status);
         const std::vector<std::string> prompt = {"Enter name of file to contain text"};
         const std::vector<std::string> help = {"Enter valid file name"};

@@ -64,6 +64,8 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     // the name given up kept out of a macro being recorded (played back,
     // it would be taken as given).
     IoMacroAnswersHeld answers;
+    // A note left by an earlier output is no answer to this one.
+    gs_take_declined_output();
     for (;;) {
       if (gui)
         GS_INPS(!name.empty(), kTitle, 1, prompt, 1, help, 11, length, name, status);

@@ -17,6 +17,7 @@
 #include "file_size_limit.h"
 #include "fio.h"
 #include "fio_replace.h"
+#include "fio_writer_states.h"
 #include "temp_file.h"
 
 namespace {
@@ -27,19 +28,7 @@ class FioWriters : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_);
-    FIO_BINARY_OUT_STATE = {};
-    FIO_TIFF_OUT_STATE = {};
-    FIO_KYTRO_STATE = {};
-    FIO_TAVRO_OUT_STATE = {};
-    FIO_CURVINO_STATE = {};
-    FIO_GSAS_STATE = {};
-    FIO_POWDERCIF_STATE = {};
-    FIO_POWDER_TEXT_STATE = {};
-    FIO_SPREAD_STATE = {};
-    FIO_CDD_STATE = {};
-    FIO_HUFFMAN_STATE = {};
-    FIO_MAR_OUT_STATE = {};
-    FIO_PDS_STATE = {};
+    fresh_fio_writer_states();
     int status = ST_GOOD();
     io_clear_database(status);
   }

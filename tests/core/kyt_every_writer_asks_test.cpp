@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../GS/gs_widget_fixture.h"
+#include "fio_writer_states.h"
 #include "kyt.h"
 
 namespace {
@@ -25,21 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSide = 8;
 const std::string kOld = "the user's image, byte for byte\n";
-
-// The working folder while one lives is FOLDER.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& folder) : before_(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~InFolder() {
-    std::error_code error;
-    fs::current_path(before_, error);
-  }
-
- private:
-  fs::path before_;
-};
 
 // How many lines of TEXT hold NEEDLE.
 int lines_with(const std::string& text, const std::string& needle) {
@@ -56,22 +42,7 @@ class EveryWriter : public Widgets {
     fs::create_directories(dir);
     for (int i = 0; i < kSide * kSide; ++i) data[static_cast<std::size_t>(i)] = 10.0f + i % 7;
     for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
-    FIO_OUTPUT_STATE = {};
-    FIO_GUI_OUTPUT_STATE = {};
-    FIO_BINARY_OUT_STATE = {};
-    FIO_TIFF_OUT_STATE = {};
-    FIO_KYTRO_STATE = {};
-    FIO_TAVRO_OUT_STATE = {};
-    FIO_CURVINO_STATE = {};
-    FIO_GSAS_STATE = {};
-    FIO_POWDERCIF_STATE = {};
-    FIO_POWDER_TEXT_STATE = {};
-    FIO_SPREAD_STATE = {};
-    FIO_CDD_STATE = {};
-    FIO_HUFFMAN_STATE = {};
-    FIO_MAR_OUT_STATE = {};
-    FIO_PDS_STATE = {};
-    FIO_BSL_STATE = {};
+    fresh_fio_writer_states();
     IO_DBDB.OUTPUT_FAILED = false;
   }
   void TearDown() override {
@@ -206,7 +177,7 @@ TEST_F(EveryWriter, AtTheKeyboardTheCurrentDataFileIsAskedAboutAndKeptAtNo) {
       io_set_data_file(file);
       const std::vector<std::string> before = folder();
       console.clear();
-      console.feed(lines + (yes ? "YES\n" : "NO\n"));
+      console.set_input(lines + (yes ? "YES\n" : "NO\n"));
       IO_DBDB.OUTPUT_FAILED = false;
       status = ST_GOOD();
       w.run(*this, status);
