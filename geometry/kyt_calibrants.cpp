@@ -255,7 +255,7 @@ constexpr int kUserFileLines = 1000;
 // the reader takes from each: lines (1-based) whose first field is a number
 // written with a decimal comma ("2,35458", which the reader splits into 2
 // and 35458), and lines that hold more than one number; and whether the
-// file has more lines than were scanned.
+// file has more lines than were scanned that are not blank.
 struct UserLines {
   std::vector<int> decimal_comma, several_numbers;
   bool more_lines = false;
@@ -279,11 +279,13 @@ UserLines scan_user_lines(const std::string& file_name, int lines, int& status) 
   std::ifstream in(file_name);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
+    if (number == 1) line = std::string(fio_without_byte_order_mark(line));
+    // Blank lines at the end are no part of the file left unread.
     if (number > lines) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
       found.more_lines = true;
       break;
     }
-    if (number == 1) line = std::string(fio_without_byte_order_mark(line));
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
@@ -338,7 +340,10 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   }
   std::vector<float> values(static_cast<std::size_t>(kUserFileLines));
   int read = 0;
-  FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), status);
+  // The reader's lines left out and those of values not positive are
+  // counted together.
+  FioLeftOutLines left_out(name);
+  FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), left_out, status);
   if (status != kStatusGood) return;
   if (retstat != 0) {
     io_file_not_read(name, "", status);
@@ -356,6 +361,7 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   // taken either way without a word, one reading of such a file stores a
   // wrong geometry.
   if (!lines.decimal_comma.empty()) {
+    left_out.close(status);
     refuse(line_list(lines.decimal_comma, "holds", "hold") +
            " a number written with a decimal comma, which is read as two numbers: "
            "write the D-spacings with a decimal point");
@@ -369,7 +375,6 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   };
   std::vector<Spacing> spacings;
   std::vector<int> repeated;
-  FioLeftOutLines left_out(name);
   for (int i = 0; i < read; ++i) {
     const float value = values[static_cast<std::size_t>(i)];
     if (std::isnan(value)) continue;  // named by the reader

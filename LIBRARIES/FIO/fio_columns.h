@@ -8,21 +8,6 @@
 #include <string>
 #include <string_view>
 
-// Reads the first number of each line of the text file FILE_NAME, without
-// any dialogue, through the input byte stream: at most MAX_VALUES lines,
-// each counted as a value (NUMBER); line n gives VALUES(n).  A UTF-8
-// byte-order mark at the start of the file is skipped.  A line without a
-// number, or whose first token does not convert, leaves NaN at its place,
-// so that the caller can tell it from a value, and is named with the file
-// (FioLeftOutLines): "WARNING: Line 3 of FILE is blank; the line is left
-// out", "WARNING: Line 4 of FILE does not begin with a number: "abc 5"; the
-// line is left out" (at most 40 characters of the line quoted).  A file
-// that cannot be opened writes nothing (the caller names it with the
-// reason) and gives the open's non-zero RETSTAT, NUMBER and VALUES
-// untouched; otherwise RETSTAT is 0.  Status 180001 for MAX_VALUES below 1.
-void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
-                    float* values, int& status);
-
 // TEXT without the UTF-8 byte-order mark ("\xEF\xBB\xBF") that editors on
 // some systems put at the start of a text file; TEXT itself when it has none.
 std::string_view fio_without_byte_order_mark(std::string_view text);
@@ -45,6 +30,25 @@ class FioLeftOutLines {
   int named_ = 0;
   int more_ = 0;
 };
+
+// Reads the first number of each line of the text file FILE_NAME, without
+// any dialogue, through the input byte stream: at most MAX_VALUES lines,
+// each counted as a value (NUMBER); line n gives VALUES(n).  A UTF-8
+// byte-order mark at the start of the file is skipped.  A line without a
+// number, or whose first token does not convert, leaves NaN at its place,
+// so that the caller can tell it from a value, and is named with the file
+// (FioLeftOutLines): "WARNING: Line 3 of FILE is blank; the line is left
+// out", "WARNING: Line 4 of FILE does not begin with a number: "abc 5"; the
+// line is left out" (at most 40 characters of the line quoted).  A file
+// that cannot be opened writes nothing (the caller names it with the
+// reason) and gives the open's non-zero RETSTAT, NUMBER and VALUES
+// untouched; otherwise RETSTAT is 0.  Status 180001 for MAX_VALUES below 1.
+void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
+                    float* values, int& status);
+// As above, naming the lines left out in LEFT_OUT, which the caller closes:
+// the lines that the caller itself leaves out then share its count.
+void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
+                    float* values, FioLeftOutLines& left_out, int& status);
 
 // What the "VERTICAL COLUMNS" dialogue remembers for the rest of the run.
 struct FioFreeformatState {

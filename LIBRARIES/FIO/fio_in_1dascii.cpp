@@ -64,6 +64,13 @@ void FioLeftOutLines::close(int& status) {
 
 void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
                     float* values, int& status) {
+  FioLeftOutLines left_out(file_name);
+  FIO_IN_1DASCII(file_name, max_values, retstat, number, values, left_out, status);
+  left_out.close(status);
+}
+
+void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
+                    float* values, FioLeftOutLines& left_out, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_1DASCII V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (max_values < 1) return st_set(status, kFioBase + 1, kPos);
@@ -76,7 +83,6 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   if (retstat != 0) return;
 
   number = 0;
-  FioLeftOutLines left_out(name);
   std::string line;
   std::vector<std::string> tokens;
   while (number < max_values && next_line(stream, line)) {
@@ -99,11 +105,14 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
       continue;
     }
     const std::string text = io_trim(line.substr(static_cast<std::size_t>(IO_START(line) - 1)));
-    std::string quoted = io_printable(text.substr(0, kQuotedCharacters));
-    if (text.size() > kQuotedCharacters) quoted += "...";
+    // A character of several bytes (UTF-8) is quoted whole or not at all.
+    std::size_t cut = std::min(text.size(), kQuotedCharacters);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut;
+    std::string quoted = io_printable(text.substr(0, cut));
+    if (cut < text.size()) quoted += "...";
     left_out.name(number, "does not begin with a number: \"" + quoted + "\"", status);
   }
-  left_out.close(status);
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   retstat = 0;

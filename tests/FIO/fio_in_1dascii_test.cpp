@@ -19,6 +19,13 @@ std::string write_lines(const std::string& prefix, const std::string& text) {
   return path.string();
 }
 
+// N accented letters (two bytes each in UTF-8).
+std::string accents(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\xC3\xA9";
+  return text;
+}
+
 TEST(FioIn1DAscii, ReadsTheFirstNumberOfEachLineUpToTheMaximum) {
   ConsoleCapture console;
   const std::string name = write_lines("values", "1.5 9 9\n2.25, 7\n\t-3e2\n");
@@ -45,24 +52,29 @@ TEST(FioIn1DAscii, ReadsTheFirstNumberOfEachLineUpToTheMaximum) {
 TEST(FioIn1DAscii, LinesWithoutANumberAreNamedAndHoldNaN) {
   ConsoleCapture console;
   const std::string name = write_lines(
-      "bad", "\xEF\xBB\xBF" "4.0\r\n\r\nabc 5\r\n" + std::string(300, '7') + "x\n6.0\n");
+      "bad", "\xEF\xBB\xBF" "4.0\r\n\r\nabc 5\r\n" + std::string(300, '7') + "x\n6.0\n# x" + accents(20) +
+                 "\n");
   float values[10];
   int retstat = -1, number = -1, status = kStatusGood;
   FIO_IN_1DASCII(name, 10, retstat, number, values, status);
   EXPECT_EQ(status, kStatusGood);
   EXPECT_EQ(retstat, 0);
-  ASSERT_EQ(number, 5);
+  ASSERT_EQ(number, 6);
   EXPECT_EQ(values[0], 4.0f);
   EXPECT_TRUE(std::isnan(values[1]));
   EXPECT_TRUE(std::isnan(values[2]));
   EXPECT_TRUE(std::isnan(values[3]));
   EXPECT_EQ(values[4], 6.0f);
+  EXPECT_TRUE(std::isnan(values[5]));
   EXPECT_EQ(console.output(),
             "WARNING: Line 2 of " + name + " is blank; the line is left out\n"
             "WARNING: Line 3 of " + name + " does not begin with a number: \"abc 5\"; the line "
             "is left out\n"
             "WARNING: Line 4 of " + name + " does not begin with a number: \"" +
-                std::string(40, '7') + "...\"; the line is left out\n");
+                std::string(40, '7') + "...\"; the line is left out\n"
+            // Forty bytes end within a character: it is not cut in two.
+            "WARNING: Line 6 of " + name + " does not begin with a number: \"# x" + accents(18) +
+                "...\"; the line is left out\n");
   std::filesystem::remove(name);
 }
 

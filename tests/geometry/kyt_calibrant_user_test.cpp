@@ -57,6 +57,25 @@ TEST(KytCalibrantUser, WhatAFileGivesAndEveryLineWrittenAboutIt) {
   const std::string kBom = "\xEF\xBB\xBF";
   std::string twenty;  // 1.0 to 2.9 Angstroms, smallest first
   for (int i = 0; i < 20; ++i) twenty += std::to_string(1.0 + 0.1 * i) + "\n";
+  // Nineteen lines of text, two not positive: twenty named, the rest
+  // counted, whichever reason leaves a line out.
+  std::string left_out_text;
+  std::vector<std::string> left_out_lines;
+  for (int i = 1; i <= 19; ++i) {
+    left_out_text += "x\n";
+    left_out_lines.push_back("WARNING: Line " + std::to_string(i) +
+                             " of NAME does not begin with a number: \"x\"; the line is left out");
+  }
+  left_out_text += "-1\n-2\n3.1\n";
+  left_out_lines.push_back(
+      "WARNING: Line 20 of NAME holds a D-spacing that is not positive (-1); the line is left out");
+  left_out_lines.push_back("WARNING: 1 more line of NAME is left out");
+  // A thousand lines are read, 3.000 to 2.001 Angstroms.
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += std::to_string(3.0 - 0.001 * i) + "\n";
+  const std::vector<float> thousand_largest = {3.0f,   2.999f, 2.998f, 2.997f, 2.996f,
+                                               2.995f, 2.994f, 2.993f, 2.992f, 2.991f,
+                                               2.99f,  2.989f, 2.988f, 2.987f, 2.986f};
   const Case cases[] = {
       {"byte-order mark", kBom + "3.1355\n1.9201\n1.6375\n", {3.1355f, 1.9201f, 1.6375f}, {}},
       {"byte-order mark and CR LF", kBom + "3.1355\r\n1.9201\r\n1.6375\r\n",
@@ -93,6 +112,12 @@ TEST(KytCalibrantUser, WhatAFileGivesAndEveryLineWrittenAboutIt) {
         "out",
         "WARNING: The file NAME could not be read: it holds no usable D-spacings"}},
       {"empty", "", {}, {"WARNING: The file NAME could not be read: it holds no usable D-spacings"}},
+      {"more than twenty lines left out", left_out_text, {3.1f}, left_out_lines},
+      // The 1001st line is not read, however large its value; blank lines
+      // after the thousandth are no part of the file left unread.
+      {"a thousand lines and blank lines", thousand + "\n \r\n\t\n", thousand_largest, {}},
+      {"more than a thousand lines", thousand + "\n9.5\n", thousand_largest,
+       {"WARNING: In NAME, only the first 1000 lines are read"}},
       {"decimal commas", "2,35458\n1,91\n1.6315\n", {},
        {"WARNING: The file NAME could not be read: lines 1 2 hold a number written with a "
         "decimal comma, which is read as two numbers: write the D-spacings with a decimal "
