@@ -254,10 +254,11 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // - the file the current data were read from (io_set_data_file): when the
 //   user gives the name (neither the command stream nor a played macro
 //   answers), asked once, when the replacement is made: "REPLACE THE INPUT
-//   FILE <name>?", NO the default.  NO (or the user escape) keeps the file
-//   (kept(), error kIoKeptAtQuestion), says "INFO: Nothing was written:
-//   <name> is kept as it was" once and notes it for io_take_declined_output;
-//   no failure.  A script's name is taken as given.
+//   FILE <name>?", NO the default.  NO (or CANCEL) keeps the file (kept(),
+//   error kIoKeptAtQuestion) and says "INFO: Nothing was written: <name> is
+//   kept as it was" once; a NO notes it for io_take_declined_output (a name
+//   is offered again), CANCEL ends the output; no failure.  A script's name
+//   is taken as given.
 // A refusal counts against the run (OUTPUT_FAILED); its reason is
 // io_error_reason(error()), on the writer's line that the file could not be
 // opened.  Files are the same when they have the same device and inode, or,
