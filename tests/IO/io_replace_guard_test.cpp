@@ -156,7 +156,8 @@ TEST_F(ReplaceRule, APairWhoseNamesLeadToOneFileIsRefused) {
 }
 
 // The current data's file, by any spelling: asked once at the keyboard
-// (NO the default, the user escape as NO), kept and said once at NO, no
+// (NO the default; the user escape keeps it too but offers no name again),
+// kept and said once at NO, no
 // failure; YES replaces it.  Another file, a script's name, a data file
 // gone since, or no data file: nothing asked.
 TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
@@ -185,7 +186,8 @@ TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
     EXPECT_EQ(out->kept(), c.kept);
     EXPECT_EQ(out->refused(), c.kept);
     EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
-    EXPECT_EQ(io_take_declined_output(), c.kept);
+    // A NO offers a name again; CANCEL (the user escape) ends the output.
+    EXPECT_EQ(io_take_declined_output(), c.kept && c.answer != "\\\\\n");
     const std::string line = "INFO: Nothing was written: " + c.name + " is kept as it was\n";
     EXPECT_EQ(said.find(line) != std::string::npos, c.kept) << said;
     if (!c.kept) {
