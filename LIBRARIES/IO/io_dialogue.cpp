@@ -314,6 +314,8 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.OUTPUT_FAILED = false;
+  // A run begins with no current data read from a file.
+  io_set_data_file("");
   IO_DBDB.SCRIPT_FAILED = false;
   IO_DBDB.STARTUP_MACRO_FAILED = false;
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;

@@ -339,8 +339,8 @@ TEST_F(FioWriters, TheInputFileIsReplacedOnlyOnASecondYes) {
                           Case{"\\\\\n", false, false}}) {  // the last: the user escape
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
-      io_set_data_file(input);
       ConsoleCapture console(link + "\n" + f.before + f.after + c.answer);
+      io_set_data_file(input);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
       int status = ST_GOOD(), retstat = 0, bits = 16;
       if (f.extension == std::string(".kyt"))
@@ -540,8 +540,8 @@ TEST_F(FioWriters, OtherWritersReplaceTheInputFileOnlyOnASecondYes) {
                           Case{"YES\n", false, true}, Case{"", true, true}}) {
       SCOPED_TRACE(c.answer);
       std::ofstream(input) << "old";
-      io_set_data_file(input);
       ConsoleCapture console(input + "\n" + f.after + c.answer);
+      io_set_data_file(input);
       IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.stream;
       IO_DBDB.OUTPUT_FAILED = false;
       int status = ST_GOOD(), retstat = 0;

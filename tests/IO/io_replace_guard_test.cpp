@@ -163,7 +163,6 @@ TEST_F(ReplaceRule, APairWhoseNamesLeadToOneFileIsRefused) {
 TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
   put(path("img.kyt"), "image");
   fs::create_symlink(path("img.kyt"), path("link.kyt"));
-  io_set_data_file(path("img.kyt"));
   struct Case {
     std::string name, answer;
     bool script, asked, kept;
@@ -175,7 +174,8 @@ TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
                         Case{link, "", true, false, false},
                         Case{path("other.kyt"), "", false, false, false}}) {
     SCOPED_TRACE(c.name + " " + c.answer);
-    ConsoleCapture console(c.answer);
+    ConsoleCapture console(c.answer);  // a fresh run: no data file yet
+    io_set_data_file(path("img.kyt"));
     IO_DBDB.MACRO_INPUT = c.script;
     IO_DBDB.OUTPUT_FAILED = false;
     std::optional<IoReplacement> out(std::in_place, c.name);
@@ -198,15 +198,15 @@ TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
     EXPECT_EQ(content(path("img.kyt")), "image");
   }
   // No data file, or one gone since: nothing to ask about.
+  ConsoleCapture console("");
+  io_set_data_file(path("img.kyt"));
   fs::remove(path("img.kyt"));
   {
-    ConsoleCapture console("");
     IoReplacement out(path("img.kyt"));
     EXPECT_FALSE(out.refused());
   }
   io_set_data_file("");
   put(path("img.kyt"), "image");
-  ConsoleCapture console("");
   IoReplacement out(path("img.kyt"));
   EXPECT_FALSE(out.refused());
   EXPECT_EQ(console.output().find("REPLACE"), std::string::npos);
@@ -218,7 +218,6 @@ TEST_F(ReplaceRule, TheCurrentDataFileIsAskedAboutOnceAndKeptAtNo) {
 // the file comes back kept (RETSTAT -1), nothing opened.
 TEST_F(ReplaceRule, TheQuestionGoesThroughTheHookAndStaysOutOfARecordedMacro) {
   put(path("img.kyt"), "image");
-  io_set_data_file(path("img.kyt"));
   std::vector<std::string> asked, lines;
   const IoOutputQuestion window(
       [&](const std::string& title, const std::vector<std::string>&,
@@ -228,6 +227,7 @@ TEST_F(ReplaceRule, TheQuestionGoesThroughTheHookAndStaysOutOfARecordedMacro) {
       },
       [&](const std::string& line, int&) { lines.push_back(line); });
   ConsoleCapture console("YES\nSTOP MACRO\n");
+  io_set_data_file(path("img.kyt"));
   int status = ST_GOOD();
   std::string mac = path("rec.mac");
   IO_OPEN_OUTMACRO(false, false, mac, status);
