@@ -96,14 +96,15 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     if (SLEN(path) > 0 && replacement != nullptr) {
       replacement->emplace(path);
       // Kept at the replacement's question (the current data's file):
-      // nothing written, nothing failed; the window offers the name again.
+      // nothing written, nothing failed; after a NO the window offers the
+      // name again, CANCEL ends as at FILE EXISTS.
       if ((*replacement)->kept()) {
         replacement->reset();
-        if (!gui) {
-          retstat = 0;
+        const bool declined = fio_take_declined_output();
+        if (!gui || !declined) {
+          retstat = gui ? 1 : 0;
           return false;
         }
-        fio_take_declined_output();
         answers.drop();
         continue;
       }
