@@ -330,7 +330,7 @@ TEST_F(MaskSizeRule, EveryMaskedOperationAppliesTheMaskOnlyOverDataOfItsSize) {
       {"fit menu: powder diffraction",
        [&] {
          geometry();
-         return fit("POWDER DIFFRACTION\nNO\nNO\nNONE\n\n\n\n\nEXIT\n");
+         return fit("POWDER DIFFRACTION\nNO\nNO\nNONE\n\n\n\nNO\nEXIT\n");
        }},
       {"fit menu: r/theta re-binning",
        [&] {
