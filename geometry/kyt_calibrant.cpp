@@ -353,6 +353,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
              status);
   mark_rings(1, status);
   if (kyt_tilt_too_few_on_first_ring(true, status)) {
+    // Refused as the starting distance is: nothing stored, and from a
+    // script the run fails and a played macro ends.
+    refused_in_script(status);
     // The band searched about the clicked ring is the calibrant's: its
     // first ring, clear of the neighbours it predicts.  A right calibrant
     // gives a coordinate in most sections of a ring clicked on.

@@ -17,7 +17,8 @@ start_xvfb
 # calibrate "FORM ANSWERS...": the run's exit status in $rc, its output in
 # out; $calibrant (SILICON unless set) answers the calibrant menu, and
 # $distance (150.0 unless set, in mm) is the distance the geometry is
-# given.  With $road "mac" the lines are a start-up macro, else the
+# given; $clicks (the count and the X Y pairs, blank-separated) the clicks
+# on the first ring, on the ring unless set.  With $road "mac" the lines are a start-up macro, else the
 # command stream.
 calibrate() {
   rc=0
@@ -25,7 +26,7 @@ calibrate() {
     0.0 0.0 16.6987 1000.0 2.0 "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.91066 \
     "${distance:-150.0}" 100.0 100.0 0.0 0.0 0.0 FIT "SILICON CALIBRATION" \
     "${calibrant:-SILICON}" "REFINE WAVELENGTH" NO "$@" "O.K." \
-    5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19 \
+    ${clicks:-5 961.98 512.0 512.0 961.98 62.02 512.0 512.0 62.02 830.19 830.19} \
     EXIT EXIT "EXIT KYTRO" YES > lines
   if [ "${road:-com}" = mac ]; then
     { echo '%!*\ BEGINNING OF IO MACRO FILE'; cat lines; echo '%!*\ END OF IO MACRO FILE'; } \
@@ -75,6 +76,24 @@ for road in com mac; do
   expect_count out "WARNING: The refined geometry is not stored" 1
   expect_no_text out "INFO: Refined sample to detector distance"
   expect_no_text out "The refined geometry is stored"
+  if [ $road = mac ]; then
+    expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
+  else
+    expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+  fi
+done
+
+# Clicks on a circle where the image shows no ring: the first ring gives
+# no coordinates, the refinement stops there and stores nothing, and the
+# run fails from either road (a start-up macro ends there).
+for road in com mac; do
+  clicks="5 812.0 512.0 512.0 812.0 212.0 512.0 512.0 212.0 724.13 724.13" road=$road \
+    calibrate "REFINE TILT" NO
+  [ "$rc" -eq 1 ] || fail "no ring where clicked ($road): exit $rc, not 1"
+  expect_count out "WARNING: Too few coordinates found on the first ring" 1
+  expect_text out "WARNING: The rings of the calibrant (SILICON) were not found where it predicts them"
+  expect_count out "WARNING: The refined geometry is not stored" 1
+  expect_no_text out "INFO: Refined sample to detector distance"
   if [ $road = mac ]; then
     expect_line out "ERROR: A command failed during a macro. Macro automatically terminated."
   else
