@@ -117,8 +117,8 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return ok;
   };
   float xp = kDefaultPixel, yp = kDefaultPixel, microns = 0.0f;
-  // A pixel size not defined takes the default, said once the header is
-  // known to describe an image.
+  // A pixel size not defined takes the default, said once the image is
+  // known to lie in its binary file.
   const bool xp_read = read_real(microns);
   if (xp_read) xp = microns * 1.0e-6f;
   const bool yp_read = read_real(microns);
@@ -142,12 +142,6 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     fio_image_refused(file_name, "its header does not define the " + undefined, status);
     return;
   }
-  if (!xp_read)
-    say(gui, "X PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: X pixel size not properly defined",
-        status);
-  if (!yp_read)
-    say(gui, "Y PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: Y pixel size not properly defined",
-        status);
 
   IO_WRITE("INFO: Full image size = " + fio_field_i(width, 9) + " * " + fio_field_i(height, 9) +
                " pixels",
@@ -212,6 +206,12 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     return;
   }
   // Said once the image is known to lie in the file.
+  if (!xp_read)
+    say(gui, "X PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: X pixel size not properly defined",
+        status);
+  if (!yp_read)
+    say(gui, "Y PIXEL SIZE NOT PROPERLY DEFINED", "WARNING: Y pixel size not properly defined",
+        status);
   if (width > xmaxdat || height > ymaxdat) {
     IO_WRITE("WARNING: The image is bigger than the presently defined program arrays", status);
     IO_WRITE("         only a part of the image will be input.", status);
@@ -235,7 +235,11 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
                  ymaxdat, xs, ys, data, status);
   }
   close();
-  if (status != kStatusGood || xs < 1 || ys < 1) return;
+  if (status != kStatusGood) return;
+  if (xs < 1 || ys < 1) {
+    fio_image_refused(data_name, kFioPixelsUnread, status);
+    return;
+  }
 
   if (gui) {
     const std::vector<std::string> box = {"LINEARISING DATA"};

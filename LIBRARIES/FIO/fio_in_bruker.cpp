@@ -241,6 +241,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
 
   const int nx = std::min(ncols, xmaxdat), ny = std::min(nrows, ymaxdat);
   std::int64_t table_position = 0;
+  bool noverfl_unread = false;
   {
     // Every pixel (and the overflow table after them) must be in the file.
     std::int64_t file_size = -1;
@@ -262,11 +263,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         return refuse("the number of overflow pixels (NOVERFL) in its header cannot be read, so "
                       "the overflow table after the pixels cannot be used");
       }
-      IO_WRITE("WARNING: The number of overflow pixels (NOVERFL) in the header of \"" + path +
-                   "\" cannot be read;",
-               status);
-      IO_WRITE("         the file holds no overflow table, so the frame is read without one",
-               status);
+      noverfl_unread = true;
       noverfl = 0;
     }
     if (available - pixel_bytes < table_bytes) {
@@ -275,8 +272,6 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     }
     table_position = data_position + pixel_bytes;
   }
-  if (head_ret != 0) IO_WRITE("WARNING: Error in inputting header line", status);
-
   const bool swap = fio_host_big_endian();
   int xn = 0, yn = 0;
   switch (npixelb) {
@@ -327,6 +322,15 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   if (close_ret != 0) {
     retstat = close_ret;
     return;
+  }
+  // What the frame was read without, said once it has been read.
+  if (head_ret != 0) IO_WRITE("WARNING: Error in inputting header line", status);
+  if (noverfl_unread) {
+    IO_WRITE("WARNING: The number of overflow pixels (NOVERFL) in the header of \"" + path +
+                 "\" cannot be read;",
+             status);
+    IO_WRITE("         the file holds no overflow table, so the frame is read without one",
+             status);
   }
   for (int i = 1; i <= xn; ++i) x_axis[i - 1] = static_cast<float>(i) - 0.5f;
   for (int j = 1; j <= yn; ++j) y_axis[j - 1] = static_cast<float>(j) - 0.5f;

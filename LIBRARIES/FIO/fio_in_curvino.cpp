@@ -76,12 +76,16 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   if (!converted)
     return fail("its number of data points \"" + tokens[0] + "\" is not an integer");
   int n = declared;
+  // The warnings of a partial read are held until a coordinate has been
+  // read: a file refused is named in its one line alone.
+  std::vector<std::string> warnings;
+  std::vector<float> xs, ys;
+  {
+  IoHeldLines hold(warnings);
   if (n > max_points) {
     IO_WRITE("WARNING: Too many coordinates, the end ones will not be input", status);
     n = max_points;
   }
-
-  std::vector<float> xs, ys;
   while (static_cast<int>(xs.size()) < n) {
     if (!read_line(stream, 132, line)) break;
     tokens = tokens_of(line, status);
@@ -103,6 +107,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     xs.push_back(xv);
     ys.push_back(yv);
   }
+  }
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   const int count = static_cast<int>(xs.size());
@@ -113,6 +118,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
                       status);
     return;
   }
+  for (const std::string& warning : warnings) IO_WRITE(warning, status);
   if (count < n) {
     char text[80];
     std::snprintf(text, sizeof text, "WARNING: Only %8d X/Y coordinates have been found", count);

@@ -244,6 +244,7 @@ void FIO_IN_TAVRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
       }
       if (xs < 1 || ys < 1) return refuse(kFioPixelsUnread);
       const int closed = close();
+      header.say_held(status);
       fio_pixel_axes(xs, ys, x_axis, y_axis, xlabel, ylabel, zlabel);
       if (variances_exist && variances != nullptr)
         MA_RCOPY(xmaxdat, ymaxdat, data, 1, 1, xs, ys, xmaxdat, ymaxdat, variances, status);

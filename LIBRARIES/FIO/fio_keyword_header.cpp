@@ -36,6 +36,7 @@ bool FioKeywordHeader::next(char& c) {
 
 FioKeywordHeader::End FioKeywordHeader::scan(
     const std::function<bool(const std::string&, const std::string&)>& entry) {
+  IoHeldLines hold(held_);
   char c = 0;
   do {
     if (!next(c)) return End::kNoStart;
@@ -72,6 +73,11 @@ FioKeywordHeader::End FioKeywordHeader::scan(
     }
     if (!entry(keyword_of(keyword), value)) return End::kStopped;
   }
+}
+
+void FioKeywordHeader::say_held(int& status) {
+  for (const std::string& line : held_) IO_WRITE(line, status);
+  held_.clear();
 }
 
 void fio_keyword_conversion_warning(const std::string& keyword, const std::string& value,

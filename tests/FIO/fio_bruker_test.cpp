@@ -335,6 +335,19 @@ TEST_F(FioBrukerTest, HeaderWithoutEndMarkerStillReads) {
   EXPECT_EQ(a.xn, 4);
   EXPECT_EQ(a.at(4, 1), 12.0f);
   EXPECT_NE(console.output().find("WARNING: Error in inputting header line"), std::string::npos);
+
+  // The warning belongs to a frame read: one whose overflow table is
+  // damaged is named in its one line alone.
+  f.overflow = {{123456, 99}};
+  const std::string damaged = write("noend_table.001", f.bytes());
+  ConsoleCapture refused;
+  Arrays b(8, 8);
+  b.read(damaged, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(b.retstat, 2);
+  EXPECT_EQ(warning_lines(refused.output()),
+            "WARNING: The file " + damaged + " could not be read: overflow pixel record 1 gives "
+            "the pixel index 99, outside the frame of 4 by 3 pixels\n");
 }
 
 // Row and column counts that describe no frame, and NROWS or NCOLS one off

@@ -131,6 +131,9 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
       {"t\nx\nz\nten\n1 2\n", 10, 1, -1,
        "could not be read: its number of data points \"ten\" is not an integer\n"},
       {"t\nx\nz\n4\n", 10, 1, -1, "could not be read: it holds no X/Y coordinates, where it says 4\n"},
+      // More than the arrays hold, and none: no warning of a part read.
+      {"t\nx\nz\n20\n", 10, 1, -1,
+       "could not be read: it holds no X/Y coordinates, where it says 20\n"},
   };
   for (const ReadCase& c : cases) {
     std::ofstream(path_) << c.text;

@@ -314,6 +314,10 @@ TEST_F(FioFujiTest, HeadersThatCannotBeUsed) {
       {"an empty header", "", "scan.inf", "the file is empty"},
       {"an image larger than its file", inf("100", "100", "16", "8", "8", "4000", "4"),
        "scan.img", "it is shorter than the image its header describes"},
+      // The defaults of the pixel sizes are said only of an image read.
+      {"an image larger than its file, without pixel sizes",
+       inf("abc", "def", "16", "8", "8", "4000", "4"), "scan.img",
+       "it is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -193,6 +193,10 @@ TEST_F(FioTavroTest, RefusedHeaders) {
        "its header gives no image size (Dim_1 = -1, Dim_2 = -1)"},
       {"data past the end", "Image = 1;\nDim_1 = 200;\nDim_2 = 200;\nDataType = FLOAT;\n",
        "the file is shorter than the image its header describes"},
+      // A value that does not convert is said only of an image read.
+      {"a value that does not convert, and data past the end",
+       "Image = 1;\nHeaderID = EH:x;\nDim_1 = 200;\nDim_2 = 200;\nDataType = FLOAT;\n",
+       "the file is shorter than the image its header describes"},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -412,6 +416,9 @@ TEST_F(FioTavroTest, AdscRefusals) {
       {"type", adsc("TYPE=float;\n" + sizes, 4096), 5,
        "its pixels are of TYPE float, where only unsigned_short is read"},
       {"data past the end", adsc(sizes, 4096) + "ab", 9,
+       "the file is shorter than the image its header describes"},
+      {"a byte order unknown, and data past the end",
+       adsc("BYTE_ORDER=middle;\n" + sizes, 4096) + "ab", 9,
        "the file is shorter than the image its header describes"},
       {"shorter than a block", adsc(sizes, 100) + std::string(8, '\0'), 5,
        "no start of a header (\"{\") is found in it (it is read in whole blocks of 4096 bytes)"},

@@ -27,8 +27,14 @@ class FioKeywordHeader {
   // the upper-cased keyword (trailing blanks dropped, at most 64
   // characters) and the value (at most 132 characters) of each; ENTRY
   // returns false to stop the scan (kStopped).  After kClosed, closing()
-  // is the 0-based offset of the "}".
+  // is the 0-based offset of the "}".  The lines ENTRY writes (a value that
+  // does not convert) are held, not written: a file refused is named in its
+  // one line alone.
   End scan(const std::function<bool(const std::string&, const std::string&)>& entry);
+
+  // Writes the lines held by the scans so far, once the image they belong
+  // to has been read, and forgets them.
+  void say_held(int& status);
 
   std::int64_t closing() const { return closing_; }
 
@@ -44,6 +50,7 @@ class FioKeywordHeader {
   std::int64_t filled_ = 0;
   std::int64_t position_ = 0;
   std::int64_t closing_ = -1;
+  std::vector<std::string> held_;
 };
 
 // "WARNING: Problem of converting key value" with the keyword and value.
