@@ -58,6 +58,25 @@ for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
   expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 done
 
+# SURFACE INTERPOLATION at the main menu, whose points are clicked in the
+# window: without one it warns, not counted under the command stream; a
+# start-up macro, whose next lines would be the clicks, ends there.
+SURFACE='WARNING: The points of the surface are clicked in the graphics window,'
+printf 'SURFACE INTERPOLATION\nLIST VARIABLES\nEXIT\nYES\n' |
+  "$KYTRO" -nogr +data -dim64x64 -com > out 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "SURFACE INTERPOLATION (com): exit status $rc, expected 0"
+expect_count out "$SURFACE" 1
+expect_text out "INFO: No program variables are presently defined"
+printf 'SURFACE INTERPOLATION\n10.5\n20.5\nLIST VARIABLES\n' > surface.mac
+printf 'EXIT\nYES\n' | "$KYTRO" -nogr +data -dim64x64 -macsurface.mac > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "SURFACE INTERPOLATION (mac): exit status $rc, expected 1"
+expect_count out "$SURFACE" 1
+expect_text out "Macro automatically terminated"
+expect_no_text out "INFO: No program variables are presently defined"
+expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
+
 # The data defined by "+data" hold zeros over the whole arrays, with the
 # default axes, as the output of the arrays shows.
 printf 'OUTPUT DATA\nKYTRO STANDARD FORMAT\nzero.kyt\nEXIT\nYES\n' |
