@@ -407,9 +407,9 @@ TEST_F(PowderMenu, CancelledCalibrantKeepsEveryDigitOfTheMenusGeometry) {
 // A calibration that stops before refining anything (a form distance far
 // from what the first ring implies, pixel sizes kept from an earlier series,
 // or no ring where the user clicked) leaves the menu's geometry as it was: leaving the menu stores the keys
-// as they stood, not the rejected start.  The script's run counts the
-// failure; a start refused for its distance is refused as a fit beyond
-// what its rings allow is: "not stored", and the start-up macro ends there.
+// as they stood, not the rejected start.  Each is refused as a fit beyond
+// what its rings allow is: the script's run counts the failure, "not
+// stored", and the start-up macro ends there.
 TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
   // A silicon image at 150 mm: 400 x 400 pixels of 200 microns.
   const auto [g, rings] = silicon_at_150mm();
@@ -436,7 +436,7 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
         Case{"pixel sizes kept", true, "150", 100.0e-6f, kPoor,
              "X = 100.000 microns, Y = 100.000 microns.", true},
         Case{"no ring", false, "150", 200.0e-6f,
-             "WARNING: Too few coordinates found on the first ring", nullptr, false}}) {
+             "WARNING: Too few coordinates found on the first ring", nullptr, true}}) {
     SCOPED_TRACE(c.name);
     define_data(400, 400);
     KytComArrays& a = KYT_COM_ARRAYS;
