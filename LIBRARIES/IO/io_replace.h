@@ -286,8 +286,11 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 bool io_same_file(const std::string& a, const std::string& b);
 
 // The file the current data were read from (translated; blank: none), set
-// by whoever reads the current data and cleared when the data no longer
-// come from a file.
+// by whoever reads the current data from a file (kyt_fio_input,
+// kyt_fio_gui_input_step).  It stays while the data are worked on or
+// replaced otherwise (CREATE DATA, EXCHANGE, RECALL, a series' results):
+// the output names are still proposed from it, and it is still asked
+// about; a run begins without one (IO_DEF_SYSTEM).
 void io_set_data_file(const std::string& name);
 const std::string& io_data_file();
 
