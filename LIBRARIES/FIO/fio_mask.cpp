@@ -109,10 +109,12 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
         continue;
       }
       // No new file can be made beside the old one: as a file that cannot
-      // be opened.
+      // be opened.  A file the rule keeps (io_replace.h) is named with the
+      // reason at the keyboard too, before the name is asked again.
       if ((*replacement)->refused()) {
-        reported = IO_DBDB.MACRO_INPUT || gui;
-        if (reported) io_report_open_failure(path, (*replacement)->error(), status);
+        const int error = (*replacement)->error();
+        reported = IO_DBDB.MACRO_INPUT || gui || error < 0 || error == EPERM;
+        if (reported) io_report_open_failure(path, error, status);
         ret = 1;
       } else {
         errno = 0;

@@ -185,6 +185,9 @@ void GS_OPEN_PS(std::string_view file_name, int& status) {
     IO_WRITE(" ", status);
     return st_set(status, kIoBase + 1000, kPos);
   }
+  // Pages are added to the file until it is closed, a command or more
+  // later: meanwhile no other output takes its name.
+  if (GS_PSREPLACEMENT) GS_PSREPLACEMENT->hold(kIoHeldByGraphics);
   OV_OPEN_WK(kGsPostScriptWorkstation, kGsPrintUnit, type, status);
   GS_SET_PSFILE(true, status);
 }

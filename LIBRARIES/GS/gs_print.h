@@ -19,8 +19,11 @@
 
 #include "io_replace.h"
 
-// The text unit of the PostScript file (workstation kGsPostScriptWorkstation).
-inline constexpr int kGsPrintUnit = 17;
+// The text unit of the PostScript file (workstation kGsPostScriptWorkstation):
+// a unit of its own, since the file stays open from one command to the next
+// (PRINT GRAPHICS at the keyboard adds pages until END GRAPHICS FILE), while
+// the text writers open and close unit 17 on their files.
+inline constexpr int kGsPrintUnit = 18;
 
 // Switches output to the PostScript file, asking for its name first when
 // none is open.  GUI chooses the graphical text box; until that box exists

@@ -363,7 +363,40 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   ::close(fd);
 }
 
+namespace {
+// The replacements held (IoReplacement::hold), linked through their
+// held_next_: a plain pointer, which no end of the program destroys before
+// a replacement held to the end lets go of it.
+IoReplacement* g_held = nullptr;
+}  // namespace
+
+void IoReplacement::hold(int error) {
+  if (held_ != 0 || refused_) return;
+  held_ = error;
+  held_name_ = io_held_name(target_);
+  held_next_ = g_held;
+  g_held = this;
+}
+
+void IoReplacement::release() {
+  if (held_ == 0) return;
+  held_ = 0;
+  for (IoReplacement** link = &g_held; *link != nullptr; link = &(*link)->held_next_) {
+    if (*link != this) continue;
+    *link = held_next_;
+    break;
+  }
+  held_next_ = nullptr;
+}
+
+int io_held_refusal(const std::string& target) {
+  for (const IoReplacement* held = g_held; held != nullptr; held = held->held_next_)
+    if (io_same_file(target, held->held_name_)) return held->held_;
+  return 0;
+}
+
 IoReplacement::~IoReplacement() {
+  release();
   discard();
   if (copy_fd_ >= 0) ::close(copy_fd_);
 }
@@ -541,6 +574,8 @@ void io_note_written(const IoReplacement& file) {
 }
 
 bool IoReplacement::may_commit() {
+  // Put in place now: no longer held against the others.
+  release();
   // Written directly (a device): nothing to keep.
   if (temporary_.empty() && !in_place_) return true;
   const int refusal = io_replacement_refusal(path_, target_, false);

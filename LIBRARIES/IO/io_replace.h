@@ -53,6 +53,7 @@ inline constexpr int kIoKeptAtQuestion = -1;
 inline constexpr int kIoHeldByLog = -2;
 inline constexpr int kIoHeldByMacro = -3;
 inline constexpr int kIoPairIsOneFile = -4;
+inline constexpr int kIoHeldByGraphics = -5;
 
 // What became of a file written in place after a failed write.
 enum class IoPairPart { kLeft, kWritten, kIncomplete };
@@ -110,6 +111,12 @@ class IoReplacement {
   bool commit();
   // Removes the temporary file (nothing is put in place).
   void discard();
+  // Keeps the target, while this lives and is not yet put in place, as a
+  // file the program holds open for writing from one command to the next
+  // (the graphics file that printing adds pages to): any other
+  // replacement of it is refused with ERROR (kIoHeldByGraphics), on every
+  // road, as the log's is.
+  void hold(int error);
 
  private:
   friend bool io_commit_together(IoReplacement& first, IoReplacement& second);
@@ -129,6 +136,9 @@ class IoReplacement {
   void unreserve();
   // Lets the temporary file go (moved or removed): no signal removes it.
   void forget_temporary();
+  // Ends hold(): the target is free for other replacements again.
+  void release();
+  friend int io_held_refusal(const std::string& target);
   std::string path_;
   std::string target_;
   std::string temporary_;  // empty when the target is written directly
@@ -146,6 +156,11 @@ class IoReplacement {
   long long old_size_ = 0;
   long long new_size_ = 0;
   Placed placed_ = Placed::kNot;
+  // hold(): the refusal it gives others (0: not held), and the target as
+  // the rule remembers a file held open (absolute, links resolved).
+  int held_ = 0;
+  std::string held_name_;
+  IoReplacement* held_next_ = nullptr;
 };
 
 // While one lives, the files that writers put in place (a replacement
@@ -247,8 +262,10 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // - an input that a running series or sequence keeps (IoInputsKept):
 //   refused (EPERM), also from a script;
 // - a file the program holds open for writing, the log while it is open
-//   (unit 40) and a macro while it is recorded (unit 41): refused
-//   (kIoHeldByLog, kIoHeldByMacro), also from a script;
+//   (unit 40), a macro while it is recorded (unit 41) and a replacement
+//   held until it is put in place (IoReplacement::hold: the graphics file
+//   while printing adds pages to it): refused (kIoHeldByLog,
+//   kIoHeldByMacro, kIoHeldByGraphics), also from a script;
 // - two names of a pair that lead to one file (a data file and its header
 //   file): both refused (kIoPairIsOneFile), also from a script;
 // - the file the current data were read from (io_set_data_file): when the
@@ -269,8 +286,11 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 bool io_same_file(const std::string& a, const std::string& b);
 
 // The file the current data were read from (translated; blank: none), set
-// by whoever reads the current data and cleared when the data no longer
-// come from a file.
+// by whoever reads the current data from a file (kyt_fio_input,
+// kyt_fio_gui_input_step).  It stays while the data are worked on or
+// replaced otherwise (CREATE DATA, EXCHANGE, RECALL, a series' results):
+// the output names are still proposed from it, and it is still asked
+// about; a run begins without one (IO_DEF_SYSTEM).
 void io_set_data_file(const std::string& name);
 const std::string& io_data_file();
 

@@ -117,6 +117,7 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
   if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
   if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
     return kIoHeldByMacro;
+  if (const int held = io_held_refusal(target); held != 0) return held;
   if (!ask || !io_replacement_asks(target)) return 0;
   int status = kStatusGood;
   const std::string name = io_trim(path);
@@ -136,6 +137,8 @@ std::string io_rule_reason(int error) {
       return "it is the macro file being recorded";
     case kIoPairIsOneFile:
       return "the data file and its header file are one file";
+    case kIoHeldByGraphics:
+      return "it is the graphics file being written";
     default:
       break;
   }

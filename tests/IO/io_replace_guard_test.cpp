@@ -55,20 +55,25 @@ class ReplaceRule : public ::testing::Test {
   fs::path dir_ = test_temp_path("replace_rule");
 };
 
-// The log while it is open and the macro while it is recorded, by any
-// spelling (a link, "./", ".."; the macro's file not there yet): refused,
-// counted, nothing begun beside them, from a script too; once closed, the
-// names are free again.
+// The log while it is open, the macro while it is recorded and a held
+// replacement (the graphics file) until it is put in place, by any
+// spelling (a link, "./", ".."; the macro's and the graphics file not
+// there yet): refused, counted, nothing begun beside them, from a script
+// too; the held one itself is put in place, and once closed the names are
+// free again.
 TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
   fs::create_directories(dir_ / "sub");
   fs::create_symlink(path("work.log"), path("link.log"));
   fs::create_symlink(path("rec.mac"), path("link.mac"));
+  fs::create_symlink(path("print.ps"), path("link.ps"));
   ConsoleCapture console;
   int status = ST_GOOD();
   std::string log = path("work.log"), mac = path("rec.mac");
   IO_OPEN_LOGFILE(false, log, status);
   IO_OPEN_OUTMACRO(false, false, mac, status);
   ASSERT_EQ(status, ST_GOOD());
+  std::optional<IoReplacement> graphics(std::in_place, path("print.ps"));
+  graphics->hold(kIoHeldByGraphics);
   struct Case {
     std::string name;
     int error;
@@ -79,7 +84,9 @@ TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
     for (const Case& c : {Case{path("work.log"), kIoHeldByLog}, Case{path("link.log"), kIoHeldByLog},
                           Case{(dir_ / "sub" / ".." / "work.log").string(), kIoHeldByLog},
                           Case{path("rec.mac"), kIoHeldByMacro},
-                          Case{(dir_ / "." / "link.mac").string(), kIoHeldByMacro}}) {
+                          Case{(dir_ / "." / "link.mac").string(), kIoHeldByMacro},
+                          Case{path("link.ps"), kIoHeldByGraphics},
+                          Case{(dir_ / "sub" / ".." / "print.ps").string(), kIoHeldByGraphics}}) {
       SCOPED_TRACE(c.name + (script ? " script" : ""));
       const std::vector<std::string> before = folder();
       IO_DBDB.OUTPUT_FAILED = false;
@@ -95,7 +102,21 @@ TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
   IO_DBDB.MACRO_INPUT = false;
   EXPECT_EQ(io_error_reason(kIoHeldByLog), ": it is the log file being written");
   EXPECT_EQ(io_error_reason(kIoHeldByMacro), ": it is the macro file being recorded");
+  EXPECT_EQ(io_error_reason(kIoHeldByGraphics), ": it is the graphics file being written");
   EXPECT_EQ(content(log), log_text);
+  // A replacement made before the hold is refused when it would be put in
+  // place while the file is held; the held file itself goes in place.
+  IoReplacement before_hold(path("held.ps"));
+  {
+    IoReplacement held(path("held.ps"));
+    held.hold(kIoHeldByGraphics);
+    EXPECT_FALSE(before_hold.commit());
+    EXPECT_EQ(before_hold.error(), kIoHeldByGraphics);
+  }
+  put(graphics->name(), "%!PS");
+  EXPECT_TRUE(graphics->commit());
+  EXPECT_EQ(content(path("print.ps")), "%!PS");
+  graphics.reset();
   // A replacement made before the log was opened on its name is refused
   // when it would be put in place.
   IO_CLOSE_LOGFILE(status);
@@ -110,7 +131,7 @@ TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
   IO_CLOSE_OUTMACRO(status);
   // Closed: the names are written as any other.
   IO_DBDB.OUTPUT_FAILED = false;
-  for (const std::string& name : {path("work.log"), path("rec.mac")}) {
+  for (const std::string& name : {path("work.log"), path("rec.mac"), path("print.ps")}) {
     IoReplacement out(name);
     EXPECT_FALSE(out.refused()) << name;
   }

@@ -35,6 +35,17 @@ int lines_with(const std::string& text, const std::string& needle) {
   return n;
 }
 
+// One writer on the keyboard's road: the lines it reads before the file is
+// made ("@" stands for the file's name), the file's name in the folder, and
+// how it is run.
+class EveryWriter;
+struct KeyboardWriter {
+  std::string what;
+  std::string file;
+  std::string lines;
+  std::function<void(EveryWriter&, int&)> run;
+};
+
 class EveryWriter : public Widgets {
  protected:
   void SetUp() override {
@@ -44,6 +55,15 @@ class EveryWriter : public Widgets {
     for (int i = 0; i < kSide; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
     fresh_fio_writer_states();
     IO_DBDB.OUTPUT_FAILED = false;
+    grid.num_columns = grid.num_rows = 2;
+    grid.reserve();
+    for (std::size_t k = 0; k < grid.x.size(); ++k)
+      grid.x[k] = grid.y[k] = grid.x_distortion[k] = grid.y_distortion[k] = 1.0f;
+    model.num_parameters = 1;
+    model.values[0] = 1.0f;
+    model.scales[0] = 1.0f;
+    for (int p = 0; p < kSide * kSide; ++p) fractions[static_cast<std::size_t>(9 * p)] = 255;
+    for (int k = 0; k < 8; ++k) knots[static_cast<std::size_t>(k)] = k < 4 ? 0.0f : 50.0f;
   }
   void TearDown() override {
     io_set_data_file("");
@@ -64,115 +84,106 @@ class EveryWriter : public Widgets {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Every writer of the keyboard's road.
+  std::vector<KeyboardWriter> keyboard_writers() {
+    const auto format = [](const std::string& name) { return name + "\n"; };
+    const auto out = [](EveryWriter& t, int& s) { t.output(s); };
+    return {
+        {"3CAM", "d.cam", format("3CAM") + "@\nYES\n1\n", out},
+        {"4-BYTE INTEGERS", "d.bin", format("4-BYTE INTEGERS") + "@\n\n\n\n\n\n", out},
+        {"BINARY (UNFORMATTED)", "d.bin", format("BINARY (UNFORMATTED)") + "@\n\n\n\n\n\n",
+         out},
+        {"BSL FORMAT", "D01000.BSL", format("BSL FORMAT") + "@\n", out},
+        {"CURVINO", "d.cvn", format("CURVINO") + "@\nYES\n1\n", out},
+        {"COMPRESSED DIFFRACTION DATA", "d.cdd", format("COMPRESSED DIFFRACTION DATA") + "@\n",
+         out},
+        {"DENZO MAR FORMAT", "d.cor", format("DENZO MAR FORMAT") + "@\n256\n\n\n\n", out},
+        {"KYTRO STANDARD FORMAT", "d.kyt", format("KYTRO STANDARD FORMAT") + "@\n", out},
+        {"GSAS", "d.gsas", format("GSAS") + "@\nYES\n1\n", out},
+        {"HUFFMAN", "d.huf", format("HUFFMAN") + "@\n\n\n", out},
+        {"\"TAVRO\" FORMAT", "d.tdf", format("\"TAVRO\" FORMAT") + "@\n", out},
+        {"MCA FORMAT", "d.mca", format("MCA FORMAT") + "@\n\n", out},
+        {"PowderCIF", "d.cif", format("PowderCIF") + "@\nYES\n1\n", out},
+        {"SPREAD SHEET", "d.spr", format("SPREAD SHEET") + "YES\n@\n", out},
+        {"TIFF INTEGERS", "d.tif", format("TIFF INTEGERS") + "@\n2 BYTE UNSIGNED INTEGERS\n\n\n",
+         out},
+        {"PDS", "d.pds", "@\n",
+         [](EveryWriter& t, int& s) {
+           FIO_OUT_PDS(1.0f, "t", 0.01f, 0.001f, kSide, kSide, t.data.data(), t.data.data(), s);
+         }},
+        {"MASK", "d.msk", "@\n",
+         [](EveryWriter& t, int& s) {
+           std::string name;
+           int retstat = 0;
+           FIO_OUT_MASK(false, kSide, kSide, kSide, kSide, name, retstat, t.mask.data(), s);
+         }},
+        {"PRINT GRAPHICS", "d.ps", "@\n",
+         [](EveryWriter&, int& s) {
+           bool printing = false;
+           GS_ON_PRINT(false, printing, s);
+           if (printing) GS_OFF_PRINT(s);
+           GS_CLOSE_PS(s);
+         }},
+        {"OPEN LOG", "d.log", "@\n",
+         [](EveryWriter&, int& s) {
+           std::string name;
+           IO_OPEN_LOGFILE(true, name, s);
+           int c = ST_GOOD();
+           IO_CLOSE_LOGFILE(c);
+         }},
+        {"START MACRO", "d.mac", "@\n",
+         [](EveryWriter&, int& s) {
+           std::string name;
+           IO_OPEN_OUTMACRO(false, true, name, s);
+           int c = ST_GOOD();
+           IO_CLOSE_OUTMACRO(c);
+         }},
+        {"spline file", "d.spline", "@\n",
+         [](EveryWriter& t, int& s) {
+           KYT_OUT_SPATIAL(true, 0, 0, 100, 100, 10, 1e-4f, 1e-4f, 100, 100, 8, 8,
+                           t.knots.data(), t.knots.data(), t.coefficients.data(), 8, 8,
+                           t.knots.data(), t.knots.data(), t.coefficients.data(), s);
+         }},
+        {"look-up table", "d.dclt", "@\nNO\n",
+         [](EveryWriter& t, int& s) {
+           int code = 0;
+           KYT_OUT_DCLUT(false, "", 1e-4f, 1e-4f, kSide, kSide, kSide, kSide, t.shifts.data(),
+                         t.shifts.data(), t.fractions.data(), kSide, kSide, kSide, kSide,
+                         t.data.data(), code, s);
+         }},
+        {"grid-edit peaks", "d.peaks", "@\n",
+         [](EveryWriter& t, int& s) { KYT_SAVE2DPEAKS(t.grid, s); }},
+        {"fit parameters", "d.par", "@\n",
+         [](EveryWriter& t, int& s) {
+           KYT_OUT_PARAMETERS(kSide, kSide, kSide, kSide, t.mask.data(), t.model, t.setup, s);
+         }},
+    };
+  }
+  // LINES with every "@" standing for FILE.
+  static std::string with_name(std::string lines, const std::string& file) {
+    for (std::size_t at; (at = lines.find('@')) != std::string::npos;) lines.replace(at, 1, file);
+    return lines;
+  }
   fs::path dir = test_temp_path("every_writer");
   std::vector<float> data = std::vector<float>(kSide * kSide);
   std::vector<float> axis = std::vector<float>(kSide);
-};
-
-// One writer on the keyboard's road: the lines it reads before the file is
-// made ("@" stands for the file's name), the file's name in the folder, and
-// how it is run.
-struct KeyboardWriter {
-  std::string what;
-  std::string file;
-  std::string lines;
-  std::function<void(EveryWriter&, int&)> run;
+  GridPeakArrays grid;
+  KytFitModel model;
+  KytFitSetup setup;
+  std::vector<std::uint8_t> mask = std::vector<std::uint8_t>(kSide * kSide, 0);
+  std::vector<std::int8_t> shifts = std::vector<std::int8_t>(kSide * kSide, 0);
+  std::vector<std::uint8_t> fractions = std::vector<std::uint8_t>(9 * kSide * kSide, 0);
+  std::vector<float> knots = std::vector<float>(100, 0.0f);
+  std::vector<float> coefficients = std::vector<float>(96 * 96, 0.0f);
 };
 
 TEST_F(EveryWriter, AtTheKeyboardTheCurrentDataFileIsAskedAboutAndKeptAtNo) {
-  GridPeakArrays grid;
-  grid.num_columns = grid.num_rows = 2;
-  grid.reserve();
-  for (std::size_t k = 0; k < grid.x.size(); ++k)
-    grid.x[k] = grid.y[k] = grid.x_distortion[k] = grid.y_distortion[k] = 1.0f;
-  KytFitModel model;
-  model.num_parameters = 1;
-  model.values[0] = 1.0f;
-  model.scales[0] = 1.0f;
-  KytFitSetup setup;
-  std::vector<std::uint8_t> mask(kSide * kSide, 0);
-  std::vector<std::int8_t> shifts(kSide * kSide, 0);
-  std::vector<std::uint8_t> fractions(9 * kSide * kSide, 0);
-  for (int p = 0; p < kSide * kSide; ++p) fractions[static_cast<std::size_t>(9 * p)] = 255;
-  std::vector<float> knots(100, 0.0f), coefficients(96 * 96, 0.0f);
-  for (int k = 0; k < 8; ++k) knots[static_cast<std::size_t>(k)] = k < 4 ? 0.0f : 50.0f;
-  const auto format = [](const std::string& name) { return name + "\n"; };
-  const auto out = [](EveryWriter& t, int& s) { t.output(s); };
-  const std::vector<KeyboardWriter> table = {
-      {"3CAM", "d.cam", format("3CAM") + "@\nYES\n1\n", out},
-      {"4-BYTE INTEGERS", "d.bin", format("4-BYTE INTEGERS") + "@\n\n\n\n\n\n", out},
-      {"BINARY (UNFORMATTED)", "d.bin", format("BINARY (UNFORMATTED)") + "@\n\n\n\n\n\n", out},
-      {"BSL FORMAT", "D01000.BSL", format("BSL FORMAT") + "@\n", out},
-      {"CURVINO", "d.cvn", format("CURVINO") + "@\nYES\n1\n", out},
-      {"COMPRESSED DIFFRACTION DATA", "d.cdd", format("COMPRESSED DIFFRACTION DATA") + "@\n",
-       out},
-      {"DENZO MAR FORMAT", "d.cor", format("DENZO MAR FORMAT") + "@\n256\n\n\n\n", out},
-      {"KYTRO STANDARD FORMAT", "d.kyt", format("KYTRO STANDARD FORMAT") + "@\n", out},
-      {"GSAS", "d.gsas", format("GSAS") + "@\nYES\n1\n", out},
-      {"HUFFMAN", "d.huf", format("HUFFMAN") + "@\n\n\n", out},
-      {"\"TAVRO\" FORMAT", "d.tdf", format("\"TAVRO\" FORMAT") + "@\n", out},
-      {"MCA FORMAT", "d.mca", format("MCA FORMAT") + "@\n\n", out},
-      {"PowderCIF", "d.cif", format("PowderCIF") + "@\nYES\n1\n", out},
-      {"SPREAD SHEET", "d.spr", format("SPREAD SHEET") + "YES\n@\n", out},
-      {"TIFF INTEGERS", "d.tif", format("TIFF INTEGERS") + "@\n2 BYTE UNSIGNED INTEGERS\n\n\n",
-       out},
-      {"PDS", "d.pds", "@\n",
-       [](EveryWriter& t, int& s) {
-         FIO_OUT_PDS(1.0f, "t", 0.01f, 0.001f, kSide, kSide, t.data.data(), t.data.data(), s);
-       }},
-      {"MASK", "d.msk", "@\n",
-       [&](EveryWriter&, int& s) {
-         std::string name;
-         int retstat = 0;
-         FIO_OUT_MASK(false, kSide, kSide, kSide, kSide, name, retstat, mask.data(), s);
-       }},
-      {"PRINT GRAPHICS", "d.ps", "@\n",
-       [](EveryWriter&, int& s) {
-         bool printing = false;
-         GS_ON_PRINT(false, printing, s);
-         if (printing) GS_OFF_PRINT(s);
-         GS_CLOSE_PS(s);
-       }},
-      {"OPEN LOG", "d.log", "@\n",
-       [](EveryWriter&, int& s) {
-         std::string name;
-         IO_OPEN_LOGFILE(true, name, s);
-         int c = ST_GOOD();
-         IO_CLOSE_LOGFILE(c);
-       }},
-      {"START MACRO", "d.mac", "@\n",
-       [](EveryWriter&, int& s) {
-         std::string name;
-         IO_OPEN_OUTMACRO(false, true, name, s);
-         int c = ST_GOOD();
-         IO_CLOSE_OUTMACRO(c);
-       }},
-      {"spline file", "d.spline", "@\n",
-       [&](EveryWriter&, int& s) {
-         KYT_OUT_SPATIAL(true, 0, 0, 100, 100, 10, 1e-4f, 1e-4f, 100, 100, 8, 8, knots.data(),
-                         knots.data(), coefficients.data(), 8, 8, knots.data(), knots.data(),
-                         coefficients.data(), s);
-       }},
-      {"look-up table", "d.dclt", "@\nNO\n",
-       [&](EveryWriter& t, int& s) {
-         int code = 0;
-         KYT_OUT_DCLUT(false, "", 1e-4f, 1e-4f, kSide, kSide, kSide, kSide, shifts.data(),
-                       shifts.data(), fractions.data(), kSide, kSide, kSide, kSide,
-                       t.data.data(), code, s);
-       }},
-      {"grid-edit peaks", "d.peaks", "@\n",
-       [&](EveryWriter&, int& s) { KYT_SAVE2DPEAKS(grid, s); }},
-      {"fit parameters", "d.par", "@\n",
-       [&](EveryWriter&, int& s) {
-         KYT_OUT_PARAMETERS(kSide, kSide, kSide, kSide, mask.data(), model, setup, s);
-       }},
-  };
+  const std::vector<KeyboardWriter> table = keyboard_writers();
   for (const KeyboardWriter& w : table) {
     for (const bool yes : {false, true}) {
       SCOPED_TRACE(w.what + (yes ? " YES" : " NO"));
       const std::string file = (dir / w.file).string();
-      std::string lines = w.lines;
-      for (std::size_t at; (at = lines.find('@')) != std::string::npos;) lines.replace(at, 1, file);
+      const std::string lines = with_name(w.lines, file);
       std::ofstream(file, std::ios::binary) << kOld;
       io_set_data_file(file);
       const std::vector<std::string> before = folder();
@@ -195,6 +206,67 @@ TEST_F(EveryWriter, AtTheKeyboardTheCurrentDataFileIsAskedAboutAndKeptAtNo) {
             << said;
         EXPECT_EQ(folder(), before) << said;
       }
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+  }
+}
+
+// PRINT GRAPHICS at the keyboard leaves its file open for more pages until
+// END GRAPHICS FILE.  Meanwhile every writer given that name, typed at the
+// keyboard or from a script, is refused with the reason and counted, and
+// the old file stands until the graphics file is ended whole in its place;
+// a writer given another name writes as before.
+TEST_F(EveryWriter, TheGraphicsFileLeftOpenIsRefusedToEveryWriter) {
+  const auto split = [](const std::string& lines) {
+    std::vector<std::string> out;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  for (const KeyboardWriter& w : keyboard_writers()) {
+    if (w.what == "PRINT GRAPHICS") continue;  // adds its pages to the file
+    for (const bool script : {false, true}) {
+      SCOPED_TRACE(w.what + (script ? " script" : " keyboard"));
+      const std::string held = (dir / w.file).string();
+      const std::string other = (dir / ("other_" + w.file)).string();
+      std::ofstream(held, std::ios::binary) << kOld;
+      console.clear();
+      console.set_input(held + "\n");
+      status = ST_GOOD();
+      bool printing = false;
+      GS_ON_PRINT(false, printing, status);
+      ASSERT_TRUE(printing);
+      gs_end_print(false, status);
+      ASSERT_EQ(status, ST_GOOD());
+      IO_DBDB.OUTPUT_FAILED = false;
+      console.clear();
+      if (script)
+        play(split(with_name(w.lines, held)));
+      else
+        console.set_input(with_name(w.lines, held));
+      w.run(*this, status);
+      int s = ST_GOOD();
+      IO_CLOSE_INMACRO(s);
+      IO_DBDB.MACRO_INPUT = false;
+      const std::string said = console.output();
+      EXPECT_GE(lines_with(said, held + ": it is the graphics file being written"), 1) << said;
+      EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED) << said;
+      EXPECT_EQ(read_file(held), kOld) << said;
+      // Another name, meanwhile: written.
+      console.clear();
+      console.set_input(with_name(w.lines, other));
+      IO_DBDB.OUTPUT_FAILED = false;
+      status = ST_GOOD();
+      w.run(*this, status);
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << console.output();
+      EXPECT_TRUE(fs::exists(other)) << console.output();
+      // END GRAPHICS FILE: the PostScript whole in its place.
+      GS_CLOSE_PS(status);
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_EQ(read_file(held).rfind("%!PS", 0), 0u);
+      status = ST_GOOD();
       fs::remove_all(dir);
       fs::create_directories(dir);
     }

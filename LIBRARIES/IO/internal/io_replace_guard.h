@@ -6,9 +6,14 @@
 
 // The refusal of a replacement of TARGET (the file a write to PATH, the
 // name given, goes to): 0 when it may be written, else EPERM (an input
-// kept), kIoHeldByLog, kIoHeldByMacro, or, when ASK, kIoKeptAtQuestion
+// kept), kIoHeldByLog, kIoHeldByMacro, a held replacement's error
+// (kIoHeldByGraphics), or, when ASK, kIoKeptAtQuestion
 // after the user kept the current data's file at the question.
 int io_replacement_refusal(const std::string& path, const std::string& target, bool ask);
+
+// The refusal of a replacement of TARGET that a living replacement holds
+// (IoReplacement::hold): its error, 0 when none holds it.
+int io_held_refusal(const std::string& target);
 
 // The words of the rule's refusal ERROR (blank for a system's error).
 std::string io_rule_reason(int error);
