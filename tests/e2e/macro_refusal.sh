@@ -24,10 +24,13 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # the next line as its command; a start-up macro ends there, the rest of it
 # never runs, and, not having run to its end, it fails the run.
 OFF='WARNING: Graphics system is turned off. You must "EXIT" and restart KYTRO'
-# the sub-menu and its leaving lines | the refused command (and its
-# answers) | the warning
+# the sub-menu and its leaving lines (none for the main menu) | the refused
+# command (and its answers) | the warning.  SURFACE INTERPOLATION at the
+# main menu refuses inside the command, where its points would be clicked:
+# a macro's next lines would be the clicks.
 FIT='FIT|EXIT'
 CAL='CALIBRATION|EXIT\nNO'
+MAIN='|'
 GRAPHICS=(
   "$FIT" 'DEFINE MASK' "$OFF"
   "$FIT" 'DISPLAY MASK' "$OFF"
@@ -36,11 +39,18 @@ GRAPHICS=(
   "$FIT" 'TILT/BEAM CENTRE' "$OFF"
   "$FIT" 'INPUT PARAMETERS\nGRAPHICALLY' "$OFF"
   "$CAL" 'FIND PEAKS' 'WARNING: "FIND PEAKS" needs the graphics window (the first peaks are'
+  "$MAIN" 'SURFACE INTERPOLATION' 'WARNING: The points of the surface are clicked in the graphics window,'
 )
+# The non-empty arguments, one a line (as printf's %b reads them).
+lines_of() {
+  local out="" part
+  for part; do [ -n "$part" ] && out+="${out:+\n}$part"; done
+  printf '%s' "$out"
+}
 for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
   menu="${GRAPHICS[i]%%|*}" leave="${GRAPHICS[i]#*|}"
-  lines="$menu\n${GRAPHICS[i + 1]}\n$leave\nLIST VARIABLES"
-  what="$menu ${GRAPHICS[i + 1]}"
+  lines=$(lines_of "$menu" "${GRAPHICS[i + 1]}" "$leave" "LIST VARIABLES")
+  what="${menu:-main menu} ${GRAPHICS[i + 1]}"
   printf '%b\nEXIT\nYES\n' "$lines" | "$KYTRO" -nogr +data -dim64x64 -com > out 2>&1
   rc=$?
   [ $rc -eq 0 ] || fail "$what (com): exit status $rc, expected 0"
@@ -49,7 +59,8 @@ for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
   expect_no_text out 'STATUS:'
   printf '%b\n' "$lines" > graphics.mac
   # The macro ends in the sub-menu, whose leaving lines are then typed.
-  printf '%b\nEXIT\nYES\n' "$leave" | "$KYTRO" -nogr +data -dim64x64 -macgraphics.mac > out 2>&1
+  printf '%b\n' "$(lines_of "$leave" EXIT YES)" |
+    "$KYTRO" -nogr +data -dim64x64 -macgraphics.mac > out 2>&1
   rc=$?
   [ $rc -eq 1 ] || fail "$what (mac): exit status $rc, expected 1"
   expect_count out "${GRAPHICS[i + 2]}" 1
@@ -57,25 +68,6 @@ for ((i = 0; i < ${#GRAPHICS[@]}; i += 3)); do
   expect_no_text out "INFO: No program variables are presently defined"
   expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 done
-
-# SURFACE INTERPOLATION at the main menu, whose points are clicked in the
-# window: without one it warns, not counted under the command stream; a
-# start-up macro, whose next lines would be the clicks, ends there.
-SURFACE='WARNING: The points of the surface are clicked in the graphics window,'
-printf 'SURFACE INTERPOLATION\nLIST VARIABLES\nEXIT\nYES\n' |
-  "$KYTRO" -nogr +data -dim64x64 -com > out 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "SURFACE INTERPOLATION (com): exit status $rc, expected 0"
-expect_count out "$SURFACE" 1
-expect_text out "INFO: No program variables are presently defined"
-printf 'SURFACE INTERPOLATION\n10.5\n20.5\nLIST VARIABLES\n' > surface.mac
-printf 'EXIT\nYES\n' | "$KYTRO" -nogr +data -dim64x64 -macsurface.mac > out 2>&1
-rc=$?
-[ $rc -eq 1 ] || fail "SURFACE INTERPOLATION (mac): exit status $rc, expected 1"
-expect_count out "$SURFACE" 1
-expect_text out "Macro automatically terminated"
-expect_no_text out "INFO: No program variables are presently defined"
-expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 
 # The data defined by "+data" hold zeros over the whole arrays, with the
 # default axes, as the output of the arrays shows.
