@@ -50,7 +50,7 @@ inline constexpr int kKytBeamMaxPoints = 100;
 // two points shows "WARNING: Less than two coordinates input", keeps the
 // centre and stores nothing (METHOD 0); with no graphics window the
 // graphical methods end with a warning and the menu again; FIT 1-D
-// PROJECTION says it is not available and offers the menu again.
+// PROJECTION fits the symmetry of a projected region (KYT_PROJECTFIT).
 void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const float data[],
                     const std::uint8_t mask[], const float xaxis[], const float yaxis[],
                     int xstrelm, int ystrelm, int xendelm, int yendelm, std::string_view title,

@@ -44,9 +44,9 @@ extern KytPowderCommandsState KYT_POWDER_COMMANDS;
 // radial profile of the unmasked region (KYT_TILTRADIAL) into the first
 // MAX_BINS values of MXAXIS, MDATA and (with VARIANCES_EXIST) MVARIANCES,
 // the "Lorentz" correction, and for an equal-angle scan the optional PDS
-// file.  Out: MXNUMDAT the number of bins (0 when no scan was made: the
-// spatial-distortion road, which is not available, or no pixel reached a
-// bin), MX_PIXEL_SIZE the step (radians or metres), the memory's title, X
+// file; with spatial distortion taken into account the profile comes from
+// KYT_SRADIAL.  Out: MXNUMDAT the number of bins (0 when no scan was made:
+// no pixel reached a bin), MX_PIXEL_SIZE the step (radians or metres), the memory's title, X
 // and Z labels.  Status (110000 + code): 1 XMAXDAT or MAX_BINS below 1, 2
 // YMAXDAT below 1, 5 / 6 a bad X / Y region; an escape at a question
 // returns it with the memory untouched.
