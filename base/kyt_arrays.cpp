@@ -4,6 +4,7 @@
 #include "kyt_arrays.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "gs.h"
 #include "io.h"
 #include "ma.h"
+#include "io_data_files.h"
 
 KytComArrays KYT_COM_ARRAYS;
 
@@ -209,6 +211,8 @@ void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescrip
   if (xmaxdat < 1) return st_set(status, kKytBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kKytBase + 2, kPos);
   KytComArrays& a = KYT_COM_ARRAYS;
+  const std::uint64_t memory_before = io_data_fingerprint(
+      a.MDATA, xmaxdat, memory.extent.XNUMDAT, memory.extent.YNUMDAT);
   std::swap(a.DATA, a.MDATA);
   std::swap(a.XAXIS, a.MXAXIS);
   std::swap(a.YAXIS, a.MYAXIS);
@@ -221,6 +225,10 @@ void KYT_EXCHANGE(int xmaxdat, int ymaxdat, DataDescriptor& current, DataDescrip
   std::swap(current.X_PIXEL_SIZE, memory.X_PIXEL_SIZE);
   std::swap(current.Y_PIXEL_SIZE, memory.Y_PIXEL_SIZE);
   std::swap(current.DEFINED, memory.DEFINED);
+  // The files the data were read from go with them (data the memory held
+  // that were worked out from the current data come from its files).
+  io_exchange_data_files(memory_before, io_data_fingerprint(a.MDATA, xmaxdat, memory.extent.XNUMDAT,
+                                                            memory.extent.YNUMDAT));
 }
 
 bool kyt_bad_region(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,

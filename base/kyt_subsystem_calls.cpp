@@ -13,6 +13,7 @@
 #include "io.h"
 #include "io_script_ends.h"
 #include "ov.h"
+#include "io_data_files.h"
 
 // ------------------------------------------------------------------ dialogue
 
@@ -483,18 +484,32 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
   return true;
 }
 
+// The current data's files after an input: the name given and every file
+// the input read.
+void set_data_files(const std::string& file, const IoFilesRead& read) {
+  io_set_data_file(file);
+  std::vector<std::string> files = io_data_files();
+  for (const std::string& name : read.names()) {
+    bool known = false;
+    for (const std::string& f : files) known = known || io_same_file(f, name);
+    if (!known) files.push_back(name);
+  }
+  io_set_data_files(files);
+}
+
 }  // namespace
 
 bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
+  const IoFilesRead read;
   const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, t.variances_exist, t.defined, t.xnumdat, t.ynumdat,
               t.x_axis, t.y_axis, t.data, t.variances, t.title, t.xlabel, t.ylabel, t.zlabel,
               t.x_pixel_size, t.y_pixel_size, st);
   }, status);
-  // The file the current data were read from, which no replacement takes
-  // without asking.
-  if (input) io_set_data_file(file);
+  // The files the current data were read from (a header file and its data
+  // file both), which no replacement takes without asking.
+  if (input) set_data_files(file, read);
   return input;
 }
 
@@ -508,12 +523,13 @@ bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_s
                             int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());
+  const IoFilesRead read;
   const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_GUI_INPUT(n, n, prompt, series_step, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
                   t.xnumdat, t.ynumdat, t.x_axis, t.y_axis, t.data, t.variances, t.title,
                   t.xlabel, t.ylabel, t.zlabel, t.x_pixel_size, t.y_pixel_size, st);
   }, status);
-  if (input) io_set_data_file(file);
+  if (input) set_data_files(file, read);
   return input;
 }
 

@@ -7,6 +7,7 @@
 
 #include "io.h"
 #include "ma.h"
+#include "io_data_files.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ void kyt_store(KytSession& s, int& status) {
   copy_data_set(s.data, a.DATA, a.XAXIS, a.YAXIS, variances ? a.VARIANCES : nullptr, s.memory,
                 a.MDATA, a.MXAXIS, a.MYAXIS, variances ? a.MVARIANCES : nullptr, status);
   s.memory.DEFINED = true;
+  // The files the data were read from go with them.
+  if (status == kStatusGood)
+    io_data_files_to_memory(io_data_fingerprint(a.MDATA, a.XMAXDAT, s.memory.extent.XNUMDAT,
+                                                s.memory.extent.YNUMDAT));
 }
 
 void kyt_recall(KytSession& s, int& status) {
@@ -151,6 +156,9 @@ void kyt_recall(KytSession& s, int& status) {
   copy_data_set(s.memory, a.MDATA, a.MXAXIS, a.MYAXIS, variances ? a.MVARIANCES : nullptr, s.data,
                 a.DATA, a.XAXIS, a.YAXIS, variances ? a.VARIANCES : nullptr, status);
   s.data.DEFINED = true;
+  if (status == kStatusGood)
+    io_data_files_from_memory(io_data_fingerprint(a.MDATA, a.XMAXDAT, s.memory.extent.XNUMDAT,
+                                                  s.memory.extent.YNUMDAT));
 }
 
 void kyt_full_region(KytSession& s) {

@@ -3,6 +3,7 @@
 #include "kyt_keyboard.h"
 
 #include <algorithm>
+#include <optional>
 #include <iostream>
 
 #include "io.h"
@@ -10,6 +11,7 @@
 #include "kyt_gui.h"
 #include "kyt_subsystem_calls.h"
 #include "ov.h"
+#include "io_data_files.h"
 
 KytKeyboardState KYT_KEYSTATE;
 
@@ -126,6 +128,13 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     const bool ended = IO_CONSOLE.ended_at_prompt;
     kyt_next_command();
     const bool next_pass = kyt_sequence_pass_due();
+    // The lines a command records wait until it ends: a command in which
+    // the user kept a file at the question before it is replaced is left
+    // out of the macro, whose replay would not be asked and would replace
+    // the file.
+    std::optional<IoMacroAnswersHeld> recorded;
+    if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) recorded.emplace();
+    io_take_kept_at_keyboard();
     if (!next_pass) {
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(),
@@ -145,6 +154,8 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
+    if (io_take_kept_at_keyboard() && recorded) recorded->drop();
+    recorded.reset();
     kyt_note_unfinished(command_read, ended, session.flags.COMMAND_FAILED);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     // The status report, and under a bad status the question whether to

@@ -12,6 +12,9 @@ kytro="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="${2:-$(mktemp -d "${TMPDIR:-/tmp}/kytro_example.XXXXXX")}"
 mkdir -p "$work"
+# Absolute, so that HOME and the names below still lead to it once the job
+# has changed into it.
+work="$(cd "$work" && pwd)"
 cp "$here/example.kyt" "$here/double.mac" "$work/"
 cd "$work"
 HOME="$work" "$kytro" -nogr -key -macdouble.mac < /dev/null

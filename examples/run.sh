@@ -17,6 +17,9 @@ kytro="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="${2:-$(mktemp -d "${TMPDIR:-/tmp}/kytro_job.XXXXXX")}"
 mkdir -p "$work"
+# Absolute, so that HOME and the names below still lead to it once the job
+# has changed into it.
+work="$(cd "$work" && pwd)"
 cp "$here/powder.mac" "$work/"
 cd "$work"
 

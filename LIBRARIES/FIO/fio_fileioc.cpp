@@ -13,6 +13,7 @@
 #include "fio_byteorder.h"
 #include "fio_streams.h"
 #include "io.h"
+#include "io_data_files.h"
 
 FioStreams FIO_STREAMS;
 
@@ -131,6 +132,7 @@ void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id
     return;
   }
   if (input) {
+    io_note_file_read(path);
     FIO_STREAMS.in = file;
     FIO_STREAMS.in_open = true;
     FIO_STREAMS.in_id = kFioInputStream;

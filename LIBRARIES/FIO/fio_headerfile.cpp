@@ -10,6 +10,7 @@
 #include "fio_replace.h"
 #include "fio_streams.h"
 #include "io.h"
+#include "io_data_files.h"
 
 namespace {
 
@@ -98,6 +99,20 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
                          int& status) {
   std::string header = io_trim(file_name) + ".info";
   int retstat = 0;
+  // The header's name is made from the data file's: never asked about,
+  // refused where it leads to the current data's file.
+  if (!replacement) {
+    std::string header_path, data_path;
+    int trans = 0;
+    IO_TRANS_PATH(header, trans, header_path, status);
+    if (status != kStatusGood) return 1;
+    if (trans == 0) IO_TRANS_PATH(io_trim(file_name), trans, data_path, status);
+    if (status != kStatusGood) return 1;
+    if (trans == 0) {
+      const IoDerivedName derived(data_path);
+      replacement.emplace(header_path);
+    }
+  }
   fio_open_text_replacement(false, kHeaderUnit, header, replacement, retstat, status, false,
                             replacement.has_value());
   if (status != kStatusGood || retstat != 0) return 1;

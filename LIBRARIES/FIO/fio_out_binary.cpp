@@ -10,6 +10,7 @@
 #include "fio_replace.h"
 #include "gs.h"
 #include "io.h"
+#include "io_data_files.h"
 
 FioBinaryOutState FIO_BINARY_OUT_STATE;
 
@@ -183,7 +184,12 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     std::string header_path;
     IO_TRANS_PATH(io_trim(path) + ".info", ret, header_path, status);
     if (status != kStatusGood) return;
-    header_out.emplace(ret == 0 ? header_path : io_trim(path) + ".info");
+    // A name made from the user's: never asked about, refused where it
+    // leads to the current data's file.
+    {
+      const IoDerivedName derived(path);
+      header_out.emplace(ret == 0 ? header_path : io_trim(path) + ".info");
+    }
     if (header_out->kept()) {
       retstat = -1;
       return;

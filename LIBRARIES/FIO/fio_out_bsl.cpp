@@ -16,6 +16,7 @@
 #include "gs.h"
 #include "io.h"
 #include "ma.h"
+#include "io_data_files.h"
 
 namespace {
 
@@ -128,7 +129,11 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     // Either file kept at the replacement's question (the current data's
     // file): nothing is written, nothing failed.
     header_out.emplace(header_path);
-    if (!header_out->kept()) out.emplace(binary);
+    // The data file's name is made from the header's.
+    if (!header_out->kept()) {
+      const IoDerivedName derived(header_path);
+      out.emplace(binary);
+    }
     if (header_out->kept() || out->kept()) {
       retstat = -1;
       return;

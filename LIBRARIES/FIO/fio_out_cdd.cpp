@@ -73,21 +73,36 @@ void FIO_OUT_CDD(std::string_view /*file_name*/, int xmaxdat, int ymaxdat, int x
   // byte is written.
   const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
   std::vector<std::uint8_t> nibbles;
-  auto refuse = [&](std::int64_t magnitude, int x, int y) {
-    IO_WRITE(magnitude <= kWider ? "ERROR: NOT IMPLEMENTED"
-                                 : "ERROR: This value is too large to be stored",
-             status);
-    IO_WRITE("WARNING: The value at pixel (" + IO_ITOC(x) + ", " + IO_ITOC(y) +
-                 ") differs too much from its neighbour; no file written",
+  auto refuse_with = [&](const std::string& error, const std::string& why, int x, int y) {
+    IO_WRITE(error, status);
+    IO_WRITE("WARNING: The value at pixel (" + IO_ITOC(x) + ", " + IO_ITOC(y) + ") " + why +
+                 "; no file written",
              status);
     IO_DBDB.OUTPUT_FAILED = true;
+  };
+  auto refuse = [&](std::int64_t magnitude, int x, int y) {
+    refuse_with(magnitude <= kWider ? "ERROR: NOT IMPLEMENTED"
+                                    : "ERROR: This value is too large to be stored",
+                "differs too much from its neighbour", x, y);
+  };
+  // A value that is no number, or infinite, has no code at all.
+  auto refuse_not_finite = [&](float value, int x, int y) {
+    if (std::isnan(value))
+      refuse_with("ERROR: This value cannot be stored", "is not a number", x, y);
+    else
+      refuse_with("ERROR: This value is too large to be stored", "is infinite", x, y);
   };
   const float first = data[ma_index(xstrelm, ystrelm, xmaxdat)];
   // The first value is stored in four bytes: it must round into their range
   // (compared in double: as a float, the largest four-byte number is 2^31).
-  if (!std::isfinite(first) || static_cast<double>(first) >= 2147483647.5 ||
-      static_cast<double>(first) < -2147483648.5) {
-    refuse(kWider + 1, xstrelm, ystrelm);
+  if (!std::isfinite(first)) {
+    refuse_not_finite(first, xstrelm, ystrelm);
+    return;
+  }
+  if (static_cast<double>(first) >= 2147483647.5 || static_cast<double>(first) < -2147483648.5) {
+    refuse_with("ERROR: This value is too large to be stored",
+                "is the first, stored whole, and is beyond the four bytes that hold it", xstrelm,
+                ystrelm);
     return;
   }
   const std::int64_t start = nint(first);
@@ -104,6 +119,10 @@ void FIO_OUT_CDD(std::string_view /*file_name*/, int xmaxdat, int ymaxdat, int x
       const bool image_first = x == xstrelm && y == ystrelm;
       const double difference =
           image_first ? 0.0 : static_cast<double>(row[x - 1]) - static_cast<double>(previous);
+      if (!std::isfinite(row[x - 1])) {
+        refuse_not_finite(row[x - 1], x, y);
+        return;
+      }
       if (!std::isfinite(difference) || std::fabs(difference) > 2.0 * kWider) {
         refuse(kWider + 1, x, y);
         return;

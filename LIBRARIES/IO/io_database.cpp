@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <system_error>
 
 #include "io_convert.h"
@@ -270,11 +271,26 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   };
   std::string key;
   std::string value;
+  // The keys read so far, as they stand in the file, under the keys they
+  // are stored by.
+  std::map<std::string, std::string> read_keys;
   if (read_line(key, kKeyLineLength) && read_line(key, kKeyLineLength)) {
     while (read_line(key, kKeyLineLength) && read_line(value, std::string::npos)) {
       // A value longer than its room in the store would be cut, and saved
       // back cut.
       const std::string k = stored_key(key);
+      // Two keys that are one once cut to the stored length would be saved
+      // as one key, and one of the values lost.
+      if (!k.empty()) {
+        const std::string whole = io_trim(key);
+        const auto [seen, added] = read_keys.emplace(k, whole);
+        if (!added && seen->second != whole) {
+          retstat = 1;
+          if (in_part.empty())
+            in_part = "line " + std::to_string(line_number - 1) + " holds a key that agrees with " +
+                      "an earlier one in its first " + std::to_string(kDbKeyLength) + " characters";
+        }
+      }
       if (!k.empty() && static_cast<std::size_t>(SLEN(value)) > value_room(k)) {
         retstat = 1;
         if (in_part.empty())
@@ -349,14 +365,8 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
     if (status != kStatusGood) return 0;
     if (open_retstat != 0) reason = io_error_reason(IO_TEXT_UNITS.error[kDefaultsUnit]);
   }
-  if (trans_retstat != 0 || open_retstat != 0) {
-    char line[64];
-    std::snprintf(line, sizeof line, "IO_OPEN_ASCIIFILE retstat = %6d",
-                  trans_retstat != 0 ? trans_retstat : open_retstat);
-    *IO_CONSOLE.out << line << '\n';
-    IO_CONSOLE.out->flush();
-    return -1;
-  }
+  // The reason is the caller's to say, in its one line.
+  if (trans_retstat != 0 || open_retstat != 0) return -1;
   // Values are written whole (an empty value is an empty line).
   std::fstream& out = IO_TEXT_UNITS.file[kDefaultsUnit];
   errno = 0;

@@ -95,7 +95,7 @@ void io_clear_database(int& status);
 // read), a value is longer than its room (key, blank and value at most
 // 256: it is stored cut) or a line is longer than kIoTextLineLimit
 // (reading ends there, with the refusal written, the entries before it
-// kept): the file is then
+// kept), or two keys agree in their first 32 characters: the file is then
 // noted as read in part (IO_DATABASE.read_in_part, with the reason); -1
 // when the file could not be opened (no message), or is no regular file (a
 // FIFO, device or folder is never opened).
@@ -107,8 +107,8 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 // every replacement follows it (io_follow_links): the file it leads to is
 // replaced, or made when the link dangles, and the link stays; links in a
 // circle are not written.  RETSTAT 0; -1 the file could not
-// be opened (the line "IO_OPEN_ASCIIFILE retstat = " and the code go to
-// standard output), or FILE_NAME exists but is no regular file that this
+// be opened (nothing is said here: the caller says it, once, with the
+// reason), or FILE_NAME exists but is no regular file that this
 // user can both read and write, or was read in part (it is then left
 // untouched, no line); -2
 // writing or renaming failed.

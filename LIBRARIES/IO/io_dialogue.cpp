@@ -15,6 +15,7 @@
 #include "io_status.h"
 #include "io_unread.h"
 #include "io_variables.h"
+#include "io_data_files.h"
 
 IoDialogueState IO_DBDB;
 std::string IO_DBINTERACTIVE(kLineLength, ' ');
@@ -278,6 +279,16 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
   log.flush();
   int error = log.fail() ? (errno != 0 ? errno : EIO) : 0;
   if (error == 0 && !out->commit()) error = out->error() != 0 ? out->error() : EIO;
+  if (error == 0 && out->in_place()) {
+    // Written in place, the first line went from the copy in memory over the
+    // old file: the log goes on in that file, not in the copy, which goes
+    // with the replacement.
+    log.close();
+    log.clear();
+    errno = 0;
+    log.open(out->target(), std::ios::out | std::ios::app);
+    if (!log.is_open()) error = errno != 0 ? errno : EIO;
+  }
   if (error != 0) {
     // Closed as it stands: the line the disk did not take is dropped, and
     // the new file with it.
@@ -314,8 +325,9 @@ void IO_DEF_SYSTEM(int& status) {
   IO_DBDB.MACRO_INPUT = false;
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.OUTPUT_FAILED = false;
-  // A run begins with no current data read from a file.
-  io_set_data_file("");
+  // A run begins with no current data read from a file, and none in the
+  // memory.
+  io_forget_data_files();
   IO_DBDB.SCRIPT_FAILED = false;
   IO_DBDB.STARTUP_MACRO_FAILED = false;
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;

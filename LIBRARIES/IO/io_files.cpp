@@ -22,9 +22,11 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
+#include "io_replace.h"
 #include "io_script_ends.h"
 #include "io_status.h"
 #include "io_unread.h"
+#include "io_data_files.h"
 
 IoTextUnits IO_TEXT_UNITS;
 
@@ -83,12 +85,14 @@ bool open_unit(int unit, std::string_view access, const std::string& name) {
     IO_TEXT_UNITS.error[unit] = EISDIR;
     return false;
   }
-  if (access == "READ")
+  if (access == "READ") {
     f.open(name, std::ios::in);
-  else if (access == "UPDATE")
+    if (f.is_open()) io_note_file_read(name);
+  } else if (access == "UPDATE") {
     f.open(name, std::ios::in | std::ios::out);
-  else
+  } else {
     f.open(name, std::ios::in | std::ios::out | std::ios::trunc);
+  }
   IO_TEXT_UNITS.error[unit] = f.is_open() ? 0 : errno;
   if (f.is_open()) IO_TEXT_UNITS.name[unit] = name;
   return f.is_open();
@@ -316,6 +320,7 @@ bool IoDirectFile::open(const std::string& path, Access access) {
   if (access == Access::kUpdate) flags = O_RDWR | O_CREAT;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd_ < 0) error_ = errno;
+  if (fd_ >= 0 && access == Access::kRead) io_note_file_read(path);
   return fd_ >= 0;
 }
 

@@ -258,19 +258,14 @@ void io_macro_step_back(int& status) {
   if (IO_DBDB.MACRO_RECORDING) IO_UNITS.macro_out.step_back();
 }
 
-namespace {
-bool g_answers_held = false;
-}  // namespace
-
-IoMacroAnswersHeld::IoMacroAnswersHeld() : holding_(!g_answers_held) {
-  if (!holding_) return;
-  g_answers_held = true;
-  IO_UNITS.macro_out.hold();
-}
+// One made while another lives (a writer's rounds within a command that
+// the keyboard holds whole) holds its lines within the outer one's: the
+// stream keeps a mark for it, its drop() forgets only the lines recorded
+// since it was made, and when it goes its lines stay held for the outer
+// one.
+IoMacroAnswersHeld::IoMacroAnswersHeld() : holding_(true) { IO_UNITS.macro_out.hold(); }
 
 IoMacroAnswersHeld::~IoMacroAnswersHeld() {
-  if (!holding_) return;
-  g_answers_held = false;
   IO_UNITS.macro_out.release(true);
   if (IO_UNITS.macro_out.is_open()) {
     IO_UNITS.macro_out.flush();
@@ -279,7 +274,6 @@ IoMacroAnswersHeld::~IoMacroAnswersHeld() {
 }
 
 void IoMacroAnswersHeld::drop() {
-  if (!holding_) return;
   IO_UNITS.macro_out.release(false);
   IO_UNITS.macro_out.hold();
 }

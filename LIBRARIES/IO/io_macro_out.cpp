@@ -1,6 +1,10 @@
 // The recorded macro's stream with its pending last line.
 #include "io_macro_out.h"
 
+#include <cstddef>
+#include <map>
+#include <vector>
+
 void PendingLineBuf::step_back() {
   if (holding_ && !held_.empty()) {
     held_.pop_back();
@@ -19,9 +23,30 @@ void PendingLineBuf::commit() {
   has_pending_ = false;
 }
 
-void PendingLineBuf::hold() { holding_ = true; }
+namespace {
+// The holds made within a hold, each the number of lines held when it was
+// made, innermost last (per stream).
+std::map<const PendingLineBuf*, std::vector<std::size_t>> g_inner_holds;
+}  // namespace
+
+void PendingLineBuf::hold() {
+  if (holding_) {
+    g_inner_holds[this].push_back(held_.size());
+    return;
+  }
+  holding_ = true;
+}
 
 void PendingLineBuf::release(bool keep) {
+  // An inner hold ends: its lines stay held for the outer one, or are
+  // forgotten.
+  if (const auto inner = g_inner_holds.find(this); inner != g_inner_holds.end()) {
+    const std::size_t mark = inner->second.back();
+    inner->second.pop_back();
+    if (inner->second.empty()) g_inner_holds.erase(inner);
+    if (!keep && held_.size() > mark) held_.resize(mark);
+    return;
+  }
   holding_ = false;
   std::vector<std::string> lines;
   lines.swap(held_);
@@ -42,6 +67,8 @@ void PendingLineBuf::complete(std::string& line) {
 }
 
 void PendingLineBuf::commit_all() {
+  // Everything goes to the file, however deep the holds.
+  g_inner_holds.erase(this);
   release(true);
   commit();
   if (partial_.empty()) return;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "internal/io_replace_guard.h"
+#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
@@ -270,7 +271,7 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   namespace fs = std::filesystem;
   // A write through a symbolic link goes to the file it names, and the
   // link stays.
-  if (const int loop = follow_links(path, target_); loop != 0) {
+  if (const int loop = follow_links(path_, target_); loop != 0) {
     refused_ = true;
     error_ = loop;
     return;
@@ -282,7 +283,12 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
   // is refused, whatever the writer asked and answered; the current
   // data's file is asked about.
   if (!exists || S_ISREG(info.st_mode)) {
-    if (const int refusal = io_replacement_refusal(path_, target_, true); refusal != 0) {
+    // A name the program made from the user's is never asked about.
+    const std::string* derived_from = io_derived_from();
+    const int refusal =
+        io_replacement_refusal(path_, target_, true, derived_from != nullptr,
+                               derived_from != nullptr ? *derived_from : std::string());
+    if (refusal != 0) {
       refused_ = true;
       error_ = refusal;
       if (refusal != kIoKeptAtQuestion) IO_DBDB.OUTPUT_FAILED = true;

@@ -287,10 +287,10 @@ bool io_same_file(const std::string& a, const std::string& b);
 
 // The file the current data were read from (translated; blank: none), set
 // by whoever reads the current data from a file (kyt_fio_input,
-// kyt_fio_gui_input_step).  It stays while the data are worked on or
-// replaced otherwise (CREATE DATA, EXCHANGE, RECALL, a series' results):
-// the output names are still proposed from it, and it is still asked
-// about; a run begins without one (IO_DEF_SYSTEM).
+// kyt_fio_gui_input_step; the others they read: io_data_files.h).  It goes
+// with the data to the memory and back, and stays while they are worked on
+// or replaced otherwise (CREATE DATA, a series' results): the output names
+// are still proposed from it, and it is asked about (IO_DEF_SYSTEM: none).
 void io_set_data_file(const std::string& name);
 const std::string& io_data_file();
 

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
@@ -17,11 +22,21 @@
 
 namespace {
 
-// The file the current data were read from, translated and absolute.
-std::string g_data_file;
+// The files the current data were read from, translated and absolute.
+std::vector<std::string> g_data_files;
+// The files the data in the memory were read from, and the fingerprint of
+// the data they came with (none known: the memory's data come from the
+// current data's files).
+std::vector<std::string> g_memory_files;
+std::optional<std::uint64_t> g_memory_fingerprint;
+const std::string kNoFile;
+IoFilesRead* g_files_read = nullptr;
+IoDerivedName* g_derived = nullptr;
 IoOutputQuestion* g_output_question = nullptr;
 // Set when an output was given up at a question before a file is replaced.
 bool g_declined = false;
+// Set when a file has been kept at such a question put at the keyboard.
+bool g_kept_at_keyboard = false;
 
 // NAME made absolute, links, "." and ".." resolved as far as the path
 // exists (blank when it cannot be).
@@ -46,24 +61,106 @@ bool io_same_file(const std::string& a, const std::string& b) {
 }
 
 void io_set_data_file(const std::string& name) {
-  g_data_file.clear();
+  g_data_files.clear();
   const std::string trimmed = io_trim(name);
   if (trimmed.empty()) return;
   std::string path;
   int trans = 0, status = kStatusGood;
   IO_TRANS_PATH(trimmed, trans, path, status);
   if (status != kStatusGood || trans != 0) return;
-  g_data_file = resolved(path);
+  if (std::string file = resolved(path); !file.empty()) g_data_files.push_back(std::move(file));
 }
 
-const std::string& io_data_file() { return g_data_file; }
+const std::string& io_data_file() { return g_data_files.empty() ? kNoFile : g_data_files.front(); }
+
+const std::vector<std::string>& io_data_files() { return g_data_files; }
+
+void io_set_data_files(const std::vector<std::string>& files) { g_data_files = files; }
+
+std::uint64_t io_data_fingerprint(const float* data, int xmaxdat, int xnumdat, int ynumdat) {
+  // FNV-1a over the sizes and the values, row by row.
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](const void* bytes, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  };
+  add(&xnumdat, sizeof xnumdat);
+  add(&ynumdat, sizeof ynumdat);
+  if (data == nullptr || xmaxdat < 1 || xnumdat < 1 || ynumdat < 1) return hash;
+  for (int y = 0; y < ynumdat; ++y)
+    add(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(xmaxdat),
+        static_cast<std::size_t>(xnumdat) * sizeof(float));
+  return hash;
+}
+
+namespace {
+// The files of the data in the memory of fingerprint MEMORY.
+const std::vector<std::string>& memory_files(std::uint64_t memory) {
+  return g_memory_fingerprint == memory ? g_memory_files : g_data_files;
+}
+}  // namespace
+
+void io_data_files_to_memory(std::uint64_t memory) {
+  g_memory_files = g_data_files;
+  g_memory_fingerprint = memory;
+}
+
+void io_data_files_from_memory(std::uint64_t memory) {
+  std::vector<std::string> files = memory_files(memory);
+  g_data_files = std::move(files);
+}
+
+void io_exchange_data_files(std::uint64_t memory_before, std::uint64_t memory_after) {
+  std::vector<std::string> current = memory_files(memory_before);
+  g_memory_files = std::move(g_data_files);
+  g_memory_fingerprint = memory_after;
+  g_data_files = std::move(current);
+}
+
+void io_forget_data_files() {
+  g_data_files.clear();
+  g_memory_files.clear();
+  g_memory_fingerprint.reset();
+}
+
+bool io_is_data_file(const std::string& path) {
+  std::error_code error;
+  for (const std::string& file : g_data_files)
+    if (std::filesystem::exists(file, error) && io_same_file(file, path)) return true;
+  return false;
+}
+
+IoFilesRead::IoFilesRead() : outer_(g_files_read) { g_files_read = this; }
+
+IoFilesRead::~IoFilesRead() { g_files_read = outer_; }
+
+IoDerivedName::IoDerivedName(const std::string& from) : outer_(g_derived), from_(from) {
+  g_derived = this;
+}
+
+IoDerivedName::~IoDerivedName() { g_derived = outer_; }
+
+const std::string* io_derived_from() { return g_derived != nullptr ? &g_derived->from_ : nullptr; }
+
+void io_note_file_read(const std::string& path) {
+  if (g_files_read == nullptr || path.empty()) return;
+  // Only a regular file is a file to keep: not a device, a pipe or the
+  // terminal.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const std::string file = resolved(path);
+  if (file.empty()) return;
+  for (IoFilesRead* read = g_files_read; read != nullptr; read = read->outer_) {
+    bool known = false;
+    for (const std::string& name : read->names_) known = known || io_same_file(name, file);
+    if (!known) read->names_.push_back(file);
+  }
+}
 
 std::string io_held_name(const std::string& target) { return resolved(target); }
 
 bool io_replacement_asks(const std::string& path) {
-  if (IO_DBDB.MACRO_INPUT || g_data_file.empty()) return false;
-  std::error_code error;
-  return std::filesystem::exists(g_data_file, error) && io_same_file(g_data_file, path);
+  return !IO_DBDB.MACRO_INPUT && io_is_data_file(path);
 }
 
 IoOutputQuestion::IoOutputQuestion(Ask ask, Say say)
@@ -83,6 +180,8 @@ void io_note_declined_output() { g_declined = true; }
 
 bool io_take_declined_output() { return std::exchange(g_declined, false); }
 
+bool io_take_kept_at_keyboard() { return std::exchange(g_kept_at_keyboard, false); }
+
 bool io_ask_replace(const std::string& title, const std::string& name,
                     const std::string& what, int& status) {
   if (status != kStatusGood) return false;
@@ -93,7 +192,8 @@ bool io_ask_replace(const std::string& title, const std::string& name,
   const bool recording = IO_DBDB.MACRO_RECORDING;
   IO_DBDB.MACRO_RECORDING = false;
   const IoOutputQuestion* q = g_output_question;
-  if (q != nullptr && q->ask_)
+  const bool keyboard = q == nullptr || !q->ask_;
+  if (!keyboard)
     replace = q->ask_(title, prompt, help, status);
   else
     IO_INPL(true, 0, 1, true, title, static_cast<int>(prompt.size()), prompt, 1, help, replace,
@@ -108,16 +208,26 @@ bool io_ask_replace(const std::string& title, const std::string& name,
   // same.
   int said = kStatusGood;
   g_declined = !cancelled;
+  if (keyboard) g_kept_at_keyboard = true;
   io_say_output_line("INFO: Nothing was written: " + name + " is kept as it was", said);
   return false;
 }
 
-int io_replacement_refusal(const std::string& path, const std::string& target, bool ask) {
+int io_replacement_refusal(const std::string& path, const std::string& target, bool ask,
+                           bool derived, const std::string& derived_from) {
   if (io_is_kept_input(target)) return EPERM;
   if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
   if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
     return kIoHeldByMacro;
   if (const int held = io_held_refusal(target); held != 0) return held;
+  // A name the user never gave is not asked about: where it leads to the
+  // current data's file it is refused, unless the name given is one of
+  // those files too (the user rewrites the pair read, asked about the name
+  // given).
+  if (derived) {
+    if (io_is_data_file(target) && !io_is_data_file(derived_from)) return kIoDerivedIsDataFile;
+    return 0;
+  }
   if (!ask || !io_replacement_asks(target)) return 0;
   int status = kStatusGood;
   const std::string name = io_trim(path);
@@ -139,6 +249,8 @@ std::string io_rule_reason(int error) {
       return "the data file and its header file are one file";
     case kIoHeldByGraphics:
       return "it is the graphics file being written";
+    case kIoDerivedIsDataFile:
+      return "it is a file the current data were read from";
     default:
       break;
   }

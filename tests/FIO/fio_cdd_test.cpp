@@ -223,18 +223,34 @@ TEST_F(FioCddTest, LargeImageAcrossRecordsIntoSmallerArrays) {
 }
 
 TEST_F(FioCddTest, DifferencesThatCannotBeStoredWriteNoFile) {
+  // The first value, then the second: what is said names what the value is.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
-    float second;
+    float first, second;
     const char* message;
-  } cases[] = {{32916.0f, "ERROR: NOT IMPLEMENTED"},
-               {70000.0f, "ERROR: This value is too large to be stored"},
-               {std::numeric_limits<float>::quiet_NaN(), "ERROR: This value is too large"},
-               {std::numeric_limits<float>::infinity(), "ERROR: This value is too large"}};
+    const char* why;
+  } cases[] = {
+      {0.0f, 32916.0f, "ERROR: NOT IMPLEMENTED", "(2, 1) differs too much from its neighbour"},
+      {0.0f, 70000.0f, "ERROR: This value is too large to be stored",
+       "(2, 1) differs too much from its neighbour"},
+      {0.0f, nan, "ERROR: This value cannot be stored", "(2, 1) is not a number"},
+      {0.0f, inf, "ERROR: This value is too large to be stored", "(2, 1) is infinite"},
+      {nan, 0.0f, "ERROR: This value cannot be stored", "(1, 1) is not a number"},
+      {-inf, 0.0f, "ERROR: This value is too large to be stored", "(1, 1) is infinite"},
+      {3.0e9f, 0.0f, "ERROR: This value is too large to be stored",
+       "(1, 1) is the first, stored whole, and is beyond the four bytes that hold it"}};
   for (const Case& c : cases) {
     std::string messages;
-    write_cdd(path("no.cdd"), 2, 1, {0.0f, c.second}, 1, 1, 2, 1, &messages);
+    write_cdd(path("no.cdd"), 2, 1, {c.first, c.second}, 1, 1, 2, 1, &messages);
     EXPECT_FALSE(std::filesystem::exists(path("no.cdd"))) << c.second;
     EXPECT_NE(messages.find(c.message), std::string::npos) << c.second << messages;
+    EXPECT_NE(messages.find(std::string("WARNING: The value at pixel ") + c.why +
+                            "; no file written"),
+              std::string::npos)
+        << messages;
+    if (std::string(c.why).find("neighbour") == std::string::npos)
+      EXPECT_EQ(messages.find("neighbour"), std::string::npos) << messages;
   }
   // 32915 is the largest stored.
   write_cdd(path("yes.cdd"), 2, 1, {0.0f, -32915.0f}, 1, 1, 2, 1);

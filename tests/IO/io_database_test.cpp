@@ -340,6 +340,14 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
       {"a value longer than its room",
        header + "K1\n" + std::string(254, 'v') + "\nK2\nv2\n",
        "line 4 holds a value longer than 253 characters"},
+      {"two long keys alike in their first 32 characters",
+       header + std::string(32, 'L') + "one\nv1\nK\nv\n" + std::string(32, 'L') + "two\nv2\n",
+       "line 7 holds a key that agrees with an earlier one in its first 32 characters"},
+      {"a long key alike in its first 32 characters with a key of 32",
+       header + std::string(32, 'L') + "\nv1\n" + std::string(32, 'L') + "x\nv2\n",
+       "line 5 holds a key that agrees with an earlier one in its first 32 characters"},
+      {"one long key", header + std::string(40, 'L') + "\nv1\nK\nv\n", ""},
+      {"a key given twice", header + "K\nv1\nK\nv2\n", ""},
       {"read whole", header + keys(3, 1), ""},
       {"a value that fills its room", header + "K1\n" + std::string(253, 'v') + "\n", ""},
       {"a value that fills its room, blanks after it",
@@ -394,7 +402,8 @@ TEST_F(Database, SaveThatCannotOpenIsReported) {
   int retstat = 0;
   IO_SAVE_DATABASE("~/.kytro.def", retstat, status);
   EXPECT_EQ(retstat, -1);
-  EXPECT_EQ(console.output(), "IO_OPEN_ASCIIFILE retstat =      1\n");
+  // The caller's one line says it: nothing before it.
+  EXPECT_EQ(console.output(), "");
   // Typed at the keyboard only the warning; under a script the failure
   // counts against the run.
   for (const bool script : {false, true}) {

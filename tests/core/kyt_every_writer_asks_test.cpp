@@ -7,10 +7,14 @@
 // names lead to one file are refused on every road: the reason named, the
 // run counted, nothing written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +22,7 @@
 
 #include "../GS/gs_widget_fixture.h"
 #include "fio_writer_states.h"
+#include "io_data_files.h"
 #include "kyt.h"
 
 namespace {
@@ -358,6 +363,159 @@ TEST_F(EveryWriter, InTheWindowTheProgramsOwnFilesAndAOnePairAreRefused) {
   EXPECT_EQ(read_file(bsl_data), kOld);
   EXPECT_TRUE(fs::is_symlink(dir / "out.bin.info"));
   EXPECT_TRUE(fs::is_symlink(bsl));
+}
+
+// The pair writers make one name from the user's (a ".info" header from the
+// data file's, a BSL data file from its header's).  Where that name leads,
+// through a link, to the file the current data were read from, it is
+// refused on every road (typed or from a script) with the reason, once,
+// counted, nothing asked and nothing written: the user's file byte for
+// byte, the link a link.  Where the user rewrites the very pair that was
+// read (both of its files the current data's), the name given is asked
+// about and YES writes both.
+TEST_F(EveryWriter, ANameMadeFromTheUsersIsRefusedWhereItLeadsToTheCurrentData) {
+  const auto split = [](const std::string& lines) {
+    std::vector<std::string> out;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  // writer | the name given | the name the program makes from it
+  const struct {
+    const char* what;
+    const char* given;
+    const char* made;
+  } pairs[] = {{"BINARY (UNFORMATTED)", "d.bin", "d.bin.info"},
+               {"4-BYTE INTEGERS", "d.bin", "d.bin.info"},
+               {"BSL FORMAT", "D01000.BSL", "D01001.BSL"}};
+  for (const KeyboardWriter& w : keyboard_writers()) {
+    const auto* pair = std::find_if(std::begin(pairs), std::end(pairs),
+                                    [&](const auto& p) { return w.what == p.what; });
+    if (pair == std::end(pairs)) continue;
+    const std::string given = (dir / pair->given).string(), made = (dir / pair->made).string();
+    const std::string image = (dir / "img.kyt").string();
+    for (const bool script : {false, true}) {
+      SCOPED_TRACE(w.what + (script ? " script" : " keyboard"));
+      std::ofstream(image, std::ios::binary) << kOld;
+      fs::create_symlink(image, made);
+      io_set_data_file(image);
+      console.clear();
+      IO_DBDB.OUTPUT_FAILED = false;
+      status = ST_GOOD();
+      if (script)
+        play(split(with_name(w.lines, given)));
+      else
+        console.set_input(with_name(w.lines, given));
+      w.run(*this, status);
+      int s = ST_GOOD();
+      IO_CLOSE_INMACRO(s);
+      IO_DBDB.MACRO_INPUT = false;
+      const std::string said = console.output();
+      EXPECT_EQ(read_file(image), kOld) << said;
+      EXPECT_TRUE(fs::is_symlink(made)) << said;
+      EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED) << said;
+      EXPECT_EQ(lines_with(said, made + ": it is a file the current data were read from"), 1)
+          << said;
+      EXPECT_EQ(lines_with(said, "REPLACE THE INPUT FILE"), 0) << said;
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+    // The pair that was read, rewritten at the keyboard: asked about the
+    // name given, YES writes both.
+    std::ofstream(given, std::ios::binary) << kOld;
+    std::ofstream(made, std::ios::binary) << kOld;
+    io_set_data_file(given);
+    io_set_data_files({io_data_file(), fs::canonical(made).string()});
+    console.clear();
+    console.set_input(with_name(w.lines, given) + "YES\n");
+    IO_DBDB.OUTPUT_FAILED = false;
+    status = ST_GOOD();
+    w.run(*this, status);
+    const std::string said = console.output();
+    EXPECT_EQ(status, ST_GOOD()) << said;
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED) << said;
+    EXPECT_EQ(lines_with(said, "REPLACE THE INPUT FILE " + given + "?"), 1) << said;
+    EXPECT_NE(read_file(given), kOld) << said;
+    EXPECT_NE(read_file(made), kOld) << said;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+}
+
+// The files kept open from one command to the next (the log, a recorded
+// macro, the PostScript file PRINT leaves open for more pages), in a
+// folder that takes no new file beside an old file that may be written:
+// once closed, each holds the whole of what was written into it, from its
+// first line to its last, and nothing of the old file.
+TEST_F(EveryWriter, TheFilesKeptOpenAreWholeWhenWrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  // file | what writes it, from its opening to its closing | its first line
+  // | a line written after the first | its last line
+  const struct {
+    const char* file;
+    std::function<void(const std::string&, int&)> write;
+    const char* first;
+    const char* middle;
+    const char* last;
+  } rows[] = {
+      {"w.log",
+       [](const std::string& name, int& s) {
+         std::string n = name;
+         IO_OPEN_LOGFILE(false, n, s);
+         IO_WRITE("a line after the first", s);
+         IO_WRITE("the last line", s);
+         IO_CLOSE_LOGFILE(s);
+       },
+       "INFO: Log file @ opened", "a line after the first", "the last line"},
+      {"w.mac",
+       [](const std::string& name, int& s) {
+         std::string n = name;
+         IO_OPEN_OUTMACRO(false, false, n, s);
+         io_macro_record("STATISTICS", s);
+         io_macro_record("FULL REGION", s);
+         IO_CLOSE_OUTMACRO(s);
+       },
+       "%!*\\ BEGINNING OF IO MACRO FILE", "STATISTICS", "%!*\\ END OF IO MACRO FILE"},
+      {"w.ps",
+       [this](const std::string& name, int& s) {
+         console.set_input(name + "\n");
+         bool printing = false;
+         GS_ON_PRINT(false, printing, s);
+         gs_end_print(false, s);
+         GS_CLOSE_PS(s);
+       },
+       "%!PS", "%%Creator:", "% End of PostScript file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string file = (dir / row.file).string();
+    std::ofstream(file, std::ios::binary) << kOld;
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.c_str(), 0555);
+    console.clear();
+    status = ST_GOOD();
+    // Root, whom no mode stops, acts as nobody for the time of the write.
+    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    row.write(file, status);
+    if (root) ASSERT_EQ(::seteuid(0), 0);
+    ::chmod(dir.c_str(), 0755);
+    const std::string said = console.output();
+    EXPECT_EQ(status, ST_GOOD()) << said;
+    EXPECT_EQ(lines_with(said, "takes no new file; the file is written in place"), 1) << said;
+    const std::string text = read_file(file);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << text;
+    EXPECT_EQ(lines.front().rfind(with_name(row.first, file), 0), 0u) << text;
+    EXPECT_NE(text.find(row.middle), std::string::npos) << text;
+    EXPECT_EQ(lines.back(), row.last) << text;
+    EXPECT_EQ(text.find(kOld), std::string::npos) << text;
+    EXPECT_EQ(folder(), std::vector<std::string>{row.file});
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
 
-bash "$EXAMPLES/double.sh" "$KYTRO" "$WORK/job" > out 2>&1 || fail "run.sh failed"
+# A work folder given relative to where the job is started.
+bash "$EXAMPLES/double.sh" "$KYTRO" job > out 2>&1 || fail "double.sh failed"
 if grep -Fq "WARNING: Not yet implemented" out; then
   echo "The file formats are not part of the build: example skipped"
   exit 77

@@ -70,6 +70,12 @@ rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a failed save of the defaults, expected 1"
 expect_line out "WARNING: Problem saving default values to $HOME/.kytro.def: Is a directory"
 rmdir "$HOME/.kytro.def"
+# ... or its folder is not there: the one line says why, nothing before it.
+printf 'EXIT\nYES\n' | HOME="$WORK/none" "$KYTRO" -nogr -com > out 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "exit status $rc after a save of the defaults into no folder, expected 1"
+expect_line out "WARNING: Problem saving default values to $WORK/none/.kytro.def: No such file or directory"
+expect_no_text out "IO_OPEN_ASCIIFILE"
 
 # A run in order, ended by EXIT or by the end of its input.
 printf 'ADD\nEXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1

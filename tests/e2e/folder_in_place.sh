@@ -78,5 +78,37 @@ for ((f = 0; f < ${#FORMATS[@]}; f += 4)); do
     [ "$(ls -A d | grep -c kytro-)" -eq 0 ] || fail "$row: a temporary file was left"
   done
 done
+
+# The files kept open from one command to the next (the log, a recorded
+# macro), in a folder that takes no new file beside an old file that may be
+# written: what the file holds once it is closed is the whole of what was
+# written into it, from its first line to its last.
+WORKED='CREATE DATA\n16\n16\nCADD\n5\nSTATISTICS\n'
+# file | the lines | its first line | a line from the middle | its last line
+KEPT=(
+  w.log "OPEN LOG\nd/w.log\n${WORKED}CLOSE LOG\n" "INFO: Log file d/w.log opened"
+  "INFO: Statistics of the Region of Interest (ROI):" "CLOSE LOG"
+  w.mac "START MACRO\nd/w.mac\n${WORKED}STOP MACRO\n" '%!*\ BEGINNING OF IO MACRO FILE'
+  STATISTICS '%!*\ END OF IO MACRO FILE'
+)
+for ((k = 0; k < ${#KEPT[@]}; k += 5)); do
+  file="${KEPT[k]}" lines="${KEPT[k + 1]}" first="${KEPT[k + 2]}" middle="${KEPT[k + 3]}"
+  last="${KEPT[k + 4]}"
+  row="$file in place"
+  [ -d d ] && chmod 755 d
+  rm -rf d && mkdir d
+  printf 'the old file\n' > "d/$file" && chmod 666 "d/$file"
+  chmod 555 d
+  printf '%b%b' "$lines" "$BYE" > in
+  "${AS_USER[@]}" "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "$row: exit status $rc, expected 0"
+  expect_count out "takes no new file; the file is written in place" 1
+  head -n 1 "d/$file" | grep -Fqx -- "$first" || fail "$row: it does not begin with \"$first\""
+  grep -Fq -- "$middle" "d/$file" || fail "$row: \"$middle\" is missing"
+  [ "$(grep -v '^ *$' "d/$file" | tail -n 1)" = "$last" ] || fail "$row: it does not end with \"$last\""
+  expect_no_text "d/$file" "the old file"
+  [ "$(ls -A d)" = "$file" ] || fail "$row: the folder holds $(ls -A d | tr '\n' ' ')"
+done
 chmod 755 d
 finish

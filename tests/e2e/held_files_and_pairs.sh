@@ -2,7 +2,8 @@
 # command stream, a played macro): a file the program holds open for
 # writing (the log; a macro being recorded) and a pair whose two names lead
 # to one file (BINARY's ".info" header, a BSL header, each a link onto its
-# data file).  Each is refused with its reason, the run is counted (exit
+# data file), and a name the program makes from the user's (a ".info"
+# header, a BSL data file) that is a link onto the current data's file.  Each is refused with its reason, the run is counted (exit
 # status 1) and the user's file is left byte for byte; the file the program
 # holds stays what it is.  The current data's file, typed at the keyboard,
 # is asked about by every writer (OUTPUT DATA in 3CAM, MCA FORMAT and SPREAD
@@ -43,6 +44,13 @@ CASES=(
   "${IN}OUTPUT DATA\nBSL FORMAT\nA01000.BSL\nB01000.BSL\n"
   "${IN}OUTPUT DATA\nBSL FORMAT\nA01000.BSL\n" A01001.BSL "" ""
   "the data file and its header file are one file"
+  "BINARY whose header is a link onto the current data's file"
+  "${IN}${BIN}" "${IN}${BIN}" img.kyt "" ""
+  "WARNING: Error in opening file out.bin.info: it is a file the current data were read from"
+  "a BSL data file that is a link onto the current data's file"
+  "${IN}OUTPUT DATA\nBSL FORMAT\nB01000.BSL\nC01000.BSL\n"
+  "${IN}OUTPUT DATA\nBSL FORMAT\nB01000.BSL\n" img.kyt "" ""
+  "WARNING: Error in opening file B01001.BSL: it is a file the current data were read from"
 )
 for road in key com mac; do
   for ((i = 0; i < ${#CASES[@]}; i += 7)); do
@@ -54,6 +62,11 @@ for road in key com mac; do
     case "$kept" in
       out.bin) ln -s out.bin out.bin.info ;;
       A01001.BSL) ln -s A01001.BSL A01000.BSL ;;
+    esac
+    # A name the program makes from the user's, a link onto the image read.
+    case "${CASES[i]}" in
+      BINARY*"current data's file") ln -s img.kyt out.bin.info ;;
+      *"BSL data file"*"current data's file") ln -s img.kyt B01001.BSL ;;
     esac
     cp "$kept" orig
     case "$road" in
@@ -77,9 +90,62 @@ for road in key com mac; do
       out.bin) [ -L out.bin.info ] || fail "$name: the link out.bin.info was replaced" ;;
       A01001.BSL) [ -L A01000.BSL ] || fail "$name: the link A01000.BSL was replaced" ;;
     esac
+    case "${CASES[i]}" in
+      BINARY*"current data's file") [ -L out.bin.info ] || fail "$name: out.bin.info was replaced" ;;
+      *"BSL data file"*"current data's file") [ -L B01001.BSL ] || fail "$name: B01001.BSL was replaced" ;;
+    esac
+    expect_no_text out "REPLACE THE INPUT FILE"
     expect_count out "$said" 1
     cd .. || exit 1
   done
+done
+
+# Every file an input read is the current data's file, and the files go
+# with the data to the memory and back: typed at the keyboard, each is asked
+# about and NO keeps it byte for byte; the file whose data are no longer
+# the current data is written unasked.
+# name | the lines before the output | the file asked about | the file not
+# asked about ("" none)
+MAKE='CREATE DATA\n16\n16\nCADD\n5\nOUTPUT DATA\nBSL FORMAT\nA01000.BSL\nOUTPUT DATA\nBINARY (UNFORMATTED)\nin.bin\n\n\n\n\n\nCADD\n1\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nb.kyt\n'
+INA='INPUT DATA\nKYTRO STANDARD FORMAT\nimg.kyt\n'
+INB='INPUT DATA\nKYTRO STANDARD FORMAT\nb.kyt\n'
+READ=(
+  "a BSL header's data file" 'INPUT DATA\nBSL FORMAT\nA01000.BSL\n\n\n' A01001.BSL ""
+  "a BSL header" 'INPUT DATA\nBSL FORMAT\nA01000.BSL\n\n\n' A01000.BSL ""
+  "BINARY's .info" 'INPUT DATA\nBINARY (UNFORMATTED)\nin.bin\n\n\n\n\n\n' in.bin.info ""
+  "BINARY's data file" 'INPUT DATA\nBINARY (UNFORMATTED)\nin.bin\n\n\n\n\n\n' in.bin ""
+  "a Fuji plate's pixels" 'INPUT DATA\nFUJI BAS-2000\np.inf\n' p.img ""
+  "a Fuji plate's header" 'INPUT DATA\nFUJI BAS-2000\np.inf\n' p.inf ""
+  "after EXCHANGE twice" "${INA}EXCHANGE\n${INB}EXCHANGE\n" img.kyt b.kyt
+  "after EXCHANGE once" "${INA}EXCHANGE\n${INB}EXCHANGE\nEXCHANGE\n" b.kyt img.kyt
+  "after STORE and RECALL" "${INA}STORE\n${INB}RECALL\n" img.kyt b.kyt
+  "a result worked out into the memory" "${INA}STORE\n${INB}BLUR\n\n\nEXCHANGE\n" b.kyt img.kyt
+)
+for ((i = 0; i < ${#READ[@]}; i += 4)); do
+  name="${READ[i]}" lines="${READ[i + 1]}" asked="${READ[i + 2]}" unasked="${READ[i + 3]}"
+  rm -rf run && mkdir run && cd run || exit 1
+  cp ../img.kyt .
+  printf '%b%b' "$MAKE" "$BYE" | "$KYTRO" -nogr -com -dim16x16 > made 2>&1
+  # A Fuji plate: the ".inf" header (16 x 16 pixels of 16 bits) and its
+  # ".img" pixels.
+  printf 'BAS2000\nplate\nx\n100\n100\n16\n16\n16\n400\n4\n' > p.inf
+  head -c 512 /dev/zero | tr '\0' '\1' > p.img
+  cp "$asked" orig
+  printf '%bOUTPUT DATA\nKYTRO STANDARD FORMAT\n%s\nNO\n' "$lines" "$asked" > in
+  [ -z "$unasked" ] || printf 'OUTPUT DATA\nKYTRO STANDARD FORMAT\n%s\n' "$unasked" >> in
+  printf '%b' "$BYE" >> in
+  [ -z "$unasked" ] || cp "$unasked" unasked.orig
+  "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: exit status $rc, expected 0"
+  cmp -s "$asked" orig || fail "$name: $asked was replaced"
+  expect_count out "REPLACE THE INPUT FILE $asked?" 1
+  expect_count out "INFO: Nothing was written: $asked is kept as it was" 1
+  if [ -n "$unasked" ]; then
+    expect_no_text out "REPLACE THE INPUT FILE $unasked?"
+    cmp -s "$unasked" unasked.orig && fail "$name: $unasked was not written"
+  fi
+  cd .. || exit 1
 done
 
 # The current data's file given to the writers that asked nothing: typed,

@@ -5,8 +5,9 @@
 # script's name is taken as given, as for every writer; a new log or macro
 # that the disk does not take leaves the old file of its name as it was,
 # with no temporary file beside it, one line naming it and exit status 1;
-# and a keyboard sequence whose "#OUT" would name one of its inputs is not
-# started, said and counted.
+# a keyboard sequence whose "#OUT" would name one of its inputs is not
+# started, said and counted; and a command kept at the question at the
+# keyboard is left out of the macro being recorded.
 . "$(dirname "$0")/e2e_lib.sh"
 
 BYE='EXIT\nYES\n'
@@ -77,4 +78,26 @@ for ((i = 0; i < ${#CASES[@]}; i += 8)); do
   [ "$now" = "$before" ] || fail "$name: the folder holds $now, expected $before"
   cd .. || exit 1
 done
+# A command in which the user kept a file at the question before it is
+# replaced is left out of the macro being recorded, the commands around it
+# kept: played back (where a script's name is taken as given), the macro
+# leaves the file byte for byte.
+rm -rf run && mkdir run && cd run || exit 1
+cp ../img.kyt . && cp img.kyt orig
+TIF='OUTPUT DATA\nTIFF INTEGERS\nimg.kyt\n2 BYTE UNSIGNED INTEGERS\n\n\n'
+printf '%b' "START MACRO\nrec.mac\n${IN}${TIF}NO\nSTATISTICS\nSTOP MACRO\n$BYE" > in
+"$KYTRO" -nogr -dim16x16 < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "recording a NO: exit status $rc, expected 0"
+expect_count out "INFO: Nothing was written: img.kyt is kept as it was" 1
+grep -Fqx "TIFF INTEGERS" rec.mac && fail "the command kept at NO was recorded"
+grep -Fqx "STATISTICS" rec.mac || fail "the command after the NO was not recorded"
+grep -Fqx "img.kyt" rec.mac || fail "the input before the NO was not recorded"
+printf '%b' "$BYE" > in
+"$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the recorded NO played back: exit status $rc, expected 0"
+cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
+expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+cd .. || exit 1
 finish

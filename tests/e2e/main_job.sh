@@ -10,7 +10,8 @@ if ! command -v Xvfb > /dev/null || ! command -v python3 > /dev/null; then
 fi
 
 rc=0
-env -u DISPLAY bash "$EXAMPLES/run.sh" "$KYTRO" "$WORK/job" > out 2>&1 || rc=$?
+# A work folder given relative to where the job is started.
+env -u DISPLAY bash "$EXAMPLES/run.sh" "$KYTRO" job > out 2>&1 || rc=$?
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 [ -f "$WORK/job/calibrant.kyt" ] || fail "no calibrant image"
 if grep -Fq '"INTEGRATE" is not available yet' out; then

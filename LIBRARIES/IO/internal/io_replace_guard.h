@@ -9,7 +9,11 @@
 // kept), kIoHeldByLog, kIoHeldByMacro, a held replacement's error
 // (kIoHeldByGraphics), or, when ASK, kIoKeptAtQuestion
 // after the user kept the current data's file at the question.
-int io_replacement_refusal(const std::string& path, const std::string& target, bool ask);
+// DERIVED: the name was made by the program from DERIVED_FROM, the name
+// given (translated), and is refused (kIoDerivedIsDataFile) where it leads
+// to the current data's file while the name given does not.
+int io_replacement_refusal(const std::string& path, const std::string& target, bool ask,
+                           bool derived = false, const std::string& derived_from = "");
 
 // The refusal of a replacement of TARGET that a living replacement holds
 // (IoReplacement::hold): its error, 0 when none holds it.
