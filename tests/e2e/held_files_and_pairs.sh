@@ -47,6 +47,10 @@ CASES=(
   "BINARY whose header is a link onto the current data's file"
   "${IN}${BIN}" "${IN}${BIN}" img.kyt "" ""
   "WARNING: Error in opening file out.bin.info: it is a file the current data were read from"
+  "BINARY whose header is a link onto the open log"
+  "OPEN LOG\nwork.log\n${IN}${BIN}CLOSE LOG\n" "OPEN LOG\nwork.log\n${IN}${BIN}CLOSE LOG\n"
+  img.kyt work.log "INFO: Log file work.log opened"
+  "WARNING: Error in opening file out.bin.info: it is the log file being written"
   "a BSL data file that is a link onto the current data's file"
   "${IN}OUTPUT DATA\nBSL FORMAT\nB01000.BSL\nC01000.BSL\n"
   "${IN}OUTPUT DATA\nBSL FORMAT\nB01000.BSL\n" img.kyt "" ""
@@ -66,6 +70,7 @@ for road in key com mac; do
     # A name the program makes from the user's, a link onto the image read.
     case "${CASES[i]}" in
       BINARY*"current data's file") ln -s img.kyt out.bin.info ;;
+      BINARY*"open log") ln -s work.log out.bin.info ;;
       *"BSL data file"*"current data's file") ln -s img.kyt B01001.BSL ;;
     esac
     cp "$kept" orig
