@@ -65,8 +65,8 @@ void io_macro_step_back(int& status);
 // While one lives, the lines recorded are held back from the recorded
 // macro: drop() forgets those held so far (a round of questions the user
 // went back on, so that a replay does not take its answers for the next
-// round's), and the rest reach the macro when it goes, in order.  One at a
-// time: one made while another lives holds nothing of its own.
+// round's), and the rest reach the macro when it goes, in order.  One made
+// while another lives drops only its own lines, and leaves the rest held.
 class IoMacroAnswersHeld {
  public:
   IoMacroAnswersHeld();

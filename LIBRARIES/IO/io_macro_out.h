@@ -40,7 +40,7 @@ class PendingLineBuf : public std::streambuf {
   bool has_pending() const { return has_pending_; }
   // From hold() on, complete lines are held back in memory (a step back
   // takes the last of them) until release(): KEEP sends them on as if
-  // written then, otherwise they are forgotten.  Not nested.
+  // written then, otherwise forgotten; a hold within a hold, its own.
   void hold();
   void release(bool keep);
 
