@@ -66,6 +66,44 @@ TEST(MacroOutStream, HeldLinesFollowInOrderOrAreForgotten) {
   fs::remove(file);
 }
 
+// Holds within a hold (a writer's rounds inside a command the keyboard holds
+// whole): an inner round dropped forgets only its own lines, an inner one
+// that ends leaves its lines held for the outer one, the outer one dropped
+// forgets all it holds, and the lines kept reach the file in order when the
+// outer one goes.
+TEST(MacroOutStream, AnswersHeldWithinAHoldDropOnlyTheirOwnRound) {
+  const fs::path file = temp_path("nested.mac");
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out.discard();
+  out.open(file);
+  ASSERT_TRUE(out.is_open());
+  {
+    IoMacroAnswersHeld command;
+    out << "OUTPUT DATA\n";
+    {
+      IoMacroAnswersHeld round;
+      out << "first.kyt\n";
+      round.drop();
+      out << "second.kyt\n";
+    }
+    out << "NEXT\n";
+    out.flush();
+    EXPECT_EQ(read_file(file), "");
+  }
+  {
+    IoMacroAnswersHeld command;
+    out << "KEPT AT NO\n";
+    {
+      IoMacroAnswersHeld round;
+      out << "img.kyt\n";
+    }
+    command.drop();
+  }
+  out.close();
+  EXPECT_EQ(read_file(file), "OUTPUT DATA\nsecond.kyt\nNEXT\n");
+  fs::remove(file);
+}
+
 // Reads one whole input line from the dialogue (no translation).
 std::string input_line(const char* prompt, int& status) {
   int nchars = 0;
