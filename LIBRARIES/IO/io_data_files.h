@@ -37,6 +37,12 @@ std::uint64_t io_data_fingerprint(const float* data, int xmaxdat, int xnumdat, i
 void io_data_files_to_memory(std::uint64_t memory);
 void io_data_files_from_memory(std::uint64_t memory);
 void io_exchange_data_files(std::uint64_t memory_before, std::uint64_t memory_after);
+// An input of the current data is about to replace their files (BEFORE):
+// the memory's data, unless they are still the data the memory's files
+// came with, were worked out from the current data since, and keep BEFORE
+// as their files from now on (MEMORY: the memory's fingerprint), so that a
+// later input does not lend them its own.
+void io_data_files_input(const std::vector<std::string>& before, std::uint64_t memory);
 // None in either (the start of a run).
 void io_forget_data_files();
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -78,18 +79,32 @@ const std::vector<std::string>& io_data_files() { return g_data_files; }
 void io_set_data_files(const std::vector<std::string>& files) { g_data_files = files; }
 
 std::uint64_t io_data_fingerprint(const float* data, int xmaxdat, int xnumdat, int ynumdat) {
-  // FNV-1a over the sizes and the values, row by row.
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](const void* bytes, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  // FNV-1a over the values' bit patterns, one value a step and four values
+  // in four lanes side by side (EXCHANGE takes two of these on the whole
+  // image: a byte a step took a tenth of a second on 4096 x 4096), then
+  // over the sizes and the lanes.
+  constexpr std::uint64_t kBasis = 14695981039346656037ull, kPrime = 1099511628211ull;
+  std::uint64_t lane[4] = {kBasis, kBasis ^ 1u, kBasis ^ 2u, kBasis ^ 3u};
+  const auto value = [](const float* at) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, at, sizeof bits);
+    return bits;
   };
-  add(&xnumdat, sizeof xnumdat);
-  add(&ynumdat, sizeof ynumdat);
-  if (data == nullptr || xmaxdat < 1 || xnumdat < 1 || ynumdat < 1) return hash;
-  for (int y = 0; y < ynumdat; ++y)
-    add(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(xmaxdat),
-        static_cast<std::size_t>(xnumdat) * sizeof(float));
+  if (data != nullptr && xmaxdat >= 1 && xnumdat >= 1 && ynumdat >= 1) {
+    const auto n = static_cast<std::size_t>(xnumdat);
+    for (int y = 0; y < ynumdat; ++y) {
+      const float* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(xmaxdat);
+      std::size_t x = 0;
+      for (; x + 4 <= n; x += 4)
+        for (std::size_t k = 0; k < 4; ++k) lane[k] = (lane[k] ^ value(row + x + k)) * kPrime;
+      for (; x < n; ++x) lane[x % 4] = (lane[x % 4] ^ value(row + x)) * kPrime;
+    }
+  }
+  std::uint64_t hash = kBasis;
+  for (const std::uint64_t word : {static_cast<std::uint64_t>(static_cast<std::uint32_t>(xnumdat)),
+                                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(ynumdat)),
+                                   lane[0], lane[1], lane[2], lane[3]})
+    hash = (hash ^ word) * kPrime;
   return hash;
 }
 
@@ -115,6 +130,12 @@ void io_exchange_data_files(std::uint64_t memory_before, std::uint64_t memory_af
   g_memory_files = std::move(g_data_files);
   g_memory_fingerprint = memory_after;
   g_data_files = std::move(current);
+}
+
+void io_data_files_input(const std::vector<std::string>& before, std::uint64_t memory) {
+  if (g_memory_fingerprint == memory) return;
+  g_memory_files = before;
+  g_memory_fingerprint = memory;
 }
 
 void io_forget_data_files() {

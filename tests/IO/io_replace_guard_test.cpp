@@ -5,6 +5,7 @@
 // name is taken as given.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "io_data_files.h"
 #include "temp_file.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +283,60 @@ TEST_F(ReplaceRule, TheQuestionGoesThroughTheHookAndStaysOutOfARecordedMacro) {
   EXPECT_FALSE(unit_out.has_value());
   EXPECT_EQ(content(path("img.kyt")), "image");
   EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+}
+
+// The memory's data keep their files only while they are the data they
+// came with: the fingerprint sees every value of the region (a row's last
+// values beyond a multiple of four included) and its sizes, and nothing
+// beyond the region's row length in the array.
+TEST_F(ReplaceRule, TheMemorysFilesGoWithItsDataAsLongAsTheyAreTheSame) {
+  constexpr int kXMax = 8, kX = 7, kY = 3;
+  std::vector<float> data(kXMax * kY);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = 0.5f * static_cast<float>(i);
+  const std::uint64_t image = io_data_fingerprint(data.data(), kXMax, kX, kY);
+  for (int y = 0; y < kY; ++y)
+    for (int x = 0; x < kX; ++x) {
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      std::vector<float> changed = data;
+      changed[y * kXMax + x] += 1.0f;
+      EXPECT_NE(io_data_fingerprint(changed.data(), kXMax, kX, kY), image);
+    }
+  std::vector<float> padded = data;
+  for (int y = 0; y < kY; ++y) padded[y * kXMax + kX] = -1.0f;
+  EXPECT_EQ(io_data_fingerprint(padded.data(), kXMax, kX, kY), image);
+  EXPECT_NE(io_data_fingerprint(data.data(), kXMax, kX - 1, kY), image);
+  EXPECT_NE(io_data_fingerprint(data.data(), kXMax, kX, kY - 1), image);
+
+  // a.kyt's data stored; b.kyt read: EXCHANGE brings a.kyt's file back
+  // with its data.  Data worked out into the memory since (another
+  // fingerprint) come from the current data's file.
+  put(path("a.kyt"), "a");
+  put(path("b.kyt"), "b");
+  const std::uint64_t a = io_data_fingerprint(data.data(), kXMax, kX, kY);
+  const std::uint64_t b = io_data_fingerprint(padded.data(), kXMax, kX - 1, kY);
+  io_set_data_file(path("a.kyt"));
+  io_data_files_to_memory(a);
+  io_set_data_file(path("b.kyt"));
+  io_exchange_data_files(a, b);
+  EXPECT_TRUE(io_is_data_file(path("a.kyt")));
+  EXPECT_FALSE(io_is_data_file(path("b.kyt")));
+  io_exchange_data_files(b, a);
+  EXPECT_TRUE(io_is_data_file(path("b.kyt")));
+  io_data_files_from_memory(a + 1);
+  EXPECT_TRUE(io_is_data_file(path("b.kyt")));
+  EXPECT_FALSE(io_is_data_file(path("a.kyt")));
+  io_data_files_from_memory(a);
+  EXPECT_TRUE(io_is_data_file(path("a.kyt")));
+  // Data worked out into the memory from a.kyt's (fingerprint a + 1), then
+  // b.kyt read: the memory's data keep a.kyt's file; read again, the data
+  // in the memory are what they were and keep it.
+  io_data_files_input(io_data_files(), a + 1);
+  io_set_data_file(path("b.kyt"));
+  io_data_files_input(io_data_files(), a + 1);
+  io_exchange_data_files(a + 1, b);
+  EXPECT_TRUE(io_is_data_file(path("a.kyt")));
+  EXPECT_FALSE(io_is_data_file(path("b.kyt")));
+  io_forget_data_files();
 }
 
 }  // namespace
