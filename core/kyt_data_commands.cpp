@@ -161,6 +161,12 @@ void kyt_recall(KytSession& s, int& status) {
                                                   s.memory.extent.YNUMDAT));
 }
 
+void kyt_memory_keeps_files(const KytSession& s, const std::vector<std::string>& before) {
+  const KytComArrays& a = KYT_COM_ARRAYS;
+  io_data_files_input(before, io_data_fingerprint(a.MDATA, a.XMAXDAT, s.memory.extent.XNUMDAT,
+                                                  s.memory.extent.YNUMDAT));
+}
+
 void kyt_full_region(KytSession& s) {
   DataExtent& e = s.data.extent;
   e.XSTRELM = 1;

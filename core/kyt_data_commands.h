@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kyt_keyboard.h"
 
@@ -45,6 +46,11 @@ void kyt_store(KytSession& s, int& status);
 
 // RECALL: the mirror of STORE.
 void kyt_recall(KytSession& s, int& status);
+
+// After an input of the current data that replaced the files they were read
+// from (BEFORE, as io_data_files gave them before the input): data worked
+// out into the memory from the data replaced keep BEFORE as their files.
+void kyt_memory_keeps_files(const KytSession& s, const std::vector<std::string>& before);
 
 // FULL REGION: the ROI becomes the whole defined data.
 void kyt_full_region(KytSession& s);

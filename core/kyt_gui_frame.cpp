@@ -17,10 +17,12 @@
 #include "kyt_image.h"
 #include "kyt_mask.h"
 #include "kyt_click.h"
+#include "kyt_data_commands.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_zoom.h"
 #include "kyt_zscale.h"
 #include "ma.h"
+#include "io_data_files.h"
 
 namespace {
 
@@ -126,8 +128,10 @@ void draw_picture(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step, int& status) {
   const std::vector<std::string> prompt(frame.input_prompt.begin(), frame.input_prompt.end());
   const DataExtent old = s.data.extent;
+  const std::vector<std::string> before = io_data_files();
   const bool input = kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE,
                                             s.flags.VARIANCES_EXIST, s.data, status);
+  if (input) kyt_memory_keeps_files(s, before);
   DataExtent& e = s.data.extent;
   if (!input && (e.XNUMDAT < 1 || e.YNUMDAT < 1)) return false;
   const bool keep = frame.remember_roi != nullptr && *frame.remember_roi &&

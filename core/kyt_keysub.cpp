@@ -28,6 +28,7 @@
 #include "kyt_zscale.h"
 #include "kyt_subsystem_calls.h"
 #include "ma.h"
+#include "io_data_files.h"
 
 namespace {
 
@@ -239,7 +240,9 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     // A failed or cancelled input keeps the current data and their region;
     // a failed one (not the user's escape) counts against the run's exit
     // status, as a batch job cannot go on as meant without its data.
+    const std::vector<std::string> before = io_data_files();
     if (kyt_fio_input(s.flags.FILE, s.flags.VARIANCES_EXIST, s.data, status)) {
+      kyt_memory_keeps_files(s, before);
       kyt_full_region(s);
       const DataExtent& e = s.data.extent;
       int idr_status = kStatusGood;
