@@ -71,7 +71,7 @@ rc=$?
 expect_line out "WARNING: Problem saving default values to $HOME/.kytro.def: Is a directory"
 rmdir "$HOME/.kytro.def"
 # ... or its folder is not there: the one line says why, nothing before it.
-printf 'EXIT\nYES\n' | HOME="$WORK/none" "$KYTRO" -nogr -com > out 2>&1
+printf 'EXIT\nYES\n' | HOME="$WORK/none" timeout 120 "$KYTRO" -nogr -com > out 2>&1
 rc=$?
 [ $rc -eq 1 ] || fail "exit status $rc after a save of the defaults into no folder, expected 1"
 expect_line out "WARNING: Problem saving default values to $WORK/none/.kytro.def: No such file or directory"

@@ -100,7 +100,7 @@ for ((k = 0; k < ${#KEPT[@]}; k += 5)); do
   printf 'the old file\n' > "d/$file" && chmod 666 "d/$file"
   chmod 555 d
   printf '%b%b' "$lines" "$BYE" > in
-  "${AS_USER[@]}" "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
+  "${AS_USER[@]}" timeout 120 "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || fail "$row: exit status $rc, expected 0"
   expect_count out "takes no new file; the file is written in place" 1

@@ -125,12 +125,14 @@ READ=(
   "after EXCHANGE once" "${INA}EXCHANGE\n${INB}EXCHANGE\nEXCHANGE\n" b.kyt img.kyt
   "after STORE and RECALL" "${INA}STORE\n${INB}RECALL\n" img.kyt b.kyt
   "a result worked out into the memory" "${INA}STORE\n${INB}BLUR\n\n\nEXCHANGE\n" b.kyt img.kyt
+  "a result worked out into the memory before another input"
+  "${INA}BLUR\n\n\n${INB}EXCHANGE\n" img.kyt b.kyt
 )
 for ((i = 0; i < ${#READ[@]}; i += 4)); do
   name="${READ[i]}" lines="${READ[i + 1]}" asked="${READ[i + 2]}" unasked="${READ[i + 3]}"
   rm -rf run && mkdir run && cd run || exit 1
   cp ../img.kyt .
-  printf '%b%b' "$MAKE" "$BYE" | "$KYTRO" -nogr -com -dim16x16 > made 2>&1
+  printf '%b%b' "$MAKE" "$BYE" | timeout 120 "$KYTRO" -nogr -com -dim16x16 > made 2>&1
   # A Fuji plate: the ".inf" header (16 x 16 pixels of 16 bits) and its
   # ".img" pixels.
   printf 'BAS2000\nplate\nx\n100\n100\n16\n16\n16\n400\n4\n' > p.inf
@@ -140,7 +142,7 @@ for ((i = 0; i < ${#READ[@]}; i += 4)); do
   [ -z "$unasked" ] || printf 'OUTPUT DATA\nKYTRO STANDARD FORMAT\n%s\n' "$unasked" >> in
   printf '%b' "$BYE" >> in
   [ -z "$unasked" ] || cp "$unasked" unasked.orig
-  "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+  timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || fail "$name: exit status $rc, expected 0"
   cmp -s "$asked" orig || fail "$name: $asked was replaced"

@@ -86,7 +86,7 @@ rm -rf run && mkdir run && cd run || exit 1
 cp ../img.kyt . && cp img.kyt orig
 TIF='OUTPUT DATA\nTIFF INTEGERS\nimg.kyt\n2 BYTE UNSIGNED INTEGERS\n\n\n'
 printf '%b' "START MACRO\nrec.mac\n${IN}${TIF}NO\nSTATISTICS\nSTOP MACRO\n$BYE" > in
-"$KYTRO" -nogr -dim16x16 < in > out 2>&1
+timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "recording a NO: exit status $rc, expected 0"
 expect_count out "INFO: Nothing was written: img.kyt is kept as it was" 1
@@ -94,7 +94,7 @@ grep -Fqx "TIFF INTEGERS" rec.mac && fail "the command kept at NO was recorded"
 grep -Fqx "STATISTICS" rec.mac || fail "the command after the NO was not recorded"
 grep -Fqx "img.kyt" rec.mac || fail "the input before the NO was not recorded"
 printf '%b' "$BYE" > in
-"$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "the recorded NO played back: exit status $rc, expected 0"
 cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
