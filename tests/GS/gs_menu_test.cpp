@@ -443,6 +443,15 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
        },
        {"INFO: Result 1", "INFO: Result 8", kMore},
        {"Result 0", "with its line", "WARNING: Before"}},
+      // No warning after them: the results alone are more than the box
+      // holds, and the box still says that the terminal has the rest.
+      {"nine results and nothing else: the newest eight",
+       [](int& s) {
+         for (int k = 1; k <= 9; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
+       },
+       {"INFO: Result 2", "INFO: Result 3", "INFO: Result 4", "INFO: Result 5", "INFO: Result 6",
+        "INFO: Result 7", "INFO: Result 8", "INFO: Result 9", kMore},
+       {"INFO: Result 1"}},
       // Far more lines than wait for the box: a result written before
       // them is still seen.
       {"a result, then a warning of more lines than wait",
