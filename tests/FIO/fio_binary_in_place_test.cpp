@@ -87,13 +87,17 @@ TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
     int status = ST_GOOD(), retstat = -9;
     // The folder refuses new files, the files take writes (root, whom no
     // mode stops, acts as nobody for the time of the write).
-    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(65534), 0);
+    }
     g_failing_inode = info.st_ino;
     g_fail_midway = row.midway;
     FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, values.data(), "", "", "", "", 1e-4f, 1e-4f, true,
                    2, retstat, status);
     g_failing_inode = 0;
-    if (root) ASSERT_EQ(::seteuid(0), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(0), 0);
+    }
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(retstat, 2);

@@ -275,7 +275,9 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
     EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, c.said == nullptr);
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.said != nullptr);
     EXPECT_EQ(out.find("Sequence terminated") == std::string::npos, c.said == nullptr) << out;
-    if (c.said != nullptr) EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+    if (c.said != nullptr) {
+      EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+    }
   }
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
@@ -508,10 +510,11 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
     for (const std::string& line : r.shown) {
       EXPECT_EQ(in_box(line), 1) << line;
       // The terminal has the line as written (the box shows a tab as a blank).
-      if (line != kMore)
+      if (line != kMore) {
         EXPECT_NE(console.output().find(line.substr(line.find_first_not_of(' '))),
                   std::string::npos)
             << line;
+      }
     }
     for (const std::string& line : r.not_shown) {
       for (const std::string& t : texts())

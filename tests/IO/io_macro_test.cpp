@@ -439,7 +439,9 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
     EXPECT_EQ(IO_DBDB.SCRIPT_MACRO_ENDED, c.road == kMacro || c.road == kSequence);
     // A bad status is left as it was.
     status = 12345;
-    if (c.road == kStream) EXPECT_TRUE(io_script_refused(c.what, status));
+    if (c.road == kStream) {
+      EXPECT_TRUE(io_script_refused(c.what, status));
+    }
     EXPECT_EQ(status, 12345);
   }
 }

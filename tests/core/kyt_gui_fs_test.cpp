@@ -1058,8 +1058,9 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++after;
     EXPECT_EQ(after, there.size() + c.written.size()) << console.output();
     // A BSL header the series wrote names its data file.
-    if (c.format == "BSL/OTOKO" && !c.written.empty())
+    if (c.format == "BSL/OTOKO" && !c.written.empty()) {
       EXPECT_NE(read_bytes(in("a_001.int")).find("a_002.int"), std::string::npos);
+    }
   }
 }
 
