@@ -17,6 +17,7 @@
 
 #include "console_capture.h"
 #include "fio.h"
+#include "fio_writer_states.h"
 #include "temp_file.h"
 
 namespace {
@@ -79,17 +80,24 @@ TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
     struct stat info {};
     ASSERT_EQ(::stat(header_file.c_str(), &info), 0);
     const std::vector<float> values = {1.0f, 2.0f};
-    ConsoleCapture console(data_file + "\n\n\n\n\n\n");
+    // Every question answered here or at the writer's first-run default:
+    // nothing kept from another test's answers; big-endian asked for.
+    fresh_fio_writer_states();
+    ConsoleCapture console(data_file + "\n\n\nYES\n\n\n");
     int status = ST_GOOD(), retstat = -9;
     // The folder refuses new files, the files take writes (root, whom no
     // mode stops, acts as nobody for the time of the write).
-    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(65534), 0);
+    }
     g_failing_inode = info.st_ino;
     g_fail_midway = row.midway;
     FIO_OUT_BINARY(false, "", 2, 1, 1, 1, 2, 1, values.data(), "", "", "", "", 1e-4f, 1e-4f, true,
                    2, retstat, status);
     g_failing_inode = 0;
-    if (root) ASSERT_EQ(::seteuid(0), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(0), 0);
+    }
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(retstat, 2);

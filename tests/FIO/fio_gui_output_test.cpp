@@ -364,8 +364,12 @@ TEST_F(GuiOutput, EveryFormatAsksAboutTheInputFileInTheWindowAndKeepsItAtNo) {
       kept += line == "INFO: Nothing was written: " + name + " is kept as it was";
     EXPECT_EQ(kept, 1) << console.output();
     // Offered again, another name: written.
-    if (r.again && r.format != "BSL/OTOKO") EXPECT_TRUE(fs::exists(other)) << console.output();
-    if (r.format == "BSL/OTOKO") EXPECT_TRUE(fs::exists(dir / "B01000.BSL")) << console.output();
+    if (r.again && r.format != "BSL/OTOKO") {
+      EXPECT_TRUE(fs::exists(other)) << console.output();
+    }
+    if (r.format == "BSL/OTOKO") {
+      EXPECT_TRUE(fs::exists(dir / "B01000.BSL")) << console.output();
+    }
   }
 }
 

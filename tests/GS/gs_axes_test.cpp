@@ -366,7 +366,9 @@ TEST_F(Axes, NumbersNeverOverlap) {
     ASSERT_EQ(status, ST_GOOD());
     const auto numbers = calls("text");
     ASSERT_GE(numbers.size(), c.numbers.empty() ? 2u : 1u) << c.first;
-    if (!c.numbers.empty()) EXPECT_EQ(texts(), c.numbers);
+    if (!c.numbers.empty()) {
+      EXPECT_EQ(texts(), c.numbers);
+    }
     // The decades numbered are the multiples of one step, evenly spaced.
     if (c.logarithmic) {
       std::vector<long> decades;
@@ -375,7 +377,9 @@ TEST_F(Axes, NumbersNeverOverlap) {
       ASSERT_GT(step, 0);
       for (std::size_t i = 0; i < decades.size(); ++i) {
         EXPECT_EQ(decades[i] % step, 0) << decades[i] << " numbered, step " << step;
-        if (i > 0) EXPECT_EQ(decades[i] - decades[i - 1], step) << decades[i];
+        if (i > 0) {
+          EXPECT_EQ(decades[i] - decades[i - 1], step) << decades[i];
+        }
       }
     }
     for (std::size_t i = 0; i < numbers.size(); ++i)

@@ -604,9 +604,13 @@ TEST_F(FileSelection, AScriptsHelpRequestAndEmptyLine) {
     std::string name = in_root();
     EXPECT_EQ(select(3, name), c.retstat);
     EXPECT_EQ(status, ST_GOOD());
-    if (c.retstat == 0) EXPECT_EQ(name, c.name);
+    if (c.retstat == 0) {
+      EXPECT_EQ(name, c.name);
+    }
     const std::string out = console.output();
-    if (!c.said.empty()) EXPECT_NE(out.find(c.said + "\n"), std::string::npos) << out;
+    if (!c.said.empty()) {
+      EXPECT_NE(out.find(c.said + "\n"), std::string::npos) << out;
+    }
     EXPECT_EQ(out.find("No file name") != std::string::npos, c.counted) << out;
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
     EXPECT_TRUE(screen->calls().empty());  // no panel

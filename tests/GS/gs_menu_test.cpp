@@ -275,7 +275,9 @@ TEST_F(GsMenu, ASequencesMacroEndsItsPassOnlyAtTheSequencesMenu) {
     EXPECT_EQ(IO_DBDB.SEQUENCE_RUNNING, c.said == nullptr);
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.said != nullptr);
     EXPECT_EQ(out.find("Sequence terminated") == std::string::npos, c.said == nullptr) << out;
-    if (c.said != nullptr) EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+    if (c.said != nullptr) {
+      EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos);
+    }
   }
   IO_DBDB.SEQUENCE_RUNNING = false;
   IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
@@ -443,6 +445,15 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
        },
        {"INFO: Result 1", "INFO: Result 8", kMore},
        {"Result 0", "with its line", "WARNING: Before"}},
+      // No warning after them: the results alone are more than the box
+      // holds, and the box still says that the terminal has the rest.
+      {"nine results and nothing else: the newest eight",
+       [](int& s) {
+         for (int k = 1; k <= 9; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
+       },
+       {"INFO: Result 2", "INFO: Result 3", "INFO: Result 4", "INFO: Result 5", "INFO: Result 6",
+        "INFO: Result 7", "INFO: Result 8", "INFO: Result 9", kMore},
+       {"INFO: Result 1"}},
       // Far more lines than wait for the box: a result written before
       // them is still seen.
       {"a result, then a warning of more lines than wait",
@@ -499,10 +510,11 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
     for (const std::string& line : r.shown) {
       EXPECT_EQ(in_box(line), 1) << line;
       // The terminal has the line as written (the box shows a tab as a blank).
-      if (line != kMore)
+      if (line != kMore) {
         EXPECT_NE(console.output().find(line.substr(line.find_first_not_of(' '))),
                   std::string::npos)
             << line;
+      }
     }
     for (const std::string& line : r.not_shown) {
       for (const std::string& t : texts())

@@ -482,6 +482,9 @@ TEST(InputRead, ASequencesMacroRunningOutAtAQuestionEndsTheSequence) {
         EXPECT_NE(at, std::string::npos) << out;
         EXPECT_EQ(out.find("Sequence terminated"), out.rfind("Sequence terminated")) << out;
         EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
+        // A menu's prompt reading the next command forgets it.
+        static_cast<void>(io_script_next_command());
+        EXPECT_FALSE(IO_DBDB.SEQUENCE_ENDED_IN_COMMAND);
       }
       IO_DBDB.SEQUENCE_RUNNING = IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
       IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;

@@ -407,8 +407,9 @@ TEST(MacroPlayback, AMacroEndingWithAnOpenLoopCountsAgainstTheRun) {
   }
 }
 
-// A macro ended by an error marks the run's script as failed only when it
-// is the macro the run was started with.
+// A macro ended by an error before its end fails the run, whichever macro
+// it is; it marks the run's script as ended only when it is the macro the
+// run was started with.
 TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
   for (const bool startup : {true, false}) {
     SCOPED_TRACE(startup);
@@ -416,13 +417,16 @@ TEST(MacroPlayback, AbandoningTheStartUpMacroIsNoted) {
     MacroFile file("abandoned.mac", {"a", "b"});
     play(file);
     IO_UNITS.macro_in_startup = startup;
+    IO_DBDB.SCRIPT_FAILED = false;
     int status = ST_GOOD();
     io_abandon_macro(status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
     EXPECT_FALSE(IO_UNITS.macro_in_startup);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(IO_DBDB.STARTUP_MACRO_FAILED, startup);
     EXPECT_EQ(io_script_ended(), startup);
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
   }
 }
 
@@ -473,7 +477,9 @@ TEST(ScriptRefused, OneLineCountedAndTheScriptGivesUp) {
     EXPECT_EQ(IO_DBDB.SCRIPT_MACRO_ENDED, c.road == kMacro || c.road == kSequence);
     // A bad status is left as it was.
     status = 12345;
-    if (c.road == kStream) EXPECT_TRUE(io_script_refused(c.what, status));
+    if (c.road == kStream) {
+      EXPECT_TRUE(io_script_refused(c.what, status));
+    }
     EXPECT_EQ(status, 12345);
   }
 }

@@ -127,7 +127,8 @@ TEST(IntegerPrompt, RangeDefaultAndRefusal) {
 // script's next line answers it (a recorded macro relies on that); the
 // refusal is also named in one line with the question and its range, and
 // counted for the run's exit status.  A request for help is no refusal, and
-// typed at the keyboard nothing is named or counted.
+// typed at the keyboard nothing is named or counted: a line too long typed
+// there gets the keyboard's own warning and the prompt asks again.
 TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
   using Ask = std::function<void(int&)>;
   // A line longer than the input line holds is one more refused answer.
@@ -238,6 +239,17 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
       const std::string out = console.output();
       const auto first = out.find(" refused for ");
       EXPECT_EQ(first != std::string::npos, refused);
+      // The keyboard's warning of a line too long, once, for a typed line
+      // alone (a script's long line is the refused answer named above).
+      const bool long_typed = !script && c.input.find(long_line) != std::string::npos;
+      const std::string long_warning =
+          "WARNING: The line is longer than 256 characters and cannot be taken whole: it is "
+          "refused\n";
+      const auto warned = out.find(long_warning);
+      EXPECT_EQ(warned != std::string::npos, long_typed) << out;
+      if (long_typed) {
+        EXPECT_EQ(out.find(long_warning, warned + 1), std::string::npos) << out;
+      }
       if (refused) {
         EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos) << out;
         EXPECT_EQ(out.find(" refused for ", first + 1), std::string::npos) << out;

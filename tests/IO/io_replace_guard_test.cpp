@@ -160,10 +160,14 @@ TEST_F(ReplaceRule, APairWhoseNamesLeadToOneFileIsRefused) {
     EXPECT_EQ(folder(), before);
   }
   // Put in place together without the check beforehand: refused all the
-  // same.
+  // same, and counted there.
   {
+    IO_DBDB.OUTPUT_FAILED = false;
     IoReplacement first(path("out.bin")), second(path("out.bin.info"));
     EXPECT_FALSE(io_commit_together(first, second));
+    EXPECT_EQ(first.error(), kIoPairIsOneFile);
+    EXPECT_EQ(second.error(), kIoPairIsOneFile);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
   }
   EXPECT_EQ(content(path("out.bin")), "the user's image");
   EXPECT_EQ(io_error_reason(kIoPairIsOneFile),

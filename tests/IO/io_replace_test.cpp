@@ -291,7 +291,9 @@ TEST_F(Replacement, TwoFilesArePutInPlaceTogetherOrNotAtAll) {
     EXPECT_FALSE(io_commit_together(data, header));
     EXPECT_EQ(header.error(), EISDIR);
     EXPECT_EQ(fs::exists(path("data")), first_exists);
-    if (first_exists) EXPECT_EQ(read_file(path("data")), "old data");
+    if (first_exists) {
+      EXPECT_EQ(read_file(path("data")), "old data");
+    }
     EXPECT_EQ(others("data"), "data.info ");
     EXPECT_TRUE(fs::is_empty(path("data.info/inside")));
   }

@@ -105,7 +105,9 @@ TEST(MaMedfilter, SmallSquareWindowsEveryElementOfEveryShape) {
                   direct_median(in, xmax, r.xs, r.ys, r.xe, r.ye, w, w, x, y))
             << w << ": " << r.xs << ".." << r.xe << " x " << r.ys << ".." << r.ye << " at " << x
             << "," << y;
-    if (r.xs > 1) EXPECT_EQ(out[ma_index(r.xs - 1, r.ys, xmax)], -99.0f);
+    if (r.xs > 1) {
+      EXPECT_EQ(out[ma_index(r.xs - 1, r.ys, xmax)], -99.0f);
+    }
   }
 }
 

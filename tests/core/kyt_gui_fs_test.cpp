@@ -12,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../FIO/tiff_bytes.h"
@@ -792,6 +793,74 @@ TEST_F(FileSeriesIntegrate, TheScansExtensionFromAScript) {
   }
 }
 
+// The scans' extension typed in the window: each refusal shows its box and
+// says on the terminal, in one line, which extension was refused and why;
+// the entry is offered again, and the next extension typed is taken.
+// Nothing is counted against the run.
+class SeriesExtensionTyped : public OffscreenGraphicsTest {
+ protected:
+  // The user types TEXT and Enter in the entry box.
+  void type(const std::string& text) {
+    screen->push_text(text);
+    screen->push_key(13);
+  }
+  // The middle of O.K. of the warning box of BOX, drawn where GS_FWARNING
+  // draws it.
+  std::pair<float, float> warning_ok(const std::vector<std::string>& box) {
+    float xl = 0, yl = 0, xh = 0, yh = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+    const int n = static_cast<int>(box.size());
+    GS_DRAW_WARNING(xl, yl, xh, yh, n, n, box, x1, y1, x2, y2, status);
+    screen->wipe();
+    return {(x1 + x2) / 2, (y1 + y2) / 2};
+  }
+};
+
+TEST_F(SeriesExtensionTyped, ARefusalSaysWhyOnTheTerminal) {
+  const std::string same = " is refused: it must differ from that of the images (tif)";
+  const std::vector<std::string> differ = {"THE EXTENSION MUST DIFFER FROM THAT OF THE IMAGES"};
+  const std::string input = "/data/a_001.tif";
+  struct Row {
+    std::string typed;
+    std::vector<std::string> box;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {"TIF", differ, "The extension TIF" + same},
+      {".tif", differ, "The extension tif" + same},
+      {"", differ, "An empty extension" + same},
+      {"out", {"AN OUTPUT WOULD REPLACE AN INPUT FILE:", input},
+       "The extension out is refused: an output would replace the input file " + input},
+  };
+  const auto replaced = [&](const std::string& extension) {
+    return extension == "out" ? input : std::string();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const auto [ok_x, ok_y] = warning_ok(row.box);
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.OUTPUT_FAILED = false;
+    type(row.typed);
+    click(ok_x, ok_y);
+    type("dat");
+    std::string extension;
+    EXPECT_TRUE(kyt_ask_series_extension("OUTPUT EXTENSION", "Extension of the scans",
+                                         "Not that of the images", "tif", replaced, extension,
+                                         status));
+    EXPECT_EQ(status, ST_GOOD());
+    status = ST_GOOD();
+    EXPECT_EQ(extension, "dat");
+    EXPECT_TRUE(drew(row.box.front()));
+    const std::string out = console.output();
+    const std::string said = "WARNING: " + row.line + "\n";
+    EXPECT_NE(out.find(said), std::string::npos) << out;
+    EXPECT_EQ(out.find(said), out.rfind(said)) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+  }
+}
+
 // The images of a series left out are each named once with the reason and
 // counted; one whose name could not be built (its own line has said so) is
 // counted all the same.  The count ends the run failed; none left out says
@@ -989,8 +1058,9 @@ TEST_F(FileSeriesIntegrate, EveryImageOrScanLeftOutIsNamedAndCounted) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++after;
     EXPECT_EQ(after, there.size() + c.written.size()) << console.output();
     // A BSL header the series wrote names its data file.
-    if (c.format == "BSL/OTOKO" && !c.written.empty())
+    if (c.format == "BSL/OTOKO" && !c.written.empty()) {
       EXPECT_NE(read_bytes(in("a_001.int")).find("a_002.int"), std::string::npos);
+    }
   }
 }
 

@@ -461,7 +461,9 @@ TEST_F(PowderMenu, CalibrationStoppedAtTheFirstRingStoresNothingOnLeaving) {
     KYT_GUI_PD(session_, status);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(drawn(c.warning), 1);
-    if (c.sizes != nullptr) EXPECT_EQ(drawn(c.sizes), 1);
+    if (c.sizes != nullptr) {
+      EXPECT_EQ(drawn(c.sizes), 1);
+    }
     // Nothing stored: the script's run counts the failure.
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(static_cast<bool>(IO_DBDB.OUTPUT_FAILED), c.refused);

@@ -122,6 +122,41 @@ TEST_F(SaxsMenu, RememberRoiKeepsTheRegionWhileItFits) {
   EXPECT_EQ(drawn("REMEMBER ROI"), 0);
 }
 
+// The window's INPUT records the file the current data were read from, as
+// the keyboard's does: an output the user then names onto that file asks
+// first ("REPLACE THE INPUT FILE"), and NO keeps it.  Each input records
+// its own file.
+TEST_F(SaxsMenu, TheWindowsInputIsTheFileAnOutputAsksAbout) {
+  struct Forget {
+    ~Forget() {
+      io_set_data_file("");
+      io_take_declined_output();
+    }
+  } forget;
+  arrays(64, 64);
+  const std::string first = tiff("first", 32, 32), second = tiff("second", 16, 16);
+  io_set_data_file("");
+  run({"INPUT", first, "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(roi().XNUMDAT, 32);
+  EXPECT_TRUE(io_same_file(io_data_file(), first)) << io_data_file();
+  // Typed by the user, no script answering (the macro, played to its
+  // last line, is closed).
+  IO_CLOSE_INMACRO(status);
+  console.feed("NO\n");
+  {
+    IoReplacement out(first);
+    EXPECT_TRUE(out.kept());
+  }
+  EXPECT_NE(console.output().find("REPLACE THE INPUT FILE " + first + "?"), std::string::npos)
+      << console.output();
+
+  run({"INPUT", second, "O.K.", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(roi().XNUMDAT, 16);
+  EXPECT_TRUE(io_same_file(io_data_file(), second)) << io_data_file();
+}
+
 // A ring of radius 15 pixels about the beam centre (32, 32), projected
 // along X through the centre over a strip 10 pixels wide.
 class SaxsProjection : public SaxsMenu {

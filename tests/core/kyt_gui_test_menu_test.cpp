@@ -146,8 +146,9 @@ TEST_F(TestMenu, TriangleRegionZeroConstantAndCancel) {
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   for (int y = 1; y <= 24; ++y)
     for (int x = 1; x <= 24; ++x)
-      if (y < 8 || y > 12 || x > 10)
+      if (y < 8 || y > 12 || x > 10) {
         EXPECT_FLOAT_EQ(at(x, y), before[(y - 1) * 24 + x - 1]) << x << "," << y;
+      }
   EXPECT_FLOAT_EQ(at(5, 8), before[7 * 24 + 4] + 10.0f);  // a vertex: twice
   EXPECT_FLOAT_EQ(at(5, 10), before[9 * 24 + 4] + 5.0f);
 

@@ -431,7 +431,9 @@ TEST_F(GuiWritersReplace, TheBslDataFileIsAskedAboutLikeItsHeader) {
     EXPECT_EQ(retstat, -1) << console.output();
     EXPECT_EQ(read_file(data), "other data");
     EXPECT_EQ(fs::exists(header), c.header);
-    if (c.header) EXPECT_EQ(read_file(header), "old header\n");
+    if (c.header) {
+      EXPECT_EQ(read_file(header), "old header\n");
+    }
     EXPECT_EQ(said("INFO: Nothing was written: " + data.string() + " is kept as it was"), 1)
         << console.output();
   }
@@ -630,7 +632,9 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
     }
     int s = ST_GOOD();
     IO_CLOSE_INMACRO(s);
-    if (row.saved > 0) EXPECT_EQ(status, ST_GOOD()) << console.output();
+    if (row.saved > 0) {
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+    }
     const auto written_line = [&](int k) {
       int n = 0;
       std::istringstream out(console.output());

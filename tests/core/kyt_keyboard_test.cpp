@@ -261,10 +261,13 @@ TEST_F(KeyboardSession, ResetQuestionLeavesAScriptsNextCommandUnread) {
     const std::string out = console.output();
     EXPECT_EQ(count(out, "RESET \"status\" [YES]:"), c.script ? 1 : 2) << out;
     EXPECT_EQ(contains(out, kLeft), c.left_message) << out;
-    if (c.left_message)
+    if (c.left_message) {
       EXPECT_TRUE(contains(out, "\nWARNING: \"status\" reset: \"" + c.next + "\" " + kLeft + "\n"));
+    }
     EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.counted);
-    if (!c.script) EXPECT_TRUE(contains(out, "Enter YES or NO"));
+    if (!c.script) {
+      EXPECT_TRUE(contains(out, "Enter YES or NO"));
+    }
     int line_status = ST_GOOD();
     std::string line;
     int n = 0;

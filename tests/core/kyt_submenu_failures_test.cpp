@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "console_capture.h"
+#include "io_script_ends.h"
 #include "keyboard_session.h"
 #include "kyt.h"
+#include "kyt_sequence_pass.h"
 #include "one_gaussian_model.h"
 #include "played_macro.h"
 #include "temp_file.h"
@@ -181,6 +183,35 @@ TEST_F(SubmenuFailures, AFailureEndsThePlayedMacroAndItsSequenceAndCounts) {
     status = ST_GOOD();
     IO_CLOSE_INMACRO(status);
   }
+}
+
+// A sequence whose macro ran out inside a command is over once a menu's
+// prompt has read the next command.  A macro played later, whose command
+// fails in a sub-menu, ends there alone: the sub-menu is not left for a
+// sequence's next pass, and no pass is due.
+TEST_F(SubmenuFailures, ASequenceEndedInACommandIsForgottenAtTheNextCommand) {
+  ConsoleCapture console("");
+  // The earlier sequence's macro ran out at a question of a command.
+  IO_DBDB.SEQUENCE_RUNNING = true;
+  io_sequence_macro_ran_out(true);
+  ASSERT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+  // The main menu's prompt reads its next command.
+  kyt_next_command();
+  IO_DBDB.SCRIPT_FAILED = false;
+  console.clear();
+  // The later macro's command fails with a bad status in a sub-menu.
+  int status = ST_GOOD();
+  open_played_macro(dir_ / "later.mac", {"after_the_failure"}, status);
+  ASSERT_EQ(status, ST_GOOD());
+  status = kIoBase + 3;
+  EXPECT_TRUE(kyt_submenu_go_on(status));
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  EXPECT_EQ(count(out, "Macro automatically terminated."), 1) << out;
+  EXPECT_EQ(count(out, "Sequence terminated"), 0) << out;
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_FALSE(kyt_submenu_left_for_sequence(ST_GOOD()));
+  EXPECT_FALSE(kyt_sequence_pass_due());
 }
 
 }  // namespace

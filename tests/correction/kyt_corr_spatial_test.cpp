@@ -401,7 +401,9 @@ TEST_F(SpatialCorrectionTest, RectangleSharesFollowTheDistortedEdgeCentres) {
         EXPECT_NEAR(t.im.result(i, j), expected, 1e-4 * c.value)
             << c.name << " at " << i << "," << j;
       }
-    if (!overloaded) EXPECT_NEAR(total, c.value, 1e-9) << c.name;
+    if (!overloaded) {
+      EXPECT_NEAR(total, c.value, 1e-9) << c.name;
+    }
     EXPECT_EQ(console.output().find("WARNING"), std::string::npos) << c.name;
   }
 }

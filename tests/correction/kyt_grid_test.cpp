@@ -666,7 +666,9 @@ TEST_F(FalsePeak, CopiesTheNeighbourOneStepBackInsideTheRegionOnly) {
   for (int r = 1; r <= n; ++r)
     for (int c = 1; c <= n; ++c) {
       const bool painted = c >= 9 && c <= 16 && r >= 16 && r <= 26;
-      if (!painted) EXPECT_EQ(data[ma_index(c, r, n)], before[ma_index(c, r, n)]) << c << "," << r;
+      if (!painted) {
+        EXPECT_EQ(data[ma_index(c, r, n)], before[ma_index(c, r, n)]) << c << "," << r;
+      }
     }
 }
 

@@ -1,11 +1,17 @@
-// CHANGE SCALE and CONSTRAIN over a small parameter set.
+// CHANGE SCALE and CONSTRAIN over a small parameter set, and where a
+// sequence's pass ends in FIT's SET UP sub-menus.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
 #include "kyt.h"
+#include "played_macro.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -45,6 +51,61 @@ TEST(Constrain, RangesTakeTheChosenChange) {
   EXPECT_NE(out.find("ENTER MODIFICATION [CONSTRAIN]"), std::string::npos);
   EXPECT_NE(out.find("PARAMETER NUMBER   1 GAU 1 XCe CONSTRAINED   Value =     10.000\n"),
             std::string::npos);
+}
+
+// A running sequence's macro that runs out at the prompt of SET UP, CHANGE
+// SCALE or CONSTRAIN, between two commands, ends the pass, not the
+// sequence: the sub-menu is left, nothing is said or counted, and the main
+// menu's prompt starts the next pass.
+TEST(FitSetUpMenus, ASequencesMacroRunningOutAtThePromptEndsThePass) {
+  Parameters p;
+  bool poisson = false, likelihood = false, weighted = true, model_evolution = false;
+  bool reverse = false, fast_display = false;
+  float accuracy = 1.0f, iterations = 10.0f, halt_value = 0.0f;
+  int display_frequency = 0, request_interval = 0, halt_criterion = 0;
+  // Each sub-menu's macro: a command answered whole.
+  const struct {
+    const char* menu;
+    std::vector<std::string> lines;
+    std::function<void(int&)> run;
+  } kMenus[] = {
+      {"SET UP",
+       {"VIEW"},
+       [&](int& s) {
+         KYT_SETUP(poisson, likelihood, weighted, accuracy, iterations, model_evolution,
+                   display_frequency, request_interval, reverse, fast_display, halt_criterion,
+                   halt_value, s);
+       }},
+      {"CHANGE SCALE",
+       {"VIEW"},
+       [&](int& s) { KYT_SCALE(4, 4, p.names.data(), p.values.data(), p.scales.data(), s); }},
+      {"CONSTRAIN",
+       {"MODIFY", "0"},
+       [&](int& s) {
+         KYT_CONSTRAIN(4, 4, p.names.data(), p.constrained.data(), p.values.data(), s);
+       }},
+  };
+  const std::filesystem::path macro = test_temp_path("fit_setup_pass.mac");
+  for (const auto& m : kMenus) {
+    SCOPED_TRACE(m.menu);
+    static_cast<void>(kyt_sequence_pass_due());
+    ConsoleCapture console("typed\n");
+    int status = ST_GOOD();
+    open_played_macro(macro, m.lines, status);
+    ASSERT_EQ(status, ST_GOOD());
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    m.run(status);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SEQUENCE_RUNNING) << out;
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED) << out;
+    EXPECT_EQ(out.find("Sequence terminated"), std::string::npos) << out;
+    EXPECT_EQ(out.find("typed"), std::string::npos) << out;
+    EXPECT_TRUE(kyt_sequence_pass_due());
+    IO_DBDB.SEQUENCE_RUNNING = false;
+  }
+  std::filesystem::remove(macro);
 }
 
 }  // namespace

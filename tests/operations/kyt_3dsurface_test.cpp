@@ -167,8 +167,9 @@ TEST_F(Surface3d, DefaultViewOfASquareImageIsWhollyInTheWindow) {
       EXPECT_LT(bottom, menu_top - 3) << angle;
       EXPECT_GT(std::max(right - left, bottom - top), 0.35 * std::min(menu_left, menu_top))
           << angle << ": no smaller than it need be";
-      if (angle == std::string("ANGLE"))
+      if (angle == std::string("ANGLE")) {
         EXPECT_NEAR(right - left, bottom - top, 0.05 * (right - left)) << "distorted";
+      }
     }
   }
   GS_SET_WINDOWFORMAT(0, status);

@@ -268,7 +268,9 @@ TEST_F(ClickReadOut, BoxStaysInsideThePictureAwayFromTheClick) {
     GS_PLOT(kNx, kNy, data.data(), xaxis, yaxis, 1, 1, kNx, c.ye, "T", "X", "Y", "Z", status);
     for (float& v : data) v /= c.scale;
     ASSERT_EQ(status, ST_GOOD());
-    if (c.scale > 1.0f) ASSERT_FALSE(line("*10E").empty());
+    if (c.scale > 1.0f) {
+      ASSERT_FALSE(line("*10E").empty());
+    }
     float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
     GS_INQ_DGPP(px1, py1, px2, py2, status);
     const float x_click = OV_WC2PC(true, c.x, status);

@@ -96,6 +96,34 @@ TEST(DataCreation, GaussianFollowsItsOrientedWidths) {
   }
 }
 
+// A width of 0 makes no Gaussian: each width's range begins at 1.0E-30,
+// and a typed 0 (or less) is refused there and asked again.
+TEST(DataCreation, GaussianWidthsBeginAboveZero) {
+  Arrays a(16, 16, 0.0f);
+  ConsoleCapture console("8\n8\n50\n0\n0\n-2\n2\n0\n3\n");
+  int status = ST_GOOD();
+  KYT_GAUSSIAN(16, 16, 1, 1, 16, 16, a.xaxis.data(), a.yaxis.data(), a.data.data(), status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  const std::string out = console.output();
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("STANDARD DEVIATION WIDTH FOR FIRST AXIS"), 3) << out;
+  EXPECT_EQ(count("STANDARD DEVIATION WIDTH FOR SECOND AXIS"), 2) << out;
+  EXPECT_EQ(count("(Range: 1.000000E-30 to 1.700000E+38)"), 5) << out;
+  // Widths 2 along X and 3 along Y about (8, 8).
+  for (int y = 1; y <= 16; ++y)
+    for (int x = 1; x <= 16; ++x) {
+      const double dx = (x - 0.5 - 8.0) / 2.0, dy = (y - 0.5 - 8.0) / 3.0;
+      const double expected = std::fabs(dx) <= 5.0 && std::fabs(dy) <= 5.0
+                                  ? 50.0 * std::exp(-(dx * dx + dy * dy) / 2.0)
+                                  : 0.0;
+      ASSERT_NEAR(a.d(x, y), expected, 0.01) << x << "," << y;
+    }
+}
+
 TEST(DataCreation, SymmetricFunctionInterpolatesTheMemoryProfile) {
   Arrays a(20, 1, 0.0f), m(20, 1, 0.0f);
   for (int k = 1; k <= 4; ++k) m.d(k, 1) = 10.0f * static_cast<float>(k);  // 10, 20, 30, 40
