@@ -95,8 +95,11 @@ void GS_DRAW_LIST(float x1, float y1, float x2, float y2, float text_height, flo
     const std::string_view name = shown_name(names, starts, order, k);
     // A name shorter than the first column shown leaves its row empty.
     if (name.size() < col) continue;
-    OV_TEXT(x1 + gx, y2 - gy - static_cast<float>(k - first) * line_height, name.substr(col - 1),
-            status);
+    // Scrolled sideways into a UTF-8 letter, the row starts after it.
+    std::string_view shown = name.substr(col - 1);
+    while (!shown.empty() && (static_cast<unsigned char>(shown.front()) & 0xC0) == 0x80)
+      shown.remove_prefix(1);
+    OV_TEXT(x1 + gx, y2 - gy - static_cast<float>(k - first) * line_height, shown, status);
   }
   OV_CLIP(false, status);
 }
