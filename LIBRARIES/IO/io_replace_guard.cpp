@@ -12,6 +12,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
+#include "io_output_guard.h"
 #include "io_replace.h"
 #include "io_status.h"
 
@@ -125,6 +126,15 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
                         "is the file the current data were read from.", status)
              ? 0
              : kIoKeptAtQuestion;
+}
+
+int io_held_open(const std::string& path) {
+  std::string target;
+  if (path.empty() || io_follow_links(path, target) != 0) return 0;
+  if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
+  if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
+    return kIoHeldByMacro;
+  return io_held_refusal(target);
 }
 
 std::string io_rule_reason(int error) {
