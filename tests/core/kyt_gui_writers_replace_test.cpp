@@ -234,6 +234,25 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
        },
        [](const fs::path& p) { return std::vector<std::string>{"SAVE", p.string(), "O.K."}; },
        press_ok},
+      // The output menu's writer, the name given in its file panel (NO to
+      // the name it proposes); after a NO the writer is run again.
+      {"OUTPUT KYTRO FORMAT", "own_si.kyt",
+       [&](int& s) {
+         std::string written;
+         int retstat = 0;
+         FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide,
+                     kSide, axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z",
+                     false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat, s);
+       },
+       [&](const fs::path& p) {
+         answer(false);
+         type_name(p);
+       },
+       [&] {
+         answer(false);
+         type_name(other);
+       },
+       [](const fs::path& p) { return std::vector<std::string>{"NO", p.string()}; }},
       // The name is made from the data file's, in the working folder.
       {"PEAK SEARCH output", "frame.peaks",
        [&](int& s) {
@@ -795,19 +814,20 @@ TEST_F(GuiWritersReplace, TheOpenLogsNameIsRefusedAtOnceWithTheReasonAndNoQuesti
   }
 }
 
-// A help box opened inside an output's file panel ("?") saves its text
+// A help box opened inside a writer's file panel ("?") saves its text
 // through the same loop: FILE EXISTS, NO offers the name again, and the
-// text saved is none of the output's files; back in the panel its six
-// command buttons are drawn as they were, and the output names only the
-// file it wrote.
-TEST_F(GuiWritersReplace, AHelpBoxSavedInsideAnOutputIsNoneOfItsFilesAndThePanelIsDrawnAsItWas) {
+// text saved is none of the writer's files; back in the panel its six
+// command buttons are drawn as they were, and the writer writes and names
+// the file given there (the output only that file).
+TEST_F(GuiWritersReplace, AHelpBoxSavedInsideAWritersPanelIsNoneOfItsFilesAndThePanelIsDrawnAsItWas) {
   constexpr int kSide = 4;
   std::vector<float> image(kSide * kSide, 1.0f), axis(kSide, 0.5f);
-  const fs::path help1 = dir / "help1.txt", help2 = dir / "help2.txt", out = dir / "own_si.kyt";
-  write_file(help1, "old\n");
+  std::vector<std::uint8_t> mask(4, 0);
+  const fs::path help1 = dir / "help1.txt", help2 = dir / "help2.txt";
   // Where the panel's buttons and the help box's lie, and how the panel
   // labels its buttons, from ones drawn beforehand.
   const std::vector<std::string> labels = {"CANCEL", "?", "HELP", "INFO", "TYPES", "FILTER"};
+  const std::vector<std::string> own = {"INFO", "TYPES", "FILTER"};  // drawn by the panel alone
   std::vector<OvPoint> label_at;
   float qx = 0, qy = 0;
   {
@@ -823,50 +843,85 @@ TEST_F(GuiWritersReplace, AHelpBoxSavedInsideAnOutputIsNoneOfItsFilesAndThePanel
     const auto& m = GS_DRAWN_MENU;
     qx = (m.BUTTON_XMIN[1] + m.BUTTON_XMAX[1]) / 2;
     qy = (m.BUTTON_YMIN[1] + m.BUTTON_YMAX[1]) / 2;
-    for (const std::string& label : {std::string("INFO"), std::string("TYPES"),
-                                     std::string("FILTER")})
+    for (const std::string& label : own)
       for (const auto& call : screen->calls())
         if (call.op == "text" && call.text == label) label_at.push_back(call.points.front());
-    ASSERT_EQ(label_at.size(), 3u);
+    ASSERT_EQ(label_at.size(), own.size());
     GS_DEF_MENULAYOUT(status);
   }
   const GsMessageLayout box = message_box(6, status);
-  screen->wipe();
   const GsWindowOutputQuestion window_question;
-  answer(false);  // not the name proposed: the file panel
-  click(qx, qy);  // "?": the panel's commands in a help box
-  click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
-  type_name(help1);
-  answer(false);  // FILE EXISTS: REPLACE help1.txt? NO
-  type_name(help2);
-  click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
-  type_name(out);
-  std::string written;
-  int retstat = 0;
-  status = ST_GOOD();
-  gs_window_command_begins(false);
-  FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide, kSide,
-              axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z", false, -1.0f,
-              -1.0f, 1e-4f, 1e-4f, written, retstat, status);
-  EXPECT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_EQ(retstat, 0) << console.output();
-  EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + help1.string() + "?"));
-  EXPECT_EQ(read_file(help1), "old\n");
-  EXPECT_NE(read_file(help2).find("CANCEL: Exit without returning file name"), std::string::npos);
-  EXPECT_TRUE(fs::exists(out));
-  EXPECT_EQ(said("INFO: Output in KYTRO FORMAT written to " + out.string()), 1)
-      << console.output();
-  EXPECT_EQ(console.output().find("written to " + help2.string()), std::string::npos)
-      << console.output();
-  // The panel's last drawing labels its buttons where it did before.
-  std::vector<OvPoint> last(3);
-  for (std::size_t k = 0; k < 3; ++k)
-    for (const auto& call : screen->calls())
-      if (call.op == "text" && call.text == std::vector<std::string>{"INFO", "TYPES", "FILTER"}[k])
-        last[k] = call.points.front();
-  for (std::size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(last[k].x, label_at[k].x) << k;
-    EXPECT_EQ(last[k].y, label_at[k].y) << k;
+  struct Row {
+    std::string what, file;
+    std::function<void(int&)> run;
+    std::string report;  // the line naming the file written, "" for none of its own
+  };
+  const std::vector<Row> table = {
+      {"OUTPUT KYTRO FORMAT", "own_si.kyt",
+       [&](int& s) {
+         std::string written;
+         int retstat = 0;
+         FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide,
+                     kSide, axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z",
+                     false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat, s);
+         EXPECT_EQ(retstat, 0);
+       },
+       "INFO: Output in KYTRO FORMAT written to "},
+      {"SAVE MASK", "mask.msk",
+       [&](int& s) {
+         std::string name = "mask.msk";
+         int retstat = 0;
+         FIO_OUT_MASK(true, 2, 2, 2, 2, name, retstat, mask.data(), s);
+         EXPECT_EQ(retstat, 0);
+       },
+       ""},
+      {"CREATE MACRO", "made.mac",
+       [&](int& s) {
+         std::string name = (dir / "proposed.mac").string();
+         KYT_OPEN_OUTMACRO(name, s);
+         EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);
+         int c = ST_GOOD();
+         IO_CLOSE_OUTMACRO(c);
+       },
+       ""},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.what);
+    const fs::path out = dir / row.file;
+    write_file(help1, "old\n");
+    fs::remove(help2);
+    screen->wipe();
+    console.clear();
+    // Not the name proposed: the file panel (the mask's comes at once).
+    if (row.what != "SAVE MASK") answer(false);
+    click(qx, qy);  // "?": the panel's commands in a help box
+    click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
+    type_name(help1);
+    answer(false);  // FILE EXISTS: REPLACE help1.txt? NO
+    type_name(help2);
+    click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+    type_name(out);
+    status = ST_GOOD();
+    gs_window_command_begins(false);
+    row.run(status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + help1.string() + "?"));
+    EXPECT_EQ(read_file(help1), "old\n");
+    EXPECT_NE(read_file(help2).find("CANCEL: Exit without returning file name"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(out)) << console.output();
+    if (!row.report.empty()) {
+      EXPECT_EQ(said(row.report + out.string()), 1) << console.output();
+      EXPECT_EQ(console.output().find("written to " + help2.string()), std::string::npos)
+          << console.output();
+    }
+    // The panel's last drawing labels its buttons where it did before.
+    for (std::size_t k = 0; k < own.size(); ++k) {
+      OvPoint last;
+      for (const auto& call : screen->calls())
+        if (call.op == "text" && call.text == own[k]) last = call.points.front();
+      EXPECT_EQ(last, label_at[k]) << own[k];
+    }
   }
 }
 
