@@ -10,8 +10,10 @@
 
 // The refusal a replacement of PATH (a translated name; links are followed)
 // meets because the program holds the file open for writing: kIoHeldByLog,
-// kIoHeldByMacro or kIoHeldByGraphics, 0 when none holds it.  The window
-// says it before it asks whether another file of the name may be replaced.
+// kIoHeldByMacro or kIoHeldByGraphics, 0 when none holds it.  It is the
+// replacement's own rule short of its question (an input being processed
+// is left to the caller).  The window says it before it asks whether
+// another file of the name may be replaced.
 int io_held_open(const std::string& path);
 
 // While one lives, the files put in place are noted by no IoFilesWritten

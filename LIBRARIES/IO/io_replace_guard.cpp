@@ -131,10 +131,10 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
 int io_held_open(const std::string& path) {
   std::string target;
   if (path.empty() || io_follow_links(path, target) != 0) return 0;
-  if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
-  if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
-    return kIoHeldByMacro;
-  return io_held_refusal(target);
+  // The replacement's own refusal short of its question; an input being
+  // processed is its caller's to refuse and say.
+  const int refusal = io_replacement_refusal(path, target, false);
+  return refusal == EPERM ? 0 : refusal;
 }
 
 std::string io_rule_reason(int error) {
