@@ -20,6 +20,7 @@
 #include "internal/gs_widget.h"
 #include "io.h"
 #include "io_output_guard.h"
+#include "io_utf8.h"
 #include "ov.h"
 
 GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
@@ -77,7 +78,7 @@ float text_width(std::string_view text, std::size_t n, int& status) {
 
 // LINE as the rows of at most WIDTH it is shown on: whole when it fits,
 // else broken after the last word that fits (a word wider than a row alone
-// is cut), the blanks at a break dropped.
+// is cut between two of its letters), the blanks at a break dropped.
 void wrap_line(std::string_view line, float width, std::vector<std::string>& rows,
                int& status) {
   std::string_view rest = line.substr(0, static_cast<std::size_t>(SLEN(line)));
@@ -91,7 +92,14 @@ void wrap_line(std::string_view line, float width, std::vector<std::string>& row
     while (fits < rest.size() && text_width(rest, fits + 1, status) <= width) ++fits;
     std::size_t end = fits;
     const std::size_t blank = rest.substr(0, fits + 1).find_last_of(' ');
-    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) end = blank;
+    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) {
+      end = blank;
+    } else {
+      // A word is cut between its letters (UTF-8: a letter is several
+      // bytes); a letter wider than the row is shown whole all the same.
+      end = io_letter_start(rest, end);
+      if (end == 0) end = io_letter_after(rest, fits);
+    }
     rows.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
