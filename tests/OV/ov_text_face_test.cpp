@@ -206,6 +206,9 @@ TEST_F(TextFace, UnicodeLettersInUtf8AreDrawnAsTheLettersTheyAre) {
       {"\xE2\x82", false},          // cut short
       {"\xC3(", false},             // no continuation byte
       {"\xC0\xAF", false},          // a longer form of '/'
+      {"\xE0\x80\xAF", false},      // the same in three bytes
+      {"\xF0\x80\x80\xAF", false},  // and in four
+      {"\xF4\x90\x80\x80", false},  // beyond the last letter, U+10FFFF
       {"\xED\xA0\x80", false},      // a surrogate
       {"\xBC\xFC", false},          // Latin-1 text
   };
