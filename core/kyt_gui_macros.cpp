@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "gs.h"
+#include "gs_output_rounds.h"
 #include "gs_sequence_menu.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -51,21 +52,20 @@ bool choose_writable_output(const std::string& title, std::size_t title_chars,
                             std::string& name,
                             const std::function<void(const std::string&, int&)>& open,
                             int& status) {
+  if (!ask) return choose_output(title, title_chars, purpose, panel, info, answer, name, status);
+  GsOutputRounds how;
+  // A name is always chosen (the default offered, or one from the panel):
+  // the open refuses what it cannot take.
+  how.blank_ends = false;
   // Only a macro being recorded has answers to hold (one started here
   // records none of these).
-  std::optional<IoMacroAnswersHeld> answers;
-  if (IO_DBDB.MACRO_RECORDING) answers.emplace();
-  gs_take_declined_output();
-  for (;;) {
-    if (!choose_output(title, title_chars, purpose, panel, info, answer, name, status))
-      return false;
-    if (!ask) return true;
-    const bool may = gs_may_write_output(true, name, status);
-    if (status != kStatusGood) return false;
-    if (may) open(name, status);
-    if (!gs_take_declined_output() || status != kStatusGood) return true;
-    if (answers) answers->drop();
-  }
+  how.hold_only_while_recording = true;
+  return gs_output_rounds(
+      how,
+      [&](bool, std::string& chosen, int& s) {
+        return choose_output(title, title_chars, purpose, panel, info, answer, chosen, s);
+      },
+      open, name, status);
 }
 
 // The warning box LINE after a file that would not open; the status is

@@ -16,6 +16,7 @@
 #include "fio_tavro.h"
 #include "fio_tiff.h"
 #include "gs.h"
+#include "gs_output_rounds.h"
 #include "io.h"
 
 FioGuiOutputState FIO_GUI_OUTPUT_STATE;
@@ -262,29 +263,32 @@ void FIO_GUI_OUT(std::string_view file_name, std::string_view format, bool chose
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   const std::string chosen_format = io_trim(format);
   IoFilesWritten written;
-  fio_take_declined_output();
-  // The answers of a round given up at the question before a file is
-  // written over stay out of a macro being recorded: played back, the
-  // macro is not asked that question and names the next round's file.
-  IoMacroAnswersHeld answers;
   // A name chosen beforehand is every writer's own.
   std::optional<FioChosenOutput> named;
   if (chosen) named.emplace(std::string(io_trim(file_name)));
-  for (;;) {
-    retstat = 0;
-    run_writer(file_name, chosen_format, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
-               yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
-               variances_exist, xpixsize, ypixsize, output_file, retstat, status);
-    // Given up at that question (never asked of a script): the name given
-    // is offered again; the line that nothing was written waits for the
-    // menu, with the line of what the next round writes.  A name chosen
-    // beforehand (a file of a series) is not offered: that file is left
-    // out.
-    if (status != kStatusGood || !fio_take_declined_output() || chosen || io_script_ended())
-      break;
-    answers.drop();
-    FIO_GUI_OUTPUT_STATE.offering_again = true;
-  }
+  // Each writer chooses its name and asks about it itself.  Given up at
+  // that question (never asked of a script), the name given is offered
+  // again; the line that nothing was written waits for the menu, with the
+  // line of what the next round writes.  A name chosen beforehand (a file
+  // of a series) is not offered: that file is left out.
+  GsOutputRounds how;
+  how.ask = false;
+  how.blank_ends = false;
+  how.offer_again = !chosen;
+  std::string round_name;
+  gs_output_rounds(
+      how,
+      [](bool again, std::string&, int&) {
+        FIO_GUI_OUTPUT_STATE.offering_again = again;
+        return true;
+      },
+      [&](const std::string&, int& s) {
+        retstat = 0;
+        run_writer(file_name, chosen_format, chosen, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm,
+                   yendelm, x_axis, y_axis, data, variances, title, xlabel, ylabel, zlabel,
+                   variances_exist, xpixsize, ypixsize, output_file, retstat, s);
+      },
+      round_name, status);
   FIO_GUI_OUTPUT_STATE.offering_again = false;
   if (status != kStatusGood) return;
   // A writer returns -1 when the user cancelled (a form, the file panel):

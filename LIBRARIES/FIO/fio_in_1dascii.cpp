@@ -6,6 +6,7 @@
 #include "fio_columns.h"
 #include "fio_streams.h"
 #include "io.h"
+#include "io_utf8.h"
 
 namespace {
 
@@ -106,9 +107,7 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
     }
     const std::string text = io_trim(line.substr(static_cast<std::size_t>(IO_START(line) - 1)));
     // A character of several bytes (UTF-8) is quoted whole or not at all.
-    std::size_t cut = std::min(text.size(), kQuotedCharacters);
-    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-      --cut;
+    const std::size_t cut = io_letter_start(text, std::min(text.size(), kQuotedCharacters));
     std::string quoted = io_printable(text.substr(0, cut));
     if (cut < text.size()) quoted += "...";
     left_out.name(number, "does not begin with a number: \"" + quoted + "\"", status);

@@ -25,6 +25,7 @@
 #include "fio_unknown.h"
 #include "fio_zolv.h"
 #include "io.h"
+#include "io_utf8.h"
 
 FioInputState FIO_INPUT_STATE;
 
@@ -215,15 +216,8 @@ std::string fio_file_title(std::string_view file_name) {
   IO_NODIRPATH(file_name, name, status);
   if (name.size() <= kTitleLength) return name;
   // A character of several bytes (UTF-8) that the cut would halve is left
-  // out whole: its first byte lies at most three bytes before the cut and
-  // tells its length.
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-  std::size_t cut = kTitleLength, first = cut;
-  while (first + 3 > cut && (byte(first) & 0xC0u) == 0x80u) --first;
-  const unsigned char lead = byte(first);
-  const std::size_t length = lead >= 0xF0u ? 4 : lead >= 0xE0u ? 3 : lead >= 0xC0u ? 2 : 1;
-  if (first + length > cut) cut = first;
-  return io_cut(name, cut);
+  // out whole.
+  return io_cut(name, io_letter_start(name, kTitleLength));
 }
 
 bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,

@@ -13,6 +13,7 @@
 #include "fio_replace.h"
 #include "fio_streams.h"
 #include "gs.h"
+#include "gs_output_rounds.h"
 #include "io.h"
 
 namespace {
@@ -22,17 +23,140 @@ constexpr std::uint32_t kMagic[4] = {77, 65, 83, 75};  // "M", "A", "S", "K"
 // Integers of one row of NX columns.
 int row_words(int nx) { return (nx + 31) / 32; }
 
+// What became of a name given for the mask file.
+enum class MaskOpen { kOpen, kEnded, kRetype };
+
+// Opens FILE_NAME, chosen, in MODE ("READ" or "WRITE"; a file to write is
+// opened through REPLACEMENT): kOpen (the stream id in STREAM, FILE_NAME the
+// path), kEnded (RETSTAT set; a file kept at the replacement's question
+// leaves the note for the window's writers' loop, which offers the name
+// again after a NO), or kRetype (the keyboard asks the name again).
+MaskOpen open_chosen(bool gui, bool reading, std::string& file_name, int& retstat, int& stream,
+                     int& status, std::optional<FioReplacement>* replacement) {
+  const char* mode = reading ? "READ" : "WRITE";
+  std::string path;
+  int trans = 0;
+  IO_TRANS_PATH(file_name, trans, path, status);
+  if (status != kStatusGood) return MaskOpen::kEnded;
+  if (trans != 0) {
+    // A name that cannot be translated is never asked for again.
+    if (reading) {
+      io_file_not_read(file_name, "", status);
+    } else {
+      IO_WRITE("WARNING: The mask is not saved: the name " + io_trim(file_name) +
+                   " cannot be translated into a path",
+               status);
+      IO_DBDB.OUTPUT_FAILED = true;
+    }
+    retstat = trans;
+    return MaskOpen::kEnded;
+  }
+  int ret = 0;
+  bool reported = false;
+  int open_error = 0;
+  if (SLEN(path) > 0 && replacement != nullptr) {
+    replacement->emplace(path);
+    // Kept at the replacement's question (the current data's file):
+    // nothing written, nothing failed.
+    if ((*replacement)->kept()) {
+      replacement->reset();
+      if (!gui) fio_take_declined_output();
+      retstat = gui ? 1 : 0;
+      return MaskOpen::kEnded;
+    }
+    // No new file can be made beside the old one: as a file that cannot
+    // be opened.  A file the rule keeps (io_replace.h) is named with the
+    // reason at the keyboard too, before the name is asked again.
+    if ((*replacement)->refused()) {
+      const int error = (*replacement)->error();
+      reported = IO_DBDB.MACRO_INPUT || gui || error < 0 || error == EPERM;
+      if (reported) io_report_open_failure(path, error, status);
+      ret = 1;
+    } else {
+      errno = 0;
+      FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
+      open_error = errno;
+    }
+    if (ret != 0) replacement->reset();
+  } else if (SLEN(path) > 0) {
+    FIO_FILEOPEN(path, mode, ret, stream, status);
+  } else {
+    ret = 3;
+  }
+  if (status != kStatusGood) return MaskOpen::kEnded;
+  if (ret == 0) {
+    file_name = path;
+    return MaskOpen::kOpen;
+  }
+  if (gui && !reading) {
+    // The window has no second try: a line names the file and why, and
+    // the run counts the failure.
+    if (!reported) io_report_open_failure(path.empty() ? file_name : path, open_error, status);
+    IO_DBDB.OUTPUT_FAILED = true;
+  }
+  if (gui && reading) io_file_not_read(path.empty() ? file_name : path, "", status);
+  if (gui || io_open_failed_in_script(file_name, status)) {
+    retstat = 1;
+    return MaskOpen::kEnded;
+  }
+  IO_WRITE("Error in opening file, Please retype name", status);
+  return MaskOpen::kRetype;
+}
+
+// The mask file chosen in the window's file panel (MODE 1 to read, 3 to
+// write).  False (RETSTAT 1) when the panel was cancelled.
+bool choose_in_panel(bool reading, std::string& file_name, int& retstat, int& status) {
+  const std::string prompt[] = {reading ? "CLICK ON FILE CONTAINING MASK DATA"
+                                        : "ENTER NAME OR CLICK ON FILE TO CONTAIN MASK DATA"};
+  const std::string read_lines[] = {"Select file containing mask data.",
+                                    "Mask files usually have type \".msk\"",
+                                    "The file selection tool will help you to",
+                                    "search directories and find the required file."};
+  const std::string write_lines[] = {"Chose file to contain mask data.",
+                                     "Mask files usually have type \".msk\"",
+                                     "The file selection tool will help you to",
+                                     "change directory if required."};
+  int selected = 0;
+  GS_FILESELECTION(1, 1, prompt, 4, 4, reading ? read_lines : write_lines, reading ? 1 : 3, false,
+                   selected, file_name, status);
+  if (status != kStatusGood) return false;
+  if (selected != 0) {
+    retstat = 1;
+    return false;
+  }
+  return true;
+}
+
 // Chooses the file and opens it in MODE ("READ" or "WRITE"; a file to
 // write is opened through REPLACEMENT).  False (with RETSTAT set) when no
 // file is open; the stream id in STREAM otherwise.
 bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat, int& stream,
                     int& status, std::optional<FioReplacement>* replacement = nullptr) {
-  const char* mode = reading ? "READ" : "WRITE";
-  // A name given up at the question before a file is written over stays
-  // out of a macro being recorded: played back, it would be taken as given.
-  IoMacroAnswersHeld answers;
+  if (gui && !reading) {
+    // The window's writers' loop: an existing file is replaced only on a
+    // YES; after a NO the panel offers the name again, CANCEL at the
+    // question ends as the panel's own CANCEL.
+    GsOutputRounds how;
+    how.blank_ends = false;
+    bool opened = false;
+    gs_output_rounds(
+        how,
+        [&](bool, std::string& name, int& s) {
+          retstat = 0;
+          return choose_in_panel(false, name, retstat, s);
+        },
+        [&](const std::string&, int& s) {
+          opened = open_chosen(true, false, file_name, retstat, stream, s, replacement) ==
+                   MaskOpen::kOpen;
+        },
+        file_name, status);
+    if (!opened && status == kStatusGood && retstat == 0) retstat = 1;
+    return opened && status == kStatusGood;
+  }
   for (;;) {
-    if (!gui) {
+    if (gui) {
+      if (!choose_in_panel(reading, file_name, retstat, status)) return false;
+    } else {
       IO_INPC(true, "MASK FILE NAME", 1,
               {reading ? "Name of file containing mask data" : "Name of file to contain mask data"},
               1, {"Unacceptable input"}, 11, file_name, status);
@@ -42,108 +166,10 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
       }
       if (status != kStatusGood) return false;
     }
-    if (gui) {
-      const std::string prompt[] = {reading ? "CLICK ON FILE CONTAINING MASK DATA"
-                                            : "ENTER NAME OR CLICK ON FILE TO CONTAIN MASK DATA"};
-      const std::string read_lines[] = {"Select file containing mask data.",
-                                        "Mask files usually have type \".msk\"",
-                                        "The file selection tool will help you to",
-                                        "search directories and find the required file."};
-      const std::string write_lines[] = {"Chose file to contain mask data.",
-                                         "Mask files usually have type \".msk\"",
-                                         "The file selection tool will help you to",
-                                         "change directory if required."};
-      int selected = 0;
-      GS_FILESELECTION(1, 1, prompt, 4, 4, reading ? read_lines : write_lines, reading ? 1 : 3,
-                       false, selected, file_name, status);
-      if (status != kStatusGood) return false;
-      if (selected != 0) {
-        retstat = 1;
-        return false;
-      }
-      // An existing file is replaced only on a YES; after a NO the panel
-      // offers the name again, CANCEL ends as the panel's own CANCEL.
-      if (!reading && !fio_may_write_output(true, file_name, status)) {
-        if (status != kStatusGood) return false;
-        if (!fio_take_declined_output()) {
-          retstat = 1;
-          return false;
-        }
-        answers.drop();
-        continue;
-      }
-    }
-    std::string path;
-    int trans = 0;
-    IO_TRANS_PATH(file_name, trans, path, status);
-    if (status != kStatusGood) return false;
-    if (trans != 0) {
-      // A name that cannot be translated is never asked for again.
-      if (reading) {
-        io_file_not_read(file_name, "", status);
-      } else {
-        IO_WRITE("WARNING: The mask is not saved: the name " + io_trim(file_name) +
-                     " cannot be translated into a path",
-                 status);
-        IO_DBDB.OUTPUT_FAILED = true;
-      }
-      retstat = trans;
-      return false;
-    }
-    int ret = 0;
-    bool reported = false;
-    int open_error = 0;
-    if (SLEN(path) > 0 && replacement != nullptr) {
-      replacement->emplace(path);
-      // Kept at the replacement's question (the current data's file):
-      // nothing written, nothing failed; after a NO the window offers the
-      // name again, CANCEL ends as at FILE EXISTS.
-      if ((*replacement)->kept()) {
-        replacement->reset();
-        const bool declined = fio_take_declined_output();
-        if (!gui || !declined) {
-          retstat = gui ? 1 : 0;
-          return false;
-        }
-        answers.drop();
-        continue;
-      }
-      // No new file can be made beside the old one: as a file that cannot
-      // be opened.  A file the rule keeps (io_replace.h) is named with the
-      // reason at the keyboard too, before the name is asked again.
-      if ((*replacement)->refused()) {
-        const int error = (*replacement)->error();
-        reported = IO_DBDB.MACRO_INPUT || gui || error < 0 || error == EPERM;
-        if (reported) io_report_open_failure(path, error, status);
-        ret = 1;
-      } else {
-        errno = 0;
-        FIO_FILEOPEN((*replacement)->name(), mode, ret, stream, status);
-        open_error = errno;
-      }
-      if (ret != 0) replacement->reset();
-    } else if (SLEN(path) > 0) {
-      FIO_FILEOPEN(path, mode, ret, stream, status);
-    } else {
-      ret = 3;
-    }
-    if (status != kStatusGood) return false;
-    if (ret == 0) {
-      file_name = path;
-      return true;
-    }
-    if (gui && !reading) {
-      // The window has no second try: a line names the file and why, and
-      // the run counts the failure.
-      if (!reported) io_report_open_failure(path.empty() ? file_name : path, open_error, status);
-      IO_DBDB.OUTPUT_FAILED = true;
-    }
-    if (gui && reading) io_file_not_read(path.empty() ? file_name : path, "", status);
-    if (gui || io_open_failed_in_script(file_name, status)) {
-      retstat = 1;
-      return false;
-    }
-    IO_WRITE("Error in opening file, Please retype name", status);
+    const MaskOpen opened =
+        open_chosen(gui, reading, file_name, retstat, stream, status, replacement);
+    if (opened == MaskOpen::kOpen) return true;
+    if (opened == MaskOpen::kEnded) return false;
   }
 }
 

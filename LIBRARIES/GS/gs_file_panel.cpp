@@ -11,6 +11,7 @@
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "io.h"
+#include "io_utf8.h"
 #include "ov.h"
 
 GsDbFileSelection GS_DB_FILESELECTION;
@@ -59,9 +60,7 @@ std::string directory_line(std::string_view directory, const GsRegion& r) {
   // name is never cut.
   const auto tail = [&path](std::size_t keep) { return path.substr(path.size() - keep); };
   const auto shorter = [&path](std::size_t keep) {
-    do --keep;
-    while (keep > 0 && (static_cast<unsigned char>(path[path.size() - keep]) & 0xC0) == 0x80);
-    return keep;
+    return path.size() - io_letter_after(path, path.size() - keep + 1);
   };
   std::size_t keep = path.size();
   while (keep > 1 && height(head + "..." + tail(keep)) < wanted) keep = shorter(keep);
@@ -95,8 +94,9 @@ void GS_DRAW_LIST(float x1, float y1, float x2, float y2, float text_height, flo
     const std::string_view name = shown_name(names, starts, order, k);
     // A name shorter than the first column shown leaves its row empty.
     if (name.size() < col) continue;
-    OV_TEXT(x1 + gx, y2 - gy - static_cast<float>(k - first) * line_height, name.substr(col - 1),
-            status);
+    // Scrolled sideways into a UTF-8 letter, the row starts after it.
+    const std::string_view shown = name.substr(io_letter_after(name, col - 1));
+    OV_TEXT(x1 + gx, y2 - gy - static_cast<float>(k - first) * line_height, shown, status);
   }
   OV_CLIP(false, status);
 }

@@ -265,6 +265,9 @@ class Selection {
   }
 
   void draw_() {
+    // The panel's own layout of its six buttons, whatever a box opened
+    // from it (a help box's SAVE and its question) left.
+    GS_SET_MENULAYOUT(1, 1, 12, 6, status_);
     const auto desc = descriptions_();
     GS_DRAW_SELECTION(x1_, y1_, x2_, y2_, max_prompt_, num_prompt_, prompt_, directory_,
                       files_.MAX, files_.shown(), files_.START, files_.NAMES, files_.ORDER,

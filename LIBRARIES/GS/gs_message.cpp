@@ -13,11 +13,14 @@
 #include "gs_graphics.h"
 #include "gs_menu.h"
 #include "gs_output_question.h"
+#include "gs_output_rounds.h"
 #include "gs_prompt.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
 #include "internal/gs_widget.h"
 #include "io.h"
+#include "io_output_guard.h"
+#include "io_utf8.h"
 #include "ov.h"
 
 GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
@@ -52,6 +55,9 @@ void arrow(float cx, float cy, float ux, float uy, float vx, float vy, float a, 
 void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   if (SLEN(GS_MESSAGE_FILE) == 0) return;
   std::string name = io_trim(GS_MESSAGE_FILE);
+  // The text of a help box is none of the files of an output it was
+  // opened from.
+  const IoFilesWrittenApart apart;
   int retstat = 1;
   std::optional<IoReplacement> out;
   io_open_text_replacement(false, kSaveUnit, name, out, retstat, status);
@@ -72,7 +78,7 @@ float text_width(std::string_view text, std::size_t n, int& status) {
 
 // LINE as the rows of at most WIDTH it is shown on: whole when it fits,
 // else broken after the last word that fits (a word wider than a row alone
-// is cut), the blanks at a break dropped.
+// is cut between two of its letters), the blanks at a break dropped.
 void wrap_line(std::string_view line, float width, std::vector<std::string>& rows,
                int& status) {
   std::string_view rest = line.substr(0, static_cast<std::size_t>(SLEN(line)));
@@ -86,7 +92,14 @@ void wrap_line(std::string_view line, float width, std::vector<std::string>& row
     while (fits < rest.size() && text_width(rest, fits + 1, status) <= width) ++fits;
     std::size_t end = fits;
     const std::size_t blank = rest.substr(0, fits + 1).find_last_of(' ');
-    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) end = blank;
+    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) {
+      end = blank;
+    } else {
+      // A word is cut between its letters (UTF-8: a letter is several
+      // bytes); a letter wider than the row is shown whole all the same.
+      end = io_letter_start(rest, end);
+      if (end == 0) end = io_letter_after(rest, fits);
+    }
     rows.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
@@ -327,24 +340,23 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         break;
       }
       if (box.SAVE_XMIN <= x && x <= box.SAVE_XMAX && box.SAVE_YMIN <= y && y <= box.SAVE_YMAX) {
-        // A SAVE given up at the question stays out of a macro being
-        // recorded: played back, its name would be taken as given.
-        IoMacroAnswersHeld answers;
-        gs_take_declined_output();  // a note of an earlier output is no answer here
-        gs_record("SAVE", status);
-        const std::vector<std::string> prompt = {"Enter name of file to contain text"};
-        const std::vector<std::string> help = {"Enter valid file name"};
-        GS_INPC(true, "TEXT FILE NAME", 1, prompt, 1, help, 1, GS_MESSAGE_FILE, status);
-        if (status == kStatusUserEscape) {
-          ST_DEF_SYSTEM(status);
-        } else if (status == kStatusGood &&
-                   (SLEN(GS_MESSAGE_FILE) == 0 ||
-                    gs_may_write_output(true, GS_MESSAGE_FILE, status))) {
-          save_text(num_lines, lines, status);
-        }
         // Kept at a question (FILE EXISTS, or the current data's file at
-        // its replacement): the box stays, SAVE offers the name again.
-        if (gs_take_declined_output()) answers.drop();
+        // its replacement): the name is offered again; a blank name saves
+        // nothing.
+        GsOutputRounds how;
+        gs_output_rounds(
+            how,
+            [&](bool, std::string& name, int& s) {
+              gs_record("SAVE", s);
+              const std::vector<std::string> prompt = {"Enter name of file to contain text"};
+              const std::vector<std::string> help = {"Enter valid file name"};
+              GS_INPC(true, "TEXT FILE NAME", 1, prompt, 1, help, 1, name, s);
+              if (s != kStatusUserEscape) return s == kStatusGood;
+              ST_DEF_SYSTEM(s);
+              return false;
+            },
+            [&](const std::string&, int& s) { save_text(num_lines, lines, s); }, GS_MESSAGE_FILE,
+            status);
       }
     }
   }

@@ -3,12 +3,17 @@
 #include "gs_output_question.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "gs_display_style.h"
 #include "gs_entry.h"
+#include "gs_output_rounds.h"
 #include "gs_passing_box.h"
+#include "gs_prompt.h"
 #include "io.h"
+#include "io_output_guard.h"
 
 namespace {
 
@@ -55,6 +60,16 @@ bool gs_may_write_output(bool gui, std::string_view output_name, int& status) {
     return false;
   }
   if (IO_DBDB.MACRO_INPUT || output_trans != 0 || !gui) return true;
+  // A file held open for writing is never written over: said at once, in
+  // place of a question whose YES could not be kept.
+  if (const int held = io_held_open(output_path); held != 0) {
+    IO_DBDB.OUTPUT_FAILED = true;
+    const std::string line = "WARNING: Nothing was written to " + name + io_error_reason(held);
+    gs_result_line(line, status);
+    const std::string box[] = {line};
+    GS_FWARNING(1, 1, box, status);
+    return false;
+  }
   // Another file of the name: asked about in the window, where the name is
   // offered and a click takes it.  Devices and pipes are no files to keep;
   // the current data's file is asked about by its replacement.
@@ -63,4 +78,33 @@ bool gs_may_write_output(bool gui, std::string_view output_name, int& status) {
     return true;
   const GsWindowOutputQuestion window;
   return io_ask_replace("FILE EXISTS: REPLACE " + name + "?", name, "exists already.", status);
+}
+
+bool gs_output_rounds(const GsOutputRounds& how,
+                      const std::function<bool(bool again, std::string& name, int& status)>& choose,
+                      const std::function<void(const std::string& name, int& status)>& write,
+                      std::string& name, int& status) {
+  if (status != kStatusGood) return false;
+  std::optional<IoMacroAnswersHeld> answers;
+  if (!how.hold_only_while_recording || IO_DBDB.MACRO_RECORDING) answers.emplace();
+  // A note left by an earlier output is no answer to this one.
+  gs_take_declined_output();
+  const GsMenuLayout layout = GS_MENULAYOUT;
+  bool chosen = true;
+  for (bool again = false;; again = true) {
+    if (!choose(again, name, status)) {
+      chosen = false;
+      break;
+    }
+    if (status != kStatusGood || (how.blank_ends && SLEN(name) == 0)) break;
+    const bool may = !how.ask || gs_may_write_output(how.gui, name, status);
+    if (status != kStatusGood) break;
+    if (may) write(name, status);
+    if (!gs_take_declined_output() || status != kStatusGood || !how.gui || !how.offer_again ||
+        io_script_ended())
+      break;
+    if (answers) answers->drop();
+  }
+  GS_MENULAYOUT = layout;
+  return chosen;
 }

@@ -30,7 +30,13 @@
 // input being processed (an IoInputsKept of io_replace.h holds it) is
 // refused with no question, also from a script: "WARNING: Nothing was
 // written: <name> is an input file being processed" (in the window too),
-// noted for gs_take_declined_output.
+// noted for gs_take_declined_output.  In the window a file the program
+// holds open for writing (the log, the macro being recorded, the graphics
+// file being printed to) is refused at once, before any question whose YES
+// could not be kept: "WARNING: Nothing was written to <name>: it is the log
+// file being written" in a box and as a result line, counted against the
+// run, not noted (the output ends there).  The window's writers ask it
+// through their one loop, gs_output_rounds (gs_output_rounds.h).
 bool gs_may_write_output(bool gui, std::string_view output_name, int& status);
 
 // True once (the note is cleared) when the last output was given up at one

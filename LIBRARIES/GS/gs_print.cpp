@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gs.h"
+#include "gs_output_rounds.h"
 
 std::optional<IoReplacement> GS_PSREPLACEMENT;
 
@@ -56,32 +57,25 @@ void GS_ON_PRINT(bool gui, bool& printing, int& status) {
     const std::string prompt[] = {"File to store graphics"};
     const std::string help[] = {"Enter <RETURN> for no file storage"};
     constexpr std::string_view kTitle = "Enter name of PostScript output file or <RETURN>";
-    std::string name;
-    int length = 0;
     // In the window an existing file is replaced only on a YES, the
     // current data's file (asked about when the file is opened) at the
-    // keyboard too; after a NO in the window the name is asked for again,
-    // the name given up kept out of a macro being recorded (played back,
-    // it would be taken as given).
-    IoMacroAnswersHeld answers;
-    // A note left by an earlier output is no answer to this one.
-    gs_take_declined_output();
-    for (;;) {
-      if (gui)
-        GS_INPS(!name.empty(), kTitle, 1, prompt, 1, help, 11, length, name, status);
-      else
-        IO_INPS(false, kTitle, 1, {prompt[0]}, 1, {help[0]}, 11, length, name, status);
-      if (status != kStatusGood) {
-        printing = false;
-        return;
-      }
-      if (SLEN(name) == 0) break;
-      const bool may = gs_may_write_output(gui, name, status);
-      if (status != kStatusGood) return;
-      if (may) GS_OPEN_PS(name, status);
-      if (!gs_take_declined_output() || !gui || status != kStatusGood) break;
-      answers.drop();
-    }
+    // keyboard too; after a NO in the window the name is asked for again.
+    // A blank name stores no file.
+    GsOutputRounds how;
+    how.gui = gui;
+    std::string name;
+    gs_output_rounds(
+        how,
+        [&](bool, std::string& chosen, int& s) {
+          int length = 0;
+          if (gui)
+            GS_INPS(!chosen.empty(), kTitle, 1, prompt, 1, help, 11, length, chosen, s);
+          else
+            IO_INPS(false, kTitle, 1, {prompt[0]}, 1, {help[0]}, 11, length, chosen, s);
+          return s == kStatusGood;
+        },
+        [](const std::string& chosen, int& s) { GS_OPEN_PS(chosen, s); }, name, status);
+    if (status != kStatusGood) return;
   }
   GS_INQ_PSFILE(open, status);
   printing = open;

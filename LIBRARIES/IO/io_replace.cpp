@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "io_output_guard.h"
 #include "internal/io_replace_guard.h"
 #include "io_data_files.h"
 #include "io_dialogue.h"
@@ -548,6 +549,10 @@ bool g_together = false;
 IoFilesWritten::IoFilesWritten() : outer_(g_files_written) { g_files_written = this; }
 
 IoFilesWritten::~IoFilesWritten() { g_files_written = outer_; }
+
+IoFilesWrittenApart::IoFilesWrittenApart() : outer_(g_files_written) { g_files_written = nullptr; }
+
+IoFilesWrittenApart::~IoFilesWrittenApart() { g_files_written = outer_; }
 
 namespace {
 // The names put in place, the first of them number g_written_base.

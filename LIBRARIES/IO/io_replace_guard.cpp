@@ -18,6 +18,7 @@
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_prompts.h"
+#include "io_output_guard.h"
 #include "io_replace.h"
 #include "io_status.h"
 
@@ -256,6 +257,15 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
                         "is the file the current data were read from.", status)
              ? 0
              : kIoKeptAtQuestion;
+}
+
+int io_held_open(const std::string& path) {
+  std::string target;
+  if (path.empty() || io_follow_links(path, target) != 0) return 0;
+  // The replacement's own refusal short of its question; an input being
+  // processed is its caller's to refuse and say.
+  const int refusal = io_replacement_refusal(path, target, false);
+  return refusal == EPERM ? 0 : refusal;
 }
 
 std::string io_rule_reason(int error) {

@@ -30,7 +30,7 @@ struct RenderedGlyph {
 // What a glyph's rendering depends on: the character, the cell height, the
 // turn and the origin's fraction of a pixel (in 64ths).
 struct GlyphKey {
-  unsigned char c = 0;
+  char32_t c = 0;
   int height = 0;
   long xx = 0, xy = 0, yx = 0, yy = 0;
   long dx = 0, dy = 0;
@@ -52,6 +52,7 @@ struct Face {
   FT_Face face = nullptr;
   int size = 0;                    // cell height the face is set to, 0 none
   std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
+  std::unordered_map<char32_t, int> advance_beyond;  // the same above U+00FF
   // Glyphs rendered so far: the same labels and prompts are drawn again and
   // again at the same places, and FreeType's hinting of a glyph costs more
   // than drawing it.  Emptied before a text when it would grow beyond
@@ -97,12 +98,18 @@ struct Face {
     }
     size = height;
     advance.fill(-1);
+    advance_beyond.clear();
     return true;
   }
   // Advance in whole pixels of character C at the current size.
-  int advance_of(unsigned char c) {
-    int& a = advance[c];
-    if (a >= 0) return a;
+  int advance_of(char32_t c) {
+    if (c >= advance.size()) {
+      if (const auto known = advance_beyond.find(c); known != advance_beyond.end())
+        return known->second;
+    } else if (advance[c] >= 0) {
+      return advance[c];
+    }
+    int& a = c < advance.size() ? advance[c] : advance_beyond[c];
     FT_Set_Transform(face, nullptr, nullptr);
     a = 0;
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) == 0)
@@ -111,7 +118,7 @@ struct Face {
   }
   // Glyph C at the current size (HEIGHT) under MATRIX, its origin DELTA
   // (64ths of a pixel) into its pixel; null when it has no coverage.
-  const RenderedGlyph* render(unsigned char c, int height, FT_Matrix& matrix, FT_Vector& delta) {
+  const RenderedGlyph* render(char32_t c, int height, FT_Matrix& matrix, FT_Vector& delta) {
     const GlyphKey key{c, height, matrix.xx, matrix.xy, matrix.yx, matrix.yy, delta.x, delta.y};
     if (auto found = rendered.find(key); found != rendered.end())
       return found->second.alpha.empty() ? nullptr : &found->second;
@@ -141,6 +148,42 @@ struct Face {
 Face& the_face() {
   static Face face;
   return face;
+}
+
+// The character of TEXT at byte AT (AT < TEXT's size), AT moved past it.
+// Text is read as UTF-8, as file and folder names are written: a whole
+// UTF-8 character in its shortest form is one character; a byte that
+// begins none (Latin-1 text, a name cut inside a character) is the Latin-1
+// character of its value.
+char32_t next_character(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  // How many bytes follow the lead, the smallest value they may make (no
+  // longer form of a shorter character), and the lead's own bits.
+  int more = 0;
+  char32_t least = 0, value = lead;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, least = 0x80, value = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, least = 0x800, value = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, least = 0x10000, value = lead & 0x07u;
+  }
+  const std::size_t end = at + static_cast<std::size_t>(more);
+  if (more > 0 && end < text.size()) {
+    char32_t c = value;
+    bool whole = true;
+    for (std::size_t k = at + 1; whole && k <= end; ++k) {
+      whole = (byte(k) & 0xC0u) == 0x80u;
+      c = (c << 6) | (byte(k) & 0x3Fu);
+    }
+    if (whole && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) {
+      at = end + 1;
+      return c;
+    }
+  }
+  ++at;
+  return lead;
 }
 
 #endif
@@ -198,7 +241,7 @@ int ov_text_face_width(std::string_view text, int height) {
   Face& f = the_face();
   if (!ov_text_face_ready() || !f.set_height(height)) return 0;
   int width = 0;
-  for (char c : text) width += f.advance_of(static_cast<unsigned char>(c));
+  for (std::size_t at = 0; at < text.size();) width += f.advance_of(next_character(text, at));
   return width;
 }
 
@@ -223,8 +266,8 @@ void ov_text_face_render(std::string_view text, int height, double angle, double
   std::vector<Glyph> glyphs;
   if (f.rendered.size() + text.size() > Face::kMostGlyphs) f.rendered.clear();
   int pen = 0;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = next_character(text, at);
     const int advance = f.advance_of(c);
     const double ox = x + pen * cs, oy = y - pen * sn;
     pen += advance;

@@ -6,7 +6,9 @@
 // renderer (ov_device_pixels.h) blends onto the surface, so both window
 // devices draw the same pixels.  A text HEIGHT is the cell height in pixels
 // (ascent plus descent, as a font asked for by its cell height); characters
-// advance by their hinted widths, no kerning, bytes read as Latin-1.
+// advance by their hinted widths, no kerning.  Text is read as UTF-8, as
+// file and folder names are written; a byte that begins no whole UTF-8
+// character is read as the Latin-1 letter of its value.
 //
 // When the face cannot be opened (file missing, or the program built without
 // FreeType) one warning is written and text falls back to the built-in stroke

@@ -115,6 +115,37 @@ TEST_F(GsMessage, LinesWiderThanThePanelAreWrapped) {
   EXPECT_TRUE(last_rows.back().ends_with("END")) << last_rows.back();
 }
 
+// A word wider than a row is cut between two of its letters: a letter of
+// two, three or four bytes (UTF-8, as file names are written) is never
+// split over two rows, wherever the row's edge falls in the word.
+TEST_F(GsMessage, AWordCutOverRowsKeepsItsLettersWhole) {
+  GS_MESSAGESTYLE.AUTOMATIC_SIZE = false;
+  GS_MESSAGESTYLE.HEIGHT = 0.03f;
+  for (const std::string letter : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    for (std::size_t lead = 0; lead < 4; ++lead) {
+      std::string word(lead, 'a');
+      for (int k = 0; k < 60; ++k) word += letter;
+      SCOPED_TRACE(word);
+      screen->wipe();
+      GsMessageLayout box;
+      GS_DRAW_MESSAGE(1, 1, Lines{word}, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);
+      ASSERT_EQ(status, ST_GOOD());
+      const Lines rows = rows_inside(box);
+      ASSERT_GT(rows.size(), 1u);
+      std::string all;
+      for (const std::string& row : rows) {
+        all += row;
+        const std::size_t from = row.find_first_not_of('a');
+        const std::string letters = from == std::string::npos ? "" : row.substr(from);
+        EXPECT_EQ(letters.size() % letter.size(), 0u) << row;
+        for (std::size_t k = 0; k + letter.size() <= letters.size(); k += letter.size())
+          EXPECT_EQ(letters.substr(k, letter.size()), letter) << row;
+      }
+      EXPECT_EQ(all, word);
+    }
+  }
+}
+
 TEST_F(GsMessage, ScrollingByZones) {
   // A fixed size: ten lines fit in the panel.
   GS_MESSAGESTYLE.AUTOMATIC_SIZE = false;

@@ -9,6 +9,7 @@
 #include "console_capture.h"
 #include "file_size_limit.h"
 #include "io.h"
+#include "io_utf8.h"
 #include "scoped_env.h"
 #include "temp_file.h"
 
@@ -21,6 +22,33 @@ TEST(DialogueText, SlenTrimsBlanksNulsAndLineEnds) {
   EXPECT_EQ(SLEN("a\tb"), 3);
   EXPECT_EQ(SLEN("ab\t"), 2);
   EXPECT_EQ(SLEN("ab\r\n"), 2);
+}
+
+// Text is cut between UTF-8 letters: a cut inside a letter of two, three
+// or four bytes moves to its first byte (or past it); a byte of no whole
+// letter (Latin-1 text, a letter already cut) is a letter of its own, so a
+// run of Latin-1 bytes is cut where asked.
+TEST(DialogueText, CutsFallBetweenUtf8Letters) {
+  struct Case {
+    std::string text;
+    std::size_t at, start, after;
+  } cases[] = {
+      {"a\xC3\xA9z", 2, 1, 3},                // inside e acute
+      {"a\xC3\xA9z", 1, 1, 1},                // at its first byte
+      {"a\xC3\xA9z", 3, 3, 3},                // after it
+      {"\xE2\x82\xAC!", 2, 0, 3},            // the euro sign's last byte
+      {"\xF0\x9F\x98\x80", 3, 0, 4},        // four bytes
+      {"\xF0\x9F\x98\x80", 4, 4, 4},        // the end
+      {"\xB0\xB0\xB0\xB0\xB0\xB0", 4, 4, 4},  // Latin-1 degree signs
+      {"\xC3\xA9\xA9", 2, 2, 2},             // a byte beyond the letter
+      {"\xE2\x82", 1, 0, 2},                  // a letter cut short
+      {"\xBC", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.at));
+    EXPECT_EQ(io_letter_start(c.text, c.at), c.start);
+    EXPECT_EQ(io_letter_after(c.text, c.at), c.after);
+  }
 }
 
 TEST(DialogueText, StartSkipsBlanksAndTabs) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ov_text_face.h"
@@ -157,6 +159,65 @@ TEST_F(TextFace, HugeTextIsCutToTheWindow) {
     EXPECT_GT(inked(), cell < 2000.0f ? 1000 : 20) << cell;  // filled glyphs, or thin strokes
   }
   EXPECT_EQ(status, ST_GOOD());
+}
+
+// Names are UTF-8: each character of two, three or four bytes is one glyph,
+// the glyph the face has for it (the Latin-1 byte of the same letter draws
+// the same pixels); a byte that begins no whole character is read as its
+// Latin-1 letter, as before.
+TEST_F(TextFace, UnicodeLettersInUtf8AreDrawnAsTheLettersTheyAre) {
+  const auto render = [](std::string_view text) {
+    OvCoverage coverage;
+    ov_text_face_render(text, 20, 0.0, 100.0, 300.0, 0, 0, 700, 707, coverage);
+    return coverage;
+  };
+  const auto same = [](const OvCoverage& a, const OvCoverage& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.alpha == b.alpha;
+  };
+  // ring_calibrants_und_mas with u umlaut and a acute, as UTF-8 and Latin-1.
+  const std::string utf8 = "r_\xC3\xBCnd_m\xC3\xA1s", latin1 = "r_\xFCnd_m\xE1s";
+  EXPECT_TRUE(same(render(utf8), render(latin1)));
+  EXPECT_EQ(ov_text_face_width(utf8, 20), ov_text_face_width(latin1, 20));
+  // Read as Latin-1 the bytes would be two letters each, wider.
+  EXPECT_GT(ov_text_face_width("\xC3", 20) + ov_text_face_width("\xBC", 20),
+            ov_text_face_width("\xFC", 20));
+  // A letter beyond Latin-1 (Greek alpha) has a glyph of its own.
+  const OvCoverage alpha = render("\xCE\xB1");
+  EXPECT_GT(alpha.alpha.size(), 20u);
+  EXPECT_FALSE(same(alpha, render("\xCE")));
+  EXPECT_FALSE(same(alpha, render("a")));
+  // One glyph for each whole UTF-8 character (narrower than its bytes read
+  // one by one), each byte its Latin-1 letter where no whole character
+  // begins.
+  const auto bytes_width = [](const std::string& text) {
+    int width = 0;
+    for (char c : text) width += ov_text_face_width(std::string(1, c), 20);
+    return width;
+  };
+  struct Case {
+    std::string text;
+    bool one_glyph;
+  } cases[] = {
+      {"\xC3\xBC", true},           // u umlaut
+      {"\xE2\x82\xAC", true},       // the euro sign
+      {"\xE2\x80\x94", true},       // a long dash
+      {"\xC3", false},              // cut at the end
+      {"\xE2\x82", false},          // cut short
+      {"\xC3(", false},             // no continuation byte
+      {"\xC0\xAF", false},          // a longer form of '/'
+      {"\xE0\x80\xAF", false},      // the same in three bytes
+      {"\xF0\x80\x80\xAF", false},  // and in four
+      {"\xF4\x90\x80\x80", false},  // beyond the last letter, U+10FFFF
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xBC\xFC", false},          // Latin-1 text
+  };
+  for (const auto& c : cases) {
+    if (c.one_glyph)
+      EXPECT_LT(ov_text_face_width(c.text, 20), bytes_width(c.text)) << c.text;
+    else
+      EXPECT_EQ(ov_text_face_width(c.text, 20), bytes_width(c.text)) << c.text;
+  }
 }
 
 // Glyphs are kept once rendered: a text drawn again, moved by a fraction of

@@ -325,7 +325,8 @@ TEST_F(EveryWriter, InTheWindowTheProgramsOwnFilesAndAOnePairAreRefused) {
     dismiss();
     KYT_OPEN_LOG(status);
     EXPECT_FALSE(IO_DBDB.LOG_OPEN);
-    refused("WARNING: Error in opening file " + mac + ": it is the macro file being recorded");
+    // Refused at once, before any question of its own.
+    refused("WARNING: Nothing was written to " + mac + ": it is the macro file being recorded");
     IO_CLOSE_OUTMACRO(status);
     EXPECT_EQ(read_file(mac).rfind("%!*\\ BEGINNING OF GUI MACRO FILE", 0), 0u) << read_file(mac);
   }
@@ -335,10 +336,11 @@ TEST_F(EveryWriter, InTheWindowTheProgramsOwnFilesAndAOnePairAreRefused) {
     std::string name = log;
     IO_OPEN_LOGFILE(false, name, status);
     ASSERT_EQ(status, ST_GOOD());
-    answer(true);  // FILE EXISTS
+    // No FILE EXISTS whose YES could not be kept: the reason at once.
     dismiss();
-    EXPECT_EQ(window_output("KYTRO FORMAT", log, status), 1);
-    refused("WARNING: Error in opening file " + log + ": it is the log file being written");
+    EXPECT_EQ(window_output("KYTRO FORMAT", log, status), -1);
+    EXPECT_FALSE(drew_text("OUTPUT FILE COULD NOT BE OPENED"));
+    refused("WARNING: Nothing was written to " + log + ": it is the log file being written");
     IO_CLOSE_LOGFILE(status);
     EXPECT_EQ(read_file(log).rfind("INFO: Log file " + log + " opened\n", 0), 0u);
   }

@@ -226,9 +226,33 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
          press(box.SAVE_XMIN, box.SAVE_XMAX, box.SAVE_YMIN, box.SAVE_YMAX);
          type_name(p);
        },
-       press_ok,
+       // Offered again after a NO, as by every writer: another name, then
+       // O.K. ends the box.
+       [&] {
+         type_name(other);
+         press_ok();
+       },
        [](const fs::path& p) { return std::vector<std::string>{"SAVE", p.string(), "O.K."}; },
        press_ok},
+      // The output menu's writer, the name given in its file panel (NO to
+      // the name it proposes); after a NO the writer is run again.
+      {"OUTPUT KYTRO FORMAT", "own_si.kyt",
+       [&](int& s) {
+         std::string written;
+         int retstat = 0;
+         FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide,
+                     kSide, axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z",
+                     false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat, s);
+       },
+       [&](const fs::path& p) {
+         answer(false);
+         type_name(p);
+       },
+       [&] {
+         answer(false);
+         type_name(other);
+       },
+       [](const fs::path& p) { return std::vector<std::string>{"NO", p.string()}; }},
       // The name is made from the data file's, in the working folder.
       {"PEAK SEARCH output", "frame.peaks",
        [&](int& s) {
@@ -665,6 +689,244 @@ TEST_F(GuiWritersReplace, AFileSeriesWritesEachScanToTheFileAnnouncedAndNoInputI
   }
   IO_DBDB.OUTPUT_FAILED = false;
   IO_DBDB.SCRIPT_FAILED = false;
+}
+
+
+// The message box as it lays its buttons out for NUM_LINES lines.
+GsMessageLayout message_box(int num_lines, int& status) {
+  const std::vector<std::string> text(static_cast<std::size_t>(num_lines), "LINE");
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(num_lines, num_lines, text, 1, xl, yl, xh, yh, box, status);
+  return box;
+}
+
+// Every window writer given the name of the log being written: refused at
+// once with the reason, in a box and as a line, before any question (a YES
+// could not be kept), counted against the run, the log untouched and
+// nothing else written.
+TEST_F(GuiWritersReplace, TheOpenLogsNameIsRefusedAtOnceWithTheReasonAndNoQuestion) {
+  const fs::path log = dir / "session.log";
+  std::vector<std::uint8_t> mask(4, 0);
+  constexpr int kSide = 4;
+  std::vector<float> image(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  const GsMessageLayout box = message_box(2, status);
+  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
+  {
+    const std::string line[] = {"A WARNING"};
+    GS_DRAW_WARNING(xl, yl, xh, yh, 1, 1, line, ox1, oy1, ox2, oy2, status);
+    ASSERT_EQ(status, ST_GOOD());
+  }
+  const auto dismiss = [&] { click(0.5f * (ox1 + ox2), 0.5f * (oy1 + oy2)); };
+  const auto press = [&](float x0, float x1, float y0, float y1) {
+    click((x0 + x1) / 2, (y0 + y1) / 2);
+  };
+  const GsWindowOutputQuestion window_question;
+  struct Row {
+    std::string what;
+    std::function<void(const fs::path&)> give_name;  // the user's part, the box dismissed
+    std::function<void(int&)> run;
+  };
+  const std::vector<Row> table = {
+      {"PRINT",
+       [&](const fs::path& p) {
+         type_line(p.string());
+         dismiss();
+       },
+       [&](int& s) {
+         bool printing = false;
+         GS_ON_PRINT(true, printing, s);
+         EXPECT_FALSE(printing);
+       }},
+      {"SAVE MASK",
+       [&](const fs::path& p) {
+         type_name(p);
+         dismiss();
+       },
+       [&](int& s) {
+         std::string name = "mask.msk";
+         int retstat = 0;
+         FIO_OUT_MASK(true, 2, 2, 2, 2, name, retstat, mask.data(), s);
+         EXPECT_NE(retstat, 0);
+       }},
+      {"SAVE (message box)",
+       [&](const fs::path& p) {
+         press(box.SAVE_XMIN, box.SAVE_XMAX, box.SAVE_YMIN, box.SAVE_YMAX);
+         type_name(p);
+         dismiss();
+         press(box.OK_XMIN, box.OK_XMAX, box.OK_YMIN, box.OK_YMAX);
+       },
+       [&](int& s) {
+         const std::vector<std::string> text = {"FIRST LINE", "SECOND LINE"};
+         GS_MESSAGE(2, 2, text, s);
+       }},
+      {"CREATE MACRO",
+       [&](const fs::path&) {
+         answer(true);
+         dismiss();
+       },
+       [&](int& s) {
+         std::string name = log.string();
+         KYT_OPEN_OUTMACRO(name, s);
+         EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+       }},
+      {"OUTPUT KYTRO FORMAT",
+       [&](const fs::path& p) {
+         answer(false);  // not the name proposed: the file panel
+         type_name(p);
+         dismiss();
+       },
+       [&](int& s) {
+         std::string written;
+         int retstat = 0;
+         FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide,
+                     kSide, axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z",
+                     false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat, s);
+         EXPECT_EQ(retstat, -1);
+       }},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.what);
+    std::string name = log.string();
+    status = ST_GOOD();
+    IO_OPEN_LOGFILE(false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto failures = IO_DBDB.OUTPUT_FAILED.times;
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(dir)) before.insert(entry.path());
+    screen->wipe();
+    console.clear();
+    row.give_name(log);
+    gs_window_command_begins(false);
+    row.run(status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_FALSE(drew_containing("REPLACE")) << console.output();
+    EXPECT_FALSE(drew_containing("OUTPUT FILE COULD NOT BE OPENED"));
+    const std::string line =
+        "WARNING: Nothing was written to " + log.string() + ": it is the log file being written";
+    EXPECT_EQ(said(line), 1) << console.output();
+    EXPECT_TRUE(drew_containing("it is the log file being written"));
+    EXPECT_GT(IO_DBDB.OUTPUT_FAILED.times, failures);
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_TRUE(before.count(entry.path()) != 0) << entry.path();
+    int c = ST_GOOD();
+    IO_CLOSE_LOGFILE(c);
+    EXPECT_EQ(read_file(log).rfind("INFO: Log file " + log.string() + " opened", 0), 0u);
+    fs::remove(log);
+    IO_DBDB.OUTPUT_FAILED = false;
+  }
+}
+
+// A help box opened inside a writer's file panel ("?") saves its text
+// through the same loop: FILE EXISTS, NO offers the name again, and the
+// text saved is none of the writer's files; back in the panel its six
+// command buttons are drawn as they were, and the writer writes and names
+// the file given there (the output only that file).
+TEST_F(GuiWritersReplace, AHelpBoxSavedInsideAWritersPanelIsNoneOfItsFilesAndThePanelIsDrawnAsItWas) {
+  constexpr int kSide = 4;
+  std::vector<float> image(kSide * kSide, 1.0f), axis(kSide, 0.5f);
+  std::vector<std::uint8_t> mask(4, 0);
+  const fs::path help1 = dir / "help1.txt", help2 = dir / "help2.txt";
+  // Where the panel's buttons and the help box's lie, and how the panel
+  // labels its buttons, from ones drawn beforehand.
+  const std::vector<std::string> labels = {"CANCEL", "?", "HELP", "INFO", "TYPES", "FILTER"};
+  const std::vector<std::string> own = {"INFO", "TYPES", "FILTER"};  // drawn by the panel alone
+  std::vector<OvPoint> label_at;
+  float qx = 0, qy = 0;
+  {
+    float mxl = 0, myl = 0, mxh = 0, myh = 0;
+    GS_INQ_MESSAGE(mxl, myl, mxh, myh, status);
+    OV_DATAWINDOW(0, 0, 1, 1, status);
+    OV_VIEWPORT(0, 0, 1, 1, status);
+    GS_SET_MENULAYOUT(1, 1, 12, 6, status);
+    const std::vector<std::string> prompt = {"P", "P"}, desc(6, "D");
+    GS_DRAW_SELECTION(mxl, myl, mxh, myh, 2, 2, prompt, dir.string(), 1, 0, {}, "", {}, 1, 1, 0,
+                      {}, "", {}, 1, 6, 6, labels, 6, 6, desc, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto& m = GS_DRAWN_MENU;
+    qx = (m.BUTTON_XMIN[1] + m.BUTTON_XMAX[1]) / 2;
+    qy = (m.BUTTON_YMIN[1] + m.BUTTON_YMAX[1]) / 2;
+    for (const std::string& label : own)
+      for (const auto& call : screen->calls())
+        if (call.op == "text" && call.text == label) label_at.push_back(call.points.front());
+    ASSERT_EQ(label_at.size(), own.size());
+    GS_DEF_MENULAYOUT(status);
+  }
+  const GsMessageLayout box = message_box(6, status);
+  const GsWindowOutputQuestion window_question;
+  struct Row {
+    std::string what, file;
+    std::function<void(int&)> run;
+    std::string report;  // the line naming the file written, "" for none of its own
+  };
+  const std::vector<Row> table = {
+      {"OUTPUT KYTRO FORMAT", "own_si.kyt",
+       [&](int& s) {
+         std::string written;
+         int retstat = 0;
+         FIO_GUI_OUT((dir / "in.tif").string(), "KYTRO FORMAT", false, kSide, kSide, 1, 1, kSide,
+                     kSide, axis.data(), axis.data(), image.data(), nullptr, "t", "x", "y", "z",
+                     false, -1.0f, -1.0f, 1e-4f, 1e-4f, written, retstat, s);
+         EXPECT_EQ(retstat, 0);
+       },
+       "INFO: Output in KYTRO FORMAT written to "},
+      {"SAVE MASK", "mask.msk",
+       [&](int& s) {
+         std::string name = "mask.msk";
+         int retstat = 0;
+         FIO_OUT_MASK(true, 2, 2, 2, 2, name, retstat, mask.data(), s);
+         EXPECT_EQ(retstat, 0);
+       },
+       ""},
+      {"CREATE MACRO", "made.mac",
+       [&](int& s) {
+         std::string name = (dir / "proposed.mac").string();
+         KYT_OPEN_OUTMACRO(name, s);
+         EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);
+         int c = ST_GOOD();
+         IO_CLOSE_OUTMACRO(c);
+       },
+       ""},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.what);
+    const fs::path out = dir / row.file;
+    write_file(help1, "old\n");
+    fs::remove(help2);
+    screen->wipe();
+    console.clear();
+    // Not the name proposed: the file panel (the mask's comes at once).
+    if (row.what != "SAVE MASK") answer(false);
+    click(qx, qy);  // "?": the panel's commands in a help box
+    click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
+    type_name(help1);
+    answer(false);  // FILE EXISTS: REPLACE help1.txt? NO
+    type_name(help2);
+    click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+    type_name(out);
+    status = ST_GOOD();
+    gs_window_command_begins(false);
+    row.run(status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(drew_containing("FILE EXISTS: REPLACE " + help1.string() + "?"));
+    EXPECT_EQ(read_file(help1), "old\n");
+    EXPECT_NE(read_file(help2).find("CANCEL: Exit without returning file name"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(out)) << console.output();
+    if (!row.report.empty()) {
+      EXPECT_EQ(said(row.report + out.string()), 1) << console.output();
+      EXPECT_EQ(console.output().find("written to " + help2.string()), std::string::npos)
+          << console.output();
+    }
+    // The panel's last drawing labels its buttons where it did before.
+    for (std::size_t k = 0; k < own.size(); ++k) {
+      OvPoint last;
+      for (const auto& call : screen->calls())
+        if (call.op == "text" && call.text == own[k]) last = call.points.front();
+      EXPECT_EQ(last, label_at[k]) << own[k];
+    }
+  }
 }
 
 }  // namespace
