@@ -158,10 +158,11 @@ TEST(InputRead, PromptLinesLogAndRecording) {
   std::filesystem::remove(mac);
 }
 
-// A line longer than the input line holds is refused, never cut: at the
-// keyboard it is asked for again, from a command stream it ends the question
-// as the user escape, cancels the command and the run counts it; blanks
-// past the end are no loss.
+// A line longer than the input line holds is refused, never cut, in one
+// line, and the question asked again on every road: at the keyboard, from
+// a command stream and from a played macro (with a sequence playing it),
+// where the run counts it and the script's next line answers the question;
+// nothing is cancelled or ended.  Blanks past the end are no loss.
 TEST(InputRead, LongLineIsRefusedNotCut) {
   constexpr const char* kWarning =
       "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
@@ -176,30 +177,21 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
   }
   {
-    ConsoleCapture console(longer + "\nnext\n");
+    ConsoleCapture console(longer + "\n" + longer + "\nnext\n");
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     int status = ST_GOOD();
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    EXPECT_NE(console.output().find(kWarning), std::string::npos);
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_FALSE(io_script_ended());
-    // The command is cancelled: no further question of it takes a line;
-    // the menu's prompt reads the next line as the next command.
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    static_cast<void>(io_script_next_command());
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    EXPECT_EQ(console.output(), "ENTER VALUE" + std::string(kWarning) + "\nENTER VALUE" +
+                                    std::string(kWarning) + "\nENTER VALUEnext\n");
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_COMMAND_CANCELLED);
+    EXPECT_FALSE(io_script_ended());
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = false;
   }
   {
-    // A played macro ends at the line, with the sequence playing it: its
-    // next line is read as nothing else.
     ConsoleCapture console;
     const auto macro = test_temp_path("long_line.mac");
     std::ofstream(macro) << longer << "\nnext\n";
@@ -209,20 +201,17 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
     IO_DBDB.SEQUENCE_RUNNING = true;
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
-    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    EXPECT_TRUE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SEQUENCE_RUNNING);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_TRUE(IO_DBDB.SCRIPT_MACRO_ENDED);
-    const std::string out = console.output();
-    EXPECT_NE(out.find(std::string(kWarning) + "\nERROR: A command failed during a macro. Macro "
-                                              "automatically terminated.\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("next"), std::string::npos);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_MACRO_ENDED);
+    EXPECT_EQ(console.output(), "ENTER VALUE" + std::string(kWarning) + "\nENTER VALUEnext\n");
+    IO_CLOSE_INMACRO(status);
     std::filesystem::remove(macro);
+    IO_DBDB.SEQUENCE_RUNNING = false;
     IO_DBDB.SCRIPT_FAILED = false;
-    IO_DBDB.SCRIPT_MACRO_ENDED = false;
   }
   {
     ConsoleCapture console(std::string(256, 'c') + "   \n");
@@ -301,14 +290,12 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     int status = ST_GOOD();
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
+    // Within the bound the line is refused as too long to be taken and the
+    // next line answers; past it the input ends there.
+    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(io_script_ended(), c.ended);
-    static_cast<void>(io_script_next_command());  // the menu's next command
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE) == "NEXT", !c.ended);
   }
 }

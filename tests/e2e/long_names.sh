@@ -1,8 +1,9 @@
 # Typed file names of every length a folder takes: a name the input line
 # holds is used whole; a longer one (the line is longer than it holds) is
-# refused with one line, no file of another name is written or read, the
-# command after it runs, and the run ends with exit status 1.  One table of
-# the places a name is typed.
+# refused with one line and the question asked again, which the script's
+# next line (the name "again") answers; no file of another name is written
+# or read, the command after it runs, and the run ends with exit status 1.
+# One table of the places a name is typed.
 . "$(dirname "$0")/e2e_lib.sh"
 
 DATA='CREATE DATA\n16\n16\nCADD\n5\n'
@@ -25,8 +26,10 @@ for total in 255 259; do
     where="${CASES[i]}" commands="${CASES[i + 1]}" asked="${CASES[i + 2]}"
     row="$where, a name of $total characters"
     rm -rf sub && mkdir sub
-    printf '%b' "${DATA}${commands//\{\}/$name}$BYE" > in
-    "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
+    answer="$name"
+    [ "$total" -le 256 ] || answer="$name\nagain"
+    printf '%b' "${DATA}${commands//\{\}/$answer}$BYE" > in
+    timeout 60 "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
     rc=$?
     grep -Fq -- "$RAN" out || fail "$row: the command after the name did not run"
     files=$(ls -A sub)
