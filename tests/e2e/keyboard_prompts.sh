@@ -189,26 +189,34 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
 done
 
 # "?" at the keyboard's file names that were taken for a file named "?":
-# the help line, and the next line is the name (a missing file: its one
-# line names it, and under the command stream the script goes on in step).
-# name | the lines before | the help line | the lines that leave the menu
+# the help line, and the next line is the name (a file that is not there:
+# its one line names it, and under the command stream the script goes on
+# in step; a file written: the run goes on in step on both roads).
+# name | the lines before | the help line | the lines that leave the
+# command and its menu | what shows the name was taken | exit status
 FILES=(
-  macro 'MACRO' 'Enter name of macro file' ''
-  fit_parameters 'FIT\nINPUT PARAMETERS\nFILE' 'Name of input file containing fit parameters' 'EXIT'
-  look_up_table 'CALIBRATION\nLOAD LOOK-UP TABLE' 'Name of file containing distortion correction LUT' 'EXIT\nNO'
+  macro 'MACRO' 'Enter name of macro file' '' 'Error in opening file: named.file_macro' 1
+  fit_parameters 'FIT\nINPUT PARAMETERS\nFILE' 'Name of input file containing fit parameters' 'EXIT' \
+    'Error in opening file: named.file_fit_parameters' 1
+  look_up_table 'CALIBRATION\nLOAD LOOK-UP TABLE' 'Name of file containing distortion correction LUT' 'EXIT\nNO' \
+    'Error in opening file: named.file_look_up_table' 1
+  tiff_output 'OUTPUT DATA\nTIFF INTEGERS' 'Name of file to contain image data in TIFF format' '\n\n' \
+    'INFO: Output in TIFF INTEGERS written to named.file_tiff_output' 0
 )
-for ((i = 0; i < ${#FILES[@]}; i += 4)); do
-  name="file_${FILES[i]}" leave="${FILES[i + 3]}"
+for ((i = 0; i < ${#FILES[@]}; i += 6)); do
+  name="file_${FILES[i]}" leave="${FILES[i + 3]}" want_rc="${FILES[i + 5]}"
   for road in com mac; do
-    run_road "$name" "$road" "${FILES[i + 1]}\n?\nmissing.$name${leave:+\n$leave}\ntitlE\ntyPed\nEXIT\nYES" \
+    run_road "$name" "$road" "${FILES[i + 1]}\n?\nnamed.$name${leave:+\n$leave}\ntitlE\ntyPed\nEXIT\nYES" \
       '-nogr -dim8x8 +data'
     out="$name.$road.out" what="$name ($road)"
     cp "$out" "$WORK/out"
-    failed_run "$name" "$road" || continue
+    rc=$(cat "$name.$road.rc")
+    [ "$rc" = "$want_rc" ] || fail "$what: exit status $rc, expected $want_rc"
     expect_count "$out" "${FILES[i + 2]}" 1
-    expect_count "$out" "Error in opening file: missing.$name" 1
+    expect_count "$out" "${FILES[i + 4]}" 1
     expect_no_text "$out" 'Error in opening file: ?'
-    [ $road = com ] && in_step "$out" "$what"
+    [ -e '?' ] && fail "$what: a file named \"?\" was written"
+    { [ $road = com ] || [ "$want_rc" = 0 ]; } && in_step "$out" "$what"
   done
 done
 
