@@ -223,6 +223,55 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
   }
 }
 
+// Lines too long, one after the other up to the end of the input, are each
+// refused and the question asked again, and the end of the input still
+// ends the question: the command stream's end as the user escape, a
+// sequence's macro that runs out there by ending the sequence in its one
+// line (the typed line after it is not read).
+TEST(InputRead, LongLinesUpToTheEndOfTheInputStillEndTheQuestion) {
+  const std::string longer(300, 'q');
+  const std::string warning =
+      "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused\n";
+  const auto count = [](const std::string& out, const std::string& text) {
+    int n = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  {
+    ConsoleCapture console(longer + "\n" + longer + "\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_TRUE(IO_CONSOLE.ended_at_prompt);
+    EXPECT_EQ(count(console.output(), warning), 2) << console.output();
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+  }
+  {
+    ConsoleCapture console("typed\n");
+    const auto macro = test_temp_path("long_lines_to_the_end.mac");
+    std::ofstream(macro) << longer << "\n" << longer << "\n" << longer << "\n";
+    int status = ST_GOOD();
+    std::string name = macro.string();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    const std::string out = console.output();
+    EXPECT_EQ(count(out, warning), 3) << out;
+    EXPECT_EQ(count(out, "Sequence terminated"), 1) << out;
+    EXPECT_EQ(out.find("typed"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    std::filesystem::remove(macro);
+    IO_DBDB.SEQUENCE_RUNNING = IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
+  }
+}
+
 TEST(InputRead, TwoBackslashesAreTheUserEscape) {
   for (const char* text : {"\\\\", "\\\\ and more"}) {
     SCOPED_TRACE(text);
