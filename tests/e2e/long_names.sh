@@ -25,7 +25,7 @@ for total in 255 259; do
   for ((i = 0; i < ${#CASES[@]}; i += 3)); do
     where="${CASES[i]}" commands="${CASES[i + 1]}" asked="${CASES[i + 2]}"
     row="$where, a name of $total characters"
-    rm -rf sub && mkdir sub
+    rm -rf sub again && mkdir sub
     answer="$name"
     [ "$total" -le 256 ] || answer="$name\nagain"
     printf '%b' "${DATA}${commands//\{\}/$answer}$BYE" > in
@@ -41,6 +41,9 @@ for total in 255 259; do
       [ "$rc" -eq 1 ] || fail "$row: exit status $rc, expected 1"
       [ -z "$files" ] || fail "$row: a file of another name was written: $files"
       expect_count out "$REFUSED" "$asked"
+      # The line after the refused one answered the question asked again.
+      [ -e again ] || fail "$row: the name asked again was not taken"
+      expect_no_text out 'does not correspond'
     fi
   done
 done

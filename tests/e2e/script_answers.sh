@@ -224,7 +224,7 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
     expect_no_text "$out" 'appears to be good'
     # A refused line that ended a played macro is said once: no status
     # report and no question after it.
-    if [ $road = mac ] && [[ "$name" == *_long || "$name" == *_ambiguous ]]; then
+    if [ $road = mac ] && [[ "$name" == *_ambiguous ]]; then
       expect_no_text "$out" 'RESET "status"'
       expect_no_text "$out" 'STATUS:'
     fi
