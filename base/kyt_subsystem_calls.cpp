@@ -230,15 +230,14 @@ bool kyt_status_declined(int status) {
 
 void kyt_status_declined_forget() { g_declined = false; }
 
-bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
-  if (kyt_status_declined(status)) return false;
-  g_declined = false;
+bool kyt_submenu_failure_said(int& status) {
+  if (status == kStatusGood) return false;
   // A script's failure is said in one line, where it happened: a refused
   // answer that ended the played macro or cancelled the command stream's
   // command, or a command of a played macro that failed (the macro ends
   // here).  No status report, and no question that a line written for
   // what follows, or the user's, would answer.
-  if (status != kStatusGood && failure_said_to_script(status)) {
+  if (failure_said_to_script(status)) {
     // A sequence whose macro ran out at a question of the command ended
     // there, in its one line: the sub-menus are left for the main menu.
     if (IO_DBDB.SEQUENCE_ENDED_IN_COMMAND) g_sequence_pass_due = true;
@@ -259,11 +258,20 @@ bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
   }
   // The input ended inside the command: the main menu names the command
   // that was not complete (kyt_note_unfinished), and that line is all; no
-  // status report, and no question that nobody is left to answer.
-  if (status == kStatusUserEscape && IO_CONSOLE.ended_at_prompt) {
+  // status report, and no question that nobody is left to answer, also
+  // where the command turned the missing answer into a failure of its own
+  // (a file not opened for want of its name).
+  if (IO_CONSOLE.ended_at_prompt) {
     ST_DEF_SYSTEM(status);
     return true;
   }
+  return false;
+}
+
+bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
+  if (kyt_status_declined(status)) return false;
+  g_declined = false;
+  if (kyt_submenu_failure_said(status)) return true;
   ST_OUT(status);
   if (status == kStatusGood) return true;
   // No answer (the end of the input) resets as YES would: the menu's own

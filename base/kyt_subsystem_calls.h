@@ -80,8 +80,8 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask = nullptr);
 // playing it).  So is the special input of a running
 // sequence's macro that ran out inside the command: the sequence ends
 // with one line, counted against the run (SCRIPT_FAILED), and the
-// sub-menus are left (kyt_submenu_left_for_sequence).  So is the user
-// escape the end of the input gave inside the command: the main menu's
+// sub-menus are left (kyt_submenu_left_for_sequence).  So is a bad status
+// the end of the input left inside the command: the main menu's
 // "WARNING: The input ended before ... was complete" (kyt_note_unfinished)
 // is the one line.
 // A status the user declined to reset (NO) is on its way out of the

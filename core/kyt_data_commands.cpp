@@ -228,7 +228,7 @@ void kyt_dimensions(KytSession& s, int& status) {
 
 void kyt_input_title(KytSession& s, int& status) {
   std::string title = s.data.TITLE;
-  IO_INPC(true, "NEW TITLE", 1, {"Enter new title"}, 1, {"Enter valid characters"}, 1, title,
+  IO_INPC(true, "NEW TITLE", 1, {"Enter new title"}, 1, {"Enter valid characters"}, 11, title,
           status);
   if (status == kStatusGood) s.data.TITLE = title.substr(0, kLabelLength);
 }
@@ -244,7 +244,7 @@ void kyt_input_label(char axis, KytSession& s, int& status) {
     help = "Enter Z-axis (intensity) label text for graphics";
   }
   std::string text = *label;
-  IO_INPC(true, "LABEL TEXT", 1, {help}, 1, {"Enter text or return"}, 1, text, status);
+  IO_INPC(true, "LABEL TEXT", 1, {help}, 1, {"Enter text or return"}, 11, text, status);
   if (status == kStatusGood) *label = text.substr(0, kLabelLength);
 }
 

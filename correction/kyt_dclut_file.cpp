@@ -320,7 +320,7 @@ const std::vector<std::string> kUnacceptable = {"Unacceptable input"};
 // else as a file not written, which counts against the run.
 bool ask_file_name(bool reading, std::string_view prompt, std::string_view help,
                    std::string& name, std::string& path, int& status) {
-  IO_INPC(true, prompt, 1, {std::string(help)}, 1, kUnacceptable, 1, name, status);
+  IO_INPC(true, prompt, 1, {std::string(help)}, 1, kUnacceptable, 11, name, status);
   if (status != kStatusGood) return false;
   int ret = 0;
   IO_TRANS_PATH(name, ret, path, status);

@@ -189,7 +189,7 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
   for (;;) {
     std::string name = last_name;
     IO_INPC(true, "FILE NAME", 1, {"Name of file for spatial distortion interpolation function"},
-            1, {"Unacceptable input"}, 1, name, status);
+            1, {"Unacceptable input"}, 11, name, status);
     if (status != kStatusGood) return;
     int ret = 0;
     IO_TRANS_PATH(name, ret, path, status);

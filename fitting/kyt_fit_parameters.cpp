@@ -144,7 +144,7 @@ bool optional_item(Reader reader, T& value) {
 bool ask_path(std::string_view prompt, const char* help, std::string& name, std::string& path,
               int& ret, int& status) {
   name = kDefaultName;
-  IO_INPC(true, prompt, 1, {help}, 1, {"Unacceptable input"}, 1, name, status);
+  IO_INPC(true, prompt, 1, {help}, 1, {"Unacceptable input"}, 11, name, status);
   if (status != kStatusGood) return false;
   ret = 0;
   IO_TRANS_PATH(name, ret, path, status);

@@ -9,6 +9,7 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_sequence_pass.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 
 namespace {
@@ -31,11 +32,16 @@ void menu_loop(const char* prompt, const std::vector<std::string>& instruction,
   }
   std::string command = "VIEW";
   for (;;) {
+    // The end of the input at this prompt, between commands, leaves
+    // nothing undone.
+    const bool ended = IO_CONSOLE.ended_at_prompt;
     {
+      kyt_next_command();
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, prompt, static_cast<int>(N), helps, static_cast<int>(instruction.size()),
               instruction, static_cast<int>(N), static_cast<int>(N), names, command, status);
     }
+    IO_CONSOLE.ended_at_prompt = ended;
     // A running sequence's macro that ran out at this prompt, between
     // commands, ends its pass: FIT's menu is left for the main menu, whose
     // prompt starts the next pass.
@@ -43,12 +49,24 @@ void menu_loop(const char* prompt, const std::vector<std::string>& instruction,
       ST_DEF_SYSTEM(status);
       return;
     }
-    if (status != kStatusGood) return;
+    if (status != kStatusGood) {
+      // The end of the input here leaves nothing undone: FIT's prompt
+      // meets it next.
+      if (status == kStatusUserEscape && kyt_input_ended()) ST_DEF_SYSTEM(status);
+      return;
+    }
     const std::string chosen = io_trim(command);
     if (chosen == "EXIT") return;
     command = carry_out(chosen, status);
-    ST_OUT(status);
-    if (status != kStatusGood) ST_DEF_SYSTEM(status);
+    // A failure said already in its one line (a script's, or a sequence's
+    // pass that ran out inside the command) gets no status report; a pass
+    // that ended inside the command leaves for the main menu, so that the
+    // next typed line is read by the menu that started the sequence.
+    if (!kyt_submenu_failure_said(status)) {
+      ST_OUT(status);
+      if (status != kStatusGood) ST_DEF_SYSTEM(status);
+    }
+    if (kyt_submenu_left_for_sequence(status)) return;
   }
 }
 

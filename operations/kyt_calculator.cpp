@@ -411,6 +411,9 @@ void KYT_CALCULATOR(int& status) {
     // undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
     {
+      // The prompt reads the next command: a command that a script's
+      // failure cancelled is over (kyt_next_command).
+      kyt_next_command();
       const IoMenuReadsCommand reads_command;
       IO_INPC(false, "ENTER VALUE OR OPERATOR", 3,
               {"Enter a value to put it onto the stack or enter an operator to perform",

@@ -214,6 +214,9 @@ void KYT_BRAGG(int& status) {
     // The end of the input at the menu's prompt leaves nothing undone.
     const bool ended = IO_CONSOLE.ended_at_prompt;
     {
+      // The prompt reads the next command: a command that a script's
+      // failure cancelled is over (kyt_next_command).
+      kyt_next_command();
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, "Bragg equation sub-menu: ENTER COMMAND", static_cast<int>(kHelp.size()),
               kHelp, 1, {"Enter one of the available commands"}, 5, 5, kMenu, command, status);

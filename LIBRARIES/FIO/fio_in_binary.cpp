@@ -67,7 +67,7 @@ void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& rets
   FioBinaryInState& s = FIO_BINARY_IN_STATE;
   s.start_byte = 1;
   IO_INPC(true, "INPUT FILE NAME", 1, {"Name of input file containing data"}, 1,
-          {"Unacceptable input"}, 1, file_name, status);
+          {"Unacceptable input"}, 11, file_name, status);
   if (status != kStatusGood) return;
   std::string translated;
   IO_TRANS_PATH(file_name, retstat, translated, status);

@@ -42,7 +42,7 @@ void ask_keyboard(int bytes, int row_bytes, float minimum, float maximum, float 
                   float finite_max, Layout& layout, int& status) {
   FioBinaryOutState& s = FIO_BINARY_OUT_STATE;
   IO_INPC(true, "BINARY FILE NAME", 1, {"Name of file to contain dump of data"}, 1,
-          {"Unacceptable input"}, 1, s.output_name, status);
+          {"Unacceptable input"}, 11, s.output_name, status);
   IO_INPI(true, 1, kMaxRecord, true, "RECORD LENGTH (BYTES)", 1,
           {"Length of fixed length records in file in bytes"}, 1,
           {"Must be within defined limits"}, layout.record_length, status);

@@ -75,7 +75,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     }
   } else {
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain data for later input to DENZO"},
-            1, {"Unacceptable input"}, 1, s.output_name, status);
+            1, {"Unacceptable input"}, 11, s.output_name, status);
     IO_INPI(true, 1, kMaxRecord, true, "RECORD LENGTH (BYTES)", 1,
             {"Length of fixed length records in file in bytes"}, 1,
             {"Must be within defined limits"}, record_length, status);

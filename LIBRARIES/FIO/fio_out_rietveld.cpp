@@ -88,7 +88,7 @@ void FIO_OUT_GSAS(bool graphical, std::string_view input_file, bool already_chos
   } else {
     IO_OUTFILE(0, input_file, ".gsas", "scan.gsas", output_file, status);
     IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain scan for GSAS"}, 1,
-            {"Unacceptable input"}, 1, output_file, status);
+            {"Unacceptable input"}, 11, output_file, status);
     if (!fio_may_write_output(false, output_file, status)) {
       if (status == kStatusGood) retstat = -1;  // kept at the question
       return;

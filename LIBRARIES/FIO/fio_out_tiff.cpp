@@ -310,7 +310,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     }
   } else if (!gui) {
     IO_INPC(true, "NAME OF TIFF OUTPUT FILE", 1,
-            {"Name of file to contain image data in TIFF format"}, 1, {"Unacceptable input"}, 1,
+            {"Name of file to contain image data in TIFF format"}, 1, {"Unacceptable input"}, 11,
             state.output_name, status);
     const std::vector<std::string> items = {"1 BYTE UNSIGNED INTEGERS",
                                             "2 BYTE UNSIGNED INTEGERS"};

@@ -97,19 +97,20 @@ void read_keyboard(std::string_view last_prompt, std::string& line, bool& longer
 }
 
 // A line longer than the input line holds is refused, never cut (a cut
-// file name would be another file).  True when LINE is such a line: at the
-// keyboard it is asked for again; from a script it is refused as every
-// refused answer is (io_script_refused): a played macro ends there, so that
-// its next line is never taken for an answer or a command, and under the
-// command stream the command is cancelled (a form is not left open for its
-// O.K. to run with the field's old value), the run counts it as failed and
-// the next line is read by the menu's prompt, as a command.
-bool refused_long_line(bool longer, int& status) {
+// file name would be another file), in one line, and the same question is
+// asked again, whichever prompt or loop asked it: true when LINE is such a
+// line.  A script's line (the command stream or a played macro) is counted
+// against the run, and the script's next line answers the question asked
+// again, as at the typed value prompts; nothing is cancelled or ended, so
+// that no loop meets a question that reads nothing and asks again for
+// ever, and no line is read by a question it was not written for.
+bool refused_long_line(bool longer) {
   if (!longer) return false;
+  int local = kStatusGood;
   IO_WRITE("WARNING: The line is longer than " + std::to_string(kLineLength) +
                " characters and cannot be taken whole: it is refused",
-           status);
-  io_script_refused("", status);
+           local);
+  io_count_script_failure();
   return true;
 }
 
@@ -176,23 +177,22 @@ void IO_READC(std::string_view prompt, int& nchars, std::string& line, int& stat
   if (!got) end_of_input(status);
 }
 
-void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status) {
-  if (st_bad_entry(status, "Subroutine IO_READ V0.1 ")) return;
-  const int lines = std::clamp(num_prompt, 0, static_cast<int>(prompt.size()));
-  for (int i = 0; i + 1 < lines; ++i) IO_WRITE(prompt[static_cast<std::size_t>(i)], status);
-  const std::string last = lines > 0 ? prompt[static_cast<std::size_t>(lines - 1)] : std::string();
+namespace {
 
-  std::string line;
-  bool longer = false;
-  // A command the step of io_script_refused cancelled reads no more lines:
-  // the next line is the menu's next command.
-  if (IO_DBDB.COMMAND_STREAM && IO_DBDB.SCRIPT_COMMAND_CANCELLED) {
-    status = kStatusUserEscape;
-    return;
-  }
+// One line for the question whose prompt (its last line) is LAST, from the
+// first source that applies; LONGER when it had more characters than the
+// input line holds.  False when no line came: STATUS says why (the user
+// escape at the end of the input, the special input where a played macro
+// ended at a menu's prompt, the macro reader's error).
+bool read_line(const std::string& last, std::string& line, bool& longer, int& status) {
+  line.clear();
+  longer = false;
   if (IO_DBDB.COMMAND_STREAM) {
     IO_WRITENA(last, status);
-    if (!read_console_line(line, longer)) return end_of_input(status);
+    if (!read_console_line(line, longer)) {
+      end_of_input(status);
+      return false;
+    }
   } else if (IO_DBDB.MACRO_INPUT) {
     IO_WRITENA(last, status);
     bool ended = false;
@@ -203,7 +203,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         ended = true;
         break;
       }
-      if (status != kStatusGood) return;  // macro syntax error: the macro stays open
+      if (status != kStatusGood) return false;  // macro syntax error: the macro stays open
       if (!line.starts_with(kCommentMark)) break;
     }
     if (ended) {
@@ -211,13 +211,13 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
       ST_DEF_SYSTEM(status);
       IO_WRITE("  *** END OF MACRO FILE ***", status);
       IO_CLOSE_INMACRO(status);
-      if (status != kStatusGood) return;
+      if (status != kStatusGood) return false;
       if (last.starts_with(kGraphicalMenuPrompt)) {
         IO_UNITS.macro_in_ended_startup = startup;
         IO_DBINTERACTIVE = "%!*\\ EOF";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
         status = kStatusSpecialInput;
-        return;
+        return false;
       }
       if (IO_DBDB.SEQUENCE_RUNNING && !g_reads_command) {
         // A question of a command, which cannot be finished: the sequence
@@ -225,13 +225,13 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
         // up as at the user escape, its failure said.
         io_sequence_macro_ran_out(true);
         io_sequence_gives_up_command(status);
-        return;
+        return false;
       }
       if (IO_DBDB.SEQUENCE_RUNNING) {
         IO_DBINTERACTIVE = "%!*\\ SEQUENCE";
         IO_DBINTERACTIVE.resize(kLineLength, ' ');
         status = kStatusSpecialInput;
-        return;
+        return false;
       }
       read_keyboard(last, line, longer, status);
       // The start-up macro ran out inside a command and standard input has
@@ -244,13 +244,31 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   } else {
     read_keyboard(last, line, longer, status);
   }
-  if (status != kStatusGood) return;
-  g_long_line_read = longer && g_long_line_to_prompt && IO_DBDB.MACRO_INPUT;
-  while (!g_long_line_read && refused_long_line(longer, status)) {
-    if (status != kStatusGood) return;
-    read_keyboard(last, line, longer, status);
-    if (status != kStatusGood) return;
+  return status == kStatusGood;
+}
+
+}  // namespace
+
+void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status) {
+  if (st_bad_entry(status, "Subroutine IO_READ V0.1 ")) return;
+  const int lines = std::clamp(num_prompt, 0, static_cast<int>(prompt.size()));
+  for (int i = 0; i + 1 < lines; ++i) IO_WRITE(prompt[static_cast<std::size_t>(i)], status);
+  const std::string last = lines > 0 ? prompt[static_cast<std::size_t>(lines - 1)] : std::string();
+
+  // A command the step of io_script_refused cancelled reads no more lines:
+  // the next line is the menu's next command.
+  if (IO_DBDB.COMMAND_STREAM && IO_DBDB.SCRIPT_COMMAND_CANCELLED) {
+    status = kStatusUserEscape;
+    return;
   }
+  std::string line;
+  bool longer = false;
+  // The question is asked until a line that can be taken whole comes, or
+  // the input ends (refused_long_line).
+  do {
+    if (!read_line(last, line, longer, status)) return;
+    g_long_line_read = longer && g_long_line_to_prompt && IO_DBDB.MACRO_INPUT;
+  } while (!g_long_line_read && refused_long_line(longer));
 
   // The user escape: not stored, echoed, logged or recorded.
   if (line.starts_with("\\\\")) {

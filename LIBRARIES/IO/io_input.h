@@ -35,13 +35,13 @@ inline constexpr std::size_t kTokenLength = 132;
 // position.  The first NUM_PROMPT lines of PROMPT are used (at most its
 // size): all but the last are written as lines first, the last is the
 // prompt proper, shown without a line end.  A line longer than the input
-// line holds (blanks at its end aside) is refused with a warning, never
-// cut: at the keyboard it is asked for again; from a command stream or a
-// macro it is refused as every script's refused answer is
-// (io_script_refused): the status becomes the user escape, the run counts
-// the line as failed (SCRIPT_FAILED), a played macro ends and under the
-// command stream the command is cancelled.  Status: good; 0x7FFFFFFF for
-// the user escape or the end of standard input; 0x80000002 when a played
+// line holds (blanks at its end aside) is refused in one line, never cut,
+// and the question is asked again, whichever prompt or loop asked it: from
+// a script (the command stream or a played macro) the run counts it
+// (SCRIPT_FAILED) and the script's next line answers the question, as at
+// the typed value prompts; nothing is cancelled or ended by it, so that no
+// loop spins and no line answers a question it was not written for.  Status:
+// good; 0x7FFFFFFF for the user escape or the end of standard input; 0x80000002 when a played
 // macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or,
 // inside a sequence, at a menu's prompt for its next command
 // (IoMenuReadsCommand); an error of the macro reader (the macro stays open).

@@ -285,7 +285,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
   if (IO_DBDB.MACRO_INPUT) {
     // Macros do not nest: the name recorded after the command is read from
     // the playing source, which goes on.
-    IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 1,
+    IO_INPC(false, "FILE NAME", 1, {"Enter name of macro file"}, 1, {"Unacceptable input"}, 11,
             file_name, status);
     if (status != kStatusGood) return;
     // A sequence that was opening its macro (its first pass started from a

@@ -144,6 +144,21 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
             status);
     if (status != ST_GOOD()) return;
 
+    // A script's empty line chose nothing, said in one line: named with
+    // the question inside a command, as any line of no choice, and at a
+    // menu's prompt for its next command by "ERROR: Null command entered"
+    // alone; counted either way.
+    if (SLEN(answer) == 0 && IO_DBDB.MACRO_INPUT) {
+      result = -1;
+      if (io_menu_reads_command()) {
+        IO_WRITE("ERROR: Null command entered", status);
+        io_count_script_failure();
+      } else {
+        line_unmatched(prompt, answer, result, status);
+      }
+      if (status != ST_GOOD()) return;
+      continue;
+    }
     IO_COMMAND(IO_UPPER(answer), max_menu, num_menu, menu, result, command, status);
     if (result == -1) {
       if (SLEN(answer) >= 2 && answer[0] == '$') {

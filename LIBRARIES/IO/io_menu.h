@@ -51,8 +51,8 @@ void io_menu_line_unmatched(int result, int& status);
 // FORMAT (no such choice): the question is asked again",
 // io_script_answer_refused) and counted, except at a menu's prompt for its
 // next command (IoMenuReadsCommand), which gives io_menu_line_unmatched's
-// warning as to a typed line.  Any
-// status change at the prompt (user escape, end of a macro pass, an
+// warning as to a typed line (a script's empty line: "ERROR: Null command
+// entered" alone, counted).  Any status change at the prompt (user escape, end of a macro pass, an
 // assignment typed) returns at once with COMMAND as it was.  Status 10001 for
 // MAX_MENU below 1, 10005 for NUM_MENU below 1 or above MAX_MENU.
 void IO_MENU(bool has_default, std::string_view prompt, int num_help,

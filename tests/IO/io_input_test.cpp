@@ -158,10 +158,11 @@ TEST(InputRead, PromptLinesLogAndRecording) {
   std::filesystem::remove(mac);
 }
 
-// A line longer than the input line holds is refused, never cut: at the
-// keyboard it is asked for again, from a command stream it ends the question
-// as the user escape, cancels the command and the run counts it; blanks
-// past the end are no loss.
+// A line longer than the input line holds is refused, never cut, in one
+// line, and the question asked again on every road: at the keyboard, from
+// a command stream and from a played macro (with a sequence playing it),
+// where the run counts it and the script's next line answers the question;
+// nothing is cancelled or ended.  Blanks past the end are no loss.
 TEST(InputRead, LongLineIsRefusedNotCut) {
   constexpr const char* kWarning =
       "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
@@ -176,30 +177,21 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
   }
   {
-    ConsoleCapture console(longer + "\nnext\n");
+    ConsoleCapture console(longer + "\n" + longer + "\nnext\n");
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     int status = ST_GOOD();
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    EXPECT_NE(console.output().find(kWarning), std::string::npos);
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_FALSE(io_script_ended());
-    // The command is cancelled: no further question of it takes a line;
-    // the menu's prompt reads the next line as the next command.
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    static_cast<void>(io_script_next_command());
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    EXPECT_EQ(console.output(), "ENTER VALUE" + std::string(kWarning) + "\nENTER VALUE" +
+                                    std::string(kWarning) + "\nENTER VALUEnext\n");
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_COMMAND_CANCELLED);
+    EXPECT_FALSE(io_script_ended());
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = false;
   }
   {
-    // A played macro ends at the line, with the sequence playing it: its
-    // next line is read as nothing else.
     ConsoleCapture console;
     const auto macro = test_temp_path("long_line.mac");
     std::ofstream(macro) << longer << "\nnext\n";
@@ -209,20 +201,17 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
     IO_DBDB.SEQUENCE_RUNNING = true;
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
-    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
+    EXPECT_TRUE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SEQUENCE_RUNNING);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_TRUE(IO_DBDB.SCRIPT_MACRO_ENDED);
-    const std::string out = console.output();
-    EXPECT_NE(out.find(std::string(kWarning) + "\nERROR: A command failed during a macro. Macro "
-                                              "automatically terminated.\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("next"), std::string::npos);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_MACRO_ENDED);
+    EXPECT_EQ(console.output(), "ENTER VALUE" + std::string(kWarning) + "\nENTER VALUEnext\n");
+    IO_CLOSE_INMACRO(status);
     std::filesystem::remove(macro);
+    IO_DBDB.SEQUENCE_RUNNING = false;
     IO_DBDB.SCRIPT_FAILED = false;
-    IO_DBDB.SCRIPT_MACRO_ENDED = false;
   }
   {
     ConsoleCapture console(std::string(256, 'c') + "   \n");
@@ -231,6 +220,55 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(IO_DBINTERACTIVE, std::string(256, 'c'));
     EXPECT_EQ(IO_DBDB.LINE_END, 256);
+  }
+}
+
+// Lines too long, one after the other up to the end of the input, are each
+// refused and the question asked again, and the end of the input still
+// ends the question: the command stream's end as the user escape, a
+// sequence's macro that runs out there by ending the sequence in its one
+// line (the typed line after it is not read).
+TEST(InputRead, LongLinesUpToTheEndOfTheInputStillEndTheQuestion) {
+  const std::string longer(300, 'q');
+  const std::string warning =
+      "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused\n";
+  const auto count = [](const std::string& out, const std::string& text) {
+    int n = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  {
+    ConsoleCapture console(longer + "\n" + longer + "\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    int status = ST_GOOD();
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    EXPECT_TRUE(IO_CONSOLE.ended_at_prompt);
+    EXPECT_EQ(count(console.output(), warning), 2) << console.output();
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+  }
+  {
+    ConsoleCapture console("typed\n");
+    const auto macro = test_temp_path("long_lines_to_the_end.mac");
+    std::ofstream(macro) << longer << "\n" << longer << "\n" << longer << "\n";
+    int status = ST_GOOD();
+    std::string name = macro.string();
+    IO_OPEN_INMACRO(false, name, status);
+    ASSERT_TRUE(IO_DBDB.MACRO_INPUT);
+    IO_DBDB.SEQUENCE_RUNNING = true;
+    IO_READ(1, kPrompt, status);
+    EXPECT_EQ(status, kStatusUserEscape);
+    const std::string out = console.output();
+    EXPECT_EQ(count(out, warning), 3) << out;
+    EXPECT_EQ(count(out, "Sequence terminated"), 1) << out;
+    EXPECT_EQ(out.find("typed"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    std::filesystem::remove(macro);
+    IO_DBDB.SEQUENCE_RUNNING = IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
+    IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
   }
 }
 
@@ -301,14 +339,12 @@ TEST(InputRead, ALineOfStandardInputPastTheBoundEndsTheInput) {
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
     int status = ST_GOOD();
     IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, kStatusUserEscape);
+    // Within the bound the line is refused as too long to be taken and the
+    // next line answers; past it the input ends there.
+    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
     EXPECT_EQ(console.output().find(kWarning) != std::string::npos, c.ended);
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(io_script_ended(), c.ended);
-    static_cast<void>(io_script_next_command());  // the menu's next command
-    status = ST_GOOD();
-    IO_READ(1, kPrompt, status);
-    EXPECT_EQ(status, c.ended ? kStatusUserEscape : ST_GOOD());
     EXPECT_EQ(io_trim(IO_DBINTERACTIVE) == "NEXT", !c.ended);
   }
 }

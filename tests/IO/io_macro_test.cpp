@@ -588,7 +588,8 @@ TEST(MacroPlayback, ALineTooLongToBeTextRefusesTheMacro) {
 }
 
 // A played line that just fills the input line is taken whole; one
-// character more is refused and counts against the run.
+// character more is refused, counts against the run, and the macro's next
+// line answers the question asked again.
 TEST(MacroPlayback, ALineOfTheInputLinesLengthIsTakenAndOneLongerRefused) {
   const struct {
     std::size_t length;
@@ -608,7 +609,9 @@ TEST(MacroPlayback, ALineOfTheInputLinesLengthIsTakenAndOneLongerRefused) {
       EXPECT_EQ(IO_DBINTERACTIVE, line);
       EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
     } else {
-      EXPECT_EQ(status, kStatusUserEscape);
+      // Refused in one line and asked again: the next line answers.
+      EXPECT_EQ(status, ST_GOOD());
+      EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
       EXPECT_NE(console.output().find("WARNING: The line is longer than 256 characters"),
                 std::string::npos)
           << console.output();

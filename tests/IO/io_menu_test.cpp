@@ -230,6 +230,11 @@ TEST(Menu, AScriptsLineOfNoChoiceAtAQuestionIsNamedWithIt) {
       {true, false, "output d", ""},
       {true, true, "OUTPUT DTA", menu_warning},
       {false, false, "OUTPUT DTA", menu_warning},
+      // A script's empty line: one line, no "Null command" beside the
+      // question's refusal, nor the menu's warning beside "Null command".
+      {true, false, "",
+       "WARNING: An empty line refused for ENTER COMMAND (no such choice): the question is asked again"},
+      {true, true, "", "ERROR: Null command entered"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + (c.script ? " (script)" : " (typed)") +
@@ -253,6 +258,7 @@ TEST(Menu, AScriptsLineOfNoChoiceAtAQuestionIsNamedWithIt) {
       EXPECT_TRUE(contains(out, c.said + "\n")) << out;
       // One line: the menu's warning only where it is the line.
       EXPECT_EQ(contains(out, menu_warning), c.said == menu_warning) << out;
+      EXPECT_EQ(contains(out, "Null command"), c.said.starts_with("ERROR: Null")) << out;
     }
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = false;

@@ -254,6 +254,12 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
         EXPECT_NE(out.find(std::string(c.said) + "\n"), std::string::npos) << out;
         EXPECT_EQ(out.find(" refused for ", first + 1), std::string::npos) << out;
       }
+      // A line too long typed at the keyboard gets the input line's own
+      // warning and is asked again; a script's is named by the prompt
+      // alone, in its one line.
+      const bool long_first_line = c.input.find('\n') > kLineLength;
+      EXPECT_EQ(out.find("cannot be taken whole") != std::string::npos, long_first_line && !script)
+          << out;
       // The command goes on: no command of the stream was cancelled, and
       // nothing of a refused line was carried out.
       EXPECT_FALSE(IO_DBDB.SCRIPT_COMMAND_CANCELLED);

@@ -335,7 +335,7 @@ TEST_F(KeyboardSession, AnAnswerThatEndedTheMacroIsReportedOnce) {
 }
 
 // A macro ended by a refused answer inside a main-menu command that went
-// on (MESSAGE: a line longer than a line holds), and later in the same run
+// on (INPUT DATA: a file that cannot be opened), and later in the same run
 // a user escape typed in a command of a sub-menu or of the main menu: the
 // escape is the user's, reported with the question as ever.
 TEST_F(KeyboardSession, AnEscapeAfterAMacroEndedByARefusalIsReported) {
@@ -347,8 +347,8 @@ TEST_F(KeyboardSession, AnEscapeAfterAMacroEndedByARefusalIsReported) {
     start(false);
     define_data(10, 10);
     int status = ST_GOOD();
-    open_played_macro(test_temp_path("refused_message"), {"MESSAGE", std::string(300, 'x')},
-                      status);
+    open_played_macro(test_temp_path("refused_input"),
+                      {"INPUT DATA", "KYTRO STANDARD FORMAT", "missing_refused_input.kyt"}, status);
     ASSERT_EQ(status, ST_GOOD());
     KYT_KEYBOARD(false, session_, status);
     EXPECT_EQ(status, ST_GOOD());

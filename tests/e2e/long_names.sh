@@ -1,8 +1,9 @@
 # Typed file names of every length a folder takes: a name the input line
 # holds is used whole; a longer one (the line is longer than it holds) is
-# refused with one line, no file of another name is written or read, the
-# command after it runs, and the run ends with exit status 1.  One table of
-# the places a name is typed.
+# refused with one line and the question asked again, which the script's
+# next line (the name "again") answers; no file of another name is written
+# or read, the command after it runs, and the run ends with exit status 1.
+# One table of the places a name is typed.
 . "$(dirname "$0")/e2e_lib.sh"
 
 DATA='CREATE DATA\n16\n16\nCADD\n5\n'
@@ -24,9 +25,11 @@ for total in 255 259; do
   for ((i = 0; i < ${#CASES[@]}; i += 3)); do
     where="${CASES[i]}" commands="${CASES[i + 1]}" asked="${CASES[i + 2]}"
     row="$where, a name of $total characters"
-    rm -rf sub && mkdir sub
-    printf '%b' "${DATA}${commands//\{\}/$name}$BYE" > in
-    "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
+    rm -rf sub again && mkdir sub
+    answer="$name"
+    [ "$total" -le 256 ] || answer="$name\nagain"
+    printf '%b' "${DATA}${commands//\{\}/$answer}$BYE" > in
+    timeout 60 "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
     rc=$?
     grep -Fq -- "$RAN" out || fail "$row: the command after the name did not run"
     files=$(ls -A sub)
@@ -38,6 +41,9 @@ for total in 255 259; do
       [ "$rc" -eq 1 ] || fail "$row: exit status $rc, expected 1"
       [ -z "$files" ] || fail "$row: a file of another name was written: $files"
       expect_count out "$REFUSED" "$asked"
+      # The line after the refused one answered the question asked again.
+      [ -e again ] || fail "$row: the name asked again was not taken"
+      expect_no_text out 'does not correspond'
     fi
   done
 done

@@ -58,13 +58,8 @@ CASES=(
   'pd_output_empty_name' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" '' 'fulL' 'No file name was given (an empty line at FILE NAME)' "$D" 1
   'pd_input_empty_name' "$PD\nINPUT" '' 'fulL' 'No file name was given (an empty line at FILE NAME)' "$D" 1
   'fit_save_mask_empty_name' "$FIT\nMASK\nSAVE MASK" '' 'cleaR MASK' 'No file name was given (an empty line at FILE NAME)' "$D" 2
-  # A name longer than a line holds: refused, never cut to another name.
-  'pd_output_long' "$PD\nOUTPUT\nKYTRO FORMAT\nNO" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
-  'fit_save_mask_long' "$FIT\nMASK\nSAVE MASK" "$LONG" 'cleaR MASK' 'The line is longer than 256 characters' "$D" 2
-  # A form field's value longer than a line holds cancels the command: the
-  # form is not left open for its O.K. to run with the field's old value.
-  'pd_integrate_long_value' "$PD\nINTEGRATE\nWAVELENGTH" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
-  'pd_scan_bins_long_value' "$PD\nINTEGRATE\nO.K.\nSCAN BINS" "$LONG" 'fulL' 'The line is longer than 256 characters' "$D" 1
+  # (A line longer than a line holds is no failure of the command: it is
+  # refused and the question asked again, window_long_lines below.)
   'macros_create_readonly' 'MACROS / LOG FILE\nCREATE MACRO\nNO' 'nodir/new.mac' 'exiT' 'Error in opening file nodir/new.mac: No such file or directory' '-dim64x64' 0
   'macros_log_readonly' 'MACROS / LOG FILE\nOPEN LOG FILE\nNO' 'nodir/new.log' 'exiT' 'Error in opening file nodir/new.log: No such file or directory' '-dim64x64' 0
   # Answers to YES/NO and list questions.
@@ -142,7 +137,6 @@ KEYBOARD_CASES=(
   # disk and into a missing folder (PRINT GRAPHICS with the window open).
   'key_output_full' "$OUT" '/dev/full' 'titlE' 'Error in writing file /dev/full: No space left on device' "$K" 0
   'key_output_no_folder' "$OUT" 'nodir/out.kyt' 'titlE' 'nodir/out.kyt' "$K" 0
-  'key_output_long' "$OUT" "$LONG" 'titlE' 'The line is longer than 256 characters' "$K" 0
   'key_start_macro_full' 'START MACRO' '/dev/full' 'titlE' 'The macro file /dev/full could not be written' "$K" 0
   'key_start_macro_no_folder' 'START MACRO' 'nodir/rec.mac' 'titlE' 'nodir/rec.mac: No such file or directory' "$K" 0
   'key_open_log_no_folder' 'OPEN LOG' 'nodir/x.log' 'titlE' 'nodir/x.log: No such file or directory' "$K" 0
@@ -230,7 +224,7 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
     expect_no_text "$out" 'appears to be good'
     # A refused line that ended a played macro is said once: no status
     # report and no question after it.
-    if [ $road = mac ] && [[ "$name" == *_long || "$name" == *_ambiguous ]]; then
+    if [ $road = mac ] && [[ "$name" == *_ambiguous ]]; then
       expect_no_text "$out" 'RESET "status"'
       expect_no_text "$out" 'STATUS:'
     fi
@@ -247,6 +241,29 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
   done
 done
 echo "$((${#ALL[@]} / 7 * 2)) runs"
+
+# window_long_lines: a name or a form's value longer than a line holds is
+# refused in one line, counted (exit status 1), and the question asked
+# again: the script's next line answers it (the file is written, the
+# wavelength taken), and the run goes on in step to its EXIT.
+# name | the lines before | the line that answers again | what shows it
+LONG_ROWS=(
+  long_output_name "$PD\nOUTPUT\nKYTRO FORMAT\nNO" 'again.kyt' 'INFO: Output in KYTRO FORMAT written to again.kyt'
+  long_form_value "$PD\nINTEGRATE\nWAVELENGTH" '1.25\nCANCEL' ' [1.540000]:1.25'
+)
+for ((i = 0; i < ${#LONG_ROWS[@]}; i += 4)); do
+  name="${LONG_ROWS[i]}"
+  for road in com mac; do
+    run_road "$name" "$road" "${LONG_ROWS[i + 1]}\n$LONG\n${LONG_ROWS[i + 2]}\nEXIT\nEXIT KYTRO\nYES" "$D"
+    out="$name.$road.out"
+    failed_run "$name" "$road" || continue
+    expect_count "$out" 'WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused' 1
+    expect_count "$out" "${LONG_ROWS[i + 3]}" 1
+    expect_no_text "$out" 'Macro automatically terminated'
+    expect_no_text "$out" 'the command is cancelled'
+    expect_line "$out" "INFO: BYE: KYTRO V12.043 exited by user command"
+  done
+done
 # SCRIPT_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${SCRIPT_ANSWERS_KEEP:-}"
 finish

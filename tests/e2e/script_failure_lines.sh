@@ -9,12 +9,10 @@
 start_xvfb
 
 mkdir folder
-LONG="$(head -c 300 /dev/zero | tr '\0' n)"
 # name | the failing lines | what is said once | the lines that leave the
 # menu | the scripts
 CASES=(
   log_missing 'OPEN LOG\nmissing/x.log' 'WARNING: Error in opening file missing/x.log: No such file or directory' '' 'mac com'
-  log_long "OPEN LOG\n$LONG\nNO" 'WARNING: The line is longer than 256 characters' '' 'mac com'
   macro_missing 'START MACRO\nmissing/x.mac' 'missing/x.mac: No such file or directory' '' 'mac com'
   lut_folder 'CALIBRATION\nLOAD LOOK-UP TABLE\nfolder' 'WARNING: Error in opening file: folder: Is a directory' 'EXIT\n' 'mac com'
   fit_folder 'FIT\nINPUT PARAMETERS\nFILE\nfolder' 'WARNING: Error in opening file: folder: Is a directory' 'EXIT\n' 'mac com'

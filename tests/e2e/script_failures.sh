@@ -160,16 +160,15 @@ done
 # A command of a SEQUENCE's macro that fails ends the macro and the
 # sequence, whether it leaves a bad status (a log file that is a folder, a
 # spline file with a word for a number) or not (an input file that is a
-# folder, a name longer than a line): the sequence says so once, and runs
-# no second pass.
+# folder): the sequence says so once, and runs no second pass.  (A name
+# longer than a line is no failure of the command: the question asks
+# again, keyboard_prompts.sh.)
 printf 'SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n           one 0.2000000E+01 0.9000000E+03 0.7000000E+03\n' > word.spline
-LONG="sub/$(head -c 255 /dev/zero | tr '\0' n)"
 # the failing lines of the macro
 CASES=(
   'OPEN LOG\nfolder'
   'CALIBRATION\nINPUT SPATIAL FUNCTION\nword.spline\nEXIT'
   'INPUT DATA\nKYTRO STANDARD FORMAT\nfolder'
-  "OUTPUT DATA\nKYTRO STANDARD FORMAT\n$LONG"
 )
 for ((i = 0; i < ${#CASES[@]}; i++)); do
   { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf '%b\n' "${CASES[i]}" TITLE pass
