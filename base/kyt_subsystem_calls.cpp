@@ -430,9 +430,12 @@ std::unique_ptr<float[]> scratch(std::size_t n) {
 
 // Runs READ on scratch copies and commits them to the current data only on
 // success.  When the scratch arrays cannot be reserved the reader fills the
-// program arrays directly; the descriptor is still kept on failure.
+// program arrays directly; the descriptor is still kept on failure.  A
+// reader that found no variances of the data's size in its file turns
+// VARIANCES_EXIST off: the scratch variances then hold nothing of the file
+// and are not taken.
 template <typename Reader>
-bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, int& status) {
+bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   const std::size_t nx = static_cast<std::size_t>(std::max(a.XMAXDAT, 0));
   const std::size_t ny = static_cast<std::size_t>(std::max(a.YMAXDAT, 0));
@@ -469,8 +472,10 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
     std::copy_n(t.x_axis, nx, a.XAXIS);
     std::copy_n(t.y_axis, ny, a.YAXIS);
     std::copy_n(t.data, rows, a.DATA);
-    if (t.variances != nullptr && a.VARIANCES != nullptr) std::copy_n(t.variances, rows, a.VARIANCES);
+    if (with_variances && t.variances_exist && t.variances != nullptr)
+      std::copy_n(t.variances, rows, a.VARIANCES);
   }
+  if (!t.variances_exist) variances_exist = false;
   data.extent.XNUMDAT = t.xnumdat;
   data.extent.YNUMDAT = t.ynumdat;
   data.TITLE = std::move(t.title);
@@ -485,7 +490,7 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
 
 }  // namespace
 
-bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
+bool kyt_fio_input(std::string& file, bool& variances_exist, DataDescriptor& data, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, t.variances_exist, t.defined, t.xnumdat, t.ynumdat,
@@ -499,12 +504,12 @@ bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data
 }
 
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
-                       bool variances_exist, DataDescriptor& data, int& status) {
+                       bool& variances_exist, DataDescriptor& data, int& status) {
   return kyt_fio_gui_input_step(prompt, 0, file, variances_exist, data, status);
 }
 
 bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_step,
-                            std::string& file, bool variances_exist, DataDescriptor& data,
+                            std::string& file, bool& variances_exist, DataDescriptor& data,
                             int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());
