@@ -430,17 +430,18 @@ std::unique_ptr<float[]> scratch(std::size_t n) {
 
 // Runs READ on scratch copies and commits them to the current data only on
 // success.  When the scratch arrays cannot be reserved the reader fills the
-// program arrays directly; the descriptor is still kept on failure.  A
-// reader that found no variances of the data's size in its file turns
-// VARIANCES_EXIST off: the scratch variances then hold nothing of the file
-// and are not taken.
+// program arrays directly; the descriptor is still kept on failure.  The
+// reader is given the variance arrays whenever they are reserved, and says
+// whether the file gave variances of its data's size: VARIANCES_EXIST
+// follows it on success (off: the scratch variances hold nothing of the
+// file and are not taken; on again for a later file that holds its own).
 template <typename Reader>
 bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   const std::size_t nx = static_cast<std::size_t>(std::max(a.XMAXDAT, 0));
   const std::size_t ny = static_cast<std::size_t>(std::max(a.YMAXDAT, 0));
   std::unique_ptr<float[]> x_axis = scratch(nx), y_axis = scratch(ny), values = scratch(nx * ny);
-  const bool with_variances = variances_exist && a.VARIANCES != nullptr;
+  const bool with_variances = a.VARIANCES != nullptr;
   std::unique_ptr<float[]> variances;
   if (with_variances) variances = scratch(nx * ny);
   const bool scratched = x_axis && y_axis && values && (!with_variances || variances);
@@ -450,7 +451,7 @@ bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, i
   t.y_axis = scratched ? y_axis.get() : a.YAXIS;
   t.data = scratched ? values.get() : a.DATA;
   t.variances = scratched ? variances.get() : a.VARIANCES;
-  t.variances_exist = variances_exist;
+  t.variances_exist = with_variances;
   t.xnumdat = data.extent.XNUMDAT;
   t.ynumdat = data.extent.YNUMDAT;
   t.title = data.TITLE;
@@ -475,7 +476,7 @@ bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, i
     if (with_variances && t.variances_exist && t.variances != nullptr)
       std::copy_n(t.variances, rows, a.VARIANCES);
   }
-  if (!t.variances_exist) variances_exist = false;
+  variances_exist = with_variances && t.variances_exist;
   data.extent.XNUMDAT = t.xnumdat;
   data.extent.YNUMDAT = t.ynumdat;
   data.TITLE = std::move(t.title);

@@ -196,10 +196,10 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 // format carries no pixel size gets the detector pixel sizes of the stored
 // geometry ("X_PIXEL_SIZE", "Y_PIXEL_SIZE"; 100 microns when none is
 // stored), never those of the data it replaces.  True when new data came in
-// (DATA.DEFINED is then true).  VARIANCES_EXIST says whether the variance
-// arrays are in use: an input whose file holds no variances of its data's
-// size turns it off (the variances are then not taken; the arrays stay
-// reserved until they are released).  FILE in/out.
+// (DATA.DEFINED is then true).  VARIANCES_EXIST: the variances are in use;
+// while the arrays are reserved each input sets it to whether its file gave
+// variances of its data's size (not taken when off; the arrays are kept for
+// a later file that holds its own).  FILE in/out.
 
 // FIO_INPUT: image input through the file-format menu.
 bool kyt_fio_input(std::string& file, bool& variances_exist, DataDescriptor& data, int& status);

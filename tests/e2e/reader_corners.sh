@@ -3,7 +3,7 @@
 # - with variance arrays (-var), a KYTRO file without variances, or with
 #   variances of another size than its data, leaves no variances behind
 #   (an output then writes none), and a file with its own variances keeps
-#   them exactly;
+#   them exactly, also when read after one without;
 # - a Princeton file whose header gives 2 frames, cut inside the second:
 #   said once, naming the file; the script's answer meant for IMAGE NUMBER
 #   is taken there (1 reads frame 1; 2 is refused where it stands, the
@@ -63,6 +63,18 @@ for ((i = 0; i < ${#VAR_CASES[@]}; i += 3)); do
     fail "var_$name: out_$name.kyt was not written"
   fi
 done
+
+# A file without variances, then one with its own: the second file's
+# variances are taken again (the variance arrays stay with the run).
+printf 'INPUT DATA\nKYTRO STANDARD FORMAT\nnovar.kyt\nINPUT DATA\nKYTRO STANDARD FORMAT\nown.kyt\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nout_again.kyt\nEXIT\nYES\n' > var_again.in
+run_kytro var_again 30 -nogr -com -var -dim16x16
+[ "$rc" -eq 0 ] || fail "var_again: exit status $rc, expected 0"
+if [ -f out_again.kyt ]; then
+  kyt_items out_again.kyt > items_again
+  expect_line items_again "${VAR_CASES[8]}"
+else
+  fail "var_again: out_again.kyt was not written"
+fi
 
 # The cut Princeton file.  After the answer, CREATE DATA and OUTPUT DATA
 # (in odd case, so that their echo is told) must run as the next commands.
