@@ -95,10 +95,11 @@ void KYT_FREEARRAYS(bool memory_exists, bool variances_exist, bool mask_exists, 
     release(a.MXAXIS, status);
     release(a.MYAXIS, status);
   }
-  if (variances_exist) {
-    release(a.VARIANCES, status);
-    if (memory_exists) release(a.MVARIANCES, status);
-  }
+  // The variance blocks go whenever they are reserved: an input whose file
+  // held no variances turns the flag off and leaves them reserved.
+  static_cast<void>(variances_exist);
+  release(a.VARIANCES, status);
+  release(a.MVARIANCES, status);
   if (mask_exists) release(a.MASK, status);
   release(a.WORK, status);
 }

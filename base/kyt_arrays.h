@@ -210,9 +210,9 @@ struct ResultVectors {
 void KYT_ARRAYS(int max_vec_values, int max_vectors, bool memory_exists, bool variances_exist,
                 bool shared, int shared_id, bool& mask_exists, int& status);
 
-// Releases what KYT_ARRAYS reserved (the flags say which blocks exist), the
-// work array last, and sets the address words null.  The flags are left
-// unchanged.
+// Releases what KYT_ARRAYS reserved (the flags say which blocks exist, the
+// variances go whenever reserved: an input may turn VARIANCES_EXIST off),
+// the work array last, and sets the address words null; flags unchanged.
 void KYT_FREEARRAYS(bool memory_exists, bool variances_exist, bool mask_exists, bool shared,
                     int shared_id, int& status);
 

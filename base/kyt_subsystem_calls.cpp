@@ -439,14 +439,18 @@ std::unique_ptr<float[]> scratch(std::size_t n) {
 
 // Runs READ on scratch copies and commits them to the current data only on
 // success.  When the scratch arrays cannot be reserved the reader fills the
-// program arrays directly; the descriptor is still kept on failure.
+// program arrays directly; the descriptor is still kept on failure.  The
+// reader is given the variance arrays whenever they are reserved, and says
+// whether the file gave variances of its data's size: VARIANCES_EXIST
+// follows it on success (off: the scratch variances hold nothing of the
+// file and are not taken; on again for a later file that holds its own).
 template <typename Reader>
-bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, int& status) {
+bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   const std::size_t nx = static_cast<std::size_t>(std::max(a.XMAXDAT, 0));
   const std::size_t ny = static_cast<std::size_t>(std::max(a.YMAXDAT, 0));
   std::unique_ptr<float[]> x_axis = scratch(nx), y_axis = scratch(ny), values = scratch(nx * ny);
-  const bool with_variances = variances_exist && a.VARIANCES != nullptr;
+  const bool with_variances = a.VARIANCES != nullptr;
   std::unique_ptr<float[]> variances;
   if (with_variances) variances = scratch(nx * ny);
   const bool scratched = x_axis && y_axis && values && (!with_variances || variances);
@@ -456,7 +460,7 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
   t.y_axis = scratched ? y_axis.get() : a.YAXIS;
   t.data = scratched ? values.get() : a.DATA;
   t.variances = scratched ? variances.get() : a.VARIANCES;
-  t.variances_exist = variances_exist;
+  t.variances_exist = with_variances;
   t.xnumdat = data.extent.XNUMDAT;
   t.ynumdat = data.extent.YNUMDAT;
   t.title = data.TITLE;
@@ -478,8 +482,10 @@ bool keep_data_input(bool variances_exist, DataDescriptor& data, Reader read, in
     std::copy_n(t.x_axis, nx, a.XAXIS);
     std::copy_n(t.y_axis, ny, a.YAXIS);
     std::copy_n(t.data, rows, a.DATA);
-    if (t.variances != nullptr && a.VARIANCES != nullptr) std::copy_n(t.variances, rows, a.VARIANCES);
+    if (with_variances && t.variances_exist && t.variances != nullptr)
+      std::copy_n(t.variances, rows, a.VARIANCES);
   }
+  variances_exist = with_variances && t.variances_exist;
   data.extent.XNUMDAT = t.xnumdat;
   data.extent.YNUMDAT = t.ynumdat;
   data.TITLE = std::move(t.title);
@@ -507,7 +513,7 @@ void set_data_files(const std::string& file, const IoFilesRead& read) {
 
 }  // namespace
 
-bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status) {
+bool kyt_fio_input(std::string& file, bool& variances_exist, DataDescriptor& data, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const IoFilesRead read;
   const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
@@ -522,12 +528,12 @@ bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data
 }
 
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
-                       bool variances_exist, DataDescriptor& data, int& status) {
+                       bool& variances_exist, DataDescriptor& data, int& status) {
   return kyt_fio_gui_input_step(prompt, 0, file, variances_exist, data, status);
 }
 
 bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_step,
-                            std::string& file, bool variances_exist, DataDescriptor& data,
+                            std::string& file, bool& variances_exist, DataDescriptor& data,
                             int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());

@@ -196,19 +196,21 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 // format carries no pixel size gets the detector pixel sizes of the stored
 // geometry ("X_PIXEL_SIZE", "Y_PIXEL_SIZE"; 100 microns when none is
 // stored), never those of the data it replaces.  True when new data came in
-// (DATA.DEFINED is then true).  VARIANCES_EXIST says whether the variance
-// arrays exist; no input changes it.  FILE in/out.
+// (DATA.DEFINED is then true).  VARIANCES_EXIST: the variances are in use;
+// while the arrays are reserved each input sets it to whether its file gave
+// variances of its data's size (not taken when off; the arrays are kept for
+// a later file that holds its own).  FILE in/out.
 
 // FIO_INPUT: image input through the file-format menu.
-bool kyt_fio_input(std::string& file, bool variances_exist, DataDescriptor& data, int& status);
+bool kyt_fio_input(std::string& file, bool& variances_exist, DataDescriptor& data, int& status);
 // FIO_GUI_INPUT: image input through the file selection (no series step),
 // with the lines of PROMPT in the selection.
 bool kyt_fio_gui_input(const std::vector<std::string>& prompt, std::string& file,
-                       bool variances_exist, DataDescriptor& data, int& status);
+                       bool& variances_exist, DataDescriptor& data, int& status);
 // The same for another file of the numbered series of FILE: SERIES_STEP
 // added to its number (0: the file selection as above).
 bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_step,
-                            std::string& file, bool variances_exist, DataDescriptor& data,
+                            std::string& file, bool& variances_exist, DataDescriptor& data,
                             int& status);
 // FIO_OUTPUT: output of the ROI of the current data through the file-format
 // menu; FILE in/out.

@@ -246,7 +246,11 @@ void kyt_cake_clicks(float x_pixel_size, float y_pixel_size, float x_beam, float
                      float& outer_limit, const KytCakeGeometry& geometry, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_CAKE V0.6";
   if (st_bad_entry(status, kPos)) return;
-  Outline o{x_pixel_size, y_pixel_size, x_beam, y_beam};
+  Outline o;
+  o.x_pixel_size = x_pixel_size;
+  o.y_pixel_size = y_pixel_size;
+  o.x_beam = x_beam;
+  o.y_beam = y_beam;
   o.geometry = geometry;
   // The ends of the start and end lines: the clicked points, or a long
   // line along the X-axis for the start.

@@ -81,7 +81,7 @@ std::string KytFileSeries::image_extension() const {
 
 // ----------------------------------------------------------- the definition
 
-void KYT_DEF_FS(bool ask_step, bool variances_exist, DataDescriptor& data, KytFileSeries& series,
+void KYT_DEF_FS(bool ask_step, bool& variances_exist, DataDescriptor& data, KytFileSeries& series,
                 int& retstat, int& status) {
   constexpr const char* kPos = "Subroutine KYT_DEF_FS V0.3";
   if (st_bad_entry(status, kPos)) return;

@@ -65,8 +65,8 @@ struct KytFileSeries {
 // value: the series could not be deduced from the two names (warning box
 // "COULD NOT DEDUCE REQUIRED FILE SEQUENCE"; the first image stays).  With
 // ASK_STEP the step is asked, 1 to |last - first| + 1, keeping the sign of
-// the deduced step.
-void KYT_DEF_FS(bool ask_step, bool variances_exist, DataDescriptor& data, KytFileSeries& series,
+// the deduced step.  VARIANCES_EXIST is set by the first image's input.
+void KYT_DEF_FS(bool ask_step, bool& variances_exist, DataDescriptor& data, KytFileSeries& series,
                 int& retstat, int& status);
 
 // "KYTRO: REGION OF INTEREST MENU" over the current data: EXIT, ?, HELP,
@@ -91,7 +91,7 @@ const std::vector<std::string>& kyt_gui_roi_help_text();
 
 // AVERAGE (AVERAGE true) and SUMMATION: the images added element by element,
 // divided by the number input for AVERAGE.
-void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, int& status);
+void KYT_AVERAGE(bool average, ProgramFlags& flags, DataDescriptor& data, int& status);
 
 // COMPOSITE: every image (optionally less a background image, optionally
 // over a region chosen on the first) re-binned into one tile of a mosaic;
@@ -102,14 +102,14 @@ void KYT_COMPOSITE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& me
 
 // INPUT (1-D): one row of every image, row c of the result from file c,
 // read through the memory.  Needs the memory arrays.
-void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+void KYT_FSINPUT(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                  int& status);
 
 // INTEGRATE: every image corrected (dark current, flat field, spatial
 // distortion, each optional), masked by the current mask and integrated
 // over all azimuths; row k of the result is the scan of file k, optionally
 // also saved to a file named after its image.  Needs the memory arrays.
-void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+void KYT_FSINTEGRATE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                      int& status);
 
 // One further image of a series, read by name in the format of the first

@@ -66,7 +66,7 @@ bool bad_dimensions(const char* position, int& status) {
 
 // The entry of a series command: the array dimensions checked, the series
 // defined and its title formed; false when the command ends there.
-bool define_series(const char* position, const ProgramFlags& flags, DataDescriptor& data,
+bool define_series(const char* position, ProgramFlags& flags, DataDescriptor& data,
                    KytFileSeries& series, std::string& title, int& status) {
   if (bad_dimensions(position, status)) return false;
   int retstat = 0;
@@ -135,7 +135,7 @@ void kyt_file_series_new_run() {
 
 // ------------------------------------------------------- AVERAGE, SUMMATION
 
-void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, int& status) {
+void KYT_AVERAGE(bool average, ProgramFlags& flags, DataDescriptor& data, int& status) {
   constexpr const char* kPos = "Subroutine KYT_AVERAGE V0.3";
   if (st_bad_entry(status, kPos)) return;
   KytComArrays& a = KYT_COM_ARRAYS;
@@ -166,7 +166,7 @@ void KYT_AVERAGE(bool average, const ProgramFlags& flags, DataDescriptor& data, 
 
 // ------------------------------------------------------------- INPUT (1-D)
 
-void KYT_FSINPUT(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+void KYT_FSINPUT(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                  int& status) {
   constexpr const char* kPos = "Subroutine KYT_FSINPUT V0.2";
   if (st_bad_entry(status, kPos)) return;
@@ -366,7 +366,11 @@ bool replace_arrays(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& m
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   const std::size_t fw = static_cast<std::size_t>(w) * sizeof(float);
   const std::size_t fh = static_cast<std::size_t>(h) * sizeof(float);
-  const bool memory_exists = flags.MEMORY_EXISTS, variances = flags.VARIANCES_EXIST;
+  // The variance blocks are replaced whenever they are reserved: an input
+  // whose file held no variances turns the flag off and keeps them for the
+  // next file that holds its own.
+  const bool memory_exists = flags.MEMORY_EXISTS;
+  const bool variances = flags.VARIANCES_EXIST || a.VARIANCES != nullptr;
   // The blocks in the order of the program arrays, with their sizes.
   struct Block {
     void** slot;

@@ -474,7 +474,7 @@ bool save_scan(const std::string& name, int bins, const float* row, float step,
 
 }  // namespace
 
-void KYT_FSINTEGRATE(const ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
+void KYT_FSINTEGRATE(ProgramFlags& flags, DataDescriptor& data, DataDescriptor& memory,
                      int& status) {
   if (st_bad_entry(status, kPos)) return;
   KytComArrays& a = KYT_COM_ARRAYS;

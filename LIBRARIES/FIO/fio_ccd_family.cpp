@@ -1,6 +1,7 @@
 // The parts the fixed-header CCD readers share.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,36 @@ void clip_lines(int width, int height, int xmaxdat, int ymaxdat, int& status) {
 
 }  // namespace
 
-bool fio_ccd_frame(bool gui, int frames, int& saved, int& status) {
+bool fio_ccd_frame(bool gui, const std::string& path, int header_frames, int frames, int& saved,
+                   int& status) {
   frames = std::max(frames, 1);
+  header_frames = std::max(header_frames, 1);
   IO_WRITE("INFO: Number of stored images = " + fio_field_i(frames, 5), status);
-  if (frames == 1) {
+  // A file cut short: said once, and the image number is asked all the
+  // same, so that a script's answer meant for it is taken here (and a frame
+  // the file does not hold refused once, the input given up) instead of
+  // being read as the next command.
+  const bool cut = header_frames > frames;
+  if (cut)
+    IO_WRITE("WARNING: The file " + path + " holds fewer frames than its header says (" +
+                 std::to_string(frames) + " of " + std::to_string(header_frames) + ")",
+             status);
+  if (frames == 1 && !cut) {
     saved = 1;
     return status == kStatusGood;
   }
   int image = saved + 1 > frames ? 1 : std::max(saved + 1, 1);
   const std::string help = "Enter number of the required image to input from the image sequence";
-  if (gui) {
-    const std::vector<std::string> lines = {help};
-    GS_INPI(true, 1, frames, true, "IMAGE NUMBER", 1, lines, 1, lines, image, status);
-  } else {
-    IO_INPI(true, 1, frames, true, "IMAGE NUMBER", 1, {help}, 1,
-            {"Enter integer within given range"}, image, status);
+  {
+    std::optional<IoScriptAnswersOnce> once;
+    if (cut) once.emplace();
+    if (gui) {
+      const std::vector<std::string> lines = {help};
+      GS_INPI(true, 1, frames, true, "IMAGE NUMBER", 1, lines, 1, lines, image, status);
+    } else {
+      IO_INPI(true, 1, frames, true, "IMAGE NUMBER", 1, {help}, 1,
+              {"Enter integer within given range"}, image, status);
+    }
   }
   if (status != kStatusGood) return false;
   saved = image;

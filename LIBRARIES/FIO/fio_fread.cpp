@@ -263,6 +263,7 @@ bool fio_fread_holds_items(IoDirectFile& unit) {
 }
 
 std::string fio_fread_damage(IoDirectFile& unit) {
+  constexpr std::uint64_t kSignBit = std::uint64_t{1} << 31;
   Record buffer;
   for (std::int64_t r = 1; read_header(unit, r, buffer);) {
     const std::string_view text(buffer.data(), buffer.size());
@@ -272,22 +273,29 @@ std::string fio_fread_damage(IoDirectFile& unit) {
       continue;
     }
     const std::string name(text.substr(1, colon - 1));
+    // The character at 0-based I of the record, a blank past its end: a
+    // colon near the end leaves the count, type and sizes cut short.
+    const auto at = [&text](std::size_t i) { return i < text.size() ? text[i] : ' '; };
     const std::uint64_t records = hex_unsigned(text.substr(colon + 1, 8));
     // 1-based column of the type letter, as the search gives it.
     const int position = static_cast<int>(colon) + 10;
-    const char type = text[colon + 9];
+    const char type = at(colon + 9);
     std::uint64_t bytes = 0;
     std::string fault;
     // The item types the writers write: their data fill their records.
     const bool known = type == 'a' || type == 's' || type == 'i' || type == 'r';
-    if (type == 'a') {
+    if (records > kSignBit) {
+      // A count written negative, in the sign-and-magnitude form of the
+      // format's integers.
+      fault = "its record count is negative (-" + std::to_string(records - kSignBit) + ")";
+    } else if (type == 'a') {
       const long long nx = IO_HEXTOI(field8(buffer, position + 18));
       const long long ny = IO_HEXTOI(field8(buffer, position + 26));
       if (nx < 0 || ny < 0) {
         fault = "its size is negative (" + std::to_string(nx) + " * " + std::to_string(ny) + ")";
       } else {
         const std::uint64_t n = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny);
-        const char element = text[colon + 10];
+        const char element = at(colon + 10);
         bytes = element == 'l' ? (n + 30) / 31 * 4 : element == 's' ? n : n * 4;
       }
     } else if (type == 's' && IO_HEXTOI(field8(buffer, position + 1)) < 0) {

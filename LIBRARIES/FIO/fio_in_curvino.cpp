@@ -86,23 +86,32 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     IO_WRITE("WARNING: Too many coordinates, the end ones will not be input", status);
     n = max_points;
   }
-  while (static_cast<int>(xs.size()) < n) {
+  // The N lines after the fourth hold the points.  A damaged line (fewer
+  // than two numbers, a word for a number, a line cut short by the end of
+  // the file) is passed over, named with the file and its line: no point
+  // is made of values the file does not hold.
+  for (int k = 0; k < n; ++k) {
     if (!read_line(stream, 132, line)) break;
+    const std::string where = " from file " + name + " (line " + std::to_string(k + 5);
     tokens = tokens_of(line, status);
-    float xv = 0.0f, yv = 0.0f;
     if (tokens.size() < 2) {
-      IO_WRITE("WARNING: Data items missing from file", status);
-    } else {
-      IO_TOKTR(tokens[0], converted, xv, status);
-      if (!converted) {
-        xv = 0.0f;
-        IO_WRITE("WARNING: Problem inputting X-coordinate value", status);
-      }
-      IO_TOKTR(tokens[1], converted, yv, status);
-      if (!converted) {
-        yv = 0.0f;
-        IO_WRITE("WARNING: Problem inputting Y-coordinate value", status);
-      }
+      IO_WRITE("WARNING: Data items missing" + where + ", passed over)", status);
+      continue;
+    }
+    float xv = 0.0f, yv = 0.0f;
+    IO_TOKTR(tokens[0], converted, xv, status);
+    if (!converted) {
+      IO_WRITE("WARNING: Problem inputting X-coordinate value" + where + ", \"" + tokens[0] +
+                   "\", passed over)",
+               status);
+      continue;
+    }
+    IO_TOKTR(tokens[1], converted, yv, status);
+    if (!converted) {
+      IO_WRITE("WARNING: Problem inputting Y-coordinate value" + where + ", \"" + tokens[1] +
+                   "\", passed over)",
+               status);
+      continue;
     }
     xs.push_back(xv);
     ys.push_back(yv);

@@ -6,6 +6,7 @@
 #include "fio_byteorder.h"
 #include "fio_ccd.h"
 #include "fio_fields.h"
+#include "fio_input.h"
 #include "fio_streams.h"
 #include "internal/fio_ccd_family.h"
 #include "io.h"
@@ -28,6 +29,8 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   };
 
   constexpr int kHeader = 128;
+  // The "IM" form's fixed header, which the variable part follows.
+  constexpr int kFixedIm = 64;
   std::array<unsigned char, kHeader> header{};
   if (!fio_ccd_header(file, header.data(), kHeader, retstat, status)) return;
   const FioBytes view(header.data(), header.size(), false);
@@ -44,7 +47,7 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     view.get_i16(12, type);
     two_byte = type == 2;
     bits = two_byte ? 16 : 8;
-    first = 64 + static_cast<std::int64_t>(extra);
+    first = kFixedIm + static_cast<std::int64_t>(extra);
   } else {
     view.get_i16(16, xoff);
     view.get_i16(18, yoff);
@@ -57,6 +60,17 @@ void FIO_IN_HAMAMATSU(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   IO_WRITE("INFO: Size of image = " + fio_field_i(width, 5) + " * " + fio_field_i(height, 5),
            status);
   IO_WRITE("INFO: Number of bits per pixel = " + fio_field_i(bits, 5), status);
+  // The pixels of the "IM" form follow its fixed header of 64 bytes and the
+  // variable part: a negative length would take header bytes for pixels.
+  if (im && extra < 0) {
+    close();
+    fio_image_refused(file.path,
+                      "its header gives its variable part a negative length (" +
+                          IO_ITOC(extra) + " bytes): the pixels would begin inside its fixed "
+                          "header of " + std::to_string(kFixedIm) + " bytes",
+                      status);
+    return;
+  }
   if (!fio_ccd_fits(file, first, width, height, two_byte ? 2 : 1, xmaxdat, ymaxdat, status))
     return close();
   fio_ccd_read(file.stream, two_byte ? FioCcdPixels::kU16 : FioCcdPixels::kU8, true, true, width,

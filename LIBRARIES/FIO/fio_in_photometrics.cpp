@@ -38,10 +38,14 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
   view.get_i16(14, height);
   view.get_i16(170, frames);
   fio_ccd_size_line(width, height, status);
-  if (length < 0) {
+  // The first frame begins at the header length, which must lie past the
+  // fixed header: a shorter one would take header bytes for pixels.
+  if (length < kHeader) {
     close();
     fio_image_refused(file.path,
-                      "its header gives a negative header length (" + IO_ITOC(length) + ")",
+                      "its header gives a header length of " + IO_ITOC(length) +
+                          " bytes, which does not lie past its fixed header of " +
+                          std::to_string(kHeader) + " bytes",
                       status);
     return;
   }
@@ -51,7 +55,7 @@ void FIO_IN_PHOTOMETRICS(bool gui, int xmaxdat, int ymaxdat, bool& variances_exi
   const std::int64_t in_file = (file.file_size - length) / frame_bytes;
   const int count = static_cast<int>(std::min<std::int64_t>(std::max<int>(frames, 1), in_file));
   int& saved = FIO_CCD_STATE.photometrics_image;
-  if (!fio_ccd_frame(gui, count, saved, status)) return close();
+  if (!fio_ccd_frame(gui, file.path, frames, count, saved, status)) return close();
   const std::int64_t first = length + static_cast<std::int64_t>(saved - 1) * frame_bytes;
   fio_ccd_read(file.stream, FioCcdPixels::kU16, false, true, width, height, first, xmaxdat,
                ymaxdat, variances_exist, file_name, retstat, xnumdat, ynumdat, x_axis, y_axis,

@@ -78,7 +78,7 @@ void FIO_IN_PRINCETON(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   const std::int64_t in_file = (file.file_size - kHeader) / frame_bytes;
   const int count = static_cast<int>(std::min<std::int64_t>(std::max(frames, 1), in_file));
   int& saved = FIO_CCD_STATE.princeton_image;
-  if (!fio_ccd_frame(gui, count, saved, status)) return close();
+  if (!fio_ccd_frame(gui, file.path, frames, count, saved, status)) return close();
 
   static constexpr FioCcdPixels kTypes[] = {FioCcdPixels::kReal, FioCcdPixels::kU32,
                                             FioCcdPixels::kI16, FioCcdPixels::kU16};

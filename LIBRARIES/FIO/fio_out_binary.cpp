@@ -113,10 +113,10 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   float finite_min = minimum, finite_max = maximum;
   fio_finite_extremes(xmaxdat, xstrelm, ystrelm, xendelm, yendelm, data, finite_min, finite_max);
 
-  bool beforehand = false;
   if (gui) {
-    // A name chosen beforehand is the one the form offers.
-    beforehand = fio_propose_output_name(file_name, ".bin", "kytro.bin", s.output_name, status);
+    // A name chosen beforehand is the one the form offers: the form is
+    // shown all the same.
+    fio_propose_output_name(file_name, ".bin", "kytro.bin", s.output_name, status);
     fio_range_lines(minimum, maximum, status);
     default_range(bytes, finite_min, finite_max, s.lower, s.upper);
     for (;;) {

@@ -46,10 +46,10 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
            status);
   int record_length = std::clamp(2 * nx, 1, kMaxRecord);
 
-  bool beforehand = false;
   if (gui) {
-    // A name chosen beforehand is the one the form offers.
-    beforehand = fio_propose_output_name(file_name, ".cor", "kytro.cor", s.output_name, status);
+    // A name chosen beforehand is the one the form offers: the form is
+    // shown all the same.
+    fio_propose_output_name(file_name, ".cor", "kytro.cor", s.output_name, status);
     float minimum = 0.0f, maximum = 0.0f;
     IO_RMINMAX(xmaxdat, ymaxdat, data, xstrelm, ystrelm, xendelm, yendelm, minimum, maximum,
                status);

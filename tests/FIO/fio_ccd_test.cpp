@@ -271,13 +271,25 @@ TEST_F(FioCcdTest, HamamatsuBrokenFiles) {
   const std::string good = hamamatsu_im(10, 8, 2, 0);
   std::string far = good;
   put(far, 2, 30000, 2);  // pixels past the end
+  // A variable part of negative length would put the pixels inside the
+  // fixed header of 64 bytes: its numbers would be read as pixels.
+  std::string back64 = good, back10 = good;
+  put(back64, 2, 0xFFC0, 2);
+  put(back10, 2, 0xFFF6, 2);
   struct Case {
     const char* what;
     std::string bytes;
-  } cases[] = {{"short header", good.substr(0, 100)},
-               {"pixels cut", good.substr(0, good.size() - 1)},
-               {"variable part past the end", far},
-               {"no width", hamamatsu_im(0, 8, 2, 0)}};
+    const char* message;  // after the file's name; empty: not looked at
+  } cases[] = {{"short header", good.substr(0, 100), ""},
+               {"pixels cut", good.substr(0, good.size() - 1), ""},
+               {"variable part past the end", far, ""},
+               {"no width", hamamatsu_im(0, 8, 2, 0), ""},
+               {"variable part of -64 bytes", back64,
+                " could not be read: its header gives its variable part a negative length (-64 "
+                "bytes): the pixels would begin inside its fixed header of 64 bytes\n"},
+               {"variable part of -10 bytes", back10,
+                " could not be read: its header gives its variable part a negative length (-10 "
+                "bytes): the pixels would begin inside its fixed header of 64 bytes\n"}};
   for (const Case& c : cases) {
     ConsoleCapture console;
     Arrays a(10, 8);
@@ -285,6 +297,11 @@ TEST_F(FioCcdTest, HamamatsuBrokenFiles) {
     EXPECT_NE(a.ret, 0) << c.what;
     EXPECT_TRUE(a.untouched()) << c.what;
     EXPECT_FALSE(FIO_STREAMS.in_open) << c.what;
+    if (*c.message != '\0') {
+      EXPECT_EQ(warning_lines(console.output()),
+                "WARNING: The file " + (dir_ / "bad.img").string() + c.message)
+          << c.what;
+    }
   }
 }
 
@@ -311,6 +328,12 @@ TEST_F(FioCcdTest, PhotometricsFrames) {
     EXPECT_EQ(a.at(40, 1), 1000.0f * (frame - 1) + 1199.0f) << frame;
   }
   EXPECT_NE(console.output().find("IMAGE NUMBER (Range: 1 to 4) [2]"), std::string::npos);
+  // A header of exactly its fixed 172 bytes: the pixels follow it.
+  Arrays a(4, 3);
+  run(FIO_IN_PHOTOMETRICS, true, write("short.pmi", photometrics(172, 4, 3, 1)), a);
+  EXPECT_EQ(a.ret, 0);
+  EXPECT_EQ(a.at(1, 3), 0.0f);
+  EXPECT_EQ(a.at(4, 1), 11.0f);
 }
 
 TEST_F(FioCcdTest, PhotometricsFailures) {
@@ -323,8 +346,13 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
     EXPECT_TRUE(a.untouched());
   }
   const std::string good = photometrics(200, 4, 3, 1);
-  std::string negative = good;
-  put(negative, 4, 0xFFF0, 2);
+  // A header length that does not lie past the fixed header of 172 bytes
+  // would take header bytes for pixels.
+  const auto length = [&good](std::uint32_t bytes) {
+    std::string b = good;
+    put(b, 4, bytes, 2);
+    return b;
+  };
   struct Case {
     const char* what;
     std::string bytes;
@@ -333,8 +361,21 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
                 "could not be read: the file ends inside its header (150 of 172 bytes)\n"},
                {"pixels cut", good.substr(0, good.size() - 2),
                 "could not be read: the file is shorter than the image its header describes\n"},
-               {"negative header length", negative,
-                "could not be read: its header gives a negative header length (-16)\n"}};
+               {"header length -16", length(0xFFF0),
+                "could not be read: its header gives a header length of -16 bytes, which does "
+                "not lie past its fixed header of 172 bytes\n"},
+               {"header length -4", length(0xFFFC),
+                "could not be read: its header gives a header length of -4 bytes, which does "
+                "not lie past its fixed header of 172 bytes\n"},
+               {"header length 0", length(0),
+                "could not be read: its header gives a header length of 0 bytes, which does "
+                "not lie past its fixed header of 172 bytes\n"},
+               {"header length 10", length(10),
+                "could not be read: its header gives a header length of 10 bytes, which does "
+                "not lie past its fixed header of 172 bytes\n"},
+               {"header length 171", length(171),
+                "could not be read: its header gives a header length of 171 bytes, which does "
+                "not lie past its fixed header of 172 bytes\n"}};
   for (const Case& c : cases) {
     ConsoleCapture console;
     Arrays a(4, 4);
@@ -346,6 +387,74 @@ TEST_F(FioCcdTest, PhotometricsFailures) {
     EXPECT_EQ(lines.rfind("WARNING: The file " + (dir_ / "bad.pmi").string(), 0), 0u) << lines;
     EXPECT_NE(lines.find(c.message), std::string::npos) << c.what << lines;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  }
+}
+
+// A file whose header gives more frames than it holds (cut inside the last
+// one): said once, naming the file, and the image number asked of the
+// frames it holds, so that a script's answer meant for it is taken there;
+// a frame the file does not hold is refused where it stands, once, and
+// nothing is input.
+TEST_F(FioCcdTest, AMultiFrameFileCutShort) {
+  const auto value = [](int f, int k) { return 100 * (f + 1) + k; };
+  // 4 x 3 pixels of 2 bytes: a frame is 24 bytes.
+  const std::string p2 = princeton(4, 3, 3, 2, value);
+  const std::string p3 = princeton(4, 3, 3, 3, value);
+  std::string m2 = photometrics(200, 4, 3, 2);
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string bytes;
+    bool script;        // the answers come from the command stream
+    const char* answer;  // to IMAGE NUMBER
+    int frame;          // read (from 1); 0: nothing input
+    const char* held;   // "1 of 2": the frames held of those the header gives
+    const char* range;
+  } cases[] = {
+      {"Princeton, 2 frames, the default", FIO_IN_PRINCETON, p2.substr(0, p2.size() - 10), false,
+       "", 1, "1 of 2", "(Range: 1 to 1)"},
+      {"Princeton, 2 frames, frame 1 from a script", FIO_IN_PRINCETON,
+       p2.substr(0, p2.size() - 10), true, "1", 1, "1 of 2", "(Range: 1 to 1)"},
+      {"Princeton, 2 frames, frame 2 from a script", FIO_IN_PRINCETON,
+       p2.substr(0, p2.size() - 10), true, "2", 0, "1 of 2", "(Range: 1 to 1)"},
+      {"Princeton, 3 frames, frame 2", FIO_IN_PRINCETON, p3.substr(0, p3.size() - 1), true, "2",
+       2, "2 of 3", "(Range: 1 to 2)"},
+      {"Photometrics, 2 frames, frame 2 from a script", FIO_IN_PHOTOMETRICS,
+       m2.substr(0, m2.size() - 2), true, "2", 0, "1 of 2", "(Range: 1 to 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FIO_CCD_STATE = {};
+    const std::string path = write("cut.img", c.bytes);
+    ConsoleCapture console(path + "\n" + c.answer + "\nNEXT LINE\n");
+    IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = c.script;
+    Arrays a(4, 3);
+    run(c.reader, false, "", a);
+    IO_DBDB.MACRO_INPUT = IO_DBDB.COMMAND_STREAM = false;
+    const std::string out = console.output();
+    EXPECT_NE(out.find(std::string("IMAGE NUMBER ") + c.range), std::string::npos) << out;
+    std::string lines = "WARNING: The file " + path + " holds fewer frames than its header says (" +
+                        c.held + ")\n";
+    if (c.frame == 0) {
+      lines += std::string("ERROR: Value \"") + c.answer + "\" refused for IMAGE NUMBER " +
+               c.range + "; the command is cancelled.\n";
+      EXPECT_NE(a.ret, 0);
+      EXPECT_EQ(a.status, kStatusUserEscape);
+      EXPECT_TRUE(a.untouched());
+    } else {
+      ASSERT_EQ(a.ret, 0) << out;
+      EXPECT_EQ(a.status, ST_GOOD());
+      // The frame's first pixel, at the top: reflected in Y.
+      const float first = c.reader == FIO_IN_PRINCETON ? value(c.frame - 1, 0)
+                                                       : 1000.0f * (c.frame - 1);
+      EXPECT_EQ(a.at(1, 3), first);
+    }
+    EXPECT_EQ(warning_lines(out), lines);
+    EXPECT_FALSE(FIO_STREAMS.in_open);
+    // The refusal cancelled the command of the stream: nothing more is read
+    // for it (the next line waits for the menu's prompt).
+    EXPECT_EQ(IO_DBDB.SCRIPT_COMMAND_CANCELLED, c.frame == 0);
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
   }
 }
 

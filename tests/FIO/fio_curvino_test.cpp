@@ -122,7 +122,7 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
   const ReadCase cases[] = {
       {many.c_str(), 200, 0, 200, "WARNING: Too many coordinates, the end ones will not be input"},
       {seven.c_str(), 200, 0, 7, "WARNING: Only        7 X/Y coordinates have been found"},
-      {"t\nx\nz\n3\n1 2\n5\nq 4\n", 10, 0, 3, "WARNING: Data items missing from file"},
+      {"t\nx\nz\n3\n1 2\n5\nq 4\n", 10, 0, 1, "WARNING: Data items missing from file"},
       // Refused: the one line names the file with the reason.
       {"t\nx\nz\n", 10, 1, -1,
        "could not be read: it ends before its fourth line, the number of data points\n"},
@@ -155,8 +155,8 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
       EXPECT_EQ(xp, -1.0f);
     }
   }
-  // Unreadable points hold 0; one point keeps the pixel size.
-  std::ofstream(path_) << "t\nx\nz\n2\n1 2\nq 4\n";
+  // One point keeps the pixel size.
+  std::ofstream(path_) << "t\nx\nz\n1\n1 2\n";
   ConsoleCapture console;
   std::vector<float> x(5, -9), v(5, -9);
   std::string name = path_, title, xl, zl;
@@ -164,15 +164,77 @@ TEST_F(Curvino, CountsAndDamagedFiles) {
   float xp = -1;
   FIO_IN_CURVINO(true, 5, false, name, retstat, n, x.data(), v.data(), nullptr, title, xl, zl, xp,
                  status);
-  EXPECT_EQ(x[1], 0.0f);
-  EXPECT_EQ(v[1], 4.0f);
-  EXPECT_NE(console.output().find("WARNING: Problem inputting X-coordinate value"),
-            std::string::npos);
-  std::ofstream(path_) << "t\nx\nz\n1\n1 2\n";
-  FIO_IN_CURVINO(true, 5, false, name, retstat, n, x.data(), v.data(), nullptr, title, xl, zl, xp,
-                 status);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(xp, -1.0f);
+}
+
+// A damaged data line is passed over, named with the file and its line:
+// the points are those the file holds, in order, and nothing stands in for
+// the values it lacks.
+TEST_F(Curvino, DamagedLinesArePassedOverAndNamed) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<float> x, v;        // the points read
+    std::vector<std::string> lines;  // the warnings, "P" the file's name
+  };
+  const Case cases[] = {
+      {"a line of one number", "t\nx\nz\n3\n1 2\n5\n3 6\n", {1, 3}, {2, 6},
+       {"WARNING: Data items missing from file P (line 6, passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+      {"lines of one number each", "t\nx\nz\n2\n5\n7\n", {}, {},
+       {"WARNING: The file P could not be read: it holds no X/Y coordinates, where it says 2"}},
+      {"an empty line", "t\nx\nz\n3\n1 2\n\n3 6\n", {1, 3}, {2, 6},
+       {"WARNING: Data items missing from file P (line 6, passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+      {"a word in X", "t\nx\nz\n3\n1 2\nq 4\n3 6\n", {1, 3}, {2, 6},
+       {"WARNING: Problem inputting X-coordinate value from file P (line 6, \"q\", passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+      {"a word in Y", "t\nx\nz\n3\n1 2\n2 w\n3 6\n", {1, 3}, {2, 6},
+       {"WARNING: Problem inputting Y-coordinate value from file P (line 6, \"w\", passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+      {"cut inside the last line", "t\nx\nz\n3\n1 2\n2 4\n3", {1, 2}, {2, 4},
+       {"WARNING: Data items missing from file P (line 7, passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+      {"two damaged lines among three", "t\nx\nz\n4\n1 2\n8\n3 6\nx y\n", {1, 3}, {2, 6},
+       {"WARNING: Data items missing from file P (line 6, passed over)",
+        "WARNING: Problem inputting X-coordinate value from file P (line 8, \"x\", passed over)",
+        "WARNING: Only        2 X/Y coordinates have been found"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path_, std::ios::binary) << c.text;
+    ConsoleCapture console;
+    std::vector<float> x(8, -9), v(8, -9), var(8, -9);
+    std::string name = path_, title, xl, zl;
+    int retstat = -1, n = -1, status = kStatusGood;
+    float xp = -1;
+    FIO_IN_CURVINO(true, 8, true, name, retstat, n, x.data(), v.data(), var.data(), title, xl, zl,
+                   xp, status);
+    EXPECT_EQ(status, kStatusGood);
+    std::string expected;
+    for (std::string line : c.lines) {
+      if (const auto p = line.find(" P "); p != std::string::npos)
+        line.replace(p, 3, " " + path_ + " ");
+      expected += line + "\n";
+    }
+    EXPECT_EQ(warning_lines(console.output()), expected);
+    if (c.x.empty()) {
+      EXPECT_EQ(retstat, 1);
+      EXPECT_EQ(n, -1);
+      continue;
+    }
+    ASSERT_EQ(retstat, 0);
+    ASSERT_EQ(n, static_cast<int>(c.x.size()));
+    for (std::size_t k = 0; k < 8; ++k) {
+      const float want_x = k < c.x.size() ? c.x[k] : -9.0f;
+      const float want_v = k < c.v.size() ? c.v[k] : -9.0f;
+      EXPECT_EQ(x[k], want_x) << k;
+      EXPECT_EQ(v[k], want_v) << k;
+      EXPECT_EQ(var[k], want_v) << k;  // the variances are the values read
+    }
+    EXPECT_EQ(xp, c.x[1] - c.x[0]);
+  }
 }
 
 TEST_F(Curvino, AFailedWriteIsReported) {

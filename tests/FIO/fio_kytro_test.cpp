@@ -325,6 +325,31 @@ TEST_F(FioKytroTest, AnItemWhoseRecordsDoNotMatchTheFileRefusesIt) {
              FffBytes::hex(0x80000002u) + FffBytes::hex(1));
     cases.push_back({"a negative axis size", b, "x_axis", "its size is negative (-2 * 1)"});
   }
+  {
+    // A count written negative in the sign-and-magnitude form of the
+    // format's integers is named as the negative number it is.
+    cases.push_back({"the axis count written negative", file(1, 0x80000005L), "x_axis",
+                     "its record count is negative (-5)"});
+  }
+  {
+    // An item header whose ':' stands within ten bytes of its record's end:
+    // its count, type and sizes are cut by the end of the record and read
+    // as blanks (the search takes the same count: the 5 digits, then 0s).
+    // Colon at byte 505, as in a file the fuzzing found: "00050" and the
+    // line feed give 0x00050000 records.
+    const std::string name(504, 'n');
+    FffBytes b = file(1, 1);
+    b.header("\\" + name + ":000500");
+    b.raw(std::string(95, 'x'));
+    cases.push_back({"a colon at byte 505 of its record", b, name,
+                     "it gives 327680 records of data, and the file ends 1 record after its "
+                     "header"});
+    // Colon at byte 503: the count "0000000" and the line feed, the type
+    // past the record: an item of no records, which the search passes.
+    FffBytes whole = file(1, 1);
+    whole.header("\\" + std::string(502, 'n') + ":0000000");
+    cases.push_back({"a colon at byte 503 of its record", whole, "", ""});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.bytes.save(dir_ / "items.kyt");

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../FIO/fff_bytes.h"
 #include "../FIO/tiff_bytes.h"
 #include "console_capture.h"
 #include "gui_session.h"
@@ -46,6 +47,18 @@ class FileSeriesMenu : public GuiSession {
   void write(const std::string& name, int w, int h, const std::vector<std::int64_t>& v) {
     std::ofstream out(name, std::ios::binary);
     out << tiff_image(false, w, h, 16, v, 0);
+  }
+  // A KYTRO file NUMBER of W x H holding 10 x NUMBER, with variances of
+  // 0.5 x NUMBER when VARIANCES.
+  void kytro(int number, int w, int h, bool variances) {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.text_item("$BIG_ENDIAN", "FALSE");
+    b.text_item("title", "Image " + std::to_string(number));
+    b.real_array("data_array", w, h, std::vector<float>(w * h, 10.0f * number));
+    if (variances) b.real_array("variances_array", w, h, std::vector<float>(w * h, 0.5f * number));
+    b.text_item("$FFF_END", "End of image data");
+    b.save(file(number, "kyt"));
   }
   void write_constant(int number, int w, int h, std::int64_t value) {
     write(file(number), w, h, std::vector<std::int64_t>(static_cast<std::size_t>(w) * h, value));
@@ -287,6 +300,33 @@ TEST_F(FileSeriesMenu, AnImageOfAnotherSizeIsNotAdded) {
     for (int x = 1; x <= 4; ++x) EXPECT_FLOAT_EQ(at(x, y), 40.0f) << x << "," << y;
 }
 
+// With variance arrays, the series' first image sets whether variances are
+// in use, as any input does: a first KYTRO file without variances turns
+// them off (the arrays' old variances are not the new data's), and a later
+// series whose first file holds its own turns them on again.
+TEST_F(FileSeriesMenu, TheFirstImageSaysWhetherVariancesAreInUse) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+  arrays(40, 30, true, true);
+  const int w = 4, h = 3;
+  std::fill_n(KYT_COM_ARRAYS.VARIANCES, 40 * 30, 7.0f);
+  for (int k = 1; k <= 4; ++k) kytro(k, w, h, k >= 3);
+  struct Case {
+    int first, last;
+    bool in_use;
+  } cases[] = {{1, 2, false}, {3, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    console.clear();
+    run({"AVERAGE", file(c.first, "kyt"), "YES", file(c.last, "kyt"), "1"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_TRUE(wrote("INFO: Number of correctly input images =      2")) << console.output();
+    EXPECT_EQ(flags_.VARIANCES_EXIST, c.in_use);
+  }
+  // The second series' first file gave its own variances.
+  EXPECT_EQ(KYT_COM_ARRAYS.VARIANCES[0], 1.5f);
+}
+
 // The series' file numbers for a step and a direction.
 TEST_F(FileSeriesMenu, StepAndDirectionPickTheFiles) {
   struct Case {
@@ -441,6 +481,28 @@ TEST_F(FileSeriesMenu, CompositeBackgroundAndBiggerArrays) {
   run({});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_GE(drawn("a_001.tif to a_002.tif"), 1);
+}
+
+// Bigger arrays for a COMPOSITE made while variances are not in use (its
+// first file held none) carry the variance arrays along at the new size:
+// a later file of that size with its own variances fills them whole.
+TEST_F(FileSeriesMenu, BiggerArraysKeepTheVarianceArraysAtTheirSize) {
+  int s = ST_GOOD();
+  KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+  arrays(20, 10, true, true);
+  kytro(1, 20, 10, false);
+  kytro(2, 20, 10, false);
+  run({"COMPOSITE", file(1, "kyt"), "YES", file(2, "kyt"), "1", "SUBTRACT", "NO", "ROI", "NO",
+       "NO. PER ROW", "1", "RE-BIN NO.", "1", "O.K.", "YES"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  ASSERT_EQ(KYT_COM_ARRAYS.YMAXDAT, 20);
+  EXPECT_FALSE(flags_.VARIANCES_EXIST);
+  kytro(3, 20, 20, true);
+  kytro(4, 20, 20, true);
+  run({"AVERAGE", file(3, "kyt"), "YES", file(4, "kyt"), "1"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_TRUE(flags_.VARIANCES_EXIST);
+  EXPECT_EQ(KYT_COM_ARRAYS.VARIANCES[20 * 20 - 1], 1.5f);
 }
 
 class FileSeriesIntegrate : public FileSeriesMenu {

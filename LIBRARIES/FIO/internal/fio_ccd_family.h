@@ -27,8 +27,13 @@ void fio_ccd_size_line(int width, int height, int& status);
 
 // The frame count line and, with more than one frame, the "IMAGE NUMBER"
 // prompt (graphical with GUI), proposing SAVED + 1 (1 past the last);
-// the answer is saved.  False on a user escape or bad status.
-bool fio_ccd_frame(bool gui, int frames, int& saved, int& status);
+// the answer is saved.  FRAMES are the frames the file PATH holds, of the
+// HEADER_FRAMES its header gives: a file that holds fewer is said once,
+// and the prompt asked even for one frame, a script's answer out of range
+// refused once (the input then given up).  False on a user escape or bad
+// status.
+bool fio_ccd_frame(bool gui, const std::string& path, int header_frames, int frames, int& saved,
+                   int& status);
 
 // Reads the BYTES bytes of the header into HEADER from the start of the
 // file.  A file that ends inside them is closed and named in one line
