@@ -543,6 +543,84 @@ TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
   }
 }
 
+// The texts the passing box drew (each begins with a blank), in order.
+Lines boxed_texts(OvMemoryDevice& screen) {
+  Lines out;
+  for (const auto& c : screen.calls())
+    if (c.op == "text" && c.text.starts_with(" ")) out.push_back(c.text.substr(1));
+  return out;
+}
+
+// A calibration stored in the window beside another phase's rings, the
+// program mask made over data of another size: the result box opens with
+// the refined values, names the other phase's rings among the results and
+// says that the geometry is stored; the line that the mask was not applied
+// comes after them.  Silicon's listed rings with aluminium's 111 and 200
+// (d = a / sqrt(3), a / 2) at a third of their height, between silicon's
+// 111 and 220 and where silicon's lattice has no reflection.
+TEST_F(KytCalibrantWindow, TheResultBoxOpensWithTheResultsAndNamesAnotherPhase) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const double aluminium = 4.0495e-10;
+  float table[kKytMaxCalibrantRings];
+  int listed = 0;
+  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, listed, table));
+  CalibrantRings rings;
+  rings.d.assign(table, table + listed);
+  rings.scale.assign(rings.d.size(), 1.0);
+  rings.d.insert(rings.d.begin() + 1, {aluminium / std::sqrt(3.0), aluminium / 2.0});
+  rings.scale.insert(rings.scale.begin() + 1, {0.3, 0.3});
+  rings.fwhm = 0.05;
+  const std::vector<float> image = calibrant_image(s, rings);
+  const int n = s.nx;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = a.YMAXDAT = n;
+  bool mask_exists = false;
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::copy(image.begin(), image.end(), a.DATA);
+  for (int i = 0; i < n; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
+  a.current = DataExtent{n, n, 1, 1, n, n};
+  a.MASK_XNUMDAT = n;
+  a.MASK_YNUMDAT = n / 2;
+  gs_window_command_begins(true);
+  Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+  const Lines clicks = calibrant_click_answers(s, rings.d[0]);
+  answers.insert(answers.end(), clicks.begin(), clicks.end() - 1);
+  play(answers);
+  console.feed(clicks.back() + "\n");
+  float xp = static_cast<float>(s.pixel), yp = xp, w = static_cast<float>(s.wavelength);
+  float d = static_cast<float>(s.distance * 1.04), xb = 0.0f, yb = 0.0f;
+  float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+  KYT_CALIBRANT(true, n, n, 1, 1, n, n, a.XAXIS, a.YAXIS, a.DATA, a.MASK, "rings", "x", "y", "z",
+                xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation, tilt, status);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  status = ST_GOOD();
+  EXPECT_EQ(count("INFO: The refined geometry is stored\n"), 1) << console.output();
+  EXPECT_EQ(count("INFO: No mask applied: the mask was made over 400 by 200 data"), 1);
+  const std::string phase = "the calibrant does not predict, where its lattice has no reflection";
+  EXPECT_EQ(count(phase), 1) << console.output();
+  screen->wipe();
+  gs_show_result_lines(status);
+  const Lines boxed = boxed_texts(*screen);
+  ASSERT_FALSE(boxed.empty());
+  EXPECT_TRUE(boxed.front().starts_with("INFO: Refined Beam centre = ")) << boxed.front();
+  const auto at = [&](const std::string& text) {
+    for (std::size_t k = 0; k < boxed.size(); ++k)
+      if (boxed[k].find(text) != std::string::npos) return static_cast<int>(k);
+    return -1;
+  };
+  const int tilt_line = at("INFO: Refined tilt angle = "), named = at("does not predict");
+  const int stored = at("INFO: The refined geometry is stored");
+  const int noted = at("INFO: No mask applied");
+  EXPECT_GE(tilt_line, 0);
+  EXPECT_GT(named, tilt_line);
+  EXPECT_GT(stored, named);
+  EXPECT_GT(noted, stored);
+  int st = ST_GOOD();
+  KYT_FREEARRAYS(true, false, true, false, 0, st);
+  a = KytComArrays{};
+}
+
 }  // namespace
 
 // A mask made over data of another size is not drawn under the first
