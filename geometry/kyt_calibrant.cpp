@@ -264,6 +264,11 @@ std::vector<std::uint8_t> gaps_masked(const Picture& p, int& number) {
 
 namespace kyt_internal::calibrant {
 
+void Refinement::refused_first_ring(int& status) const {
+  if (!refused_in_script(status))
+    gs_result_line("WARNING: The refined geometry is not stored", status);
+}
+
 bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* y_clicks,
                             float form_distance, int& status) {
   const bool full = control.full_info;
@@ -355,7 +360,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   if (kyt_tilt_too_few_on_first_ring(true, status)) {
     // Refused as the starting distance is: nothing stored, and from a
     // script the run fails and a played macro ends.
-    refused_in_script(status);
+    refused_first_ring(status);
     // The band searched about the clicked ring is the calibrant's: its
     // first ring, clear of the neighbours it predicts.  A right calibrant
     // gives a coordinate in most sections of a ring clicked on.
@@ -390,9 +395,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
     // Refused as the check of the kept fit refuses: nothing stored, and
     // from a script the run fails (a played macro ends at the menu's next
-    // prompt).  Said before the reason, so that the window's result box,
-    // which keeps the last messages that fit, shows the reason whole.
-    refused_in_script(status);
+    // prompt).  The window's result box shows that it is not stored
+    // first, the reason after it in the room left.
+    refused_first_ring(status);
     IO_WRITE("WARNING: The calculated sample to detector distance (given the initial", status);
     IO_WRITE("         estimate of the wavelength)  is  too different from  the user", status);
     IO_WRITE("\t estimate of  the distance.  Please check the initial values", status);

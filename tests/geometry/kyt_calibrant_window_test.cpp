@@ -551,6 +551,89 @@ Lines boxed_texts(OvMemoryDevice& screen) {
   return out;
 }
 
+// A refusal of the first ring, before any cycle, in the window and typed
+// at the keyboard: the terminal (and the window's result box) say that the
+// refined geometry is not stored, the run is no failure (no script runs),
+// and the caller's distance comes back.  Clicks on a circle where silicon's image shows no
+// ring give too few coordinates; a distance entered 40 % short of the one
+// the clicked ring implies is too poor a start.
+TEST_F(KytCalibrantWindow, AFirstRingRefusalSaysTheGeometryIsNotStored) {
+  const CalibrantSetup s = calibrant_small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  const std::vector<float> data = calibrant_image(s, rings);
+  const int n = s.nx;
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  std::vector<float> axis(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  struct Case {
+    const char* name;
+    double clicked_d, distance;
+    const char* reason;
+    Lines box;  // the warning box the user answers with O.K.
+  };
+  const Case cases[] = {
+      {"no ring where clicked", 2.5e-10, s.distance,
+       "WARNING: Too few coordinates found on the first ring",
+       {"WARNING: Too few coordinates found on the first ring"}},
+      {"distance too far from the ring's", rings.d[0], 0.6 * s.distance,
+       "WARNING: The calculated sample to detector distance (given the initial",
+       {"WARNING: Too poor initial values for distance and wavelength",
+        "The pixel sizes are also a likely cause; the sizes used are",
+        "X = 200.000 microns, Y = 200.000 microns."}},
+  };
+  for (const Case& c : cases) {
+    for (const bool keyboard : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (keyboard ? ", at the keyboard" : ", in the window"));
+      float xl = 0, yl = 0, xh = 0, yh = 0, ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
+      GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+      const int lines = static_cast<int>(c.box.size());
+      GS_DRAW_WARNING(xl, yl, xh, yh, lines, lines, c.box, ox1, oy1, ox2, oy2, status);
+      io_clear_database(status);
+      kyt_calibrant_new_run();
+      console.clear();
+      screen->wipe();
+      IO_DBDB.OUTPUT_FAILED = false;
+      // The command chosen in a window menu, or read by the keyboard prompt.
+      gs_window_command_begins(true);
+      if (keyboard) io_script_next_command();
+      // The last click is typed at the terminal: the answers' macro is over
+      // when the refinement refuses.
+      Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+      const Lines clicks = calibrant_click_answers(s, c.clicked_d);
+      answers.insert(answers.end(), clicks.begin(), clicks.end() - 1);
+      play(answers);
+      console.feed(clicks.back() + "\n");
+      click(0.5f * (ox1 + ox2), 0.5f * (oy1 + oy2));
+      float xp = static_cast<float>(s.pixel), yp = xp, w = static_cast<float>(s.wavelength);
+      float d = static_cast<float>(c.distance), xb = 0.0f, yb = 0.0f;
+      float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+      KYT_CALIBRANT(true, n, n, 1, 1, n, n, axis.data(), axis.data(), data.data(), mask.data(),
+                    "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation,
+                    tilt, status);
+      ASSERT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+      EXPECT_EQ(count(c.reason), 1) << console.output();
+      EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1) << console.output();
+      EXPECT_EQ(count("INFO: Refined"), 0);
+      EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, static_cast<float>(c.distance));
+      // The window's result box opens with it; the keyboard's command has
+      // the terminal alone.
+      screen->wipe();
+      gs_show_result_lines(status);
+      const Lines boxed = boxed_texts(*screen);
+      if (keyboard) {
+        EXPECT_TRUE(boxed.empty());
+      } else {
+        ASSERT_FALSE(boxed.empty());
+        EXPECT_EQ(boxed.front(), "WARNING: The refined geometry is not stored");
+      }
+    }
+  }
+}
+
 // A calibration stored in the window beside another phase's rings, the
 // program mask made over data of another size: the result box opens with
 // the refined values, names the other phase's rings among the results and
