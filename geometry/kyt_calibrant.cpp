@@ -604,6 +604,22 @@ std::string pixels(double value) {
 
 }  // namespace
 
+std::vector<std::string> kyt_calibrant_refined_lines(float x_pixels, float y_pixels,
+                                                     float distance, float wavelength,
+                                                     float rotation, float angle) {
+  const double deg = 180.0 / M_PI;
+  const auto fixed = [](double value, int decimals) {
+    const std::string text = io_trim(fio_field_f(value, 12, decimals));
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  };
+  return {"Refined Beam centre = " + fixed(x_pixels, 3) + " " + fixed(y_pixels, 3) + " (pixels)",
+          "Refined sample to detector distance = " + fixed(distance * 1000.0, 3) + " mm",
+          "Refined wavelength = " + fixed(static_cast<double>(wavelength) * 1.0e10, 5) +
+              " Angstroms",
+          "Refined tilt plane rotation angle = " + fixed(rotation * deg, 3) + " degrees",
+          "Refined tilt angle = " + fixed(angle * deg, 3) + " degrees"};
+}
+
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
   return "RMS " + pixels(figure) + ", ALLOWED " + pixels(allowed) + " PIXELS";
 }
@@ -710,11 +726,16 @@ void show_cause(const std::vector<std::string>& lines, int& status) {
 }  // namespace
 
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
+                                 const std::vector<std::string>& refined,
                                  const std::vector<std::string>& cause, int& status) {
   if (status != kStatusGood) return false;
-  // The cause as the terminal has it, shown beside the question and at
-  // the head of its HELP.
-  const std::vector<std::string> cause_lines = wrapped(cause);
+  // What the question asks the user to keep, then the cause as the
+  // terminal has it: shown beside the question and at the head of its
+  // HELP.
+  std::vector<std::string> cause_lines = wrapped(refined);
+  if (!cause_lines.empty() && !cause.empty()) cause_lines.emplace_back("");
+  const std::vector<std::string> causes = wrapped(cause);
+  cause_lines.insert(cause_lines.end(), causes.begin(), causes.end());
   show_cause(cause_lines, status);
   std::vector<std::string> lines = cause_lines;
   if (!lines.empty()) lines.emplace_back("");

@@ -513,7 +513,11 @@ bool Refinement::fit_acceptable(int& status) {
     }
   }
   if (refused_in_script(status)) return false;
-  return kyt_calibrant_keep_question(reason, why, cause, status);
+  return kyt_calibrant_keep_question(
+      reason, why,
+      kyt_calibrant_refined_lines(x_beam / x_pixel_size, y_beam / y_pixel_size, distance,
+                                  wavelength, tilt_rotation, tilt_angle),
+      cause, status);
 }
 
 bool Refinement::refused_in_script(int& status) const {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,22 @@ class KytCalibrantKeep : public CalibrantSession {
     status = ST_GOOD();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   }
+  // The terminal's last lines of the refined values (the beam centre in
+  // pixels, the distance, the wavelength, the tilt plane rotation and the
+  // tilt), without "INFO: " and with single blanks between the words.
+  Lines refined_lines() const {
+    const Lines names = {"Beam centre", "sample to detector distance", "wavelength",
+                         "tilt plane rotation angle", "tilt angle"};
+    Lines last(names.size());
+    std::istringstream out(console.output());
+    for (std::string line; std::getline(out, line);)
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (line.starts_with("INFO: Refined " + names[k] + " = ") &&
+            line.find("(mm)") == std::string::npos)
+          last[k] = std::regex_replace(line.substr(6), std::regex(" +"), " ");
+    for (const std::string& line : last) EXPECT_FALSE(line.empty()) << console.output();
+    return last;
+  }
   // What answer C did: the question's HELP said what each answer does;
   // YES stored the refined distance D and said so; NO and CANCEL said so
   // and gave back the caller's distance and beam centre X_BEAM.
@@ -262,6 +279,14 @@ class KytCalibrantKeep : public CalibrantSession {
       EXPECT_LT(drawn, asked);
     } else {
       EXPECT_GT(drawn, asked);
+    }
+    // The refined values the question asks about stand beside it, over the
+    // picture, as the terminal's final lines give them.
+    for (const std::string& line : refined_lines()) {
+      bool beside = false;
+      for (const auto& call : screen->calls())
+        beside = beside || (call.op == "text" && call.text == " " + line);
+      EXPECT_TRUE(beside) << line;
     }
     EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
         << console.output();
