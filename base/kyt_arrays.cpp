@@ -125,10 +125,10 @@ KytAppliedMask::KytAppliedMask(const std::uint8_t* mask, int xmaxdat, int ymaxda
     return;
   clear_.assign(static_cast<std::size_t>(xmaxdat) * static_cast<std::size_t>(ymaxdat), 0);
   mask_ = clear_.data();
-  gs_result_line("INFO: No mask applied: the mask was made over " + std::to_string(a.MASK_XNUMDAT) +
-               " by " + std::to_string(a.MASK_YNUMDAT) + " data, these are " +
-               std::to_string(a.current.XNUMDAT) + " by " + std::to_string(a.current.YNUMDAT),
-           status);
+  gs_note_line("INFO: No mask applied: the mask was made over " + std::to_string(a.MASK_XNUMDAT) +
+                   " by " + std::to_string(a.MASK_YNUMDAT) + " data, these are " +
+                   std::to_string(a.current.XNUMDAT) + " by " + std::to_string(a.current.YNUMDAT),
+               status);
 }
 
 KytMaskChangeRecord::KytMaskChangeRecord(const std::uint8_t* mask, int xmaxdat, int ymaxdat,

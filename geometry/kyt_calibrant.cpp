@@ -264,6 +264,11 @@ std::vector<std::uint8_t> gaps_masked(const Picture& p, int& number) {
 
 namespace kyt_internal::calibrant {
 
+void Refinement::refused_first_ring(int& status) const {
+  if (!refused_in_script(status))
+    gs_result_line("WARNING: The refined geometry is not stored", status);
+}
+
 bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* y_clicks,
                             float form_distance, int& status) {
   const bool full = control.full_info;
@@ -355,7 +360,7 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   if (kyt_tilt_too_few_on_first_ring(true, status)) {
     // Refused as the starting distance is: nothing stored, and from a
     // script the run fails and a played macro ends.
-    refused_in_script(status);
+    refused_first_ring(status);
     // The band searched about the clicked ring is the calibrant's: its
     // first ring, clear of the neighbours it predicts.  A right calibrant
     // gives a coordinate in most sections of a ring clicked on.
@@ -390,9 +395,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
   if (!(ratio >= 0.8 && ratio <= 1.2)) {
     // Refused as the check of the kept fit refuses: nothing stored, and
     // from a script the run fails (a played macro ends at the menu's next
-    // prompt).  Said before the reason, so that the window's result box,
-    // which keeps the last messages that fit, shows the reason whole.
-    refused_in_script(status);
+    // prompt).  The window's result box shows that it is not stored
+    // first, the reason after it in the room left.
+    refused_first_ring(status);
     IO_WRITE("WARNING: The calculated sample to detector distance (given the initial", status);
     IO_WRITE("         estimate of the wavelength)  is  too different from  the user", status);
     IO_WRITE("\t estimate of  the distance.  Please check the initial values", status);
@@ -599,6 +604,22 @@ std::string pixels(double value) {
 
 }  // namespace
 
+std::vector<std::string> kyt_calibrant_refined_lines(float x_pixels, float y_pixels,
+                                                     float distance, float wavelength,
+                                                     float rotation, float angle) {
+  const double deg = 180.0 / M_PI;
+  const auto fixed = [](double value, int decimals) {
+    const std::string text = io_trim(fio_field_f(value, 12, decimals));
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  };
+  return {"Refined Beam centre = " + fixed(x_pixels, 3) + " " + fixed(y_pixels, 3) + " (pixels)",
+          "Refined sample to detector distance = " + fixed(distance * 1000.0, 3) + " mm",
+          "Refined wavelength = " + fixed(static_cast<double>(wavelength) * 1.0e10, 5) +
+              " Angstroms",
+          "Refined tilt plane rotation angle = " + fixed(rotation * deg, 3) + " degrees",
+          "Refined tilt angle = " + fixed(angle * deg, 3) + " degrees"};
+}
+
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
   return "RMS " + pixels(figure) + ", ALLOWED " + pixels(allowed) + " PIXELS";
 }
@@ -705,11 +726,16 @@ void show_cause(const std::vector<std::string>& lines, int& status) {
 }  // namespace
 
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
+                                 const std::vector<std::string>& refined,
                                  const std::vector<std::string>& cause, int& status) {
   if (status != kStatusGood) return false;
-  // The cause as the terminal has it, shown beside the question and at
-  // the head of its HELP.
-  const std::vector<std::string> cause_lines = wrapped(cause);
+  // What the question asks the user to keep, then the cause as the
+  // terminal has it: shown beside the question and at the head of its
+  // HELP.
+  std::vector<std::string> cause_lines = wrapped(refined);
+  if (!cause_lines.empty() && !cause.empty()) cause_lines.emplace_back("");
+  const std::vector<std::string> causes = wrapped(cause);
+  cause_lines.insert(cause_lines.end(), causes.begin(), causes.end());
   show_cause(cause_lines, status);
   std::vector<std::string> lines = cause_lines;
   if (!lines.empty()) lines.emplace_back("");

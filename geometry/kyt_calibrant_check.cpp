@@ -293,10 +293,11 @@ void Refinement::other_phase_report(const std::vector<double>& elsewhere, int& s
     std::snprintf(text, sizeof text, " %.4f", wavelength / (2.0 * std::sin(half)) * 1.0e10);
     spacings += text;
   }
-  IO_WRITE(std::string("INFO: ") + (elsewhere.size() == 1 ? "A ring" : "Rings") +
-               " the calibrant does not predict, where its lattice has no reflection, at "
-               "D-spacings (Angstroms)" + spacings + ": another phase?",
-           status);
+  // A line of the calibration's result: the window's result box has it.
+  gs_result_line(std::string("INFO: ") + (elsewhere.size() == 1 ? "A ring" : "Rings") +
+                     " the calibrant does not predict, where its lattice has no reflection, at "
+                     "D-spacings (Angstroms)" + spacings + ": another phase?",
+                 status);
 }
 
 std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) const {
@@ -512,7 +513,11 @@ bool Refinement::fit_acceptable(int& status) {
     }
   }
   if (refused_in_script(status)) return false;
-  return kyt_calibrant_keep_question(reason, why, cause, status);
+  return kyt_calibrant_keep_question(
+      reason, why,
+      kyt_calibrant_refined_lines(x_beam / x_pixel_size, y_beam / y_pixel_size, distance,
+                                  wavelength, tilt_rotation, tilt_angle),
+      cause, status);
 }
 
 bool Refinement::refused_in_script(int& status) const {

@@ -20,7 +20,8 @@ OvKeptBox passing_box;
 
 // Messages waiting for the next choice: a message is its first line and the
 // indented lines that go on from it.  The box shows the command's results
-// (the messages given to gs_result_line) first and the warnings after them,
+// (the messages given to gs_result_line) first and the warnings and notes
+// (the messages given to gs_note_line) after them, in the order written,
 // at most kMaxResultLines lines: when the results alone are more, the
 // oldest of them go whole (a result longer than the box keeps its first
 // lines); the warnings fill the room left in the order written, the last
@@ -37,15 +38,17 @@ struct WaitingMessage {
 std::vector<WaitingMessage> waiting_messages;
 bool result_lines_dropped = false;
 
-// gs_result_line is writing its line: the window keeps it whatever it says.
-bool writing_result_line = false;
+// gs_result_line or gs_note_line is writing its line: the window keeps it
+// whatever it says.
+enum class Writing { kAny, kResult, kNote };
+Writing writing = Writing::kAny;
 // The lines of the warning boxes shown since the result lines were last
 // shown or dropped, without their indent.
 std::vector<std::string> warned_lines;
 // What becomes of a line that begins with a blank after the last line the
 // sink was handed: the continuation of a kept warning or error is kept,
 // that of a line not kept (or of one already waiting) is not, and that of a
-// result line only when it is written as a result line too.
+// result or note line only when it is written as one too.
 enum class Continuation { kNone, kKeep, kSkip, kResult };
 Continuation continuation = Continuation::kNone;
 
@@ -153,8 +156,8 @@ void window_line(std::string_view line) {
   bool head = false;
   if (goes_on && continuation != Continuation::kNone) {
     keep = continuation == Continuation::kKeep ||
-           (continuation == Continuation::kResult && writing_result_line);
-  } else if (writing_result_line || warning_or_error(line)) {
+           (continuation == Continuation::kResult && writing != Writing::kAny);
+  } else if (writing != Writing::kAny || warning_or_error(line)) {
     head = true;
     const bool already = waiting(io_trim(line));
     keep = !already;
@@ -168,7 +171,7 @@ void window_line(std::string_view line) {
   // A tab would stand in the box as a character of its own.
   std::string text = io_trim(line);
   std::replace(text.begin(), text.end(), '\t', ' ');
-  keep_result_line(std::move(text), head, writing_result_line);
+  keep_result_line(std::move(text), head, writing == Writing::kResult);
 }
 
 }  // namespace
@@ -206,9 +209,15 @@ void gs_forget_passing_box() {
 }
 
 void gs_result_line(std::string_view line, int& status) {
-  writing_result_line = true;
+  writing = Writing::kResult;
   IO_WRITE(line, status);
-  writing_result_line = false;
+  writing = Writing::kAny;
+}
+
+void gs_note_line(std::string_view line, int& status) {
+  writing = Writing::kNote;
+  IO_WRITE(line, status);
+  writing = Writing::kAny;
 }
 
 float gs_passing_text_width(std::span<const std::string> lines, int& status) {

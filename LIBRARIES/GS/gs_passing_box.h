@@ -10,15 +10,18 @@
 // The lines the window shows besides the terminal (the result lines): while
 // a command chosen in a window menu runs, every line IO_WRITE writes that
 // begins "WARNING" or "ERROR", with the indented lines (by blanks or a tab)
-// that go on from it, and every line written through gs_result_line (a line
+// that go on from it, every line written through gs_result_line (a line
 // that says what became of a result, an INFO line too, and its indented
-// lines when they are written through it too).  The box holds 8 lines and
-// shows the results (the messages written through gs_result_line) first,
-// the other warnings and errors after them in the order written, so that
-// what a command found is seen however much it warned: when the results
-// alone are more, the oldest of them go whole; a message the room left
-// cannot hold keeps its first lines, the box's last line then saying that
-// the terminal has the rest.
+// lines when they are written through it too), and every line written
+// through gs_note_line (an INFO line that says how the command went about
+// it, such as a mask left unapplied, with its indented lines written
+// through it too).  The box holds 8 lines and shows the results (the
+// messages written through gs_result_line) first, the notes and the other
+// warnings and errors after them in the order written, so that what a
+// command found is seen however much it warned or noted before it: when
+// the results alone are more, the oldest of them go whole; a message the
+// room left cannot hold keeps its first lines, the box's last line then
+// saying that the terminal has the rest.
 // Every file put in place while the command runs (io_files_written_since)
 // is named in the window: one that no line written since has named gets
 // the line "INFO: Output written to <name>" (on the terminal too) when the
@@ -76,6 +79,10 @@ void gs_draw_passing_box(std::span<const std::string> lines, float left, float t
 // window menu's command runs, keeps it to be shown when a menu next waits
 // for a choice, whatever it begins with.
 void gs_result_line(std::string_view line, int& status);
+// Writes LINE as IO_WRITE does (nothing with a bad STATUS) and, while a
+// window menu's command runs, keeps it to be shown with the warnings,
+// after the results, when a menu next waits for a choice.
+void gs_note_line(std::string_view line, int& status);
 // A window menu has read a choice, or the window has opened: the command
 // it begins runs in the window, and the dialogue's window sink is set.
 // SAME_WINDOW false (a prompt not of the window read a command since the

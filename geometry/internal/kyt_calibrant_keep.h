@@ -27,6 +27,13 @@ std::string kyt_calibrant_angstroms(float wavelength);
 // The lines for a refined wavelength REFINED (metres) too far from the
 // wavelength entered, ENTERED.
 std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float entered);
+// The refined values the question asks the user to keep, one a line as the
+// terminal's "INFO: Refined ..." lines give them: the beam centre
+// X_PIXELS, Y_PIXELS (pixels), the DISTANCE (metres), the WAVELENGTH
+// (metres), the tilt plane's ROTATION and the tilt ANGLE (radians).
+std::vector<std::string> kyt_calibrant_refined_lines(float x_pixels, float y_pixels,
+                                                     float distance, float wavelength,
+                                                     float rotation, float angle);
 // The short reason the question's title gives for a poor fit.
 std::string kyt_calibrant_poor_fit_reason(double figure, double allowed);
 inline constexpr const char* kKytCalibrantUndeterminedReason = "ITS RINGS DO NOT DETERMINE IT";
@@ -36,13 +43,15 @@ inline constexpr const char* kKytCalibrantAbsentReason = "RINGS IT PREDICTS ARE 
 inline constexpr const char* kKytCalibrantWanderedReason = "THE WAVELENGTH MOVED TOO FAR";
 
 // Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
-// the window).  The CAUSE (the check's warning lines as the terminal has
-// them) is shown beside the question, over the picture at the top left of
-// the page, and at the head of its HELP, which goes on with the lines WHY
-// (with the likely causes) and what each of the three answers does.  True
+// the window).  The REFINED values (kyt_calibrant_refined_lines), then the
+// CAUSE (the check's warning lines as the terminal has them), are shown
+// beside the question, over the picture at the top left of the page, and
+// at the head of its HELP, which goes on with the lines WHY (with the
+// likely causes) and what each of the three answers does.  True
 // for YES (the caller says "INFO: The refined geometry is stored" once it
 // is).  NO and CANCEL keep the geometry as it was and write the same line,
 // "INFO: The refined geometry is not stored"; CANCEL returns the user
 // escape.
 bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<std::string>& why,
+                                 const std::vector<std::string>& refined,
                                  const std::vector<std::string>& cause, int& status);

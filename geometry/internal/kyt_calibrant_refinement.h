@@ -187,6 +187,10 @@ struct Refinement {
   // also ends a played macro).  False, doing nothing, elsewhere (the
   // window asks, the keyboard is told).
   bool refused_in_script(int& status) const;
+  // A refusal of the first ring, before any cycle: "The refined geometry
+  // is not stored" on every road (the window's result box has it too),
+  // and under a macro or the command stream the run counted as failed.
+  void refused_first_ring(int& status) const;
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.
   void undetermined_warning(int& status);

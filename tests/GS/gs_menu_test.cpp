@@ -454,6 +454,40 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
        {"INFO: Result 2", "INFO: Result 3", "INFO: Result 4", "INFO: Result 5", "INFO: Result 6",
         "INFO: Result 7", "INFO: Result 8", "INFO: Result 9", kMore},
        {"INFO: Result 1"}},
+      // A note written before the results (a mask left unapplied) stands
+      // after them, with the warnings in the order written; of more
+      // results than the box holds the newest are seen, not the note.
+      {"a note, then a calibration's results and a warning",
+       [](int& s) {
+         gs_note_line("INFO: No mask applied: the mask was made over 1024 by 1024 data", s);
+         gs_note_line("      these are 512 by 512", s);
+         IO_WRITE("      (left as it was)", s);
+         for (const char* line :
+              {"INFO: Refined Beam centre = 200.370 199.710 (pixels)",
+               "INFO: Refined sample to detector distance = 75.000 mm",
+               "INFO: Refined wavelength = 0.70000 Angstroms",
+               "INFO: Refined tilt plane rotation angle = 30.000 degrees",
+               "INFO: Refined tilt angle = 2.000 degrees"})
+           gs_result_line(line, s);
+         IO_WRITE("WARNING: Ring 8 does not join the fit", s);
+         gs_result_line("INFO: The refined geometry is stored", s);
+       },
+       {"INFO: Refined Beam centre = 200.370 199.710 (pixels)",
+        "INFO: Refined sample to detector distance = 75.000 mm",
+        "INFO: Refined wavelength = 0.70000 Angstroms",
+        "INFO: Refined tilt plane rotation angle = 30.000 degrees",
+        "INFO: Refined tilt angle = 2.000 degrees", "INFO: The refined geometry is stored",
+        "INFO: No mask applied: the mask was made over 1024 by 1024 data",
+        "      these are 512 by 512", kMore},
+       {"(left as it was)", "Ring 8 does not join"}},
+      {"a note, then nine results",
+       [](int& s) {
+         gs_note_line("INFO: No mask applied: the mask was made over 1024 by 1024 data", s);
+         for (int k = 1; k <= 9; ++k) gs_result_line("INFO: Result " + std::to_string(k), s);
+       },
+       {"INFO: Result 2", "INFO: Result 3", "INFO: Result 4", "INFO: Result 5", "INFO: Result 6",
+        "INFO: Result 7", "INFO: Result 8", "INFO: Result 9", kMore},
+       {"No mask applied", "INFO: Result 1"}},
       // Far more lines than wait for the box: a result written before
       // them is still seen.
       {"a result, then a warning of more lines than wait",

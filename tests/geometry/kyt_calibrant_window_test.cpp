@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,22 @@ class KytCalibrantKeep : public CalibrantSession {
     status = ST_GOOD();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   }
+  // The terminal's last lines of the refined values (the beam centre in
+  // pixels, the distance, the wavelength, the tilt plane rotation and the
+  // tilt), without "INFO: " and with single blanks between the words.
+  Lines refined_lines() const {
+    const Lines names = {"Beam centre", "sample to detector distance", "wavelength",
+                         "tilt plane rotation angle", "tilt angle"};
+    Lines last(names.size());
+    std::istringstream out(console.output());
+    for (std::string line; std::getline(out, line);)
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (line.starts_with("INFO: Refined " + names[k] + " = ") &&
+            line.find("(mm)") == std::string::npos)
+          last[k] = std::regex_replace(line.substr(6), std::regex(" +"), " ");
+    for (const std::string& line : last) EXPECT_FALSE(line.empty()) << console.output();
+    return last;
+  }
   // What answer C did: the question's HELP said what each answer does;
   // YES stored the refined distance D and said so; NO and CANCEL said so
   // and gave back the caller's distance and beam centre X_BEAM.
@@ -262,6 +279,14 @@ class KytCalibrantKeep : public CalibrantSession {
       EXPECT_LT(drawn, asked);
     } else {
       EXPECT_GT(drawn, asked);
+    }
+    // The refined values the question asks about stand beside it, over the
+    // picture, as the terminal's final lines give them.
+    for (const std::string& line : refined_lines()) {
+      bool beside = false;
+      for (const auto& call : screen->calls())
+        beside = beside || (call.op == "text" && call.text == " " + line);
+      EXPECT_TRUE(beside) << line;
     }
     EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), c.kept ? 0 : 1)
         << console.output();
@@ -541,6 +566,167 @@ TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
     EXPECT_TRUE(drew(c.help));
     answered(no, d, xb);
   }
+}
+
+// The texts the passing box drew (each begins with a blank), in order.
+Lines boxed_texts(OvMemoryDevice& screen) {
+  Lines out;
+  for (const auto& c : screen.calls())
+    if (c.op == "text" && c.text.starts_with(" ")) out.push_back(c.text.substr(1));
+  return out;
+}
+
+// A refusal of the first ring, before any cycle, in the window and typed
+// at the keyboard: the terminal (and the window's result box) say that the
+// refined geometry is not stored, the run is no failure (no script runs),
+// and the caller's distance comes back.  Clicks on a circle where silicon's image shows no
+// ring give too few coordinates; a distance entered 40 % short of the one
+// the clicked ring implies is too poor a start.
+TEST_F(KytCalibrantWindow, AFirstRingRefusalSaysTheGeometryIsNotStored) {
+  const CalibrantSetup s = calibrant_small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10};
+  const std::vector<float> data = calibrant_image(s, rings);
+  const int n = s.nx;
+  const std::vector<std::uint8_t> mask(data.size(), 0);
+  std::vector<float> axis(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
+  struct Case {
+    const char* name;
+    double clicked_d, distance;
+    const char* reason;
+    Lines box;  // the warning box the user answers with O.K.
+  };
+  const Case cases[] = {
+      {"no ring where clicked", 2.5e-10, s.distance,
+       "WARNING: Too few coordinates found on the first ring",
+       {"WARNING: Too few coordinates found on the first ring"}},
+      {"distance too far from the ring's", rings.d[0], 0.6 * s.distance,
+       "WARNING: The calculated sample to detector distance (given the initial",
+       {"WARNING: Too poor initial values for distance and wavelength",
+        "The pixel sizes are also a likely cause; the sizes used are",
+        "X = 200.000 microns, Y = 200.000 microns."}},
+  };
+  for (const Case& c : cases) {
+    for (const bool keyboard : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (keyboard ? ", at the keyboard" : ", in the window"));
+      float xl = 0, yl = 0, xh = 0, yh = 0, ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
+      GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+      const int lines = static_cast<int>(c.box.size());
+      GS_DRAW_WARNING(xl, yl, xh, yh, lines, lines, c.box, ox1, oy1, ox2, oy2, status);
+      io_clear_database(status);
+      kyt_calibrant_new_run();
+      console.clear();
+      screen->wipe();
+      IO_DBDB.OUTPUT_FAILED = false;
+      // The command chosen in a window menu, or read by the keyboard prompt.
+      gs_window_command_begins(true);
+      if (keyboard) io_script_next_command();
+      // The last click is typed at the terminal: the answers' macro is over
+      // when the refinement refuses.
+      Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+      const Lines clicks = calibrant_click_answers(s, c.clicked_d);
+      answers.insert(answers.end(), clicks.begin(), clicks.end() - 1);
+      play(answers);
+      console.feed(clicks.back() + "\n");
+      click(0.5f * (ox1 + ox2), 0.5f * (oy1 + oy2));
+      float xp = static_cast<float>(s.pixel), yp = xp, w = static_cast<float>(s.wavelength);
+      float d = static_cast<float>(c.distance), xb = 0.0f, yb = 0.0f;
+      float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+      KYT_CALIBRANT(true, n, n, 1, 1, n, n, axis.data(), axis.data(), data.data(), mask.data(),
+                    "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation,
+                    tilt, status);
+      ASSERT_EQ(status, ST_GOOD()) << console.output();
+      EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+      EXPECT_EQ(count(c.reason), 1) << console.output();
+      EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1) << console.output();
+      EXPECT_EQ(count("INFO: Refined"), 0);
+      EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+      EXPECT_EQ(key_text("SAMPLE_DISTANCE"), "(none)");
+      EXPECT_EQ(d, static_cast<float>(c.distance));
+      // The window's result box opens with it; the keyboard's command has
+      // the terminal alone.
+      screen->wipe();
+      gs_show_result_lines(status);
+      const Lines boxed = boxed_texts(*screen);
+      if (keyboard) {
+        EXPECT_TRUE(boxed.empty());
+      } else {
+        ASSERT_FALSE(boxed.empty());
+        EXPECT_EQ(boxed.front(), "WARNING: The refined geometry is not stored");
+      }
+    }
+  }
+}
+
+// A calibration stored in the window beside another phase's rings, the
+// program mask made over data of another size: the result box opens with
+// the refined values, names the other phase's rings among the results and
+// says that the geometry is stored; the line that the mask was not applied
+// comes after them.  Silicon's listed rings with aluminium's 111 and 200
+// (d = a / sqrt(3), a / 2) at a third of their height, between silicon's
+// 111 and 220 and where silicon's lattice has no reflection.
+TEST_F(KytCalibrantWindow, TheResultBoxOpensWithTheResultsAndNamesAnotherPhase) {
+  const CalibrantSetup s = calibrant_small_detector();
+  const double aluminium = 4.0495e-10;
+  float table[kKytMaxCalibrantRings];
+  int listed = 0;
+  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, listed, table));
+  CalibrantRings rings;
+  rings.d.assign(table, table + listed);
+  rings.scale.assign(rings.d.size(), 1.0);
+  rings.d.insert(rings.d.begin() + 1, {aluminium / std::sqrt(3.0), aluminium / 2.0});
+  rings.scale.insert(rings.scale.begin() + 1, {0.3, 0.3});
+  rings.fwhm = 0.05;
+  const std::vector<float> image = calibrant_image(s, rings);
+  const int n = s.nx;
+  KytComArrays& a = KYT_COM_ARRAYS;
+  a.XMAXDAT = a.YMAXDAT = n;
+  bool mask_exists = false;
+  KYT_ARRAYS(kMaxVecValues, kMaxVectors, true, false, false, 0, mask_exists, status);
+  ASSERT_EQ(status, ST_GOOD());
+  std::copy(image.begin(), image.end(), a.DATA);
+  for (int i = 0; i < n; ++i) a.XAXIS[i] = a.YAXIS[i] = i + 0.5f;
+  a.current = DataExtent{n, n, 1, 1, n, n};
+  a.MASK_XNUMDAT = n;
+  a.MASK_YNUMDAT = n / 2;
+  gs_window_command_begins(true);
+  Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."};
+  const Lines clicks = calibrant_click_answers(s, rings.d[0]);
+  answers.insert(answers.end(), clicks.begin(), clicks.end() - 1);
+  play(answers);
+  console.feed(clicks.back() + "\n");
+  float xp = static_cast<float>(s.pixel), yp = xp, w = static_cast<float>(s.wavelength);
+  float d = static_cast<float>(s.distance * 1.04), xb = 0.0f, yb = 0.0f;
+  float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+  KYT_CALIBRANT(true, n, n, 1, 1, n, n, a.XAXIS, a.YAXIS, a.DATA, a.MASK, "rings", "x", "y", "z",
+                xp, yp, 1.0f, d, polarisation, xb, yb, w, rotation, tilt, status);
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  status = ST_GOOD();
+  EXPECT_EQ(count("INFO: The refined geometry is stored\n"), 1) << console.output();
+  EXPECT_EQ(count("INFO: No mask applied: the mask was made over 400 by 200 data"), 1);
+  const std::string phase = "the calibrant does not predict, where its lattice has no reflection";
+  EXPECT_EQ(count(phase), 1) << console.output();
+  screen->wipe();
+  gs_show_result_lines(status);
+  const Lines boxed = boxed_texts(*screen);
+  ASSERT_FALSE(boxed.empty());
+  EXPECT_TRUE(boxed.front().starts_with("INFO: Refined Beam centre = ")) << boxed.front();
+  const auto at = [&](const std::string& text) {
+    for (std::size_t k = 0; k < boxed.size(); ++k)
+      if (boxed[k].find(text) != std::string::npos) return static_cast<int>(k);
+    return -1;
+  };
+  const int tilt_line = at("INFO: Refined tilt angle = "), named = at("does not predict");
+  const int stored = at("INFO: The refined geometry is stored");
+  const int noted = at("INFO: No mask applied");
+  EXPECT_GE(tilt_line, 0);
+  EXPECT_GT(named, tilt_line);
+  EXPECT_GT(stored, named);
+  EXPECT_GT(noted, stored);
+  int st = ST_GOOD();
+  KYT_FREEARRAYS(true, false, true, false, 0, st);
+  a = KytComArrays{};
 }
 
 }  // namespace
