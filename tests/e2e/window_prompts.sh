@@ -121,7 +121,8 @@ for ((i = 0; i < ${#CASES[@]}; i += W)); do
       n=$(grep -cE -- "$said" "$out")
       [ "$n" -eq 1 ] || fail "$name ($road): \"$said\" said $n times"
     fi
-    failures=$(grep -cE '^(ERROR|WARNING)|does not correspond|is no choice|refused for|STATUS:|Problem in form widget|Please enter' "$out")
+    # (A warning written while a question waits follows its prompt.)
+    failures=$(grep -cE '(^|:)(ERROR|WARNING):|does not correspond|is no choice|refused for|STATUS:|Problem in form widget|Please enter' "$out")
     [ "$failures" -eq "$([ -z "$said" ] && echo 0 || echo 1)" ] ||
       fail "$name ($road): $failures lines of failure"
     # The line after the answer is read by the question it was written for,
