@@ -262,10 +262,17 @@ namespace {
 bool g_help_asks_nothing = false;
 }  // namespace
 
-GsHelpAsksNothing::GsHelpAsksNothing() : previous_(g_help_asks_nothing) {
+// Nothing the user does in the box is recorded (its SAVE and file name no
+// more than its O.K.): played back, the help reads nothing.
+GsHelpAsksNothing::GsHelpAsksNothing()
+    : previous_(g_help_asks_nothing), recording_(IO_DBDB.MACRO_RECORDING) {
   g_help_asks_nothing = true;
+  IO_DBDB.MACRO_RECORDING = false;
 }
-GsHelpAsksNothing::~GsHelpAsksNothing() { g_help_asks_nothing = previous_; }
+GsHelpAsksNothing::~GsHelpAsksNothing() {
+  g_help_asks_nothing = previous_;
+  IO_DBDB.MACRO_RECORDING = recording_;
+}
 
 void gs_show_help(int num_lines, std::span<const std::string> lines, int& status) {
   const int n = std::clamp(num_lines, 0, static_cast<int>(lines.size()));

@@ -312,6 +312,37 @@ TEST_F(GsEntry, HelpAskedByAScriptAsksAgainAndTheNextLineAnswers) {
   }
 }
 
+// The help box of a value box clicked while a macro is recorded: its SAVE,
+// the file name and its O.K. stay out of the macro, which keeps the
+// accepted answer alone (played back, the help asks nothing, so a recorded
+// SAVE would be given to the value box).  The text is saved all the same.
+TEST_F(GsEntry, HelpBoxSavedWhileRecordingLeavesTheMacroTheAnswerAlone) {
+  record_macro();
+  GsMessageLayout box;
+  const Lines one = {"X"};
+  float xl, yl, xh, yh;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+  screen->wipe();
+  const auto saved = scratch("help.txt");
+  int value = 4;
+  erase(1);
+  type_line("?");
+  click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
+  const std::string offered = GS_MESSAGE_FILE;
+  erase(static_cast<int>(offered.size()));
+  type_line(saved.string());
+  message_ok();
+  erase(1);
+  type_line("7");
+  GS_INPI(false, 0, 0, true, "N", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  EXPECT_NE(read_file(saved).find("PROMPT LINE"), std::string::npos);
+  EXPECT_EQ(recorded(), (Lines{"7"}));
+  GS_MESSAGE_FILE = offered;
+}
+
 TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
   const Lines items = {"A", "B"};
   GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.5f, 0.5f, 0.7f, status);

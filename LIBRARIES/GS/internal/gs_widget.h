@@ -77,7 +77,8 @@ class GsQuestionHelp {
 // While one of these lives, a message box (GS_MESSAGE) is the help a
 // question gives when asked for it ("?" or HELP at a value box, a yes/no
 // question, a form's field name, a chooser), not a question of its own: in
-// the window its O.K. is not recorded in a macro being recorded, and while
+// the window nothing done in it (O.K., SAVE and its file name) is recorded
+// in a macro being recorded, and while
 // a script answers (the command stream or a played macro) the box is drawn,
 // its lines are written on the terminal and nothing is read, so that the
 // script's next line answers the question asked again, as it was written
@@ -91,6 +92,7 @@ class GsHelpAsksNothing {
 
  private:
   bool previous_;
+  bool recording_;
 };
 
 // The first NUM_LINES of LINES in such a help box; nothing for no lines.
