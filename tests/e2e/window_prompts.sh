@@ -15,17 +15,11 @@ PD='POWDER DIFFRACTION (2-D)'
 D='-dim64x64 +data'
 LONG="$(head -c 300 /dev/zero | tr '\0' n)"
 
-# A line too long at a question, and an empty line at a menu's prompt of the
-# command stream, are the read step's to refuse, in one line, counted, the
-# question asked again.  Where the program this test is built with does not
-# yet do so (a line too long at the keyboard's text prompt TITLE; an empty
-# line at the window's main menu), the rows that need it are left out.
-printf 'TITLE\n%s\nProbe\nEXIT\nYES\n' "$LONG" > probe_long.in
-run_kytro probe_long 30 -nogr -dim8x8 -com
-LONG_ASKED_AGAIN=$(grep -c 'NEW TITLE.*:Probe$' probe_long.out)
-printf '\nEXIT KYTRO\nYES\n' > probe_empty.in
-run_kytro probe_empty 30 -dim64x64 -com
-EMPTY_MENU_LINE_ONCE=$(grep -c 'does not correspond' probe_empty.out)
+# A line too long at a question is refused by the read step in one line,
+# counted, and the question asked again; an empty line at a menu's prompt
+# of the command stream is one refusal.  Every row runs: a row left out
+# when the build seemed not to do so would hide the very fault it is there
+# to catch.
 
 # name | the lines before the failing answer | the answer (L: the line too
 # long, E: an empty line, -: none, the input ends) | the lines after it, the
@@ -68,19 +62,10 @@ CASES=(
   count_help "$IP\nZOOM IN" '?' '0\nEXIT' 0 '' 'NUMBER OF COORDINATES (GRAPHICAL INPUT) (Range: 0 to 2):0' 1 'com mac'
   count_empty "$IP\nZOOM IN" E 'exiT' 1 'An empty line refused for NUMBER OF COORDINATES' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
   count_end "$IP\nZOOM IN" - '' 1 'WARNING: The input ended before "ZOOM IN" was complete' - 0 'com mac'
+  # An empty line at a menu's prompt.
+  menu_empty "$IP\nMATHS" E 'exiT\nEXIT' 1 'Null command entered|An empty line is no choice for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
 )
-if [ "$EMPTY_MENU_LINE_ONCE" = 0 ]; then
-  CASES+=(menu_empty "$IP\nMATHS" E 'exiT\nEXIT' 1 'Null command entered|An empty line is no choice for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac')
-else
-  echo "An empty line at a menu's prompt is refused in more than one line: its row is left out"
-fi
 W=9
-if [ "$LONG_ASKED_AGAIN" != 1 ]; then
-  echo "A line too long is not asked for again: its rows are left out"
-  for ((i = ${#CASES[@]} - W; i >= 0; i -= W)); do
-    [ "${CASES[i + 2]}" = L ] && CASES=("${CASES[@]:0:i}" "${CASES[@]:i+W}")
-  done
-fi
 
 # run_case NAME ROAD BEFORE ANSWER AFTER OPTIONS: the run of one case.
 run_case() {
