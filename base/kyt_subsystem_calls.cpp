@@ -282,10 +282,20 @@ bool kyt_submenu_go_on(int& status, KytResetAsk ask) {
 }
 
 void kyt_note_unfinished(std::string_view command, bool ended_before, bool& command_failed) {
+  // The line is said once, for the innermost command the input ended in:
+  // the menus left on the way out (IMAGE PROCESSING around MATHS around
+  // SCALAR +) say nothing more for the same end of the input, which the
+  // count of user escapes (one more at the end) tells from a later one.
+  static bool said = false;
+  static long said_at = -1;
+  if (!IO_CONSOLE.ended_at_prompt) said = false;
   if (ended_before || !IO_CONSOLE.ended_at_prompt) return;
+  if (said && said_at == IO_DBDB.USER_ESCAPES) return;
   int local = kStatusGood;
   IO_WRITE("WARNING: The input ended before \"" + std::string(command) + "\" was complete", local);
   command_failed = true;
+  said = true;
+  said_at = IO_DBDB.USER_ESCAPES;
 }
 
 // ------------------------------------------------------------ graphics system

@@ -21,21 +21,15 @@ namespace {
 const std::string kTextButtons[] = {"CANCEL", "HELP", "O.K."};
 const std::string kYesNoButtons[] = {"CANCEL", "HELP", "YES", "NO"};
 
-// Shows the first COUNT of LINES in the message box (nothing for none).
-// RECORD false keeps the box's own O.K. out of a recorded macro.
-// The help of an entry box in a message box over the page; once read, the
-// page is put back as it was, so that the question asked again stands over
-// the caller's picture, not over the help.
-void show_lines(int count, std::span<const std::string> lines, int& status, bool record = true) {
-  const int n = std::clamp(count, 0, static_cast<int>(lines.size()));
-  if (n == 0) return;
-  const bool recording = IO_DBDB.MACRO_RECORDING;
-  if (!record) IO_DBDB.MACRO_RECORDING = false;
+// The help of an entry box (gs_show_help): in the window a message box over
+// the page, which, once read, is put back as it was, so that the question
+// asked again stands over the caller's picture, not over the help; while a
+// script answers, the lines go to the terminal too and nothing is read.
+void show_lines(int count, std::span<const std::string> lines, int& status) {
   OvSavedWindow under;
   ov_save_window(under);
-  GS_MESSAGE(n, n, lines, status);
+  gs_show_help(count, lines, status);
   ov_restore_window(under);
-  IO_DBDB.MACRO_RECORDING = recording;
 }
 
 std::vector<std::string> as_vector(int count, std::span<const std::string> lines) {
@@ -197,7 +191,7 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
   bool show_prompt = false, shown_message = false;
   for (;;) {
     if (show_prompt && num_prompt > 0) {
-      show_lines(num_prompt, prompt, status, false);
+      show_lines(num_prompt, prompt, status);
       shown_message = true;
     }
     std::string text = has_default ? to_text(value) : std::string();
@@ -241,11 +235,11 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
     // alone and replays through the same calls.
     if (IO_DBDB.MACRO_RECORDING) io_macro_step_back(status);
     if (unreadable) {
-      show_lines(1, warning, status, false);
+      show_lines(1, warning, status);
       shown_message = true;
     }
     if (refused && num_help > 0) {
-      show_lines(num_help, help, status, false);
+      show_lines(num_help, help, status);
       shown_message = true;
     }
     show_prompt = true;
@@ -285,6 +279,8 @@ void GS_INPL(bool /*range*/, int /*minimum*/, int /*maximum*/, bool has_default,
   const auto draw = [&] { GS_MENU(1, 1, title_line, 4, 4, kYesNoButtons, xl, yl, xh, yh, status); };
   draw();
   gs_drop_early_input(status);
+  // A script's "?" shows the prompt lines, as HELP does.
+  const GsQuestionHelp question_help(num_prompt, prompt);
   bool redrawn = false;
   while (status == kStatusGood) {
     int type = 0;

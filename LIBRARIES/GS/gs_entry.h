@@ -10,7 +10,8 @@
 // lines and then, before each new question, the PROMPT lines.  While a
 // macro plays, the answer is the next macro line and nothing is drawn.  A
 // numeric answer is read in any case ("?" or "help" asks for help, "1e3" is
-// a number); one refused from a script goes to io_script_refused, named as
+// a number); the help asks nothing of a script (gs_show_help): its next
+// line answers the question asked again.  One refused from a script goes to io_script_refused, named as
 // given with the field or title and its range (one line, counted, the macro
 // ended or the command cancelled), and the user escape returns with the
 // value unchanged.  Answers go to the log ("GRAPHICAL PROMPT: "
@@ -46,8 +47,9 @@ void GS_INPR(bool range, float minimum, float maximum, bool has_default, std::st
              int num_prompt, std::span<const std::string> prompt, int num_help,
              std::span<const std::string> help, float& value, int& status);
 // RANGE, MINIMUM, MAXIMUM and HELP are accepted and not used.  While a
-// script answers, an empty line keeps VALUE with HAS_DEFAULT, and a word
-// that is no YES or NO is refused once (gs_question_choice).
+// script answers, an empty line keeps VALUE with HAS_DEFAULT, "?" or HELP
+// shows the PROMPT lines and asks again, and a word that is no YES or NO
+// is refused once (gs_question_choice).
 void GS_INPL(bool range, int minimum, int maximum, bool has_default, std::string_view title,
              int num_prompt, std::span<const std::string> prompt, int num_help,
              std::span<const std::string> help, bool& value, int& status);

@@ -497,13 +497,16 @@ void GS_FORM(int max_title, int num_title, std::span<const std::string> title, i
           retstat = -1;
           done = true;
         } else if (command == "?") {
-          GS_MESSAGE(max_variables, n + kGsFormControls, prompts, status);
+          // The help boxes ask nothing of a script: its next line answers
+          // the form again (gs_show_help).
+          gs_show_help(n + kGsFormControls, prompts, status);
           redraw = true;
         } else if (command == "INFO") {
+          const GsHelpAsksNothing help;
           GS_HELPFORM(true, status);
           redraw = true;
         } else if (command == "HELP") {
-          GS_MESSAGE(max_help, num_help, help, status);
+          gs_show_help(num_help, help, status);
           redraw = true;
         } else {
           for (std::size_t k = 0; k < static_cast<std::size_t>(n) && status == kStatusGood; ++k)

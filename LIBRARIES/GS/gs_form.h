@@ -16,7 +16,9 @@
 // row; CANCEL does not restore anything, so callers work on copies and keep
 // them only when RETSTAT is 0.  While a macro is recorded or played, the
 // buttons pressed and each entry widget's answer stand in the macro (a
-// logical is then asked with GS_INPL instead of toggled).  Up to 20
+// logical is then asked with GS_INPL instead of toggled); the help boxes
+// of "?", HELP and INFO (and of the choosers) are not answered in it: a
+// script's next line after them is the form's again.  Up to 20
 // variables; NAMES and PROMPTS need room for five more entries, which the
 // form fills with the control buttons and their descriptions.
 //

@@ -71,10 +71,13 @@ void six_button_chooser(const char* position, int a, int b, int c, int d,
       continue;
     }
     if (type != kGsMenuChosen || command.empty()) continue;
+    // The help boxes ask nothing of a script: its next line answers the
+    // chooser again (gs_show_help).
     if (command == "?") {
-      GS_MESSAGE(kChooserButtons, kChooserButtons, lines, status);
+      gs_show_help(kChooserButtons, lines, status);
     } else if (command == "HELP") {
       // A caller without help lines gets an empty box, not a refusal.
+      const GsHelpAsksNothing help_box;
       const int count = std::clamp(num_help, 0, static_cast<int>(help.size()));
       GS_MESSAGE(std::max(count, 1), count, help, status);
     } else {

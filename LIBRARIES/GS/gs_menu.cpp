@@ -248,19 +248,34 @@ void script_question_answer(std::string_view question, std::string_view default_
                             bool answer_wanted, int num_menu, std::span<const std::string> menu, int& input_type,
                             std::string& command, int& status) {
   const std::vector<std::string> items(menu.begin(), menu.begin() + num_menu);
-  const bool answer_read = IO_DBDB.NEW_LINE_NEEDED;
+  // "?" where it is none of the choices asks for the question's help (its
+  // own, else its choices), not counted, and the question is asked again.
+  const bool help_item = std::any_of(items.begin(), items.end(),
+                                     [](const std::string& item) { return io_trim(item) == "?"; });
+  bool answer_read = false;
   std::string answer;
-  int length = 0;
-  IO_INPS(false, kMenuPrompt, std::max(num_menu, 1), items, 1,
-          {"Command not known"}, 1, length, answer, status);
-  input_type = kGsMenuNothing;
-  command.clear();
-  if (status == kStatusSpecialInput) {
-    script_input_ended(answer_wanted, input_type, command, status);
-    return;
+  for (;;) {
+    answer_read = IO_DBDB.NEW_LINE_NEEDED;
+    answer.clear();
+    int length = 0;
+    IO_INPS(false, kMenuPrompt, std::max(num_menu, 1), items, 1,
+            {"Command not known"}, 1, length, answer, status);
+    input_type = kGsMenuNothing;
+    command.clear();
+    if (status == kStatusSpecialInput) {
+      script_input_ended(answer_wanted, input_type, command, status);
+      return;
+    }
+    if (status != kStatusGood) return;
+    answer = io_trim(answer);
+    if (help_item || answer != "?") break;
+    const auto& help = GsQuestionHelp::current();
+    if (help.empty())
+      gs_show_help(num_menu, items, status);
+    else
+      gs_show_help(static_cast<int>(help.size()), help, status);
+    if (status != kStatusGood) return;
   }
-  if (status != kStatusGood) return;
-  answer = io_trim(answer);
   std::string chosen;
   int result = -1;
   if (answer.empty()) {

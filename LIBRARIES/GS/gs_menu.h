@@ -90,8 +90,10 @@ void GS_INP_MENUCHOICE(int max_menu, int num_menu, std::span<const std::string> 
 // given; an answer that is none of the choices (or an empty line without
 // a default) goes to io_script_refused, named with the question (one line,
 // counted, the macro ended or the command cancelled), and nothing is
-// chosen: input type -1, the status the user escape.  At the window it is
-// GS_INP_MENUCHOICE.
+// chosen: input type -1, the status the user escape.  "?", where it is
+// none of the choices, gives the question's help (GsQuestionHelp, else the
+// choices), is not counted, and the question is asked again.  At the
+// window it is GS_INP_MENUCHOICE.
 void gs_question_choice(std::string_view question, std::string_view default_choice,
                         int max_menu, int num_menu, std::span<const std::string> menu, int mode,
                         int& input_type, std::string& command, float& x, float& y, int& status);

@@ -270,6 +270,30 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
     GS_SCROLLBAR(out.TEXT_XMAX + mx, out.TEXT_YMIN, xmax - m, out.TEXT_YMAX, true, status);
 }
 
+namespace {
+// A GsHelpAsksNothing lives.
+bool g_help_asks_nothing = false;
+}  // namespace
+
+// Nothing the user does in the box is recorded (its SAVE and file name no
+// more than its O.K.): played back, the help reads nothing.
+GsHelpAsksNothing::GsHelpAsksNothing()
+    : previous_(g_help_asks_nothing), recording_(IO_DBDB.MACRO_RECORDING) {
+  g_help_asks_nothing = true;
+  IO_DBDB.MACRO_RECORDING = false;
+}
+GsHelpAsksNothing::~GsHelpAsksNothing() {
+  g_help_asks_nothing = previous_;
+  IO_DBDB.MACRO_RECORDING = recording_;
+}
+
+void gs_show_help(int num_lines, std::span<const std::string> lines, int& status) {
+  const int n = std::clamp(num_lines, 0, static_cast<int>(lines.size()));
+  if (n == 0) return;
+  const GsHelpAsksNothing help;
+  GS_MESSAGE(n, n, lines, status);
+}
+
 void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines, int& status) {
   if (!counts_accepted(GS_POSITION(GS_MESSAGE), max_lines, num_lines, lines.size(), status))
     return;
@@ -294,18 +318,30 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
       redraw = false;
       if (status != kStatusGood) break;
     }
-    if (IO_DBDB.MACRO_INPUT) {
-      IO_INPC(true, "ENTER COMMAND:", 1, {"Enter command"}, 1, {"Enter command"}, 1, command,
+    if (IO_DBDB.MACRO_INPUT && g_help_asks_nothing) {
+      // Help a script asked for: shown, on the terminal too, and nothing
+      // read, so that the script's next line answers the question again.
+      IO_TEXT(num_lines, std::vector<std::string>(lines.begin(), lines.begin() + num_lines),
               status);
+      break;
+    }
+    if (IO_DBDB.MACRO_INPUT) {
+      // "?" and HELP give the box's two commands and ask again.
+      IO_INPC(true, "ENTER COMMAND:", 3,
+              {"Enter command", "O.K.: End of the text (an empty line too)",
+               "SAVE: Save the text in a file, whose name is asked next"},
+              1, {"Enter command"}, 11, command, status);
       if (status != kStatusGood) break;
+      // In any case, as a menu's commands are taken.
       const std::string answer = io_trim(command);
-      if (answer == "O.K.") break;
+      const std::string chosen = IO_UPPER(answer);
+      if (chosen == "O.K.") break;
       // The box knows O.K. and SAVE alone: any other line is refused once,
       // never taken as the next question's.
-      if (answer != "SAVE" &&
+      if (chosen != "SAVE" &&
           io_script_refused("\"" + answer + "\" is no choice for ENTER COMMAND", status))
         break;
-      if (answer == "SAVE") {
+      if (chosen == "SAVE") {
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
                 {"Enter valid file name"}, 1, GS_MESSAGE_FILE, status);
         if (status == kStatusUserEscape) {
@@ -336,7 +372,8 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
       first = std::max(first, 1);
     } else if (type == 0) {
       if (box.OK_XMIN <= x && x <= box.OK_XMAX && box.OK_YMIN <= y && y <= box.OK_YMAX) {
-        gs_record("O.K.", status);
+        // A question's help asks nothing of a macro that replays it.
+        if (!g_help_asks_nothing) gs_record("O.K.", status);
         break;
       }
       if (box.SAVE_XMIN <= x && x <= box.SAVE_XMAX && box.SAVE_YMIN <= y && y <= box.SAVE_YMAX) {

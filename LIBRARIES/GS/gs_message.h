@@ -5,7 +5,9 @@
 // fit, an O.K. button (labelled "0.K.") that ends the box and a SAVE button
 // that writes the whole text to a file.  An open log receives the text
 // between two NOTE lines.  While a macro plays, the box takes "SAVE", a
-// file name and "O.K." from it.
+// file name and "O.K." from it ("?" or HELP there give its commands and
+// ask again), unless it shows the help of a question, which asks nothing
+// (GsHelpAsksNothing, internal/gs_widget.h).
 //
 // The scroll bar is a widget of its own (the file selection uses it too):
 // six zones from the low end, 1 to the end, 2 page down, 3 line down, 4

@@ -256,6 +256,93 @@ TEST_F(GsEntry, ARefusedValueFromAScriptIsNamedAndEndsTheMacro) {
   }
 }
 
+// "?" or HELP from a script (a played macro or the command stream) gives the
+// box's help, counts nothing and reads nothing more: the script's next line
+// answers the question asked again.  The help box is drawn and its lines
+// written; no "ENTER COMMAND" question takes the next line for its own.
+TEST_F(GsEntry, HelpAskedByAScriptAsksAgainAndTheNextLineAnswers) {
+  struct Case {
+    const char* box;
+    const char* ask;
+    bool stream;
+  };
+  const Case cases[] = {{"integer", "?", false},  {"integer", "HELP", true}, {"real", "?", true},
+                        {"real", "help", false},  {"yes/no", "?", false},    {"yes/no", "?", true},
+                        {"yes/no", "HELP", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.ask + (c.stream ? " (stream)" : " (macro)"));
+    IO_DBDB.SCRIPT_FAILED = false;
+    screen->wipe();
+    console.clear();
+    status = ST_GOOD();
+    const std::string box = c.box;
+    const std::string answer = box == "yes/no" ? "YES" : "7";
+    if (c.stream) {
+      console.feed(std::string(c.ask) + "\n" + answer + "\nNEXT\n");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    } else {
+      play({c.ask, answer, "NEXT"});
+    }
+    int integer = 5;
+    float real = 1.0f;
+    bool yes = false;
+    if (box == "integer")
+      GS_INPI(true, 1, 10, true, "NUMBER", 1, kPrompt, 1, kHelp, integer, status);
+    else if (box == "real")
+      GS_INPR(false, 0.0f, 0.0f, true, "NUMBER", 1, kPrompt, 1, kHelp, real, status);
+    else
+      GS_INPL(false, 0, 0, true, "CONTINUE?", 1, kPrompt, 1, kHelp, yes, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(integer, box == "integer" ? 7 : 5);
+    EXPECT_EQ(real, box == "real" ? 7.0f : 1.0f);
+    EXPECT_EQ(yes, box == "yes/no");
+    const std::string out = console.output();
+    EXPECT_NE(out.find("PROMPT LINE\n"), std::string::npos) << out;
+    EXPECT_GE(position("PROMPT LINE"), 0);
+    EXPECT_EQ(out.find("ENTER COMMAND"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    // The line after the answer is left for what comes next.
+    std::string line;
+    int n = 0;
+    int s = ST_GOOD();
+    IO_INPUT_LINE(false, 1, {"NEXT?"}, n, line, s);
+    EXPECT_EQ(line, "NEXT");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+  }
+}
+
+// The help box of a value box clicked while a macro is recorded: its SAVE,
+// the file name and its O.K. stay out of the macro, which keeps the
+// accepted answer alone (played back, the help asks nothing, so a recorded
+// SAVE would be given to the value box).  The text is saved all the same.
+TEST_F(GsEntry, HelpBoxSavedWhileRecordingLeavesTheMacroTheAnswerAlone) {
+  record_macro();
+  GsMessageLayout box;
+  const Lines one = {"X"};
+  float xl, yl, xh, yh;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+  screen->wipe();
+  const auto saved = scratch("help.txt");
+  int value = 4;
+  erase(1);
+  type_line("?");
+  click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
+  const std::string offered = GS_MESSAGE_FILE;
+  erase(static_cast<int>(offered.size()));
+  type_line(saved.string());
+  message_ok();
+  erase(1);
+  type_line("7");
+  GS_INPI(false, 0, 0, true, "N", 1, kPrompt, 1, kHelp, value, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(value, 7);
+  EXPECT_NE(read_file(saved).find("PROMPT LINE"), std::string::npos);
+  EXPECT_EQ(recorded(), (Lines{"7"}));
+  GS_MESSAGE_FILE = offered;
+}
+
 TEST_F(GsEntry, YesNoBoxOnTheWindowKeepsTheCallersMenu) {
   const Lines items = {"A", "B"};
   GS_MENU(1, 0, {}, 2, 2, items, 0.0f, 0.5f, 0.5f, 0.7f, status);

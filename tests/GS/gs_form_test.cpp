@@ -466,7 +466,9 @@ TEST_F(GsForm, ScanTypeClickedOnTheWindow) {
 
 TEST_F(GsForm, ChoosersWithoutHelpLinesShowAnEmptyBox) {
   std::string type = "BYTE VALUES";
-  play({"HELP", "O.K.", "?", "O.K.", "REAL (4-BYTE IEEE)"});
+  // A chooser's help asks nothing of the macro: its next line answers the
+  // chooser again.
+  play({"HELP", "?", "REAL (4-BYTE IEEE)"});
   GS_INP_DATATYPE(true, "DATA TYPE", 0, {}, 0, {}, type, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(type, "REAL (4-BYTE IEEE)");
@@ -492,7 +494,8 @@ TEST_F(GsForm, ControlButtonsShowTheirTexts) {
   FormArgs a = size_form();
   int font = 0;
   OV_INQ_TEXTFONT(font, status);
-  play({"?", "O.K.", "HELP", "O.K.", "INFO", "O.K.", "O.K."});
+  // The help boxes ask nothing of the macro: the form reads its next line.
+  play({"?", "HELP", "INFO", "O.K."});
   a.run(status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(a.retstat, 0);
@@ -817,7 +820,7 @@ TEST_F(GsForm, WholeFormComesBackAfterAMessageBoxCoveredIt) {
     bool covered;
   };
   const std::vector<Case> cases = {
-      {{"DATATYPE", "HELP", "O.K.", "BYTE VALUES"}, true},  // a chooser's help
+      {{"DATATYPE", "HELP", "BYTE VALUES"}, true},  // a chooser's help
       {{"X-DIMENSION", "2048"}, false},
   };
   for (const auto& c : cases) {

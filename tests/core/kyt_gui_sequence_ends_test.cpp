@@ -63,6 +63,16 @@ TEST_F(SequenceEnds, EveryKindOfWindowQuestionEndsTheSequenceInOneLine) {
       {"a form's field name (INTEGRATE)", powder_diffraction, {"INTEGRATE"}, in_command},
       {"a form's value (INTEGRATE's WAVELENGTH)", powder_diffraction, {"INTEGRATE", "WAVELENGTH"},
        in_command},
+      {"a yes/no question (OUTPUT's USE)", powder_diffraction, {"OUTPUT", "KYTRO FORMAT"},
+       in_command},
+      {"a help box (?'s ENTER COMMAND)", maths, {"?"}, in_command},
+      // "?" gives the help and asks again: the pass runs out at the question.
+      {"a value after its help", maths, {"SCALAR +", "?"}, in_command},
+      {"a yes/no question after its help", powder_diffraction, {"OUTPUT", "KYTRO FORMAT", "?"},
+       in_command},
+      {"a form's field name after its help", powder_diffraction, {"INTEGRATE", "?"}, in_command},
+      {"a form's value after its help", powder_diffraction, {"INTEGRATE", "WAVELENGTH", "?"},
+       in_command},
       // A command answered whole: the pass runs out at the menu's prompt.
       {"none: SCALAR + answered", maths, {"SCALAR +", "1.5"}, at_menu},
   };

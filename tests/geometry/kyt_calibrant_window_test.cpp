@@ -146,7 +146,8 @@ TEST_F(KytCalibrantWindow, ControlFormPromptsGiveTheUnitsTheFieldsTake) {
   for (int i = 0; i < 100; ++i) axis[static_cast<std::size_t>(i)] = i + 0.5f;
   float xp = 100.0e-6f, yp = xp, d = 0.1f, w = 1.0e-10f, xb = 0.005f, yb = 0.005f;
   float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-  play({"SILICON", "?", "O.K.", "CANCEL"});
+  // The help asks nothing of the macro: its next line is the form's again.
+  play({"SILICON", "?", "CANCEL"});
   KYT_CALIBRANT(true, 100, 100, 1, 1, 100, 100, axis.data(), axis.data(), data.data(),
                 mask.data(), "rings", "x", "y", "z", xp, yp, 1.0f, d, polarisation, xb, yb, w,
                 rotation, tilt, status);

@@ -2,6 +2,8 @@
 // transformation and the text width factors.
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,51 @@ class GsEntryFieldName {
  private:
   std::string saved_;
 };
+
+// The help of the question being asked inside a command, for as long as one
+// of these lives (the yes/no box sets its prompt lines): a script's "?" at
+// the question shows it (gs_question_choice), else the question's choices.
+class GsQuestionHelp {
+ public:
+  GsQuestionHelp(int count, std::span<const std::string> lines) : saved_(current()) {
+    const auto n = static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(lines.size())));
+    current().assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  ~GsQuestionHelp() { current() = saved_; }
+  GsQuestionHelp(const GsQuestionHelp&) = delete;
+  GsQuestionHelp& operator=(const GsQuestionHelp&) = delete;
+  static std::vector<std::string>& current() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+
+ private:
+  std::vector<std::string> saved_;
+};
+
+// While one of these lives, a message box (GS_MESSAGE) is the help a
+// question gives when asked for it ("?" or HELP at a value box, a yes/no
+// question, a form's field name, a chooser), not a question of its own: in
+// the window nothing done in it (O.K., SAVE and its file name) is recorded
+// in a macro being recorded, and while
+// a script answers (the command stream or a played macro) the box is drawn,
+// its lines are written on the terminal and nothing is read, so that the
+// script's next line answers the question asked again, as it was written
+// to.  (gs_message.cpp)
+class GsHelpAsksNothing {
+ public:
+  GsHelpAsksNothing();
+  ~GsHelpAsksNothing();
+  GsHelpAsksNothing(const GsHelpAsksNothing&) = delete;
+  GsHelpAsksNothing& operator=(const GsHelpAsksNothing&) = delete;
+
+ private:
+  bool previous_;
+  bool recording_;
+};
+
+// The first NUM_LINES of LINES in such a help box; nothing for no lines.
+void gs_show_help(int num_lines, std::span<const std::string> lines, int& status);
 
 // Sets the graph's drawn data window and viewport.
 inline void gs_graph_transform(int& status) {
