@@ -136,13 +136,14 @@ CalibrantScene make_scene(const Recipe& recipe) {
         }
       break;
     case Fault::kShadowEdge:
-      // A beam stop's disc 20 pixels inside the first ring, 4 pixels off
+      // A beam stop's disc 12 pixels inside the first ring, 4 pixels off
       // the beam centre: its edge crosses the inner part of the first
-      // ring's band in every section, nearer on one side.
+      // ring's band (17 pixels either side, capped by the next ring) in
+      // every section, nearer on one side.
       for (int j = 0; j < s.ny; ++j)
         for (int i = 0; i < s.nx; ++i) {
           const std::size_t k = static_cast<std::size_t>(j) * s.nx + i;
-          if (std::hypot(i + 0.5 - s.x_beam - 4.0, j + 0.5 - s.y_beam) <= first - 20.0) {
+          if (std::hypot(i + 0.5 - s.x_beam - 4.0, j + 0.5 - s.y_beam) <= first - 12.0) {
             sc.data[k] = 2.0f;
             sc.mask[k] = 1;
           }
