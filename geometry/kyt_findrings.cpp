@@ -35,9 +35,13 @@ constexpr double kMaskedBinShare = 0.5;
 // several times as wide as a sharp ring).
 constexpr double kLeastBinShare = 1.0 / 3.0;
 // A section's brightest pixel this many standard deviations of the
-// section's other pixels above their mean is a single bright pixel (a hot
-// pixel): no ring's profile holds one.
+// section's other pixels above their mean, with none of its eight
+// neighbours above this share of its height over that mean, is a single
+// bright pixel (a hot pixel).  A ring sharper than a pixel can light one
+// pixel of a narrow section alone, but it runs on into a neighbour, which
+// it crosses for about half a pixel or more.
 constexpr double kBrightSpreads = 8.0;
+constexpr double kBrightNeighbourShare = 0.25;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
 // Returns the code, 0 when all is well.
@@ -298,6 +302,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   std::vector<float> masked_weights;
   std::vector<int> first_bins, last_bins;
   std::vector<double> value_sums, value_squares, brightest;
+  std::vector<std::size_t> brightest_pixels;
   try {
     counted.assign(static_cast<std::size_t>(sections), 0);
     usable.assign(static_cast<std::size_t>(sections), 1);
@@ -307,6 +312,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     value_sums.assign(static_cast<std::size_t>(sections), 0.0);
     value_squares.assign(static_cast<std::size_t>(sections), 0.0);
     brightest.assign(static_cast<std::size_t>(sections), -1.0e300);
+    brightest_pixels.assign(static_cast<std::size_t>(sections), 0);
     r_ins.resize(static_cast<std::size_t>(sections));
     deltas.resize(static_cast<std::size_t>(sections));
     r_in2s.resize(static_cast<std::size_t>(sections));
@@ -475,7 +481,10 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       ++counted[section];
       value_sums[section] += value;
       value_squares[section] += value * value;
-      brightest[section] = std::max(brightest[section], value);
+      if (value > brightest[section]) {
+        brightest[section] = value;
+        brightest_pixels[section] = pixel;
+      }
     }
   }
   // Mean profiles.  Bins that masked pixels take a large share of cut the
@@ -540,7 +549,21 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       const double mean = (value_sums[section] - top) / others;
       const double spread = std::sqrt(
           std::max((value_squares[section] - top * top) / others - mean * mean, 0.0));
-      if (spread > 0.0 && top - mean > kBrightSpreads * spread) ++census->bright;
+      if (spread > 0.0 && top - mean > kBrightSpreads * spread) {
+        // Its neighbours in the image (in the region, unmasked), whether or
+        // not they lie in the section.
+        const std::size_t pixel = brightest_pixels[section];
+        const int ix = static_cast<int>(pixel % static_cast<std::size_t>(xmaxdat)) + 1;
+        const int iy = static_cast<int>(pixel / static_cast<std::size_t>(xmaxdat)) + 1;
+        double neighbour = -1.0e300;
+        for (int jy = std::max(iy - 1, ystrelm); jy <= std::min(iy + 1, yendelm); ++jy)
+          for (int jx = std::max(ix - 1, xstrelm); jx <= std::min(ix + 1, xendelm); ++jx) {
+            const std::size_t next = ma_index(jx, jy, xmaxdat);
+            if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
+            neighbour = std::max(neighbour, data[next] - reference);
+          }
+        if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
+      }
     }
     // The profile's bins, the masked ends cut off.
     const int first = first_bins[section];

@@ -40,8 +40,9 @@ inline constexpr int kKytMaxRingCoordinates = 360;
 // say why a ring gave too few coordinates: SECTIONS searched; MASKED left
 // out because masked pixels took a large share of one of their radial
 // bins; NO_PEAK whose profile held pixels and gave no coordinate; BRIGHT
-// whose brightest pixel stands far above all the others of the section (a
-// hot pixel rules such a profile).
+// whose brightest pixel stands far above all the others of the section and
+// above each of its neighbours in the image (a hot pixel rules such a
+// profile; a sharp ring runs on into a neighbour).
 struct KytRingCensus {
   int sections = 0;
   int masked = 0;

@@ -290,6 +290,11 @@ TEST_F(KytCalibrantOrdinaryImages, MaskedDeadAndHotPixelsAndMaskEdgesLeaveTheGeo
     status = ST_GOOD();
     EXPECT_EQ(stored(), row.stored) << console.output();
     EXPECT_EQ(static_cast<bool>(IO_DBDB.OUTPUT_FAILED), !row.stored);
+    // Hot pixels are named where they are, and nowhere else: the sharp
+    // rings light single pixels of narrow sections, which are no hot
+    // pixels.
+    EXPECT_EQ(count("hot pixels may be the cause") >= 1, row.said != nullptr)
+        << console.output();
     if (row.said != nullptr) {
       EXPECT_GE(count(row.said), 1) << console.output();
     }
@@ -324,6 +329,7 @@ TEST_F(KytCalibrantOrdinaryImages, BroadRingBesideAUserFileIsNamedAndCountsNowhe
     EXPECT_EQ(stored(), row.stored) << console.output();
     EXPECT_EQ(count("a near lattice"), 0) << console.output();
     EXPECT_EQ(count("likely wrong"), 0) << console.output();
+    EXPECT_EQ(count("hot pixels may be the cause"), 0) << console.output();
     if (row.stored) {
       EXPECT_EQ(count("INFO: A ring the calibrant does not predict at D-spacings (Angstroms) 15."),
                 1)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calibrant_image.h"
 #include "console_capture.h"
 #include "internal/kyt_peak_fit.h"
 #include "kyt.h"
@@ -160,6 +161,42 @@ TEST(KytFindRings, MaskedPixelsCostASectionOnlyWhereTheyTakeALargeShareOfABin) {
       EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, c.within)
           << i << " at " << f.a[i];
     }
+  }
+}
+
+// Silicon's rings of 0.02 degrees (a tenth of a pixel) on pixels of 200
+// microns at 50 mm, searched in 360 sections: a section a pixel or two
+// wide holds one pixel on the ring among background pixels, far above
+// their spread, but the ring runs on into that pixel's neighbours, so no
+// profile counts as ruled by a single bright pixel and no ring's census
+// says hot pixels.
+TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
+  ConsoleCapture console;
+  const CalibrantSetup s = calibrant_small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10};
+  rings.fwhm = 0.02;
+  rings.height = 1.0e5;
+  const std::vector<float> image = calibrant_image(s, rings);
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  const int n = static_cast<int>(rings.d.size());
+  std::vector<float> radii, half_widths(rings.d.size(), 6.0f * static_cast<float>(s.pixel));
+  for (const double d : rings.d)
+    radii.push_back(static_cast<float>(s.distance * std::tan(calibrant_ring_angle(s, d))));
+  Found f(360);
+  KytRingCensus census[kKytMaxRings];
+  const auto pixel = static_cast<float>(s.pixel);
+  kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, image.data(), mask.data(), pixel,
+                           pixel, static_cast<float>(s.x_beam * s.pixel),
+                           static_cast<float>(s.y_beam * s.pixel), 0.0f, 0.0f, n, radii.data(),
+                           nullptr, half_widths.data(), 360, false, 360, f.n, f.x.data(),
+                           f.y.data(), f.w.data(), f.a.data(), f.status, false, nullptr, census);
+  ASSERT_EQ(f.status, kStatusGood);
+  for (int j = 0; j < n; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_GT(f.n[j], 300);
+    EXPECT_EQ(census[j].sections, 360);
+    EXPECT_FALSE(kyt_ring_census_hot(census[j])) << census[j].bright;
   }
 }
 
