@@ -364,12 +364,22 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     // The band searched about the clicked ring is the calibrant's: its
     // first ring, clear of the neighbours it predicts.  A right calibrant
     // gives a coordinate in most sections of a ring clicked on.
+    // What the search saw says which: masked pixels that took most of
+    // the sections, or single bright pixels that rule the profiles, are no
+    // sign of the calibrant.
+    const KytRingCensus& census = DRAV_KYT_COMRINGS.census[0];
+    std::string cause =
+        "the calibrant, the wavelength or the pixel size is likely wrong, or the clicks are not "
+        "on its first ring";
+    if (2 * census.masked >= control.sections)
+      cause = "the mask takes the band searched about the ring in most sections";
+    else if (kyt_ring_census_hot(census))
+      cause = "single bright pixels rule the profiles";
     IO_WRITE("WARNING: The rings of the calibrant (" + std::string(item) +
                  ") were not found where it predicts them: its first ring gave " +
                  std::to_string(DRAV_KYT_COMRINGS.N[0]) + " coordinate(s) in " +
-                 std::to_string(control.sections) +
-                 " sections about the ring clicked on; the calibrant, the wavelength or the "
-                 "pixel size is likely wrong, or the clicks are not on its first ring",
+                 std::to_string(control.sections) + " sections about the ring clicked on; " +
+                 cause,
              status);
     give_back();
     return false;
@@ -652,7 +662,14 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing) {
           "the ring is another phase's, mask its rings."};
 }
 
-std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius) {
+std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius,
+                                                   bool lattice) {
+  if (!lattice)
+    return {"The refined geometry rests on " + std::to_string(rings) + " rings, and the",
+            "image shows a ring " + radius + " pixels out (untilted)",
+            "among them that the calibrant does not predict.",
+            "What to do: name the right calibrant, or, where",
+            "the ring is another phase's, mask its rings."};
   return {"The refined geometry rests on " + std::to_string(rings) + " rings, and the",
           "image shows a ring " + radius + " pixels out (untilted)",
           "among them that the calibrant does not predict:",

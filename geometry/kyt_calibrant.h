@@ -177,6 +177,25 @@ bool kyt_calibrant_ring_counts(std::vector<double> azimuths, int sections, doubl
 std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& profile,
                                                  const std::vector<bool>& explained,
                                                  int window, double least);
+// The full width at half maximum (bins) of the ring whose top lies in bin
+// TOP of a radial profile (as kyt_calibrant_unpredicted_rings takes it):
+// its half maximum lies half way between the top and the higher of the
+// lowest values either side within REACH bins (of the sides seen that far
+// before a NaN or the profile's end, where one is), and each side's half
+// width
+// is where the profile first falls below it, between bins.  A side that
+// meets a NaN, the profile's end or a value above the top first says
+// nothing; with one side the width is twice that side's, with both the
+// narrower side's twice (a neighbour's flank only widens a side).  0.0
+// when neither side tells.
+double kyt_calibrant_profile_width(const std::vector<double>& profile, int top, int reach);
+// A ring this many times broader than the calibrant's own rings at its
+// angle, and kKytBroadRingPixels broader, is no ring of a crystal of the
+// calibrant's sharpness (an amorphous halo, a polymer window's ring): it
+// never counts against the calibrant.
+inline constexpr double kKytBroadRingShare = 4.0;
+inline constexpr double kKytBroadRingPixels = 4.0;
+
 // One line of a calibrant as the check for its absent rings sees it: the
 // height EXPECTED of it (from the calibrant's intensities, in any unit
 // common to the lines), the height MEASURED in the image's radial profile

@@ -18,6 +18,7 @@
 #include "io.h"
 #include "kyt_calibrant.h"
 #include "kyt_calibrants.h"
+#include "kyt_tilt.h"
 
 namespace {
 
@@ -76,9 +77,13 @@ void Refinement::unjoined_report(double stray, const std::vector<int>& absent, i
 }
 
 void Refinement::stray_report(double stray, int& status) {
+  // Where the calibrant's lattice puts a reflection (a near lattice's
+  // mark); a calibrant of no cell shows only that the ring is there.
   warn("WARNING: The image shows a ring " + radius_text(stray) +
                " pixels out (untilted), among the rings of the fit, that the calibrant does "
-               "not predict: the calibrant, the wavelength or the pixel size is likely wrong",
+               "not predict" +
+               (has_cell() ? ": the calibrant, the wavelength or the pixel size is likely wrong"
+                           : ""),
            status);
 }
 
@@ -237,7 +242,16 @@ std::vector<Refinement::StrayRing> Refinement::unpredicted_rings(
     const double height = kyt_calibrant_profile_height(profile, b, b, window);
     const double background = profile[static_cast<std::size_t>(b)] - height;
     if (!(height >= least) && !kyt_calibrant_ring_stands(height, background, noise)) continue;
-    found.push_back({(b + 0.5) * step, height});
+    const double radius = (b + 0.5) * step;
+    // Its width against the calibrant's own rings' at its angle: a ring
+    // several times broader is a halo or a polymer's, however near.
+    const double c = std::cos(std::atan2(radius, dist));
+    const double own = width_ratio / (c * c);
+    const double width =
+        kyt_calibrant_profile_width(profile, b, std::max(30, static_cast<int>(50.0 * own / step)));
+    const bool broad = own > 0.0 && width * step > kKytBroadRingShare * own &&
+                       width * step > own + kKytBroadRingPixels * step;
+    found.push_back({radius, height, broad});
   }
   return found;
 }
@@ -267,7 +281,7 @@ Refinement::LatticePlace Refinement::lattice_place(double radius,
 }
 
 std::vector<Refinement::StrayRing> Refinement::stray_rings(const std::vector<double>& profile,
-                                                           std::vector<double>& elsewhere) const {
+                                                           std::vector<StrayRing>& elsewhere) const {
   const std::vector<StrayRing> found = unpredicted_rings(profile);
   double outermost = 0.0;
   for (const StrayRing& ring : found) outermost = std::max(outermost, ring.radius);
@@ -275,28 +289,42 @@ std::vector<Refinement::StrayRing> Refinement::stray_rings(const std::vector<dou
   const std::vector<double> radii = lattice_radii(outermost * 1.5 + 10.0 * mean_pixel());
   std::vector<StrayRing> counted;
   for (const StrayRing& ring : found) {
+    // A broad ring is no crystal's of the calibrant's sharpness.
+    if (ring.broad) {
+      elsewhere.push_back(ring);
+      continue;
+    }
     const LatticePlace place = lattice_place(ring.radius, radii);
     if (place == LatticePlace::kNoCell || place == LatticePlace::kReflection)
       counted.push_back(ring);
     else if (place == LatticePlace::kElsewhere)
-      elsewhere.push_back(ring.radius);
+      elsewhere.push_back(ring);
   }
   return counted;
 }
 
-void Refinement::other_phase_report(const std::vector<double>& elsewhere, int& status) const {
+bool Refinement::has_cell() const { return !kyt_calibrant_lattice_dspacings(item, 1.0e-10).empty(); }
+
+void Refinement::other_phase_report(const std::vector<StrayRing>& elsewhere, int& status) const {
   if (elsewhere.empty()) return;
   std::string spacings;
-  for (const double radius : elsewhere) {
-    const double half = 0.5 * std::atan2(radius, static_cast<double>(distance));
+  bool any_broad = false;
+  for (const StrayRing& ring : elsewhere) {
+    const double half = 0.5 * std::atan2(ring.radius, static_cast<double>(distance));
     char text[32];
     std::snprintf(text, sizeof text, " %.4f", wavelength / (2.0 * std::sin(half)) * 1.0e10);
     spacings += text;
+    if (ring.broad) spacings += " (broad)";
+    any_broad = any_broad || ring.broad;
   }
+  // Where the calibrant's lattice has no reflection, for sharp rings of a
+  // calibrant of a known cell; a broad ring, or a calibrant of no cell,
+  // says only that it does not predict them.
+  const std::string where = has_cell() && !any_broad ? ", where its lattice has no reflection," : "";
   // A line of the calibration's result: the window's result box has it.
   gs_result_line(std::string("INFO: ") + (elsewhere.size() == 1 ? "A ring" : "Rings") +
-                     " the calibrant does not predict, where its lattice has no reflection, at "
-                     "D-spacings (Angstroms)" + spacings + ": another phase?",
+                     " the calibrant does not predict" + where + " at D-spacings (Angstroms)" +
+                     spacings + ": another phase?",
                  status);
 }
 
@@ -416,10 +444,10 @@ bool Refinement::fit_acceptable(int& status) {
     // count against it: where its own lattice, at the kept geometry, puts a
     // reflection (a near lattice leaves the image's rings it lacks there),
     // or anywhere for a calibrant of no known cell.  Those that stand
-    // where its lattice has none are another phase's: named, not counted.
-    std::vector<double> elsewhere;
+    // where its lattice has none, and broad rings, are another phase's:
+    // named, not counted.
+    std::vector<StrayRing> elsewhere;
     const std::vector<StrayRing> counted = stray_rings(profile, elsewhere);
-    other_phase_report(elsewhere, status);
     // The untilted radius of the highest of them between FROM and TO; 0.0
     // when there is none.
     const auto strongest = [&counted](double from, double to) {
@@ -436,31 +464,40 @@ bool Refinement::fit_acceptable(int& status) {
     // of a wrong calibrant; a geometry resting on so few rings then is
     // doubtful, however well they fit.
     double stray = kept_unjoined.empty() ? 0.0 : strongest(0.0, kNoRadius);
-    // So is a ring the calibrant predicts, and the rings of the fit say
-    // should stand out, where the image shows none: the other direction of
-    // a near lattice (silicon named cerium dioxide lacks its 200 ring).
-    const std::vector<int> absent = absent_rings(profile);
-    unjoined_report(stray, absent, status);
-    if (!absent.empty()) absent_report(absent, status);
     // A calibrant whose lattice stands as the image's at another scale fits
     // every ring it predicts, and misses the image's rings it lacks: a ring
     // among them that it does not predict is that mark, on few rings or
     // many, whether or not some predicted ring stays out (silicon's rings
     // lie on cerium dioxide's 0.37 % further in, and fit them all at a
     // distance that much too long).
-    bool among = false;
+    double found_among = 0.0;
     if (!kept_ring_numbers.empty()) {
       const auto [inner, outer] = std::minmax_element(
           kept_ring_numbers.begin(), kept_ring_numbers.end(),
           [&](int a, int b) { return d[a] > d[b]; });
-      const double found =
-          strongest(distance * std::tan(two_theta_of(wavelength, d[*inner])),
-                    distance * std::tan(two_theta_of(wavelength, d[*outer])));
-      among = found > 0.0;
-      if (among) {
-        stray_report(found, status);
-        stray = found;
-      }
+      found_among = strongest(distance * std::tan(two_theta_of(wavelength, d[*inner])),
+                              distance * std::tan(two_theta_of(wavelength, d[*outer])));
+    }
+    const bool among = found_among > 0.0;
+    // A calibrant of no known cell (a user's file, the wax) has no lattice
+    // to tell another phase's rings by: those its warnings below do not
+    // name are named as another phase's, as a cell calibrant's are.
+    if (!has_cell()) {
+      for (const StrayRing& ring : counted)
+        if (ring.radius != stray && ring.radius != found_among) elsewhere.push_back(ring);
+      std::sort(elsewhere.begin(), elsewhere.end(),
+                [](const StrayRing& a, const StrayRing& b) { return a.radius < b.radius; });
+    }
+    other_phase_report(elsewhere, status);
+    // So is a ring the calibrant predicts, and the rings of the fit say
+    // should stand out, where the image shows none: the other direction of
+    // a near lattice (silicon named cerium dioxide lacks its 200 ring).
+    const std::vector<int> absent = absent_rings(profile);
+    unjoined_report(stray, absent, status);
+    if (!absent.empty()) absent_report(absent, status);
+    if (among) {
+      stray_report(found_among, status);
+      stray = found_among;
     }
     // The kept fit's RMS residual (pixels) and what its rings allow.
     const double figure = kept_rms / mean_pixel();
@@ -474,10 +511,15 @@ bool Refinement::fit_acceptable(int& status) {
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " ring(s): too few to tell the calibrant (" + residual + ")",
                  status);
-      else
+      else if (has_cell())
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " rings, which a calibrant of a near lattice also fits, at another "
                      "distance (" + residual + ")",
+                 status);
+      else
+        warn("         The geometry rests on " + std::to_string(kept_rings) + " rings (" +
+                     residual + "), the ring among them another phase's or the calibrant "
+                     "not the sample's",
                  status);
       warn("         What to do: name the right calibrant, or, where the ring is another "
            "phase's (a sample holder's, a window's), mask that phase's rings",
@@ -489,7 +531,7 @@ bool Refinement::fit_acceptable(int& status) {
         why = kyt_calibrant_unjoined_lines(kept_rings, static_cast<int>(kept_unjoined.size()));
         reason = kKytCalibrantUnjoinedReason;
       } else {
-        why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray));
+        why = kyt_calibrant_stray_lines(kept_rings, radius_text(stray), has_cell());
         reason = kKytCalibrantStrayReason;
       }
     } else if (!absent.empty()) {
@@ -512,12 +554,25 @@ bool Refinement::fit_acceptable(int& status) {
       reason = kyt_calibrant_poor_fit_reason(figure, allowed);
     }
   }
+  hot_pixel_warning(status);
   if (refused_in_script(status)) return false;
   return kyt_calibrant_keep_question(
       reason, why,
       kyt_calibrant_refined_lines(x_beam / x_pixel_size, y_beam / y_pixel_size, distance,
                                   wavelength, tilt_rotation, tilt_angle),
       cause, status);
+}
+
+void Refinement::hot_pixel_warning(int& status) {
+  // The rings measured last: where single bright pixels rule their
+  // profiles, the coordinates are the hot pixels' more than the rings'.
+  bool hot = false;
+  for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)
+    hot = hot || kyt_ring_census_hot(census);
+  if (!hot) return;
+  warn("         Single bright pixels rule the rings' profiles: hot pixels may be the cause; "
+       "a median filter or a threshold mask over them is the remedy",
+       status);
 }
 
 bool Refinement::refused_in_script(int& status) const {
@@ -594,6 +649,53 @@ std::vector<int> kyt_calibrant_unpredicted_rings(const std::vector<double>& prof
     if (kyt_calibrant_profile_height(profile, b, b, window) >= least) found.push_back(b);
   }
   return found;
+}
+
+double kyt_calibrant_profile_width(const std::vector<double>& profile, int top, int reach) {
+  const int size = static_cast<int>(profile.size());
+  if (top < 0 || top >= size || reach < 1) return 0.0;
+  const double peak = profile[static_cast<std::size_t>(top)];
+  if (!std::isfinite(peak)) return 0.0;
+  const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
+  // The lowest value on the side STEP (-1 or +1) within REACH, up to a
+  // bin of no value or the profile's end; WHOLE when it got that far.
+  const auto lowest = [&](int step, bool& whole) {
+    double low = peak;
+    whole = false;
+    for (int b = top + step, n = 1; b >= 0 && b < size && std::isfinite(value(b)); b += step, ++n) {
+      low = std::min(low, value(b));
+      if (n == reach) {
+        whole = true;
+        break;
+      }
+    }
+    return low;
+  };
+  // The higher of the sides' lowest, of those seen whole where there are.
+  bool whole_below = false, whole_above = false;
+  const double low_below = lowest(-1, whole_below), low_above = lowest(1, whole_above);
+  const double floor = whole_below == whole_above ? std::max(low_below, low_above)
+                       : whole_below              ? low_below
+                                                  : low_above;
+  const double half = peak - 0.5 * (peak - floor);
+  if (!(half < peak)) return 0.0;
+  // The half width on the side STEP; negative when that side says nothing.
+  const auto side = [&](int step) {
+    for (int b = top + step, n = 1; n <= reach && b >= 0 && b < size; b += step, ++n) {
+      const double here = value(b);
+      if (!std::isfinite(here) || here > peak) return -1.0;
+      if (here < half) {
+        const double before = value(b - step);
+        return (n - 1) + (before - half) / (before - here);
+      }
+    }
+    return -1.0;
+  };
+  const double below = side(-1), above = side(1);
+  if (below < 0.0 && above < 0.0) return 0.0;
+  if (below < 0.0) return 2.0 * above;
+  if (above < 0.0) return 2.0 * below;
+  return 2.0 * std::min(below, above);
 }
 
 std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines) {

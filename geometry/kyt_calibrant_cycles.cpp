@@ -101,7 +101,8 @@ void Refinement::find_rings(int n, bool integrated, float rotation, float angle,
                            angle, n + context, store.R, ring_tan, ring_half, control.sections,
                            integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
                            &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true,
-                           control.refine_polarisation ? &polarisation_factor : nullptr);
+                           control.refine_polarisation ? &polarisation_factor : nullptr,
+                           store.census);
   // The store holds the rings measured and no others: not the flanks'
   // rings, nor those of an earlier cycle or run.
   for (int k = n; k < kKytMaxRings; ++k) {

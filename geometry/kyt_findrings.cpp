@@ -18,6 +18,31 @@ namespace {
 
 constexpr float kTwoPi = 6.283185f;
 
+// A radial bin of a section's profile is the mean of its unmasked pixels;
+// scattered masked pixels (dead pixels, a threshold mask over hot ones)
+// leave it unbiased.  Where masked pixels take more than this share of a
+// bin, they lie along one side of it (a mask's edge, a module gap, a beam
+// stop's shadow across the annulus), and its mean would stand for the
+// lesser part of the section only, placed at its middle azimuth.  With 1 %
+// of the pixels masked at random, a bin of 3 pixels (90 sections about a
+// ring 40 pixels out) reaches this share with two of them masked, about
+// once in three thousand bins.
+constexpr double kMaskedBinShare = 0.5;
+// A section with such bins is measured on the bins about the band's
+// middle clear of them, as many either side (a mask over a ring of another
+// phase beside the ring, a beam stop's edge), as a narrower band would
+// be; at least this share of the bins must remain (a band searched is
+// several times as wide as a sharp ring).
+constexpr double kLeastBinShare = 1.0 / 3.0;
+// A section's brightest pixel this many standard deviations of the
+// section's other pixels above their mean, with none of its eight
+// neighbours above this share of its height over that mean, is a single
+// bright pixel (a hot pixel).  A ring sharper than a pixel can light one
+// pixel of a narrow section alone, but it runs on into a neighbour, which
+// it crosses for about half a pixel or more.
+constexpr double kBrightSpreads = 8.0;
+constexpr double kBrightNeighbourShare = 0.25;
+
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
 // Returns the code, 0 when all is well.
 int ring_argument_code(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
@@ -260,7 +285,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
                   int profile_dim, int num_bins, float* sums, float* weights, int& number,
                   float* x, float* y, float* w, float* a, int& status,
                   const std::vector<std::vector<double>>* fit_with = nullptr,
-                  const SectionGeometry* geometry = nullptr) {
+                  const SectionGeometry* geometry = nullptr, KytRingCensus* census = nullptr) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
@@ -271,9 +296,23 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   std::vector<int> counted;
   std::vector<char> usable;
   std::vector<double> r_ins, deltas, r_in2s, r_out2s;
+  // Per section: the weights masked pixels would have given each bin, the
+  // first and last bin of its profile, and the moments and the brightest
+  // of its pixels' values.
+  std::vector<float> masked_weights;
+  std::vector<int> first_bins, last_bins;
+  std::vector<double> value_sums, value_squares, brightest;
+  std::vector<std::size_t> brightest_pixels;
   try {
     counted.assign(static_cast<std::size_t>(sections), 0);
     usable.assign(static_cast<std::size_t>(sections), 1);
+    masked_weights.assign(static_cast<std::size_t>(sections) * static_cast<std::size_t>(nb), 0.0f);
+    first_bins.assign(static_cast<std::size_t>(sections), 1);
+    last_bins.assign(static_cast<std::size_t>(sections), nb);
+    value_sums.assign(static_cast<std::size_t>(sections), 0.0);
+    value_squares.assign(static_cast<std::size_t>(sections), 0.0);
+    brightest.assign(static_cast<std::size_t>(sections), -1.0e300);
+    brightest_pixels.assign(static_cast<std::size_t>(sections), 0);
     r_ins.resize(static_cast<std::size_t>(sections));
     deltas.resize(static_cast<std::size_t>(sections));
     r_in2s.resize(static_cast<std::size_t>(sections));
@@ -307,6 +346,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     r_out2_max = std::max(r_out2_max, r_out2s[s]);
   }
   number = 0;
+  if (census != nullptr) *census = KytRingCensus{sections, 0, 0, 0};
   if (r_out2_max < 0.0) return;
 
   // With the peak fit along a ring predicted round a tilted detector, each
@@ -369,6 +409,10 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     return static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(profile_dim) +
            static_cast<std::size_t>(b - 1);
   };
+  auto masked_at = [nb](int b, int s) {
+    return static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(nb) +
+           static_cast<std::size_t>(b - 1);
+  };
   for (int s = 1; s <= sections; ++s) {
     for (int b = 1; b <= nb; ++b) {
       sums[at(b, s)] = 0.0f;
@@ -404,10 +448,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       }
       if (d2 < r_in2s[section] || d2 > r_out2s[section]) continue;
       const std::size_t pixel = ma_index(ix, iy, xmaxdat);
-      if (mask != nullptr && (mask[pixel] & 1u)) {
-        usable[section] = 0;
-        continue;
-      }
+      const bool masked = mask != nullptr && (mask[pixel] & 1u);
       const double r_in = r_ins[section];
       const double delta = deltas[section];
       const double segment = 2.0 * h / delta;  // segment length in bins
@@ -415,11 +456,11 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       const double hi = (r - r_in + h) / delta;
       const int b1 = kyt_trunc(lo) + 1;
       const int b2 = kyt_trunc(hi) + 1;
-      if (!have_reference) {
+      if (!masked && !have_reference) {
         reference = data[pixel];
         have_reference = true;
       }
-      const double value = data[pixel] - reference;
+      const double value = masked ? 0.0 : data[pixel] - reference;
       for (int b = std::max(b1, 1); b <= std::min(b2, nb); ++b) {
         double f = 1.0;
         if (b == b1) {
@@ -428,18 +469,52 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           f = hi - (b2 - 1);
         }
         f = std::min(f / segment, 1.0);
+        if (masked) {
+          // Nothing of its value: only the share of the bin it covers.
+          masked_weights[masked_at(b, s)] += static_cast<float>(f);
+          continue;
+        }
         sums[at(b, s)] += static_cast<float>(f * value);
         weights[at(b, s)] += static_cast<float>(f);
       }
+      if (masked) continue;
       ++counted[section];
+      value_sums[section] += value;
+      value_squares[section] += value * value;
+      if (value > brightest[section]) {
+        brightest[section] = value;
+        brightest_pixels[section] = pixel;
+      }
     }
   }
-  // Mean profiles; a section with an empty bin cannot be used.
+  // Mean profiles.  Bins that masked pixels take a large share of cut the
+  // profile back to the bins about the band's middle clear of them and of
+  // their neighbours, as many either side; an empty bin among those left
+  // makes the section unusable.
   for (int s = 1; s <= sections; ++s) {
-    if (!usable[static_cast<std::size_t>(s - 1)]) continue;
+    const std::size_t section = static_cast<std::size_t>(s - 1);
+    if (!usable[section]) continue;
+    int cut = 0;
     for (int b = 1; b <= nb; ++b) {
+      const double masked = masked_weights[masked_at(b, s)];
+      // The bin and the next one towards the middle, which the pixels
+      // across the edge still reach in part (a pixel's segment is longer
+      // than a bin is wide), from one side only.
+      if (masked > 0.0 && masked > kMaskedBinShare * (masked + weights[at(b, s)]))
+        cut = std::max(cut, std::min(b, nb + 1 - b) + 1);
+    }
+    const int first = 1 + cut, last = nb - cut;
+    if (cut > 0 && (last - first + 1 < kLeastBinShare * nb || last - first + 1 < 3)) {
+      usable[section] = 0;
+      if (census != nullptr) ++census->masked;
+      continue;
+    }
+    first_bins[section] = first;
+    last_bins[section] = last;
+    for (int b = 1; b <= nb; ++b) {
+      if (b < first || b > last) continue;
       if (weights[at(b, s)] <= 0.0f) {
-        usable[static_cast<std::size_t>(s - 1)] = 0;
+        usable[section] = 0;
         sums[at(b, s)] = -1.7e38f;
       } else {
         sums[at(b, s)] /= weights[at(b, s)];
@@ -460,12 +535,42 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     status = kIoBase + kCodeNoMemory;
     return;
   }
+  int tried = 0;
   for (int s = 1; s <= sections; ++s) {
-    if (!usable[static_cast<std::size_t>(s - 1)] || counted[static_cast<std::size_t>(s - 1)] < 10)
-      continue;
-    const float* profile = sums + at(1, s);
-    const double r_in = r_ins[static_cast<std::size_t>(s - 1)];
-    const double delta = deltas[static_cast<std::size_t>(s - 1)];
+    const std::size_t section = static_cast<std::size_t>(s - 1);
+    if (!usable[section] || counted[section] < 10) continue;
+    ++tried;
+    if (census != nullptr) {
+      // The others' mean and spread: one pixel among few cannot stand
+      // more than the square root of their number of spreads above a mean
+      // and spread it takes part in.
+      const double others = counted[section] - 1;
+      const double top = brightest[section];
+      const double mean = (value_sums[section] - top) / others;
+      const double spread = std::sqrt(
+          std::max((value_squares[section] - top * top) / others - mean * mean, 0.0));
+      if (spread > 0.0 && top - mean > kBrightSpreads * spread) {
+        // Its neighbours in the image (in the region, unmasked), whether or
+        // not they lie in the section.
+        const std::size_t pixel = brightest_pixels[section];
+        const int ix = static_cast<int>(pixel % static_cast<std::size_t>(xmaxdat)) + 1;
+        const int iy = static_cast<int>(pixel / static_cast<std::size_t>(xmaxdat)) + 1;
+        double neighbour = -1.0e300;
+        for (int jy = std::max(iy - 1, ystrelm); jy <= std::min(iy + 1, yendelm); ++jy)
+          for (int jx = std::max(ix - 1, xstrelm); jx <= std::min(ix + 1, xendelm); ++jx) {
+            const std::size_t next = ma_index(jx, jy, xmaxdat);
+            if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
+            neighbour = std::max(neighbour, data[next] - reference);
+          }
+        if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
+      }
+    }
+    // The profile's bins, the masked ends cut off.
+    const int first = first_bins[section];
+    const int nb = last_bins[section] - first + 1;
+    const float* profile = sums + at(first, s);
+    const double delta = deltas[section];
+    const double r_in = r_ins[section] + (first - 1) * delta;
     double b0, slope, c;
     if (nb >= 9) {
       b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
@@ -555,6 +660,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     a[number] = static_cast<float>(azimuth);
     ++number;
   }
+  if (census != nullptr) census->no_peak = tried - number;
 }
 
 }  // namespace
@@ -591,7 +697,8 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                 float tilt_angle, int num_rings, const float* radii, const float* tan_two_theta,
                 const float* half_widths, int sections, bool integrated, int maxc, int* n,
                 float* x, float* y, float* w, float* a, int& status, const char* kPos,
-                bool fit_peaks = false, const float* polarisation = nullptr) {
+                bool fit_peaks = false, const float* polarisation = nullptr,
+                KytRingCensus* census = nullptr) {
   const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
@@ -664,7 +771,8 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  integrated, nb_max, bins[ring], sums.data() + ring * per_ring,
                  weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
                  a + column, ring_status[ring], fit_peaks ? &bands : nullptr,
-                 lines[ring].distance > 0.0 ? &lines[ring] : nullptr);
+                 lines[ring].distance > 0.0 ? &lines[ring] : nullptr,
+                 census != nullptr ? census + j : nullptr);
   }
   for (int j = 0; j < rings; ++j) {
     if (ring_status[static_cast<std::size_t>(j)] != kStatusGood)
@@ -700,11 +808,11 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
-                              bool fit_peaks, const float* polarisation) {
+                              bool fit_peaks, const float* polarisation, KytRingCensus* census) {
   constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
   if (st_bad_entry(status, kPos)) return;
   find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
              x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
              radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
-             kPos, fit_peaks, polarisation);
+             kPos, fit_peaks, polarisation, census);
 }

@@ -36,6 +36,20 @@
 inline constexpr int kKytMaxRings = 15;
 inline constexpr int kKytMaxRingCoordinates = 360;
 
+// What the search of one ring saw in its sections, for the messages that
+// say why a ring gave too few coordinates: SECTIONS searched; MASKED left
+// out because masked pixels took a large share of one of their radial
+// bins; NO_PEAK whose profile held pixels and gave no coordinate; BRIGHT
+// whose brightest pixel stands far above all the others of the section and
+// above each of its neighbours in the image (a hot pixel rules such a
+// profile; a sharp ring runs on into a neighbour).
+struct KytRingCensus {
+  int sections = 0;
+  int masked = 0;
+  int no_peak = 0;
+  int bright = 0;
+};
+
 // The ring store.  Element [j][i] is coordinate i + 1 of ring j + 1.
 struct KytComRings {
   int N[kKytMaxRings] = {};                               // coordinates per ring
@@ -45,6 +59,7 @@ struct KytComRings {
   float D[kKytMaxRings] = {};                             // d-spacing (metres)
   float A[kKytMaxRings][kKytMaxRingCoordinates] = {};     // azimuth (radians)
   float R[kKytMaxRings] = {};                             // ring radius (metres)
+  KytRingCensus census[kKytMaxRings] = {};                // what each ring's search saw
 };
 extern KytComRings DRAV_KYT_COMRINGS;
 
@@ -85,7 +100,12 @@ double kyt_ring_scale(double azimuth, double rotation, double angle, double t);
 // most one coordinate (the centre of gravity of its background-subtracted
 // radial profile).  The tables N (per ring) and X, Y, W, A (MAXC per ring,
 // ring after ring) receive the coordinates, intensities and section
-// azimuths.  INTEGRATED selects the integrated intensity instead of the
+// azimuths.  Each radial bin of a section's profile is the mean of its
+// unmasked pixels.  Bins of which masked pixels take over half (a mask's
+// edge across the annulus) cut the profile back to the bins about the
+// band's middle clear of them and of their neighbours, as many either
+// side; the section is left out when less than a third of its bins
+// remain.  INTEGRATED selects the integrated intensity instead of the
 // peak mean.  With FULL_INFO the progress and counts are written.  Status
 // 110000 + 1 (XMAXDAT below 1 or MAXC below 5), 2, 5, 6 (the region), 17
 // (SECTIONS below 4 or above MAXC, also written to the console), 21 / 22 (a
@@ -136,7 +156,8 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
-                              bool fit_peaks = false, const float* polarisation = nullptr);
+                              bool fit_peaks = false, const float* polarisation = nullptr,
+                              KytRingCensus* census = nullptr);
 
 // The profile analysis of one ring (see KYT_FINDRINGS): NUM_BINS radial bins
 // across the annulus, the two profile work arrays PROFILE_DIM by SECTIONS.

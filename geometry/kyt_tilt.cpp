@@ -106,13 +106,36 @@ void kyt_tilt_fold(float& rotation, float& angle) {
 
 int kyt_tilt_default_solution(float error1, float error2) { return error1 <= error2 ? 1 : 2; }
 
+bool kyt_ring_census_hot(const KytRingCensus& census) {
+  // Sections that held pixels and were not masked out.
+  const int seen = census.sections - census.masked;
+  return census.bright > 0 && 4 * census.bright >= seen;
+}
+
+std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {
+  if (census.sections <= 0) return {};
+  std::vector<std::string> lines = {
+      "Of its " + std::to_string(census.sections) + " sections masked pixels took " +
+      std::to_string(census.masked) + ", and " + std::to_string(census.no_peak) +
+      " profile(s) gave no peak."};
+  if (kyt_ring_census_hot(census)) {
+    lines.push_back("Single bright pixels rule " + std::to_string(census.bright) +
+                    " profile(s): hot pixels may be the cause;");
+    lines.push_back("a median filter or a threshold mask over them is the remedy.");
+  }
+  return lines;
+}
+
 bool kyt_tilt_too_few_on_first_ring(bool box, int& status) {
   constexpr int kEllipseCoordinates = 5;
   if (DRAV_KYT_COMRINGS.N[0] >= kEllipseCoordinates) return false;
-  const std::vector<std::string> lines = {"WARNING: Too few coordinates found on the first ring"};
-  IO_WRITE(lines.front(), status);
+  std::vector<std::string> lines = {"WARNING: Too few coordinates found on the first ring"};
+  for (const std::string& line : kyt_ring_census_lines(DRAV_KYT_COMRINGS.census[0]))
+    lines.push_back("         " + line);
+  for (const std::string& line : lines) IO_WRITE(line, status);
   io_count_script_failure();
-  if (box) GS_FWARNING(1, 1, lines, status);
+  if (box)
+    GS_FWARNING(static_cast<int>(lines.size()), static_cast<int>(lines.size()), lines, status);
   return true;
 }
 
@@ -123,10 +146,16 @@ void measure(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
              float y_pixel_size, float x_beam, float y_beam, int num_rings, const float radii[],
              float half_width, int& status) {
   KytComRings& rings = DRAV_KYT_COMRINGS;
-  KYT_FINDRINGS(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
-                x_pixel_size, y_pixel_size, x_beam, y_beam, kKytMaxRings, num_rings, radii,
-                half_width, KYT_TILT_SETTINGS.SECTIONS, false, kKytMaxRingCoordinates, rings.N,
-                &rings.X[0][0], &rings.Y[0][0], &rings.W[0][0], &rings.A[0][0], status);
+  // The search of KYT_FINDRINGS, with what each ring's sections showed
+  // kept for the messages.
+  const std::vector<float> half_widths(static_cast<std::size_t>(std::max(num_rings, 0)),
+                                       half_width);
+  kyt_find_predicted_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
+                           data, mask, x_pixel_size, y_pixel_size, x_beam, y_beam, 0.0f, 0.0f,
+                           num_rings, radii, nullptr, half_widths.data(),
+                           KYT_TILT_SETTINGS.SECTIONS, false, kKytMaxRingCoordinates, rings.N,
+                           &rings.X[0][0], &rings.Y[0][0], &rings.W[0][0], &rings.A[0][0],
+                           status, false, nullptr, rings.census);
   KYT_TILTDISPLAY(x_pixel_size, y_pixel_size, kKytMaxRingCoordinates, kKytMaxRings, num_rings,
                   rings.N, &rings.X[0][0], &rings.Y[0][0], status);
 }

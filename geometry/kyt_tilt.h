@@ -26,7 +26,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "kyt_rings.h"
 
 // The settings of the tilt command, held for the run and shared by the
 // graphical and the keyboard calls (owned by geometry/kyt_tilt.cpp).
@@ -115,11 +119,22 @@ void kyt_tilt_fold(float& rotation, float& angle);
 int kyt_tilt_default_solution(float error1, float error2);
 
 // True, after the line "WARNING: Too few coordinates found on the first
-// ring" (written, and shown in a warning box when BOX), when the first ring
-// of DRAV_KYT_COMRINGS holds fewer coordinates than an ellipse fit needs
-// (5); the caller then stops with nothing changed, and a script run counts
-// the failure (io_count_script_failure).
+// ring" and what the ring's search saw (kyt_ring_census_lines of its
+// census; written, and shown in a warning box when BOX), when the first
+// ring of DRAV_KYT_COMRINGS holds fewer coordinates than an ellipse fit
+// needs (5); the caller then stops with nothing changed, and a script run
+// counts the failure (io_count_script_failure).
 bool kyt_tilt_too_few_on_first_ring(bool box, int& status);
+
+// What the search of a ring saw, as lines of a refusal: how many of its
+// sections masked pixels took and how many profiles gave no peak, and,
+// where single bright pixels rule the profiles (kyt_ring_census_hot), that
+// hot pixels may be the cause and the remedy.  None for a census of no
+// sections.
+std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census);
+// True where single bright pixels rule a quarter or more of the profiles
+// the mask left.
+bool kyt_ring_census_hot(const KytRingCensus& census);
 
 // Reports an ellipse fitted to ring points (nine lines, or eight when
 // NUM_COORDINATES is 5 or less and the error is undetermined).  Centre,

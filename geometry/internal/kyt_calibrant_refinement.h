@@ -191,6 +191,10 @@ struct Refinement {
   // is not stored" on every road (the window's result box has it too),
   // and under a macro or the command stream the run counted as failed.
   void refused_first_ring(int& status) const;
+  // Where single bright pixels rule the profiles of the rings measured
+  // last (kyt_ring_census_hot), a warning line that hot pixels may be the
+  // cause, and the remedy.
+  void hot_pixel_warning(int& status);
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.
   void undetermined_warning(int& status);
@@ -208,9 +212,13 @@ struct Refinement {
   // A ring the image shows where no ring of the calibrant is predicted (nor
   // a reflection its table leaves out), inside its last listed ring: its
   // untilted radius (metres; D tan 2-theta under the current geometry) and
-  // its height above its surroundings in the profile.
+  // its height above its surroundings in the profile; BROAD when it is
+  // kKytBroadRingShare times broader than the calibrant's own rings at its
+  // angle (kyt_calibrant_profile_width; the own width width_ratio /
+  // cos^2 2-theta) and kKytBroadRingPixels broader.
   struct StrayRing {
     double radius, height;
+    bool broad = false;
   };
   // Every such ring of PROFILE (the image's radial profile: unmasked pixels
   // in bins of a pixel, each bin's outliers set aside) standing at least
@@ -231,16 +239,19 @@ struct Refinement {
   // one; elsewhere; or no cell known.
   enum class LatticePlace { kNoCell, kReflection, kCrowded, kElsewhere };
   LatticePlace lattice_place(double radius, const std::vector<double>& radii) const;
-  // The rings of unpredicted_rings that count against the calibrant: those
-  // where its lattice at the current geometry puts a reflection, and every
-  // one for a calibrant of no known cell.  ELSEWHERE gets the radii of
-  // those that stand where the lattice has no reflection; a ring where its
-  // reflections crowd counts nowhere.
+  // The sharp rings of unpredicted_rings that count against the calibrant:
+  // those where its lattice at the current geometry puts a reflection, and
+  // every one for a calibrant of no known cell.  ELSEWHERE gets the broad
+  // rings and those that stand where the lattice has no reflection; a
+  // sharp ring where its reflections crowd counts nowhere.
   std::vector<StrayRing> stray_rings(const std::vector<double>& profile,
-                                     std::vector<double>& elsewhere) const;
-  // Names, in one INFO line, the rings of untilted radii ELSEWHERE by their
-  // d-spacings under the current geometry: another phase's, it is likely.
-  void other_phase_report(const std::vector<double>& elsewhere, int& status) const;
+                                     std::vector<StrayRing>& elsewhere) const;
+  // Whether the program knows the calibrant's cell (its lattice).
+  bool has_cell() const;
+  // Names, in one INFO line, the rings ELSEWHERE by their d-spacings under
+  // the current geometry, the broad ones marked: another phase's, it is
+  // likely.
+  void other_phase_report(const std::vector<StrayRing>& elsewhere, int& status) const;
   // The image's radial profile about the kept geometry: the mean of its
   // unmasked pixels in bins of a pixel of D tan(2-theta) (the radius the
   // integration bins by), each bin's outliers (a hot pixel, a single

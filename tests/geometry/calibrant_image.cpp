@@ -60,15 +60,18 @@ double calibrant_ring_angle(const CalibrantSetup& s, double d) {
 // The image, NX x NY values, X fastest.
 std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings& rings) {
   const calibrant_image_detail::Axes axes(s);
-  std::vector<double> angles, scales;
+  // Each ring's angle, height, exponent factor and reach.
+  std::vector<double> angles, scales, ks, reaches;
   for (std::size_t j = 0; j < rings.d.size(); ++j)
     if (s.wavelength < 2.0 * rings.d[j]) {
       angles.push_back(calibrant_ring_angle(s, rings.d[j]));
       scales.push_back(j < rings.scale.size() ? rings.scale[j] : 1.0);
+      const double own = j < rings.widths.size() && rings.widths[j] > 0.0 ? rings.widths[j]
+                                                                          : rings.fwhm;
+      const double fwhm = own * M_PI / 180.0;
+      ks.push_back(4.0 * std::log(2.0) / (fwhm * fwhm));
+      reaches.push_back(3.0 * fwhm);
     }
-  const double fwhm = rings.fwhm * M_PI / 180.0;
-  const double k = 4.0 * std::log(2.0) / (fwhm * fwhm);
-  const double reach = 3.0 * fwhm;
   constexpr int kGrid = 4;
   std::vector<float> image(static_cast<std::size_t>(s.nx) * static_cast<std::size_t>(s.ny));
   // Offsets along the turned X axis of every sample column, computed once.
@@ -98,7 +101,7 @@ std::vector<float> calibrant_image(const CalibrantSetup& s, const CalibrantRings
           double point = 0.0;
           for (std::size_t a = 0; a < angles.size(); ++a) {
             const double z = t - angles[a];
-            if (z < reach && z > -reach) point += scales[a] * std::exp(-k * z * z);
+            if (z < reaches[a] && z > -reaches[a]) point += scales[a] * std::exp(-ks[a] * z * z);
           }
           if (rings.solid_angle && point > 0.0) {
             const double l2 = (p0 * p0 + p1 * p1 + p2 * p2) / (s.distance * s.distance);

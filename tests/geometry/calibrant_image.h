@@ -38,6 +38,10 @@ struct CalibrantRings {
   // Each ring's height over HEIGHT, in the order of D (1 for a ring beyond
   // the list).
   std::vector<double> scale = {};
+  // Each ring's full width at half maximum (degrees of 2-theta), in the
+  // order of D, where it differs from FWHM (0 or beyond the list: FWHM): a
+  // broad ring of another phase beside the calibrant's.
+  std::vector<double> widths = {};
   double background = 10.0;
   // The rings as a real detector records them: each point's ring value
   // times the solid angle a small area there subtends at the sample, over

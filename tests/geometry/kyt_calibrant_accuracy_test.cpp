@@ -832,10 +832,16 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     EXPECT_EQ(count("         The geometry rests on 2 ring(s): too few to tell the calibrant (RMS "
                     "residual "),
               c.stray_few ? 1 : 0);
+    // A calibrant of a known cell is called likely wrong for it (the ring
+    // stands on a reflection of its lattice); a file of spacings has no
+    // lattice, and the warning says only what was seen.
     EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "
-                    "not predict: the calibrant, the wavelength or the pixel size is likely "
-                    "wrong\n"),
+                    "not predict" +
+                    std::string(c.user.empty() ? ": the calibrant, the wavelength or the pixel "
+                                                 "size is likely wrong\n"
+                                               : "\n")),
               c.among ? 1 : 0);
+    if (!c.user.empty()) EXPECT_EQ(count("a near lattice"), 0);
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
     EXPECT_EQ(count(" unmasked pixels hold -1, the mark of a detector's module gaps and dead "

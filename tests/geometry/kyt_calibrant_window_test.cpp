@@ -495,10 +495,12 @@ TEST_F(KytCalibrantKeep, RingAmongFewJoinedRingsIsNamedInTheQuestion) {
   ASSERT_EQ(std::string(no.answer), "NO");
   float d = 0.0f, xb = 0.0f;
   ask(data, {"USER DEFINED", user, "REFINE WAVELENGTH", "NO", "O.K."}, rings.d[0], q, no, d, xb);
+  // A file of spacings has no lattice: the warning says what was seen.
   EXPECT_EQ(count(" pixels out (untilted), among the rings of the fit, that the calibrant does "
-                  "not predict: the calibrant, the wavelength or the pixel size is likely wrong\n"),
+                  "not predict\n"),
             1)
       << console.output();
+  EXPECT_EQ(count("likely wrong"), 0);
   EXPECT_EQ(count(", predicted well inside the image,"), 0);
   // The ring lies 72.2 pixels out: 50 mm x tan(2 asin(0.7 / 5.0)) over 200
   // microns, found to the profile's bin of a pixel.

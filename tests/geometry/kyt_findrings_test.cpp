@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calibrant_image.h"
 #include "console_capture.h"
 #include "internal/kyt_peak_fit.h"
 #include "kyt.h"
@@ -63,18 +64,140 @@ TEST(KytFindRings, FourSectionsGiveOneCoordinatePerQuadrantOnTheRing) {
   }
 }
 
-TEST(KytFindRings, OneMaskedPixelCostsItsSectionOnly) {
+// What masked pixels cost a ring of radius 40 pixels (searched 6 pixels
+// either side, 90 sections): each bin is the mean of its unmasked pixels,
+// so scattered masked pixels cost nothing; a section is lost where masked
+// pixels take over half of a bin about the middle of its band (a gap along
+// most of a section), and a mask's edge across the outer or inner bins of
+// every section cuts each profile back evenly about the band's middle,
+// clear of the bin the edge crosses and its neighbour, as a narrower band
+// would be, unless less than a third of it is left.  The census counts the sections the
+// mask took, the profiles that gave no peak, and those a single bright
+// pixel rules.
+TEST(KytFindRings, MaskedPixelsCostASectionOnlyWhereTheyTakeALargeShareOfABin) {
   ConsoleCapture console;
   const float xc = 100.0f, yc = 100.0f, r = 40.0f;
-  const std::vector<float> image = ring_image(xc, yc, r);
-  std::vector<std::uint8_t> mask(image.size(), 0);
-  // Pixel (141, 110): azimuth atan2(9.5, 40.5) = 13.2 degrees, section 4 of 90.
-  mask[(110 - 1) * 200 + (141 - 1)] = 0xFF;
-  const Found f = find_one(200, 200, image, mask, 1, 1, 200, 200, xc, yc, r, 6.0f, 90);
+  const std::vector<float> clean = ring_image(xc, yc, r);
+  const double section = 2.0 * M_PI / 90.0;
+  struct Case {
+    const char* name;
+    // Whether pixel (X, Y) (1-based) is masked, from its radius and
+    // azimuth about the beam centre.
+    bool (*masked)(int x, int y, double radius, double azimuth);
+    int found;
+    KytRingCensus census;
+    int lost_section = -1;  // 0-based, the one section lost
+    bool hot = false;       // one pixel of 50000 in sections 1 to 60
+    // How near the ring (pixels) the coordinates lie: a profile cut to 5
+    // of its 13 bins (an edge across bin 3 or 11 cuts it, its neighbour
+    // and as many on the other side) places the ring less well on these
+    // pixels, as a search of that narrower band does.
+    double within = 0.05;
+  };
+  const Case cases[] = {
+      {"one pixel", [](int x, int y, double, double) { return x == 141 && y == 110; }, 90,
+       {90, 0, 0, 0}},
+      // Dead pixels scattered: every 97th pixel.
+      {"scattered", [](int x, int y, double, double) { return (x * 200 + y) % 97 == 0; }, 90,
+       {90, 0, 0, 0}},
+      // The first 60 % of section 4 (12 to 14.4 degrees): more than half
+      // of each bin.
+      {"gap along most of a section",
+       [](int, int, double, double a) { return a >= 3 * 2.0 * M_PI / 90.0 &&
+                                               a < 3.6 * 2.0 * M_PI / 90.0; },
+       89, {90, 1, 0, 0}, 3},
+      {"edge across the outer bins", [](int, int, double rr, double) { return rr > 43.5; }, 90,
+       {90, 0, 0, 0}, -1, false, 0.1},
+      {"edge across the inner bins", [](int, int, double rr, double) { return rr < 36.5; }, 90,
+       {90, 0, 0, 0}, -1, false, 0.1},
+      {"edge leaving too little", [](int, int, double rr, double) { return rr > 41.5; }, 0,
+       {90, 90, 0, 0}},
+      {"arc over the ring", [](int, int, double rr, double) { return std::fabs(rr - 40.0) < 1.0; },
+       0, {90, 90, 0, 0}},
+      // Where a hot pixel rules the profile the coordinate is the hot
+      // pixel's, found or not: neither is checked.
+      {"hot pixels", [](int, int, double, double) { return false; }, -1, {90, 0, -1, 60}, -1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> image = clean;
+    std::vector<std::uint8_t> mask(image.size(), 0);
+    for (int y = 1; y <= 200; ++y)
+      for (int x = 1; x <= 200; ++x) {
+        const double dx = x - 0.5 - xc, dy = y - 0.5 - yc;
+        double azimuth = std::atan2(dy, dx);
+        if (azimuth < 0.0) azimuth += 2.0 * M_PI;
+        if (c.masked(x, y, std::hypot(dx, dy), azimuth)) {
+          mask[(y - 1) * 200 + (x - 1)] = 1;
+          image[(y - 1) * 200 + (x - 1)] = -1.0f;
+        }
+      }
+    if (c.hot)
+      for (int k = 0; k < 60; ++k) {
+        // Beside the ring, 3 pixels out, in the middle of section K + 1.
+        const double azimuth = (k + 0.5) * section;
+        const int x = static_cast<int>(xc + 43.0 * std::cos(azimuth)) + 1;
+        const int y = static_cast<int>(yc + 43.0 * std::sin(azimuth)) + 1;
+        image[(y - 1) * 200 + (x - 1)] = 50000.0f;
+      }
+    Found f(360);
+    KytRingCensus census;
+    const float radius = r * kPixel, half_width = 6.0f * kPixel;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census);
+    ASSERT_EQ(f.status, kStatusGood);
+    if (c.found >= 0) EXPECT_EQ(f.n[0], c.found);
+    EXPECT_EQ(census.sections, c.census.sections);
+    EXPECT_EQ(census.masked, c.census.masked);
+    if (c.census.no_peak >= 0) EXPECT_EQ(census.no_peak, c.census.no_peak);
+    EXPECT_EQ(census.bright, c.census.bright);
+    for (int i = 0; i < f.n[0]; ++i) {
+      const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
+      EXPECT_NE(s, c.lost_section) << i;
+      if (c.hot && s < 60) continue;
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, c.within)
+          << i << " at " << f.a[i];
+    }
+  }
+}
+
+// Silicon's rings of 0.02 degrees (a tenth of a pixel) on pixels of 200
+// microns at 50 mm, searched in 360 sections: a section a pixel or two
+// wide holds one pixel on the ring among background pixels, far above
+// their spread, but the ring runs on into that pixel's neighbours, so no
+// profile counts as ruled by a single bright pixel and no ring's census
+// says hot pixels.
+TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
+  ConsoleCapture console;
+  const CalibrantSetup s = calibrant_small_detector();
+  CalibrantRings rings;
+  rings.d = {3.1355e-10, 1.9201e-10, 1.6375e-10, 1.3577e-10};
+  rings.fwhm = 0.02;
+  rings.height = 1.0e5;
+  const std::vector<float> image = calibrant_image(s, rings);
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  const int n = static_cast<int>(rings.d.size());
+  std::vector<float> radii, half_widths(rings.d.size(), 6.0f * static_cast<float>(s.pixel));
+  for (const double d : rings.d)
+    radii.push_back(static_cast<float>(s.distance * std::tan(calibrant_ring_angle(s, d))));
+  Found f(360);
+  KytRingCensus census[kKytMaxRings];
+  const auto pixel = static_cast<float>(s.pixel);
+  kyt_find_predicted_rings(false, s.nx, s.ny, 1, 1, s.nx, s.ny, image.data(), mask.data(), pixel,
+                           pixel, static_cast<float>(s.x_beam * s.pixel),
+                           static_cast<float>(s.y_beam * s.pixel), 0.0f, 0.0f, n, radii.data(),
+                           nullptr, half_widths.data(), 360, false, 360, f.n, f.x.data(),
+                           f.y.data(), f.w.data(), f.a.data(), f.status, false, nullptr, census);
   ASSERT_EQ(f.status, kStatusGood);
-  ASSERT_EQ(f.n[0], 89);
-  for (int i = 0; i < f.n[0]; ++i) EXPECT_NE(std::lround(f.a[i] / (2 * M_PI / 90) - 0.5), 3) << i;
-  EXPECT_NEAR(f.a[3], 4.5 * 2 * M_PI / 90, 1e-5);  // the fifth section follows the third
+  for (int j = 0; j < n; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_GT(f.n[j], 300);
+    EXPECT_EQ(census[j].sections, 360);
+    EXPECT_FALSE(kyt_ring_census_hot(census[j])) << census[j].bright;
+  }
 }
 
 // One or two rows of pixels along +X from a beam centre at the corner of
