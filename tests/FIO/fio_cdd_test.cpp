@@ -249,8 +249,9 @@ TEST_F(FioCddTest, DifferencesThatCannotBeStoredWriteNoFile) {
                             "; no file written"),
               std::string::npos)
         << messages;
-    if (std::string(c.why).find("neighbour") == std::string::npos)
+    if (std::string(c.why).find("neighbour") == std::string::npos) {
       EXPECT_EQ(messages.find("neighbour"), std::string::npos) << messages;
+    }
   }
   // 32915 is the largest stored.
   write_cdd(path("yes.cdd"), 2, 1, {0.0f, -32915.0f}, 1, 1, 2, 1);

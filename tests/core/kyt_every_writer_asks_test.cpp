@@ -497,9 +497,13 @@ TEST_F(EveryWriter, TheFilesKeptOpenAreWholeWhenWrittenInPlace) {
     console.clear();
     status = ST_GOOD();
     // Root, whom no mode stops, acts as nobody for the time of the write.
-    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(65534), 0);
+    }
     row.write(file, status);
-    if (root) ASSERT_EQ(::seteuid(0), 0);
+    if (root) {
+      ASSERT_EQ(::seteuid(0), 0);
+    }
     ::chmod(dir.c_str(), 0755);
     const std::string said = console.output();
     EXPECT_EQ(status, ST_GOOD()) << said;

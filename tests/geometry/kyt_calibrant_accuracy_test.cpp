@@ -841,7 +841,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
                                                  "size is likely wrong\n"
                                                : "\n")),
               c.among ? 1 : 0);
-    if (!c.user.empty()) EXPECT_EQ(count("a near lattice"), 0);
+    if (!c.user.empty()) {
+      EXPECT_EQ(count("a near lattice"), 0);
+    }
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
     IO_DBDB.OUTPUT_FAILED = false;
     EXPECT_EQ(count(" unmasked pixels hold -1, the mark of a detector's module gaps and dead "

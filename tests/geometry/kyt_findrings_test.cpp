@@ -149,10 +149,14 @@ TEST(KytFindRings, MaskedPixelsCostASectionOnlyWhereTheyTakeALargeShareOfABin) {
                              &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
                              f.a.data(), f.status, false, nullptr, &census);
     ASSERT_EQ(f.status, kStatusGood);
-    if (c.found >= 0) EXPECT_EQ(f.n[0], c.found);
+    if (c.found >= 0) {
+      EXPECT_EQ(f.n[0], c.found);
+    }
     EXPECT_EQ(census.sections, c.census.sections);
     EXPECT_EQ(census.masked, c.census.masked);
-    if (c.census.no_peak >= 0) EXPECT_EQ(census.no_peak, c.census.no_peak);
+    if (c.census.no_peak >= 0) {
+      EXPECT_EQ(census.no_peak, c.census.no_peak);
+    }
     EXPECT_EQ(census.bright, c.census.bright);
     for (int i = 0; i < f.n[0]; ++i) {
       const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
