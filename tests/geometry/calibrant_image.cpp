@@ -380,3 +380,21 @@ CalibrantPointFit calibrant_fit_points(const CalibrantSetup& start,
   fit.unit_errors[2] *= 1.0e-3;
   return fit;
 }
+
+std::vector<double> cubic_reflections(double a, bool (*allowed)(int, int, int), int most) {
+  std::vector<double> d;
+  for (int sum = 1; sum <= most; ++sum) {
+    bool made = false;
+    for (int h = 0; h * h <= sum && !made; ++h)
+      for (int k = 0; h * h + k * k <= sum && !made; ++k)
+        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
+          made = h * h + k * k + l * l == sum && allowed(h, k, l);
+    if (made) d.push_back(a / std::sqrt(static_cast<double>(sum)));
+  }
+  return d;
+}
+
+bool face_centred(int h, int k, int l) { return h % 2 == k % 2 && k % 2 == l % 2; }
+bool diamond(int h, int k, int l) {
+  return face_centred(h, k, l) && (h % 2 == 1 || (h + k + l) % 4 == 0);
+}

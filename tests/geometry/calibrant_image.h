@@ -156,3 +156,11 @@ struct CalibrantPointFit {
 CalibrantPointFit calibrant_fit_points(const CalibrantSetup& start,
                                        const std::vector<std::array<double, 2>>& points,
                                        const std::vector<double>& two_thetas);
+
+// Every reflection of a cubic cell of side A (metres) that ALLOWED lets
+// through, out to h^2 + k^2 + l^2 = MOST: one d-spacing per sum, largest
+// first.  The lattice rules below are the ALLOWED of face-centred cells
+// (rock salt, ceria, aluminium) and of diamond (silicon).
+std::vector<double> cubic_reflections(double a, bool (*allowed)(int, int, int), int most);
+bool face_centred(int h, int k, int l);
+bool diamond(int h, int k, int l);

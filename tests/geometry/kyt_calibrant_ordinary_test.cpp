@@ -26,26 +26,6 @@ constexpr double kCeria = 5.411102e-10, kSilicon = 5.4311946e-10;
 // Silver behenate's long period.
 constexpr double kBehenate = 58.38e-10;
 
-// Every reflection of a cubic cell of side A (metres) that ALLOWED lets
-// through, out to h^2 + k^2 + l^2 = MOST: one d-spacing per sum, largest
-// first.
-std::vector<double> cubic_reflections(double a, bool (*allowed)(int, int, int), int most) {
-  std::vector<double> d;
-  for (int sum = 1; sum <= most; ++sum) {
-    bool made = false;
-    for (int h = 0; h * h <= sum && !made; ++h)
-      for (int k = 0; h * h + k * k <= sum && !made; ++k)
-        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
-          made = h * h + k * k + l * l == sum && allowed(h, k, l);
-    if (made) d.push_back(a / std::sqrt(static_cast<double>(sum)));
-  }
-  return d;
-}
-bool face_centred(int h, int k, int l) { return h % 2 == k % 2 && k % 2 == l % 2; }
-bool diamond(int h, int k, int l) {
-  return face_centred(h, k, l) && (h % 2 == 1 || (h + k + l) % 4 == 0);
-}
-
 // The d-spacing (metres) whose untilted ring lies RADIUS pixels out:
 // D tan 2-theta = RADIUS and Bragg's law.
 double spacing_at(const CalibrantSetup& s, double radius) {

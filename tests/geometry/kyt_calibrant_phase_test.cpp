@@ -23,27 +23,6 @@ namespace {
 using kyt_internal::calibrant::Picture;
 using kyt_internal::calibrant::Refinement;
 
-// Every reflection of a cubic cell of side A (metres) that ALLOWED lets
-// through, out to h^2 + k^2 + l^2 = MOST: one d-spacing per sum, largest
-// first.
-std::vector<double> cubic_reflections(double a, bool (*allowed)(int, int, int), int most) {
-  std::vector<double> d;
-  for (int sum = 1; sum <= most; ++sum) {
-    bool made = false;
-    for (int h = 0; h * h <= sum && !made; ++h)
-      for (int k = 0; h * h + k * k <= sum && !made; ++k)
-        for (int l = 0; h * h + k * k + l * l <= sum && !made; ++l)
-          made = h * h + k * k + l * l == sum && allowed(h, k, l);
-    if (made) d.push_back(a / std::sqrt(static_cast<double>(sum)));
-  }
-  return d;
-}
-
-bool face_centred(int h, int k, int l) { return h % 2 == k % 2 && k % 2 == l % 2; }
-bool diamond(int h, int k, int l) {
-  return face_centred(h, k, l) && (h % 2 == 1 || (h + k + l) % 4 == 0);
-}
-
 constexpr double kCeria = 5.411102e-10, kSilicon = 5.4311946e-10;
 // Aluminium (face-centred cubic), a sample holder's metal.
 constexpr double kAluminium = 4.0495e-10;
