@@ -1,10 +1,12 @@
 // The first number of each line of a text file.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fio_columns.h"
 #include "fio_streams.h"
+#include "internal/fio_text_header.h"
 #include "io.h"
 #include "io_utf8.h"
 
@@ -16,19 +18,22 @@ constexpr std::size_t kQuotedCharacters = 40;
 // Reads the next line of the input stream into LINE, without its end; a
 // line longer than the buffer is read to its end, the rest dropped, so
 // that the lines keep the numbers an editor gives them.  False at the end
-// of the file.
-bool next_line(int stream, std::string& line) {
+// of the file.  UNENDED tells that the file ends inside the line (no line
+// end after it).
+bool next_line(int stream, std::string& line, bool& unended) {
   constexpr int kBuffer = 256;
   int read = 0;
   FIO_ASCIIREADC(stream, kBuffer, read, line);
   if (read != 0) return false;
   line.resize(std::min(line.find('\0'), line.size()));
   std::string rest = line;
+  unended = (line.empty() || line.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
   while (!rest.empty() && rest.back() != '\n' &&
          rest.size() == static_cast<std::size_t>(kBuffer - 1)) {
     FIO_ASCIIREADC(stream, kBuffer, read, rest);
     if (read != 0) break;
     rest.resize(std::min(rest.find('\0'), rest.size()));
+    unended = (rest.empty() || rest.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
@@ -86,7 +91,10 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   number = 0;
   std::string line;
   std::vector<std::string> tokens;
-  while (number < max_values && next_line(stream, line)) {
+  bool unended = false;
+  // The value of a last line without its line end, taken at its very end.
+  std::string cut_value;
+  while (number < max_values && next_line(stream, line, unended)) {
     ++number;
     // An editor's byte-order mark is no part of the first number.
     if (number == 1) line = std::string(fio_without_byte_order_mark(line));
@@ -103,6 +111,7 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
     IO_TOKTR(tokens[0].substr(0, 30), converted, value, status);
     if (converted) {
       values[number - 1] = value;
+      if (unended && num_tokens == 1) cut_value = tokens[0];
       continue;
     }
     const std::string text = io_trim(line.substr(static_cast<std::size_t>(IO_START(line) - 1)));
@@ -114,5 +123,6 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   }
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
+  if (!cut_value.empty()) fio_ends_inside_line(file_name, cut_value, status);
   retstat = 0;
 }

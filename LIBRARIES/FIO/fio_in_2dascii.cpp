@@ -50,6 +50,9 @@ class TokenReader {
   }
   int line_number() const { return line_number_; }
   bool too_long() const { return too_long_; }
+  // The last token taken was the last of a line that the file ends inside
+  // (no line end after it).
+  bool ended_inside_line() const { return unended_ && index_ == tokens_.size(); }
 
  private:
   bool read(std::string& line) {
@@ -57,10 +60,13 @@ class TokenReader {
     if (read == IoLineRead::kEnd) return false;
     ++line_number_;
     too_long_ = read == IoLineRead::kTooLong;
+    // A last line without its line end leaves the unit at the end.
+    unended_ = read == IoLineRead::kLine && IO_TEXT_UNITS.file[kUnit].eof();
     return !too_long_;
   }
 
   bool too_long_ = false;
+  bool unended_ = false;
   std::vector<std::string> tokens_;
   std::size_t index_ = 0;
   int line_number_ = 0;
@@ -155,6 +161,7 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
   const std::int64_t total = static_cast<std::int64_t>(width) * height;
   std::int64_t n = 0;
   std::string token;
+  std::string last_token;
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < width; ++x) {
       float value = 0.0f;
@@ -162,7 +169,10 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
         if (!reader.next(token, status)) return ended_early(n);
         bool converted = false;
         IO_TOKTR(token, converted, value, status);
-        if (converted) break;
+        if (converted) {
+          last_token = token;
+          break;
+        }
         char text[64];
         std::snprintf(text, sizeof text, "%-36s", "WARNING: Failed to convert:");
         IO_WRITE(text + token, status);
@@ -180,7 +190,9 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
       }
     }
   }
+  const bool ended_inside_line = reader.ended_inside_line();
   close();
+  if (ended_inside_line) fio_ends_inside_line(name, last_token, status);
 
   for (int y = 0; y < rows; ++y) {
     const float* from = image.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);

@@ -7,17 +7,21 @@
 #include "fio_curvino.h"
 #include "fio_streams.h"
 #include "fio_input.h"
+#include "internal/fio_text_header.h"
 #include "io.h"
 
 namespace {
 
 // The next text line of the input stream without its end and padding;
-// false at the end of the file or on a read error.
-bool read_line(int stream, int max_chars, std::string& line) {
+// false at the end of the file or on a read error.  UNENDED, when given,
+// tells that the file ends inside the line (no line end after it).
+bool read_line(int stream, int max_chars, std::string& line, bool* unended = nullptr) {
   int read = 0;
   FIO_ASCIIREADC(stream, max_chars + 1, read, line);
   if (read != 0) return false;
   line.resize(std::min(line.find('\0'), line.size()));
+  if (unended != nullptr)
+    *unended = (line.empty() || line.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
 }
@@ -80,6 +84,8 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   // read: a file refused is named in its one line alone.
   std::vector<std::string> warnings;
   std::vector<float> xs, ys;
+  // The value of a last line without its line end, taken at its very end.
+  std::string cut_value;
   {
   IoHeldLines hold(warnings);
   if (n > max_points) {
@@ -91,7 +97,8 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   // the file) is passed over, named with the file and its line: no point
   // is made of values the file does not hold.
   for (int k = 0; k < n; ++k) {
-    if (!read_line(stream, 132, line)) break;
+    bool unended = false;
+    if (!read_line(stream, 132, line, &unended)) break;
     const std::string where = " from file " + name + " (line " + std::to_string(k + 5);
     tokens = tokens_of(line, status);
     if (tokens.size() < 2) {
@@ -115,6 +122,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     }
     xs.push_back(xv);
     ys.push_back(yv);
+    if (unended && tokens.size() == 2) cut_value = tokens[1];
   }
   }
   int closed = 0;
@@ -128,6 +136,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     return;
   }
   for (const std::string& warning : warnings) IO_WRITE(warning, status);
+  if (!cut_value.empty()) fio_ends_inside_line(name, cut_value, status);
   if (count < n) {
     char text[80];
     std::snprintf(text, sizeof text, "WARNING: Only %8d X/Y coordinates have been found", count);

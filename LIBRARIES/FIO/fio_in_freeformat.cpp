@@ -153,6 +153,9 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   int line_number = lines_ignore + 1;
   std::vector<std::string> tokens;
   bool any_value = false;
+  // The last line's value taken at its very end, when the file ends inside
+  // that line (no line end after it).
+  std::string cut_value;
   for (int pass = 0; pass < wanted; ++pass, ++line_number) {
     const IoLineRead read = read_line(line);
     if (read == IoLineRead::kTooLong) return refuse(line_number);
@@ -170,6 +173,10 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
     bool converted = false;
     ys.push_back(column_value(tokens, y_column, line_number, true, status, &converted));
     any_value = any_value || converted;
+    const int last_column = static_cast<int>(tokens.size());
+    if (IO_TEXT_UNITS.file[kUnit].eof() && last_column > 0 &&
+        (last_column == x_column || last_column == y_column))
+      cut_value = tokens.back();
   }
   int close_status = kStatusGood;
   io_close_unit(kUnit, close_status);
@@ -183,6 +190,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   // Not one value in the Y column (an empty file, or text that holds no
   // numbers): no data, and nothing changes.
   if (!any_value) return;
+  if (!cut_value.empty()) fio_ends_inside_line(name, cut_value, status);
   std::copy(xs.begin(), xs.end(), x_values);
   std::copy(ys.begin(), ys.end(), y_values);
   number = found;

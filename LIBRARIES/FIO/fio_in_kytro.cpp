@@ -142,8 +142,17 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     } else {
       FIO_FREAD_RARRAY(unit, swap, "variances_array", xmaxdat, ymaxdat, ret, vx, vy, variances,
                        status);
-      // Variances of another size would leave stale values beside the data.
-      if ((ret != 0 && ret != -1) || vx != xnumdat || vy != ynumdat) variances_exist = false;
+      // Variances of another size would leave stale values beside the data:
+      // the data are read without them, and the line says so (a missing
+      // item was named by the item reader).
+      if ((ret != 0 && ret != -1) || vx != xnumdat || vy != ynumdat) {
+        variances_exist = false;
+        if (ret == 0 || ret == -1)
+          IO_WRITE("INFO: The file " + path + ": its variances are " + std::to_string(vx) +
+                       " x " + std::to_string(vy) + ", the data " + std::to_string(xnumdat) +
+                       " x " + std::to_string(ynumdat) + ": read without variances",
+                   status);
+      }
     }
   }
   unit.close();

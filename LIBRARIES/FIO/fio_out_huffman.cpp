@@ -9,6 +9,7 @@
 #include "fio_output.h"
 #include "fio_replace.h"
 #include "io.h"
+#include "io_unstored_values.h"
 #include "ma.h"
 
 FioHuffmanState FIO_HUFFMAN_STATE;
@@ -57,14 +58,14 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int 
     return;
   }
 
-  // Nearest integers, halves away from zero, limited to 0..65535.
+  // Nearest integers, halves away from zero, held to 0..65535 (NaN 0).
   std::vector<std::uint16_t> image(static_cast<std::size_t>(nx) * ny);
+  IoUnstoredValues unstored(0.0, 65535.0);
   for (int j = 0; j < ny; ++j) {
     const float* row = data + ma_index(xstrelm, ystrelm + j, xmaxdat);
     for (int i = 0; i < nx; ++i) {
-      const double v = std::round(static_cast<double>(row[i]));
-      image[static_cast<std::size_t>(j) * nx + i] =
-          static_cast<std::uint16_t>(v < 0.0 || std::isnan(v) ? 0.0 : v > 65535.0 ? 65535.0 : v);
+      const double v = unstored.hold(std::round(static_cast<double>(row[i])));
+      image[static_cast<std::size_t>(j) * nx + i] = static_cast<std::uint16_t>(v);
     }
   }
   float start_time = 0.0f, start_cpu = 0.0f;
@@ -96,6 +97,7 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int 
     return;
   }
   retstat = 0;
+  unstored.say(status);
   float end_time = 0.0f, end_cpu = 0.0f;
   IO_TIMES(end_time, end_cpu, status);
   IO_WRITE("INFO: Time for output = " + fio_field_f(end_time - start_time, 12, 2) + " seconds",

@@ -21,6 +21,7 @@
 #include "fio_tiff.h"
 #include "gs.h"
 #include "io.h"
+#include "io_unstored_values.h"
 #include "ma.h"
 
 FioTiffOutState FIO_TIFF_OUT_STATE;
@@ -446,6 +447,22 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   std::vector<std::uint8_t> block(std::min<std::size_t>(block_rows, h) * row_bytes + kRecord);
   const double top = bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(hi) - lo;
   const bool flat = !(hi != lo);
+  // The values the scale cannot store as they are (NaN, and whole numbers
+  // below 0 or above the top), counted before the rows are written: only a
+  // value outside the range it maps whole is looked at closely.
+  IoUnstoredValues unstored(0.0, top);
+  {
+    const double step = flat ? 0.0 : 0.5 * range / top;
+    const double low_whole = lo - step, high_whole = static_cast<double>(hi) + step;
+    for (int y = ystrelm; y <= yendelm; ++y) {
+      const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
+      for (std::uint32_t i = 0; i < w; ++i) {
+        const double v = in[i];
+        if (v > low_whole && v < high_whole) continue;
+        unstored.hold(flat ? (v == v ? 0.0 : v) : std::round((v - lo) * top / range));
+      }
+    }
+  }
   std::size_t written = 0;
   for (int y = yendelm; ok && y >= ystrelm;) {
     const int rows = static_cast<int>(
@@ -482,5 +499,7 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     io_report_write_failure(path, ok ? out.error() : error, status);
     if (gui) warn_box("ERROR IN WRITING OUTPUT FILE", status);
     IO_DBDB.OUTPUT_FAILED = true;
+  } else {
+    unstored.say(status);
   }
 }

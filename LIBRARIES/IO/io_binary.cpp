@@ -1,5 +1,6 @@
 // Raw binary array input and output, region range and value swaps.
 #include "io_binary.h"
+#include "io_unstored_values.h"
 
 #include <algorithm>
 #include <array>
@@ -371,6 +372,29 @@ void io_ask_rarray_range(int xdim, int ydim, int xstrt, int ystrt, int xend, int
   ask_range(data_max, low, high, status);
 }
 
+void IoUnstoredValues::say(int& status) const {
+  if (count() == 0) return;
+  const auto whole = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return std::string(text);
+  };
+  std::string parts;
+  const auto part = [&](std::int64_t n, const std::string& what, double written) {
+    if (n == 0) return;
+    if (!parts.empty()) parts += ", ";
+    parts += std::to_string(n) + " " + what + " as " + whole(written);
+  };
+  part(nan_, "NaN", lowest_);
+  part(below_, "below the range", lowest_);
+  part(above_, "above the range", highest_);
+  IO_WRITE("WARNING: " + std::to_string(count()) +
+               (count() == 1 ? " value could not be stored as it is, written: "
+                             : " values could not be stored as they are, written: ") +
+               parts,
+           status);
+}
+
 void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstrt, int ystrt,
                       int xend, int yend, const float* array, int record_length,
                       std::string_view type, int num_bytes, bool big_endian,
@@ -413,10 +437,17 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
     scale = (num_bytes == 1 ? 255.0f : 65535.0f) / (high - low);
     highest = num_bytes == 1 ? 255.0 : 65535.0;
   }
+  // NaN goes to the lowest value; every value held to the range is
+  // counted, the padding not.
+  IoUnstoredValues unstored(lowest, highest);
   auto convert = [&](float v) -> std::uint32_t {
     double r = std::round(static_cast<double>((v - offset) * scale));
-    if (!(r >= lowest)) r = lowest;  // NaN goes to the lowest value
+    if (!(r >= lowest)) r = lowest;
     if (r > highest) r = highest;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(r));
+  };
+  auto convert_value = [&](float v) -> std::uint32_t {
+    const double r = unstored.hold(std::round(static_cast<double>((v - offset) * scale)));
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(r));
   };
 
@@ -458,7 +489,7 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
         x = xstrt + k;
         y = flip_y ? yend - l : ystrt + l;
       }
-      put(convert(array[io_index(x, y, xdim)]));
+      put(convert_value(array[io_index(x, y, xdim)]));
       if (used == per_record && !flush()) return;
     }
     if (one_line_per_record && used > 0) {
@@ -468,4 +499,5 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
   }
   if (used > 0 && !flush()) return;
   retstat = 0;
+  unstored.say(status);
 }

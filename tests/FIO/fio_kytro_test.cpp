@@ -190,6 +190,56 @@ TEST_F(FioKytroTest, FilesLaidOutByHand) {
   }
 }
 
+// With variance arrays, variances of the data's size are read; none, or
+// variances of another size, leave the data without variances, said in
+// one line.
+TEST_F(FioKytroTest, VariancesOfAnotherSizeAreNamedInOneLine) {
+  struct Case {
+    const char* what;
+    int vx, vy;  // 0: no variances item
+    const char* said;
+  } cases[] = {
+      {"the data's size", 4, 3, nullptr},
+      {"narrower", 2, 3, "its variances are 2 x 3, the data 4 x 3: read without variances"},
+      {"taller", 4, 5, "its variances are 4 x 5, the data 4 x 3: read without variances"},
+      {"none", 0, 0, "File item not found: variances_array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    std::vector<float> values(12);
+    for (int i = 0; i < 12; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(i);
+    b.real_array("data_array", 4, 3, values);
+    if (c.vx > 0)
+      b.real_array("variances_array", c.vx, c.vy,
+                   std::vector<float>(static_cast<std::size_t>(c.vx * c.vy), 0.5f));
+    b.text_item("$FFF_END", "End of image data");
+    b.save(dir_ / "var.kyt");
+    ConsoleCapture console;
+    Arrays in(8, 8);
+    int status = ST_GOOD();
+    in.read(path("var.kyt"), status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(in.retstat, 0);
+    EXPECT_EQ(in.at(4, 3), 11.0f);
+    EXPECT_EQ(in.variances, c.said == nullptr);
+    const std::string out = console.output();
+    if (c.said == nullptr) {
+      EXPECT_EQ(in.var[static_cast<std::size_t>(2 * 8 + 3)], 0.5f);
+      EXPECT_EQ(out.find("variances"), std::string::npos) << out;
+    } else {
+      const std::string line = c.vx > 0 ? "INFO: The file " + path("var.kyt") + ": " + c.said
+                                        : std::string("INFO: ") + c.said;
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << out;
+      // One line says so, and no other speaks of the variances.
+      EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+      EXPECT_LE(out.rfind("variances"), out.find(line) + line.size()) << out;
+      EXPECT_GE(out.find("variances"), out.find(line)) << out;
+    }
+  }
+}
+
 // A failed input changes nothing of the caller's: size, data, texts, pixel
 // sizes and over-load value stay as they were.
 TEST_F(FioKytroTest, FailuresInputNothing) {

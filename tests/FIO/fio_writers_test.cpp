@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -481,6 +482,99 @@ TEST_F(FioWriters, InfiniteDataOfferFiniteLimits) {
       EXPECT_EQ((static_cast<unsigned char>(b[2 * i]) << 8) | static_cast<unsigned char>(b[2 * i + 1]),
                 want[i])
           << i;
+  }
+}
+
+// Values a writer of whole numbers cannot store as they are (NaN, an
+// infinity, a whole number beyond the output's range) are written as the
+// nearest end of the range, NaN as the lowest, and counted in one warning;
+// every other value is written as before.
+TEST_F(FioWriters, ValuesNotStoredAsTheyAreAreCountedInOneLine) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  enum class Kind { kBinary2, kBinary4, kTiff, kHuffman };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string answers;  // after the file name
+    std::vector<float> data;  // one row of 4
+    std::vector<long long> written;  // (empty: not read back)
+    const char* said;  // after "WARNING: " ("": no warning)
+  };
+  const Case cases[] = {
+      {"4 bytes", Kind::kBinary4, "\n\nNO\n\n\n", {1, kNaN, 2, -7}, {1, -2147483647, 2, -7},
+       "1 value could not be stored as it is, written: 1 NaN as -2147483647"},
+      // The default range runs to 4294967296: a scale of one half.
+      {"4 bytes beyond", Kind::kBinary4, "\n\nNO\n\n\n", {4294967295.0f, 1, kNaN, -7},
+       {2147483647, 1, -2147483647, -4},
+       "2 values could not be stored as they are, written: 1 NaN as -2147483647, 1 above the "
+       "range as 2147483647"},
+      {"4 bytes whole", Kind::kBinary4, "\n\nNO\n\n\n", {1, 3, 2, -7}, {1, 3, 2, -7}, ""},
+      {"2 bytes", Kind::kBinary2, "\n\nNO\n0\n65535\n", {1, kNaN, 70000, -kInf}, {1, 0, 65535, 0},
+       "3 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0, "
+       "1 above the range as 65535"},
+      {"TIFF", Kind::kTiff, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, kNaN, 2, 65535.5f},
+       {1, 0, 2, 65535},
+       "2 values could not be stored as they are, written: 1 NaN as 0, 1 above the range as 65535"},
+      {"TIFF whole", Kind::kTiff, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, 0, 2, 65535},
+       {1, 0, 2, 65535}, ""},
+      {"HUFFMAN", Kind::kHuffman, "\n\n", {1, kNaN, 65535.5f, -7}, {},
+       "3 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0, "
+       "1 above the range as 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("unstored");
+    fs::remove(file);
+    ConsoleCapture console(file + "\n" + c.answers);
+    int status = ST_GOOD(), retstat = -9, bits = 16;
+    switch (c.kind) {
+      case Kind::kBinary2:
+      case Kind::kBinary4:
+        FIO_OUT_BINARY(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), "", "", "", "", 1e-4f, 1e-4f,
+                       false, c.kind == Kind::kBinary2 ? 2 : 4, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        break;
+      case Kind::kTiff:
+        FIO_OUT_TIFF(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), "t", "", "", "", 1e-4f, 1e-4f,
+                     bits, status);
+        break;
+      case Kind::kHuffman:
+        FIO_OUT_HUFFMAN(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), retstat, status);
+        EXPECT_EQ(retstat, 0);
+        break;
+    }
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const std::string out = console.output();
+    const std::string said = std::string("WARNING: ") + c.said + "\n";
+    if (*c.said) {
+      EXPECT_NE(out.find(said), std::string::npos) << out;
+    }
+    std::size_t warnings = 0;
+    for (std::size_t at = out.find("could not be stored"); at != std::string::npos;
+         at = out.find("could not be stored", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, *c.said ? 1u : 0u) << out;
+    if (c.written.empty()) continue;
+    const std::string b = read_file(file);
+    const std::size_t at = c.kind == Kind::kTiff ? 512 : 0;
+    const std::size_t size = c.kind == Kind::kBinary4 ? 4 : 2;
+    ASSERT_GE(b.size(), at + 4 * size);
+    for (std::size_t i = 0; i < 4; ++i) {
+      long long v = 0;
+      if (size == 4) {
+        std::int32_t w = 0;
+        std::memcpy(&w, b.data() + at + 4 * i, 4);  // little-endian, as asked
+        v = w;
+      } else if (c.kind == Kind::kTiff) {
+        std::uint16_t w = 0;
+        std::memcpy(&w, b.data() + at + 2 * i, 2);  // machine order
+        v = w;
+      } else {  // little-endian, as asked
+        v = static_cast<unsigned char>(b[2 * i]) | (static_cast<unsigned char>(b[2 * i + 1]) << 8);
+      }
+      EXPECT_EQ(v, c.written[i]) << i;
+    }
   }
 }
 

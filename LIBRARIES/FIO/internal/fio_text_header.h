@@ -48,3 +48,14 @@ inline bool fio_header_not_opened(std::string_view file_name, int& status) {
   IO_WRITE("         (You can enter user escape (\\\\) to exit this command.)", status);
   return false;
 }
+
+// A text file whose last line has no line end, its last value read at the
+// very end of that line: the value may be a number cut short.  Said in one
+// line naming the file and the value as it stood; the values are kept.
+inline void fio_ends_inside_line(std::string_view file_name, std::string_view last_value,
+                                 int& status) {
+  IO_WRITE("WARNING: The file " + std::string(file_name) +
+               " ends inside a line, with no line end after its last value read, \"" +
+               std::string(last_value) + "\" (it may be cut short)",
+           status);
+}

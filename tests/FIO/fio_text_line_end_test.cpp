@@ -1,0 +1,121 @@
+// The text readers on a file that ends inside a line: the last value read,
+// with no line end after it, may be a number cut short.  One warning names
+// the file and that value; the values are kept as read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "fio.h"
+#include "temp_file.h"
+
+namespace {
+
+enum class Reader { kImage, kColumns, kFirstNumbers, kCurvino };
+
+struct Case {
+  const char* name;
+  Reader reader;
+  const char* text;
+  std::vector<float> values;  // the values read, in order
+  const char* cut;            // the value the warning names (nullptr: no warning)
+};
+
+// Reads PATH with READER; the values read (the Y values for the readers of
+// X/Y pairs) and what the console was told.
+std::vector<float> read(Reader reader, const std::string& path, std::string& said) {
+  std::vector<float> values;
+  int status = kStatusGood;
+  switch (reader) {
+    case Reader::kImage: {  // 3 x 2 values, no line ignored
+      FIO_2DASCII_STATE = {};
+      ConsoleCapture console(path + "\n3\n2\n0\n");
+      std::vector<float> data(6, -9.0f), var(6), x(3), y(2);
+      std::string name = path, title, xl, yl, zl;
+      int retstat = -1, xn = 0, yn = 0;
+      FIO_IN_2DASCII(3, 2, false, name, retstat, xn, yn, x.data(), y.data(), data.data(),
+                     var.data(), title, xl, yl, zl, status);
+      said = console.output();
+      if (retstat == 0) values = data;
+      break;
+    }
+    case Reader::kColumns: {  // X in column 1, Y in column 2, to the end
+      FIO_FREEFORMAT_STATE = {};
+      ConsoleCapture console(path + "\n\n0\n0\n0\n1\n2\n");
+      std::vector<float> x(10), y(10);
+      int number = 0;
+      std::string name;
+      FIO_IN_FREEFORMAT("", 10, number, x.data(), y.data(), name, status);
+      said = console.output();
+      values.assign(y.begin(), y.begin() + number);
+      break;
+    }
+    case Reader::kFirstNumbers: {
+      ConsoleCapture console;
+      std::vector<float> v(10);
+      int retstat = -1, number = 0;
+      FIO_IN_1DASCII(path, 10, retstat, number, v.data(), status);
+      said = console.output();
+      values.assign(v.begin(), v.begin() + number);
+      break;
+    }
+    case Reader::kCurvino: {
+      FIO_CURVINO_STATE = {};
+      ConsoleCapture console;
+      std::vector<float> x(10), v(10);
+      std::string name = path, title, xl, zl;
+      int retstat = -1, number = 0;
+      float xp = 0.0f;
+      FIO_IN_CURVINO(true, 10, false, name, retstat, number, x.data(), v.data(), nullptr, title,
+                     xl, zl, xp, status);
+      said = console.output();
+      values.assign(v.begin(), v.begin() + number);
+      break;
+    }
+  }
+  EXPECT_EQ(status, kStatusGood);
+  return values;
+}
+
+std::size_t lines_with(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
+  const Case cases[] = {
+      // 68.75 cut to 6: read as 6, and said.
+      {"image cut", Reader::kImage, "1 2 3\n4 5 6", {1, 2, 3, 4, 5, 6}, "6"},
+      {"image whole", Reader::kImage, "1 2 3\n4 5 68.75\n", {1, 2, 3, 4, 5, 68.75f}, nullptr},
+      // The values end before the last number of the line: nothing cut among them.
+      {"image beyond", Reader::kImage, "1 2 3\n4 5 6 7", {1, 2, 3, 4, 5, 6}, nullptr},
+      {"columns cut", Reader::kColumns, "1 10\n2 6", {10, 6}, "6"},
+      {"columns whole", Reader::kColumns, "1 10\n2 63.0\n", {10, 63}, nullptr},
+      // The cut number is in a column not read.
+      {"columns third", Reader::kColumns, "1 10 5\n2 63.0 5", {10, 63}, nullptr},
+      {"first numbers cut", Reader::kFirstNumbers, "2.5\n133", {2.5f, 133}, "133"},
+      {"first numbers whole", Reader::kFirstNumbers, "2.5\n133.5\n", {2.5f, 133.5f}, nullptr},
+      {"curvino cut", Reader::kCurvino, "t\nx\nz\n2\n1 2\n2 3.6", {2, 3.6f}, "3.6"},
+      {"curvino whole", Reader::kCurvino, "t\nx\nz\n2\n1 2\n2 36.75\n", {2, 36.75f}, nullptr},
+  };
+  const std::string path = test_temp_path("unended.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::string said;
+    EXPECT_EQ(read(c.reader, path, said), c.values);
+    const std::string warning = "WARNING: The file " + path +
+                                " ends inside a line, with no line end after its last value read, \"" +
+                                (c.cut ? c.cut : "") + "\" (it may be cut short)\n";
+    EXPECT_EQ(lines_with(said, "ends inside a line"), c.cut ? 1u : 0u) << said;
+    if (c.cut) EXPECT_NE(said.find(warning), std::string::npos) << said;
+  }
+  std::filesystem::remove(path);
+}
+
+}  // namespace
