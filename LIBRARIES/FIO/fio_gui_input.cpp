@@ -142,6 +142,36 @@ void input_failed(bool script, const std::string& file_name, const std::string& 
                      local);
 }
 
+// What the dialogue had said and counted when an input began, so that an
+// input given up at one of its questions is told from a file not read.
+struct DialogueMark {
+  long escapes = IO_DBDB.USER_ESCAPES;
+  long files_not_read = IO_DBDB.FILES_NOT_READ;
+  bool script_failure_said = IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED;
+  bool input_ended = IO_CONSOLE.ended_at_prompt;
+};
+
+// The input given up at one of its questions (FILE_NAME: the file chosen,
+// "" before one was): the user escape, or CANCEL at a form or menu.  One
+// line says it was cancelled, never blaming the file; nothing is said
+// where a line said it already (a script's answer refused, the end of the
+// input).  The user escape of a played macro ends the macro as it does at
+// the keyboard's input, which the run counts.
+void input_cancelled(const std::string& file_name, const DialogueMark& mark) {
+  if (IO_CONSOLE.ended_at_prompt && !mark.input_ended) return;
+  if (!mark.script_failure_said &&
+      (IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED))
+    return;
+  const std::string what =
+      file_name.empty() ? std::string("The input") : "The input of " + file_name;
+  int local = kStatusGood;
+  if (IO_DBDB.USER_ESCAPES != mark.escapes && IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
+    io_script_refused(what + " was cancelled by the user escape", local);
+    return;
+  }
+  IO_WRITE("INFO: " + what + " was cancelled", local);
+}
+
 // NAME is a file that can be opened for reading (not a folder).
 bool readable_file(const std::string& name) {
   std::error_code error;
@@ -288,7 +318,8 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
   const bool script = IO_DBDB.MACRO_INPUT;
-  const long reported_before = IO_DBDB.FILES_NOT_READ;
+  const DialogueMark mark;
+  const long reported_before = mark.files_not_read;
   state.given_named.clear();
   const std::string given_name = file_name;
 
@@ -302,9 +333,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     const int num_info = static_cast<int>(info.size());
     GS_FILESELECTION(max_prompt, num_prompt, prompt, num_info, num_info, info, 1, false,
                      selected, file_name, status);
+    if (status == kStatusUserEscape) return input_cancelled("", mark);
     if (status != kStatusGood) return;
     if (selected == 1) {
       data_defined = false;
+      input_cancelled("", mark);
       return;
     }
     // The selection failed: nothing to input.
@@ -322,8 +355,9 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
       return;
     }
-    if (found.format.empty()) {
-      if (!format_menu(landscape, found.format, status)) return;
+    if (found.format.empty() && !format_menu(landscape, found.format, status)) {
+      if (status == kStatusGood) input_cancelled(file_name, mark);
+      return;
     }
     state.format = found.format;
   } else if (series_step != kFioGivenFile) {
@@ -455,6 +489,20 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     }
   }
 
+  // Given up at one of the reader's questions (the user escape, also one
+  // the reader set good again, or CANCEL at its form): no fault of the
+  // file, which a given file's caller does not name either.
+  const bool cancelled =
+      format != nullptr && (status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != mark.escapes ||
+                            (retstat == -1 && IO_DBDB.FILES_NOT_READ == reported_before));
+  if (cancelled) {
+    input_cancelled(file_name, mark);
+    if (series_step == kFioGivenFile) {
+      state.given_named = given_name;
+      state.given_named_script = script;
+    }
+    return;
+  }
   if (retstat == -1) {
     if (asked && script) input_failed(script, file_name, state.format, reported_before);
     return;
