@@ -147,6 +147,7 @@ void input_failed(bool script, const std::string& file_name, const std::string& 
 struct DialogueMark {
   long escapes = IO_DBDB.USER_ESCAPES;
   long files_not_read = IO_DBDB.FILES_NOT_READ;
+  bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
   bool script_failure_said = IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED;
   bool input_ended = IO_CONSOLE.ended_at_prompt;
 };
@@ -159,6 +160,8 @@ struct DialogueMark {
 // the keyboard's input, which the run counts.
 void input_cancelled(const std::string& file_name, const DialogueMark& mark) {
   if (IO_CONSOLE.ended_at_prompt && !mark.input_ended) return;
+  // A played macro that ended during the input said so as it ended.
+  if (mark.macro_played && !IO_DBDB.MACRO_INPUT) return;
   if (!mark.script_failure_said &&
       (IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED))
     return;

@@ -261,7 +261,7 @@ TEST_F(WindowRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
   struct Case {
     std::string file;    // in the test's folder
     std::string button;  // of the format menu, when the name does not tell the format
-    std::string reason;  // after the file's name
+    std::string reason;  // after the file's name ("": the BINARY form's refusal alone)
   };
   std::vector<Case> cases = {
       {"missing.dat", "", ": No such file or directory"},
@@ -272,13 +272,17 @@ TEST_F(WindowRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
                            "missing.gel", "missing.inf", "missing.image", "missing.mar1800",
                            "missing.osc", "missing.pck", "missing.pmi", "missing.spe",
                            "missing.tif", "missing.tdf", "missing.img", "missing.001"})
-    cases.push_back({name, "", ": No such file or directory"});
+    cases.push_back({name, "",
+                     std::string(name) == "missing.bin" || std::string(name) == "missing.tdf"
+                         ? ""
+                         : ": No such file or directory"});
   for (const std::string& button : fio_gui_input_menu()) {
     if (button == "CANCEL" || button == "?" || button == "HELP") continue;
-    // The binary form is left unanswered here: the played macro ends at it.
-    cases.push_back({"notes.txt", button,
-                     button == "BINARY" ? text_file_reason("") : text_file_reason(button)});
-    cases.push_back({"empty.dat", button, " could not be read: the file is empty"});
+    // The binary form is answered with an empty line here: its refusal
+    // ends the played macro, the one line said; the file is not blamed.
+    cases.push_back({"notes.txt", button, button == "BINARY" ? "" : text_file_reason(button)});
+    cases.push_back(
+        {"empty.dat", button, button == "BINARY" ? "" : " could not be read: the file is empty"});
   }
   // The window's road under the command stream is run by the program's
   // end-to-end script tables: here the answers come from a played macro.
@@ -307,7 +311,21 @@ TEST_F(WindowRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
       FIO_GUI_INPUT(2, 2, prompt, 0, 8, 8, variances, defined, name, xn, yn, x.data(), y.data(),
                     data.data(), var.data(), title, xl, yl, zl, xp, yp, status);
       const std::string out = console.output();
-      expect_refused(out, file, file + c.reason, before, road);
+      if (c.reason.empty()) {
+        const std::string refusal =
+            "ERROR: An empty line is no choice for TYPE AND SIZE OF FILE DATA. Macro "
+            "automatically terminated.\n";
+        EXPECT_NE(out.find(refusal), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR"), out.rfind("ERROR")) << out;
+        EXPECT_EQ(out.find("could not be read"), std::string::npos) << out;
+        EXPECT_EQ(out.find("cancelled"), std::string::npos) << out;
+        EXPECT_EQ(nameless_failure(out, file), "") << out;
+        EXPECT_EQ(IO_DBDB.FILES_NOT_READ, before) << out;
+        EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+        EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+      } else {
+        expect_refused(out, file, file + c.reason, before, road);
+      }
       EXPECT_TRUE(defined);
       EXPECT_EQ(xn, 5);
       EXPECT_EQ(yn, 6);
