@@ -494,10 +494,17 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
 
   // Given up at one of the reader's questions (the user escape, also one
   // the reader set good again, or CANCEL at its form): no fault of the
-  // file, which a given file's caller does not name either.
+  // file, which a given file's caller does not name either.  Only the
+  // readers with a form (BINARY, TIFF) return -1 for CANCEL at it; the
+  // others' -1 is a file not read.
+  const bool form_cancelled = format != nullptr &&
+                              (format->reader == Reader::kBinary ||
+                               format->reader == Reader::kTiff ||
+                               format->reader == Reader::kImageQuant) &&
+                              retstat == -1 && IO_DBDB.FILES_NOT_READ == reported_before;
   const bool cancelled =
       format != nullptr && (status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != mark.escapes ||
-                            (retstat == -1 && IO_DBDB.FILES_NOT_READ == reported_before));
+                            form_cancelled);
   if (cancelled) {
     input_cancelled(file_name, mark);
     if (series_step == kFioGivenFile) {

@@ -339,4 +339,31 @@ TEST_F(WindowRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
   }
 }
 
+// A file refused by its reader without a word of its own on the count of
+// files not read (a BSL header with a line too long for a text file) is
+// no input given up at a question: nothing says it was cancelled.
+TEST_F(WindowRefusals, AHeaderLineTooLongIsNoCancel) {
+  const std::string file = files.at("long.hdr");
+  std::ofstream(file) << std::string(kIoTextLineLimit + 1, '7') << "\n";
+  std::vector<std::string> lines = {file, "BSL/OTOKO"};
+  lines.resize(lines.size() + 30, "");
+  start_road(Road::kStartUpMacro, lines, console, files.dir / "answers.mac");
+  std::vector<float> x(8), y(8), data(64, 3.5f), var(64);
+  std::string name, title = "before", xl, yl, zl;
+  bool variances = false, defined = true;
+  int xn = 5, yn = 6;
+  float xp = 1e-4f, yp = 1e-4f;
+  const std::vector<std::string> prompt = {"SELECT FILE", "FOR INPUT"};
+  status = ST_GOOD();
+  FIO_GUI_INPUT(2, 2, prompt, 0, 8, 8, variances, defined, name, xn, yn, x.data(), y.data(),
+                data.data(), var.data(), title, xl, yl, zl, xp, yp, status);
+  const std::string out = console.output();
+  EXPECT_NE(out.find("is longer than"), std::string::npos) << out;
+  EXPECT_EQ(out.find("cancelled"), std::string::npos) << out;
+  EXPECT_EQ(xn, 5);
+  EXPECT_EQ(data, std::vector<float>(64, 3.5f));
+  int s = ST_GOOD();
+  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) IO_CLOSE_INMACRO(s);
+}
+
 }  // namespace
