@@ -1,6 +1,5 @@
 // The first number of each line of a text file.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,8 @@ constexpr std::size_t kQuotedCharacters = 40;
 // Reads the next line of the input stream into LINE, without its end; a
 // line longer than the buffer is read to its end, the rest dropped, so
 // that the lines keep the numbers an editor gives them.  False at the end
-// of the file.  UNENDED tells that the file ends inside the line (no line
-// end after it).
+// of the file.  UNENDED tells that the file ends inside a line the buffer
+// held whole (no line end after it).
 bool next_line(int stream, std::string& line, bool& unended) {
   constexpr int kBuffer = 256;
   int read = 0;
@@ -27,14 +26,16 @@ bool next_line(int stream, std::string& line, bool& unended) {
   if (read != 0) return false;
   line.resize(std::min(line.find('\0'), line.size()));
   std::string rest = line;
-  unended = (line.empty() || line.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
+  bool longer = false;
   while (!rest.empty() && rest.back() != '\n' &&
          rest.size() == static_cast<std::size_t>(kBuffer - 1)) {
     FIO_ASCIIREADC(stream, kBuffer, read, rest);
     if (read != 0) break;
+    longer = true;
     rest.resize(std::min(rest.find('\0'), rest.size()));
-    unended = (rest.empty() || rest.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
   }
+  // Of a longer line the first number is not its end.
+  unended = !longer && (rest.empty() || rest.back() != '\n') && fio_input_at_end();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
 }

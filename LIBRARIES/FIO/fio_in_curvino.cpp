@@ -21,7 +21,7 @@ bool read_line(int stream, int max_chars, std::string& line, bool* unended = nul
   if (read != 0) return false;
   line.resize(std::min(line.find('\0'), line.size()));
   if (unended != nullptr)
-    *unended = (line.empty() || line.back() != '\n') && std::feof(FIO_STREAMS.in) != 0;
+    *unended = (line.empty() || line.back() != '\n') && fio_input_at_end();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return true;
 }

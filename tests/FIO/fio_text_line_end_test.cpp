@@ -20,7 +20,7 @@ enum class Reader { kImage, kColumns, kFirstNumbers, kCurvino };
 struct Case {
   const char* name;
   Reader reader;
-  const char* text;
+  std::string text;
   std::vector<float> values;  // the values read, in order
   const char* cut;            // the value the warning names (nullptr: no warning)
 };
@@ -102,6 +102,11 @@ TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
       {"first numbers whole", Reader::kFirstNumbers, "2.5\n133.5\n", {2.5f, 133.5f}, nullptr},
       {"curvino cut", Reader::kCurvino, "t\nx\nz\n2\n1 2\n2 3.6", {2, 3.6f}, "3.6"},
       {"curvino whole", Reader::kCurvino, "t\nx\nz\n2\n1 2\n2 36.75\n", {2, 36.75f}, nullptr},
+      // A last line that fills the readers' line buffer to its end.
+      {"first numbers full line", Reader::kFirstNumbers, "2.5\n" + std::string(252, ' ') + "133",
+       {2.5f, 133}, "133"},
+      {"curvino full line", Reader::kCurvino,
+       "t\nx\nz\n2\n1 2\n2" + std::string(128, ' ') + "3.6", {2, 3.6f}, "3.6"},
   };
   const std::string path = test_temp_path("unended.txt").string();
   for (const Case& c : cases) {

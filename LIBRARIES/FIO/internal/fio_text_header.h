@@ -1,12 +1,15 @@
 // What the readers of small text header files (gas detector, BSL) share:
 // the whole file read from its text unit, and the lines after a name that
-// does not open.
+// does not open; and what the text readers say of a file that ends inside
+// a line.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fio_streams.h"
 #include "io.h"
 
 // The refusal of a text file with a line longer than the text readers take
@@ -46,6 +49,18 @@ inline bool fio_header_not_opened(std::string_view file_name, int& status) {
   if (io_open_failed_in_script(file_name, status)) return true;
   IO_WRITE("WARNING: The entered file could not be opened (probably it doesn't exist)", status);
   IO_WRITE("         (You can enter user escape (\\\\) to exit this command.)", status);
+  return false;
+}
+
+// The input stream is at the end of its file: a piece of a line read
+// there without its line end was the file's last.  One character is looked
+// at and put back (a line that fills the buffer leaves the end unseen).
+inline bool fio_input_at_end() {
+  std::FILE* in = FIO_STREAMS.in;
+  if (std::feof(in) != 0) return true;
+  const int c = std::getc(in);
+  if (c == EOF) return true;
+  std::ungetc(c, in);
   return false;
 }
 
