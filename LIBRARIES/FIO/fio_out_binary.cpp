@@ -11,6 +11,7 @@
 #include "gs.h"
 #include "io.h"
 #include "io_data_files.h"
+#include "io_unstored_values.h"
 
 FioBinaryOutState FIO_BINARY_OUT_STATE;
 
@@ -226,9 +227,11 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   };
   int record = layout.first_record;
   int write_ret = 0;
+  // The values not stored as they are: counted, and said once the file is in place.
+  IoUnstoredValues unstored;
   IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                    layout.record_length, "I", bytes, s.big_endian, padded, false, false, record,
-                   s.lower, s.upper, write_ret, status);
+                   s.lower, s.upper, write_ret, status, &unstored);
   if (write_ret != 0) {
     retstat = 2;
     if (gui) {
@@ -268,5 +271,7 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
     if (header_out &&
         (out.outcome() != IoPairPart::kLeft || header_out->outcome() != IoPairPart::kLeft))
       report_pair();
+  } else if (retstat == 0) {
+    unstored.say(status);
   }
 }

@@ -11,6 +11,7 @@
 #include "fio_replace.h"
 #include "gs.h"
 #include "io.h"
+#include "io_unstored_values.h"
 
 FioMarOutState FIO_MAR_OUT_STATE;
 
@@ -140,10 +141,12 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   std::copy_n(kDateMask, 24, header.begin() + 100);
   bool written = unit.write_record(1, header.size(), header.data());
   int record = 2, write_ret = 0;
+  // The values not stored as they are: counted, and said once the file is in place.
+  IoUnstoredValues unstored;
   if (written) {
     IO_UWRITE_RARRAY(false, unit, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data,
                      record_length, "I", 2, s.big_endian, false, true, false, record, s.lower,
-                     s.upper, write_ret, status);
+                     s.upper, write_ret, status, &unstored);
     if (status != kStatusGood) {
       retstat = status == kStatusUserEscape ? -1 : 2;
       return;
@@ -156,5 +159,7 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     io_report_write_failure(path, unit.last_error() != 0 ? unit.last_error() : out.error(),
                             status);
     if (gui) warn(true, "ERROR IN WRITING OUTPUT FILE", "", status);
+    return;
   }
+  unstored.say(status);
 }

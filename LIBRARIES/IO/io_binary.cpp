@@ -400,6 +400,17 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
                       std::string_view type, int num_bytes, bool big_endian,
                       bool one_line_per_record, bool transpose, bool flip_y, int& record,
                       float& low, float& high, int& retstat, int& status) {
+  IO_UWRITE_RARRAY(ask, unit, xdim, ydim, xstrt, ystrt, xend, yend, array, record_length, type,
+                   num_bytes, big_endian, one_line_per_record, transpose, flip_y, record, low,
+                   high, retstat, status, nullptr);
+}
+
+void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstrt, int ystrt,
+                      int xend, int yend, const float* array, int record_length,
+                      std::string_view type, int num_bytes, bool big_endian,
+                      bool one_line_per_record, bool transpose, bool flip_y, int& record,
+                      float& low, float& high, int& retstat, int& status,
+                      IoUnstoredValues* counted) {
   constexpr const char* kPos = "Subroutine IO_UWRITE_RARRAY V0.1 ";
   if (st_bad_entry(status, kPos)) return;
   if (io_bad_region(xdim, ydim, xstrt, ystrt, xend, yend, kIoBase, status, kPos)) return;
@@ -499,5 +510,9 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
   }
   if (used > 0 && !flush()) return;
   retstat = 0;
-  unstored.say(status);
+  if (counted != nullptr) {
+    *counted = unstored;
+  } else {
+    unstored.say(status);
+  }
 }

@@ -251,7 +251,10 @@ TEST_F(FioWriters, FailedBslOutputKeepsTheOldHeaderAndDataFile) {
 // to a full device): the line says what became of each, and the data file,
 // written beside the old one, is left as it was.
 TEST_F(FioWriters, BinaryPairWhoseHeaderFailsSaysWhatBecameOfEach) {
-  const std::vector<float> data(kSide * kSide, 3.0f);
+  // A value no two-byte integer holds as it is: no word of it for a file
+  // not written.
+  std::vector<float> data(kSide * kSide, 3.0f);
+  data[5] = std::numeric_limits<float>::quiet_NaN();
   const std::string file = path("old.bin");
   std::ofstream(file) << "old data";
   fs::create_symlink("/dev/full", file + ".info");
@@ -266,6 +269,7 @@ TEST_F(FioWriters, BinaryPairWhoseHeaderFailsSaysWhatBecameOfEach) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("written in place"), std::string::npos) << out;
+  EXPECT_EQ(out.find("could not be stored"), std::string::npos) << out;
 }
 
 // A temporary file is named after its target and its process; one left by a
