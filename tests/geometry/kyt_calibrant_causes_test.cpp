@@ -1,6 +1,7 @@
 // What the calibration blames when it refuses a first ring: what its
-// search saw (the mask over the band, or no ring where the clicks were).  The images come from the tests'
-// own generator (calibrant_image.h).
+// search saw (the mask over the band, hot pixels ruling the profiles, or
+// no ring where the clicks were).  The images come from the tests' own
+// generator (calibrant_image.h).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -43,8 +43,8 @@ using KytCalibrantPixels = CalibrantSession;
 // A detector of 400 x 300 pixels of 100 x 150 microns at 50 mm, 0.7
 // Angstrom, untilted, the beam at (200.37, 150.71) pixels.  Its image is
 // the generator's on square pixels of 50 microns, 800 x 900 of them, each
-// 2 x 3 of them averaged into one pixel.  Only silicon's first ring lies
-// on it of the six rings of a calibrant file, too few to determine the
+// 2 x 3 of them averaged into one pixel.  Of the six rings of a calibrant
+// file (silicon's) it shows the first alone, too few to determine the
 // geometry: the question is asked, and its HELP and NO clicked.  The beam
 // centre the question asks about stands beside it as the terminal's last
 // "INFO: Refined Beam centre" line in pixels gives it, near the true one.

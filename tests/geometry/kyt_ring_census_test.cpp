@@ -32,6 +32,8 @@ TEST(KytRingCensus, HotPixelsAreNamedWhereTheyRuleAQuarterOfTheSectionsTheMaskLe
       // short of it (and of every 90 both are far short).
       {"a quarter of those the mask left", {90, 60, 2, 8}, true},
       {"short of a quarter of those the mask left", {90, 60, 2, 7}, false},
+      // 10 of the 40 the mask left: a quarter exactly.
+      {"exactly a quarter of those the mask left", {100, 60, 1, 10}, true},
       {"every section masked", {90, 90, 0, 0}, false},
   };
   for (const Row& row : rows) {
