@@ -106,9 +106,10 @@ for road in key com mac; do
 done
 
 # Every file an input read is the current data's file, and the files go
-# with the data to the memory and back: typed at the keyboard, each is asked
-# about and NO keeps it byte for byte; the file whose data are no longer
-# the current data is written unasked.
+# with the data to the memory and back (data changed without a file read
+# keep their files, stored over the very values the memory held or not):
+# typed at the keyboard, each is asked about and NO keeps it byte for byte;
+# the file whose data are no longer the current data is written unasked.
 # name | the lines before the output | the file asked about | the file not
 # asked about ("" none)
 MAKE='CREATE DATA\n16\n16\nCADD\n5\nOUTPUT DATA\nBSL FORMAT\nA01000.BSL\nOUTPUT DATA\nBINARY (UNFORMATTED)\nin.bin\n\n\n\n\n\nCADD\n1\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nb.kyt\n'
@@ -124,6 +125,9 @@ READ=(
   "after EXCHANGE twice" "${INA}EXCHANGE\n${INB}EXCHANGE\n" img.kyt b.kyt
   "after EXCHANGE once" "${INA}EXCHANGE\n${INB}EXCHANGE\nEXCHANGE\n" b.kyt img.kyt
   "after STORE and RECALL" "${INA}STORE\n${INB}RECALL\n" img.kyt b.kyt
+  "after STORE, a change and RECALL" "${INA}STORE\nCADD\n1\nRECALL\n" img.kyt ""
+  "after STORE of data changed back to the memory's values, and RECALL"
+  "${INA}STORE\n${INB}CADD\n-1\nSTORE\nRECALL\n" b.kyt img.kyt
   "a result worked out into the memory" "${INA}STORE\n${INB}BLUR\n\n\nEXCHANGE\n" b.kyt img.kyt
   "a result worked out into the memory before another input"
   "${INA}BLUR\n\n\n${INB}EXCHANGE\n" img.kyt b.kyt

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -321,6 +322,41 @@ TEST_F(KytCalibrantOrdinaryImages, BroadRingBesideAUserFileIsNamedAndCountsNowhe
           << console.output();
     }
   }
+}
+
+// Silicon (a calibrant of a known cell) on the example detector, its rings
+// of 0.02 degrees, beside a broad ring 16 times as broad and half as high
+// 227 pixels out, halfway between its 111 (172 pixels) and 220 (282)
+// rings.  The broad ring is named as another phase's, broad, and nothing
+// is said of silicon's lattice there: a ring that broad is no crystal's of
+// the calibrant's sharpness, wherever the lattice puts its reflections.
+TEST_F(KytCalibrantOrdinaryImages, BroadRingBesideACalibrantWithACellIsNamedWithoutItsLattice) {
+  const CalibrantSetup s = calibrant_example_detector();
+  CalibrantRings r;
+  r.d = cubic_reflections(kSilicon, diamond, 40);
+  r.fwhm = 0.02;
+  r.scale.assign(r.d.size(), 1.0);
+  r.widths.assign(r.d.size(), 0.0);
+  const double broad = spacing_at(s, 227.0);
+  r.d.push_back(broad);
+  r.scale.push_back(0.5);
+  r.widths.push_back(16.0 * r.fwhm);
+  const CalibrantScene sc(s, r);
+  fresh();
+  calibrate(sc, {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."});
+  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  status = ST_GOOD();
+  ASSERT_TRUE(stored()) << console.output();
+  expect_geometry(s, 0.0005, 0.01);
+  const std::string out = console.output();
+  const std::regex named(
+      R"(INFO: A ring the calibrant does not predict at D-spacings \(Angstroms\) (\S+) \(broad\): another phase\?\n)");
+  std::smatch m;
+  const bool found = std::regex_search(out, m, named);
+  EXPECT_TRUE(found) << out;
+  if (found) EXPECT_NEAR(std::stod(m[1].str()), broad * 1.0e10, 0.01);
+  EXPECT_EQ(count("where its lattice has no reflection"), 0) << out;
+  EXPECT_EQ(count("likely wrong"), 0) << out;
 }
 
 }  // namespace
