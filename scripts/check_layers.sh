@@ -43,7 +43,7 @@ for folder in "${!layer[@]}"; do
       # As the compiler looks: beside the including file first, then by the
       # include path of the layers.
       owners=""
-      beside="$(dirname "$file")/$include"
+      beside="${file%/*}/$include"
       if [[ -f $beside && $include != *..* ]]; then
         owners=$folder
       elif [[ -f $beside ]]; then
@@ -52,7 +52,7 @@ for folder in "${!layer[@]}"; do
         owners=${owner[$include]:-}
       fi
       for other in $owners; do
-        read -r other_target other_level <<<"${layer[$other]}"
+        other_target=${layer[$other]% *} other_level=${layer[$other]#* }
         if [[ $other_target != "$target" && $other_level -ge $level ]]; then
           echo "$file includes \"$include\" of $other/: $other_target is not below $target" >&2
           faults=$((faults + 1))
