@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,21 @@ bool kyt_ring_census_hot(const KytRingCensus& census) {
   return census.bright > 0 && 4 * census.bright >= seen;
 }
 
+bool kyt_ring_census_clusters(const KytRingCensus& census) {
+  const int seen = census.sections - census.masked;
+  return census.clusters > 0 && 10 * census.clusters >= seen;
+}
+
+std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n) {
+  // Twice the ring's own level: above every ring's pixels, below the
+  // zingers that stand far above them.
+  float level = 0.0f;
+  for (int j = 0; j < n; ++j) level = std::max(level, census[j].level);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", 2.0 * static_cast<double>(level));
+  return std::string("a median filter, or a threshold mask at ") + text + ", is the remedy";
+}
+
 std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {
   if (census.sections <= 0) return {};
   std::vector<std::string> lines = {
@@ -122,6 +138,11 @@ std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {
     lines.push_back("Single bright pixels rule " + std::to_string(census.bright) +
                     " profile(s): hot pixels may be the cause;");
     lines.push_back("a median filter or a threshold mask over them is the remedy.");
+  }
+  if (kyt_ring_census_clusters(census)) {
+    lines.push_back("Small bright clusters (zingers) far above the ring ruled " +
+                    std::to_string(census.clusters) + " profile(s), left out:");
+    lines.push_back(kyt_ring_cluster_remedy(&census, 1) + ".");
   }
   return lines;
 }

@@ -170,6 +170,9 @@ struct SceneRecipe {
   // Rings of no lattice of the image laid over it: d-spacing (metres) and
   // height over HEIGHT.
   std::vector<std::array<double, 2>> foreign = {};
+  // Zingers over the image (calibrant_zingers): clusters of 2 to 5
+  // pixels, each pixel 3 to 60 times HEIGHT, unmasked.
+  int zingers = 0;
 };
 
 // Ring heights of the calibrants as their powders give them (over the
@@ -362,6 +365,11 @@ const SceneRecipe kScenes[] = {
     // stops at its bound of calls.
     {"Si corner steep", 0.1, 0.7e-10, 8.37, 11.71, 12.0, 50.0, "SILICON", 0.05, Lattice::kTable,
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
+    // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
+    // 600 cosmic-ray events, unmasked.
+    {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -40.0, .item = "CERIUM DIOXIDE",
+     .fwhm = 0.05, .scale = kCeO2Heights, .zingers = 600},
 };
 
 // The images, made once for the whole test program.
@@ -423,6 +431,8 @@ const Scene& scene(const std::string& name) {
   }
   if (recipe->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
   if (recipe->counts > 0.0) calibrant_counting_noise(recipe->counts, recipe->seed, made_scene.data);
+  if (recipe->zingers > 0)
+    calibrant_zingers(s, recipe->zingers, r.height, 3.0, 60.0, 43, made_scene.data);
   if (recipe->gaps > 0) made_scene.add_gaps(200, 17);
   if (recipe->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
   made_scene.click_from = recipe->click_from;
@@ -777,6 +787,12 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
        .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
        .wandered = true},
+      // Zingers far above the rings, unmasked: the sections they rule give
+      // no coordinate, and the geometry is stored within the aims, from a
+      // macro too.
+      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
+      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = true, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
