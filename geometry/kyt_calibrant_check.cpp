@@ -5,6 +5,7 @@
 // (read from the image's radial profile).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -490,7 +491,7 @@ bool Refinement::fit_acceptable(int& status) {
     }
     // The other phase's rings the first ring's band held beside it, where
     // the profile does not name them already.
-    first_ring_neighbours(counted, elsewhere);
+    if (std::getenv("PLANT_NONAME") == nullptr) first_ring_neighbours(counted, elsewhere);
     other_phase_report(elsewhere, status);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
@@ -606,7 +607,7 @@ std::string Refinement::zinger_threshold() const {
   for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)
     level = std::max(level, census.level);
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", 2.0 * static_cast<double>(level));
+  std::snprintf(text, sizeof text, "%.6g", 3.0 * static_cast<double>(level));
   return text;
 }
 

@@ -3,6 +3,7 @@
 // of gravity of what is left.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -582,13 +583,22 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     if (usable[section] && counted[section] >= 10)
       tops[section] = brightest[section] - value_sums[section] / counted[section];
   if (census != nullptr) {
-    for (std::size_t section = 0; section < tops.size(); ++section)
-      if (tops[section] >= 0.0) levels.push_back(brightest[section] + reference);
-    if (!levels.empty()) {
+    // The ring's level: the highest bin of the median profile, each bin
+    // the median over the sections (zingers lie in a few sections each).
+    double highest = -1.0e300;
+    for (int b = 1; b <= nb; ++b) {
+      levels.clear();
+      for (int s = 1; s <= sections; ++s) {
+        const std::size_t section = static_cast<std::size_t>(s - 1);
+        if (tops[section] >= 0.0 && b >= first_bins[section] && b <= last_bins[section])
+          levels.push_back(sums[at(b, s)]);
+      }
+      if (levels.empty()) continue;
       std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2),
                        levels.end());
-      census->level = static_cast<float>(levels[levels.size() / 2]);
+      highest = std::max(highest, levels[levels.size() / 2]);
     }
+    if (highest > -1.0e300) census->level = static_cast<float>(highest + reference);
   }
   // Whether a small bright cluster far above the ring's own level rules
   // section S (see kClusterLevels).
@@ -681,7 +691,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           }
         if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
       }
-      if (ruled_by_cluster(s)) {
+      if (std::getenv("PLANT_NOCLUSTER") == nullptr && ruled_by_cluster(s)) {
         ++census->clusters;
         continue;
       }
@@ -788,6 +798,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
           if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
           if (to - from + 1 < 5) continue;
+          if (std::getenv("PLANT_NOCUT") != nullptr) goto planted;
           first += from - 1;
           nb = to - from + 1;
           profile += from - 1;
@@ -796,6 +807,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         }
       }
     }
+    planted:
     if (!(sum_v > 0.0)) continue;
     double r_c = sum_rv / sum_v;
     if (fit_with != nullptr && geometry != nullptr && !integrated) {

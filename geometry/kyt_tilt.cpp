@@ -119,12 +119,13 @@ bool kyt_ring_census_clusters(const KytRingCensus& census) {
 }
 
 std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n) {
-  // Twice the ring's own level: above every ring's pixels, below the
+  // Three times the ring's own level: above every ring's pixels (a sharp
+  // ring lights a pixel above the mean of its radial bin), below the
   // zingers that stand far above them.
   float level = 0.0f;
   for (int j = 0; j < n; ++j) level = std::max(level, census[j].level);
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", 2.0 * static_cast<double>(level));
+  std::snprintf(text, sizeof text, "%.6g", 3.0 * static_cast<double>(level));
   return std::string("a median filter, or a threshold mask at ") + text + ", is the remedy";
 }
 

@@ -141,7 +141,7 @@ bool kyt_ring_census_hot(const KytRingCensus& census);
 // ruled, and took, a tenth or more of the sections the mask left.
 bool kyt_ring_census_clusters(const KytRingCensus& census);
 // The remedy for zingers as the end of a sentence: "a median filter, or a
-// threshold mask at T, is the remedy", T twice the highest ring level
+// threshold mask at T, is the remedy", T three times the highest ring level
 // (KytRingCensus::level) of the first N censuses, in the image's units.
 std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n);
 

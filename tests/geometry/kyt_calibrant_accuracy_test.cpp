@@ -564,6 +564,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     bool refine_wavelength = false;
     double form_wavelength = 1.0;
     bool wandered = false;
+    // Refused for zingers that still spoil the fit: the refusal names them
+    // and the remedy, never the calibrant.
+    bool zingers = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -787,12 +790,14 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
        .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
        .wandered = true},
-      // Zingers far above the rings, unmasked: the sections they rule give
-      // no coordinate, and the geometry is stored within the aims, from a
-      // macro too.
-      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true},
+      // Zingers far above the rings, unmasked, in most sections of the
+      // rings: the sections they rule give no coordinate, and those whose
+      // zingers lie beside the ring still spoil the fit.  Refused, from a
+      // macro too, naming zingers and the remedy, never the calibrant.
+      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .refused = true, .zingers = true},
       {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = true, .tilted = true,
-       .route = kFitMenu, .form_distance = 0.97},
+       .route = kFitMenu, .form_distance = 0.97, .refused = true, .zingers = true},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -872,7 +877,17 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     }
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined || c.stray_few || c.among || c.absent || c.wandered ? 0 : 1);
+                c.undetermined || c.stray_few || c.among || c.absent || c.wandered || c.zingers
+                    ? 0
+                    : 1);
+      EXPECT_EQ(count("         Small bright clusters (zingers) far above the rings ruled many of "
+                      "their profiles, left out: a median filter, or a threshold mask at "),
+                c.zingers ? 1 : 0)
+          << console.output();
+      if (c.zingers) {
+        EXPECT_EQ(count("the wrong calibrant"), 0) << console.output();
+        EXPECT_EQ(count("likely wrong"), 0) << console.output();
+      }
       if (c.unjoined) {
         EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
                   1);
@@ -944,6 +959,36 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
 
 INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
                          ::testing::Range(0, kAccuracyTableShares));
+
+// The remedy the zingers' refusal names works: a threshold mask at the
+// level it gives (three times the rings' own level) over the image of
+// cerium dioxide under 600 zingers stores the geometry within the aims.
+// The zingers stand 3 to 60 times the strongest ring's height over the
+// background, its pixels at most about its height: the level lies between.
+TEST_F(KytCalibrantAccuracy, ZingersRefusalNamesAThresholdThatStoresTheGeometry) {
+  const Scene& sc = scene("CeO2 zingers");
+  const Lines answers = {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."};
+  calibrate(sc, answers);
+  ASSERT_EQ(status, ST_GOOD());
+  const std::string out = console.output();
+  const std::string key = "a threshold mask at ";
+  const std::size_t at = out.find(key);
+  ASSERT_NE(at, std::string::npos) << out;
+  const double level = std::atof(out.c_str() + at + key.size());
+  EXPECT_GT(level, 1.2 * (sc.rings.background + sc.rings.height));
+  EXPECT_LT(level, 3.0 * sc.rings.height);
+  Scene masked = sc;
+  for (std::size_t k = 0; k < masked.data.size(); ++k)
+    if (masked.data[k] > level) masked.mask[k] = 1;
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  console.clear();
+  IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+  calibrate(masked, answers);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+  expect_geometry(sc.setup);
+}
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
 // cerium dioxide, the form's distance the one its first ring implies: the

@@ -135,6 +135,34 @@ TEST(KytCalibrantPhase, ARingStandsOnTheLatticeWithinItsWidthOrCrowdedOrElsewher
   }
 }
 
+// Another ring's peaks beside the first ring (their radius over the first
+// ring's, from its search) are named at the refined geometry as another
+// phase's: once, not where the profile names or counts a ring within
+// reach already, and not on a reflection of the calibrant's lattice.
+TEST(KytCalibrantPhase, PeaksBesideTheFirstRingAreNamedOnceAndOffTheLattice) {
+  using StrayRing = Refinement::StrayRing;
+  Geometry g("SILICON", 0.05);
+  g.d[0] = static_cast<float>(kSilicon / std::sqrt(3.0));
+  const double first = g.radius(g.d[0]);
+  const double other = g.radius(1.1 * g.d[0]);            // 10 % longer in d
+  const double lattice = g.radius(kSilicon / 2.0);        // the lattice's 200
+  g.refinement.first_ring_others = {other / first, lattice / first};
+  std::vector<StrayRing> counted, elsewhere = {{2.0 * first, 1.0, true}};
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  ASSERT_EQ(elsewhere.size(), 2u);
+  EXPECT_NEAR(elsewhere[0].radius / other, 1.0, 1.0e-5);
+  EXPECT_FALSE(elsewhere[0].broad);
+  EXPECT_NEAR(elsewhere[1].radius / first, 2.0, 1.0e-9);
+  // Named already: not again; counted against the calibrant a pixel off:
+  // not named.
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  EXPECT_EQ(elsewhere.size(), 2u);
+  elsewhere.clear();
+  counted = {{other + 120.0e-6, 1.0, false}};
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  EXPECT_TRUE(elsewhere.empty());
+}
+
 // ------------------------------------------------ images
 
 struct PhaseRecipe {

@@ -213,7 +213,7 @@ TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
 // held the other ring and places it.  Three-pixel clusters at 3010 (six
 // times the ring) 6 pixels outside the ring in every third section: those
 // sections give no coordinate, and the census counts them; the ring's own
-// level is the median section's brightest pixel.
+// level is the highest bin of the sections' median profile.
 TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinate) {
   ConsoleCapture console;
   const float xc = 100.3f, yc = 99.6f, r = 60.0f;
@@ -268,8 +268,9 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
     if (c.outside > 0) {
       EXPECT_NEAR(census.outside_offset / kPixel, c.offset, 0.2);
     }
-    // The median section's brightest pixel: the ring's top, near 510.
-    EXPECT_NEAR(census.level, 510.0f, 15.0f);
+    // The highest bin of the median profile: the ring's top (510) in a
+    // bin a pixel wide, its pixels' segments reaching the next bins.
+    EXPECT_NEAR(census.level, 440.0f, 50.0f);
     for (int i = 0; i < f.n[0]; ++i) {
       const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
       if (c.clusters) {
