@@ -5,7 +5,6 @@
 // (read from the image's radial profile).
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -491,7 +490,7 @@ bool Refinement::fit_acceptable(int& status) {
     }
     // The other phase's rings the first ring's band held beside it, where
     // the profile does not name them already.
-    if (std::getenv("PLANT_NONAME") == nullptr) first_ring_neighbours(counted, elsewhere);
+    first_ring_neighbours(counted, elsewhere);
     other_phase_report(elsewhere, status);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of

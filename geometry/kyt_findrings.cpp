@@ -3,7 +3,6 @@
 // of gravity of what is left.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -691,7 +690,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           }
         if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
       }
-      if (std::getenv("PLANT_NOCLUSTER") == nullptr && ruled_by_cluster(s)) {
+      if (ruled_by_cluster(s)) {
         ++census->clusters;
         continue;
       }
@@ -798,7 +797,6 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
           if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
           if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
           if (to - from + 1 < 5) continue;
-          if (std::getenv("PLANT_NOCUT") != nullptr) goto planted;
           first += from - 1;
           nb = to - from + 1;
           profile += from - 1;
@@ -807,7 +805,6 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         }
       }
     }
-    planted:
     if (!(sum_v > 0.0)) continue;
     double r_c = sum_rv / sum_v;
     if (fit_with != nullptr && geometry != nullptr && !integrated) {
