@@ -602,12 +602,7 @@ bool Refinement::zingers() const {
 }
 
 std::string Refinement::zinger_threshold() const {
-  float level = 0.0f;
-  for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)
-    level = std::max(level, census.level);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", 3.0 * static_cast<double>(level));
-  return text;
+  return kyt_ring_cluster_threshold(DRAV_KYT_COMRINGS.census, kKytMaxRings);
 }
 
 void Refinement::first_ring_neighbours(const std::vector<StrayRing>& counted,

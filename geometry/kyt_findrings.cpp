@@ -48,7 +48,10 @@ constexpr double kBrightNeighbourShare = 0.25;
 // a hot pixel lies in one), and lying in a small cluster: the pixels
 // about it (eight-connected) standing above kClusterGrowth times that
 // level, and above kBrightNeighbourShare of its own height, number no more
-// than kMostClusterPixels.  A ring runs on from section to section; such a
+// than kMostClusterPixels, off the ring (its brightest pixel farther from
+// the peak of the sections' median profile than half that peak's width at
+// half height and a bin: a bright spot on the ring is a grain's, and
+// places the ring).  A ring runs on from section to section; such a
 // cluster is a zinger's (a cosmic ray's) or a hot pixel's, and rules the
 // section's profile: the section gives no coordinate.
 constexpr double kClusterLevels = 2.5;
@@ -325,7 +328,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   // of its pixels' values.
   std::vector<float> masked_weights;
   std::vector<int> first_bins, last_bins;
-  std::vector<double> value_sums, value_squares, brightest;
+  std::vector<double> value_sums, value_squares, brightest, brightest_radii;
   std::vector<std::size_t> brightest_pixels;
   try {
     counted.assign(static_cast<std::size_t>(sections), 0);
@@ -337,6 +340,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     value_squares.assign(static_cast<std::size_t>(sections), 0.0);
     brightest.assign(static_cast<std::size_t>(sections), -1.0e300);
     brightest_pixels.assign(static_cast<std::size_t>(sections), 0);
+    brightest_radii.assign(static_cast<std::size_t>(sections), 0.0);
     r_ins.resize(static_cast<std::size_t>(sections));
     deltas.resize(static_cast<std::size_t>(sections));
     r_in2s.resize(static_cast<std::size_t>(sections));
@@ -508,6 +512,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       if (value > brightest[section]) {
         brightest[section] = value;
         brightest_pixels[section] = pixel;
+        brightest_radii[section] = r;
       }
     }
   }
@@ -562,11 +567,12 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   // Each section's brightest pixel above the mean of its pixels (-1 for a
   // section that gives no profile), the ring's own level in it when the
   // section holds the ring.
-  std::vector<double> tops, levels, smooth, steps, inside_offsets, outside_offsets;
+  std::vector<double> tops, levels, smooth, steps, inside_offsets, outside_offsets, medians;
   std::vector<std::size_t> cluster;
   std::vector<int> peaks;
   try {
     tops.assign(static_cast<std::size_t>(sections), -1.0);
+    medians.assign(static_cast<std::size_t>(nb) + 1, 0.0);
     levels.reserve(static_cast<std::size_t>(sections));
     peaks.reserve(static_cast<std::size_t>(nb));
     inside_offsets.reserve(static_cast<std::size_t>(sections));
@@ -581,10 +587,17 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   for (std::size_t section = 0; section < tops.size(); ++section)
     if (usable[section] && counted[section] >= 10)
       tops[section] = brightest[section] - value_sums[section] / counted[section];
+  // The ring's place in the bands (a bin, counted from 0 at the inner
+  // edge) and how far from it a pixel lies on the ring: the middle of the
+  // highest bin of the median profile, and half the run of bins about it
+  // at half its height over the lowest, and a bin.
+  double ring_place = 0.0, ring_reach = -1.0;
   if (census != nullptr) {
     // The ring's level: the highest bin of the median profile, each bin
-    // the median over the sections (zingers lie in a few sections each).
-    double highest = -1.0e300;
+    // the median over the sections (zingers lie in a few sections each);
+    // the background beside it: the lowest.
+    double highest = -1.0e300, lowest = 1.0e300;
+    int top_bin = 0;
     for (int b = 1; b <= nb; ++b) {
       levels.clear();
       for (int s = 1; s <= sections; ++s) {
@@ -595,9 +608,22 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       if (levels.empty()) continue;
       std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2),
                        levels.end());
-      highest = std::max(highest, levels[levels.size() / 2]);
+      const double median = levels[levels.size() / 2];
+      medians[static_cast<std::size_t>(b)] = median;
+      if (median > highest) top_bin = b;
+      highest = std::max(highest, median);
+      lowest = std::min(lowest, median);
     }
-    if (highest > -1.0e300) census->level = static_cast<float>(highest + reference);
+    if (highest > -1.0e300) {
+      census->level = static_cast<float>(highest + reference);
+      census->background = static_cast<float>(lowest + reference);
+      const double half = 0.5 * (highest + lowest);
+      int from = top_bin, to = top_bin;
+      while (from > 1 && medians[static_cast<std::size_t>(from - 1)] >= half) --from;
+      while (to < nb && medians[static_cast<std::size_t>(to + 1)] >= half) ++to;
+      ring_place = top_bin - 0.5;
+      ring_reach = 0.5 * (to - from + 1) + 1.0;
+    }
   }
   // Whether a small bright cluster far above the ring's own level rules
   // section S (see kClusterLevels).
@@ -616,6 +642,11 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     const double level = near[(known - 1) / 2];
     const double top = tops[section];
     if (!(level > 0.0) || !(top > kClusterLevels * level)) return false;
+    // A bright spot on the ring itself is the ring's (a grain's
+    // reflection, the ring textured): it places the ring.
+    if (std::fabs((brightest_radii[section] - r_ins[section]) / deltas[section] - ring_place) <=
+        ring_reach)
+      return false;
     // The cluster about the brightest pixel, grown no further than needed.
     const double mean = value_sums[section] / counted[section];
     const double above =
@@ -667,6 +698,9 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     if (!usable[section] || counted[section] < 10) continue;
     ++tried;
     if (census != nullptr) {
+      // A section a single bright pixel rules is counted once, as such,
+      // and gives no coordinate where it stands far above the ring.
+      bool single = false;
       // The others' mean and spread: one pixel among few cannot stand
       // more than the square root of their number of spreads above a mean
       // and spread it takes part in.
@@ -688,10 +722,11 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
             if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
             neighbour = std::max(neighbour, data[next] - reference);
           }
-        if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
+        single = neighbour - mean < kBrightNeighbourShare * (top - mean);
+        if (single) ++census->bright;
       }
       if (ruled_by_cluster(s)) {
-        ++census->clusters;
+        if (!single) ++census->clusters;
         continue;
       }
     }

@@ -46,7 +46,8 @@ inline constexpr int kKytMaxRingCoordinates = 360;
 // sections give no coordinate because a small bright cluster of pixels (a
 // zinger, a hot pixel) far above the ring's own level there rules them;
 // LEVEL is the ring's own level (the highest bin of the median over the
-// sections of their radial profiles, in the image's units).  INSIDE and OUTSIDE
+// sections of their radial profiles, in the image's units) and BACKGROUND
+// the level beside it (the lowest bin of that profile).  INSIDE and OUTSIDE
 // count the sections whose band held another peak apart from the ring's
 // (another phase's ring), inside and outside it, left out of the ring's
 // coordinate; INSIDE_OFFSET and OUTSIDE_OFFSET are the median offsets
@@ -58,6 +59,7 @@ struct KytRingCensus {
   int bright = 0;
   int clusters = 0;
   float level = 0.0f;
+  float background = 0.0f;
   int inside = 0;
   float inside_offset = 0.0f;
   int outside = 0;

@@ -118,15 +118,28 @@ bool kyt_ring_census_clusters(const KytRingCensus& census) {
   return census.clusters > 0 && 10 * census.clusters >= seen;
 }
 
-std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n) {
-  // Three times the ring's own level: above every ring's pixels (a sharp
-  // ring lights a pixel above the mean of its radial bin), below the
-  // zingers that stand far above them.
-  float level = 0.0f;
-  for (int j = 0; j < n; ++j) level = std::max(level, census[j].level);
+std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n) {
+  // Three times each ring's own height over the background beside it,
+  // above that background: above every ring's pixels (a sharp ring lights
+  // a pixel above the mean of its radial bin), below the zingers that
+  // stand far above them, whatever the detector's offset.
+  double threshold = 0.0;
+  bool any = false;
+  for (int j = 0; j < n; ++j) {
+    if (census[j].sections <= 0) continue;
+    const double background = census[j].background;
+    const double at = background + 3.0 * (static_cast<double>(census[j].level) - background);
+    threshold = any ? std::max(threshold, at) : at;
+    any = true;
+  }
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", 3.0 * static_cast<double>(level));
-  return std::string("a median filter, or a threshold mask at ") + text + ", is the remedy";
+  std::snprintf(text, sizeof text, "%.6g", threshold);
+  return text;
+}
+
+std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n) {
+  return "a median filter, or a threshold mask at " + kyt_ring_cluster_threshold(census, n) +
+         ", is the remedy";
 }
 
 std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {

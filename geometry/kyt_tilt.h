@@ -140,9 +140,13 @@ bool kyt_ring_census_hot(const KytRingCensus& census);
 // True where small bright clusters far above the ring's level (zingers)
 // ruled, and took, a tenth or more of the sections the mask left.
 bool kyt_ring_census_clusters(const KytRingCensus& census);
+// The level of a threshold mask over zingers, as text: the highest, over
+// the first N censuses, of a ring's background (KytRingCensus::background)
+// plus three times its level's height above it (KytRingCensus::level), in
+// the image's units.
+std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n);
 // The remedy for zingers as the end of a sentence: "a median filter, or a
-// threshold mask at T, is the remedy", T three times the highest ring level
-// (KytRingCensus::level) of the first N censuses, in the image's units.
+// threshold mask at T, is the remedy", T kyt_ring_cluster_threshold's.
 std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n);
 
 // Reports an ellipse fitted to ring points (nine lines, or eight when

@@ -201,8 +201,7 @@ struct Refinement {
   void hot_pixel_warning(int& status);
   // Whether small bright clusters (zingers) ruled many sections of a ring
   // measured last (kyt_ring_census_clusters), and the threshold of the
-  // remedy: three times the highest level of those rings (in the image's
-  // units).
+  // remedy (kyt_ring_cluster_threshold, in the image's units).
   bool zingers() const;
   std::string zinger_threshold() const;
   // The lines that say why a geometry its rings do not determine is not

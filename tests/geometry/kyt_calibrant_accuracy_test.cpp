@@ -961,33 +961,43 @@ INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
                          ::testing::Range(0, kAccuracyTableShares));
 
 // The remedy the zingers' refusal names works: a threshold mask at the
-// level it gives (three times the rings' own level) over the image of
-// cerium dioxide under 600 zingers stores the geometry within the aims.
-// The zingers stand 3 to 60 times the strongest ring's height over the
-// background, its pixels at most about its height: the level lies between.
+// level it gives over the image of cerium dioxide under 600 zingers stores
+// the geometry within the aims, as it is and on a detector that adds an
+// offset of 5000 to every pixel.  The zingers add 3 to 60 times the
+// strongest ring's height to a pixel, the rings at most about that height
+// over the background: the level lies between, above the offset.
 TEST_F(KytCalibrantAccuracy, ZingersRefusalNamesAThresholdThatStoresTheGeometry) {
   const Scene& sc = scene("CeO2 zingers");
   const Lines answers = {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."};
-  calibrate(sc, answers);
-  ASSERT_EQ(status, ST_GOOD());
-  const std::string out = console.output();
-  const std::string key = "a threshold mask at ";
-  const std::size_t at = out.find(key);
-  ASSERT_NE(at, std::string::npos) << out;
-  const double level = std::atof(out.c_str() + at + key.size());
-  EXPECT_GT(level, 1.2 * (sc.rings.background + sc.rings.height));
-  EXPECT_LT(level, 3.0 * sc.rings.height);
-  Scene masked = sc;
-  for (std::size_t k = 0; k < masked.data.size(); ++k)
-    if (masked.data[k] > level) masked.mask[k] = 1;
-  io_clear_database(status);
-  kyt_calibrant_new_run();
-  console.clear();
-  IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
-  calibrate(masked, answers);
-  ASSERT_EQ(status, ST_GOOD());
-  EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
-  expect_geometry(sc.setup);
+  for (const double offset : {0.0, 5000.0}) {
+    SCOPED_TRACE(offset);
+    Scene raised = sc;
+    for (float& value : raised.data) value += static_cast<float>(offset);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    calibrate(raised, answers);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    const std::string key = "a threshold mask at ";
+    const std::size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out;
+    const double level = std::atof(out.c_str() + at + key.size());
+    EXPECT_GT(level, offset + 1.2 * (sc.rings.background + sc.rings.height));
+    EXPECT_LT(level, offset + 3.0 * sc.rings.height);
+    Scene masked = raised;
+    for (std::size_t k = 0; k < masked.data.size(); ++k)
+      if (masked.data[k] > level) masked.mask[k] = 1;
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    calibrate(masked, answers);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+    expect_geometry(sc.setup);
+  }
 }
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
