@@ -352,6 +352,19 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     find_rings(1, false, 0.0f, 0.0f, status);
   }
   if (status != kStatusGood) return false;
+  {
+    // Another phase's ring beside the clicked one in the band: left out
+    // of the ring's coordinates section by section, and named once the
+    // geometry is known, where it shows in a quarter of the sections.
+    const KytRingCensus& census = DRAV_KYT_COMRINGS.census[0];
+    const int seen = census.sections - census.masked;
+    const double radius = 0.5 * (static_cast<double>(r1) + r2);
+    first_ring_others.clear();
+    if (4 * census.inside >= seen && census.inside > 0 && radius > 0.0)
+      first_ring_others.push_back(1.0 + census.inside_offset / radius);
+    if (4 * census.outside >= seen && census.outside > 0 && radius > 0.0)
+      first_ring_others.push_back(1.0 + census.outside_offset / radius);
+  }
   if (full)
     IO_WRITE("INFO: Number of acceptable coordinates on ring = " +
                  fio_field_i(DRAV_KYT_COMRINGS.N[0], 3),
@@ -375,6 +388,8 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
       cause = "the mask takes the band searched about the ring in most sections";
     else if (kyt_ring_census_hot(census))
       cause = "single bright pixels rule the profiles";
+    else if (kyt_ring_census_clusters(census))
+      cause = "small bright clusters (zingers) rule the profiles";
     IO_WRITE("WARNING: The rings of the calibrant (" + std::string(item) +
                  ") were not found where it predicts them: its first ring gave " +
                  std::to_string(DRAV_KYT_COMRINGS.N[0]) + " coordinate(s) in " +

@@ -488,6 +488,9 @@ bool Refinement::fit_acceptable(int& status) {
       std::sort(elsewhere.begin(), elsewhere.end(),
                 [](const StrayRing& a, const StrayRing& b) { return a.radius < b.radius; });
     }
+    // The other phase's rings the first ring's band held beside it, where
+    // the profile does not name them already.
+    first_ring_neighbours(counted, elsewhere);
     other_phase_report(elsewhere, status);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
@@ -547,11 +550,23 @@ bool Refinement::fit_acceptable(int& status) {
                    " pixels) is beyond what its rings allow (" +
                    io_trim(fio_field_g(allowed, 12, 4)) + " pixels)",
                status);
-      warn("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
-               status);
-      warn("         a wrong wavelength or pixel size", status);
-      why = kyt_calibrant_poor_fit_lines(figure, allowed);
       reason = kyt_calibrant_poor_fit_reason(figure, allowed);
+      if (zingers()) {
+        // The zingers' warning below names the cause and the remedy; no
+        // sign of the calibrant.
+        why = {"The RMS residual of the final fit, " + io_trim(fio_field_g(figure, 12, 4)) +
+                   " pixels,",
+               "is beyond the " + io_trim(fio_field_g(allowed, 12, 4)) +
+                   " pixels its rings allow.",
+               "Small bright clusters (zingers) rule many",
+               "of the rings' profiles. Remedy: a median",
+               "filter, or a threshold mask at " + zinger_threshold() + "."};
+      } else {
+        warn("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
+             status);
+        warn("         a wrong wavelength or pixel size", status);
+        why = kyt_calibrant_poor_fit_lines(figure, allowed);
+      }
     }
   }
   hot_pixel_warning(status);
@@ -569,10 +584,52 @@ void Refinement::hot_pixel_warning(int& status) {
   bool hot = false;
   for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)
     hot = hot || kyt_ring_census_hot(census);
-  if (!hot) return;
-  warn("         Single bright pixels rule the rings' profiles: hot pixels may be the cause; "
-       "a median filter or a threshold mask over them is the remedy",
-       status);
+  if (hot)
+    warn("         Single bright pixels rule the rings' profiles: hot pixels may be the cause; "
+         "a median filter or a threshold mask over them is the remedy",
+         status);
+  if (zingers())
+    warn("         Small bright clusters (zingers) far above the rings ruled many of their "
+         "profiles, left out: " +
+             kyt_ring_cluster_remedy(DRAV_KYT_COMRINGS.census, kKytMaxRings),
+         status);
+}
+
+bool Refinement::zingers() const {
+  for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)
+    if (kyt_ring_census_clusters(census)) return true;
+  return false;
+}
+
+std::string Refinement::zinger_threshold() const {
+  return kyt_ring_cluster_threshold(DRAV_KYT_COMRINGS.census, kKytMaxRings);
+}
+
+void Refinement::first_ring_neighbours(const std::vector<StrayRing>& counted,
+                                       std::vector<StrayRing>& elsewhere) const {
+  if (first_ring_others.empty() || !(distance > 0.0f)) return;
+  const double first = distance * std::tan(two_theta_of(wavelength, d[0]));
+  if (!(first > 0.0)) return;
+  const std::vector<double> radii = lattice_radii(2.0 * first);
+  bool added = false;
+  for (const double ratio : first_ring_others) {
+    const double radius = ratio * first;
+    // Named already, or counted against the calibrant, when the profile
+    // shows it within the ring's own width and a pixel or two.
+    const double c = std::cos(std::atan2(radius, static_cast<double>(distance)));
+    const double reach = width_ratio / (c * c) + 2.0 * mean_pixel();
+    bool known = false;
+    for (const StrayRing& ring : counted) known = known || std::fabs(ring.radius - radius) < reach;
+    for (const StrayRing& ring : elsewhere)
+      known = known || std::fabs(ring.radius - radius) < reach;
+    if (known || !(radius > 0.0) || lattice_place(radius, radii) == LatticePlace::kReflection)
+      continue;
+    elsewhere.push_back({radius, 0.0, false});
+    added = true;
+  }
+  if (added)
+    std::sort(elsewhere.begin(), elsewhere.end(),
+              [](const StrayRing& a, const StrayRing& b) { return a.radius < b.radius; });
 }
 
 bool Refinement::refused_in_script(int& status) const {

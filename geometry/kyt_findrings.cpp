@@ -42,6 +42,33 @@ constexpr double kLeastBinShare = 1.0 / 3.0;
 // it crosses for about half a pixel or more.
 constexpr double kBrightSpreads = 8.0;
 constexpr double kBrightNeighbourShare = 0.25;
+// A section's brightest pixel this many times the ring's own level there
+// above the section's mean, the level being the same height in the
+// neighbouring sections (a ring is even over a few sections, a zinger or
+// a hot pixel lies in one), and lying in a small cluster: the pixels
+// about it (eight-connected) standing above kClusterGrowth times that
+// level, and above kBrightNeighbourShare of its own height, number no more
+// than kMostClusterPixels, off the ring (its brightest pixel farther from
+// the peak of the sections' median profile than half that peak's width at
+// half height and a bin: a bright spot on the ring is a grain's, and
+// places the ring).  A ring runs on from section to section; such a
+// cluster is a zinger's (a cosmic ray's) or a hot pixel's, and rules the
+// section's profile: the section gives no coordinate.
+constexpr double kClusterLevels = 2.5;
+constexpr double kClusterGrowth = 1.5;
+constexpr int kMostClusterPixels = 9;
+// Another peak in a section's band, apart from the ring's own (another
+// phase's ring beside it): a maximum of the profile (smoothed over three
+// bins) that stands this many of the smoothed profile's noise above the
+// lowest point between it and the ring's peak, at least kOtherPeakShare
+// of the ring's peak high, and from which the profile falls to
+// kValleyShare of its height or below on the way to the ring's peak.  The
+// ring's peak is the one nearest the band's middle (the ring clicked on,
+// or predicted); the profile is cut back to the bins about it clear of the
+// other peaks' valleys, as many either side.
+constexpr double kPeakSpreads = 5.0;
+constexpr double kOtherPeakShare = 0.1;
+constexpr double kValleyShare = 0.5;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
 // Returns the code, 0 when all is well.
@@ -301,7 +328,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   // of its pixels' values.
   std::vector<float> masked_weights;
   std::vector<int> first_bins, last_bins;
-  std::vector<double> value_sums, value_squares, brightest;
+  std::vector<double> value_sums, value_squares, brightest, brightest_radii;
   std::vector<std::size_t> brightest_pixels;
   try {
     counted.assign(static_cast<std::size_t>(sections), 0);
@@ -313,6 +340,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     value_squares.assign(static_cast<std::size_t>(sections), 0.0);
     brightest.assign(static_cast<std::size_t>(sections), -1.0e300);
     brightest_pixels.assign(static_cast<std::size_t>(sections), 0);
+    brightest_radii.assign(static_cast<std::size_t>(sections), 0.0);
     r_ins.resize(static_cast<std::size_t>(sections));
     deltas.resize(static_cast<std::size_t>(sections));
     r_in2s.resize(static_cast<std::size_t>(sections));
@@ -484,6 +512,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       if (value > brightest[section]) {
         brightest[section] = value;
         brightest_pixels[section] = pixel;
+        brightest_radii[section] = r;
       }
     }
   }
@@ -535,12 +564,143 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     status = kIoBase + kCodeNoMemory;
     return;
   }
+  // Each section's brightest pixel above the mean of its pixels (-1 for a
+  // section that gives no profile), the ring's own level in it when the
+  // section holds the ring.
+  std::vector<double> tops, levels, smooth, steps, inside_offsets, outside_offsets, medians;
+  std::vector<std::size_t> cluster;
+  std::vector<int> peaks;
+  try {
+    tops.assign(static_cast<std::size_t>(sections), -1.0);
+    medians.assign(static_cast<std::size_t>(nb) + 1, 0.0);
+    levels.reserve(static_cast<std::size_t>(sections));
+    peaks.reserve(static_cast<std::size_t>(nb));
+    inside_offsets.reserve(static_cast<std::size_t>(sections));
+    outside_offsets.reserve(static_cast<std::size_t>(sections));
+    smooth.resize(static_cast<std::size_t>(nb) + 1);
+    steps.reserve(static_cast<std::size_t>(nb));
+    cluster.reserve(kMostClusterPixels + 1);
+  } catch (const std::bad_alloc&) {
+    status = kIoBase + kCodeNoMemory;
+    return;
+  }
+  for (std::size_t section = 0; section < tops.size(); ++section)
+    if (usable[section] && counted[section] >= 10)
+      tops[section] = brightest[section] - value_sums[section] / counted[section];
+  // The ring's place in the bands (a bin, counted from 0 at the inner
+  // edge) and how far from it a pixel lies on the ring: the middle of the
+  // highest bin of the median profile, and half the run of bins about it
+  // at half its height over the lowest, and a bin.
+  double ring_place = 0.0, ring_reach = -1.0;
+  if (census != nullptr) {
+    // The ring's level: the highest bin of the median profile, each bin
+    // the median over the sections (zingers lie in a few sections each);
+    // the background beside it: the lowest.
+    double highest = -1.0e300, lowest = 1.0e300;
+    int top_bin = 0;
+    for (int b = 1; b <= nb; ++b) {
+      levels.clear();
+      for (int s = 1; s <= sections; ++s) {
+        const std::size_t section = static_cast<std::size_t>(s - 1);
+        if (tops[section] >= 0.0 && b >= first_bins[section] && b <= last_bins[section])
+          levels.push_back(sums[at(b, s)]);
+      }
+      if (levels.empty()) continue;
+      std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2),
+                       levels.end());
+      const double median = levels[levels.size() / 2];
+      medians[static_cast<std::size_t>(b)] = median;
+      if (median > highest) top_bin = b;
+      highest = std::max(highest, median);
+      lowest = std::min(lowest, median);
+    }
+    if (highest > -1.0e300) {
+      census->level = static_cast<float>(highest + reference);
+      census->background = static_cast<float>(lowest + reference);
+      const double half = 0.5 * (highest + lowest);
+      int from = top_bin, to = top_bin;
+      while (from > 1 && medians[static_cast<std::size_t>(from - 1)] >= half) --from;
+      while (to < nb && medians[static_cast<std::size_t>(to + 1)] >= half) ++to;
+      ring_place = top_bin - 0.5;
+      ring_reach = 0.5 * (to - from + 1) + 1.0;
+    }
+  }
+  // Whether a small bright cluster far above the ring's own level rules
+  // section S (see kClusterLevels).
+  const auto ruled_by_cluster = [&](int s) {
+    const std::size_t section = static_cast<std::size_t>(s - 1);
+    double near[4];
+    int known = 0;
+    for (const int step : {-2, -1, 1, 2}) {
+      const int other = ((s - 1 + step) % sections + sections) % sections;
+      if (other != s - 1 && tops[static_cast<std::size_t>(other)] >= 0.0)
+        near[known++] = tops[static_cast<std::size_t>(other)];
+    }
+    if (known < 2) return false;
+    // The lower median: a zinger in one neighbour does not raise it.
+    std::nth_element(near, near + (known - 1) / 2, near + known);
+    const double level = near[(known - 1) / 2];
+    const double top = tops[section];
+    if (!(level > 0.0) || !(top > kClusterLevels * level)) return false;
+    // A bright spot on the ring itself is the ring's (a grain's
+    // reflection, the ring textured): it places the ring.
+    if (std::fabs((brightest_radii[section] - r_ins[section]) / deltas[section] - ring_place) <=
+        ring_reach)
+      return false;
+    // The cluster about the brightest pixel, grown no further than needed.
+    const double mean = value_sums[section] / counted[section];
+    const double above =
+        reference + mean + std::max(kClusterGrowth * level, kBrightNeighbourShare * top);
+    cluster.assign(1, brightest_pixels[section]);
+    for (std::size_t next = 0; next < cluster.size(); ++next) {
+      const std::size_t pixel = cluster[next];
+      const int ix = static_cast<int>(pixel % static_cast<std::size_t>(xmaxdat)) + 1;
+      const int iy = static_cast<int>(pixel / static_cast<std::size_t>(xmaxdat)) + 1;
+      for (int jy = std::max(iy - 1, ystrelm); jy <= std::min(iy + 1, yendelm); ++jy)
+        for (int jx = std::max(ix - 1, xstrelm); jx <= std::min(ix + 1, xendelm); ++jx) {
+          const std::size_t neighbour = ma_index(jx, jy, xmaxdat);
+          if ((mask != nullptr && (mask[neighbour] & 1u)) || !(data[neighbour] > above) ||
+              std::find(cluster.begin(), cluster.end(), neighbour) != cluster.end())
+            continue;
+          if (static_cast<int>(cluster.size()) >= kMostClusterPixels) return false;
+          cluster.push_back(neighbour);
+        }
+    }
+    return true;
+  };
+  // The background line through the ends of the NB bins of PROFILE (the
+  // first at R_IN), taken off into V; the sums of V and of R V.
+  const auto subtract = [&v](const float* profile, int nb, double r_in, double delta,
+                             double& sum_v, double& sum_rv) {
+    double b0, slope, c;
+    if (nb >= 9) {
+      b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
+      const double b_end =
+          (static_cast<double>(profile[nb - 3]) + profile[nb - 2] + profile[nb - 1]) / 3.0;
+      slope = (b_end - b0) / (nb - 3);
+      c = 1.5;
+    } else {
+      b0 = profile[0];
+      slope = (static_cast<double>(profile[nb - 1]) - profile[0]) / (nb - 1);
+      c = 0.5;
+    }
+    sum_v = 0.0;
+    sum_rv = 0.0;
+    for (int b = 1; b <= nb; ++b) {
+      v[b] = profile[b - 1] - (b0 + ((b - 0.5) - c) * slope);
+      sum_v += v[b];
+      sum_rv += (r_in + (b - 0.5) * delta) * v[b];
+    }
+  };
   int tried = 0;
   for (int s = 1; s <= sections; ++s) {
     const std::size_t section = static_cast<std::size_t>(s - 1);
     if (!usable[section] || counted[section] < 10) continue;
     ++tried;
     if (census != nullptr) {
+      // A section a single bright pixel rules is counted once, as such,
+      // and gives no coordinate where it stands far above the ring.
+      bool single = false;
       // The others' mean and spread: one pixel among few cannot stand
       // more than the square root of their number of spreads above a mean
       // and spread it takes part in.
@@ -562,33 +722,123 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
             if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
             neighbour = std::max(neighbour, data[next] - reference);
           }
-        if (neighbour - mean < kBrightNeighbourShare * (top - mean)) ++census->bright;
+        single = neighbour - mean < kBrightNeighbourShare * (top - mean);
+        if (single) ++census->bright;
+      }
+      if (ruled_by_cluster(s)) {
+        if (!single) ++census->clusters;
+        continue;
       }
     }
     // The profile's bins, the masked ends cut off.
-    const int first = first_bins[section];
-    const int nb = last_bins[section] - first + 1;
+    int first = first_bins[section];
+    int nb = last_bins[section] - first + 1;
     const float* profile = sums + at(first, s);
     const double delta = deltas[section];
-    const double r_in = r_ins[section] + (first - 1) * delta;
-    double b0, slope, c;
-    if (nb >= 9) {
-      b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
-      const double b_end =
-          (static_cast<double>(profile[nb - 3]) + profile[nb - 2] + profile[nb - 1]) / 3.0;
-      slope = (b_end - b0) / (nb - 3);
-      c = 1.5;
-    } else {
-      b0 = profile[0];
-      slope = (static_cast<double>(profile[nb - 1]) - profile[0]) / (nb - 1);
-      c = 0.5;
-    }
+    double r_in = r_ins[section] + (first - 1) * delta;
     double sum_v = 0.0;
     double sum_rv = 0.0;
-    for (int b = 1; b <= nb; ++b) {
-      v[b] = profile[b - 1] - (b0 + ((b - 0.5) - c) * slope);
-      sum_v += v[b];
-      sum_rv += (r_in + (b - 0.5) * delta) * v[b];
+    subtract(profile, nb, r_in, delta, sum_v, sum_rv);
+    if (census != nullptr && nb >= 9) {
+      // Another peak apart from the ring's in the band (see
+      // kOtherPeakShare): the profile is cut back to the bins about the
+      // ring's peak clear of it.
+      for (int b = 1; b <= nb; ++b) {
+        const int from = std::max(b - 1, 1), to = std::min(b + 1, nb);
+        double sum = 0.0;
+        for (int i = from; i <= to; ++i) sum += v[i];
+        smooth[static_cast<std::size_t>(b)] = sum / (to - from + 1);
+      }
+      steps.clear();
+      for (int b = 1; b < nb; ++b) steps.push_back(std::fabs(v[b + 1] - v[b]));
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2),
+                       steps.end());
+      // The spread of one bin from the differences of neighbours (a
+      // Gaussian's median absolute value is 0.6745 of its spread), and of
+      // the mean of three.
+      const double noise = steps[steps.size() / 2] / 0.6745 / std::sqrt(2.0) / std::sqrt(3.0);
+      const auto at_smooth = [&smooth](int b) { return smooth[static_cast<std::size_t>(b)]; };
+      int top = 1;
+      for (int b = 2; b <= nb; ++b)
+        if (at_smooth(b) > at_smooth(top)) top = b;
+      const double least =
+          std::max(kOtherPeakShare * at_smooth(top), kPeakSpreads * noise);
+      peaks.clear();
+      for (int b = 2; b < nb; ++b)
+        if (at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1) &&
+            at_smooth(b) >= least)
+          peaks.push_back(b);
+      // The lowest bin strictly between A and B.
+      const auto valley = [&](int a, int b) {
+        int low = std::min(a, b) + 1;
+        for (int i = low + 1; i < std::max(a, b); ++i)
+          if (at_smooth(i) < at_smooth(low)) low = i;
+        return low;
+      };
+      const auto apart = [&](int a, int b) {
+        if (std::abs(a - b) < 2) return false;
+        const double lower = std::min(at_smooth(a), at_smooth(b));
+        const double low = at_smooth(valley(a, b));
+        return low <= kValleyShare * lower && lower - low >= kPeakSpreads * noise;
+      };
+      if (peaks.size() > 1) {
+        const double middle = 0.5 * (nb + 1);
+        int ring = peaks.front();
+        for (const int b : peaks)
+          if (std::fabs(b - middle) < std::fabs(ring - middle)) ring = b;
+        // The top of the ring's own peak: its highest maximum not apart
+        // from it.
+        int own = ring;
+        for (const int b : peaks)
+          if (!apart(b, ring) && at_smooth(b) > at_smooth(own)) own = b;
+        // The middles of the bands of the other rings searched in this
+        // section: a peak nearer one of them than to this band is that
+        // ring's, which the peak fit allows for.
+        std::vector<double> predicted;
+        if (fit_with != nullptr)
+          for (const std::vector<double>& other : *fit_with)
+            if (&other != &bands && !other.empty() && other[section] > 0.0)
+              predicted.push_back(other[section]);
+        const double band_middle = r_ins[section] + 0.5 * num_bins * delta;
+        int lowest = 0, highest = nb + 1, inner = 0, outer = 0;
+        for (const int b : peaks) {
+          if (b == own || !apart(b, own)) continue;
+          const double r = r_in + (b - 0.5) * delta;
+          bool predicted_ring = false;
+          for (const double m : predicted)
+            predicted_ring = predicted_ring || std::fabs(r - m) < std::fabs(r - band_middle);
+          if (predicted_ring) continue;
+          const int low = valley(b, own);
+          if (b < own) {
+            lowest = std::max(lowest, low);
+            if (inner == 0 || at_smooth(b) > at_smooth(inner)) inner = b;
+          } else {
+            highest = std::min(highest, low);
+            if (outer == 0 || at_smooth(b) > at_smooth(outer)) outer = b;
+          }
+        }
+        if (inner != 0 || outer != 0) {
+          const int half =
+              std::min(inner != 0 ? own - lowest : nb, outer != 0 ? highest - own : nb);
+          const int from = std::max(own - half, 1), to = std::min(own + half, nb);
+          // The place of a peak: the parabola through its bin and their
+          // neighbours.
+          const auto place = [&](int b) {
+            const double l = at_smooth(b - 1), m = at_smooth(b), r = at_smooth(b + 1);
+            const double curve = l - 2.0 * m + r;
+            const double shift = curve < 0.0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
+            return r_in + (b - 0.5 + shift) * delta;
+          };
+          if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
+          if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
+          if (to - from + 1 < 5) continue;
+          first += from - 1;
+          nb = to - from + 1;
+          profile += from - 1;
+          r_in += (from - 1) * delta;
+          subtract(profile, nb, r_in, delta, sum_v, sum_rv);
+        }
+      }
     }
     if (!(sum_v > 0.0)) continue;
     double r_c = sum_rv / sum_v;
@@ -660,7 +910,20 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     a[number] = static_cast<float>(azimuth);
     ++number;
   }
-  if (census != nullptr) census->no_peak = tried - number;
+  if (census != nullptr) {
+    census->no_peak = tried - number;
+    // The median offset of the other peaks on each side.
+    const auto median = [](std::vector<double>& offsets) {
+      if (offsets.empty()) return 0.0f;
+      std::nth_element(offsets.begin(), offsets.begin() + static_cast<long>(offsets.size() / 2),
+                       offsets.end());
+      return static_cast<float>(offsets[offsets.size() / 2]);
+    };
+    census->inside = static_cast<int>(inside_offsets.size());
+    census->inside_offset = median(inside_offsets);
+    census->outside = static_cast<int>(outside_offsets.size());
+    census->outside_offset = median(outside_offsets);
+  }
 }
 
 }  // namespace

@@ -42,12 +42,28 @@ inline constexpr int kKytMaxRingCoordinates = 360;
 // bins; NO_PEAK whose profile held pixels and gave no coordinate; BRIGHT
 // whose brightest pixel stands far above all the others of the section and
 // above each of its neighbours in the image (a hot pixel rules such a
-// profile; a sharp ring runs on into a neighbour).
+// profile; a sharp ring runs on into a neighbour).  CLUSTERS of the
+// sections give no coordinate because a small bright cluster of pixels (a
+// zinger, a hot pixel) far above the ring's own level there rules them;
+// LEVEL is the ring's own level (the highest bin of the median over the
+// sections of their radial profiles, in the image's units) and BACKGROUND
+// the level beside it (the lowest bin of that profile).  INSIDE and OUTSIDE
+// count the sections whose band held another peak apart from the ring's
+// (another phase's ring), inside and outside it, left out of the ring's
+// coordinate; INSIDE_OFFSET and OUTSIDE_OFFSET are the median offsets
+// (metres) of those peaks from the ring's.
 struct KytRingCensus {
   int sections = 0;
   int masked = 0;
   int no_peak = 0;
   int bright = 0;
+  int clusters = 0;
+  float level = 0.0f;
+  float background = 0.0f;
+  int inside = 0;
+  float inside_offset = 0.0f;
+  int outside = 0;
+  float outside_offset = 0.0f;
 };
 
 // The ring store.  Element [j][i] is coordinate i + 1 of ring j + 1.

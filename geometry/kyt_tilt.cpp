@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,35 @@ bool kyt_ring_census_hot(const KytRingCensus& census) {
   return census.bright > 0 && 4 * census.bright >= seen;
 }
 
+bool kyt_ring_census_clusters(const KytRingCensus& census) {
+  const int seen = census.sections - census.masked;
+  return census.clusters > 0 && 10 * census.clusters >= seen;
+}
+
+std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n) {
+  // Three times each ring's own height over the background beside it,
+  // above that background: above every ring's pixels (a sharp ring lights
+  // a pixel above the mean of its radial bin), below the zingers that
+  // stand far above them, whatever the detector's offset.
+  double threshold = 0.0;
+  bool any = false;
+  for (int j = 0; j < n; ++j) {
+    if (census[j].sections <= 0) continue;
+    const double background = census[j].background;
+    const double at = background + 3.0 * (static_cast<double>(census[j].level) - background);
+    threshold = any ? std::max(threshold, at) : at;
+    any = true;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", threshold);
+  return text;
+}
+
+std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n) {
+  return "a median filter, or a threshold mask at " + kyt_ring_cluster_threshold(census, n) +
+         ", is the remedy";
+}
+
 std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {
   if (census.sections <= 0) return {};
   std::vector<std::string> lines = {
@@ -122,6 +152,11 @@ std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census) {
     lines.push_back("Single bright pixels rule " + std::to_string(census.bright) +
                     " profile(s): hot pixels may be the cause;");
     lines.push_back("a median filter or a threshold mask over them is the remedy.");
+  }
+  if (kyt_ring_census_clusters(census)) {
+    lines.push_back("Small bright clusters (zingers) far above the ring ruled " +
+                    std::to_string(census.clusters) + " profile(s), left out:");
+    lines.push_back(kyt_ring_cluster_remedy(&census, 1) + ".");
   }
   return lines;
 }

@@ -129,12 +129,25 @@ bool kyt_tilt_too_few_on_first_ring(bool box, int& status);
 // What the search of a ring saw, as lines of a refusal: how many of its
 // sections masked pixels took and how many profiles gave no peak, and,
 // where single bright pixels rule the profiles (kyt_ring_census_hot), that
-// hot pixels may be the cause and the remedy.  None for a census of no
+// hot pixels may be the cause and the remedy; where small bright clusters
+// ruled them (kyt_ring_census_clusters), that zingers may be the cause
+// and the remedy (kyt_ring_cluster_remedy).  None for a census of no
 // sections.
 std::vector<std::string> kyt_ring_census_lines(const KytRingCensus& census);
 // True where single bright pixels rule a quarter or more of the profiles
 // the mask left.
 bool kyt_ring_census_hot(const KytRingCensus& census);
+// True where small bright clusters far above the ring's level (zingers)
+// ruled, and took, a tenth or more of the sections the mask left.
+bool kyt_ring_census_clusters(const KytRingCensus& census);
+// The level of a threshold mask over zingers, as text: the highest, over
+// the first N censuses, of a ring's background (KytRingCensus::background)
+// plus three times its level's height above it (KytRingCensus::level), in
+// the image's units.
+std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n);
+// The remedy for zingers as the end of a sentence: "a median filter, or a
+// threshold mask at T, is the remedy", T kyt_ring_cluster_threshold's.
+std::string kyt_ring_cluster_remedy(const KytRingCensus* census, int n);
 
 // Reports an ellipse fitted to ring points (nine lines, or eight when
 // NUM_COORDINATES is 5 or less and the error is undetermined).  Centre,

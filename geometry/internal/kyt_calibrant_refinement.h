@@ -109,6 +109,10 @@ struct Refinement {
   std::vector<int> named_too_close = {};
   std::vector<int> named_off_picture = {};
   int context = 0;                         // rings after the cycle's, searched for their flanks
+  // The peaks of other rings the first ring's band held beside it in many
+  // sections (another phase's rings), each as its radius over the first
+  // ring's; named with the rings the calibrant does not predict.
+  std::vector<double> first_ring_others = {};
 
   // The geometry a cycle ends with, and its residual.
   struct Result {
@@ -195,6 +199,11 @@ struct Refinement {
   // last (kyt_ring_census_hot), a warning line that hot pixels may be the
   // cause, and the remedy.
   void hot_pixel_warning(int& status);
+  // Whether small bright clusters (zingers) ruled many sections of a ring
+  // measured last (kyt_ring_census_clusters), and the threshold of the
+  // remedy (kyt_ring_cluster_threshold, in the image's units).
+  bool zingers() const;
+  std::string zinger_threshold() const;
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.
   void undetermined_warning(int& status);
@@ -252,6 +261,12 @@ struct Refinement {
   // the current geometry, the broad ones marked: another phase's, it is
   // likely.
   void other_phase_report(const std::vector<StrayRing>& elsewhere, int& status) const;
+  // Adds to ELSEWHERE the rings of first_ring_others at the current
+  // geometry, sorted by radius, but for those within a ring's width of a
+  // ring of COUNTED or ELSEWHERE and those on a reflection of the
+  // calibrant's lattice.
+  void first_ring_neighbours(const std::vector<StrayRing>& counted,
+                             std::vector<StrayRing>& elsewhere) const;
   // The image's radial profile about the kept geometry: the mean of its
   // unmasked pixels in bins of a pixel of D tan(2-theta) (the radius the
   // integration bins by), each bin's outliers (a hot pixel, a single

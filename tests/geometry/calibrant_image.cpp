@@ -265,6 +265,34 @@ void calibrant_counting_noise(double counts_per_unit, unsigned seed, std::vector
   }
 }
 
+void calibrant_zingers(const CalibrantSetup& s, int count, double height, double least,
+                       double most, unsigned seed, std::vector<float>& image) {
+  std::mt19937_64 engine(seed);
+  // A whole number in 0 .. N - 1, and a value in [0, 1), from one draw.
+  auto below = [&engine](int n) {
+    return static_cast<int>(engine() % static_cast<std::uint64_t>(n));
+  };
+  auto uniform = [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+  for (int k = 0; k < count; ++k) {
+    const int size = 2 + below(4);
+    // Two pixels of margin keep the path on the image.
+    int x = 5 + below(s.nx - 10), y = 5 + below(s.ny - 10);
+    for (int p = 0; p < size; ++p) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(s.nx) +
+                            static_cast<std::size_t>(x);
+      image[i] += static_cast<float>(height * (least + (most - least) * uniform()));
+      // The next pixel: one of the eight about this one.
+      int dx = 0, dy = 0;
+      while (dx == 0 && dy == 0) {
+        dx = below(3) - 1;
+        dy = below(3) - 1;
+      }
+      x += dx;
+      y += dy;
+    }
+  }
+}
+
 namespace calibrant_image_detail {
 
 // Solves the N x N system A x = B (row-major A) by Gaussian elimination

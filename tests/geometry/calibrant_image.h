@@ -139,6 +139,15 @@ void calibrant_beam_stop(const CalibrantSetup& s, double radius, double arm_azim
 // engine through this function's own conversions.
 void calibrant_counting_noise(double counts_per_unit, unsigned seed, std::vector<float>& image);
 
+// Zingers (cosmic-ray events) laid over IMAGE: COUNT clusters of 2 to 5
+// pixels, each a path of pixels that touch (side or corner), placed at
+// random wholly on the image; each pixel of a cluster gains HEIGHT times a
+// factor drawn between LEAST and MOST.  The same SEED gives the same
+// clusters on every machine (mt19937_64, this function's own
+// conversions).
+void calibrant_zingers(const CalibrantSetup& s, int count, double height, double least,
+                       double most, unsigned seed, std::vector<float>& image);
+
 // An independent refinement of the geometry, for judging what an image
 // holds: the beam centre, distance, tilt rotation and tilt angle of START
 // (its wavelength and pixel size fixed) refined by damped Gauss-Newton

@@ -170,6 +170,9 @@ struct SceneRecipe {
   // Rings of no lattice of the image laid over it: d-spacing (metres) and
   // height over HEIGHT.
   std::vector<std::array<double, 2>> foreign = {};
+  // Zingers over the image (calibrant_zingers): clusters of 2 to 5
+  // pixels, each pixel 3 to 60 times HEIGHT, unmasked.
+  int zingers = 0;
 };
 
 // Ring heights of the calibrants as their powders give them (over the
@@ -362,6 +365,11 @@ const SceneRecipe kScenes[] = {
     // stops at its bound of calls.
     {"Si corner steep", 0.1, 0.7e-10, 8.37, 11.71, 12.0, 50.0, "SILICON", 0.05, Lattice::kTable,
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
+    // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
+    // 600 cosmic-ray events, unmasked.
+    {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -40.0, .item = "CERIUM DIOXIDE",
+     .fwhm = 0.05, .scale = kCeO2Heights, .zingers = 600},
 };
 
 // The images, made once for the whole test program.
@@ -423,6 +431,8 @@ const Scene& scene(const std::string& name) {
   }
   if (recipe->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
   if (recipe->counts > 0.0) calibrant_counting_noise(recipe->counts, recipe->seed, made_scene.data);
+  if (recipe->zingers > 0)
+    calibrant_zingers(s, recipe->zingers, r.height, 3.0, 60.0, 43, made_scene.data);
   if (recipe->gaps > 0) made_scene.add_gaps(200, 17);
   if (recipe->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
   made_scene.click_from = recipe->click_from;
@@ -554,6 +564,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     bool refine_wavelength = false;
     double form_wavelength = 1.0;
     bool wandered = false;
+    // Refused for zingers that still spoil the fit: the refusal names them
+    // and the remedy, never the calibrant.
+    bool zingers = false;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -777,6 +790,14 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
        .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
        .wandered = true},
+      // Zingers far above the rings, unmasked, in most sections of the
+      // rings: the sections they rule give no coordinate, and those whose
+      // zingers lie beside the ring still spoil the fit.  Refused, from a
+      // macro too, naming zingers and the remedy, never the calibrant.
+      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .refused = true, .zingers = true},
+      {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = true, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97, .refused = true, .zingers = true},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -856,7 +877,17 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     }
     if (c.refused) {
       EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined || c.stray_few || c.among || c.absent || c.wandered ? 0 : 1);
+                c.undetermined || c.stray_few || c.among || c.absent || c.wandered || c.zingers
+                    ? 0
+                    : 1);
+      EXPECT_EQ(count("         Small bright clusters (zingers) far above the rings ruled many of "
+                      "their profiles, left out: a median filter, or a threshold mask at "),
+                c.zingers ? 1 : 0)
+          << console.output();
+      if (c.zingers) {
+        EXPECT_EQ(count("the wrong calibrant"), 0) << console.output();
+        EXPECT_EQ(count("likely wrong"), 0) << console.output();
+      }
       if (c.unjoined) {
         EXPECT_EQ(count("WARNING: Not every ring of the last cycle could be joined to the fit\n"),
                   1);
@@ -928,6 +959,46 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
 
 INSTANTIATE_TEST_SUITE_P(Shares, KytCalibrantAccuracyTable,
                          ::testing::Range(0, kAccuracyTableShares));
+
+// The remedy the zingers' refusal names works: a threshold mask at the
+// level it gives over the image of cerium dioxide under 600 zingers stores
+// the geometry within the aims, as it is and on a detector that adds an
+// offset of 5000 to every pixel.  The zingers add 3 to 60 times the
+// strongest ring's height to a pixel, the rings at most about that height
+// over the background: the level lies between, above the offset.
+TEST_F(KytCalibrantAccuracy, ZingersRefusalNamesAThresholdThatStoresTheGeometry) {
+  const Scene& sc = scene("CeO2 zingers");
+  const Lines answers = {"CERIUM DIOXIDE", "REFINE WAVELENGTH", "NO", "O.K."};
+  for (const double offset : {0.0, 5000.0}) {
+    SCOPED_TRACE(offset);
+    Scene raised = sc;
+    for (float& value : raised.data) value += static_cast<float>(offset);
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    calibrate(raised, answers);
+    ASSERT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    const std::string key = "a threshold mask at ";
+    const std::size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos) << out;
+    const double level = std::atof(out.c_str() + at + key.size());
+    EXPECT_GT(level, offset + 1.2 * (sc.rings.background + sc.rings.height));
+    EXPECT_LT(level, offset + 3.0 * sc.rings.height);
+    Scene masked = raised;
+    for (std::size_t k = 0; k < masked.data.size(); ++k)
+      if (masked.data[k] > level) masked.mask[k] = 1;
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    calibrate(masked, answers);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+    expect_geometry(sc.setup);
+  }
+}
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
 // cerium dioxide, the form's distance the one its first ring implies: the

@@ -135,6 +135,34 @@ TEST(KytCalibrantPhase, ARingStandsOnTheLatticeWithinItsWidthOrCrowdedOrElsewher
   }
 }
 
+// Another ring's peaks beside the first ring (their radius over the first
+// ring's, from its search) are named at the refined geometry as another
+// phase's: once, not where the profile names or counts a ring within
+// reach already, and not on a reflection of the calibrant's lattice.
+TEST(KytCalibrantPhase, PeaksBesideTheFirstRingAreNamedOnceAndOffTheLattice) {
+  using StrayRing = Refinement::StrayRing;
+  Geometry g("SILICON", 0.05);
+  g.d[0] = static_cast<float>(kSilicon / std::sqrt(3.0));
+  const double first = g.radius(g.d[0]);
+  const double other = g.radius(1.1 * g.d[0]);            // 10 % longer in d
+  const double lattice = g.radius(kSilicon / 2.0);        // the lattice's 200
+  g.refinement.first_ring_others = {other / first, lattice / first};
+  std::vector<StrayRing> counted, elsewhere = {{2.0 * first, 1.0, true}};
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  ASSERT_EQ(elsewhere.size(), 2u);
+  EXPECT_NEAR(elsewhere[0].radius / other, 1.0, 1.0e-5);
+  EXPECT_FALSE(elsewhere[0].broad);
+  EXPECT_NEAR(elsewhere[1].radius / first, 2.0, 1.0e-9);
+  // Named already: not again; counted against the calibrant a pixel off:
+  // not named.
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  EXPECT_EQ(elsewhere.size(), 2u);
+  elsewhere.clear();
+  counted = {{other + 120.0e-6, 1.0, false}};
+  g.refinement.first_ring_neighbours(counted, elsewhere);
+  EXPECT_TRUE(elsewhere.empty());
+}
+
 // ------------------------------------------------ images
 
 struct PhaseRecipe {
@@ -144,6 +172,13 @@ struct PhaseRecipe {
   // Aluminium's rings laid over them: h^2 + k^2 + l^2 and height over the
   // calibrant's rings'.
   std::vector<std::pair<int, double>> foreign;
+  // Another phase's rings beside the calibrant's first ring, inside its
+  // band: d-spacing (metres) and height over the calibrant's rings'; and
+  // the detector where it differs.
+  std::vector<std::pair<double, double>> beside = {};
+  int size = 512;
+  double pixel = 172.0e-6;
+  double tilt_angle = 3.0;
 };
 
 // 512 x 512 pixels of 172 microns, the beam off the pixel grid, tilted 3
@@ -165,6 +200,21 @@ const PhaseRecipe kRecipes[] = {
     // At 250 mm and 0.3 Angstrom: cerium dioxide's 111, 200 and 220 whole
     // on the image (140, 162 and 230 pixels out), silicon's 111 and 220.
     {"CeO2 far", 0.25, 0.3e-10, false, {}},
+    // At 140 mm and 0.65 Angstrom on 1024 x 1024 pixels of 100 microns,
+    // tilted 5 degrees: the first ring 295 pixels out, its band 37 pixels
+    // either side.  Another phase's ring 10 % longer in d than the first
+    // ring's (32 pixels inside it) at a quarter of its height, with a
+    // ring at 2.05 Angstroms; or 5 % longer (15 pixels inside) at half its
+    // height; or, beside cerium dioxide, 10 % longer at half its height,
+    // or 5 % shorter (16 pixels outside) at a quarter.
+    {"Si beside 10 %", 0.14, 0.65e-10, true, {}, {{1.1 * kSilicon / std::sqrt(3.0), 0.25},
+     {2.05e-10, 0.25}}, 1024, 100.0e-6, 5.0},
+    {"Si beside 5 %", 0.14, 0.65e-10, true, {}, {{1.05 * kSilicon / std::sqrt(3.0), 0.5}}, 1024,
+     100.0e-6, 5.0},
+    {"CeO2 beside 10 %", 0.14, 0.65e-10, false, {}, {{1.1 * kCeria / std::sqrt(3.0), 0.5}},
+     1024, 100.0e-6, 4.0},
+    {"CeO2 beside 5 %", 0.14, 0.65e-10, false, {}, {{0.95 * kCeria / std::sqrt(3.0), 0.25}},
+     1024, 100.0e-6, 5.5},
 };
 
 const CalibrantScene& phase_scene(const std::string& name) {
@@ -176,13 +226,13 @@ const CalibrantScene& phase_scene(const std::string& name) {
     if (name == r.name) recipe = &r;
   if (recipe == nullptr) throw std::invalid_argument("no scene " + name);
   CalibrantSetup s;
-  s.nx = s.ny = 512;
-  s.pixel = 172.0e-6;
+  s.nx = s.ny = recipe->size;
+  s.pixel = recipe->pixel;
   s.distance = recipe->distance;
   s.wavelength = recipe->wavelength;
-  s.x_beam = 258.37;
-  s.y_beam = 251.71;
-  s.tilt_angle = 3.0;
+  s.x_beam = 258.37 + (recipe->size - 512) / 2;
+  s.y_beam = 251.71 + (recipe->size - 512) / 2;
+  s.tilt_angle = recipe->tilt_angle;
   s.tilt_rotation = 30.0;
   CalibrantRings r;
   r.d = recipe->silicon ? cubic_reflections(kSilicon, diamond, 80)
@@ -191,6 +241,10 @@ const CalibrantScene& phase_scene(const std::string& name) {
   r.scale.assign(r.d.size(), 1.0);
   for (const auto& [sum, share] : recipe->foreign) {
     r.d.push_back(aluminium(sum));
+    r.scale.push_back(share);
+  }
+  for (const auto& [d, share] : recipe->beside) {
+    r.d.push_back(d);
     r.scale.push_back(share);
   }
   made.emplace_back(name, CalibrantScene(s, r));
@@ -241,6 +295,9 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
     bool among = false;  // refused for a ring it does not predict
     double form_distance = 1.04;
     double scale = 1.0;
+    // The other phase's rings named beside the first ring (d-spacings,
+    // metres), in place of aluminium's.
+    std::vector<double> beside = {};
   };
   const double near = kSilicon / kCeria;
   const Row rows[] = {
@@ -254,6 +311,17 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
       {"CeO2 far", "SILICON", true, {}, true},
       {"Si Al", "CERIUM DIOXIDE", true, {3, 4}, false, 1.04, 1.0 / near},
       {"CeO2 Al", "CERIUM DIOXIDE", true, {}, false, 0.7},
+      // The first ring is the ring clicked on, not a centre of gravity
+      // between it and the other phase's ring in its band: stored within
+      // the aims, the other phase's rings named.
+      {.scene = "Si beside 10 %", .item = "SILICON",
+       .beside = {1.1 * kSilicon / std::sqrt(3.0), 2.05e-10}},
+      {.scene = "Si beside 5 %", .item = "SILICON", .form_distance = 0.97,
+       .beside = {1.05 * kSilicon / std::sqrt(3.0)}},
+      {.scene = "CeO2 beside 10 %", .item = "CERIUM DIOXIDE",
+       .beside = {1.1 * kCeria / std::sqrt(3.0)}},
+      {.scene = "CeO2 beside 5 %", .item = "CERIUM DIOXIDE", .form_distance = 0.97,
+       .beside = {0.95 * kCeria / std::sqrt(3.0)}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.scene) + " as " + row.item);
@@ -272,10 +340,12 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
                     "another phase's (a sample holder's, a window's), mask that phase's rings\n"),
               row.among ? 1 : 0);
     const std::vector<double> named = named_phase();
-    EXPECT_EQ(named.size(), row.named.size()) << console.output();
-    for (std::size_t i = 0; i < std::min(named.size(), row.named.size()); ++i)
-      EXPECT_NEAR(named[i] * 1.0e-10 / (aluminium(row.named[i]) * row.scale), 1.0, 0.005)
-          << named[i];
+    std::vector<double> expected = row.beside;
+    for (const int sum : row.named) expected.push_back(aluminium(sum) * row.scale);
+    std::sort(expected.rbegin(), expected.rend());
+    EXPECT_EQ(named.size(), expected.size()) << console.output();
+    for (std::size_t i = 0; i < std::min(named.size(), expected.size()); ++i)
+      EXPECT_NEAR(named[i] * 1.0e-10 / expected[i], 1.0, 0.005) << named[i];
     if (row.refused) continue;
     expect_geometry(sc.setup);
     EXPECT_FLOAT_EQ(real_key("WAVELENGTH"), static_cast<float>(sc.setup.wavelength));

@@ -204,6 +204,103 @@ TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
   }
 }
 
+// A ring of radius 60 pixels (standard deviation 1 pixel, 500 over a
+// background of 10) about (100.3, 99.6), searched 18 pixels either side of
+// 61 pixels in 90 sections.  Another ring in the band, 14 pixels inside
+// at half its height or 15 outside at a quarter: every section measures
+// the ring searched for (the peak nearest the band's middle), the profile
+// cut back clear of the other, and the census counts the sections that
+// held the other ring and places it.  Three-pixel clusters at 3010 (six
+// times the ring) 6 pixels outside the ring in every third section: those
+// sections give no coordinate, and the census counts them; the ring's own
+// level is the highest bin of the sections' median profile, and the
+// background beside it its lowest.  Lone pixels at 3010 there rule those
+// sections as single bright pixels, counted as such alone.  A textured
+// ring, ten times as bright in spots of a degree (a pixel or two) in every
+// third section, is the ring there: every section gives a coordinate on
+// it, placed by the few pixels the spot lights a little less well.
+TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinate) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  const double section = 2.0 * M_PI / 90.0;
+  struct Case {
+    const char* name;
+    double other, height;  // the other ring's radius (pixels) and height; 0: none
+    int pixels;            // of each bright cluster; 0: none
+    bool spots;
+    int found, inside, outside, ruled, single;
+    double offset;         // of the other ring from the ring (pixels)
+  };
+  const Case cases[] = {
+      {"ring inside", 46.0, 250.0, 0, false, 90, 90, 0, 0, 0, -14.0},
+      {"ring outside", 75.0, 125.0, 0, false, 90, 0, 90, 0, 0, 15.0},
+      {"clusters", 0.0, 0.0, 3, false, 60, 0, 0, 30, 0, 0.0},
+      {"lone pixels", 0.0, 0.0, 1, false, 60, 0, 0, 0, 30, 0.0},
+      {"textured", 0.0, 0.0, 0, true, 90, 0, 0, 0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> image(200 * 200);
+    for (int y = 1; y <= 200; ++y)
+      for (int x = 1; x <= 200; ++x) {
+        const double rr = std::hypot(x - 0.5 - xc, y - 0.5 - yc);
+        // The azimuth from the middle of the nearest section of every
+        // third (radians), and the ring's texture there.
+        double azimuth = std::atan2(y - 0.5 - yc, x - 0.5 - xc);
+        if (azimuth < 0.0) azimuth += 2.0 * M_PI;
+        const double from = std::remainder(azimuth - 0.5 * section, 3.0 * section);
+        const double spot = c.spots ? 9.0 * std::exp(-0.5 * std::pow(from / (M_PI / 360.0), 2))
+                                    : 0.0;
+        image[(y - 1) * 200 + (x - 1)] = static_cast<float>(
+            10.0 + 500.0 * (1.0 + spot) * std::exp(-0.5 * (rr - r) * (rr - r)) +
+            c.height * std::exp(-0.5 * (rr - c.other) * (rr - c.other)));
+      }
+    for (int k = 0; k < 90; k += 3)
+      for (int p = 0; p < c.pixels; ++p) {
+        const double out = 66.5 + (c.pixels > 1 ? p - 1 : 0);
+        const double azimuth = (k + 0.5) * section;
+        const int x = static_cast<int>(xc + out * std::cos(azimuth)) + 1;
+        const int y = static_cast<int>(yc + out * std::sin(azimuth)) + 1;
+        image[(y - 1) * 200 + (x - 1)] = 3010.0f;
+      }
+    const std::vector<std::uint8_t> mask(image.size(), 0);
+    Found f(360);
+    KytRingCensus census;
+    const float radius = (r + 1.0f) * kPixel, half_width = 18.0f * kPixel;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], c.found);
+    EXPECT_EQ(census.inside, c.inside);
+    EXPECT_EQ(census.outside, c.outside);
+    EXPECT_EQ(census.clusters, c.ruled);
+    EXPECT_EQ(census.bright, c.single);
+    EXPECT_NEAR(census.background, 10.0f, 1.0f);
+    if (c.inside > 0) {
+      EXPECT_NEAR(census.inside_offset / kPixel, c.offset, 0.2);
+    }
+    if (c.outside > 0) {
+      EXPECT_NEAR(census.outside_offset / kPixel, c.offset, 0.2);
+    }
+    // The highest bin of the median profile: the ring's top (510) in a
+    // bin a pixel wide, its pixels' segments reaching the next bins.
+    EXPECT_NEAR(census.level, 440.0f, 50.0f);
+    for (int i = 0; i < f.n[0]; ++i) {
+      const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
+      if (c.pixels > 0) {
+        EXPECT_NE(s % 3, 0) << i;
+      }
+      // A profile cut to the bins about the ring places it a little less
+      // well on these pixels, as a search of that narrower band does.
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r,
+                  c.other > 0.0 || (c.spots && s % 3 == 0) ? 0.08 : 0.05)
+          << i << " at " << f.a[i];
+    }
+  }
+}
+
 // One or two rows of pixels along +X from a beam centre at the corner of
 // the first pixel: every counted pixel falls in the first of 4 sections.
 // The annulus starts at 14.95 pixels.
@@ -433,3 +530,4 @@ TEST(KytFindRings, ReportsProgressWithFullInformation) {
 }
 
 }  // namespace
+
