@@ -74,9 +74,9 @@
 // ring counts only as high as kyt_calibrant_stray_height says.  So is a
 // geometry under which a ring the calibrant predicts well inside the
 // image, expected (from its table's line intensities, scaled by the rings
-// of the fit) at a good share of the fit's strongest ring and well above
-// the noise, shows no peak in the image's radial profile
-// (kyt_calibrant_absent: silicon named cerium dioxide lacks its 200 ring);
+// of the fit) well above the noise there, shows no peak in the image's
+// radial profile (kyt_calibrant_absent: silicon named cerium dioxide lacks
+// its 200 ring, lanthanum hexaboride named rock salt its 111 and 311);
 // a user's calibrant gives no intensities and is not judged so.  And so is
 // a refined wavelength further from the one entered than
 // kKytWavelengthMove, with a warning that names both.

@@ -448,7 +448,7 @@ void Refinement::absent_report(const std::vector<AbsentRing>& absent, int& statu
     if (ring.k >= 0) numbered.push_back(ring.k);
   warn(std::string("WARNING: The image shows no ring where the calibrant predicts its ring") +
            (numbered.size() == 1 ? " " : "s ") + ring_list(numbered) +
-           ", well inside the image and expected at a good share of the rings of the fit: "
+           ", well inside the image and expected well above the noise there: "
            "the calibrant, the wavelength or the pixel size is likely wrong",
        status);
   // Each ring missing: where it lies, and how high the rings of the fit
@@ -462,7 +462,8 @@ void Refinement::absent_report(const std::vector<AbsentRing>& absent, int& statu
     else
       std::snprintf(noise, sizeof noise, "far above");
     const std::string which =
-        ring.k >= 0 ? "Ring " + std::to_string(ring.k + 1) + " (D-spacing " + spacing + ")"
+        ring.k >= 0 ? "Ring " + std::to_string(ring.k + 1) + " (D-spacing " + spacing +
+                          " Angstroms)"
                     : std::string("The reflection of D-spacing ") + spacing +
                           " Angstroms that its table leaves out";
     warn("         " + which + ", " + radius_text(ring.radius) +

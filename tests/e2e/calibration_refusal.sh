@@ -137,7 +137,7 @@ for road in com mac; do
   fi
   [ "$rc" -eq 1 ] || fail "lanthanum hexaboride named rock salt ($road): exit $rc, not 1"
   expect_text out "WARNING: The image shows no ring where the calibrant predicts its ring 3,"
-  grep -Eq "^         Ring 3 \(D-spacing 1\.7006\), 5(79|80|81)\.[0-9] pixels out" out ||
+  grep -Eq "^         Ring 3 \(D-spacing 1\.7006 Angstroms\), 5(79|80|81)\.[0-9] pixels out" out ||
     fail "the salt's 311 is not named near 580 pixels ($road)"
   grep -Eq "^         The reflection of D-spacing 3\.2564 Angstroms that its table leaves out, 30[234]\.[0-9] pixels out" out ||
     fail "the salt's 111 is not named near 303 pixels ($road)"

@@ -914,6 +914,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its ring"),
               c.absent ? 1 : 0)
         << console.output();
+    EXPECT_EQ(count(", well inside the image and expected well above the noise there: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              c.absent ? 1 : 0);
     EXPECT_EQ(count("WARNING: The refined wavelength ("), c.wandered ? 1 : 0)
         << console.output();
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
@@ -941,6 +944,11 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     if (std::string(c.scene) == "Si air") {
       EXPECT_EQ(count("the calibrant does not predict"), 0) << console.output();
     }
+    // Silicon named cerium dioxide lacks ceria's 200 (a / 2 = 2.7056
+    // Angstroms), its ring 2: named, once.
+    if (std::string(c.scene) == "Si air" && c.absent) {
+      EXPECT_EQ(count("         Ring 2 (D-spacing 2.7056 Angstroms), "), 1) << console.output();
+    }
     // The rings the image lacks are named with their radii: rock salt's at
     // the distance that puts its 200 on lanthanum hexaboride's 100.
     if (std::string(c.scene) == "LaB6 2.5 m" && c.absent) {
@@ -955,7 +963,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       };
       const double r311 = salt_distance * std::tan(angle(5.6402e-10 / std::sqrt(11.0))) / t.pixel;
       const double r111 = salt_distance * std::tan(angle(5.6402e-10 / std::sqrt(3.0))) / t.pixel;
-      EXPECT_NEAR(radius_named("Ring 3 \\(D-spacing 1\\.7006\\)"), r311, 1.0) << console.output();
+      EXPECT_NEAR(radius_named("Ring 3 \\(D-spacing 1\\.7006 Angstroms\\)"), r311, 1.0)
+          << console.output();
       EXPECT_NEAR(radius_named("D-spacing 3\\.2564 Angstroms that its table leaves out"), r111, 1.0);
     }
     EXPECT_EQ(count(" unmasked pixels hold -1, the mark of a detector's module gaps and dead "
