@@ -764,8 +764,12 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
   // What the question asks the user to keep, then the cause as the
   // terminal has it: shown beside the question and at the head of its
   // HELP.
-  std::vector<std::string> cause_lines = wrapped(refined);
-  if (!cause_lines.empty() && !cause.empty()) cause_lines.emplace_back("");
+  // The reason heads the box: the menu's title, of the width of its
+  // buttons' texts, holds no more than the question itself.
+  std::vector<std::string> cause_lines = wrapped({"Doubted: " + reason});
+  const std::vector<std::string> values = wrapped(refined);
+  cause_lines.insert(cause_lines.end(), values.begin(), values.end());
+  if (!cause.empty()) cause_lines.emplace_back("");
   const std::vector<std::string> causes = wrapped(cause);
   cause_lines.insert(cause_lines.end(), causes.begin(), causes.end());
   show_cause(cause_lines, status);
@@ -778,8 +782,8 @@ bool kyt_calibrant_keep_question(const std::string& reason, const std::vector<st
                              "\"CANCEL\" also keeps the geometry as it was",
                              "and stores nothing."});
   bool keep = false;
-  // The title gives the reason, the box beside it the cause, HELP both.
-  const std::string title = "KEEP THE REFINED GEOMETRY (" + reason + ")";
+  // The box beside the title gives the reason and the cause, HELP both.
+  const std::string title = "KEEP THE REFINED GEOMETRY?";
   GS_INPL(true, 0, 1, true, title, static_cast<int>(lines.size()), lines,
           1, std::vector<std::string>{"Enter \"YES\" or \"NO\" only"}, keep, status);
   if (status == kStatusGood && keep) return true;

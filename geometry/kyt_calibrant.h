@@ -74,9 +74,9 @@
 // ring counts only as high as kyt_calibrant_stray_height says.  So is a
 // geometry under which a ring the calibrant predicts well inside the
 // image, expected (from its table's line intensities, scaled by the rings
-// of the fit) at a good share of the fit's strongest ring and well above
-// the noise, shows no peak in the image's radial profile
-// (kyt_calibrant_absent: silicon named cerium dioxide lacks its 200 ring);
+// of the fit) well above the noise there, shows no peak in the image's
+// radial profile (kyt_calibrant_absent: silicon named cerium dioxide lacks
+// its 200 ring, lanthanum hexaboride named rock salt its 111 and 311);
 // a user's calibrant gives no intensities and is not judged so.  And so is
 // a refined wavelength further from the one entered than
 // kKytWavelengthMove, with a warning that names both.
@@ -200,28 +200,34 @@ inline constexpr double kKytBroadRingPixels = 4.0;
 // height EXPECTED of it (from the calibrant's intensities, in any unit
 // common to the lines), the height MEASURED in the image's radial profile
 // (see kyt_calibrant_profile_height), the profile's NOISE about it, whether
-// the fit rests on it (JOINED), and whether it may be judged (CHECKED: a
-// ring well inside the image, clear of the calibrant's other rings).
+// the fit rests on it (JOINED), whether it may be judged (CHECKED: a
+// ring well inside the image, clear of the calibrant's other rings), and
+// whether it is a reflection the calibrant's table leaves out (OMITTED).
 struct KytCalibrantLine {
   double expected = 0.0;
   double measured = 0.0;
   double noise = 0.0;
   bool joined = false;
   bool checked = false;
+  bool omitted = false;
 };
-// The lines (indices into LINES) that the image lacks: the fit's rings
-// scale the expected heights (the median of their measured over expected
-// heights), and a line checked and not joined is absent when its measured
-// height is below kKytAbsentShare of its scaled expected one, where that
-// stands at kKytAbsentStrongestShare of the strongest joined ring's height
-// or more and at kKytAbsentNoise times its noise or more: a ring a right
-// calibrant always shows.  A present ring reaches about its expected
-// height (texture, absorption and the model's errors change it by tens of
-// per cent, not fivefold); a weak line, which the noise may hide or whose
-// strength its atoms' near cancellation makes uncertain, is not required.
-// Empty when no joined line has a height.
+// The scale from expected to measured heights the fit's rings give: the
+// median of their measured over expected heights; 0.0 when no joined line
+// has a height.
+double kyt_calibrant_absent_scale(const std::vector<KytCalibrantLine>& lines);
+// The lines (indices into LINES) that the image lacks: a line checked and
+// not joined is absent when its measured height is below kKytAbsentShare
+// of its expected one scaled (kyt_calibrant_absent_scale), where that
+// stands at kKytAbsentNoise times the noise measured about it or more: a
+// ring a right calibrant always shows, however weak its line, where the
+// image's noise there lets it show (a weak line drowned in the noise is
+// not required).  A present ring reaches about its expected height
+// (texture, absorption and the model's errors change it by tens of per
+// cent, not fivefold).  A line the table leaves out (OMITTED) is named
+// only beside a line of the table found absent: its strength, from its
+// atoms' near cancellation, is the least certain.  Empty when no joined
+// line has a height.
 inline constexpr double kKytAbsentShare = 0.2;
-inline constexpr double kKytAbsentStrongestShare = 0.15;
 inline constexpr double kKytAbsentNoise = 25.0;
 std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines);
 // The noise of a radial profile about bins FROM to TO (its standard
@@ -230,6 +236,11 @@ std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines
 // than three differences are found.
 double kyt_calibrant_profile_noise(const std::vector<double>& profile,
                                    const std::vector<bool>& explained, int from, int to);
+// The same from the second differences of neighbouring bins (three free
+// bins each): a smooth slope or bend of the background (air scatter
+// falling from the beam) adds nothing to it.
+double kyt_calibrant_local_noise(const std::vector<double>& profile,
+                                 const std::vector<bool>& explained, int from, int to);
 
 // The refined wavelength may move from the wavelength the user entered by
 // this share at most: a right calibrant started from a wavelength known
@@ -258,6 +269,13 @@ double kyt_calibrant_stray_height(const std::vector<double>& heights);
 // measure: such a ring does not count by it.
 inline constexpr double kKytStandingBackground = 10.0;
 bool kyt_calibrant_ring_stands(double height, double background, double noise);
+// Whether a ring the calibrant does not predict, of HEIGHT above its
+// surroundings in a profile, is a peak at all: more than kKytPeakNoise
+// times the LOCAL_NOISE about it (kyt_calibrant_local_noise).  The
+// highest of a few hundred bins of noise stands about five times the noise
+// above the lowest bins beside it; a ring named stands well clear of that.
+inline constexpr double kKytPeakNoise = 10.0;
+bool kyt_calibrant_peak_stands(double height, double local_noise);
 // The height of the profile's highest bin from FROM to TO above its
 // surroundings: above the higher of the lowest finite bins within WINDOW
 // bins on each side (a peak stands above both sides, a step above one

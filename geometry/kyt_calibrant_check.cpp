@@ -242,6 +242,12 @@ std::vector<Refinement::StrayRing> Refinement::unpredicted_rings(
     const double height = kyt_calibrant_profile_height(profile, b, b, window);
     const double background = profile[static_cast<std::size_t>(b)] - height;
     if (!(height >= least) && !kyt_calibrant_ring_stands(height, background, noise)) continue;
+    // A peak, not the noise of the background about it (a smooth falling
+    // background's bins, each the mean of a few pixels near the beam, rise
+    // and fall by its noise).
+    if (!kyt_calibrant_peak_stands(
+            height, kyt_calibrant_local_noise(profile, explained, b - 4 * window, b + 4 * window)))
+      continue;
     const double radius = (b + 0.5) * step;
     // Its width against the calibrant's own rings' at its angle: a ring
     // several times broader is a halo or a polymer's, however near.
@@ -328,7 +334,8 @@ void Refinement::other_phase_report(const std::vector<StrayRing>& elsewhere, int
                  status);
 }
 
-std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) const {
+std::vector<Refinement::AbsentRing> Refinement::absent_rings(
+    const std::vector<double>& profile) const {
   float intensity[kKytMaxCalibrantRings] = {};
   int known = 0;
   if (profile.empty() ||
@@ -341,30 +348,54 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
   // line's intensity times cos^3(2-theta) (the ring's width in 2-theta
   // taken as the first ring's).
   struct Ring {
-    int k;
-    double two_theta, radius, band, width;
+    int k;  // calibrant ring number; -1 for a reflection its table leaves out
+    double spacing, two_theta, radius, band, width;
   };
   std::vector<Ring> rings;
   std::vector<KytCalibrantLine> lines;
   std::vector<float> spacings;
-  for (int k : choose_rings(std::min(number, known), d, wavelength).usable) {
-    const double two_theta = two_theta_of(wavelength, d[k]);
+  const auto add = [&](int k, double spacing, double strength_intensity) {
+    const double two_theta = two_theta_of(wavelength, spacing);
     const double c = std::cos(two_theta);
-    const double expected = intensity[k] * c * c * c;
-    bool merged = false;
+    const double expected = strength_intensity * c * c * c;
     for (std::size_t i = 0; i < rings.size(); ++i)
-      if (d[rings[i].k] == d[k]) {
+      if (rings[i].spacing == spacing) {
         lines[i].expected += expected;
-        merged = true;
+        return;
       }
-    if (merged) continue;
-    rings.push_back({k, two_theta, distance * std::tan(two_theta), profile_band(two_theta),
-                     width_ratio / (c * c)});
+    rings.push_back({k, spacing, two_theta, distance * std::tan(two_theta),
+                     profile_band(two_theta), width_ratio / (c * c)});
     KytCalibrantLine line;
     line.expected = expected;
-    for (int j : kept_ring_numbers) line.joined = line.joined || d[j] == d[k];
+    for (int j : kept_ring_numbers) line.joined = line.joined || d[j] == spacing;
+    line.omitted = k < 0;
     lines.push_back(line);
-    spacings.push_back(d[k]);
+    spacings.push_back(static_cast<float>(spacing));
+  };
+  int first_usable = -1;
+  for (int k : choose_rings(std::min(number, known), d, wavelength).usable) {
+    if (first_usable < 0) first_usable = k;
+    add(k, d[k], intensity[k]);
+  }
+  // The reflections its table leaves out (rock salt's 111), on the same
+  // scale: the intensity of a table line over its strength times its
+  // Lorentz-polarisation factor gives the scale.
+  float strength[kKytMaxCalibrantRings] = {};
+  int strengths = 0;
+  const std::vector<float> omitted = kyt_calibrant_omitted_dspacings(item);
+  const std::vector<float> omitted_strength = kyt_calibrant_omitted_strengths(item);
+  if (first_usable >= 0 &&
+      kyt_calibrant_line_strengths(item, kKytMaxCalibrantRings, strengths, strength) &&
+      first_usable < strengths && strength[first_usable] > 0.0f) {
+    const double per_strength =
+        intensity[first_usable] /
+        (strength[first_usable] *
+         kyt_lorentz_polarisation(two_theta_of(wavelength, d[first_usable])));
+    for (std::size_t i = 0; i < omitted.size() && i < omitted_strength.size(); ++i)
+      if (kyt_calibrant_ring_predictable(wavelength, omitted[i]))
+        add(-1, omitted[i],
+            per_strength * omitted_strength[i] *
+                kyt_lorentz_polarisation(two_theta_of(wavelength, omitted[i])));
   }
   double widest = 0.0, outermost = 0.0;
   const std::vector<bool> explained =
@@ -376,7 +407,7 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
     const int to = static_cast<int>((r.radius + r.band) / step);
     KytCalibrantLine& line = lines[i];
     line.measured = kyt_calibrant_profile_height(profile, from, to, window);
-    if (line.joined || i == 0) continue;
+    if (line.joined || r.k == first_usable) continue;
     // A ring judged lies well inside the picture, its band mostly in the
     // profile, and apart from every other ring by more than their full
     // widths and kApartPixels: closer, a strong neighbour's flank would
@@ -393,21 +424,54 @@ std::vector<int> Refinement::absent_rings(const std::vector<double>& profile) co
       if (std::isfinite(profile[static_cast<std::size_t>(b)])) ++finite;
     line.checked = clear && 2 * finite > to - from &&
                    well_inside(r.radius, std::tan(r.two_theta), r.two_theta);
-    line.noise = kyt_calibrant_profile_noise(profile, explained, from - 4 * window,
-                                             to + 4 * window);
+    line.noise = kyt_calibrant_local_noise(profile, explained, from - 4 * window,
+                                           to + 4 * window);
   }
-  std::vector<int> absent;
-  for (const int i : kyt_calibrant_absent(lines))
-    absent.push_back(rings[static_cast<std::size_t>(i)].k);
+  const double scale = kyt_calibrant_absent_scale(lines);
+  double strongest = 0.0;
+  for (const KytCalibrantLine& line : lines)
+    if (line.joined) strongest = std::max(strongest, line.measured);
+  std::vector<AbsentRing> absent;
+  for (const int i : kyt_calibrant_absent(lines)) {
+    const Ring& r = rings[static_cast<std::size_t>(i)];
+    const KytCalibrantLine& line = lines[static_cast<std::size_t>(i)];
+    absent.push_back({r.k, r.spacing, r.radius,
+                      strongest > 0.0 ? scale * line.expected / strongest : 0.0,
+                      line.noise > 0.0 ? scale * line.expected / line.noise : 0.0});
+  }
   return absent;
 }
 
-void Refinement::absent_report(const std::vector<int>& absent, int& status) {
+void Refinement::absent_report(const std::vector<AbsentRing>& absent, int& status) {
+  std::vector<int> numbered;
+  for (const AbsentRing& ring : absent)
+    if (ring.k >= 0) numbered.push_back(ring.k);
   warn(std::string("WARNING: The image shows no ring where the calibrant predicts its ring") +
-           (absent.size() == 1 ? " " : "s ") + ring_list(absent) +
-           ", well inside the image and expected at a good share of the rings of the fit: "
+           (numbered.size() == 1 ? " " : "s ") + ring_list(numbered) +
+           ", well inside the image and expected well above the noise there: "
            "the calibrant, the wavelength or the pixel size is likely wrong",
        status);
+  // Each ring missing: where it lies, and how high the rings of the fit
+  // and the calibrant's line strengths make it.
+  for (const AbsentRing& ring : absent) {
+    char spacing[32], share[32], noise[32];
+    std::snprintf(spacing, sizeof spacing, "%.4f", ring.spacing * 1.0e10);
+    std::snprintf(share, sizeof share, "%.0f", 100.0 * ring.share);
+    if (ring.noise > 0.0)
+      std::snprintf(noise, sizeof noise, "%.0f times", ring.noise);
+    else
+      std::snprintf(noise, sizeof noise, "far above");
+    const std::string which =
+        ring.k >= 0 ? "Ring " + std::to_string(ring.k + 1) + " (D-spacing " + spacing +
+                          " Angstroms)"
+                    : std::string("The reflection of D-spacing ") + spacing +
+                          " Angstroms that its table leaves out";
+    warn("         " + which + ", " + radius_text(ring.radius) +
+             " pixels out (untilted): expected at " + share +
+             " % of the height of the fit's strongest ring, " + noise +
+             " the noise there; the image shows none",
+         status);
+  }
 }
 
 bool Refinement::wavelength_wandered(int& status) {
@@ -495,9 +559,12 @@ bool Refinement::fit_acceptable(int& status) {
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
     // a near lattice (silicon named cerium dioxide lacks its 200 ring).
-    const std::vector<int> absent = absent_rings(profile);
+    const std::vector<AbsentRing> absent_found = absent_rings(profile);
+    std::vector<int> absent;
+    for (const AbsentRing& ring : absent_found)
+      if (ring.k >= 0) absent.push_back(ring.k);
     unjoined_report(stray, absent, status);
-    if (!absent.empty()) absent_report(absent, status);
+    if (!absent_found.empty()) absent_report(absent_found, status);
     if (among) {
       stray_report(found_among, status);
       stray = found_among;
@@ -659,6 +726,10 @@ bool kyt_calibrant_ring_stands(double height, double background, double noise) {
          height >= kKytAbsentNoise * noise;
 }
 
+bool kyt_calibrant_peak_stands(double height, double local_noise) {
+  return height > kKytPeakNoise * local_noise;
+}
+
 double kyt_calibrant_fit_allowance(double first_width) {
   return kKytFitFloor + kKytFitWidthShare * std::max(first_width, 0.0);
 }
@@ -755,27 +826,34 @@ double kyt_calibrant_profile_width(const std::vector<double>& profile, int top, 
   return 2.0 * std::min(below, above);
 }
 
-std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines) {
+double kyt_calibrant_absent_scale(const std::vector<KytCalibrantLine>& lines) {
   std::vector<double> ratios;
-  double strongest = 0.0;
   for (const KytCalibrantLine& line : lines) {
     if (!line.joined || !(line.expected > 0.0) || !(line.measured > 0.0)) continue;
     ratios.push_back(line.measured / line.expected);
-    strongest = std::max(strongest, line.measured);
   }
-  if (ratios.empty()) return {};
+  if (ratios.empty()) return 0.0;
   std::sort(ratios.begin(), ratios.end());
   const std::size_t mid = ratios.size() / 2;
-  const double scale = ratios.size() % 2 == 1 ? ratios[mid] : 0.5 * (ratios[mid - 1] + ratios[mid]);
+  return ratios.size() % 2 == 1 ? ratios[mid] : 0.5 * (ratios[mid - 1] + ratios[mid]);
+}
+
+std::vector<int> kyt_calibrant_absent(const std::vector<KytCalibrantLine>& lines) {
+  const double scale = kyt_calibrant_absent_scale(lines);
+  if (!(scale > 0.0)) return {};
   std::vector<int> absent;
+  bool table_line = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const KytCalibrantLine& line = lines[i];
     if (line.joined || !line.checked) continue;
     const double expected = scale * line.expected;
-    if (expected >= kKytAbsentStrongestShare * strongest &&
-        expected >= kKytAbsentNoise * line.noise && line.measured < kKytAbsentShare * expected)
+    if (expected >= kKytAbsentNoise * line.noise && line.measured < kKytAbsentShare * expected) {
       absent.push_back(static_cast<int>(i));
+      table_line = table_line || !line.omitted;
+    }
   }
+  // A line the table leaves out only bears out a line of the table.
+  if (!table_line) return {};
   return absent;
 }
 
@@ -797,4 +875,24 @@ double kyt_calibrant_profile_noise(const std::vector<double>& profile,
   // For normal noise of deviation sigma the difference of two bins has
   // deviation sqrt(2) sigma, and its absolute value the median 0.6745 of it.
   return steps[steps.size() / 2] / (0.6745 * std::sqrt(2.0));
+}
+
+double kyt_calibrant_local_noise(const std::vector<double>& profile,
+                                 const std::vector<bool>& explained, int from, int to) {
+  std::vector<double> steps;
+  const int size = static_cast<int>(profile.size());
+  const auto free_bin = [&](int b) {
+    return std::isfinite(profile[static_cast<std::size_t>(b)]) &&
+           !(static_cast<std::size_t>(b) < explained.size() &&
+             explained[static_cast<std::size_t>(b)]);
+  };
+  const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
+  for (int b = std::max(from, 0) + 1; b + 1 <= std::min(to, size - 1); ++b)
+    if (free_bin(b - 1) && free_bin(b) && free_bin(b + 1))
+      steps.push_back(std::fabs(value(b + 1) - 2.0 * value(b) + value(b - 1)));
+  if (steps.size() < 3) return 0.0;
+  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+  // For normal noise of deviation sigma the second difference has
+  // deviation sqrt(6) sigma, and its absolute value the median 0.6745 of it.
+  return steps[steps.size() / 2] / (0.6745 * std::sqrt(6.0));
 }

@@ -170,6 +170,13 @@ std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item) {
   return {};
 }
 
+std::vector<float> kyt_calibrant_omitted_strengths(std::string_view item) {
+  // Sodium chloride's 111: eight reflections of F = 4 (f(Na) - f(Cl)),
+  // worked out as the table's strengths are, on their scale.
+  if (item.substr(0, static_cast<std::size_t>(SLEN(item))) == "SODIUM CHLORIDE") return {4.103f};
+  return {};
+}
+
 bool kyt_calibrant_dspacings(std::string_view item, int max_rings, int& number,
                              float* d_spacings) {
   const CalibrantTable* table = table_of(item);

@@ -62,6 +62,10 @@ bool kyt_calibrant_intensities(std::string_view item, float wavelength, int max_
 // samples and any other text.  They are never measured or fitted; only the
 // check for rings the calibrant does not predict allows for them.
 std::vector<float> kyt_calibrant_omitted_dspacings(std::string_view item);
+// Their strengths, in the same order and on the scale of
+// kyt_calibrant_line_strengths (sodium chloride's 111: 4.103, a weak line,
+// its two atoms' scattering nearly cancelling).
+std::vector<float> kyt_calibrant_omitted_strengths(std::string_view item);
 
 // The d-spacings (metres, largest first, each once) of every reflection of
 // the lattice of the standard sample named ITEM (trimmed as above) down to

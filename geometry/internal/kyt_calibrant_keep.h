@@ -45,8 +45,9 @@ inline constexpr const char* kKytCalibrantStrayReason = "A RING IT DOES NOT PRED
 inline constexpr const char* kKytCalibrantAbsentReason = "RINGS IT PREDICTS ARE ABSENT";
 inline constexpr const char* kKytCalibrantWanderedReason = "THE WAVELENGTH MOVED TOO FAR";
 
-// Asks "KEEP THE REFINED GEOMETRY (REASON)" (YES, NO, CANCEL and HELP in
-// the window).  The REFINED values (kyt_calibrant_refined_lines), then the
+// Asks "KEEP THE REFINED GEOMETRY?" (YES, NO, CANCEL and HELP in the
+// window; a title that fits the menu's width).  "Doubted: REASON", the
+// REFINED values (kyt_calibrant_refined_lines), then the
 // CAUSE (the check's warning lines as the terminal has them), are shown
 // beside the question, over the picture at the top left of the page, and
 // at the head of its HELP, which goes on with the lines WHY (with the

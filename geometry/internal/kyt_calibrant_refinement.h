@@ -276,19 +276,28 @@ struct Refinement {
   // TWO_THETA within which the profile is its: its own full width and a
   // margin.
   double profile_band(double two_theta) const;
-  // The rings of the calibrant (0-based numbers) that the image lacks: of
-  // the rings beyond the first that the kept fit does not rest on, each
-  // predicted well inside the picture and apart from the calibrant's other
-  // rings by more than their full widths, whose height in PROFILE (see
-  // kyt_calibrant_absent) is below kKytAbsentShare of what the
-  // calibrant's intensities and the heights of the fit's rings make it,
-  // where that stands at kKytAbsentStrongestShare of the fit's strongest
-  // ring or more and kKytAbsentNoise times the profile's noise about it.
-  // Empty for a calibrant whose table gives no intensities.
-  std::vector<int> absent_rings(const std::vector<double>& profile) const;
+  // A reflection of the calibrant the image lacks: its ring number K
+  // (0-based; -1 for a reflection its table leaves out), its SPACING and
+  // untilted RADIUS (metres), its expected height as a SHARE of the
+  // height of the fit's strongest ring, and in times the NOISE measured
+  // about it (0 where none is measured).
+  struct AbsentRing {
+    int k;
+    double spacing, radius, share, noise;
+  };
+  // The reflections of the calibrant that the image lacks: of the rings
+  // beyond the first that the kept fit does not rest on, and the
+  // reflections its table leaves out, each predicted well inside the
+  // picture and apart from the calibrant's other rings by more than their
+  // full widths, those that kyt_calibrant_absent finds absent from PROFILE
+  // (the expected heights from the calibrant's line strengths, the noise
+  // from the profile about each).  Empty for a calibrant whose table gives
+  // no intensities.
+  std::vector<AbsentRing> absent_rings(const std::vector<double>& profile) const;
   // The warning that the image shows no ring where the calibrant predicts
-  // the rings ABSENT.
-  void absent_report(const std::vector<int>& absent, int& status);
+  // the rings ABSENT, and a line for each naming it, its radius and the
+  // height expected.
+  void absent_report(const std::vector<AbsentRing>& absent, int& status);
   // Whether the refined wavelength lies further from the wavelength the
   // user entered (ENTERED_WAVELENGTH) than kKytWavelengthMove allows; when
   // it does, a warning names both.

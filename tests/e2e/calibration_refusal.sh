@@ -110,4 +110,38 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 [ "$rc" -eq 1 ] || fail "decimal commas: exit $rc, not 1"
 expect_line out "WARNING: The file $PWD/comma.Ds could not be read: lines 1 2 hold a number written with a decimal comma, which is read as two numbers: write the D-spacings with a decimal point"
 expect_no_text out "Refined"
+
+# Lanthanum hexaboride's first four rings at 2.5 m and 0.1 Angstrom (172
+# micron pixels) named rock salt, its 100 clicked as the salt's 200 from
+# the distance that implies (1696 mm): every ring lies on a reflection of
+# the salt's lattice, and the salt's 311 (580 pixels out) and 111 (303),
+# which the image lacks, refuse it, from the command stream and a
+# start-up macro alike.
+for road in com mac; do
+  rc=0
+  {
+    echo "KEYBOARD INTERFACE"
+    for ring in "1.37835 594.0" "1.94932 1000.0" "2.38748 440.0" "2.75689 231.0"; do
+      printf '%s\n' "RING (ADD POWDER RING)" 172.0 172.0 512.0 512.0 2500.0 0.0 0.0 $ring 1.0
+    done
+    printf '%s\n' "GEOMETRY (EXPERIMENT)" "NO CHANGE" 0.1 1696.0 172.0 172.0 0.0 0.0 0.0 FIT \
+      "SILICON CALIBRATION" "SODIUM CHLORIDE" "REFINE WAVELENGTH" NO "O.K." 5 861.73 512.0 \
+      512.0 861.73 162.27 512.0 512.0 162.27 759.30 759.30 EXIT EXIT "EXIT KYTRO" YES
+  } > lines
+  if [ $road = mac ]; then
+    { echo '%!*\ BEGINNING OF IO MACRO FILE'; cat lines; echo '%!*\ END OF IO MACRO FILE'; } \
+      > calibrate.mac
+    timeout 300 "$KYTRO" -dim1024x1024 +data -maccalibrate.mac < /dev/null > out 2>&1 || rc=$?
+  else
+    timeout 300 "$KYTRO" -dim1024x1024 +data -com < lines > out 2>&1 || rc=$?
+  fi
+  [ "$rc" -eq 1 ] || fail "lanthanum hexaboride named rock salt ($road): exit $rc, not 1"
+  expect_text out "WARNING: The image shows no ring where the calibrant predicts its ring 3,"
+  grep -Eq "^         Ring 3 \(D-spacing 1\.7006 Angstroms\), 5(79|80|81)\.[0-9] pixels out" out ||
+    fail "the salt's 311 is not named near 580 pixels ($road)"
+  grep -Eq "^         The reflection of D-spacing 3\.2564 Angstroms that its table leaves out, 30[234]\.[0-9] pixels out" out ||
+    fail "the salt's 111 is not named near 303 pixels ($road)"
+  expect_count out "WARNING: The refined geometry is not stored" 1
+  expect_no_text out "The refined geometry is stored"
+done
 finish

@@ -124,7 +124,11 @@ TEST(KytCalibrantAbsent, ASharedRingIsJudgedOnItsSummedLinesAndTheFirstRingNever
     share[12] = share[13] = row.shared;
     image.draw(share);
     KeptFit fit(image, {8, 9, 10, 11, 14});
-    EXPECT_EQ(fit.refinement.absent_rings(fit.refinement.radial_profile()), row.absent);
+    std::vector<int> absent;
+    for (const Refinement::AbsentRing& ring :
+         fit.refinement.absent_rings(fit.refinement.radial_profile()))
+      absent.push_back(ring.k);
+    EXPECT_EQ(absent, row.absent);
   }
 }
 

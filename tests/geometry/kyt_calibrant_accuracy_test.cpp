@@ -173,6 +173,14 @@ struct SceneRecipe {
   // Zingers over the image (calibrant_zingers): clusters of 2 to 5
   // pixels, each pixel 3 to 60 times HEIGHT, unmasked.
   int zingers = 0;
+  // Texture: the rings (not the background) times 1 + TEXTURE cos(2 chi),
+  // chi the pixel's azimuth about the beam centre.
+  double texture = 0.0;
+  // Air scatter under the rings: AIR exp(-r / AIR_REACH) at r pixels from
+  // the beam centre, times 1 + cos(chi) / 3 (twice as strong on one side).
+  double air = 0.0, air_reach = 0.0;
+  // A detector that saturates: no pixel reads above this (0: none).
+  double saturation = 0.0;
 };
 
 // Ring heights of the calibrants as their powders give them (over the
@@ -191,7 +199,49 @@ const std::vector<double> kAl2O3Heights = {0.45, 1.0,  0.21, 0.008, 0.66, 0.009,
 const std::vector<double> kNaClHeights = {0.13, 1.0,  0.55, 0.03, 0.15, 0.06, 0.02, 0.11,
                                           0.07, 0.02, 0.03, 0.02, 0.03, 0.03, 0.02, 0.02};
 
+// Lanthanum hexaboride's heights at a short wavelength: at small angles a
+// line's height goes as its multiplicity times |F|^2 (the calibrant's line
+// strengths 19.98, 67.21, 44.34, 31.03, 90.37 for 100, 110, 111, 200,
+// 210) times d^2 (the Lorentz factor, 1 / sin^2 theta); over the 110's.
+const std::vector<double> kLaB6ShortHeights = {0.594, 1.0, 0.44, 0.231, 0.538};
+
 const SceneRecipe kScenes[] = {
+    // Every lanthanum hexaboride reflection at its heights at 2.5 m and 0.1
+    // Angstrom on 1024 x 1024 pixels of 172 microns under counting noise
+    // (the background's noise under 1 % of the first ring's height): the
+    // 100 and 110 rings whole, 350 and 494 pixels out, the 111 and 200
+    // cut.  Named rock salt, clicked on the 100 as the salt's 200, every
+    // ring lies on a reflection of the salt's lattice; its 111 (303
+    // pixels) and 311 (580 pixels) are absent.
+    {.name = "LaB6 2.5 m", .distance = 2.5, .wavelength = 0.1e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 1.0, .tilt_rotation = 30.0, .item = nullptr,
+     .fwhm = 0.006, .lattice = Lattice::kLaB6, .size = 1024, .pixel = 172.0e-6, .counts = 1.0,
+     .seed = 13, .scale = kLaB6ShortHeights},
+    // Rock salt at its own heights under strong counting noise (a pixel
+    // of the background holds one count), tilted 5 degrees: its weak 311
+    // (0.03 of the 200) little above the noise.  The same, without noise, with textured
+    // rings (0.2 to 1.8 times round the azimuth), and saturating at 300
+    // (the 200 and 220 rings cut at a third and half their heights).
+    {.name = "NaCl heights noisy", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 258.37,
+     .y_beam = 251.71, .tilt_angle = 5.0, .tilt_rotation = 120.0, .item = nullptr, .fwhm = 0.08,
+     .lattice = Lattice::kNaCl111, .size = 512, .pixel = 172.0e-6, .counts = 0.1, .seed = 17,
+     .scale = kNaClHeights, .clicked_d = 2.8201e-10},
+    {.name = "NaCl heights textured", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 258.37,
+     .y_beam = 251.71, .tilt_angle = 3.0, .tilt_rotation = 120.0, .item = nullptr, .fwhm = 0.08,
+     .lattice = Lattice::kNaCl111, .size = 512, .pixel = 172.0e-6, .scale = kNaClHeights,
+     .clicked_d = 2.8201e-10, .texture = 0.8},
+    {.name = "NaCl heights saturated", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 258.37,
+     .y_beam = 251.71, .tilt_angle = 3.0, .tilt_rotation = 120.0, .item = nullptr, .fwhm = 0.08,
+     .lattice = Lattice::kNaCl111, .size = 512, .pixel = 172.0e-6, .scale = kNaClHeights,
+     .clicked_d = 2.8201e-10, .saturation = 300.0},
+    // Silicon at its own heights on air scatter ten times its 111's
+    // height at the beam, falling over 130 pixels and twice as strong on
+    // one side, under counting noise: its radial profile smooth and
+    // falling between the rings.
+    {.name = "Si air", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -110.0, .item = "SILICON",
+     .fwhm = 0.05, .counts = 1.0, .seed = 19, .scale = kSiHeights, .air = 10000.0,
+     .air_reach = 130.0},
     // Broad rings (0.8 degrees) about a beam near the middle, tilted
     // towards 30 degrees, or the same tilt about the same axis the other way.
     {"CeO2", 0.15, 0.7e-10, 515.37, 508.71, 2.0, 30.0, "CERIUM DIOXIDE", 0.8},
@@ -429,10 +479,27 @@ const Scene& scene(const std::string& name) {
         made_scene.data[static_cast<std::size_t>(j) * s.nx + i] = static_cast<float>(sum / (b * b));
       }
   }
+  if (recipe->texture != 0.0 || recipe->air > 0.0) {
+    for (int j = 0; j < s.ny; ++j)
+      for (int i = 0; i < s.nx; ++i) {
+        const double dx = i + 0.5 - s.x_beam, dy = j + 0.5 - s.y_beam;
+        const double chi = std::atan2(dy, dx), rho = std::hypot(dx, dy);
+        float& value = made_scene.data[static_cast<std::size_t>(j) * s.nx + i];
+        const double rings = (value - r.background) * (1.0 + recipe->texture * std::cos(2.0 * chi));
+        const double air =
+            recipe->air > 0.0
+                ? recipe->air * std::exp(-rho / recipe->air_reach) * (1.0 + std::cos(chi) / 3.0)
+                : 0.0;
+        value = static_cast<float>(r.background + rings + air);
+      }
+  }
   if (recipe->beam_stop) calibrant_beam_stop(s, 30.0, -45.0, 6.0, 2.0f, made_scene.data);
   if (recipe->counts > 0.0) calibrant_counting_noise(recipe->counts, recipe->seed, made_scene.data);
   if (recipe->zingers > 0)
     calibrant_zingers(s, recipe->zingers, r.height, 3.0, 60.0, 43, made_scene.data);
+  if (recipe->saturation > 0.0)
+    for (float& value : made_scene.data)
+      value = std::min(value, static_cast<float>(recipe->saturation));
   if (recipe->gaps > 0) made_scene.add_gaps(200, 17);
   if (recipe->gaps < 0) made_scene.add_gaps(200, 17, -1.0f, false);
   made_scene.click_from = recipe->click_from;
@@ -733,10 +800,12 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       // ring lies on a cerium dioxide ring, and the kept geometry rests on
       // more than three of them, 0.37 % long; the 200 ring, which silicon
       // does not predict, among them refuses it (on the detector with gaps
-      // whether or not a ring at the image's edge stays out).  The right calibrant on
+      // whether or not a ring at the image's edge stays out). On the detector
+      // with gaps silicon's 533 ring, beyond the 15 lines of cerium
+      // dioxide's table that the image holds, is also named absent.  The right calibrant on
       // the same images is stored, its weak rings and all.
       {"CeO2 heights gaps", "SILICON", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
-       false, true, false, true},
+       false, true, false, true, 0.05, true},
       {"CeO2 heights coarse", "SILICON", false, true, kFitMenu, 1.04, 0.0005, 0.01, true, {},
        false, false, false, false, true},
       {"CeO2 heights gaps", "CERIUM DIOXIDE", false, true},
@@ -785,10 +854,10 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "NaCl heights", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
        .route = kPowderMenu, .form_distance = 1.0, .refused = true, .refine_wavelength = true,
        .form_wavelength = 1.006, .wandered = true},
+      // The salt's 311 and 331, which lanthanum hexaboride's image lacks,
+      // are named absent too.
       {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
-       .form_distance = 0.68, .refused = true, .refine_wavelength = true, .wandered = true},
-      {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
-       .route = kFitMenu, .form_distance = 0.68, .refused = true, .refine_wavelength = true,
+       .form_distance = 0.68, .refused = true, .absent = true, .refine_wavelength = true,
        .wandered = true},
       // Zingers far above the rings, unmasked, in most sections of the
       // rings: the sections they rule give no coordinate, and those whose
@@ -798,6 +867,28 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
        .refused = true, .zingers = true},
       {.scene = "CeO2 zingers", .item = "CERIUM DIOXIDE", .extra = true, .tilted = true,
        .route = kFitMenu, .form_distance = 0.97, .refused = true, .zingers = true},
+      {.scene = "LaB6 small", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.68, .refused = true, .absent = true,
+       .refine_wavelength = true, .wandered = true},
+      // Lanthanum hexaboride at 2.5 m named rock salt, from the distance
+      // its 100 ring implies as the salt's 200, the wavelength fixed:
+      // every ring fits, and the salt's 111 and 311, which the image
+      // lacks, refuse it (once stored 32 % off).
+      {.scene = "LaB6 2.5 m", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .form_distance = 0.68, .refused = true, .absent = true},
+      {.scene = "LaB6 2.5 m", .item = "SODIUM CHLORIDE", .extra = false, .tilted = true,
+       .route = kPowderMenu, .form_distance = 0.68, .refused = true, .absent = true},
+      {.scene = "LaB6 2.5 m", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true},
+      // Rock salt's weak lines where the noise hides them, and its rings
+      // textured or saturated: stored.
+      {"NaCl heights noisy", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      {"NaCl heights textured", "SODIUM CHLORIDE", false, true, kDirect, 0.97},
+      {"NaCl heights saturated", "SODIUM CHLORIDE", false, true, kDirect, 1.03},
+      // Silicon on air scatter: stored, no ring named that the calibrant
+      // does not predict.  Named cerium dioxide: refused, its 200 absent.
+      {"Si air", "SILICON", false, true, kDirect, 1.04},
+      {.scene = "Si air", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .refused = true, .absent = true},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -844,6 +935,9 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     EXPECT_EQ(count("WARNING: The image shows no ring where the calibrant predicts its ring"),
               c.absent ? 1 : 0)
         << console.output();
+    EXPECT_EQ(count(", well inside the image and expected well above the noise there: the "
+                    "calibrant, the wavelength or the pixel size is likely wrong\n"),
+              c.absent ? 1 : 0);
     EXPECT_EQ(count("WARNING: The refined wavelength ("), c.wandered ? 1 : 0)
         << console.output();
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
@@ -865,8 +959,35 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     if (!c.user.empty()) {
       EXPECT_EQ(count("a near lattice"), 0);
     }
-    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused) << console.output();
     IO_DBDB.OUTPUT_FAILED = false;
+    // A smooth background holds no ring of another phase.
+    if (std::string(c.scene) == "Si air") {
+      EXPECT_EQ(count("the calibrant does not predict"), 0) << console.output();
+    }
+    // Silicon named cerium dioxide lacks ceria's 200 (a / 2 = 2.7056
+    // Angstroms), its ring 2: named, once.
+    if (std::string(c.scene) == "Si air" && c.absent) {
+      EXPECT_EQ(count("         Ring 2 (D-spacing 2.7056 Angstroms), "), 1) << console.output();
+    }
+    // The rings the image lacks are named with their radii: rock salt's at
+    // the distance that puts its 200 on lanthanum hexaboride's 100.
+    if (std::string(c.scene) == "LaB6 2.5 m" && c.absent) {
+      const auto angle = [&t](double d) { return 2.0 * std::asin(t.wavelength / (2.0 * d)); };
+      const double salt_distance =
+          t.distance * std::tan(angle(4.15695e-10)) / std::tan(angle(5.6402e-10 / 2.0));
+      const auto radius_named = [&](const std::string& before) {
+        std::smatch m;
+        const std::string out = console.output();
+        if (!std::regex_search(out, m, std::regex(before + ", ([0-9.]+) pixels out"))) return 0.0;
+        return std::stod(m[1].str());
+      };
+      const double r311 = salt_distance * std::tan(angle(5.6402e-10 / std::sqrt(11.0))) / t.pixel;
+      const double r111 = salt_distance * std::tan(angle(5.6402e-10 / std::sqrt(3.0))) / t.pixel;
+      EXPECT_NEAR(radius_named("Ring 3 \\(D-spacing 1\\.7006 Angstroms\\)"), r311, 1.0)
+          << console.output();
+      EXPECT_NEAR(radius_named("D-spacing 3\\.2564 Angstroms that its table leaves out"), r111, 1.0);
+    }
     EXPECT_EQ(count(" unmasked pixels hold -1, the mark of a detector's module gaps and dead "
                     "pixels: the calibration leaves them out as masked\n"),
               std::string(c.scene) == "CeO2 unmasked gaps" ? 1 : 0);
@@ -2151,11 +2272,11 @@ TEST(KytCalibrantRules, RingStandingFarOutOfBackgroundAndNoiseCounts) {
 // A ring of the calibrant is absent when, judged (well inside the image,
 // clear of its neighbours) and not among the fit's, it shows less than a
 // fifth of its expected height, scaled by the median of the fit's rings'
-// measured over expected heights, where that expected height stands at
-// 0.15 of the strongest fit ring's or more and 25 times the profile's
-// noise or more.  Three joined rings of expected 1, 0.5, 0.4 measured at
-// 2, 0.9, 0.8 (ratios 2, 1.8, 2: scale 2, strongest 2); the fourth line
-// is the one judged.
+// measured over expected heights, where that expected height stands 25
+// times the noise about it or more, however weak the line.  Three joined
+// rings of expected 1, 0.5, 0.4 measured at 2, 0.9, 0.8 (ratios 2, 1.8,
+// 2: scale 2); the fourth line is the one judged.  A reflection the table
+// leaves out counts only beside a table ring found absent.
 TEST(KytCalibrantRules, AbsentRingIsOneExpectedWellAboveTheNoiseThatShowsAFifthOrLess) {
   struct Case {
     const char* name;
@@ -2169,10 +2290,12 @@ TEST(KytCalibrantRules, AbsentRingIsOneExpectedWellAboveTheNoiseThatShowsAFifthO
       {"shows a fifth and a hair", 0.3, 0.121, 0.0, true, false},
       {"shows as expected", 0.3, 0.6, 0.0, true, false},
       {"not judged", 0.3, 0.0, 0.0, false, false},
-      {"weak line", 0.14, 0.0, 0.0, true, false},             // 0.28 < 0.15 x 2
-      {"at 0.15 of the strongest", 0.15, 0.0, 0.0, true, true},
       {"under 25 times the noise", 0.3, 0.0, 0.0241, true, false},  // 0.6 < 25 x 0.0241
       {"over 25 times the noise", 0.3, 0.0, 0.0239, true, true},
+      // A weak line (a twentieth of the strongest) where the noise lets it
+      // show, and where it drowns.
+      {"weak line over 25 times the noise", 0.05, 0.0, 0.0039, true, true},  // 0.1 > 0.0975
+      {"weak line under 25 times the noise", 0.05, 0.0, 0.0041, true, false},
   };
   for (const Case& c : cases) {
     std::vector<KytCalibrantLine> lines(4);
@@ -2185,12 +2308,37 @@ TEST(KytCalibrantRules, AbsentRingIsOneExpectedWellAboveTheNoiseThatShowsAFifthO
     lines[3] = {c.expected, c.measured, c.noise, false, c.checked};
     EXPECT_EQ(kyt_calibrant_absent(lines), c.absent ? std::vector<int>{3} : std::vector<int>{})
         << c.name;
+    // The same line a reflection the table leaves out: alone it refuses
+    // nothing; beside a table line absent it is named too.
+    lines[3].omitted = true;
+    EXPECT_TRUE(kyt_calibrant_absent(lines).empty()) << c.name;
+    lines.push_back({0.3, 0.0, 0.0, false, true});
+    const std::vector<int> beside = c.absent ? std::vector<int>{3, 4} : std::vector<int>{4};
+    EXPECT_EQ(kyt_calibrant_absent(lines), beside) << c.name;
   }
   // No joined ring with a height: nothing to scale by, nothing absent.
   std::vector<KytCalibrantLine> none(2);
   none[0] = {1.0, 0.0, 0.0, true, false};
   none[1] = {1.0, 0.0, 0.0, false, true};
   EXPECT_TRUE(kyt_calibrant_absent(none).empty());
+}
+
+// The local noise from second differences: bins alternating +-1 differ
+// by 4 in second difference, whose median over sqrt(6) 0.6745 is 2.4212;
+// the smooth fall of the background under them (its second differences
+// under 0.4 beyond bin 70) adds little, while first differences over its
+// steep start see the slope (12 to 250 a bin).  A peak counts above ten
+// times the local noise.
+TEST(KytCalibrantRules, LocalNoiseIgnoresASmoothFallingBackground) {
+  std::vector<double> profile;
+  for (int b = 0; b < 100; ++b)
+    profile.push_back(5000.0 * std::exp(-b / 20.0) + (b % 2 == 0 ? 1.0 : -1.0));
+  const std::vector<bool> explained(100, false);
+  EXPECT_NEAR(kyt_calibrant_local_noise(profile, explained, 70, 99),
+              4.0 / (0.6745 * std::sqrt(6.0)), 0.15);
+  EXPECT_GT(kyt_calibrant_profile_noise(profile, explained, 0, 59), 10.0);
+  EXPECT_TRUE(kyt_calibrant_peak_stands(24.3, 2.42));
+  EXPECT_FALSE(kyt_calibrant_peak_stands(24.1, 2.42));
 }
 
 // The profile's noise from neighbouring bins' differences: bins

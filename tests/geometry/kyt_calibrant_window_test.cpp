@@ -241,6 +241,19 @@ class KytCalibrantKeep : public CalibrantSession {
     status = ST_GOOD();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   }
+  // Whether the question was asked for REASON: its title, of no more
+  // characters than the menu sizes its title's text for (its layout's 40:
+  // a longer one ran past the window's edges), and the reason at the head
+  // of the box beside it.
+  bool asked_for(const std::string& reason) const {
+    bool titled = false;
+    for (const auto& call : screen->calls())
+      if (call.op == "text" && call.text.starts_with("KEEP THE REFINED GEOMETRY")) {
+        EXPECT_LE(call.text.size(), 40u) << call.text;
+        titled = true;
+      }
+    return titled && drew(" Doubted: " + reason);
+  }
   // The terminal's last lines of the refined values (the beam centre in
   // pixels, the distance, the wavelength, the tilt plane rotation and the
   // tilt), without "INFO: " and with single blanks between the words.
@@ -333,8 +346,7 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
                                   std::regex(R"(final fit \(\s*(\S+) pixels\) is beyond what its )"
                                              R"(rings allow \(\s*(\S+) pixels\))")))
         << out;
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (RMS " + m[1].str() + ", ALLOWED " + m[2].str() +
-                     " PIXELS)"));
+    EXPECT_TRUE(asked_for("RMS " + m[1].str() + ", ALLOWED " + m[2].str() + " PIXELS"));
     EXPECT_TRUE(drew("The RMS residual of the final fit, " + m[1].str() + " pixels,"));
     EXPECT_TRUE(drew("is beyond the " + m[2].str() + " pixels its rings allow."));
     // The terminal's warning stands in the window too, broken into lines.
@@ -415,7 +427,7 @@ TEST_F(KytCalibrantKeep, UndeterminedGeometryIsKeptOrNotAsTheUserAnswersTheQuest
     EXPECT_EQ(count("WARNING: The rings the calibrant predicts do not join the fit: the "
                     "calibrant, the wavelength or the pixel size is likely wrong\n"),
               1);
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (ITS RINGS DO NOT DETERMINE IT)"));
+    EXPECT_TRUE(asked_for("ITS RINGS DO NOT DETERMINE IT"));
     EXPECT_TRUE(drew("The refined geometry rests on 1 ring(s),"));
     EXPECT_TRUE(drew("too few to determine the refined values."));
     EXPECT_TRUE(drew("WARNING: The geometry rests on 1 ring(s), too few to determine"));
@@ -462,7 +474,7 @@ TEST_F(KytCalibrantKeep, WrongCalibrantOnCoarsePixelsIsKeptOrNotAsTheUserAnswers
     EXPECT_EQ(count("         What to do: name the right calibrant, or, where the ring is "
                     "another phase's (a sample holder's, a window's), mask that phase's rings\n"),
               1);
-    EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (A RING IT DOES NOT PREDICT)"));
+    EXPECT_TRUE(asked_for("A RING IT DOES NOT PREDICT"));
     EXPECT_TRUE(drew("The refined geometry rests on 2 rings, and the"));
     // Where the ring it does not predict lies, as the terminal says it.
     std::smatch m;
@@ -509,7 +521,7 @@ TEST_F(KytCalibrantKeep, RingAmongFewJoinedRingsIsNamedInTheQuestion) {
   ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(WARNING: The image shows a ring (\S+) )")))
       << out;
   EXPECT_NEAR(std::stod(m[1].str()), 0.05 * std::tan(2.0 * std::asin(0.7 / 5.0)) / 200.0e-6, 1.0);
-  EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (A RING IT DOES NOT PREDICT)"));
+  EXPECT_TRUE(asked_for("A RING IT DOES NOT PREDICT"));
   EXPECT_TRUE(drew("The refined geometry rests on 3 rings, and the"));
   EXPECT_TRUE(drew("image shows a ring " + m[1].str() + " pixels out (untilted)"));
   EXPECT_FALSE(drew("more ring(s) the calibrant predicts well inside"));
@@ -521,8 +533,9 @@ TEST_F(KytCalibrantKeep, RingAmongFewJoinedRingsIsNamedInTheQuestion) {
 // was seen, and NO keeps the geometry as it was.  Silicon's rings at its
 // own heights named cerium dioxide, whose 200 ring (a third
 // of its 111) the image lacks; rock salt's rings at their own heights from
-// its weak 111 named cerium dioxide with the wavelength free, which the
-// fit moves 4 % from the one entered.
+// its weak 111 (every reflection out to 444, as the powder shows them)
+// named cerium dioxide with the wavelength free, which the fit moves 4 %
+// from the one entered.
 TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
   struct Case {
     const char* name;
@@ -536,16 +549,19 @@ TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
   ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, n, table));
   const std::vector<double> silicon(table, table + n);
   std::vector<double> salt;
-  for (const int sum : {3, 4, 8, 11, 12, 16, 19, 20})
+  for (const int sum : {3, 4, 8, 11, 12, 16, 19, 20, 24, 27, 32, 35, 36, 40, 43, 44, 48})
     salt.push_back(5.6402e-10 / std::sqrt(static_cast<double>(sum)));
   const Case cases[] = {
       {"silicon", silicon,
        {1.0, 0.6, 0.35, 0.09, 0.13, 0.17, 0.09, 0.05, 0.08, 0.06, 0.03, 0.02, 0.04, 0.06, 0.04},
        false,
-       "KEEP THE REFINED GEOMETRY (RINGS IT PREDICTS ARE ABSENT)",
+       "RINGS IT PREDICTS ARE ABSENT",
        "The calibrant predicts its ring(s) 2 well inside"},
-      {"rock salt", salt, {0.13, 1.0, 0.55, 0.03, 0.15, 0.06, 0.02, 0.11}, true,
-       "KEEP THE REFINED GEOMETRY (THE WAVELENGTH MOVED TOO FAR)",
+      {"rock salt", salt,
+       {0.13, 1.0, 0.55, 0.03, 0.15, 0.06, 0.02, 0.11, 0.07, 0.005, 0.02, 0.005, 0.03, 0.015,
+        0.002, 0.012, 0.005},
+       true,
+       "THE WAVELENGTH MOVED TOO FAR",
        "far from the wavelength entered, 0.70000 Angstroms:"},
   };
   const KeepButtons q = keep_buttons(status);
@@ -565,7 +581,7 @@ TEST_F(KytCalibrantKeep, NearLatticeIsNamedInTheQuestion) {
               c.refine_wavelength ? 0 : 1)
         << console.output();
     EXPECT_EQ(count("WARNING: The refined wavelength ("), c.refine_wavelength ? 1 : 0);
-    EXPECT_TRUE(drew(c.title));
+    EXPECT_TRUE(asked_for(c.title));
     EXPECT_TRUE(drew(c.help));
     answered(no, d, xb);
   }
