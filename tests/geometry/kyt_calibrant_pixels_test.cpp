@@ -102,7 +102,7 @@ TEST_F(KytCalibrantPixels, TheQuestionGivesTheBeamCentreOfPixelsThatAreNotSquare
                 rotation, tilt, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   status = ST_GOOD();
-  EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY (")) << console.output();
+  EXPECT_TRUE(drew("KEEP THE REFINED GEOMETRY?")) << console.output();
   EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), 1) << console.output();
   // The terminal's last beam centre in pixels.
   const std::string out = console.output();
