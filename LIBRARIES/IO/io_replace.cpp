@@ -292,7 +292,10 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
     if (refusal != 0) {
       refused_ = true;
       error_ = refusal;
-      if (refusal != kIoKeptAtQuestion) IO_DBDB.OUTPUT_FAILED = true;
+      if (refusal != kIoKeptAtQuestion) {
+        IO_DBDB.OUTPUT_FAILED = true;
+        io_note_refused_output();
+      }
       return;
     }
   }
@@ -572,8 +575,48 @@ std::vector<std::string> io_files_written_since(std::uint64_t& mark) {
   return names;
 }
 
+namespace {
+// Every file put in place in this run, as the rule remembers a file
+// (absolute, links resolved), each once, with what it was last written as
+// (kIoWrittenInRun, kIoLogOfRun, kIoMacroOfRun), the latest last.
+struct WrittenInRun {
+  std::string name;
+  int kind = kIoWrittenInRun;
+};
+std::vector<WrittenInRun> g_written_in_run;
+}  // namespace
+
+void io_note_written_as(const std::string& target, int kind) {
+  std::string held = io_held_name(target);
+  if (held.empty()) return;
+  std::erase_if(g_written_in_run, [&](const WrittenInRun& w) { return w.name == held; });
+  g_written_in_run.push_back({std::move(held), kind});
+}
+
+int io_written_in_run(const std::string& target) {
+  for (auto w = g_written_in_run.rbegin(); w != g_written_in_run.rend(); ++w) {
+    if (!io_same_file(target, w->name)) continue;
+    // Still open, it is the one being written.
+    if (w->kind == kIoLogOfRun && IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held))
+      return kIoHeldByLog;
+    if (w->kind == kIoMacroOfRun && IO_DBDB.MACRO_RECORDING &&
+        io_same_file(target, IO_UNITS.macro_out_held))
+      return kIoHeldByMacro;
+    return w->kind;
+  }
+  return 0;
+}
+
+void io_forget_written_in_run() { g_written_in_run.clear(); }
+
+void io_forget_written_in_run(const std::string& target) {
+  std::erase_if(g_written_in_run,
+                [&](const WrittenInRun& w) { return io_same_file(target, w.name); });
+}
+
 void io_note_written(const IoReplacement& file) {
   if (g_together) return;
+  io_note_written_as(file.target(), kIoWrittenInRun);
   if (g_written_log.size() >= kWrittenLogMax) {
     const std::size_t drop = kWrittenLogMax / 2;
     g_written_log.erase(g_written_log.begin(), g_written_log.begin() + drop);
@@ -593,6 +636,7 @@ bool IoReplacement::may_commit() {
   if (refusal == 0) return true;
   refuse(refusal);
   IO_DBDB.OUTPUT_FAILED = true;
+  io_note_refused_output();
   return false;
 }
 
@@ -655,6 +699,7 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     first.refuse(kIoPairIsOneFile);
     second.refuse(kIoPairIsOneFile);
     IO_DBDB.OUTPUT_FAILED = true;
+    io_note_refused_output();
   }
   if (first.refused_ || second.refused_ || !first.may_commit() || !second.may_commit()) {
     first.discard();
@@ -711,6 +756,7 @@ bool io_prepare_together(IoReplacement& first, IoReplacement& second) {
     first.refuse(kIoPairIsOneFile);
     second.refuse(kIoPairIsOneFile);
     IO_DBDB.OUTPUT_FAILED = true;
+    io_note_refused_output();
     return false;
   }
   // A file written in place must open for writing (without truncation:
@@ -787,6 +833,10 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
   }
   bool ask = prompt && !asked;
   while (true) {
+    // The name offered, which stays the one offered should the name given
+    // be refused.
+    const std::string offered = file_name;
+    io_take_refused_output();
     if (ask) {
       io_ask_text_output_name(file_name, status);
       if (status != kStatusGood) return;
@@ -827,6 +877,7 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       out.reset();
     }
     retstat = 1;
+    if (io_refused_output()) file_name = offered;
     // A script's next line is no file name: the output ends here.
     if (!prompt || IO_DBDB.MACRO_INPUT) {
       IO_DBDB.OUTPUT_FAILED = true;
