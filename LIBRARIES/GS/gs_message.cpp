@@ -14,6 +14,7 @@
 #include "gs_menu.h"
 #include "gs_output_question.h"
 #include "gs_output_rounds.h"
+#include "gs_passing_box.h"
 #include "gs_prompt.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
@@ -65,7 +66,9 @@ void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   int write_status = kStatusGood;
   for (int k = 0; k < num_lines; ++k)
     IO_WRITE_FILE(kSaveUnit, lines[static_cast<std::size_t>(k)], write_status);
-  io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status);
+  // Said as it is saved, before whatever the user does next.
+  if (io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status))
+    gs_result_line("INFO: Output written to " + out->path(), status);
 }
 
 // Width in page units of the first N characters of TEXT in the current

@@ -217,10 +217,15 @@ TEST_F(GsMessage, PlaybackSavesTheTextAndEnds) {
   const auto out = scratch("saved");
   play({"SAVE", out.string(), "O.K."});
   const Lines text = {"FIRST LINE", "SECOND LINE"};
+  console.clear();
   GS_MESSAGE(2, 2, text, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(read_file(out), "FIRST LINE\nSECOND LINE\n");
   EXPECT_EQ(GS_MESSAGE_FILE, out.string());
+  // Said as the save happens, not when a menu next waits.
+  EXPECT_NE(console.output().find("INFO: Output written to " + out.string() + "\n"),
+            std::string::npos)
+      << console.output();
   // A blank name writes nothing and the box goes on.
   play({"SAVE", "''", "O.K."});
   GS_MESSAGE(2, 2, text, status);
@@ -256,6 +261,22 @@ TEST_F(GsMessage, ASaveThatFailsKeepsTheOldFileAndNamesIt) {
                                   ": No such file or directory\n"),
             std::string::npos)
       << console.output();
+}
+
+// A name refused (the open log) is said, and the name offered before it
+// stays the one offered next time.
+TEST_F(GsMessage, ARefusedNameIsNotOfferedAgain) {
+  open_log();
+  const auto out = scratch("offered");
+  GS_MESSAGE_FILE = out.string();
+  play({"SAVE", log_path.string(), "O.K."});
+  console.clear();
+  GS_MESSAGE(1, 1, Lines{"TEXT"}, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("it is the log file being written"), std::string::npos)
+      << console.output();
+  EXPECT_EQ(GS_MESSAGE_FILE, out.string());
+  IO_DBDB.OUTPUT_FAILED = false;
 }
 
 TEST_F(GsMessage, ScrollBarZonesAndInput) {
