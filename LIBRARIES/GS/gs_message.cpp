@@ -345,12 +345,16 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
           io_script_refused("\"" + answer + "\" is no choice for ENTER COMMAND", status))
         break;
       if (chosen == "SAVE") {
+        // A name refused is not offered next time: the one before it is.
+        const std::string offered = GS_MESSAGE_FILE;
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
                 {"Enter valid file name"}, 1, GS_MESSAGE_FILE, status);
         if (status == kStatusUserEscape) {
           ST_DEF_SYSTEM(status);
         } else if (status == kStatusGood) {
+          io_take_refused_output();
           save_text(num_lines, lines, status);
+          if (io_take_refused_output()) GS_MESSAGE_FILE = offered;
         }
       }
       continue;
