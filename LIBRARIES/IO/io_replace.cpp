@@ -13,13 +13,16 @@
 #include <cerrno>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -578,40 +581,45 @@ std::vector<std::string> io_files_written_since(std::uint64_t& mark) {
 namespace {
 // Every file put in place in this run, as the rule remembers a file
 // (absolute, links resolved), each once, with what it was last written as
-// (kIoWrittenInRun, kIoLogOfRun, kIoMacroOfRun), the latest last.
+// (kIoWrittenInRun, kIoLogOfRun, kIoMacroOfRun) and when (a count that
+// grows with each note).  Kept by name, so that a long series of files
+// notes each in constant time.
 struct WrittenInRun {
-  std::string name;
+  std::uint64_t when = 0;
   int kind = kIoWrittenInRun;
 };
-std::vector<WrittenInRun> g_written_in_run;
+std::unordered_map<std::string, WrittenInRun> g_written_in_run;
+std::uint64_t g_written_count = 0;
 }  // namespace
 
 void io_note_written_as(const std::string& target, int kind) {
   std::string held = io_held_name(target);
   if (held.empty()) return;
-  std::erase_if(g_written_in_run, [&](const WrittenInRun& w) { return w.name == held; });
-  g_written_in_run.push_back({std::move(held), kind});
+  g_written_in_run[std::move(held)] = {++g_written_count, kind};
 }
 
 int io_written_in_run(const std::string& target) {
-  for (auto w = g_written_in_run.rbegin(); w != g_written_in_run.rend(); ++w) {
-    if (!io_same_file(target, w->name)) continue;
-    // Still open, it is the one being written.
-    if (w->kind == kIoLogOfRun && IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held))
-      return kIoHeldByLog;
-    if (w->kind == kIoMacroOfRun && IO_DBDB.MACRO_RECORDING &&
-        io_same_file(target, IO_UNITS.macro_out_held))
-      return kIoHeldByMacro;
-    return w->kind;
+  // The latest note of the file, whatever name it was noted by.
+  const WrittenInRun* latest = nullptr;
+  for (const auto& [name, w] : g_written_in_run) {
+    if ((latest == nullptr || w.when > latest->when) && io_same_file(target, name)) {
+      latest = &w;
+    }
   }
-  return 0;
+  if (latest == nullptr) return 0;
+  // Still open, it is the one being written.
+  if (latest->kind == kIoLogOfRun && IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held))
+    return kIoHeldByLog;
+  if (latest->kind == kIoMacroOfRun && IO_DBDB.MACRO_RECORDING &&
+      io_same_file(target, IO_UNITS.macro_out_held))
+    return kIoHeldByMacro;
+  return latest->kind;
 }
 
 void io_forget_written_in_run() { g_written_in_run.clear(); }
 
 void io_forget_written_in_run(const std::string& target) {
-  std::erase_if(g_written_in_run,
-                [&](const WrittenInRun& w) { return io_same_file(target, w.name); });
+  std::erase_if(g_written_in_run, [&](const auto& w) { return io_same_file(target, w.first); });
 }
 
 void io_note_written(const IoReplacement& file) {
