@@ -127,11 +127,12 @@ void KYT_OPEN_LOG(int& status) {
   const bool open_already = IO_DBDB.LOG_OPEN;
   auto failures_before = IO_DBDB.OUTPUT_FAILED.times;
   bool opened = false;
+  std::string tried;
   const auto open = [&](const std::string& chosen, int& s) {
-    m.LOG_FILE = chosen;
+    tried = chosen;
     errno = 0;
     failures_before = IO_DBDB.OUTPUT_FAILED.times;
-    IO_OPEN_LOGFILE(false, m.LOG_FILE, s);
+    IO_OPEN_LOGFILE(false, tried, s);
     opened = true;
   };
   if (!choose_writable_output("SAVE LOG IN: ", 67, "is the default file for saving the log.",
@@ -146,11 +147,14 @@ void KYT_OPEN_LOG(int& status) {
     IO_WRITE("WARNING: Log file is already open", status);
     return;
   }
+  // The name offered next time: the one tried, unless it was refused (the
+  // round then gives back the name offered).
+  if (opened) m.LOG_FILE = name;
   // The log is written as the session goes: the line names it at its
   // opening.
   if (status == kStatusGood) {
     if (opened && IO_DBDB.LOG_OPEN)
-      gs_result_line("INFO: The session is logged in " + io_trim(m.LOG_FILE), status);
+      gs_result_line("INFO: The session is logged in " + io_trim(tried), status);
     return;
   }
   // Named with the system's reason and counted as any file not written: a
@@ -159,7 +163,7 @@ void KYT_OPEN_LOG(int& status) {
   const int error = errno;
   ST_DEF_SYSTEM(status);
   if (IO_DBDB.OUTPUT_FAILED.times == failures_before)
-    io_report_open_failure(io_trim(m.LOG_FILE), error, status);
+    io_report_open_failure(io_trim(tried), error, status);
   IO_DBDB.OUTPUT_FAILED = true;
   open_failed("PROBLEM OPENING FILE FOR THE LOG", status);
 }

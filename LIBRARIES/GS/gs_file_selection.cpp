@@ -602,7 +602,7 @@ class Selection {
   void warn_too_long_() {
     const std::string lines[] = {" !!! FILE PATH TOO LONG !!!",
                                  "(at most " + std::to_string(kFileNameLength) +
-                                     " characters with its directory)"};
+                                     " bytes with its directory)"};
     GS_FWARNING(2, 2, lines, status_);
   }
 

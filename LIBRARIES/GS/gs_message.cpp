@@ -14,6 +14,7 @@
 #include "gs_menu.h"
 #include "gs_output_question.h"
 #include "gs_output_rounds.h"
+#include "gs_passing_box.h"
 #include "gs_prompt.h"
 #include "gs_shapes.h"
 #include "internal/gs_setting.h"
@@ -65,7 +66,9 @@ void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   int write_status = kStatusGood;
   for (int k = 0; k < num_lines; ++k)
     IO_WRITE_FILE(kSaveUnit, lines[static_cast<std::size_t>(k)], write_status);
-  io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status);
+  // Said as it is saved, before whatever the user does next.
+  if (io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status))
+    gs_result_line("INFO: Output written to " + out->path(), status);
 }
 
 // Width in page units of the first N characters of TEXT in the current
@@ -342,12 +345,16 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
           io_script_refused("\"" + answer + "\" is no choice for ENTER COMMAND", status))
         break;
       if (chosen == "SAVE") {
+        // A name refused is not offered next time: the one before it is.
+        const std::string offered = GS_MESSAGE_FILE;
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
                 {"Enter valid file name"}, 1, GS_MESSAGE_FILE, status);
         if (status == kStatusUserEscape) {
           ST_DEF_SYSTEM(status);
         } else if (status == kStatusGood) {
+          io_take_refused_output();
           save_text(num_lines, lines, status);
+          if (io_take_refused_output()) GS_MESSAGE_FILE = offered;
         }
       }
       continue;

@@ -55,6 +55,7 @@ bool gs_may_write_output(bool gui, std::string_view output_name, int& status) {
   // no YES and no script's name writes over it.
   if (output_trans == 0 && io_is_kept_input(output_path)) {
     io_note_declined_output();
+    io_note_refused_output();
     gs_say_line(gui, "WARNING: Nothing was written: " + name + " is an input file being processed",
                 status);
     return false;
@@ -64,6 +65,7 @@ bool gs_may_write_output(bool gui, std::string_view output_name, int& status) {
   // place of a question whose YES could not be kept.
   if (const int held = io_held_open(output_path); held != 0) {
     IO_DBDB.OUTPUT_FAILED = true;
+    io_note_refused_output();
     const std::string line = "WARNING: Nothing was written to " + name + io_error_reason(held);
     gs_result_line(line, status);
     const std::string box[] = {line};
@@ -92,14 +94,19 @@ bool gs_output_rounds(const GsOutputRounds& how,
   const GsMenuLayout layout = GS_MENULAYOUT;
   bool chosen = true;
   for (bool again = false;; again = true) {
+    // The name offered, which stays the one to offer next time should the
+    // name chosen be refused.
+    const std::string offered = name;
     if (!choose(again, name, status)) {
       chosen = false;
       break;
     }
     if (status != kStatusGood || (how.blank_ends && SLEN(name) == 0)) break;
+    io_take_refused_output();
     const bool may = !how.ask || gs_may_write_output(how.gui, name, status);
+    if (status == kStatusGood && may) write(name, status);
+    if (io_take_refused_output()) name = offered;
     if (status != kStatusGood) break;
-    if (may) write(name, status);
     if (!gs_take_declined_output() || status != kStatusGood || !how.gui || !how.offer_again ||
         io_script_ended())
       break;

@@ -47,7 +47,9 @@ struct GsOutputRounds {
 // the file kept.  The menu layout the questions leave is put back, so that
 // a widget the writer was called from (a help box inside a file panel) is
 // drawn again as it was.  False when CHOOSE ended the item; NAME is the
-// name last chosen.
+// name last chosen, or, when the rule of what no replacement takes refused
+// it (io_take_refused_output: a file the program holds open, ...), the name
+// offered before it, so that a refused name is never offered next time.
 bool gs_output_rounds(const GsOutputRounds& how,
                       const std::function<bool(bool again, std::string& name, int& status)>& choose,
                       const std::function<void(const std::string& name, int& status)>& write,

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "io_convert.h"
+#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
 #include "io_files.h"
@@ -40,10 +41,16 @@ std::string defaults_path(std::string_view file_name, int& status) {
   return retstat == 0 ? path : std::string();
 }
 
-// The key as stored and looked up: trimmed, at most 32 characters.
-// A cut that ends in a blank keeps no trailing blank, so that the key reads
-// back from the defaults file as it was stored.
+// The key as stored: trimmed, whole as far as the defaults file reads a key
+// line back (a longer one is cut there, and the cut keeps no trailing
+// blank, so that the key reads back as it was stored).
 std::string stored_key(std::string_view key) {
+  return io_trim(io_cut(io_trim(key), kKeyLineLength));
+}
+
+// What a key is found by: its first 32 characters (no trailing blank).
+// Keys that agree in them are one key to the store.
+std::string key_match(std::string_view key) {
   return io_trim(io_cut(io_trim(key), kDbKeyLength));
 }
 
@@ -54,9 +61,11 @@ int entry_length(const IoDatabase::Entry& e) {
   return static_cast<int>(e.key.size() + 1 + e.value.size());
 }
 
-std::vector<IoDatabase::Entry>::iterator find_key(const std::string& key) {
+// The entry that KEY finds.
+std::vector<IoDatabase::Entry>::iterator find_key(std::string_view key) {
+  const std::string match = key_match(key);
   return std::find_if(IO_DATABASE.entries.begin(), IO_DATABASE.entries.end(),
-                      [&](const IoDatabase::Entry& e) { return e.key == key; });
+                      [&](const IoDatabase::Entry& e) { return key_match(e.key) == match; });
 }
 
 // True when TEXT holds a line end, which the defaults file cannot keep.
@@ -109,7 +118,7 @@ void IO_ACCESS_DATABASE(int action, std::string& key, int& value_length, std::st
   if (action == 0) {
     retstat = set_entry(key, value_length, value);
   } else if (action == 1) {
-    const auto it = find_key(stored_key(key));
+    const auto it = find_key(key);
     if (it == IO_DATABASE.entries.end()) {
       retstat = 2;
       return;
@@ -152,7 +161,7 @@ void set_number(std::string_view key, const std::string& text, int& retstat) {
 
 // The first 20 characters of KEY's value; RETSTAT 2 when there is none.
 bool number_text(std::string_view key, std::string& text, int& retstat) {
-  const auto it = find_key(stored_key(key));
+  const auto it = find_key(key);
   if (it == IO_DATABASE.entries.end()) {
     retstat = 2;
     return false;
@@ -271,38 +280,46 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   };
   std::string key;
   std::string value;
-  // The keys read so far, as they stand in the file, under the keys they
-  // are stored by.
+  // The keys read so far, as they stand in the file, under the first
+  // characters they are found by.
   std::map<std::string, std::string> read_keys;
   if (read_line(key, kKeyLineLength) && read_line(key, kKeyLineLength)) {
-    while (read_line(key, kKeyLineLength) && read_line(value, std::string::npos)) {
+    while (read_line(key, std::string::npos) && read_line(value, std::string::npos)) {
+      // A key longer than a key line would be stored cut, and saved back
+      // cut.
+      if (static_cast<std::size_t>(SLEN(key)) > kKeyLineLength) {
+        retstat = 1;
+        if (in_part.empty())
+          in_part = "line " + std::to_string(line_number - 1) + " holds a key longer than " +
+                    std::to_string(kKeyLineLength) + " bytes";
+      }
       // A value longer than its room in the store would be cut, and saved
       // back cut.
       const std::string k = stored_key(key);
-      // Two keys that are one once cut to the stored length would be saved
-      // as one key, and one of the values lost.
+      // Two keys that are one to the store (they agree in the characters a
+      // key is found by) would be saved as one key, and one of the values
+      // lost.
       if (!k.empty()) {
-        const std::string whole = io_trim(key);
-        const auto [seen, added] = read_keys.emplace(k, whole);
-        if (!added && seen->second != whole) {
+        const auto [seen, added] = read_keys.emplace(key_match(k), k);
+        if (!added && seen->second != k) {
           retstat = 1;
           if (in_part.empty())
             in_part = "line " + std::to_string(line_number - 1) + " holds a key that agrees with " +
-                      "an earlier one in its first " + std::to_string(kDbKeyLength) + " characters";
+                      "an earlier one in its first " + std::to_string(kDbKeyLength) + " bytes";
         }
       }
       if (!k.empty() && static_cast<std::size_t>(SLEN(value)) > value_room(k)) {
         retstat = 1;
         if (in_part.empty())
           in_part = "line " + std::to_string(line_number) + " holds a value longer than " +
-                    std::to_string(value_room(k)) + " characters";
+                    std::to_string(value_room(k)) + " bytes";
       }
       if (set_entry(key, SLEN(value), value) != 1) continue;
       retstat = 1;
       if (in_part.empty())
         in_part = static_cast<int>(IO_DATABASE.entries.size()) >= kDbMaxEntries
                       ? "more than " + std::to_string(kDbMaxEntries) + " keys"
-                      : "more than " + std::to_string(kDbAreaLength) + " characters";
+                      : "more than " + std::to_string(kDbAreaLength) + " bytes";
     }
   }
   ST_DBPOSITION.position = kept_position;
@@ -358,41 +375,45 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
       if (!reason.empty()) return -1;
     }
   }
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
-  int open_retstat = 0;
-  if (trans_retstat == 0) {
-    IO_OPEN_ASCIIFILE(false, "WRITE", kDefaultsUnit, temp, open_retstat, status);
-    if (status != kStatusGood) return 0;
-    if (open_retstat != 0) reason = io_error_reason(IO_TEXT_UNITS.error[kDefaultsUnit]);
-  }
   // The reason is the caller's to say, in its one line.
-  if (trans_retstat != 0 || open_retstat != 0) return -1;
+  if (trans_retstat != 0) return -1;
+  // A file this run wrote (the log, a recorded macro, an output) is the
+  // user's, not the defaults file: it is kept, and the refusal counts.
+  if (const int written = io_written_in_run(path); written != 0) {
+    reason = io_error_reason(written);
+    IO_DBDB.OUTPUT_FAILED = true;
+    return -1;
+  }
+  // Written as every file is replaced: a fresh temporary file beside it,
+  // moved over it once complete.  The defaults file's name is the
+  // program's own, never asked about as the current data's file.
+  const IoDerivedName own_name(path);
+  IoReplacement out(path);
+  if (out.refused()) {
+    reason = io_error_reason(out.error());
+    return -1;
+  }
+  if (!io_open_text_unit(kDefaultsUnit, out.fresh() ? "UPDATE" : "WRITE", out.name())) {
+    reason = io_error_reason(IO_TEXT_UNITS.error[kDefaultsUnit]);
+    return -1;
+  }
   // Values are written whole (an empty value is an empty line).
-  std::fstream& out = IO_TEXT_UNITS.file[kDefaultsUnit];
+  std::fstream& file = IO_TEXT_UNITS.file[kDefaultsUnit];
   errno = 0;
-  out << kHeader1 << '\n' << kHeader2 << '\n';
+  file << kHeader1 << '\n' << kHeader2 << '\n';
   for (const IoDatabase::Entry& e : IO_DATABASE.entries) {
-    if (e.key.front() != '#') out << e.key << '\n' << e.value << '\n';
+    if (e.key.front() != '#') file << e.key << '\n' << e.value << '\n';
   }
-  out.flush();
-  int error = out.good() ? 0 : errno != 0 ? errno : EIO;
-  int close_status = kStatusGood;
+  file.flush();
+  int error = file.good() ? 0 : errno != 0 ? errno : EIO;
   errno = 0;
-  io_close_unit(kDefaultsUnit, close_status);
-  if (error == 0 && close_status != kStatusGood) error = errno != 0 ? errno : EIO;
+  if (!io_close_written_unit(kDefaultsUnit) && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && !out.commit()) error = out.error() != 0 ? out.error() : EIO;
   if (error == 0) {
-    // The new file keeps the permissions of the one it replaces.
-    std::error_code perm_ec;
-    const auto old = std::filesystem::status(path, perm_ec);
-    if (!perm_ec && std::filesystem::exists(old))
-      std::filesystem::permissions(temp, old.permissions(), perm_ec);
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    error = ec.value();
+    // The save is the program's own: a later save may replace it.
+    io_forget_written_in_run(out.target());
+    return 0;
   }
-  if (error == 0) return 0;
-  std::error_code ec;
-  std::filesystem::remove(temp, ec);
   reason = io_error_reason(error);
   return -2;
 }

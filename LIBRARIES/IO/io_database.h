@@ -3,7 +3,8 @@
 // Every form, prompt and menu remembers its last answers here under keys of
 // its own, and the experiment geometry, corrections, display settings and
 // file formats pass from one command to the next through it.  An entry is a
-// key (at most 32 characters, compared case-sensitively) and a value text;
+// key (found by its first 32 characters, compared case-sensitively, and
+// stored whole) and a value text;
 // the store holds at most 200 entries and 8000 characters (each entry
 // counts key + 1 + value; key, blank and value at most 256).  Entries stand
 // in the order of their last setting.  A missing key leaves the caller's
@@ -48,7 +49,7 @@ inline constexpr const char* kDefaultsFile = "~/.kytro.def";
 // routines.
 struct IoDatabase {
   struct Entry {
-    std::string key;    // at most kDbKeyLength characters
+    std::string key;    // found by its first kDbKeyLength characters
     std::string value;  // key + 1 + value at most kDbEntryLength characters
   };
   std::vector<Entry> entries;
@@ -62,7 +63,10 @@ extern IoDatabase IO_DATABASE;
 
 // The store itself.  ACTION 0 sets KEY to the first VALUE_LENGTH characters
 // of VALUE (blank-padded when VALUE is shorter; a blank KEY stores nothing;
-// a KEY longer than 32 characters is cut, as it is on look-up); 1 looks KEY
+// a KEY longer than 32 characters is stored whole, up to the 80 characters
+// a key line of the defaults file holds, and keys are found through their
+// first 32 characters: a KEY that agrees with a stored key in them finds
+// it, and a set replaces it); 1 looks KEY
 // up (VALUE_LENGTH and VALUE out; unchanged with RETSTAT 2); -n gives entry
 // n in store order (KEY, VALUE_LENGTH, VALUE out; RETSTAT 2 past the end);
 // any other positive ACTION does nothing.
@@ -93,7 +97,8 @@ void io_clear_database(int& status);
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
 // store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
 // read), a value is longer than its room (key, blank and value at most
-// 256: it is stored cut) or a line is longer than kIoTextLineLimit
+// 256: it is stored cut), a key is longer than 80 characters (it is stored
+// cut) or a line is longer than kIoTextLineLimit
 // (reading ends there, with the refusal written, the entries before it
 // kept), or two keys agree in their first 32 characters: the file is then
 // noted as read in part (IO_DATABASE.read_in_part, with the reason); -1
@@ -101,17 +106,20 @@ void io_clear_database(int& status);
 // FIFO, device or folder is never opened).
 void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 
-// Writes the store (without "#" keys) to FILE_NAME, replacing it.  The file
-// is written under a temporary name beside it and renamed into place, so a
-// failed save leaves the old file whole.  A symbolic link is followed as
-// every replacement follows it (io_follow_links): the file it leads to is
+// Writes the store (without "#" keys) to FILE_NAME, replacing it as every
+// file is replaced (IoReplacement, io_replace.h): written to a fresh
+// temporary file beside it, never opened through a link, and moved into
+// place, so a failed save leaves the old file whole.  A symbolic link is
+// followed as every replacement follows it: the file it leads to is
 // replaced, or made when the link dangles, and the link stays; links in a
-// circle are not written.  RETSTAT 0; -1 the file could not
-// be opened (nothing is said here: the caller says it, once, with the
-// reason), or FILE_NAME exists but is no regular file that this
-// user can both read and write, or was read in part (it is then left
-// untouched, no line); -2
-// writing or renaming failed.
+// circle are not written.  RETSTAT 0; -1 the file could not be opened
+// (nothing is said here: the caller says it, once, with the reason), or
+// FILE_NAME exists but is no regular file that this user can both read and
+// write, or was read in part (it is then left untouched, no line), or the
+// replacement rule refuses it (a file the program holds open), or it is a
+// file this run wrote (io_written_in_run: the log, a recorded macro, an
+// output): kept whole, and these two refusals count against the run
+// (OUTPUT_FAILED); -2 writing or renaming failed.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with

@@ -148,7 +148,9 @@ void io_check_dialogue_unit(int unit) {
 void io_end_macro_out() {
   std::optional<IoReplacement>& out = IO_UNITS.macro_out_replacement;
   if (!out) return;
-  if (!IO_UNITS.macro_out_failed && !out->commit()) {
+  if (!IO_UNITS.macro_out_failed && out->commit()) {
+    io_note_written_as(out->target(), kIoMacroOfRun);
+  } else if (!IO_UNITS.macro_out_failed) {
     IO_DBDB.OUTPUT_FAILED = true;
     IO_UNITS.macro_out_failed = true;
     // A copy over the old file that failed midway has been said by the
@@ -300,6 +302,7 @@ void IO_OPEN_LOGFILE(bool prompt, std::string& file_name, int& status) {
     errno = error;
     return st_set(status, kIoBase + kCodeFileOpen, kPos);
   }
+  io_note_written_as(out->target(), kIoLogOfRun);
   IO_DBDB.LOG_OPEN = true;
 }
 
@@ -328,6 +331,8 @@ void IO_DEF_SYSTEM(int& status) {
   // A run begins with no current data read from a file, and none in the
   // memory.
   io_forget_data_files();
+  // Nor any file written by it.
+  io_forget_written_in_run();
   IO_DBDB.SCRIPT_FAILED = false;
   IO_DBDB.STARTUP_MACRO_FAILED = false;
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;

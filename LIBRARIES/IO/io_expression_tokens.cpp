@@ -243,7 +243,7 @@ void IO_EVAL_TOKENS(std::string_view expression, int& retstat, EvalTables& table
         tables.functions.push_back(name);
         tables.pattern += 'f';
       } else if (token.size() > kEvalTokenLength) {
-        IO_WRITE("WARNING: Operand longer than 32 characters:", status);
+        IO_WRITE("WARNING: Operand longer than 32 bytes:", status);
         IO_WRITE(token, status);
         retstat = 4;
         return;

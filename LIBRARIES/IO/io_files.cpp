@@ -181,7 +181,7 @@ IoLineRead io_read_line(int unit, std::string& line, std::size_t max_length) {
 void io_line_too_long(std::string_view file_name, int line_number, int& status) {
   IO_WRITE("WARNING: Line " + std::to_string(line_number) + " of the file \"" +
                std::string(file_name) + "\" is longer than " + std::to_string(kIoTextLineLimit) +
-               " characters:",
+               " bytes:",
            status);
   IO_WRITE("         this is not a text file that can be read", status);
 }

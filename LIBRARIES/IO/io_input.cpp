@@ -60,7 +60,7 @@ bool read_console_line(std::string& line, bool& longer) {
       int own = kStatusGood;
       IO_WRITE("", own);
       IO_WRITE("WARNING: A line of standard input is longer than " +
-                   std::to_string(kIoTextLineLimit) + " characters: the input ends there",
+                   std::to_string(kIoTextLineLimit) + " bytes: the input ends there",
                own);
       IO_DBDB.SCRIPT_FAILED = true;
       line.clear();
@@ -108,7 +108,7 @@ bool refused_long_line(bool longer) {
   if (!longer) return false;
   int local = kStatusGood;
   IO_WRITE("WARNING: The line is longer than " + std::to_string(kLineLength) +
-               " characters and cannot be taken whole: it is refused",
+               " bytes and cannot be taken whole: it is refused",
            local);
   io_count_script_failure();
   return true;

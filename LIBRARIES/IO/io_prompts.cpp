@@ -44,7 +44,7 @@ bool script_refused(std::string_view prompt, const std::string& range_text, cons
 }
 
 // A script's line too long to be taken, read by a prompt that asks again.
-const std::string kLongLine = "A line longer than " + std::to_string(kLineLength) + " characters";
+const std::string kLongLine = "A line longer than " + std::to_string(kLineLength) + " bytes";
 
 }  // namespace
 

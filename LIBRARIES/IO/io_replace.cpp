@@ -13,13 +13,16 @@
 #include <cerrno>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -292,7 +295,10 @@ IoReplacement::IoReplacement(const std::string& path) : path_(path), target_(pat
     if (refusal != 0) {
       refused_ = true;
       error_ = refusal;
-      if (refusal != kIoKeptAtQuestion) IO_DBDB.OUTPUT_FAILED = true;
+      if (refusal != kIoKeptAtQuestion) {
+        IO_DBDB.OUTPUT_FAILED = true;
+        io_note_refused_output();
+      }
       return;
     }
   }
@@ -572,8 +578,53 @@ std::vector<std::string> io_files_written_since(std::uint64_t& mark) {
   return names;
 }
 
+namespace {
+// Every file put in place in this run, as the rule remembers a file
+// (absolute, links resolved), each once, with what it was last written as
+// (kIoWrittenInRun, kIoLogOfRun, kIoMacroOfRun) and when (a count that
+// grows with each note).  Kept by name, so that a long series of files
+// notes each in constant time.
+struct WrittenInRun {
+  std::uint64_t when = 0;
+  int kind = kIoWrittenInRun;
+};
+std::unordered_map<std::string, WrittenInRun> g_written_in_run;
+std::uint64_t g_written_count = 0;
+}  // namespace
+
+void io_note_written_as(const std::string& target, int kind) {
+  std::string held = io_held_name(target);
+  if (held.empty()) return;
+  g_written_in_run[std::move(held)] = {++g_written_count, kind};
+}
+
+int io_written_in_run(const std::string& target) {
+  // The latest note of the file, whatever name it was noted by.
+  const WrittenInRun* latest = nullptr;
+  for (const auto& [name, w] : g_written_in_run) {
+    if ((latest == nullptr || w.when > latest->when) && io_same_file(target, name)) {
+      latest = &w;
+    }
+  }
+  if (latest == nullptr) return 0;
+  // Still open, it is the one being written.
+  if (latest->kind == kIoLogOfRun && IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held))
+    return kIoHeldByLog;
+  if (latest->kind == kIoMacroOfRun && IO_DBDB.MACRO_RECORDING &&
+      io_same_file(target, IO_UNITS.macro_out_held))
+    return kIoHeldByMacro;
+  return latest->kind;
+}
+
+void io_forget_written_in_run() { g_written_in_run.clear(); }
+
+void io_forget_written_in_run(const std::string& target) {
+  std::erase_if(g_written_in_run, [&](const auto& w) { return io_same_file(target, w.first); });
+}
+
 void io_note_written(const IoReplacement& file) {
   if (g_together) return;
+  io_note_written_as(file.target(), kIoWrittenInRun);
   if (g_written_log.size() >= kWrittenLogMax) {
     const std::size_t drop = kWrittenLogMax / 2;
     g_written_log.erase(g_written_log.begin(), g_written_log.begin() + drop);
@@ -593,6 +644,7 @@ bool IoReplacement::may_commit() {
   if (refusal == 0) return true;
   refuse(refusal);
   IO_DBDB.OUTPUT_FAILED = true;
+  io_note_refused_output();
   return false;
 }
 
@@ -655,6 +707,7 @@ bool io_commit_together(IoReplacement& first, IoReplacement& second) {
     first.refuse(kIoPairIsOneFile);
     second.refuse(kIoPairIsOneFile);
     IO_DBDB.OUTPUT_FAILED = true;
+    io_note_refused_output();
   }
   if (first.refused_ || second.refused_ || !first.may_commit() || !second.may_commit()) {
     first.discard();
@@ -711,6 +764,7 @@ bool io_prepare_together(IoReplacement& first, IoReplacement& second) {
     first.refuse(kIoPairIsOneFile);
     second.refuse(kIoPairIsOneFile);
     IO_DBDB.OUTPUT_FAILED = true;
+    io_note_refused_output();
     return false;
   }
   // A file written in place must open for writing (without truncation:
@@ -787,6 +841,10 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
   }
   bool ask = prompt && !asked;
   while (true) {
+    // The name offered, which stays the one offered should the name given
+    // be refused.
+    const std::string offered = file_name;
+    io_take_refused_output();
     if (ask) {
       io_ask_text_output_name(file_name, status);
       if (status != kStatusGood) return;
@@ -827,6 +885,7 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       out.reset();
     }
     retstat = 1;
+    if (io_refused_output()) file_name = offered;
     // A script's next line is no file name: the output ends here.
     if (!prompt || IO_DBDB.MACRO_INPUT) {
       IO_DBDB.OUTPUT_FAILED = true;

@@ -54,6 +54,10 @@ inline constexpr int kIoHeldByLog = -2;
 inline constexpr int kIoHeldByMacro = -3;
 inline constexpr int kIoPairIsOneFile = -4;
 inline constexpr int kIoHeldByGraphics = -5;
+// The refusals of io_written_in_run (below).
+inline constexpr int kIoLogOfRun = -7;
+inline constexpr int kIoMacroOfRun = -8;
+inline constexpr int kIoWrittenInRun = -9;
 
 // What became of a file written in place after a failed write.
 enum class IoPairPart { kLeft, kWritten, kIncomplete };
@@ -282,6 +286,21 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 // where either does not exist, the same path with links, "." and ".."
 // resolved (io_same_file).
 
+// Whether TARGET (translated) is a file a replacement put in place in this
+// run, by any spelling: 0 when not; else what it was last written as:
+// kIoLogOfRun a log (kIoHeldByLog while it is open), kIoMacroOfRun a
+// recorded macro (kIoHeldByMacro while it is recorded), kIoWrittenInRun any
+// other output.  The defaults file is never saved over such a file.  Every
+// replacement put in place is noted as an output; the log and the recorded
+// macro note theirs as such (io_note_written_as, KIND one of the three).
+// The run begins with none (IO_DEF_SYSTEM); the second form of forget
+// forgets TARGET alone (the defaults file's own save, which a later save
+// may replace).
+int io_written_in_run(const std::string& target);
+void io_note_written_as(const std::string& target, int kind);
+void io_forget_written_in_run();
+void io_forget_written_in_run(const std::string& target);
+
 // Whether the names A and B (translated) lead to the same file, as above.
 bool io_same_file(const std::string& a, const std::string& b);
 
@@ -337,6 +356,14 @@ bool io_ask_replace(const std::string& title, const std::string& name, const std
 void io_say_output_line(const std::string& line, int& status);
 // Notes that the last output was given up at a question.
 void io_note_declined_output();
+// Notes that the rule refused an output (every refusal but the user's
+// keeping a file at the question); true once (the note is cleared) when it
+// has since the last call.  A name refused is no name to offer next time:
+// whoever remembers the name given puts back the one it had.
+void io_note_refused_output();
+bool io_take_refused_output();
+// The note as it stands, left for the caller's caller.
+bool io_refused_output();
 // True once (the note is cleared) when the last output was given up at a
 // question before a file is replaced.
 bool io_take_declined_output();

@@ -39,6 +39,9 @@ IoOutputQuestion* g_output_question = nullptr;
 bool g_declined = false;
 // Set when a file has been kept at such a question put at the keyboard.
 bool g_kept_at_keyboard = false;
+// Set when the rule has refused an output (a file held open, an input
+// kept, a pair that is one file, a derived name onto the data's file).
+bool g_refused = false;
 
 // NAME made absolute, links, "." and ".." resolved as far as the path
 // exists (blank when it cannot be).
@@ -200,6 +203,12 @@ void io_say_output_line(const std::string& line, int& status) {
 
 void io_note_declined_output() { g_declined = true; }
 
+void io_note_refused_output() { g_refused = true; }
+
+bool io_take_refused_output() { return std::exchange(g_refused, false); }
+
+bool io_refused_output() { return g_refused; }
+
 bool io_take_declined_output() { return std::exchange(g_declined, false); }
 
 bool io_take_kept_at_keyboard() { return std::exchange(g_kept_at_keyboard, false); }
@@ -282,6 +291,12 @@ std::string io_rule_reason(int error) {
       return "it is the graphics file being written";
     case kIoDerivedIsDataFile:
       return "it is a file the current data were read from";
+    case kIoLogOfRun:
+      return "it is the log file of this run";
+    case kIoMacroOfRun:
+      return "it is the macro file recorded in this run";
+    case kIoWrittenInRun:
+      return "it is a file written in this run";
     default:
       break;
   }

@@ -138,9 +138,8 @@ struct LineEditor {
       } else {
         device()->beep();
       }
-    } else {
-      *IO_CONSOLE.out << "Unknown character value = " << code << '\n';
     }
+    // Any other code (a control key such as Ctrl-A) does nothing.
   }
 };
 

@@ -137,7 +137,7 @@ TEST_F(FioIn2DAscii, ALineTooLongToBeTextIsRefused) {
     EXPECT_EQ(data_[0], -9.0f);
     const std::string line = text[0] == '1' ? "Line 2" : "Line 1";
     EXPECT_NE(out_.find("WARNING: " + line + " of the file \"" + path_.string() +
-                        "\" is longer than 1048576 characters:"),
+                        "\" is longer than 1048576 bytes:"),
               std::string::npos)
         << out_.substr(0, 300);
   }

@@ -145,7 +145,7 @@ TEST_F(FioInFreeformat, ALineTooLongToBeTextIsRefused) {
     EXPECT_EQ(x_[0], -9.0f);
     EXPECT_EQ(name_, "<unset>");
     EXPECT_NE(out_.find("WARNING: " + c.line + " the file \"" + path_.string() +
-                        "\" is longer than 1048576 characters:"),
+                        "\" is longer than 1048576 bytes:"),
               std::string::npos)
         << out_.substr(0, 2000);
   }

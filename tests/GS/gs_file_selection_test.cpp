@@ -449,6 +449,9 @@ TEST_F(FileSelection, APathTooLongForAFileNameIsRefusedAsSuch) {
     EXPECT_EQ(status, ST_GOOD());
     for (const char* warning : {" !!! FILE PATH TOO LONG !!!", " BAD FILE PATH SYNTAX"})
       EXPECT_EQ(drew_text(warning), c.warning == warning) << warning;
+    // The limit counts bytes, and says so.
+    EXPECT_EQ(drew_text("(at most 256 bytes with its directory)"),
+              c.warning == " !!! FILE PATH TOO LONG !!!");
     EXPECT_EQ(name, c.folder.string() + "/");
   }
 }

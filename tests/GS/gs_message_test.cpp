@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "gs_output_rounds.h"
 #include "gs_widget_fixture.h"
 
 namespace {
@@ -217,10 +218,15 @@ TEST_F(GsMessage, PlaybackSavesTheTextAndEnds) {
   const auto out = scratch("saved");
   play({"SAVE", out.string(), "O.K."});
   const Lines text = {"FIRST LINE", "SECOND LINE"};
+  console.clear();
   GS_MESSAGE(2, 2, text, status);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(read_file(out), "FIRST LINE\nSECOND LINE\n");
   EXPECT_EQ(GS_MESSAGE_FILE, out.string());
+  // Said as the save happens, not when a menu next waits.
+  EXPECT_NE(console.output().find("INFO: Output written to " + out.string() + "\n"),
+            std::string::npos)
+      << console.output();
   // A blank name writes nothing and the box goes on.
   play({"SAVE", "''", "O.K."});
   GS_MESSAGE(2, 2, text, status);
@@ -256,6 +262,54 @@ TEST_F(GsMessage, ASaveThatFailsKeepsTheOldFileAndNamesIt) {
                                   ": No such file or directory\n"),
             std::string::npos)
       << console.output();
+}
+
+// The writers' one loop: a name chosen and refused by the replacement rule
+// (the open log) is given back for the name offered before it; a name
+// written is kept.
+TEST_F(GsMessage, TheWritersLoopGivesBackARefusedName) {
+  open_log();
+  const auto out = scratch("written");
+  GsOutputRounds how;
+  how.gui = false;
+  how.ask = false;
+  for (const bool refused : {true, false}) {
+    std::string name = "offered.txt";
+    const std::string chosen = refused ? log_path.string() : out.string();
+    gs_output_rounds(
+        how,
+        [&](bool, std::string& n, int&) {
+          n = chosen;
+          return true;
+        },
+        [](const std::string& n, int& s) {
+          IoReplacement file(n);
+          IoDirectFile unit;
+          if (file.open(unit) && unit.close()) file.commit();
+          EXPECT_EQ(s, ST_GOOD());
+        },
+        name, status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(name, refused ? "offered.txt" : chosen);
+  }
+  EXPECT_TRUE(std::filesystem::exists(out));
+  IO_DBDB.OUTPUT_FAILED = false;
+}
+
+// A name refused (the open log) is said, and the name offered before it
+// stays the one offered next time.
+TEST_F(GsMessage, ARefusedNameIsNotOfferedAgain) {
+  open_log();
+  const auto out = scratch("offered");
+  GS_MESSAGE_FILE = out.string();
+  play({"SAVE", log_path.string(), "O.K."});
+  console.clear();
+  GS_MESSAGE(1, 1, Lines{"TEXT"}, status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_NE(console.output().find("it is the log file being written"), std::string::npos)
+      << console.output();
+  EXPECT_EQ(GS_MESSAGE_FILE, out.string());
+  IO_DBDB.OUTPUT_FAILED = false;
 }
 
 TEST_F(GsMessage, ScrollBarZonesAndInput) {

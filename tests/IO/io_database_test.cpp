@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "console_capture.h"
+#include "file_size_limit.h"
 #include "io.h"
 #include "scoped_env.h"
 #include "temp_file.h"
@@ -116,28 +117,48 @@ TEST_F(Database, SetInquireAndStoreOrder) {
   EXPECT_EQ(inq("A"), "again");
 }
 
-TEST_F(Database, LongKeysAreCutConsistently) {
-  const std::string long_key(40, 'K');
+// A key longer than 32 characters is stored and saved whole, and found
+// through its first 32: a key that agrees with it in them is the same key.
+TEST_F(Database, LongKeysAreStoredWholeAndFoundByTheirFirst32) {
+  const std::string long_key = std::string(32, 'K') + "_AND_TWELVE!";  // 44 characters
   EXPECT_EQ(set(long_key, "v1"), 0);
   EXPECT_EQ(inq(long_key), "v1");
   EXPECT_EQ(inq(std::string(32, 'K')), "v1");
-  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{std::string(32, 'K')}));
+  int retstat = 0;
+  inq(std::string(31, 'K'), &retstat);
+  EXPECT_EQ(retstat, 2);
+  EXPECT_EQ(set(long_key, "v2"), 0);  // replaces it: still one entry
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{long_key}));
+  EXPECT_EQ(inq(std::string(32, 'K')), "v2");
+  // Saved whole, and loaded back whole.
+  int status = ST_GOOD();
+  io_save_defaults_file(status);
+  EXPECT_EQ(defaults_text(),
+            "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n" + long_key + "\nv2\n");
+  io_clear_database(status);
+  io_load_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(keys_in_order(), (std::vector<std::string>{long_key}));
+  EXPECT_EQ(inq(std::string(32, 'K')), "v2");
+  // A key longer than a key line of the file is cut to it.
+  EXPECT_EQ(set(std::string(90, 'L'), "v"), 0);
+  EXPECT_EQ(keys_in_order().back(), std::string(80, 'L'));
   // Key, blank and value are at most 256 characters.
   EXPECT_EQ(set("V", std::string(300, 'x')), 0);
   EXPECT_EQ(inq("V"), std::string(254, 'x'));
+  EXPECT_EQ(set(long_key, std::string(300, 'x')), 0);
+  EXPECT_EQ(inq(long_key), std::string(256 - 45, 'x'));
   // A length far beyond the value is cut to the same room: "ab" and 252 blanks.
-  int retstat = 9;
-  int status = ST_GOOD();
+  retstat = 9;
   IO_SET_KEYVALUE("W", 2147483647, "ab", retstat, status);
   EXPECT_EQ(retstat, 0);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(inq("W"), "ab" + std::string(252, ' '));
-  // A cut that ends in a blank: the key is its first 31 characters, found
-  // by them and saved as them.
+  // A key whose 32nd character is a blank is found by its first 31.
   const std::string spaced = std::string(31, 'S') + " tail";
   EXPECT_EQ(set(spaced, "v2"), 0);
   EXPECT_EQ(inq(std::string(31, 'S')), "v2");
-  EXPECT_EQ(keys_in_order().back(), std::string(31, 'S'));
+  EXPECT_EQ(keys_in_order().back(), spaced);
 }
 
 TEST_F(Database, FullStoreKeepsOldValues) {
@@ -290,7 +311,7 @@ TEST_F(Database, LoadingStopsAtALineTooLongToBeText) {
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"K1"}));
   EXPECT_EQ(console.output(), "WARNING: Line 6 of the file \"~/.kytro.def\" is longer than " +
                                   std::to_string(kIoTextLineLimit) +
-                                  " characters:\n         this is not a text file that can be "
+                                  " bytes:\n         this is not a text file that can be "
                                   "read\n");
 }
 
@@ -333,19 +354,22 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
     std::string reason;  // empty: read whole
   } cases[] = {
       {"210 keys", header + keys(210, 1), "more than 200 keys"},
-      {"8,100 characters", header + keys(40, 200), "more than 8000 characters"},
+      {"8,100 characters", header + keys(40, 200), "more than 8000 bytes"},
       {"a long line, a key after it",
        header + "K1\n" + std::string(kIoTextLineLimit + 5, 'x') + "\nK2\nv2\n",
        "line 4 is too long"},
       {"a value longer than its room",
        header + "K1\n" + std::string(254, 'v') + "\nK2\nv2\n",
-       "line 4 holds a value longer than 253 characters"},
+       "line 4 holds a value longer than 253 bytes"},
       {"two long keys alike in their first 32 characters",
        header + std::string(32, 'L') + "one\nv1\nK\nv\n" + std::string(32, 'L') + "two\nv2\n",
-       "line 7 holds a key that agrees with an earlier one in its first 32 characters"},
-      {"a long key alike in its first 32 characters with a key of 32",
+       "line 7 holds a key that agrees with an earlier one in its first 32 bytes"},
+      {"a long key alike in its first 32 bytes with a key of 32",
        header + std::string(32, 'L') + "\nv1\n" + std::string(32, 'L') + "x\nv2\n",
-       "line 5 holds a key that agrees with an earlier one in its first 32 characters"},
+       "line 5 holds a key that agrees with an earlier one in its first 32 bytes"},
+      {"a key longer than a key line",
+       header + "K\nv\n" + std::string(81, 'L') + "\nv1\n",
+       "line 5 holds a key longer than 80 bytes"},
       {"one long key", header + std::string(40, 'L') + "\nv1\nK\nv\n", ""},
       {"a key given twice", header + "K\nv1\nK\nv2\n", ""},
       {"read whole", header + keys(3, 1), ""},
@@ -423,21 +447,147 @@ TEST_F(Database, SaveThatCannotOpenIsReported) {
 }
 
 TEST_F(Database, FailedWriteKeepsTheOldFile) {
-  // The temporary name is taken by /dev/full, which accepts the open and
-  // refuses the data.
-  if (!fs::exists("/dev/full")) GTEST_SKIP();
+  // The disk takes no more than 64 bytes of any file.
   std::ofstream(home_ / "full.def") << "old\n";
-  fs::create_symlink("/dev/full", home_ / ("full.def.tmp" + std::to_string(::getpid())));
   EXPECT_EQ(set("K", std::string(200, 'v')), 0);
   int status = ST_GOOD();
   int retstat = 0;
-  IO_SAVE_DATABASE("~/full.def", retstat, status);
+  {
+    const FileSizeLimit limit(64);
+    IO_SAVE_DATABASE("~/full.def", retstat, status);
+  }
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(retstat, -2);
-  std::ifstream in(home_ / "full.def");
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "old");
+  EXPECT_EQ(read_file(home_ / "full.def"), "old\n");
+  for (const auto& entry : fs::directory_iterator(home_))  // no temporary left
+    EXPECT_EQ(entry.path().filename(), "full.def");
+}
+
+// The save writes a fresh temporary file of its own: a link (or a file)
+// standing at a name a temporary file could have (the old fixed one, the
+// replacements' form for this process, a stale one of a process gone) is
+// never written through, and the file it leads to is untouched.
+TEST_F(Database, SaveNeverWritesThroughALinkAtATemporaryName) {
+  const fs::path precious = home_ / "precious.kyt";
+  const std::string pid = std::to_string(::getpid());
+  const char* const temporaries[] = {".kytro.def.tmp", ".kytro.def.kytro-", ".kytro.def.kytro-"};
+  const std::string suffixes[] = {pid, pid + "-AAAAAA", "999999999-zzzzzz"};
+  for (const bool old_file : {false, true}) {
+    SCOPED_TRACE(old_file ? "an old defaults file" : "no defaults file");
+    for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
+    std::ofstream(precious, std::ios::binary) << "precious data\n";
+    if (old_file) write_defaults("DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n");
+    for (std::size_t i = 0; i < std::size(suffixes); ++i)
+      fs::create_symlink(precious, home_ / (temporaries[i] + suffixes[i]));
+    int status = ST_GOOD();
+    io_clear_database(status);
+    EXPECT_EQ(set("K", "v"), 0);
+    ConsoleCapture console;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(read_file(precious), "precious data\n");
+    EXPECT_FALSE(fs::is_symlink(home_ / ".kytro.def"));
+    EXPECT_TRUE(fs::is_regular_file(home_ / ".kytro.def"));
+    EXPECT_EQ(defaults_text(),
+              "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n");
+    // Nothing else made or left: the links that were there, the files.
+    std::size_t names = 0;
+    for (const auto& entry : fs::directory_iterator(home_)) {
+      ++names;
+      const std::string name = entry.path().filename();
+      EXPECT_TRUE(name == ".kytro.def" || name == "precious.kyt" || fs::is_symlink(entry.path()))
+          << name;
+    }
+    EXPECT_LE(names, 2 + std::size(suffixes));
+  }
+}
+
+// The defaults file is never saved over a file this run wrote or holds
+// open: the log (open or closed), a recorded macro, an output.  The save is
+// refused with its reason in one line, counted, and the file left whole;
+// the run's own save of the defaults file may be replaced by a later one.
+TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
+  const fs::path file = home_ / ".kytro.def";
+  const struct {
+    const char* what;
+    std::function<void()> make;  // leaves the file as the run made it
+    std::string reason;
+  } cases[] = {
+      {"the log, open",
+       [] {
+         int s = ST_GOOD();
+         std::string name = "~/.kytro.def";
+         IO_OPEN_LOGFILE(false, name, s);
+         IO_WRITE("INFO: a line of the log", s);
+       },
+       "it is the log file being written"},
+      {"the log, closed",
+       [] {
+         int s = ST_GOOD();
+         std::string name = "~/.kytro.def";
+         IO_OPEN_LOGFILE(false, name, s);
+         IO_WRITE("INFO: a line of the log", s);
+         IO_CLOSE_LOGFILE(s);
+       },
+       "it is the log file of this run"},
+      {"a recorded macro",
+       [] {
+         int s = ST_GOOD();
+         std::string name = "~/.kytro.def";
+         IO_OPEN_OUTMACRO(false, false, name, s);
+         io_macro_record("INPUT DATA", s);
+         IO_CLOSE_OUTMACRO(s);
+       },
+       "it is the macro file recorded in this run"},
+      {"an output, through a link",
+       [&] {
+         std::ofstream(home_ / "out.txt") << "x";
+         fs::create_symlink(home_ / "out.txt", file);
+         IoReplacement out((home_ / "out.txt").string());
+         IoDirectFile unit;
+         ASSERT_TRUE(out.open(unit));
+         unit.close();
+         ASSERT_TRUE(out.commit());
+       },
+       "it is a file written in this run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
+    int status = ST_GOOD();
+    io_clear_database(status);
+    EXPECT_EQ(set("K", "v"), 0);
+    ConsoleCapture console;
+    c.make();
+    std::error_code error;
+    const std::string before = read_file(fs::canonical(file, error));
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = false;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    // The file named is the one the link leads to.
+    const fs::path named = fs::is_symlink(file) ? fs::read_symlink(file) : file;
+    const std::string line =
+        "WARNING: Problem saving default values to " + named.string() + ": " + c.reason + "\n";
+    EXPECT_EQ(console.output(), line);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    int s = ST_GOOD();
+    const bool log_open = IO_DBDB.LOG_OPEN;
+    IO_CLOSE_LOGFILE(s);
+    // The log open took the warning as its next line.
+    EXPECT_EQ(read_file(fs::canonical(file, error)), before + (log_open ? line : ""));
+    EXPECT_EQ(defaults_text().find("DATABASE"), std::string::npos);
+    IO_DBDB.OUTPUT_FAILED = false;
+  }
+  // A run that has written nothing (a console capture begins a run): its
+  // saves replace each other.
+  int status = ST_GOOD();
+  ConsoleCapture console;
+  for (int pass = 0; pass < 2; ++pass) io_save_defaults_file(status);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+  EXPECT_NE(read_file(fs::canonical(file)).find("DATABASE"), std::string::npos);
 }
 
 TEST_F(Database, SaveKeepsALinkAndThePermissions) {
@@ -463,7 +613,6 @@ TEST_F(Database, SaveKeepsALinkAndThePermissions) {
 TEST_F(Database, SaveGoesThroughLinksAndNamesTheFileAndReason) {
   const fs::path file = home_ / ".kytro.def";
   const std::string saved = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK\nv\n";
-  const fs::path pid_temp = home_ / (".kytro.def.tmp" + std::to_string(::getpid()));
   const struct {
     const char* what;
     std::function<void()> make;
@@ -501,17 +650,10 @@ TEST_F(Database, SaveGoesThroughLinksAndNamesTheFileAndReason) {
        fs::path(), (home_ / ".kytro.def").string() + ": Too many levels of symbolic links"},
       {"a folder", [&] { fs::create_directory(file); }, fs::path(),
        file.string() + ": Is a directory"},
-      {"a disk that takes nothing",
-       [&] {
-         write_defaults("old\n");
-         fs::create_symlink("/dev/full", pid_temp);
-       },
-       fs::path(), file.string() + ": No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
-    if (std::string(c.what) == "a disk that takes nothing" && !fs::exists("/dev/full")) continue;
     c.make();
     const bool was_link = fs::is_symlink(file);
     int status = ST_GOOD();

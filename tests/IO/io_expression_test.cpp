@@ -208,7 +208,7 @@ TEST(Expression, ErrorsAreWarningsWithABadRetstat) {
       {"LOST+1", 2,
        "WARNING:\nOperand not convertible to INTEGER nor REAL\n" + op + "incorrectly defined\n"},
       {"'" + std::string(31, 'x') + "'//'A'", 4,
-       "WARNING: Operand longer than 32 characters:\n'" + std::string(31, 'x') + "'\n"},
+       "WARNING: Operand longer than 32 bytes:\n'" + std::string(31, 'x') + "'\n"},
   };
   ConsoleCapture console;
   define("SYMY", 'u', "YES");

@@ -165,7 +165,7 @@ TEST(InputRead, PromptLinesLogAndRecording) {
 // nothing is cancelled or ended.  Blanks past the end are no loss.
 TEST(InputRead, LongLineIsRefusedNotCut) {
   constexpr const char* kWarning =
-      "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused";
+      "WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused";
   const std::string longer = std::string(250, 'a') + std::string(20, 'b');
   {
     ConsoleCapture console(longer + "\nnext\n");
@@ -231,7 +231,7 @@ TEST(InputRead, LongLineIsRefusedNotCut) {
 TEST(InputRead, LongLinesUpToTheEndOfTheInputStillEndTheQuestion) {
   const std::string longer(300, 'q');
   const std::string warning =
-      "WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused\n";
+      "WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused\n";
   const auto count = [](const std::string& out, const std::string& text) {
     int n = 0;
     for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;

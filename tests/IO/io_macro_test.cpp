@@ -581,7 +581,7 @@ TEST(MacroPlayback, ALineTooLongToBeTextRefusesTheMacro) {
   EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
   EXPECT_TRUE(IO_UNITS.macro_in_lines.empty() || IO_UNITS.macro_in_lines.front() != "STATISTICS");
   EXPECT_NE(console.output().find("WARNING: Line 2 of the file \"" + name + "\" is longer than " +
-                                  std::to_string(kIoTextLineLimit) + " characters:"),
+                                  std::to_string(kIoTextLineLimit) + " bytes:"),
             std::string::npos)
       << console.output();
   fs::remove(file);
@@ -612,7 +612,7 @@ TEST(MacroPlayback, ALineOfTheInputLinesLengthIsTakenAndOneLongerRefused) {
       // Refused in one line and asked again: the next line answers.
       EXPECT_EQ(status, ST_GOOD());
       EXPECT_EQ(io_trim(IO_DBINTERACTIVE), "next");
-      EXPECT_NE(console.output().find("WARNING: The line is longer than 256 characters"),
+      EXPECT_NE(console.output().find("WARNING: The line is longer than 256 bytes"),
                 std::string::npos)
           << console.output();
       EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);

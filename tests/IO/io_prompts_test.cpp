@@ -187,7 +187,7 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
          IO_INPI(true, 1, 64, true, "X DATA SIZE", 1, kHelp, 1, kError, v, s);
          EXPECT_EQ(v, 7);
        },
-       "WARNING: A line longer than 256 characters refused for X DATA SIZE (Range: 1 to 64): the question "
+       "WARNING: A line longer than 256 bytes refused for X DATA SIZE (Range: 1 to 64): the question "
        "is asked again"},
       {long_line + "\n180\n",
        [](int& s) {
@@ -195,7 +195,7 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
          IO_INPR(true, 0.0f, 180.0f, true, "TWO THETA ANGLE (Degrees)", 1, kHelp, 1, kError, v, s);
          EXPECT_EQ(v, 180.0f);
        },
-       "WARNING: A line longer than 256 characters refused for TWO THETA ANGLE (Degrees) (Range: 0.0 to "
+       "WARNING: A line longer than 256 bytes refused for TWO THETA ANGLE (Degrees) (Range: 0.0 to "
        "180.0000): the question is asked again"},
       {"A = 5 " + long_line + "\n2\n",  // not taken as an assignment either
        [](int& s) {
@@ -203,14 +203,14 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
          IO_INPD(false, 0.0, 0.0, true, "ANGLE", 1, kHelp, 1, kError, v, s);
          EXPECT_EQ(v, 2.0);
        },
-       "WARNING: A line longer than 256 characters refused for ANGLE: the question is asked again"},
+       "WARNING: A line longer than 256 bytes refused for ANGLE: the question is asked again"},
       {long_line + "\nYES\n",
        [](int& s) {
          bool v = false;
          IO_INPL(true, 0, 1, true, "CONFIRM EXIT", 1, kHelp, 1, kError, v, s);
          EXPECT_TRUE(v);
        },
-       "WARNING: A line longer than 256 characters refused for CONFIRM EXIT: the question is asked again"},
+       "WARNING: A line longer than 256 bytes refused for CONFIRM EXIT: the question is asked again"},
       {"?\n7\n",
        [](int& s) {
          int v = 3;
@@ -243,7 +243,7 @@ TEST(Prompts, ScriptAnswerRefusedIsNamedCountedAndAskedAgain) {
       // alone (a script's long line is the refused answer named above).
       const bool long_typed = !script && c.input.find(long_line) != std::string::npos;
       const std::string long_warning =
-          "WARNING: The line is longer than 256 characters and cannot be taken whole: it is "
+          "WARNING: The line is longer than 256 bytes and cannot be taken whole: it is "
           "refused\n";
       const auto warned = out.find(long_warning);
       EXPECT_EQ(warned != std::string::npos, long_typed) << out;

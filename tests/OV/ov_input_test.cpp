@@ -127,11 +127,12 @@ TEST_F(Input, LineEditing) {
   type_line(*screen, {'b', 13}, line, true, status);
   EXPECT_EQ(line, std::string(257, 'a'));
   EXPECT_EQ(screen->beeps(), 4);
-  // Other control codes are reported on standard output.
+  // Other control codes (Ctrl-A, Ctrl-B) do nothing, and say nothing.
   line = "";
-  type_line(*screen, {1, 'q', 13}, line, false, status);
+  type_line(*screen, {1, 'q', 2, 13}, line, false, status);
   EXPECT_EQ(line, "q");
-  EXPECT_EQ(console.output(), "Unknown character value = 1\n");
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(screen->beeps(), 4);
   EXPECT_EQ(status, ST_GOOD());
 }
 

@@ -117,6 +117,25 @@ TEST_F(MacrosMenu, TheLogOpenedHereIsTheKeyboardsLog) {
   EXPECT_TRUE(KYT_MACROS_STATE.LOG_ANSWER);
 }
 
+// CREATE MACRO onto the open log is refused with the reason, and the name
+// offered next time is still the one offered before, not the log.
+TEST_F(MacrosMenu, ARefusedNameIsNotOfferedAgain) {
+  const auto first = scratch("first.mac"), log = scratch("work.log");
+  KYT_MACROS_STATE.OUTPUT_MACRO_FILE = first.string();
+  KYT_MACROS_STATE.LOG_FILE = log.string();
+  run({"OPEN LOG FILE", "YES", "EXIT"});
+  ASSERT_TRUE(IO_DBDB.LOG_OPEN);
+  click_item(0);  // EXIT, should the played lines end early
+  run({"CREATE MACRO", "NO", log.string(), "O.K.", "EXIT"});
+  EXPECT_TRUE(wrote("it is the log file being written")) << console.output();
+  EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+  EXPECT_EQ(KYT_MACROS_STATE.OUTPUT_MACRO_FILE, first.string());
+  EXPECT_EQ(contents(log).find("BEGINNING OF GUI MACRO FILE"), std::string::npos);
+  IO_DBDB.OUTPUT_FAILED = false;
+  IO_DBDB.SCRIPT_FAILED = false;
+  status = ST_GOOD();
+}
+
 // While a macro is being recorded (or a log written) another file chosen
 // opens nothing: the recording goes on into its file, which STOP MACRO
 // then offers to run, and the log stays the one open.

@@ -916,8 +916,13 @@ TEST_F(GuiWritersReplace, AHelpBoxSavedInsideAWritersPanelIsNoneOfItsFilesAndThe
     EXPECT_TRUE(fs::exists(out)) << console.output();
     if (!row.report.empty()) {
       EXPECT_EQ(said(row.report + out.string()), 1) << console.output();
-      EXPECT_EQ(console.output().find("written to " + help2.string()), std::string::npos)
+      // The help box's file is said as it is saved, on its own line, and is
+      // none of the output's.
+      EXPECT_EQ(said("INFO: Output written to " + help2.string()), 1) << console.output();
+      EXPECT_LT(console.output().find("INFO: Output written to " + help2.string()),
+                console.output().find(row.report))
           << console.output();
+      EXPECT_EQ(said(help2.string()), 1) << console.output();
     }
     // The panel's last drawing labels its buttons where it did before.
     for (std::size_t k = 0; k < own.size(); ++k) {

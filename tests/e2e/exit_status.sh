@@ -77,6 +77,26 @@ rc=$?
 expect_line out "WARNING: Problem saving default values to $WORK/none/.kytro.def: No such file or directory"
 expect_no_text out "IO_OPEN_ASCIIFILE"
 
+# The defaults are never saved over a file the run wrote there itself: the
+# log (closed at exit before the save) and a recorded macro are kept
+# whole, the save refused in one line and counted.
+for what in 'OPEN LOG' 'START MACRO'; do
+  rm -f "$HOME/.kytro.def"
+  printf '%s\n~/.kytro.def\nCREATE DATA\n8\n8\nEXIT\nYES\n' "$what" |
+    timeout 120 "$KYTRO" -nogr -com -dim8x8 > out 2>&1
+  rc=$?
+  [ $rc -eq 1 ] || fail "$what onto the defaults file: exit status $rc, expected 1"
+  case "$what" in
+    'OPEN LOG') reason='it is the log file of this run' kept='CREATE DATA' ;;
+    *) reason='it is the macro file recorded in this run' kept='CREATE DATA' ;;
+  esac
+  expect_count out "WARNING: Problem saving default values to $HOME/.kytro.def: $reason" 1
+  [ -f "$HOME/.kytro.def" ] && [ ! -L "$HOME/.kytro.def" ] || fail "$what: no file left"
+  grep -Fq "$kept" "$HOME/.kytro.def" || fail "$what: the file the run wrote is not whole"
+  expect_no_text "$HOME/.kytro.def" "DATABASE DEFAULT VALUES FILE"
+done
+rm -f "$HOME/.kytro.def"
+
 # A run in order, ended by EXIT or by the end of its input.
 printf 'ADD\nEXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
 rc=$?

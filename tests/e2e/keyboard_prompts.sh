@@ -125,7 +125,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
       case $answer in
         long)
           [ "$rc" = 1 ] || fail "$what: exit status $rc, expected 1"
-          expect_count "$out" 'longer than 256 characters' 1
+          expect_count "$out" 'longer than 256 bytes' 1
           in_step "$out" "$what" ;;
         help)
           [ "$rc" = 0 ] || fail "$what: exit status $rc, expected 0"
@@ -170,7 +170,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
     passes=3 ended=0 want_rc=0
     case $answer in
       long) want_rc=1
-        expect_count out 'longer than 256 characters' 3 ;;
+        expect_count out 'longer than 256 bytes' 3 ;;
       help) expect_text out "$help" ;;
       end) [ "$runs_out" = end ] && passes=1 ended=1 want_rc=1 ;;
     esac

@@ -9,7 +9,7 @@
 DATA='CREATE DATA\n16\n16\nCADD\n5\n'
 BYE='STATISTICS\nEXIT\nYES\n'
 RAN='INFO: Statistics of the Region of Interest (ROI):'
-REFUSED='WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused'
+REFUSED='WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused'
 # where | the commands and answers, {} standing for the name | times asked
 CASES=(
   "KYTRO output" 'OUTPUT DATA\nKYTRO STANDARD FORMAT\n{}\n' 1

@@ -257,7 +257,7 @@ for ((i = 0; i < ${#LONG_ROWS[@]}; i += 4)); do
     run_road "$name" "$road" "${LONG_ROWS[i + 1]}\n$LONG\n${LONG_ROWS[i + 2]}\nEXIT\nEXIT KYTRO\nYES" "$D"
     out="$name.$road.out"
     failed_run "$name" "$road" || continue
-    expect_count "$out" 'WARNING: The line is longer than 256 characters and cannot be taken whole: it is refused' 1
+    expect_count "$out" 'WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused' 1
     expect_count "$out" "${LONG_ROWS[i + 3]}" 1
     expect_no_text "$out" 'Macro automatically terminated'
     expect_no_text "$out" 'the command is cancelled'

@@ -157,6 +157,6 @@ expect_text out "NEW TITLE [Infinite]:After"
 timeout 60 "$KYTRO" -nogr -dim64x64 -mac/dev/zero < /dev/null > out 2>&1
 rc=$?
 [ $rc -ne 124 ] || fail "-mac/dev/zero still reading after 60 s"
-expect_count out 'WARNING: Line 1 of the file "/dev/zero" is longer than 1048576 characters:' 1
+expect_count out 'WARNING: Line 1 of the file "/dev/zero" is longer than 1048576 bytes:' 1
 expect_text out "WARNING: Macro file as specified on command file could not be opened"
 finish

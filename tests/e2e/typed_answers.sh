@@ -2,7 +2,7 @@
 # yes/no) and its list questions inside commands answered badly by a
 # script: a word for a number, a number out of range, a word for YES or NO,
 # a width of 0 for GAUSSIAN (no Gaussian: its range begins above 0), a line
-# longer than 256 characters, a word that is none of a list's choices
+# longer than 256 bytes, a word that is none of a list's choices
 # (DEFINE VARIABLE's data type, INPUT DATA's FILE FORMAT).  The prompt asks again and the script's next
 # line answers it, as a recorded macro (which holds every line typed,
 # refused ones too) relies on; but the refusal is named in one line with
@@ -41,10 +41,10 @@ CASES=(
     'WARNING: Value "0" refused for STANDARD DEVIATION WIDTH FOR SECOND AXIS (Range: 1.000000E-30 to 1.700000E+38): the question is asked again'
     'key window'
   int_long 'CREATE DATA' "$(head -c 300 /dev/zero | tr '\0' 7)" '16\n16'
-    'WARNING: A line longer than 256 characters refused for X DATA SIZE (Range: 1 to 64): the question is asked again'
+    'WARNING: A line longer than 256 bytes refused for X DATA SIZE (Range: 1 to 64): the question is asked again'
     'key window'
   logical_long 'DIMENSIONS\n64\n64' "$(head -c 300 /dev/zero | tr '\0' Y)" 'NO\nNO'
-    'WARNING: A line longer than 256 characters refused for CREATE MEMORY: the question is asked again'
+    'WARNING: A line longer than 256 bytes refused for CREATE MEMORY: the question is asked again'
     'key window'
   list_type 'DEFINE VARIABLE\nNUM' 'BOGUS' 'INTEGER VALUE\n3'
     'WARNING: Value "BOGUS" refused for ENTER DATA TYPE OF VARIABLE (no such choice): the question is asked again'

@@ -32,30 +32,30 @@ CASES=(
   # A menu's prompt (MATHS).  A start-up macro that runs out at a menu's
   # prompt hands the run to the window: no end of the input there.
   menu_help "$IP\nMATHS" '?' 'o.K.\nEXIT\nEXIT' 0 '' 'ENTER COMMAND: [O.K.]:o.K.' 1 'com mac'
-  menu_long "$IP\nMATHS" L 'exiT\nEXIT' 1 'longer than 256 characters' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
+  menu_long "$IP\nMATHS" L 'exiT\nEXIT' 1 'longer than 256 bytes' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
   menu_end "$IP\nMATHS" - '' 0 '' - 0 com
   # A value box (MATHS, SCALAR +).
   value_help "$IP\nMATHS\nSCALAR +" '?' '1.5\nEXIT\nEXIT' 0 '' 'ADDITION CONSTANT [1.000000]:1.5' 1 'com mac'
-  value_long "$IP\nMATHS\nSCALAR +" L '1.5\nEXIT\nEXIT' 1 'longer than 256 characters' 'ADDITION CONSTANT [1.000000]:1.5' 1 'com mac'
+  value_long "$IP\nMATHS\nSCALAR +" L '1.5\nEXIT\nEXIT' 1 'longer than 256 bytes' 'ADDITION CONSTANT [1.000000]:1.5' 1 'com mac'
   value_empty "$IP\nMATHS\nSCALAR +" E 'exiT\nEXIT' 0 '' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
   value_end "$IP\nMATHS\nSCALAR +" - '' 1 'WARNING: The input ended before "MATHS" was complete' - 0 'com mac'
   # A form's field name (INTEGRATE's geometry form).
   field_help "$PD\nINTEGRATE" '?' 'canceL\nEXIT' 0 '' 'MENU CHOICE (GRAPHICAL INPUT):canceL' 1 'com mac'
-  field_long "$PD\nINTEGRATE" L 'canceL\nEXIT' 1 'longer than 256 characters' 'MENU CHOICE (GRAPHICAL INPUT):canceL' 1 'com mac'
+  field_long "$PD\nINTEGRATE" L 'canceL\nEXIT' 1 'longer than 256 bytes' 'MENU CHOICE (GRAPHICAL INPUT):canceL' 1 'com mac'
   field_empty "$PD\nINTEGRATE" E 'exiT' 1 'An empty line is no choice for EXPERIMENTAL GEOMETRY' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
   field_end "$PD\nINTEGRATE" - '' 1 'WARNING: The input ended before "INTEGRATE" was complete' - 0 'com mac'
   # A form's value (INTEGRATE's WAVELENGTH).
   form_value_help "$PD\nINTEGRATE\nWAVELENGTH" '?' '1.5\nCANCEL\nEXIT' 0 '' ' [1.540000]:1.5' 1 'com mac'
-  form_value_long "$PD\nINTEGRATE\nWAVELENGTH" L '1.5\nCANCEL\nEXIT' 1 'longer than 256 characters' ' [1.540000]:1.5' 1 'com mac'
+  form_value_long "$PD\nINTEGRATE\nWAVELENGTH" L '1.5\nCANCEL\nEXIT' 1 'longer than 256 bytes' ' [1.540000]:1.5' 1 'com mac'
   form_value_empty "$PD\nINTEGRATE\nWAVELENGTH" E 'canceL\nEXIT' 0 '' 'MENU CHOICE (GRAPHICAL INPUT):canceL' 1 'com mac'
   form_value_end "$PD\nINTEGRATE\nWAVELENGTH" - '' 1 'WARNING: The input ended before "INTEGRATE" was complete' - 0 'com mac'
   # A yes/no question (OUTPUT's USE of the current data's file name).
   yes_no_help "$PD\nOUTPUT\nKYTRO FORMAT" '?' 'nO\nout.kyt\nEXIT' 0 '' 'MENU CHOICE (GRAPHICAL INPUT):nO' 1 'com mac'
-  yes_no_long "$PD\nOUTPUT\nKYTRO FORMAT" L 'nO\nout.kyt\nEXIT' 1 'longer than 256 characters' 'MENU CHOICE (GRAPHICAL INPUT):nO' 1 'com mac'
+  yes_no_long "$PD\nOUTPUT\nKYTRO FORMAT" L 'nO\nout.kyt\nEXIT' 1 'longer than 256 bytes' 'MENU CHOICE (GRAPHICAL INPUT):nO' 1 'com mac'
   yes_no_end "$PD\nOUTPUT\nKYTRO FORMAT" - '' 1 'WARNING: The input ended before "OUTPUT" was complete' - 0 'com mac'
   # The help box of a menu's "?".
   help_box_help "$PD\n?" '?' 'o.K.\nEXIT' 0 '' 'ENTER COMMAND: [O.K.]:o.K.' 1 'com mac'
-  help_box_long "$PD\n?" L 'o.K.\nEXIT' 1 'longer than 256 characters' 'ENTER COMMAND: [O.K.]:o.K.' 1 'com mac'
+  help_box_long "$PD\n?" L 'o.K.\nEXIT' 1 'longer than 256 bytes' 'ENTER COMMAND: [O.K.]:o.K.' 1 'com mac'
   help_box_empty "$PD\n?" E 'exiT' 0 '' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
   help_box_end "$PD\n?" - '' 1 'WARNING: The input ended before "\?" was complete' - 0 'com mac'
   # A click count (ZOOM IN's NUMBER OF COORDINATES).

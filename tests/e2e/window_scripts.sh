@@ -112,7 +112,7 @@ expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 for road in keyboard window; do
   if [ $road = keyboard ]; then run_kytro long 120 -nogr -com; else run_kytro long 120 -dim64x64 +data -com; fi
   expect_rc "long line ($road)" 1
-  expect_line out "WARNING: A line of standard input is longer than 1048576 characters: the input ends there"
+  expect_line out "WARNING: A line of standard input is longer than 1048576 bytes: the input ends there"
   expect_no_text out ":ADD"
   expect_line out "INFO: BYE: KYTRO V12.043 end of input"
 done
