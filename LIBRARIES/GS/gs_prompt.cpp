@@ -334,13 +334,11 @@ WarningLayout warning_layout(float xmin, float ymin, float xmax, float ymax, int
   return l;
 }
 
-}  // namespace
-
-void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines,
-                     int num_lines, std::span<const std::string> lines, float& ok_xmin,
-                     float& ok_ymin, float& ok_xmax, float& ok_ymax, int& status) {
-  constexpr const char* kPos = GS_POSITION(GS_DRAW_WARNING);
-  if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
+// GS_DRAW_WARNING (its counts checked), TOP_DRAWN set to the top of the box
+// as drawn: YMAX, or above it where the box grew.
+void draw_warning(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
+                  std::span<const std::string> lines, float& ok_xmin, float& ok_ymin,
+                  float& ok_xmax, float& ok_ymax, float& top_drawn, int& status) {
   std::vector<std::string> rows(lines.begin(), lines.begin() + num_lines);
   WarningLayout l = warning_layout(xmin, ymin, xmax, ymax, num_lines);
   // Lines the panel would show in letters smaller than their normal size
@@ -379,6 +377,19 @@ void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lin
   GS_PROMPT(false, std::max(num_rows, 1), num_rows, rows, l.px1, l.py1, l.px2, l.py2, status);
   const std::string ok[] = {"O.K."};
   GS_PROMPT(true, 1, 1, ok, ok_xmin, ok_ymin, ok_xmax, ok_ymax, status);
+  top_drawn = ymax;
+}
+
+}  // namespace
+
+void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines,
+                     int num_lines, std::span<const std::string> lines, float& ok_xmin,
+                     float& ok_ymin, float& ok_xmax, float& ok_ymax, int& status) {
+  constexpr const char* kPos = GS_POSITION(GS_DRAW_WARNING);
+  if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
+  float top_drawn = ymax;
+  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ok_xmin, ok_ymin, ok_xmax,
+               ok_ymax, top_drawn, status);
 }
 
 void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
@@ -396,9 +407,20 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
   GsSavedTransform saved;
   saved.save(status);
   gs_page_transform(status);
-  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
-  GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
-                  status);
+  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0, top_drawn = ymax;
+  OvSavedWindow before;
+  ov_save_window(before);
+  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
+               top_drawn, status);
+  // A box grown above its region lies over the picture, which no menu draws
+  // again: it is kept with the picture under it, to be taken off at O.K.
+  OvKeptBox grown;
+  if (top_drawn > ymax) {
+    OvSavedWindow after;
+    ov_save_window(after);
+    ov_keep_box(before, after, grown);
+  }
+  before = OvSavedWindow{};
   gs_warned_in_box(lines.first(static_cast<std::size_t>(num_lines)));
   bool redrawn = false;
   if (!IO_DBDB.MACRO_INPUT) {
@@ -407,7 +429,10 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
       float x = 0, y = 0;
       gs_read_click(kPos, 1, type, x, y, status);
       if (status != kStatusGood) break;
-      if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) break;
+      if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) {
+        if (grown.kept) ov_erase_box(grown);
+        break;
+      }
       if (type == 1) {
         GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
                         status);

@@ -106,6 +106,7 @@ struct Face {
   static constexpr int kMain = -1;
   static constexpr int kBox = -2;
   int size = 0;                    // cell height the face is set to, 0 none
+  double capital = 0.6;            // a capital's height (its "H") over the cell height
   std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
   std::unordered_map<char32_t, int> advance_beyond;  // the same above U+00FF
   // Glyphs rendered so far: the same labels and prompts are drawn again and
@@ -135,6 +136,10 @@ struct Face {
       close();
       return false;
     }
+    if (FT_Load_Char(main.face, 'H', FT_LOAD_NO_SCALE) == 0 &&
+        main.face->glyph->metrics.horiBearingY > 0)
+      capital = static_cast<double>(main.face->glyph->metrics.horiBearingY) /
+                static_cast<double>(line());
     return true;
   }
   long ascender() const { return main.ascender(); }
@@ -209,7 +214,7 @@ struct Face {
     const double cs = matrix.xx / 65536.0, sn = matrix.yx / 65536.0;
     const double advance_px = box_advance();
     const double x0 = std::max(1.0, 0.1 * advance_px), x1 = advance_px - x0;
-    const double y1 = 0.68 * size;
+    const double y1 = capital * size;
     const double t = std::max(1.0, size / 12.0);
     // The origin inside its pixel, rows downwards.
     const double ox = delta.x / 64.0, oy = -delta.y / 64.0;

@@ -154,8 +154,8 @@ TEST_F(GsPrompt, ALongWarningIsWrappedInLettersOfTheNormalSize) {
   const int normal = calls("text").back().width;
   ASSERT_GE(normal, 10);
   screen->wipe();
-  // The refusal alone, and with two lines more: too many rows for the
-  // region as given, so the box grows.
+  // The refusal alone, and with two lines more: more rows than the lines
+  // the region was laid out for.
   const Lines cases[] = {{refusal},
                          {refusal, "A macro is never recorded into the log file being written:",
                           "choose another name for the macro, or close the log first"}};
@@ -214,6 +214,52 @@ TEST_F(GsPrompt, ALongWarningIsWrappedInLettersOfTheNormalSize) {
   EXPECT_EQ(texts(), (Lines{"!!! WARNING !!!", "DISK FULL", "O.K."}));
   EXPECT_NEAR(sy2, 0.005f + std::min(0.15f - 0.01f - (0.15f - 0.005f) / 2.0f, 0.7071f / 12.0f),
               1e-5f);
+}
+
+// A warning box grown above its region covers the picture there, which no
+// menu draws again: O.K. takes the box off and the picture is as before.
+TEST_F(GsPrompt, AGrownWarningIsTakenOffThePictureAtOk) {
+  std::string path = "/home/experimenter";
+  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
+  const Lines lines = {"WARNING: Nothing was written to " + path +
+                           "/kytro.log: it is the log file being written",
+                       "A macro is never recorded into the log file being written:",
+                       "choose another name for the macro, or close the log first.",
+                       "The macro recorded so far is kept as it was, and the log",
+                       "goes on being written in the file it was opened in."};
+  GS_SET_GUIREGION(0.0f, 0.0f, 0.7071f, 0.15f, status);
+  const auto picture = [&] {
+    OV_UNITYTRANSFORM(true, status);
+    GS_FILLSTYLE(1, kGsGreen, status);
+    GS_LINESTYLE(1, 1.0f, kGsGreen, status);
+    GS_RECTANGLE(0.0f, 0.0f, 0.7071f, 1.0f, true, true, status);
+    OV_UNITYTRANSFORM(false, status);
+    std::vector<std::uint32_t> rgb;
+    for (int r = 0; r < screen->height(); ++r)
+      for (int c = 0; c < screen->width(); ++c) rgb.push_back(screen->at(c, r));
+    return rgb;
+  };
+  const int region_top = py(0.15f);
+  const auto changed_above = [&](const std::vector<std::uint32_t>& before) {
+    int changed = 0;
+    for (int r = 0; r < region_top - 3; ++r)
+      for (int c = 0; c < screen->width(); ++c)
+        changed += screen->at(c, r) != before[static_cast<std::size_t>(r * screen->width() + c)];
+    return changed;
+  };
+  // Drawn alone, the box stands above the region; its O.K. is where the
+  // warning puts it.
+  const auto under = picture();
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7071f, 0.15f, 5, 5, lines, x1, y1, x2, y2, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_GT(changed_above(under), 1000);
+  const auto green = picture();
+  click((x1 + x2) / 2, (y1 + y2) / 2);
+  GS_FWARNING(5, 5, lines, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("!!! WARNING !!!"));
+  EXPECT_EQ(changed_above(green), 0);
 }
 
 TEST_F(GsPrompt, ContinueReturnsOnAnyEvent) {

@@ -254,8 +254,9 @@ TEST_F(TextFace, LettersTheFaceHasNotAreDrawnWithInk) {
   };
   EXPECT_GE(box.left, 200);
   EXPECT_LE(box.left + box.width, 200 + advance);
-  EXPECT_GE(box.top, 300 - 15);
   EXPECT_LE(box.top + box.height, 301);
+  const OvCoverage capital = render("H", 0.0);
+  EXPECT_NEAR(box.top, capital.top, 1);
   const int mid_column = 200 + advance / 2, mid_row = 300 - 7;
   EXPECT_EQ(alpha(mid_column, mid_row), 0);
   int left_side = 0, right_side = 0, top_side = 0, bottom_side = 0;
