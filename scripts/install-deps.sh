@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev libfreetype-dev fonts-liberation2 xvfb xauth xdotool x11-apps
+          libx11-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
+          fonts-droid-fallback xvfb xauth xdotool x11-apps
           imagemagick ghostscript clang-16 libclang-rt-16-dev libtiff-tools
           python3 python3-gemmi)
 

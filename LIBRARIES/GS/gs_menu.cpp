@@ -16,6 +16,7 @@
 #include "internal/gs_widget.h"
 #include "io.h"
 #include "io_script_ends.h"
+#include "io_utf8.h"
 #include "ov.h"
 
 GsDrawnMenu GS_DRAWN_MENU;
@@ -42,6 +43,47 @@ bool menu_accepts(const char* position, int max_title, int num_title, std::size_
                    {num_menu > kGsMaxMenuItems || num_title > kGsMaxMenuTitles, 9}}))
     return false;
   return gs_accepts(position, status, more);
+}
+
+float text_width(std::string_view text, int& status) {
+  float width = 0.0f;
+  OV_INQ_TEXTWIDTH(static_cast<int>(text.size()), text, width, status);
+  return width;
+}
+
+// TEXT (without its trailing blanks) as it is shown within WIDTH in the
+// current text style: whole when it fits, else its start and its end with
+// "..." for the middle left out (a question's first words and the end of the
+// name it asks about), each piece cut between letters (UTF-8), never inside
+// one.
+std::string shown_within(std::string_view text, float width, int& status) {
+  text = text.substr(0, static_cast<std::size_t>(SLEN(text)));
+  if (text_width(text, status) <= width || status != kStatusGood) return std::string(text);
+  const std::string_view dots = "...";
+  const float room = std::max(width - text_width(dots, status), 0.0f);
+  // The longest start within half the room.
+  std::size_t low = 0, high = text.size();
+  while (low < high) {
+    const std::size_t mid = (low + high + 1) / 2;
+    if (text_width(text.substr(0, mid), status) <= room / 2.0f)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  const std::string_view head = text.substr(0, io_letter_start(text, low));
+  // The longest end within the rest.
+  const float left = room - text_width(head, status);
+  low = 0;
+  high = text.size() - head.size();
+  while (low < high) {
+    const std::size_t mid = (low + high + 1) / 2;
+    if (text_width(text.substr(text.size() - mid), status) <= left)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  const std::string_view tail = text.substr(io_letter_after(text, text.size() - low));
+  return std::string(head) + std::string(dots) + std::string(tail);
 }
 
 }  // namespace
@@ -120,9 +162,12 @@ void GS_MENU(int max_title, int num_title, std::span<const std::string> title, i
     const float ht = std::min((xmax - xmin) * f / static_cast<float>(layout.C + 1), 0.8f * rh);
     GS_TEXTSTYLE(style.TITLE_FONT, style.TITLE_COLOUR, ht, 1.0f, 0.0f, 0.0f, 2, 4, 0.0f, 1.0f,
                  status);
+    // A title wider than the menu (a question about a long path) keeps its
+    // start and its end, the middle left out.
     for (int k = 1; k <= nt; ++k)
       OV_TEXT((xmin + xmax) / 2.0f, ymax - 0.8f * rh - static_cast<float>(k - 1) * rh,
-              title[static_cast<std::size_t>(k - 1)], status);
+              shown_within(title[static_cast<std::size_t>(k - 1)], 0.98f * (xmax - xmin), status),
+              status);
   }
 
   const float hb = std::min(cw * f / static_cast<float>(layout.D + 1), 0.7f * rh);

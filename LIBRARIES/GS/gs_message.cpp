@@ -21,7 +21,6 @@
 #include "internal/gs_widget.h"
 #include "io.h"
 #include "io_output_guard.h"
-#include "io_utf8.h"
 #include "ov.h"
 
 GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
@@ -69,44 +68,6 @@ void save_text(int num_lines, std::span<const std::string> lines, int& status) {
   // Said as it is saved, before whatever the user does next.
   if (io_commit_text_replacement(kSaveUnit, write_status == kStatusGood, *out, status))
     gs_result_line("INFO: Output written to " + out->path(), status);
-}
-
-// Width in page units of the first N characters of TEXT in the current
-// text style.
-float text_width(std::string_view text, std::size_t n, int& status) {
-  float width = 0.0f;
-  OV_INQ_TEXTWIDTH(static_cast<int>(n), text, width, status);
-  return width;
-}
-
-// LINE as the rows of at most WIDTH it is shown on: whole when it fits,
-// else broken after the last word that fits (a word wider than a row alone
-// is cut between two of its letters), the blanks at a break dropped.
-void wrap_line(std::string_view line, float width, std::vector<std::string>& rows,
-               int& status) {
-  std::string_view rest = line.substr(0, static_cast<std::size_t>(SLEN(line)));
-  while (status == kStatusGood) {
-    if (rest.empty() || text_width(rest, rest.size(), status) <= width) {
-      rows.emplace_back(rest);
-      return;
-    }
-    // The longest piece that fits, ending before a blank where one does.
-    std::size_t fits = 1;
-    while (fits < rest.size() && text_width(rest, fits + 1, status) <= width) ++fits;
-    std::size_t end = fits;
-    const std::size_t blank = rest.substr(0, fits + 1).find_last_of(' ');
-    if (blank != std::string_view::npos && blank > rest.find_first_not_of(' ')) {
-      end = blank;
-    } else {
-      // A word is cut between its letters (UTF-8: a letter is several
-      // bytes); a letter wider than the row is shown whole all the same.
-      end = io_letter_start(rest, end);
-      if (end == 0) end = io_letter_after(rest, fits);
-    }
-    rows.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end);
-    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-  }
 }
 
 }  // namespace
@@ -227,6 +188,9 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
       longest = std::max(longest, SLEN(lines[static_cast<std::size_t>(k)]));
     const int n = std::max(longest + 2, 3);
     height = std::min(pw * f / static_cast<float>(n), ph / 3.0f);
+    // A long line is wrapped over rows (below) rather than drawn in
+    // letters smaller than their normal size.
+    if (height < kGsNormalTextHeight) height = std::min(kGsNormalTextHeight, ph / 3.0f);
     spacing = 1.2f * height;
   }
 
@@ -243,11 +207,10 @@ void GS_DRAW_MESSAGE(int max_lines, int num_lines, std::span<const std::string> 
   if (num_lines > 0 && height > 0.0f) {
     GS_TEXTSTYLE(style.FONT, style.TEXT_COLOUR, height, style.WIDTH, style.SPACING, 0.0f, 1, 1,
                  0.0f, 1.0f, status);
-    // The height above counts characters; a line of wide letters can be
-    // wider than the panel all the same, and is wrapped, not cut.
-    std::vector<std::string> rows;
-    for (int k = 0; k < num_lines && status == kStatusGood; ++k)
-      wrap_line(lines[static_cast<std::size_t>(k)], pw, rows, status);
+    // A line wider than the panel (long, or of wide letters) is wrapped
+    // over rows, after a blank or a path's "/" where it has one, never cut.
+    const std::vector<std::string> rows =
+        gs_lines_within(lines.first(static_cast<std::size_t>(num_lines)), pw, 0, status);
     out.NUM_ROWS = static_cast<int>(rows.size());
     OV_CLIPWINDOW(out.TEXT_XMIN, out.TEXT_YMIN, out.TEXT_XMAX, out.TEXT_YMAX, status);
     OV_CLIP(true, status);

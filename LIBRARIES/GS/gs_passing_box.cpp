@@ -12,6 +12,7 @@
 #include "gs_menu.h"
 #include "gs_shapes.h"
 #include "io.h"
+#include "io_utf8.h"
 #include "ov.h"
 
 namespace {
@@ -239,8 +240,9 @@ float text_width(std::string_view text, int& status) {
   return w;
 }
 
-// The most characters of TEXT from FROM, at least one, that stand within
-// WIDTH after PREFIX.
+// The most characters of TEXT from FROM, at least one whole letter (UTF-8:
+// a letter may be several bytes, never cut), that stand within WIDTH after
+// PREFIX.
 std::size_t fitting(std::string_view prefix, std::string_view text, std::size_t from,
                     float width, int& status) {
   std::size_t low = 1, high = text.size() - from;
@@ -253,15 +255,22 @@ std::size_t fitting(std::string_view prefix, std::string_view text, std::size_t 
     else
       high = mid - 1;
   }
-  return low;
+  const std::size_t end = io_letter_start(text, from + low);
+  return end > from ? end - from : io_letter_after(text, from + 1) - from;
 }
 
 }  // namespace
 
 std::vector<std::string> gs_passing_lines_within(std::span<const std::string> lines, float width,
                                                  int& status) {
-  std::vector<std::string> out;
   passing_text_style(status);
+  return gs_lines_within(lines, width, 2, status);
+}
+
+std::vector<std::string> gs_lines_within(std::span<const std::string> lines, float width,
+                                         int indent_by, int& status, bool* cut_in_word) {
+  std::vector<std::string> out;
+  if (cut_in_word != nullptr) *cut_in_word = false;
   // Less than a pixel of slack, so that a box made as wide as its widest
   // line never breaks that line for a rounding.
   width += 0.0005f;
@@ -271,7 +280,8 @@ std::vector<std::string> gs_passing_lines_within(std::span<const std::string> li
       continue;
     }
     const std::size_t text_start = std::min(line.find_first_not_of(' '), line.size());
-    const std::string indent = line.substr(0, text_start) + "  ";
+    const std::string indent =
+        line.substr(0, text_start) + std::string(static_cast<std::size_t>(std::max(indent_by, 0)), ' ');
     std::string prefix = line.substr(0, text_start);
     std::size_t from = text_start;
     while (from < line.size()) {
@@ -280,7 +290,10 @@ std::vector<std::string> gs_passing_lines_within(std::span<const std::string> li
         // Broken after the last blank or "/" of the piece, where it has one
         // past its first character.
         const std::size_t cut = line.find_last_of(" /", from + n - 1);
-        if (cut != std::string::npos && cut > from) n = cut + 1 - from;
+        if (cut != std::string::npos && cut > from)
+          n = cut + 1 - from;
+        else if (line[from + n] != ' ' && cut_in_word != nullptr)
+          *cut_in_word = true;
       }
       std::string piece = prefix + line.substr(from, n);
       while (!piece.empty() && piece.back() == ' ') piece.pop_back();

@@ -67,6 +67,15 @@ float gs_passing_text_width(std::span<const std::string> lines, int& status);
 // their line.  Sets the passing boxes' text style.
 std::vector<std::string> gs_passing_lines_within(std::span<const std::string> lines, float width,
                                                  int& status);
+// The same in the current text style, the pieces after the first
+// indented INDENT_BY blanks more than their line; a piece is cut between
+// letters, never inside one of several bytes (UTF-8).  CUT_IN_WORD, when
+// given, is set when a piece had to be cut inside a word (no blank or "/"
+// to break after).  The window's boxes wrap a long text with it rather
+// than draw it smaller.
+std::vector<std::string> gs_lines_within(std::span<const std::string> lines, float width,
+                                         int indent_by, int& status,
+                                         bool* cut_in_word = nullptr);
 // Draws LINES in a passing box from LEFT, WIDTH wide, hanging HEIGHT from
 // TOP (units of the current transformation, the page's), a line every 0.02
 // down from its top, erasing the last passing box first and keeping this

@@ -84,6 +84,38 @@ void wrap_at(std::string_view text, std::size_t n, std::string_view breaks, int 
   }
 }
 
+// The text height GS_PROMPT draws LINES with in a text area WIDTH by
+// HEIGHT (the text style is left at it): from their count and length, made
+// smaller where a line of wide letters (capitals) would still be wider.
+float prompt_drawn_height(std::span<const std::string> lines, float width, float height,
+                          int colour, int& status) {
+  int longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, SLEN(line));
+  float text_height =
+      prompt_text_height(longest, static_cast<int>(lines.size()), width, height);
+  GS_TEXTSTYLE(1, colour, text_height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
+  const float room = 0.96f * width;
+  float widest = 0.0f;
+  for (const std::string& line : lines) {
+    float w = 0.0f;
+    OV_INQ_TEXTWIDTH(SLEN(line), line, w, status);
+    widest = std::max(widest, w);
+  }
+  if (widest > room && status == kStatusGood) text_height *= room / widest;
+  return text_height;
+}
+
+// LINES as the rows a prompt's text area WIDTH wide shows them in at the
+// letters' normal size: each line too wide broken after a blank or a
+// path's "/", CUT_IN_WORD set where a word had to be cut (the text style is
+// left at the normal size).
+std::vector<std::string> prompt_rows_at_normal_size(std::span<const std::string> lines,
+                                                    float width, bool& cut_in_word,
+                                                    int& status) {
+  GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
+  return gs_lines_within(lines, 0.96f * width, 0, status, &cut_in_word);
+}
+
 }  // namespace
 
 void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::string> lines,
@@ -107,30 +139,30 @@ void GS_PROMPT(bool button, int max_lines, int num_lines, std::span<const std::s
   }
   // An empty box has no line pitch.
   if (num_lines > 0) {
-    const float pitch = (ty2 - ymin) / static_cast<float>(num_lines);
-    int longest = 0;
-    for (int k = 0; k < num_lines; ++k)
-      longest = std::max(longest, SLEN(lines[static_cast<std::size_t>(k)]));
-    float height = prompt_text_height(longest, num_lines, tx2 - xmin, ty2 - ymin);
+    std::vector<std::string> rows(lines.begin(), lines.begin() + num_lines);
+    const float area_width = tx2 - xmin, area_height = ty2 - ymin;
     const int colour = button ? kGsBlue : kGsBlack;
+    float height = prompt_drawn_height(rows, area_width, area_height, colour, status);
+    // Letters that would be smaller than their normal size for the box's
+    // width: the lines are wrapped over as many rows as they need at the
+    // normal size instead, where the box is high enough for them and each
+    // breaks after a blank or a "/" (a word, a file's name, is not cut: a
+    // cell of a form keeps its value's pieces).
+    if (height < kGsNormalTextHeight && status == kStatusGood) {
+      bool cut_in_word = false;
+      std::vector<std::string> wrapped =
+          prompt_rows_at_normal_size(rows, area_width, cut_in_word, status);
+      if (!cut_in_word &&
+          0.8f * area_height / static_cast<float>(wrapped.size()) >= kGsNormalTextHeight) {
+        rows = std::move(wrapped);
+        height = kGsNormalTextHeight;
+      }
+    }
     GS_TEXTSTYLE(1, colour, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
-    // The height above counts characters; a line of wide letters (capitals)
-    // can still be wider than the box, and is then made smaller to fit.
-    const float room = 0.96f * (tx2 - xmin);
-    float widest = 0.0f;
-    for (int k = 0; k < num_lines; ++k) {
-      const std::string& line = lines[static_cast<std::size_t>(k)];
-      float width = 0.0f;
-      OV_INQ_TEXTWIDTH(SLEN(line), line, width, status);
-      widest = std::max(widest, width);
-    }
-    if (widest > room && status == kStatusGood) {
-      height *= room / widest;
-      GS_TEXTSTYLE(1, colour, height, 1.0f, 0.0f, 0.0f, 2, 3, 0.0f, 1.0f, status);
-    }
-    for (int k = 1; k <= num_lines; ++k)
-      OV_TEXT((xmin + tx2) / 2.0f, ty2 - (static_cast<float>(k) - 0.5f) * pitch,
-              lines[static_cast<std::size_t>(k - 1)], status);
+    const float pitch = area_height / static_cast<float>(rows.size());
+    for (std::size_t k = 1; k <= rows.size(); ++k)
+      OV_TEXT((xmin + tx2) / 2.0f, ty2 - (static_cast<float>(k) - 0.5f) * pitch, rows[k - 1],
+              status);
   }
   OV_UNITYTRANSFORM(false, status);
 }
@@ -266,43 +298,98 @@ void GS_SPROMPT(bool button, int max_lines, int line_length, int split_mode,
   GS_PROMPT(button, count, count, lines, xmin, ymin, xmax, ymax, status);
 }
 
+namespace {
+
+// Where the warning box XMIN, YMIN to XMAX, YMAX puts the text panel of
+// ROWS rows, its line pitch and its O.K. button.
+struct WarningLayout {
+  float pitch = 0, px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+  float ok_xmin = 0, ok_ymin = 0, ok_xmax = 0, ok_ymax = 0;
+};
+WarningLayout warning_layout(float xmin, float ymin, float xmax, float ymax, int rows) {
+  const float wd = xmax - xmin, hd = ymax - ymin;
+  const float a = wd / 50.0f, b = hd / 30.0f;
+  WarningLayout l;
+  if (wd / hd <= 3.0f) {
+    l.pitch = 0.9f * (hd - b) / static_cast<float>(rows + 1);
+    l.px1 = xmin + a;
+    l.px2 = xmax - a;
+    l.py1 = ymin + hd / 10.0f + b;
+    l.py2 = ymax - b - l.pitch;
+    l.ok_xmin = xmax - a - wd / 6.0f;
+    l.ok_xmax = xmax - a;
+    l.ok_ymin = ymin + b;
+    l.ok_ymax = ymin + hd / 10.0f;
+  } else {
+    l.pitch = (hd - b) / static_cast<float>(rows + 1);
+    l.px1 = xmin + a;
+    l.px2 = xmax - a - wd / 8.0f;
+    l.py1 = ymin + b;
+    l.py2 = ymax - b - l.pitch;
+    l.ok_xmin = xmax - wd / 8.0f;
+    l.ok_xmax = xmax - a;
+    l.ok_ymin = ymin + b;
+    l.ok_ymax = l.ok_ymin + std::min(l.py2 - l.py1, wd / 12.0f);
+  }
+  return l;
+}
+
+// GS_DRAW_WARNING (its counts checked), TOP_DRAWN set to the top of the box
+// as drawn: YMAX, or above it where the box grew.
+void draw_warning(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
+                  std::span<const std::string> lines, float& ok_xmin, float& ok_ymin,
+                  float& ok_xmax, float& ok_ymax, float& top_drawn, int& status) {
+  std::vector<std::string> rows(lines.begin(), lines.begin() + num_lines);
+  WarningLayout l = warning_layout(xmin, ymin, xmax, ymax, num_lines);
+  // Lines the panel would show in letters smaller than their normal size
+  // are wrapped over as many rows as they need at that size, and the box
+  // grows upwards (as far as the page's top) until its panel holds them.
+  if (num_lines > 0 && status == kStatusGood &&
+      prompt_drawn_height(rows, l.px2 - l.px1, l.py2 - l.py1, kGsBlack, status) <
+          kGsNormalTextHeight) {
+    float page_x = 0.0f, page_top = 0.0f;
+    OV_INQ_MAXPC(kGsWindowWorkstation, page_x, page_top, status);
+    page_top = std::max(page_top, ymax);
+    std::vector<std::string> wrapped;
+    for (float top = ymax; status == kStatusGood; top = std::min(top + 0.005f, page_top)) {
+      l = warning_layout(xmin, ymin, xmax, top, 1);
+      bool cut_in_word = false;
+      wrapped = prompt_rows_at_normal_size(rows, l.px2 - l.px1, cut_in_word, status);
+      const int n = static_cast<int>(wrapped.size());
+      l = warning_layout(xmin, ymin, xmax, top, n);
+      ymax = top;
+      if (0.8f * (l.py2 - l.py1) / static_cast<float>(n) >= kGsNormalTextHeight ||
+          top >= page_top)
+        break;
+    }
+    rows = std::move(wrapped);
+  }
+  const int num_rows = static_cast<int>(rows.size());
+  ok_xmin = l.ok_xmin;
+  ok_ymin = l.ok_ymin;
+  ok_xmax = l.ok_xmax;
+  ok_ymax = l.ok_ymax;
+  GS_LINESTYLE(1, 4.0f, kGsYellow, status);
+  GS_FILLSTYLE(1, kGsRed, status);
+  GS_RECTANGLE(xmin, ymin, xmax, ymax, true, true, status);
+  GS_TEXTSTYLE(1, kGsWhite, 0.8f * l.pitch, 1.0f, 0.0f, 0.0f, 2, 6, 0.0f, 1.0f, status);
+  OV_TEXT((xmin + xmax) / 2.0f, ymax - l.pitch / 2.0f, "!!! WARNING !!!", status);
+  GS_PROMPT(false, std::max(num_rows, 1), num_rows, rows, l.px1, l.py1, l.px2, l.py2, status);
+  const std::string ok[] = {"O.K."};
+  GS_PROMPT(true, 1, 1, ok, ok_xmin, ok_ymin, ok_xmax, ok_ymax, status);
+  top_drawn = ymax;
+}
+
+}  // namespace
+
 void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines,
                      int num_lines, std::span<const std::string> lines, float& ok_xmin,
                      float& ok_ymin, float& ok_xmax, float& ok_ymax, int& status) {
   constexpr const char* kPos = GS_POSITION(GS_DRAW_WARNING);
   if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
-  const float wd = xmax - xmin, hd = ymax - ymin;
-  const float a = wd / 50.0f, b = hd / 30.0f;
-  float pitch = 0, px1 = 0, py1 = 0, px2 = 0, py2 = 0;
-  if (wd / hd <= 3.0f) {
-    pitch = 0.9f * (hd - b) / static_cast<float>(num_lines + 1);
-    px1 = xmin + a;
-    px2 = xmax - a;
-    py1 = ymin + hd / 10.0f + b;
-    py2 = ymax - b - pitch;
-    ok_xmin = xmax - a - wd / 6.0f;
-    ok_xmax = xmax - a;
-    ok_ymin = ymin + b;
-    ok_ymax = ymin + hd / 10.0f;
-  } else {
-    pitch = (hd - b) / static_cast<float>(num_lines + 1);
-    px1 = xmin + a;
-    px2 = xmax - a - wd / 8.0f;
-    py1 = ymin + b;
-    py2 = ymax - b - pitch;
-    ok_xmin = xmax - wd / 8.0f;
-    ok_xmax = xmax - a;
-    ok_ymin = ymin + b;
-    ok_ymax = ok_ymin + std::min(py2 - py1, wd / 12.0f);
-  }
-  GS_LINESTYLE(1, 4.0f, kGsYellow, status);
-  GS_FILLSTYLE(1, kGsRed, status);
-  GS_RECTANGLE(xmin, ymin, xmax, ymax, true, true, status);
-  GS_TEXTSTYLE(1, kGsWhite, 0.8f * pitch, 1.0f, 0.0f, 0.0f, 2, 6, 0.0f, 1.0f, status);
-  OV_TEXT((xmin + xmax) / 2.0f, ymax - pitch / 2.0f, "!!! WARNING !!!", status);
-  GS_PROMPT(false, max_lines, num_lines, lines, px1, py1, px2, py2, status);
-  const std::string ok[] = {"O.K."};
-  GS_PROMPT(true, 1, 1, ok, ok_xmin, ok_ymin, ok_xmax, ok_ymax, status);
+  float top_drawn = ymax;
+  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ok_xmin, ok_ymin, ok_xmax,
+               ok_ymax, top_drawn, status);
 }
 
 void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
@@ -320,9 +407,20 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
   GsSavedTransform saved;
   saved.save(status);
   gs_page_transform(status);
-  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
-  GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
-                  status);
+  float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0, top_drawn = ymax;
+  OvSavedWindow before;
+  ov_save_window(before);
+  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
+               top_drawn, status);
+  // A box grown above its region lies over the picture, which no menu draws
+  // again: it is kept with the picture under it, to be taken off at O.K.
+  OvKeptBox grown;
+  if (top_drawn > ymax) {
+    OvSavedWindow after;
+    ov_save_window(after);
+    ov_keep_box(before, after, grown);
+  }
+  before = OvSavedWindow{};
   gs_warned_in_box(lines.first(static_cast<std::size_t>(num_lines)));
   bool redrawn = false;
   if (!IO_DBDB.MACRO_INPUT) {
@@ -331,7 +429,10 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
       float x = 0, y = 0;
       gs_read_click(kPos, 1, type, x, y, status);
       if (status != kStatusGood) break;
-      if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) break;
+      if (type == 0 && ox1 < x && x < ox2 && oy1 < y && y < oy2) {
+        if (grown.kept) ov_erase_box(grown);
+        break;
+      }
       if (type == 1) {
         GS_DRAW_WARNING(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
                         status);

@@ -21,6 +21,13 @@
 #include <string_view>
 #include <vector>
 
+// The normal size of the window's letters in page units: 1/60 of the page's
+// long side, the window's own text height.  The message, warning and prompt
+// boxes wrap a text too long for their width over more rows rather than
+// draw it smaller than this (a box too low for the rows it would need keeps
+// its lines and makes them smaller, as a small button does).
+inline constexpr float kGsNormalTextHeight = 1.0f / 60.0f;
+
 // Draws NUM_LINES of LINES in the box; BUTTON chooses the button look.
 // 140001 MAX_LINES below 1; 140005 NUM_LINES below 0 or above MAX_LINES (or
 // the lines given); 140013 / 140014 a minimum not below its maximum.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,40 +46,25 @@ struct GlyphKeyHash {
   }
 };
 
-// The open face and what was last asked of it.  One instance: the face is
-// opened at the window's start-up and kept for the program's life.
-struct Face {
-  FT_Library library = nullptr;
+// One font file opened by FreeType, set to a cell height.
+struct FontFile {
   FT_Face face = nullptr;
-  int size = 0;                    // cell height the face is set to, 0 none
-  std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
-  std::unordered_map<char32_t, int> advance_beyond;  // the same above U+00FF
-  // Glyphs rendered so far: the same labels and prompts are drawn again and
-  // again at the same places, and FreeType's hinting of a glyph costs more
-  // than drawing it.  Emptied before a text when it would grow beyond
-  // kMostGlyphs (never during one: its glyphs are used in place).
-  static constexpr std::size_t kMostGlyphs = 4096;
-  std::unordered_map<GlyphKey, RenderedGlyph, GlyphKeyHash> rendered;
-  ~Face() { close(); }
+  int size = 0;  // cell height the face is set to, 0 none
+  FontFile() = default;
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() { close(); }
   void close() {
     if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
     face = nullptr;
-    library = nullptr;
     size = 0;
-    rendered.clear();
   }
-  bool open(const std::string& file) {
+  bool open(FT_Library library, const std::string& file, long index) {
     close();
-    if (FT_Init_FreeType(&library) != 0) {
-      library = nullptr;
-      return false;
-    }
-    if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face) ||
+    if (FT_New_Face(library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face) ||
         face->ascender - face->descender <= 0) {
       if (face != nullptr) FT_Done_Face(face);
       face = nullptr;
-      close();
       return false;
     }
     return true;
@@ -97,10 +83,109 @@ struct Face {
       return false;
     }
     size = height;
+    return true;
+  }
+};
+
+// The open face and what was last asked of it.  One instance: the face is
+// opened at the window's start-up and kept for the program's life.
+//
+// A character the face has not is drawn from the first installed font of
+// kOvOtherFaceFiles that has it (each opened once, when first needed, and
+// kept), and where none has it as a hollow box the size of a capital:
+// never as blank space.  Control characters are no letters and are left to
+// the face.
+struct Face {
+  FT_Library library = nullptr;
+  FontFile main;
+  // The fonts of kOvOtherFaceFiles, opened (null when not yet tried or not
+  // to be opened) and whether tried.
+  std::array<std::unique_ptr<FontFile>, kOvOtherFaceFiles.size()> others;
+  std::array<bool, kOvOtherFaceFiles.size()> tried{};
+  std::unordered_map<char32_t, int> drawn_by;  // kMain, kBox or an index of OTHERS
+  static constexpr int kMain = -1;
+  static constexpr int kBox = -2;
+  int size = 0;                    // cell height the face is set to, 0 none
+  double capital = 0.6;            // a capital's height (its "H") over the cell height
+  std::array<int, 256> advance{};  // hinted advances at that height, -1 not yet known
+  std::unordered_map<char32_t, int> advance_beyond;  // the same above U+00FF
+  // Glyphs rendered so far: the same labels and prompts are drawn again and
+  // again at the same places, and FreeType's hinting of a glyph costs more
+  // than drawing it.  Emptied before a text when it would grow beyond
+  // kMostGlyphs (never during one: its glyphs are used in place).
+  static constexpr std::size_t kMostGlyphs = 4096;
+  std::unordered_map<GlyphKey, RenderedGlyph, GlyphKeyHash> rendered;
+  ~Face() { close(); }
+  void close() {
+    for (auto& font : others) font.reset();
+    tried.fill(false);
+    drawn_by.clear();
+    main.close();
+    if (library != nullptr) FT_Done_FreeType(library);
+    library = nullptr;
+    size = 0;
+    rendered.clear();
+  }
+  bool open(const std::string& file) {
+    close();
+    if (FT_Init_FreeType(&library) != 0) {
+      library = nullptr;
+      return false;
+    }
+    if (!main.open(library, file, 0)) {
+      close();
+      return false;
+    }
+    if (FT_Load_Char(main.face, 'H', FT_LOAD_NO_SCALE) == 0 &&
+        main.face->glyph->metrics.horiBearingY > 0)
+      capital = static_cast<double>(main.face->glyph->metrics.horiBearingY) /
+                static_cast<double>(line());
+    return true;
+  }
+  long ascender() const { return main.ascender(); }
+  long line() const { return main.line(); }
+  // Sets the size for cell height HEIGHT (pixels); false when it cannot.
+  bool set_height(int height) {
+    if (height == size) return true;
+    if (!main.set_height(height)) {
+      size = 0;
+      return false;
+    }
+    size = height;
     advance.fill(-1);
     advance_beyond.clear();
     return true;
   }
+  // What draws character C: the face, a slot of OTHERS, or the box.
+  int source_of(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || FT_Get_Char_Index(main.face, c) != 0)
+      return kMain;
+    if (const auto known = drawn_by.find(c); known != drawn_by.end()) return known->second;
+    int& source = drawn_by[c];
+    source = kBox;
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      if (!tried[k]) {
+        tried[k] = true;
+        auto font = std::make_unique<FontFile>();
+        if (font->open(library, std::string(kOvOtherFaceFiles[k]), 0)) others[k] = std::move(font);
+      }
+      if (others[k] != nullptr && FT_Get_Char_Index(others[k]->face, c) != 0) {
+        source = static_cast<int>(k);
+        break;
+      }
+    }
+    return source;
+  }
+  // The font that draws C, set to the current size; null for the box.
+  FontFile* font_of(char32_t c) {
+    const int source = source_of(c);
+    if (source == kMain) return &main;
+    if (source == kBox) return nullptr;
+    FontFile* font = others[static_cast<std::size_t>(source)].get();
+    return font->set_height(size) ? font : nullptr;
+  }
+  // The box's advance, width and height at the current size: a capital's.
+  int box_advance() const { return std::max(3, static_cast<int>(std::lround(0.6 * size))); }
   // Advance in whole pixels of character C at the current size.
   int advance_of(char32_t c) {
     if (c >= advance.size()) {
@@ -110,11 +195,61 @@ struct Face {
       return advance[c];
     }
     int& a = c < advance.size() ? advance[c] : advance_beyond[c];
-    FT_Set_Transform(face, nullptr, nullptr);
     a = 0;
-    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) == 0)
-      a = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    FontFile* font = font_of(c);
+    if (font == nullptr) {
+      a = box_advance();
+      return a;
+    }
+    FT_Set_Transform(font->face, nullptr, nullptr);
+    if (FT_Load_Glyph(font->face, FT_Get_Char_Index(font->face, c), FT_LOAD_DEFAULT) == 0)
+      a = static_cast<int>((font->face->glyph->advance.x + 32) >> 6);
     return a;
+  }
+  // The hollow box in place of a character no font has, under MATRIX, its
+  // origin DELTA (64ths of a pixel) into its pixel, into G: a frame a
+  // twelfth of the cell thick (a pixel at least) from the baseline up to a
+  // capital's height, inside the character's advance.
+  void render_box(const FT_Matrix& matrix, const FT_Vector& delta, RenderedGlyph& g) const {
+    const double cs = matrix.xx / 65536.0, sn = matrix.yx / 65536.0;
+    const double advance_px = box_advance();
+    const double x0 = std::max(1.0, 0.1 * advance_px), x1 = advance_px - x0;
+    const double y1 = capital * size;
+    const double t = std::max(1.0, size / 12.0);
+    // The origin inside its pixel, rows downwards.
+    const double ox = delta.x / 64.0, oy = -delta.y / 64.0;
+    // The pixels the frame touches: round its corners turned.
+    double l = 1e9, r = -1e9, top = 1e9, bottom = -1e9;
+    for (const double u : {x0, x1})
+      for (const double v : {0.0, y1}) {
+        const double px = ox + u * cs - v * sn, py = oy - u * sn - v * cs;
+        l = std::min(l, px);
+        r = std::max(r, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+    g.left = static_cast<int>(std::floor(l));
+    g.top = static_cast<int>(std::floor(top));
+    g.width = std::max(static_cast<int>(std::ceil(r)) - g.left, 1);
+    g.rows = std::max(static_cast<int>(std::ceil(bottom)) - g.top, 1);
+    g.alpha.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
+    // Coverage by 4 by 4 samples in each pixel, each taken back into the
+    // box's own upright frame.
+    for (int row = 0; row < g.rows; ++row)
+      for (int col = 0; col < g.width; ++col) {
+        int inside = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double dx = g.left + col + (sx + 0.5) / 4.0 - ox;
+            const double dy = g.top + row + (sy + 0.5) / 4.0 - oy;
+            const double u = dx * cs - dy * sn, v = -dx * sn - dy * cs;
+            const bool in_box = u >= x0 && u <= x1 && v >= 0.0 && v <= y1;
+            const bool in_hole = u > x0 + t && u < x1 - t && v > t && v < y1 - t;
+            if (in_box && !in_hole) ++inside;
+          }
+        g.alpha[static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width) +
+                static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(inside * 255 / 16);
+      }
   }
   // Glyph C at the current size (HEIGHT) under MATRIX, its origin DELTA
   // (64ths of a pixel) into its pixel; null when it has no coverage.
@@ -123,6 +258,12 @@ struct Face {
     if (auto found = rendered.find(key); found != rendered.end())
       return found->second.alpha.empty() ? nullptr : &found->second;
     RenderedGlyph& g = rendered[key];
+    FontFile* font = font_of(c);
+    if (font == nullptr) {
+      render_box(matrix, delta, g);
+      return &g;
+    }
+    FT_Face face = font->face;
     FT_Set_Transform(face, &matrix, &delta);
     const bool loaded =
         FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT | FT_LOAD_RENDER) == 0;

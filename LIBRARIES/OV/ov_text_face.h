@@ -8,13 +8,18 @@
 // (ascent plus descent, as a font asked for by its cell height); characters
 // advance by their hinted widths, no kerning.  Text is read as UTF-8, as
 // file and folder names are written; a byte that begins no whole UTF-8
-// character is read as the Latin-1 letter of its value.
+// character is read as the Latin-1 letter of its value.  A letter the face
+// has not (a Chinese character of a file name) is drawn from the first font
+// of kOvOtherFaceFiles installed that has it, scaled to the same cell; a
+// letter that none of them has is drawn as a hollow box a capital high:
+// never as blank space.
 //
 // When the face cannot be opened (file missing, or the program built without
 // FreeType) one warning is written and text falls back to the built-in stroke
 // font (ov_stroke_font.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -25,6 +30,21 @@ inline constexpr int kOvTextFaceLargest = 2048;
 
 inline constexpr std::string_view kOvTextFaceFile =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+
+// The fonts a letter the face has not is looked for in, in this order:
+// Debian's DejaVu (Greek, Cyrillic and many signs), Droid Sans Fallback
+// (fonts-droid-fallback, which scripts/install-deps.sh installs: Chinese,
+// Japanese and Korean), then the larger CJK fonts a user may have.  Those
+// not installed are passed over.
+inline constexpr std::array<std::string_view, 7> kOvOtherFaceFiles = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/arphic/uming.ttc",
+};
 
 // Opens the face from FILE in place of the current one.  Each file is tried
 // once: asking again for the file tried last changes nothing and writes

@@ -149,6 +149,41 @@ TEST_F(GsEntry, CancelLeavesTheValueAndIsLoggedAndRecorded) {
   EXPECT_EQ(recorded(), (Lines{"\\\\"}));
 }
 
+// A yes/no title too wide for the window (a question about a long path)
+// keeps the question's start and the name's end, "..." for the middle,
+// and stands inside the box; a short one is drawn whole.
+TEST_F(GsEntry, ALongYesNoTitleKeepsItsStartAndItsEnd) {
+  std::string path = "/home/experimenter";
+  while (path.size() < 110) path += "/beamtime_" + std::to_string(path.size());
+  path += "/calibrant_LaB6_0001.tif";
+  const std::string title = "REPLACE THE INPUT FILE " + path + "?";
+  float xl, yl, xh, yh;
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float rh = (yh - yl) / 3;
+  for (const std::string& question : {title, std::string("SURE?")}) {
+    SCOPED_TRACE(question);
+    screen->wipe();
+    bool value = false;
+    click(xl + 0.25f * (xh - xl), yl + rh / 2);  // YES at the lower left
+    GS_INPL(false, 0, 0, false, question, 1, kPrompt, 1, kHelp, value, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(value);
+    const auto shown = calls("text").front();
+    int width = 0, cell = 0;
+    screen->text_extent(shown.text, shown.width, width, cell);
+    EXPECT_GE(shown.points[0].x - width / 2, px(xl));
+    EXPECT_LE(shown.points[0].x + width / 2, px(xh));
+    if (question == title) {
+      EXPECT_TRUE(shown.text.starts_with("REPLACE THE INPUT FILE /home")) << shown.text;
+      EXPECT_TRUE(shown.text.ends_with("/calibrant_LaB6_0001.tif?")) << shown.text;
+      EXPECT_NE(shown.text.find("..."), std::string::npos) << shown.text;
+      EXPECT_LT(shown.text.size(), title.size());
+    } else {
+      EXPECT_EQ(shown.text, question);
+    }
+  }
+}
+
 TEST_F(GsEntry, TextBoxTakesTheLineAsTypedAndDrawsLongTitlesOnTwoLines) {
   std::string title(60, 't');
   title[44] = ' ';

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -749,6 +750,57 @@ TEST_F(FilePanel, ALongFolderPathKeepsItsLineReadableByItsEnd) {
     ASSERT_TRUE(line.starts_with("DIRECTORY: ..."));
     EXPECT_NE(static_cast<unsigned char>(line[14]) & 0xC0, 0x80) << "cut inside a character";
   }
+}
+
+// Letters the window's face has not (Chinese, in a folder's and a file's
+// name) are drawn with ink in the DIRECTORY line and in the lists, never
+// as blank space.
+TEST_F(FilePanel, ChineseLettersOfNamesAreDrawnWithInk) {
+  OV_DATAWINDOW(0, 0, 1, 1, status);
+  OV_VIEWPORT(0, 0, 1, 1, status);
+  GS_SET_MENULAYOUT(1, 1, 12, 6, status);
+  const std::string chinese = "\xE6\xB8\xAC\xE5\xAE\x9A";  // two letters
+  const std::string directory = "/data/" + chinese;
+  const Packed files({"run_" + chinese + "_01.tif"}), dirs({"..", "sub_" + chinese + "_x"});
+  const Lines buttons = {"CANCEL", "?", "HELP", "INFO", "TYPES", "FILTER"};
+  const Lines desc(6, "D");
+  float xl, yl, xh, yh;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GS_DRAW_SELECTION(xl, yl, xh, yh, 1, 1, Lines{"SELECT"}, directory, 10, files.size(),
+                    files.starts, files.text, files.order, 1, 10, dirs.size(), dirs.starts,
+                    dirs.text, dirs.order, 1, 6, 6, buttons, 6, 6, desc, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // The pixels of the Chinese letters of each text that holds them: where
+  // they stand in the text as measured, over the rows the text can take
+  // (its cell above and below its point), those unlike the most usual
+  // colour there.
+  int texts_with_letters = 0;
+  for (const auto& c : screen->calls()) {
+    const std::size_t at = c.text.find(chinese);
+    if (c.op != "text" || at == std::string::npos) continue;
+    ++texts_with_letters;
+    SCOPED_TRACE(c.text);
+    int whole = 0, before = 0, upto = 0, cell = 0;
+    screen->text_extent(c.text, c.width, whole, cell);
+    screen->text_extent(c.text.substr(0, at), c.width, before, cell);
+    screen->text_extent(c.text.substr(0, at + chinese.size()), c.width, upto, cell);
+    ASSERT_GT(upto - before, c.width / 2);  // room for the letters
+    // Left-aligned in the lists, centred in the DIRECTORY line.
+    const int left = c.text.starts_with("DIRECTORY") ? c.points[0].x - whole / 2 : c.points[0].x;
+    std::map<std::uint32_t, int> colours;
+    std::vector<std::uint32_t> seen;
+    for (int r = c.points[0].y - cell; r < c.points[0].y + cell; ++r)
+      for (int x = left + before + 1; x < left + upto - 1; ++x) {
+        ++colours[screen->at(x, r)];
+        seen.push_back(screen->at(x, r));
+      }
+    const auto usual = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                         return a.second < b.second;
+                       })->first;
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [&](auto rgb) { return rgb != usual; }),
+              2 * cell);
+  }
+  EXPECT_EQ(texts_with_letters, 3);
 }
 
 TEST_F(FilePanel, ListsAreSizedAndScrolled) {

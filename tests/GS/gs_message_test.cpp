@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,65 @@ TEST_F(GsMessage, LinesWiderThanThePanelAreWrapped) {
   const Lines last_rows = rows_inside(box);
   ASSERT_FALSE(last_rows.empty());
   EXPECT_TRUE(last_rows.back().ends_with("END")) << last_rows.back();
+}
+
+// A refusal of 200 characters (a long path) is wrapped over rows in
+// letters of their normal size, broken after a "/", every row inside the
+// panel, nothing lost (the box once drew it as one line 4 pixels high).
+TEST_F(GsMessage, ALongRefusalIsWrappedInLettersOfTheNormalSize) {
+  std::string path = "/home/experimenter";
+  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
+  const std::string refusal = "WARNING: Nothing was written to " + path +
+                              "/kytro.log: it is the log file being written";
+  ASSERT_GE(refusal.size(), 195u);
+  // The cell the window gives letters of the normal size.
+  OV_UNITYTRANSFORM(true, status);
+  GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
+  OV_TEXT(0.5f, 0.5f, "X", status);
+  OV_UNITYTRANSFORM(false, status);
+  const int normal = calls("text").back().width;
+  ASSERT_GE(normal, 10);
+  screen->wipe();
+  ASSERT_LE(refusal.size(), 210u);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, Lines{refusal}, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const Lines rows = rows_inside(box);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_LE(static_cast<int>(rows.size()), box.NUM_VISIBLE);
+  const auto without_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string all;
+  for (const std::string& row : rows) all += row;
+  EXPECT_EQ(without_blanks(all), without_blanks(refusal));
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end() - 1,
+                          [](const std::string& row) { return row.ends_with("/"); }));
+  for (const auto& c : screen->calls()) {
+    if (c.op != "text") continue;
+    if (c.text == "0.K.") break;
+    EXPECT_GE(c.width, normal) << c.text;
+  }
+  // On the raster: the letters' ink (dark pixels, above the buttons, whose
+  // bevels are black) lies in the panel, at least a capital's height of it
+  // for each row.
+  int inked_rows = 0;
+  for (int r = 0; r < py(box.OK_YMAX) - 1; ++r) {
+    bool inked = false;
+    for (int c = 0; c < screen->width(); ++c) {
+      const std::uint32_t rgb = screen->at(c, r);
+      if ((rgb & 0xFFu) < 0x80u && ((rgb >> 8) & 0xFFu) < 0x80u && (rgb >> 16) < 0x80u) {
+        EXPECT_GE(c, px(box.TEXT_XMIN) - 1);
+        EXPECT_LE(c, px(box.TEXT_XMAX) + 1);
+        EXPECT_GE(r, py(box.TEXT_YMAX) - 1);
+        EXPECT_LE(r, py(box.TEXT_YMIN) + 1);
+        inked = true;
+      }
+    }
+    inked_rows += inked ? 1 : 0;
+  }
+  EXPECT_GE(inked_rows, static_cast<int>(rows.size()) * normal * 1341 / 2268);
 }
 
 // A word wider than a row is cut between two of its letters: a letter of

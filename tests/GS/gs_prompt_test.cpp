@@ -2,6 +2,8 @@
 // box and the progress bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,8 +116,16 @@ TEST_F(GsPrompt, LinesOfWideLettersAreMadeSmallerToFitTheirBox) {
     const int n = static_cast<int>(c.lines.size());
     GS_PROMPT(c.button, n, n, c.lines, c.xmin, c.ymin, c.xmax, c.ymax, status);
     ASSERT_EQ(status, ST_GOOD());
+    // A box high enough for more rows wraps its lines rather than draw
+    // letters smaller than their normal size: nothing is lost.
     const auto drawn = calls("text");
-    ASSERT_EQ(drawn.size(), c.lines.size());
+    ASSERT_GE(drawn.size(), c.lines.size());
+    std::string given, shown;
+    for (const auto& line : c.lines) given += line;
+    for (const auto& t : drawn) shown += t.text;
+    std::erase(given, ' ');
+    std::erase(shown, ' ');
+    EXPECT_EQ(shown, given);
     for (const auto& t : drawn) {
       int width = 0, cell = 0;
       screen->text_extent(t.text, t.width, width, cell);
@@ -124,6 +134,132 @@ TEST_F(GsPrompt, LinesOfWideLettersAreMadeSmallerToFitTheirBox) {
       EXPECT_LE(t.points[0].x + width / 2, px(c.xmax)) << t.text;
     }
   }
+}
+
+// A warning of 200 characters in the GUI input region (a refusal naming a
+// long path) is wrapped over rows in letters of their normal size, the box
+// growing upwards to hold them: every row under the title, clear of O.K.,
+// nothing lost.  A short warning keeps the box as it is given.
+TEST_F(GsPrompt, ALongWarningIsWrappedInLettersOfTheNormalSize) {
+  std::string path = "/home/experimenter";
+  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
+  const std::string refusal = "WARNING: Nothing was written to " + path +
+                              "/kytro.log: it is the log file being written";
+  ASSERT_GE(refusal.size(), 195u);
+  // The cell the window gives letters of the normal size.
+  OV_UNITYTRANSFORM(true, status);
+  GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
+  OV_TEXT(0.5f, 0.5f, "X", status);
+  OV_UNITYTRANSFORM(false, status);
+  const int normal = calls("text").back().width;
+  ASSERT_GE(normal, 10);
+  screen->wipe();
+  // The refusal alone, and with two lines more: more rows than the lines
+  // the region was laid out for.
+  const Lines cases[] = {{refusal},
+                         {refusal, "A macro is never recorded into the log file being written:",
+                          "choose another name for the macro, or close the log first"}};
+  for (const Lines& lines : cases) {
+    SCOPED_TRACE(lines.size());
+    screen->wipe();
+    const int n = static_cast<int>(lines.size());
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GS_DRAW_WARNING(0.0f, 0.0f, 0.7071f, 0.15f, n, n, lines, x1, y1, x2, y2, status);
+    ASSERT_EQ(status, ST_GOOD());
+    const auto drawn = calls("text");
+    ASSERT_GE(drawn.size(), lines.size() + 3);
+    EXPECT_EQ(drawn.front().text, "!!! WARNING !!!");
+    EXPECT_EQ(drawn.back().text, "O.K.");
+    const std::vector<OvDeviceCall> rows(drawn.begin() + 1, drawn.end() - 1);
+    std::string shown, given;
+    for (const std::string& line : lines) given += line;
+    for (const auto& row : rows) {
+      shown += row.text;
+      EXPECT_GE(row.width, normal) << row.text;
+      int width = 0, cell = 0;
+      screen->text_extent(row.text, row.width, width, cell);
+      EXPECT_GE(row.points[0].x - width / 2, px(0.0f)) << row.text;
+      EXPECT_LE(row.points[0].x + width / 2, px(x1)) << row.text;  // clear of O.K.
+      EXPECT_GT(row.points[0].y, drawn.front().points[0].y) << row.text;
+      EXPECT_LT(row.points[0].y, py(0.0f)) << row.text;
+    }
+    std::erase(shown, ' ');
+    std::erase(given, ' ');
+    EXPECT_EQ(shown, given);
+    EXPECT_NEAR(y1, 0.005f, 1e-3f);  // O.K. stays at the bottom
+    // On the raster: the letters' ink (dark pixels, left of O.K., whose
+    // bevels are black) at least a capital's height for each row, all of
+    // it under the title and inside the box.
+    int inked_rows = 0;
+    for (int r = 0; r < screen->height(); ++r) {
+      bool inked = false;
+      for (int c = 0; c < px(x1) - 1; ++c) {
+        const std::uint32_t rgb = screen->at(c, r);
+        if ((rgb & 0xFFu) < 0x80u && ((rgb >> 8) & 0xFFu) < 0x80u && (rgb >> 16) < 0x80u) {
+          EXPECT_GT(r, drawn.front().points[0].y) << c;
+          EXPECT_LT(r, py(0.0f)) << c;
+          inked = true;
+        }
+      }
+      inked_rows += inked ? 1 : 0;
+    }
+    EXPECT_GE(inked_rows, static_cast<int>(rows.size()) * normal * 1341 / 2268);
+  }
+
+  // A short warning: one row in the box as given.
+  screen->wipe();
+  float sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7071f, 0.15f, 1, 1, Lines{"DISK FULL"}, sx1, sy1, sx2, sy2,
+                  status);
+  EXPECT_EQ(texts(), (Lines{"!!! WARNING !!!", "DISK FULL", "O.K."}));
+  EXPECT_NEAR(sy2, 0.005f + std::min(0.15f - 0.01f - (0.15f - 0.005f) / 2.0f, 0.7071f / 12.0f),
+              1e-5f);
+}
+
+// A warning box grown above its region covers the picture there, which no
+// menu draws again: O.K. takes the box off and the picture is as before.
+TEST_F(GsPrompt, AGrownWarningIsTakenOffThePictureAtOk) {
+  std::string path = "/home/experimenter";
+  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
+  const Lines lines = {"WARNING: Nothing was written to " + path +
+                           "/kytro.log: it is the log file being written",
+                       "A macro is never recorded into the log file being written:",
+                       "choose another name for the macro, or close the log first.",
+                       "The macro recorded so far is kept as it was, and the log",
+                       "goes on being written in the file it was opened in."};
+  GS_SET_GUIREGION(0.0f, 0.0f, 0.7071f, 0.15f, status);
+  const auto picture = [&] {
+    OV_UNITYTRANSFORM(true, status);
+    GS_FILLSTYLE(1, kGsGreen, status);
+    GS_LINESTYLE(1, 1.0f, kGsGreen, status);
+    GS_RECTANGLE(0.0f, 0.0f, 0.7071f, 1.0f, true, true, status);
+    OV_UNITYTRANSFORM(false, status);
+    std::vector<std::uint32_t> rgb;
+    for (int r = 0; r < screen->height(); ++r)
+      for (int c = 0; c < screen->width(); ++c) rgb.push_back(screen->at(c, r));
+    return rgb;
+  };
+  const int region_top = py(0.15f);
+  const auto changed_above = [&](const std::vector<std::uint32_t>& before) {
+    int changed = 0;
+    for (int r = 0; r < region_top - 3; ++r)
+      for (int c = 0; c < screen->width(); ++c)
+        changed += screen->at(c, r) != before[static_cast<std::size_t>(r * screen->width() + c)];
+    return changed;
+  };
+  // Drawn alone, the box stands above the region; its O.K. is where the
+  // warning puts it.
+  const auto under = picture();
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GS_DRAW_WARNING(0.0f, 0.0f, 0.7071f, 0.15f, 5, 5, lines, x1, y1, x2, y2, status);
+  ASSERT_EQ(status, ST_GOOD());
+  ASSERT_GT(changed_above(under), 1000);
+  const auto green = picture();
+  click((x1 + x2) / 2, (y1 + y2) / 2);
+  GS_FWARNING(5, 5, lines, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(drew_text("!!! WARNING !!!"));
+  EXPECT_EQ(changed_above(green), 0);
 }
 
 TEST_F(GsPrompt, ContinueReturnsOnAnyEvent) {

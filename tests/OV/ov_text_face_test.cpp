@@ -220,6 +220,59 @@ TEST_F(TextFace, UnicodeLettersInUtf8AreDrawnAsTheLettersTheyAre) {
   }
 }
 
+// A letter the face has not is never blank: a Chinese letter is drawn
+// from an installed font that has it, or as a box where none has; a code
+// point no font has (U+0378 is unassigned) is a hollow box, whatever the
+// turn, as wide as its advance says.
+TEST_F(TextFace, LettersTheFaceHasNotAreDrawnWithInk) {
+  const auto render = [](std::string_view text, double angle) {
+    OvCoverage coverage;
+    ov_text_face_render(text, 20, angle, 200.0, 300.0, 0, 0, 500, 707, coverage);
+    return coverage;
+  };
+  const auto inked = [](const OvCoverage& c) {
+    return std::count_if(c.alpha.begin(), c.alpha.end(), [](std::uint8_t a) { return a > 128; });
+  };
+  const std::string chinese = "\xE6\xB8\xAC\xE5\xAE\x9A";  // two letters
+  for (const double angle : {0.0, 0.5, 3.1415926 / 2.0}) {
+    SCOPED_TRACE(angle);
+    EXPECT_GT(inked(render(chinese, angle)), 20);
+    EXPECT_GT(inked(render("\xCD\xB8", angle)), 20);
+  }
+  EXPECT_GT(ov_text_face_width(chinese, 20), ov_text_face_width("\xE6\xB8\xAC", 20));
+  // The box, upright: from the baseline up to a capital's height (12 of 20
+  // pixels here), inside the advance (12); ink on its four sides, none in
+  // its middle.
+  const int advance = ov_text_face_width("\xCD\xB8", 20);
+  EXPECT_EQ(advance, 12);
+  const OvCoverage box = render("\xCD\xB8", 0.0);
+  ASSERT_GT(box.width, 0);
+  const auto alpha = [&](int column, int row) {
+    const int c = column - box.left, r = row - box.top;
+    if (c < 0 || r < 0 || c >= box.width || r >= box.height) return 0;
+    return static_cast<int>(box.alpha[static_cast<std::size_t>(r * box.width + c)]);
+  };
+  EXPECT_GE(box.left, 200);
+  EXPECT_LE(box.left + box.width, 200 + advance);
+  EXPECT_LE(box.top + box.height, 301);
+  const OvCoverage capital = render("H", 0.0);
+  EXPECT_NEAR(box.top, capital.top, 1);
+  const int mid_column = 200 + advance / 2, mid_row = 300 - 7;
+  EXPECT_EQ(alpha(mid_column, mid_row), 0);
+  int left_side = 0, right_side = 0, top_side = 0, bottom_side = 0;
+  for (int k = -2; k <= 2; ++k)
+    for (int in = 0; in <= 1; ++in) {
+      left_side = std::max(left_side, alpha(box.left + in, mid_row + k));
+      right_side = std::max(right_side, alpha(box.left + box.width - 1 - in, mid_row + k));
+      top_side = std::max(top_side, alpha(mid_column + k, box.top + in));
+      bottom_side = std::max(bottom_side, alpha(mid_column + k, box.top + box.height - 1 - in));
+    }
+  EXPECT_GT(left_side, 128);
+  EXPECT_GT(right_side, 128);
+  EXPECT_GT(top_side, 128);
+  EXPECT_GT(bottom_side, 128);
+}
+
 // Glyphs are kept once rendered: a text drawn again, moved by a fraction of
 // a pixel, turned or at another height has the coverage a face opened
 // afresh gives it, whatever was drawn before.

@@ -79,9 +79,21 @@ class GuiWritersReplace : public Widgets {
     for (std::string line; std::getline(out, line);) n += line.find(text) != std::string::npos;
     return n;
   }
+  // Whether DRAWN shows TEXT: holds it whole, or is a question too wide
+  // for the window drawn with its middle left out for "...", its start
+  // running into TEXT's start and its end TEXT's end.
+  static bool shows(const std::string& drawn, const std::string& text) {
+    if (drawn.find(text) != std::string::npos) return true;
+    const std::size_t dots = drawn.find("...");
+    if (dots == std::string::npos) return false;
+    const std::string head = drawn.substr(0, dots), tail = drawn.substr(dots + 3);
+    const std::size_t at = head.find(text.substr(0, 8));
+    return !tail.empty() && text.ends_with(tail) && at != std::string::npos &&
+           text.starts_with(head.substr(at)) && head.size() - at + tail.size() < text.size();
+  }
   bool drew_containing(const std::string& text) {
     for (const auto& t : texts())
-      if (t.find(text) != std::string::npos) return true;
+      if (shows(t, text)) return true;
     return false;
   }
   fs::path dir = test_temp_path("gui_writers_replace");
@@ -354,7 +366,7 @@ TEST_F(GuiWritersReplace, AnExistingFileIsReplacedOnlyOnYesAndAScriptsNameWithou
         << console.output();
     {
       int asked = 0;
-      for (const auto& t : texts()) asked += t.find(w.question + name + "?") != std::string::npos;
+      for (const auto& t : texts()) asked += shows(t, w.question + name + "?");
       EXPECT_EQ(asked, 1);
     }
     gs_take_declined_output();
