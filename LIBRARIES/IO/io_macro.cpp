@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io_convert.h"
+#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
 #include "io_files.h"
@@ -276,6 +277,29 @@ IoMacroAnswersHeld::~IoMacroAnswersHeld() {
 void IoMacroAnswersHeld::drop() {
   IO_UNITS.macro_out.release(false);
   IO_UNITS.macro_out.hold();
+}
+
+IoCommandRecorded::IoCommandRecorded() {
+  io_take_kept_at_keyboard();
+  if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) held_.emplace();
+}
+
+IoCommandRecorded::~IoCommandRecorded() { end(""); }
+
+void IoCommandRecorded::end(std::string_view command) {
+  if (ended_) return;
+  ended_ = true;
+  const bool kept = io_take_kept_at_keyboard();
+  if (kept && held_) {
+    held_->drop();
+    int said = kStatusGood;
+    const std::string name = io_trim(command);
+    IO_WRITE("INFO: " + (name.empty() ? std::string("The command") : "\"" + name + "\"") +
+                 " is left out of the macro being recorded: a file was kept at the question"
+                 " before it is replaced",
+             said);
+  }
+  held_.reset();
 }
 
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
