@@ -279,8 +279,16 @@ void IoMacroAnswersHeld::drop() {
   IO_UNITS.macro_out.hold();
 }
 
-IoCommandRecorded::IoCommandRecorded() {
-  io_take_kept_at_keyboard();
+namespace {
+// The innermost IoCommandRecorded not yet ended.
+IoCommandRecorded* g_command_recorded = nullptr;
+}  // namespace
+
+IoCommandRecorded::IoCommandRecorded() : outer_(g_command_recorded) {
+  // A file kept before this command began was kept by the command around
+  // it, if any, which is left out for it; between commands it is no one's.
+  if (io_take_kept_at_keyboard() && outer_ != nullptr) outer_->kept_ = true;
+  g_command_recorded = this;
   if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) held_.emplace();
 }
 
@@ -289,7 +297,8 @@ IoCommandRecorded::~IoCommandRecorded() { end(""); }
 void IoCommandRecorded::end(std::string_view command) {
   if (ended_) return;
   ended_ = true;
-  const bool kept = io_take_kept_at_keyboard();
+  g_command_recorded = outer_;
+  const bool kept = io_take_kept_at_keyboard() || kept_;
   if (kept && held_) {
     held_->drop();
     int said = kStatusGood;

@@ -90,8 +90,9 @@ class IoMacroAnswersHeld {
 // FIT) holds within it: the innermost command that asked is the one left
 // out, the sub-menu's other commands and its EXIT kept.  The note of a kept
 // file is taken when one is made, so that none left from before the
-// command leaves it out, and again by end() (or when it goes), so that the
-// command around it keeps its lines.  Played input is not held: its
+// command leaves it out (one the command around it left is that command's,
+// which is then left out), and again by end() (or when it goes), so that
+// the command around it keeps its lines.  Played input is not held: its
 // replacements are not asked about.
 //
 //   IoCommandRecorded recorded;
@@ -108,7 +109,9 @@ class IoCommandRecorded {
   void end(std::string_view command);
 
  private:
+  IoCommandRecorded* outer_;
   std::optional<IoMacroAnswersHeld> held_;
+  bool kept_ = false;  // a file kept before a command within this one began
   bool ended_ = false;
 };
 

@@ -206,6 +206,39 @@ TEST(MacroRecording, TheInnermostCommandThatAskedIsLeftOut) {
   fs::remove(file);
 }
 
+// A file kept by a command before a command within it begins is the outer
+// command's: the inner one keeps its lines, the outer one is left out.
+TEST(MacroRecording, AFileKeptBeforeAnInnerCommandLeavesTheOuterOneOut) {
+  ConsoleCapture console("OUTER\nNO\nINNER\nSTOP MACRO\n");
+  const fs::path file = temp_path("outer_no.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  {
+    IoCommandRecorded outer;
+    EXPECT_EQ(input_line("COMMAND", status), "OUTER");
+    EXPECT_FALSE(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
+                                "is the file the current data were read from.", status));
+    {
+      IoCommandRecorded inner;
+      EXPECT_EQ(input_line("SUB-COMMAND", status), "INNER");
+      inner.end("INNER");
+    }
+    outer.end("OUTER");
+  }
+  input_line("COMMAND", status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(recorded_body(file), "");
+  const std::string out = console.output();
+  EXPECT_EQ(out.find("INFO: \"INNER\" is left out"), std::string::npos) << out;
+  const std::string said = "INFO: \"OUTER\" is left out of the macro being recorded";
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said), out.rfind(said));
+  fs::remove(file);
+}
+
 TEST(MacroRecording, OpeningFaultsAndAnEmptyRecording) {
   ConsoleCapture console;
   const fs::path file = temp_path("gui.mac");
