@@ -322,7 +322,7 @@ TEST_F(BeamCentre, NothingDoneInTheQuestionsHelpBoxesIsRecorded) {
   o = run(true, 32.0f, 32.0f);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(o.method, kKytBeamNoChange);
-  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);  // the macro ran to its end
+  EXPECT_EQ(IO_UNITS.macro_in_lines_read, 3u);  // each line read once, by the question
 }
 
 TEST_F(BeamCentre, ArgumentFaults) {
