@@ -3,7 +3,6 @@
 #include "kyt_keyboard.h"
 
 #include <algorithm>
-#include <optional>
 #include <iostream>
 
 #include "io.h"
@@ -131,10 +130,8 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     // The lines a command records wait until it ends: a command in which
     // the user kept a file at the question before it is replaced is left
     // out of the macro, whose replay would not be asked and would replace
-    // the file.
-    std::optional<IoMacroAnswersHeld> recorded;
-    if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) recorded.emplace();
-    io_take_kept_at_keyboard();
+    // the file (a sub-menu's command that asked, alone).
+    IoCommandRecorded recorded;
     if (!next_pass) {
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(),
@@ -154,8 +151,7 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
-    if (io_take_kept_at_keyboard() && recorded) recorded->drop();
-    recorded.reset();
+    recorded.end(command_read);
     kyt_note_unfinished(command_read, ended, session.flags.COMMAND_FAILED);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     // The status report, and under a bad status the question whether to

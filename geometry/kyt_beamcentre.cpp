@@ -111,10 +111,12 @@ void draw_data(const BeamCentreCall& c, int& status) {
            c.ystrelm, c.xendelm, c.yendelm, c.title, c.xlabel, c.ylabel, c.zlabel, status);
 }
 
+// The help of the question: in the window a help box, nothing of which
+// is recorded, and which reads nothing from a script (gs_show_help).
 void show_lines(bool gui, const std::vector<std::string>& lines, int& status) {
   const int n = static_cast<int>(lines.size());
   if (gui)
-    GS_MESSAGE(n, n, lines, status);
+    gs_show_help(n, lines, status);
   else
     IO_TEXT(n, lines, status);
 }

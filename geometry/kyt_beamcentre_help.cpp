@@ -97,8 +97,10 @@ void KYT_BEAMCENTREHELP(bool gui, int& status) {
   if (status != kStatusGood) return;
   const std::vector<std::string> lines(std::begin(kHelp), std::end(kHelp));
   const int n = static_cast<int>(lines.size());
+  // The help of the beam centre's question: nothing done in the box is
+  // recorded, and a script's next line answers the question again.
   if (gui)
-    GS_MESSAGE(n, n, lines, status);
+    gs_show_help(n, lines, status);
   else
     IO_TEXT(n, lines, status);
 }

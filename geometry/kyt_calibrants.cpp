@@ -575,11 +575,14 @@ void KYT_INP_CALIBRANT(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int x
     } else if (input_type != kGsMenuChosen || command == "null") {
       // Nothing chosen or "null": wait again.
     } else if (command == "HELP") {
+      // The help boxes of the question: nothing done in them is recorded,
+      // and a script's next line answers the question again.
+      const GsHelpAsksNothing help_box;
       kyt_show_help(true, calibrant_long_help(), status);
       redraw_image = redraw_menu = true;
     } else if (command == "?") {
       const auto& help = calibrant_menu_help();
-      GS_MESSAGE(static_cast<int>(help.size()), static_cast<int>(help.size()), help, status);
+      gs_show_help(static_cast<int>(help.size()), help, status);
       redraw_image = redraw_menu = true;
     } else if (std::find(kKytCalibrantItems.begin(), kKytCalibrantItems.end(), command) !=
                kKytCalibrantItems.end()) {

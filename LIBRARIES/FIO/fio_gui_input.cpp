@@ -214,8 +214,10 @@ bool format_menu(bool landscape, std::string& format, int& status) {
     if (type != kGsMenuChosen) continue;
     if (command == "CANCEL") return false;
     if (command == "?" || command == "HELP") {
+      // The question's help: nothing done in the box is recorded, and a
+      // script's next line answers the question again.
       const auto& text = command == "?" ? fio_gui_input_menu_help() : fio_gui_input_menu_text();
-      GS_MESSAGE(static_cast<int>(text.size()), static_cast<int>(text.size()), text, status);
+      gs_show_help(static_cast<int>(text.size()), text, status);
       draw = true;
       continue;
     }

@@ -131,7 +131,7 @@ void FIO_INP_OUTHELP(bool gui, int& status) {
     int font = 1;
     OV_INQ_TEXTFONT(font, status);
     OV_TEXTFONT(2, status);
-    GS_MESSAGE(kHelpLines, kHelpLines, text, status);
+    gs_show_help(kHelpLines, text, status);
     // The font goes back also when the box ended badly.
     int local = kStatusGood;
     OV_TEXTFONT(font, local);
@@ -170,8 +170,10 @@ void FIO_INP_OUTPUT(std::string& format, int& status) {
     }
     if (type != kGsMenuChosen || command.empty()) continue;
     format = command;
+    // The question's help boxes: nothing done in them is recorded, and a
+    // script's next line answers the question again.
     if (format == "?") {
-      GS_MESSAGE(kNumButtons, kNumButtons, fio_gui_output_menu_help(), status);
+      gs_show_help(kNumButtons, fio_gui_output_menu_help(), status);
       redraw = true;
     } else if (format == "HELP") {
       FIO_INP_OUTHELP(true, status);

@@ -37,8 +37,9 @@ const std::vector<std::string>& fio_gui_output_help_text();
 // user-escape status.
 void FIO_INP_OUTPUT(std::string& format, int& status);
 
-// The help text: in the message box in text font 2 (GUI), or through the
-// terminal pager.  Does nothing unless the status is good.
+// The help text: in the message box in text font 2 (GUI: the help of the
+// output question, gs_show_help, nothing done in it recorded and nothing
+// read from a script), or through the terminal pager.  Does nothing unless the status is good.
 void FIO_INP_OUTHELP(bool gui, int& status);
 
 // Writes the region in FORMAT (a button text; "CBF" and unknown texts write

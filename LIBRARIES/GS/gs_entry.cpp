@@ -2,6 +2,7 @@
 #include "gs_entry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 
 #include "gs_colours.h"
@@ -30,6 +31,12 @@ void show_lines(int count, std::span<const std::string> lines, int& status) {
   ov_save_window(under);
   gs_show_help(count, lines, status);
   ov_restore_window(under);
+}
+
+// "?" or HELP, in any case.
+bool asks_for_help(std::string_view text) {
+  const std::string answer = IO_UPPER(io_trim(text));
+  return answer == "?" || answer == "HELP";
 }
 
 std::vector<std::string> as_vector(int count, std::span<const std::string> lines) {
@@ -89,6 +96,7 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
       std::min({1.7f * 0.85f * w / static_cast<float>(longest), 0.25f * h, 0.03f});
 
   std::string text = has_default ? io_trim(value) : std::string();
+  const bool help_allowed = std::abs(text_case) / 10 % 10 == 1;
   bool cancelled = false, answered = false, redrawn = false, drawn = false;
   while (status == kStatusGood && !cancelled && !answered) {
     GS_LINESTYLE(1, 1.0f, kGsBlack, status);
@@ -125,6 +133,15 @@ void GS_INPS(bool has_default, std::string_view title, int num_prompt,
       if (item == 3) answered = true;
     } else if (event == 1) {
       redrawn = true;
+    }
+    // A prompt whose MODE lets "?" ask for help (a file name's, as at the
+    // keyboard): "?" or HELP typed gives the help the HELP button gives,
+    // and the question is asked again; a title or a label takes it as text.
+    if (answered && help_allowed && asks_for_help(text)) {
+      show_lines(num_prompt, prompt, status);
+      gs_page_transform(status);
+      text = has_default ? io_trim(value) : std::string();
+      answered = false;
     }
   }
 

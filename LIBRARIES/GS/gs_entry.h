@@ -5,7 +5,10 @@
 // CANCEL, HELP and O.K., and lets the user edit the value on the window's
 // line editor; Enter or O.K. takes the answer, HELP shows the PROMPT lines
 // in a message box, CANCEL returns the user escape (0x7FFFFFFF) with the
-// value unchanged.  The numeric boxes add " (Range: MIN to MAX)" to the
+// value unchanged.  TEXT_CASE is the text prompts' MODE (IO_INPS): where
+// its tens digit is 1 (a file name's prompt), "?" or HELP typed in the box
+// gives that help too and the question is asked again; elsewhere (a title,
+// a label, a pattern) it is the text.  The numeric boxes add " (Range: MIN to MAX)" to the
 // title, convert and check the answer and, on a refusal, show the HELP
 // lines and then, before each new question, the PROMPT lines.  While a
 // macro plays, the answer is the next macro line and nothing is drawn.  A

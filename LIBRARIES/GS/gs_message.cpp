@@ -311,7 +311,7 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         // A name refused is not offered next time: the one before it is.
         const std::string offered = GS_MESSAGE_FILE;
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
-                {"Enter valid file name"}, 1, GS_MESSAGE_FILE, status);
+                {"Enter valid file name"}, 11, GS_MESSAGE_FILE, status);
         if (status == kStatusUserEscape) {
           ST_DEF_SYSTEM(status);
         } else if (status == kStatusGood) {
@@ -357,7 +357,8 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
               gs_record("SAVE", s);
               const std::vector<std::string> prompt = {"Enter name of file to contain text"};
               const std::vector<std::string> help = {"Enter valid file name"};
-              GS_INPC(true, "TEXT FILE NAME", 1, prompt, 1, help, 1, name, s);
+              // "?" and HELP give help, as at every file name.
+              GS_INPC(true, "TEXT FILE NAME", 1, prompt, 1, help, 11, name, s);
               if (s != kStatusUserEscape) return s == kStatusGood;
               ST_DEF_SYSTEM(s);
               return false;

@@ -7,7 +7,7 @@
 // between two NOTE lines.  While a macro plays, the box takes "SAVE", a
 // file name and "O.K." from it ("?" or HELP there give its commands and
 // ask again), unless it shows the help of a question, which asks nothing
-// (GsHelpAsksNothing, internal/gs_widget.h).
+// (GsHelpAsksNothing, below).
 //
 // The scroll bar is a widget of its own (the file selection uses it too):
 // six zones from the low end, 1 to the end, 2 page down, 3 line down, 4
@@ -34,6 +34,30 @@ extern GsDrawnScrollbar GS_DRAWN_SCROLLBAR;
 
 // The file name SAVE offers ("help.txt" at the start of the run).
 extern std::string GS_MESSAGE_FILE;
+
+// While one of these lives, a message box (GS_MESSAGE) is the help a
+// question gives when asked for it ("?" or HELP at a value box, a yes/no
+// question, a form's field name, a list question's "?" or HELP choice), not a question of its own: in
+// the window nothing done in it (O.K., SAVE and its file name) is recorded
+// in a macro being recorded, and while
+// a script answers (the command stream or a played macro) the box is drawn,
+// its lines are written on the terminal and nothing is read, so that the
+// script's next line answers the question asked again, as it was written
+// to.  (gs_message.cpp)
+class GsHelpAsksNothing {
+ public:
+  GsHelpAsksNothing();
+  ~GsHelpAsksNothing();
+  GsHelpAsksNothing(const GsHelpAsksNothing&) = delete;
+  GsHelpAsksNothing& operator=(const GsHelpAsksNothing&) = delete;
+
+ private:
+  bool previous_;
+  bool recording_;
+};
+
+// The first NUM_LINES of LINES in such a help box; nothing for no lines.
+void gs_show_help(int num_lines, std::span<const std::string> lines, int& status);
 
 // How many times a message box has been drawn in the run.  A widget that
 // opens others over itself (a form whose entry box refused a value and

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io_convert.h"
+#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
 #include "io_files.h"
@@ -276,6 +277,38 @@ IoMacroAnswersHeld::~IoMacroAnswersHeld() {
 void IoMacroAnswersHeld::drop() {
   IO_UNITS.macro_out.release(false);
   IO_UNITS.macro_out.hold();
+}
+
+namespace {
+// The innermost IoCommandRecorded not yet ended.
+IoCommandRecorded* g_command_recorded = nullptr;
+}  // namespace
+
+IoCommandRecorded::IoCommandRecorded() : outer_(g_command_recorded) {
+  // A file kept before this command began was kept by the command around
+  // it, if any, which is left out for it; between commands it is no one's.
+  if (io_take_kept_at_keyboard() && outer_ != nullptr) outer_->kept_ = true;
+  g_command_recorded = this;
+  if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) held_.emplace();
+}
+
+IoCommandRecorded::~IoCommandRecorded() { end(""); }
+
+void IoCommandRecorded::end(std::string_view command) {
+  if (ended_) return;
+  ended_ = true;
+  g_command_recorded = outer_;
+  const bool kept = io_take_kept_at_keyboard() || kept_;
+  if (kept && held_) {
+    held_->drop();
+    int said = kStatusGood;
+    const std::string name = io_trim(command);
+    IO_WRITE("INFO: " + (name.empty() ? std::string("The command") : "\"" + name + "\"") +
+                 " is left out of the macro being recorded: a file was kept at the question"
+                 " before it is replaced",
+             said);
+  }
+  held_.reset();
 }
 
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {

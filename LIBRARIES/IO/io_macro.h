@@ -32,6 +32,7 @@
 //   ... every prompt now answers from run.mac ...
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,41 @@ class IoMacroAnswersHeld {
 
  private:
   bool holding_ = false;
+};
+
+// One command typed at a keyboard menu (the main menu or a sub-menu such
+// as FIT's) while a macro is recorded: its recorded lines are held
+// (IoMacroAnswersHeld) until end().  A command in which the user kept a
+// file at the question before it is replaced, put at the keyboard
+// (io_take_kept_at_keyboard), is left out of the macro, whose replay would
+// not be asked and would replace the file; one INFO line says so.  One
+// made while another lives (a sub-menu's command within the main menu's
+// FIT) holds within it: the innermost command that asked is the one left
+// out, the sub-menu's other commands and its EXIT kept.  The note of a kept
+// file is taken when one is made, so that none left from before the
+// command leaves it out (one the command around it left is that command's,
+// which is then left out), and again by end() (or when it goes), so that
+// the command around it keeps its lines.  Played input is not held: its
+// replacements are not asked about.
+//
+//   IoCommandRecorded recorded;
+//   ... the menu reads COMMAND, which runs ...
+//   recorded.end(command);
+class IoCommandRecorded {
+ public:
+  IoCommandRecorded();
+  ~IoCommandRecorded();
+  IoCommandRecorded(const IoCommandRecorded&) = delete;
+  IoCommandRecorded& operator=(const IoCommandRecorded&) = delete;
+  // COMMAND is the command as read, named in the line that leaves it out
+  // (said whatever the status the command left).
+  void end(std::string_view command);
+
+ private:
+  IoCommandRecorded* outer_;
+  std::optional<IoMacroAnswersHeld> held_;
+  bool kept_ = false;  // a file kept before a command within this one began
+  bool ended_ = false;
 };
 
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into

@@ -342,9 +342,10 @@ TEST_F(GuiInput, ChosenFilesAreRecognisedOrAskedFor) {
   EXPECT_EQ(key_text("#INPUT_FORMAT"), "KYTRO STANDARD FORMAT");
 
   // An unknown extension: the menu; "?" and HELP show their texts and the
-  // menu again; a format button inputs the file in that format.
+  // menu again (their help boxes read nothing of a script); a format
+  // button inputs the file in that format.
   screen->wipe();
-  play({(dir / "own.dat").string(), "?", "O.K.", "HELP", "O.K.", "KYTRO"});
+  play({(dir / "own.dat").string(), "?", "HELP", "KYTRO"});
   input(0);
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_TRUE(drew_text("SELECT FILE FORMAT:"));

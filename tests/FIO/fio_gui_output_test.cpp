@@ -86,7 +86,7 @@ TEST_F(GuiOutput, CancelWritesNothing) {
 
 TEST_F(GuiOutput, BinaryAlwaysTwoBytesWithItsHeaderFile) {
   FIO_OUTPUT_STATE.header_file = false;  // the keyboard's switch does not count
-  play({"?", "O.K.", "BINARY", "O.K."});
+  play({"?", "BINARY", "O.K."});
   output("/data/run12.tif");
   ASSERT_EQ(status, ST_GOOD());
   EXPECT_EQ(FIO_GUI_OUTPUT_STATE.format, "BINARY");
@@ -376,7 +376,7 @@ TEST_F(GuiOutput, EveryFormatAsksAboutTheInputFileInTheWindowAndKeepsItAtNo) {
 TEST_F(GuiOutput, HelpInFontTwoThenTheMenuAgain) {
   int font = 0;
   OV_INQ_TEXTFONT(font, status);
-  play({"HELP", "O.K.", "CBF"});
+  play({"HELP", "CBF"});
   output("x.kyt");
   EXPECT_EQ(status, ST_GOOD());
   bool title_drawn = false;

@@ -444,4 +444,55 @@ TEST_F(GsEntry, AnAssignmentIsCarriedOutAndLeavesTheValue) {
   EXPECT_EQ(value, "keep");
 }
 
+// "?" or HELP typed at a file name of the window (a help box's SAVE,
+// PRINT's PostScript file) gives the name's help and asks again: no file of
+// that name, and nothing of the help in the macro being recorded; the name
+// typed next is the one taken.
+TEST_F(GsEntry, HelpTypedAtAFileNameOfTheWindowAsksAgain) {
+  GsMessageLayout box;
+  const Lines one = {"X"};
+  float xl, yl, xh, yh;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+  const std::string offered = GS_MESSAGE_FILE;
+  struct Case {
+    const char* name;
+    const char* request;
+    const char* help_line;
+  };
+  for (const Case& c : {Case{"SAVE", "?", "Enter name of file to contain text"},
+                        Case{"PRINT", "help", "File to store graphics"}}) {
+    SCOPED_TRACE(c.name);
+    const bool save = std::string(c.name) == "SAVE";
+    screen->wipe();
+    record_macro();
+    const auto file = scratch(std::string(c.name) + ".out");
+    if (save) {
+      click((box.SAVE_XMIN + box.SAVE_XMAX) / 2, (box.SAVE_YMIN + box.SAVE_YMAX) / 2);
+      erase(static_cast<int>(offered.size()));
+    }
+    type_line(c.request);
+    message_ok();  // the help box
+    if (save) erase(static_cast<int>(offered.size()));
+    type_line(file.string());
+    if (save) {
+      message_ok();
+      GS_MESSAGE(1, 1, one, status);
+    } else {
+      bool printing = false;
+      GS_ON_PRINT(true, printing, status);
+      EXPECT_TRUE(printing);
+      GS_OFF_PRINT(status);
+      GS_CLOSE_PS(status);
+    }
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_TRUE(drew_text(c.help_line));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(c.request));
+    std::filesystem::remove(c.request);
+    EXPECT_EQ(recorded(), save ? Lines({"SAVE", file.string(), "O.K."}) : Lines({file.string()}));
+    GS_MESSAGE_FILE = offered;
+  }
+}
+
 }  // namespace

@@ -134,6 +134,111 @@ TEST(MacroRecording, HeaderAnswersAndEndLineInPlaceOfTheStopCommand) {
   fs::remove(file);
 }
 
+// The recorded lines between the header and the end line of FILE.
+std::string recorded_body(const fs::path& file) {
+  const std::string text = read_file(file);
+  const std::string head = "%!*\\ BEGINNING OF IO MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n";
+  const std::string end = std::string(kMacroEndLine) + "\n";
+  if (text.rfind(head, 0) != 0 || text.size() < head.size() + end.size()) return "(no macro)";
+  return text.substr(head.size(), text.size() - head.size() - end.size());
+}
+
+// A file kept at the keyboard's replacement question between two commands
+// (no command living to take the note) leaves no command out of the macro:
+// the next command takes the note before it runs.
+TEST(MacroRecording, ARecordingAfterANoBetweenCommands) {
+  ConsoleCapture console("NO\nSTATISTICS\nSTOP MACRO\n");
+  const fs::path file = temp_path("after_no.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
+                              "is the file the current data were read from.", status));
+  {
+    IoCommandRecorded command;
+    EXPECT_EQ(input_line("COMMAND", status), "STATISTICS");
+    command.end("STATISTICS");
+  }
+  input_line("COMMAND", status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(recorded_body(file), "STATISTICS\n");
+  EXPECT_EQ(console.output().find("left out of the macro"), std::string::npos);
+  fs::remove(file);
+}
+
+// A sub-menu's command in which a file was kept at the question is the one
+// left out, said once; the sub-menu's other commands and its EXIT, and the
+// main menu's command around them, stay in the macro.
+TEST(MacroRecording, TheInnermostCommandThatAskedIsLeftOut) {
+  ConsoleCapture console("FIT\nRADIAL PROFILE\nPOWDER\nimg.kyt\nNO\nEXIT\nSTOP MACRO\n");
+  const fs::path file = temp_path("inner_no.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  {
+    IoCommandRecorded fit;
+    input_line("COMMAND", status);
+    for (const char* sub : {"RADIAL PROFILE", "POWDER", "EXIT"}) {
+      IoCommandRecorded command;
+      EXPECT_EQ(input_line("SUB-COMMAND", status), sub);
+      if (std::string(sub) == "POWDER") {
+        input_line("FILE NAME", status);
+        io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
+                       "is the file the current data were read from.", status);
+      }
+      command.end(sub);
+    }
+    fit.end("FIT");
+  }
+  input_line("COMMAND", status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(recorded_body(file), "FIT\nRADIAL PROFILE\nEXIT\n");
+  const std::string said =
+      "INFO: \"POWDER\" is left out of the macro being recorded: a file was kept at the "
+      "question before it is replaced\n";
+  const std::string out = console.output();
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said), out.rfind(said));
+  fs::remove(file);
+}
+
+// A file kept by a command before a command within it begins is the outer
+// command's: the inner one keeps its lines, the outer one is left out.
+TEST(MacroRecording, AFileKeptBeforeAnInnerCommandLeavesTheOuterOneOut) {
+  ConsoleCapture console("OUTER\nNO\nINNER\nSTOP MACRO\n");
+  const fs::path file = temp_path("outer_no.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  {
+    IoCommandRecorded outer;
+    EXPECT_EQ(input_line("COMMAND", status), "OUTER");
+    EXPECT_FALSE(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
+                                "is the file the current data were read from.", status));
+    {
+      IoCommandRecorded inner;
+      EXPECT_EQ(input_line("SUB-COMMAND", status), "INNER");
+      inner.end("INNER");
+    }
+    outer.end("OUTER");
+  }
+  input_line("COMMAND", status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(recorded_body(file), "");
+  const std::string out = console.output();
+  EXPECT_EQ(out.find("INFO: \"INNER\" is left out"), std::string::npos) << out;
+  const std::string said = "INFO: \"OUTER\" is left out of the macro being recorded";
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said), out.rfind(said));
+  fs::remove(file);
+}
+
 TEST(MacroRecording, OpeningFaultsAndAnEmptyRecording) {
   ConsoleCapture console;
   const fs::path file = temp_path("gui.mac");

@@ -7,7 +7,8 @@
 # with no temporary file beside it, one line naming it and exit status 1;
 # a keyboard sequence whose "#OUT" would name one of its inputs is not
 # started, said and counted; and a command kept at the question at the
-# keyboard is left out of the macro being recorded.
+# keyboard is left out of the macro being recorded (within a sub-menu, that
+# command alone).
 . "$(dirname "$0")/e2e_lib.sh"
 
 BYE='EXIT\nYES\n'
@@ -99,5 +100,32 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "the recorded NO played back: exit status $rc, expected 0"
 cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
 expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+cd .. || exit 1
+# Within a sub-menu the command kept at the question is the one left out,
+# said once while recording: FIT's RADIAL PROFILE before it and FIT's EXIT
+# stay in the macro, which plays back as those commands typed.
+rm -rf run && mkdir run && cd run || exit 1
+cp ../img.kyt . && cp img.kyt orig
+STORED="${IN}STORE\nFIT\nRADIAL PROFILE\n1\n8\n8\n"
+AFTER='EXIT\nEXCHANGE\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nprof.kyt\n'
+PD='POWDER DIFFRACTION\n\n\n\n\n\n\n\n\nimg.kyt\nNO\n'
+printf '%b' "START MACRO\nrec.mac\n${STORED}${PD}${AFTER}STOP MACRO\n$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "recording a NO in FIT: exit status $rc, expected 0"
+expect_count out 'INFO: "POWDER DIFFRACTION" is left out of the macro being recorded' 1
+grep -Fqx "POWDER DIFFRACTION" rec.mac && fail "FIT's command kept at NO was recorded"
+for line in FIT "RADIAL PROFILE" EXIT EXCHANGE prof.kyt; do
+  grep -Fqx "$line" rec.mac || fail "\"$line\" of the recording in FIT is not in the macro"
+done
+printf '%b' "${STORED}${AFTER}$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+mv prof.kyt typed.kyt
+printf '%b' "$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the recording in FIT played back: exit status $rc, expected 0"
+cmp -s img.kyt orig || fail "the recording in FIT played back replaced img.kyt"
+cmp -s prof.kyt typed.kyt || fail "the recording in FIT played back wrote another prof.kyt"
 cd .. || exit 1
 finish

@@ -191,7 +191,8 @@ TEST_F(BeamCentre, CircleAndEllipseFitsReportTheirShapeAndError) {
 }
 
 TEST_F(BeamCentre, NoChangeKeyboardHelpAndAnEscapedInput) {
-  play({"?", "O.K.", "HELP", "O.K.", "NO CHANGE"});
+  // The question's help boxes read nothing of a script.
+  play({"?", "HELP", "NO CHANGE"});
   Outcome o = run(true, 7.0f, 8.0f);
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(o.method, kKytBeamNoChange);
@@ -274,6 +275,54 @@ TEST_F(BeamCentre, AClickOnTheImageShowsThePixelAndTheMenuGoesOn) {
   EXPECT_TRUE(drew(" X = 6"));
   EXPECT_TRUE(drew(" Y = 9"));
   EXPECT_TRUE(drew("  I = " + IO_RTOC(42.0f)));
+}
+
+// The help of the question, "?" and HELP clicked while a macro is recorded:
+// the choices are recorded, nothing done in their help boxes (their O.K.),
+// and the macro plays back through the same calls.
+TEST_F(BeamCentre, NothingDoneInTheQuestionsHelpBoxesIsRecorded) {
+  // A first run records where the buttons are.
+  play({"NO CHANGE"});
+  run(true, 32.0f, 32.0f);
+  ASSERT_EQ(status, ST_GOOD());
+  int s = ST_GOOD();
+  IO_CLOSE_INMACRO(s);
+  const GsDrawnMenu menu = GS_DRAWN_MENU;
+  // Where the message box puts its O.K.
+  GsMessageLayout box;
+  const std::vector<std::string> one = {"X"};
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GS_DRAW_MESSAGE(1, 1, one, 1, xl, yl, xh, yh, box, status);
+  GS_DRAWN_MENU = menu;
+  const auto ok = [&] {
+    push_page_click((box.OK_XMIN + box.OK_XMAX) / 2, (box.OK_YMIN + box.OK_YMAX) / 2);
+  };
+  files.push_back(test_temp_path("beamcentre_recorded"));
+  std::string name = files.back().string();
+  IO_OPEN_OUTMACRO(true, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  push_button_click(0);  // ?
+  ok();
+  push_button_click(1);  // HELP
+  ok();
+  push_button_click(9);  // NO CHANGE
+  Outcome o = run(true, 32.0f, 32.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(o.method, kKytBeamNoChange);
+  io_macro_record("STOP", s);
+  IO_CLOSE_OUTMACRO(s);
+  std::vector<std::string> lines;
+  std::ifstream in(files.back());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end() - 1),
+            (std::vector<std::string>{"?", "HELP", "NO CHANGE"}));
+  play(std::vector<std::string>(lines.begin() + 4, lines.end() - 1));
+  o = run(true, 32.0f, 32.0f);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(o.method, kKytBeamNoChange);
+  EXPECT_EQ(IO_UNITS.macro_in_lines_read, 3u);  // each line read once, by the question
 }
 
 TEST_F(BeamCentre, ArgumentFaults) {

@@ -51,7 +51,8 @@ class KytCalibrantChoice : public OffscreenGraphicsTest {
 };
 
 TEST_F(KytCalibrantChoice, HelpTextsBringTheMenuBackAndTheItemComesBackPadded) {
-  play({"?", "O.K.", "HELP", "O.K.", "CERIUM DIOXIDE"});
+  // The help boxes of the question read nothing of the macro.
+  play({"?", "HELP", "CERIUM DIOXIDE"});
   const std::string item = choose();
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(item, "CERIUM DIOXIDE      ");

@@ -10,6 +10,7 @@
 
 #include "gs_graph_style.h"
 #include "gs_graphics.h"
+#include "gs_message.h"
 #include "io.h"
 #include "ov.h"
 
@@ -74,29 +75,7 @@ class GsQuestionHelp {
   std::vector<std::string> saved_;
 };
 
-// While one of these lives, a message box (GS_MESSAGE) is the help a
-// question gives when asked for it ("?" or HELP at a value box, a yes/no
-// question, a form's field name, a chooser), not a question of its own: in
-// the window nothing done in it (O.K., SAVE and its file name) is recorded
-// in a macro being recorded, and while
-// a script answers (the command stream or a played macro) the box is drawn,
-// its lines are written on the terminal and nothing is read, so that the
-// script's next line answers the question asked again, as it was written
-// to.  (gs_message.cpp)
-class GsHelpAsksNothing {
- public:
-  GsHelpAsksNothing();
-  ~GsHelpAsksNothing();
-  GsHelpAsksNothing(const GsHelpAsksNothing&) = delete;
-  GsHelpAsksNothing& operator=(const GsHelpAsksNothing&) = delete;
-
- private:
-  bool previous_;
-  bool recording_;
-};
-
-// The first NUM_LINES of LINES in such a help box; nothing for no lines.
-void gs_show_help(int num_lines, std::span<const std::string> lines, int& status);
+// GsHelpAsksNothing and gs_show_help: gs_message.h.
 
 // Sets the graph's drawn data window and viewport.
 inline void gs_graph_transform(int& status) {
