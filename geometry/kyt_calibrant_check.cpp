@@ -35,6 +35,21 @@ std::string ring_list(const std::vector<int>& rings) {
   return text;
 }
 
+// Whether bin B of PROFILE holds a number that no ring explains (EXPLAINED,
+// which may be shorter than the profile).
+bool free_bin(const std::vector<double>& profile, const std::vector<bool>& explained, int b) {
+  return std::isfinite(profile[static_cast<std::size_t>(b)]) &&
+         !(static_cast<std::size_t>(b) < explained.size() &&
+           explained[static_cast<std::size_t>(b)]);
+}
+
+// The median of STEPS (which it reorders), or 0 for fewer than three.
+double median_step(std::vector<double>& steps) {
+  if (steps.size() < 3) return 0.0;
+  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+  return steps[steps.size() / 2];
+}
+
 }  // namespace
 
 namespace kyt_internal::calibrant {
@@ -861,38 +876,25 @@ double kyt_calibrant_profile_noise(const std::vector<double>& profile,
                                    const std::vector<bool>& explained, int from, int to) {
   std::vector<double> steps;
   const int size = static_cast<int>(profile.size());
-  const auto free_bin = [&](int b) {
-    return std::isfinite(profile[static_cast<std::size_t>(b)]) &&
-           !(static_cast<std::size_t>(b) < explained.size() &&
-             explained[static_cast<std::size_t>(b)]);
-  };
   for (int b = std::max(from, 0); b + 1 <= std::min(to, size - 1); ++b)
-    if (free_bin(b) && free_bin(b + 1))
+    if (free_bin(profile, explained, b) && free_bin(profile, explained, b + 1))
       steps.push_back(std::fabs(profile[static_cast<std::size_t>(b + 1)] -
                                 profile[static_cast<std::size_t>(b)]));
-  if (steps.size() < 3) return 0.0;
-  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
   // For normal noise of deviation sigma the difference of two bins has
   // deviation sqrt(2) sigma, and its absolute value the median 0.6745 of it.
-  return steps[steps.size() / 2] / (0.6745 * std::sqrt(2.0));
+  return median_step(steps) / (0.6745 * std::sqrt(2.0));
 }
 
 double kyt_calibrant_local_noise(const std::vector<double>& profile,
                                  const std::vector<bool>& explained, int from, int to) {
   std::vector<double> steps;
   const int size = static_cast<int>(profile.size());
-  const auto free_bin = [&](int b) {
-    return std::isfinite(profile[static_cast<std::size_t>(b)]) &&
-           !(static_cast<std::size_t>(b) < explained.size() &&
-             explained[static_cast<std::size_t>(b)]);
-  };
   const auto value = [&](int b) { return profile[static_cast<std::size_t>(b)]; };
   for (int b = std::max(from, 0) + 1; b + 1 <= std::min(to, size - 1); ++b)
-    if (free_bin(b - 1) && free_bin(b) && free_bin(b + 1))
+    if (free_bin(profile, explained, b - 1) && free_bin(profile, explained, b) &&
+        free_bin(profile, explained, b + 1))
       steps.push_back(std::fabs(value(b + 1) - 2.0 * value(b) + value(b - 1)));
-  if (steps.size() < 3) return 0.0;
-  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
   // For normal noise of deviation sigma the second difference has
   // deviation sqrt(6) sigma, and its absolute value the median 0.6745 of it.
-  return steps[steps.size() / 2] / (0.6745 * std::sqrt(6.0));
+  return median_step(steps) / (0.6745 * std::sqrt(6.0));
 }

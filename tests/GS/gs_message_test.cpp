@@ -121,19 +121,10 @@ TEST_F(GsMessage, LinesWiderThanThePanelAreWrapped) {
 // letters of their normal size, broken after a "/", every row inside the
 // panel, nothing lost (the box once drew it as one line 4 pixels high).
 TEST_F(GsMessage, ALongRefusalIsWrappedInLettersOfTheNormalSize) {
-  std::string path = "/home/experimenter";
-  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
-  const std::string refusal = "WARNING: Nothing was written to " + path +
-                              "/kytro.log: it is the log file being written";
+  const std::string refusal = long_refusal();
   ASSERT_GE(refusal.size(), 195u);
-  // The cell the window gives letters of the normal size.
-  OV_UNITYTRANSFORM(true, status);
-  GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
-  OV_TEXT(0.5f, 0.5f, "X", status);
-  OV_UNITYTRANSFORM(false, status);
-  const int normal = calls("text").back().width;
+  const int normal = normal_letter_width();
   ASSERT_GE(normal, 10);
-  screen->wipe();
   ASSERT_LE(refusal.size(), 210u);
   GsMessageLayout box;
   GS_DRAW_MESSAGE(1, 1, Lines{refusal}, 1, 0.0f, 0.0f, 0.7071f, 1.0f, box, status);

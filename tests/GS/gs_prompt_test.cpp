@@ -141,19 +141,10 @@ TEST_F(GsPrompt, LinesOfWideLettersAreMadeSmallerToFitTheirBox) {
 // growing upwards to hold them: every row under the title, clear of O.K.,
 // nothing lost.  A short warning keeps the box as it is given.
 TEST_F(GsPrompt, ALongWarningIsWrappedInLettersOfTheNormalSize) {
-  std::string path = "/home/experimenter";
-  while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
-  const std::string refusal = "WARNING: Nothing was written to " + path +
-                              "/kytro.log: it is the log file being written";
+  const std::string refusal = long_refusal();
   ASSERT_GE(refusal.size(), 195u);
-  // The cell the window gives letters of the normal size.
-  OV_UNITYTRANSFORM(true, status);
-  GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
-  OV_TEXT(0.5f, 0.5f, "X", status);
-  OV_UNITYTRANSFORM(false, status);
-  const int normal = calls("text").back().width;
+  const int normal = normal_letter_width();
   ASSERT_GE(normal, 10);
-  screen->wipe();
   // The refusal alone, and with two lines more: more rows than the lines
   // the region was laid out for.
   const Lines cases[] = {{refusal},

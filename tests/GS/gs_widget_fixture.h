@@ -117,6 +117,24 @@ class Widgets : public ::testing::Test {
     open_played_macro(path, lines, status);
     ASSERT_EQ(status, ST_GOOD());
   }
+  // A refusal of some 200 characters: a long path named in a warning.
+  static std::string long_refusal() {
+    std::string path = "/home/experimenter";
+    while (path.size() < 120) path += "/beamtime_" + std::to_string(path.size());
+    return "WARNING: Nothing was written to " + path +
+           "/kytro.log: it is the log file being written";
+  }
+  // The width of the cell the window gives letters of the normal size
+  // (the calls drawn to measure it are wiped).
+  int normal_letter_width() {
+    OV_UNITYTRANSFORM(true, status);
+    GS_TEXTSTYLE(1, kGsBlack, kGsNormalTextHeight, 1.0f, 0.0f, 0.0f, 1, 1, 0.0f, 1.0f, status);
+    OV_TEXT(0.5f, 0.5f, "X", status);
+    OV_UNITYTRANSFORM(false, status);
+    const int width = calls("text").back().width;
+    screen->wipe();
+    return width;
+  }
   // The recorded device calls of operation OP.
   std::vector<OvDeviceCall> calls(const std::string& op) {
     std::vector<OvDeviceCall> found;

@@ -47,6 +47,17 @@ class Database : public ::testing::Test {
   void write_defaults(const std::string& text) const {
     std::ofstream(home_ / ".kytro.def", std::ios::binary) << text;
   }
+  // The store emptied and given the one key K = v, then saved as the
+  // defaults: what the save wrote to the console.
+  static std::string save_one_key() {
+    int status = ST_GOOD();
+    io_clear_database(status);
+    EXPECT_EQ(set("K", "v"), 0);
+    ConsoleCapture console;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    return console.output();
+  }
   // Sets a text key and checks the outcome.
   static int set(const std::string& key, const std::string& value) {
     int status = ST_GOOD();
@@ -479,13 +490,8 @@ TEST_F(Database, SaveNeverWritesThroughALinkAtATemporaryName) {
     if (old_file) write_defaults("DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n");
     for (std::size_t i = 0; i < std::size(suffixes); ++i)
       fs::create_symlink(precious, home_ / (temporaries[i] + suffixes[i]));
-    int status = ST_GOOD();
-    io_clear_database(status);
-    EXPECT_EQ(set("K", "v"), 0);
-    ConsoleCapture console;
-    io_save_defaults_file(status);
-    EXPECT_EQ(status, ST_GOOD());
-    EXPECT_EQ(console.output(), "");
+    const std::string said = save_one_key();
+    EXPECT_EQ(said, "");
     EXPECT_EQ(read_file(precious), "precious data\n");
     EXPECT_FALSE(fs::is_symlink(home_ / ".kytro.def"));
     EXPECT_TRUE(fs::is_regular_file(home_ / ".kytro.def"));
@@ -656,20 +662,14 @@ TEST_F(Database, SaveGoesThroughLinksAndNamesTheFileAndReason) {
     for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
     c.make();
     const bool was_link = fs::is_symlink(file);
-    int status = ST_GOOD();
-    io_clear_database(status);
-    EXPECT_EQ(set("K", "v"), 0);
-    ConsoleCapture console;
-    io_save_defaults_file(status);
-    EXPECT_EQ(status, ST_GOOD());
+    const std::string said = save_one_key();
     if (c.failure.empty()) {
-      EXPECT_EQ(console.output(), "");
+      EXPECT_EQ(said, "");
       EXPECT_EQ(read_file(c.written), saved);
     } else {
-      EXPECT_NE(console.output().find("WARNING: Problem saving default values to " + c.failure +
-                                      "\n"),
+      EXPECT_NE(said.find("WARNING: Problem saving default values to " + c.failure + "\n"),
                 std::string::npos)
-          << console.output();
+          << said;
     }
     EXPECT_EQ(fs::is_symlink(file), was_link);
     std::error_code error;

@@ -71,6 +71,23 @@ class CalibrantSceneSession : public CalibrantSession {
                   wavelength, rotation, tilt, status);
   }
   float distance = 0.0f;  // as the refinement returned it
+  // The next case of a test starts as a run does: an empty database, the
+  // refinement's control values, the console and the output failures
+  // cleared.
+  void fresh() {
+    io_clear_database(status);
+    kyt_calibrant_new_run();
+    console.clear();
+    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+    IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
+  }
+  // Whether the refinement stored a geometry (the sample distance).
+  bool stored() {
+    float distance_key = 0.0f;
+    int retstat = 0;
+    IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance_key, retstat, status);
+    return retstat == 0;
+  }
   // The stored geometry is T's within the aims: the centre to 0.05 pixel,
   // the distance to DISTANCE_AIM, the tilt to TILT_AIM degrees and its
   // rotation to half a degree (the same plane whichever sign the tilt

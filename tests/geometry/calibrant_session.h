@@ -3,7 +3,8 @@
 // database, an empty ring store and the refinement's control values as at
 // the start of a run,
 // plays scripted answers (calibrant menu, form, clicks) and reads what the
-// refinement stored and wrote.
+// refinement stored and wrote; and where the window puts the buttons of the
+// question whether to keep a refined geometry.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gs.h"
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
 #include "played_macro.h"
@@ -68,3 +70,32 @@ class CalibrantSession : public OffscreenGraphicsTest {
 
   std::filesystem::path dir = test_temp_path("kyt_calibrant");
 };
+
+// Where the buttons of the question "KEEP THE REFINED GEOMETRY" lie (a
+// title row, then CANCEL and HELP, then YES and NO), and the O.K. of the
+// message box its HELP opens.
+struct KeepButtons {
+  struct Answer {
+    const char* answer;
+    float x, y;
+    bool kept;
+  };
+  std::vector<Answer> answers;
+  float help_x, help_y, ok_x, ok_y;
+};
+inline KeepButtons keep_buttons(int& status) {
+  float xl = 0, yl = 0, xh = 0, yh = 0;
+  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
+  GsMessageLayout box;
+  GS_DRAW_MESSAGE(1, 1, std::vector<std::string>{"X"}, 1, xl, yl, xh, yh, box, status);
+  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
+  const float row = (yh - yl) / 3.0f;
+  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
+  return {{{"YES", left, yl + 0.5f * row, true},
+           {"NO", right, yl + 0.5f * row, false},
+           {"CANCEL", left, yl + 1.5f * row, false}},
+          right,
+          yl + 1.5f * row,
+          0.5f * (box.OK_XMIN + box.OK_XMAX),
+          0.5f * (box.OK_YMIN + box.OK_YMAX)};
+}

@@ -24,19 +24,10 @@ double radius_of(const CalibrantSetup& s, double d) {
 
 class KytCalibrantCauses : public CalibrantSceneSession {
  protected:
+  // Each case starts with an empty ring store as well.
   void fresh() {
-    io_clear_database(status);
-    kyt_calibrant_new_run();
+    CalibrantSceneSession::fresh();
     DRAV_KYT_COMRINGS = KytComRings{};
-    console.clear();
-    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
-    IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
-  }
-  bool stored() {
-    float distance_key = 0.0f;
-    int retstat = 0;
-    IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance_key, retstat, status);
-    return retstat == 0;
   }
 };
 

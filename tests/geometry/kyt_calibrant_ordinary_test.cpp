@@ -220,22 +220,7 @@ TEST(KytCalibrantRules, RingWidthIsTheFullWidthAtHalfMaximumFromTheSidesThatTell
   }
 }
 
-class KytCalibrantOrdinaryImages : public CalibrantSceneSession {
- protected:
-  void fresh() {
-    io_clear_database(status);
-    kyt_calibrant_new_run();
-    console.clear();
-    IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
-    IO_DBDB.OUTPUT_FAILURES_SEEN = 0;
-  }
-  bool stored() {
-    float distance_key = 0.0f;
-    int retstat = 0;
-    IO_INQ_RKEYVALUE("SAMPLE_DISTANCE", distance_key, retstat, status);
-    return retstat == 0;
-  }
-};
+using KytCalibrantOrdinaryImages = CalibrantSceneSession;
 
 // Each image calibrated with the right calibrant is stored within the aims
 // (centre 0.05 pixel, distance 0.05 %, tilt 0.01 degree, rotation 0.5

@@ -20,24 +20,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Where the NO of the question "KEEP THE REFINED GEOMETRY" lies (a title
-// row, then CANCEL and HELP, then YES and NO), where its HELP lies, and the
-// O.K. of the message box HELP opens.
-struct KeepPlaces {
-  float no_x, no_y, help_x, help_y, ok_x, ok_y;
-};
-KeepPlaces keep_places(int& status) {
-  float xl = 0, yl = 0, xh = 0, yh = 0;
-  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
-  GsMessageLayout box;
-  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  const float row = (yh - yl) / 3.0f;
-  const float right = xl + 0.75f * (xh - xl);
-  return {right, yl + 0.5f * row, right, yl + 1.5f * row, 0.5f * (box.OK_XMIN + box.OK_XMAX),
-          0.5f * (box.OK_YMIN + box.OK_YMAX)};
-}
-
 using KytCalibrantPixels = CalibrantSession;
 
 // A detector of 400 x 300 pixels of 100 x 150 microns at 50 mm, 0.7
@@ -91,10 +73,11 @@ TEST_F(KytCalibrantPixels, TheQuestionGivesTheBeamCentreOfPixelsThatAreNotSquare
   macro.insert(macro.end(), clicks.begin(), clicks.end() - 1);
   play(macro);
   console.feed(clicks.back() + "\n");
-  const KeepPlaces q = keep_places(status);
+  const KeepButtons q = keep_buttons(status);
+  const KeepButtons::Answer& no = q.answers[1];
   click(q.help_x, q.help_y);
   click(q.ok_x, q.ok_y);
-  click(q.no_x, q.no_y);
+  click(no.x, no.y);
   float xp = 100.0e-6f, yp = 150.0e-6f, d = 0.052f, w = 0.7e-10f, xb = 0.0f, yb = 0.0f;
   float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
   KYT_CALIBRANT(true, kNx, kNy, 1, 1, kNx, kNy, axis_x.data(), axis_y.data(), data.data(),

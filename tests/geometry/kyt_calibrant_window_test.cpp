@@ -50,35 +50,6 @@ std::string key_text(const std::string& key) {
 
 using KytCalibrantWindow = CalibrantSession;
 
-// Where the buttons of the question "KEEP THE REFINED GEOMETRY" lie (a
-// title row, then CANCEL and HELP, then YES and NO), and the O.K. of the
-// message box its HELP opens.
-struct KeepButtons {
-  struct Answer {
-    const char* answer;
-    float x, y;
-    bool kept;
-  };
-  std::vector<Answer> answers;
-  float help_x, help_y, ok_x, ok_y;
-};
-KeepButtons keep_buttons(int& status) {
-  float xl = 0, yl = 0, xh = 0, yh = 0;
-  GS_INQ_MESSAGE(xl, yl, xh, yh, status);
-  GsMessageLayout box;
-  GS_DRAW_MESSAGE(1, 1, Lines{"X"}, 1, xl, yl, xh, yh, box, status);
-  GS_INQ_GUIREGION(xl, yl, xh, yh, status);
-  const float row = (yh - yl) / 3.0f;
-  const float left = xl + 0.25f * (xh - xl), right = xl + 0.75f * (xh - xl);
-  return {{{"YES", left, yl + 0.5f * row, true},
-           {"NO", right, yl + 0.5f * row, false},
-           {"CANCEL", left, yl + 1.5f * row, false}},
-          right,
-          yl + 1.5f * row,
-          0.5f * (box.OK_XMIN + box.OK_XMAX),
-          0.5f * (box.OK_YMIN + box.OK_YMAX)};
-}
-
 // The menu's geometry after a calibration: full floats, of which the
 // store keeps only the digits it writes.  CANCEL on the control form, and
 // O.K. on it as shown, give every value back as it was (the clicks are
