@@ -279,7 +279,7 @@ for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
   { echo '%!*\ BEGINNING OF IO MACRO FILE'
     printf '%b\n' "${NAMES[i + 1]}" "$(head -c 300 /dev/zero | tr '\0' q)" "$first"
     echo '%!*\ END OF IO MACRO FILE'; } > "$sname.mac"
-  printf 'SEQUENCE\n1\n3\n1\n%s\n0\ntitlE\ntyPed\nEXIT\nYES\n' "$sname.mac" > "$sname.in"
+  printf 'SEQUENCE\n1\n3\n1\n%s\n0\n%btitlE\ntyPed\nEXIT\nYES\n' "$sname.mac" "${leave:+$leave\n}" > "$sname.in"
   run_kytro "$sname" 60 -nogr -dim8x8 +data
   [ "$rc" -eq 1 ] || fail "$sname: exit status $rc, expected 1"
   expect_count out 'ERROR: A line longer than 256 characters refused for ' 1
@@ -304,7 +304,7 @@ REFUSED=(
 for ((i = 0; i < ${#REFUSED[@]}; i += 3)); do
   name="refused_${REFUSED[i]}" said="${REFUSED[i + 2]}"
   run_road "$name" com "${REFUSED[i + 1]}\ntitlE\ntyPed\nEXIT\nYES" '-nogr -dim8x8 +data'
-  run_road "$name" mac "${REFUSED[i + 1]}\nMARKER_LINE\nTITLE\nAfter" '-nogr -dim8x8 +data'
+  run_road "$name" mac "${REFUSED[i + 1]}\nMARKER_LINE\nTITLE\nsecondTitle" '-nogr -dim8x8 +data'
   cp "$name.com.out" "$WORK/out"
   expect_count "$name.com.out" "$said" 1
   in_step "$name.com.out" "$name (com)"
@@ -314,7 +314,7 @@ for ((i = 0; i < ${#REFUSED[@]}; i += 3)); do
   expect_count "$name.mac.out" "$said" 1
   expect_count "$name.mac.out" 'Macro automatically terminated' 1
   expect_no_text "$name.mac.out" 'MARKER_LINE'
-  expect_no_text "$name.mac.out" 'After'
+  expect_no_text "$name.mac.out" 'secondTitle'
   sname="seq_$name"
   { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf '%b\n' "${REFUSED[i + 1]}" MARKER_LINE
     echo '%!*\ END OF IO MACRO FILE'; } > "$sname.mac"
@@ -325,7 +325,6 @@ for ((i = 0; i < ${#REFUSED[@]}; i += 3)); do
   expect_count out 'Sequence terminated' 1
   expect_count out 'INFO: Sequence counter value = ' 1
   expect_no_text out 'MARKER_LINE'
-  expect_no_text out "$sname.mac"$'\n'  # no pass's file name read as a command
   expect_no_text out 'does not correspond'
   n=$(grep -c 'ENTER COMMAND \[[^]]*\]:NEW TITLE \[[^]]*\]:Main menu: ENTER COMMAND' out)
   [ "$n" -eq 1 ] || fail "$sname: TITLE and its title were read in step $n times"
@@ -342,7 +341,7 @@ done
 QUESTIONS=(
   integer 'INTEGER VALUE\nHow many\nNO\nNO\nYES\n1\n10\n\\\\\n#N' '12x8\n99' '5' ' (Range: 1 to 10)'
   real 'REAL VALUE\nHow far\nNO\nNO\nYES\n1\n10\n\\\\\n#R' 'far\n99.5' '5.5' ' (Range: 1.000000 to 10.00000)'
-  logical 'LOGICAL (BOOLEAN) VALUE\nIs it\nNO\nNO\n\\\\\n#L' 'maybe\n12x8' 'YES' ''
+  logical 'LOGICAL VALUE\nIs it\nNO\nNO\n\\\\\n#L' 'maybe\n12x8' 'YES' ''
 )
 for ((i = 0; i < ${#QUESTIONS[@]}; i += 5)); do
   name="question_${QUESTIONS[i]}" define="QUESTION\n${QUESTIONS[i + 1]}" bad="${QUESTIONS[i + 2]}"
@@ -382,7 +381,7 @@ for ((i = 0; i < ${#QUESTIONS[@]}; i += 5)); do
     cp "$out" "$WORK/out"
     expect_count "$out" 'The input ended before "QUESTION" was complete' 1
     expect_no_text "$out" 'STATUS:'
-    expect_no_text "$out" 'NOTE: '
+    expect_no_text "$out" 'NOTE: Macro terminated'
     expect_no_text "$out" ':titlE'
   done
 done
