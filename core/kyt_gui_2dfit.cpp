@@ -97,8 +97,6 @@ class FitItems {
     Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
     if (!v.model_defined) {
       IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
-      int local = kStatusGood;
-      io_played_macro_failed(local);  // a played macro ends at the command refused
       return;
     }
     KYT_1DCONSTRAINTS(KytFitModel::kMaxParameters, v.model.num_parameters, v.model.names.data(),

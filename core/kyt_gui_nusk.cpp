@@ -18,13 +18,6 @@ KytNuskRunValues KYT_GUI_NUSK_VALUES;
 
 namespace {
 
-// CONSTRAINTS before INITIALISE: refused, and a played macro ends there.
-void no_parameters(int& status) {
-  IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
-  int local = kStatusGood;
-  io_played_macro_failed(local);
-}
-
 constexpr const char* kPos = "Subroutine KYT_GUI_NUSK V0.22 ";
 constexpr const char* kOptimise = "optimise";
 
@@ -116,7 +109,8 @@ class NuskItems {
         KYT_1DCONSTRAINTS(KytNuskModel::kMaxParameters, v.model.num_parameters,
                           v.model.names.data(), v.model.constrained.data(), status);
       else
-        no_parameters(status);
+        IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"",
+                 status);
     } else if (item == "OPTIMISE") {
       if (data_needed() || kyt_memory_missing(status)) return true;
       if (!v.MODEL_DEFINED) {
