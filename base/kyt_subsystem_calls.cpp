@@ -92,6 +92,11 @@ void kyt_command_refused() {
   end_failed_macro(local);
 }
 
+bool kyt_escape_said(int status) {
+  return status == kStatusUserEscape &&
+         (kyt_input_ended() || IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
+}
+
 void kyt_command_wants_graphics_or_memory() {
   int local = kStatusGood;
   end_failed_macro(local);

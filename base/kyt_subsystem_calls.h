@@ -37,6 +37,12 @@ void kyt_command_refused();
 // nothing more is done; a played macro ends there (a macro that did not run
 // to its end counts against the run), with a sequence playing it.
 void kyt_command_wants_graphics_or_memory();
+// STATUS, the user escape a question left, stands for a failure said
+// already in its one line: the end of the input (said where the command
+// was left unfinished) or a script's answer refused (a played macro ended,
+// the command stream's command cancelled).  No status report or note
+// follows such a failure.
+bool kyt_escape_said(int status);
 // True once when a running sequence's macro ran out at a keyboard
 // sub-menu's prompt (which then left, as at EXIT): the main menu's prompt
 // starts the next pass instead of reading a line, as when the macro runs

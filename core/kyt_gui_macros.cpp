@@ -145,6 +145,9 @@ void KYT_OPEN_LOG(int& status) {
   // The log already open (from here or the keyboard) stays the one log.
   if (open_already) {
     IO_WRITE("WARNING: Log file is already open", status);
+    // A played macro ends at the command it could not carry out.
+    int local = kStatusGood;
+    io_played_macro_failed(local);
     return;
   }
   // The name offered next time: the one tried, unless it was refused (the

@@ -32,7 +32,19 @@
 
 namespace {
 
-void not_yet_implemented(int& status) { IO_WRITE("WARNING: Not yet implemented", status); }
+// A command that said it will not run (its warning written): a played
+// macro ends there, with a sequence playing it, so that none of its later
+// lines, written for the command's work, is read as a command; the command
+// stream reads its next line as the next command.
+void refused_command() {
+  int local = kStatusGood;
+  io_played_macro_failed(local);
+}
+
+void not_yet_implemented(int& status) {
+  IO_WRITE("WARNING: Not yet implemented", status);
+  refused_command();
+}
 
 // A log or macro file a script named that did not open has been named
 // with the reason by its opener: the command gives up as any refused
@@ -49,6 +61,7 @@ void script_output_not_opened(int& status) {
 bool window_needed(int& status) {
   if (kyt_graphics_window_open()) return true;
   IO_WRITE("WARNING: No graphics window", status);
+  refused_command();
   return false;
 }
 
@@ -327,6 +340,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     // the same log.
     if (IO_DBDB.LOG_OPEN) {
       IO_WRITE("WARNING: Log file is already open", status);
+      refused_command();
     } else {
       std::string log_name = "kytro.log";
       IO_OPEN_LOGFILE(true, log_name, status);
@@ -337,6 +351,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
       IO_CLOSE_LOGFILE(status);
     } else {
       IO_WRITE("WARNING: Log file is not open", status);
+      refused_command();
       next = "OPEN LOG";
     }
   } else if (body == "PAUSE") {
@@ -431,6 +446,7 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     IO_WRITE("WARNING: The command \"FAST IMAGE\" has been removed as the normal PostScript", status);
     IO_WRITE("         printing is now much faster.  You should not  use this command and", status);
     IO_WRITE("         remove it from any macros.", status);
+    refused_command();
   } else {
     // FILTER (Fourier filtering) is not offered: one warning line, the
     // command proposed again.

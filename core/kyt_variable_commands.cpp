@@ -203,7 +203,13 @@ void ask_question(QuestionType type, const QuestionPicture& picture, int& status
   const bool recording = IO_DBDB.MACRO_RECORDING;
   const bool macro_input = IO_DBDB.MACRO_INPUT;
   IO_DBDB.MACRO_RECORDING = false;
-  IO_DBDB.MACRO_INPUT = false;
+  // The answer is read from standard input, never from the played macro.
+  // The command stream is standard input and stays the script it is; a
+  // played macro's user off a terminal (standard input a pipe or a file)
+  // answers for the script too: a refused answer is named with the
+  // question and counted, and the question asked again.
+  if (!IO_DBDB.COMMAND_STREAM) IO_DBDB.MACRO_INPUT = false;
+  const IoInputAnswersForScript answers_for_script(macro_input && !io_console_is_terminal());
   // The question's line comes from the user, never from what is left of a
   // macro line.
   IO_DBDB.NEW_LINE_NEEDED = true;
@@ -325,17 +331,26 @@ void ask_question(QuestionType type, const QuestionPicture& picture, int& status
   if (status == kStatusGood) {
     if (gui) kyt_gs_fprompt({"CONTINUING MACRO"}, status);
   } else {
-    ST_OUT(status);
+    // The end of the input, and a script's answer refused in its one line
+    // (the command cancelled), are said already: no status report or note
+    // follows.  A played macro ends in any case: its next lines were
+    // written for the answer it did not get.
+    const bool said = kyt_escape_said(status);
+    if (!said) ST_OUT(status);
     if (status == kStatusUserEscape) st_reset(status);
     if (macro_input && !IO_DBDB.COMMAND_STREAM) {
-      IO_WRITE("", status);
-      IO_WRITE("NOTE: Macro terminated by user request.", status);
-      IO_WRITE("", status);
+      if (!said) {
+        IO_WRITE("", status);
+        IO_WRITE("NOTE: Macro terminated by user request.", status);
+        IO_WRITE("", status);
+      }
       IO_DBDB.MACRO_INPUT = true;
       IO_CLOSE_INMACRO(status);
       macro_ended = true;
     }
-    if (IO_DBDB.SEQUENCE_RUNNING) {
+    if (IO_DBDB.SEQUENCE_RUNNING && said) {
+      IO_DBDB.SEQUENCE_RUNNING = false;
+    } else if (IO_DBDB.SEQUENCE_RUNNING) {
       IO_WRITE("", status);
       IO_WRITE("NOTE: Sequence terminated by user request.", status);
       IO_WRITE("", status);

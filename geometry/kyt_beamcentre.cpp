@@ -405,7 +405,8 @@ void KYT_BEAMCENTRE(bool gui, bool mask_data, int xmaxdat, int ymaxdat, const fl
       draw_data(c, status);
       draw_menu("BEAM CENTRE MENU", status);
     }
-    if (status != kStatusGood) ST_OUT(status);
+    // A failure said in its one line gets no status report.
+    if (status != kStatusGood && !kyt_escape_said(status)) ST_OUT(status);
   }
 
   if (!gui && kyt_graphics_window_open() && status == kStatusGood)

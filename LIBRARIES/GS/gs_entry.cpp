@@ -214,8 +214,12 @@ void numeric_box(const char* position, bool range, T minimum, T maximum, bool ha
     std::string text = has_default ? to_text(value) : std::string();
     int length = 0;
     // Taken as typed: a refusal names the value as the user or the script
-    // gave it; help and numbers are read in any case.
-    GS_INPS(has_default, shown, num_prompt, prompt, num_help, help, 1, length, text, status);
+    // gave it; help and numbers are read in any case.  A script's line too
+    // long to be taken is asked again, as at every number prompt.
+    {
+      const IoChoiceQuestion number;
+      GS_INPS(has_default, shown, num_prompt, prompt, num_help, help, 1, length, text, status);
+    }
     if (status != kStatusGood) break;
 
     const std::string answer = io_trim(text);

@@ -303,6 +303,7 @@ void script_question_answer(std::string_view question, std::string_view default_
     answer_read = IO_DBDB.NEW_LINE_NEEDED;
     answer.clear();
     int length = 0;
+    const IoChoiceQuestion choice;
     IO_INPS(false, kMenuPrompt, std::max(num_menu, 1), items, 1,
             {"Command not known"}, 1, length, answer, status);
     input_type = kGsMenuNothing;

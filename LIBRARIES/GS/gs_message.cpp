@@ -293,10 +293,13 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
     }
     if (IO_DBDB.MACRO_INPUT) {
       // "?" and HELP give the box's two commands and ask again.
-      IO_INPC(true, "ENTER COMMAND:", 3,
-              {"Enter command", "O.K.: End of the text (an empty line too)",
-               "SAVE: Save the text in a file, whose name is asked next"},
-              1, {"Enter command"}, 11, command, status);
+      {
+        const IoChoiceQuestion choice;  // a line too long is asked again
+        IO_INPC(true, "ENTER COMMAND:", 3,
+                {"Enter command", "O.K.: End of the text (an empty line too)",
+                 "SAVE: Save the text in a file, whose name is asked next"},
+                1, {"Enter command"}, 11, command, status);
+      }
       if (status != kStatusGood) break;
       // In any case, as a menu's commands are taken.
       const std::string answer = io_trim(command);

@@ -51,8 +51,20 @@ bool io_open_failed_in_script(std::string_view file_name, int& status) {
   return io_file_not_read(file_name, "", status);
 }
 
+namespace {
+bool g_input_answers_for_script = false;  // an IoInputAnswersForScript lives
+}  // namespace
+
+IoInputAnswersForScript::IoInputAnswersForScript(bool on) : previous_(g_input_answers_for_script) {
+  g_input_answers_for_script = on;
+}
+
+IoInputAnswersForScript::~IoInputAnswersForScript() { g_input_answers_for_script = previous_; }
+
+bool io_answer_from_script() { return IO_DBDB.MACRO_INPUT || g_input_answers_for_script; }
+
 void io_count_script_failure() {
-  if (IO_DBDB.MACRO_INPUT) IO_DBDB.SCRIPT_FAILED = true;
+  if (io_answer_from_script()) IO_DBDB.SCRIPT_FAILED = true;
 }
 
 bool io_script_refused(std::string_view what, int& status) {

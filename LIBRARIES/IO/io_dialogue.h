@@ -149,6 +149,27 @@ bool io_open_failed_in_script(std::string_view file_name, int& status);
 // failure is not counted.
 void io_count_script_failure();
 
+// While one lives (ON), a line read from standard input while no macro
+// plays is a script's answer all the same: the answer a played macro asks
+// of its user (QUESTION), given by standard input that is no terminal.  A
+// refused one is named and counted as a played macro's would be
+// (io_script_answer_refused, io_count_script_failure, a line too long), and
+// the question asked again; nothing ends the macro.
+class IoInputAnswersForScript {
+ public:
+  explicit IoInputAnswersForScript(bool on);
+  ~IoInputAnswersForScript();
+  IoInputAnswersForScript(const IoInputAnswersForScript&) = delete;
+  IoInputAnswersForScript& operator=(const IoInputAnswersForScript&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// True when the line read answers for a script: a played macro or the
+// command stream (MACRO_INPUT) or an IoInputAnswersForScript living.
+bool io_answer_from_script();
+
 // The one step for an answer that a script (the command stream or a played
 // macro) gives to a question of the graphical menus and that is refused,
 // and for a script's command that fails (a file not written).  When the

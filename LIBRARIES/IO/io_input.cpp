@@ -267,7 +267,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   // the input ends (refused_long_line).
   do {
     if (!read_line(last, line, longer, status)) return;
-    g_long_line_read = longer && g_long_line_to_prompt && IO_DBDB.MACRO_INPUT;
+    g_long_line_read = longer && g_long_line_to_prompt && io_answer_from_script();
   } while (!g_long_line_read && refused_long_line(longer));
 
   // The user escape: not stored, echoed, logged or recorded.
@@ -304,7 +304,9 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
     IO_DBDB.NEW_LINE_NEEDED = true;
     IO_DBDB.NEXT_CHAR = 1;
     IO_DBDB.LINE_END = 1;
-    if (translate) assigned = translated_assignment(nchars, line, status);
+    // A line too long to be taken is refused by the prompt: nothing of it
+    // is translated.
+    if (translate && !g_long_line_read) assigned = translated_assignment(nchars, line, status);
   } while (assigned);
 }
 

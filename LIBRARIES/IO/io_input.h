@@ -40,7 +40,10 @@ inline constexpr std::size_t kTokenLength = 132;
 // a script (the command stream or a played macro) the run counts it
 // (SCRIPT_FAILED) and the script's next line answers the question, as at
 // the typed value prompts; nothing is cancelled or ended by it, so that no
-// loop spins and no line answers a question it was not written for.  Status:
+// loop spins and no line answers a question it was not written for.  A
+// name or text prompt takes a script's such line itself
+// (IoLongLineToPrompt) as the script's failed answer (io_prompts.h,
+// IoChoiceQuestion).  Status:
 // good; 0x7FFFFFFF for the user escape or the end of standard input; 0x80000002 when a played
 // macro ended at a graphical menu prompt ("MENU CHOICE (GRAPHICAL...") or,
 // inside a sequence, at a menu's prompt for its next command

@@ -216,6 +216,10 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
   if (IO_DBDB.MACRO_RECORDING) {
     IO_WRITE("WARNING: Output macro file is already open, use \"STOP MACRO\" to close", status);
     IO_WRITE("         the file so that a new macro may be defined.", status);
+    // A played macro ends at the command it could not carry out: none of
+    // its later lines is read for a recording that did not start.
+    int local = kStatusGood;
+    io_played_macro_failed(local);
     return;
   }
   IO_UNITS.macro_out.discard();

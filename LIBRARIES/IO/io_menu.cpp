@@ -140,6 +140,7 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
     std::string answer = command;
     answer_read = IO_DBDB.NEW_LINE_NEEDED;
     int input_length = 0;
+    const IoChoiceQuestion choice;
     IO_INPS(has_default, prompt, num_help, help_text, 1, first_error, mode, input_length, answer,
             status);
     if (status != ST_GOOD()) return;

@@ -27,6 +27,8 @@ enum class Outcome {
 
 // An IoScriptAnswersOnce lives.
 bool g_script_answers_once = false;
+// An IoChoiceQuestion lives.
+bool g_choice_question = false;
 
 // A script's answer (the command stream or a played macro) that the prompt
 // refused, named with the prompt and its range.  While an
@@ -50,7 +52,7 @@ const std::string kLongLine = "A line longer than " + std::to_string(kLineLength
 
 bool io_script_answer_refused(std::string_view answer, std::string_view prompt, std::string_view range_text,
                               int& status) {
-  if (!IO_DBDB.MACRO_INPUT) return false;
+  if (!io_answer_from_script()) return false;
   const std::string what = std::string(answer) + " refused for " + io_trim(prompt) + std::string(range_text);
   if (g_script_answers_once) return io_script_refused(what, status);
   int local = kStatusGood;
@@ -85,9 +87,13 @@ void show_lines(int num, const std::vector<std::string>& lines, int& status) {
 // status changes.
 // A value prompt (VALUE: a number or YES/NO, which a script's refused
 // answer asks again) takes a script's line too long to be taken as one more
-// refused answer (IoLongLineToPrompt).
+// refused answer (IoLongLineToPrompt).  A name or text prompt (not VALUE,
+// no choice of a list: IoChoiceQuestion, a menu's prompt) cannot: the line
+// is the script's failed answer (io_script_refused), so that the script's
+// next line is never taken as a name it was not written for.
 template <typename Answer>
 void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&& answer, int& status) {
+  const bool long_line_fails = !value && !g_choice_question && !io_menu_reads_command();
   bool show_help = false;
   bool help_asked = false;
   for (;;) {
@@ -99,7 +105,7 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
     int used = 0;
     std::string input;
     {
-      const IoLongLineToPrompt long_line(value && !g_script_answers_once);
+      const IoLongLineToPrompt long_line((value && !g_script_answers_once) || long_line_fails);
       if (whole_line)
         IO_INPUT_LINE(translate, num_lines, lines, used, input, status);
       else
@@ -107,6 +113,7 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
     }
     if (status != kStatusGood) return;
     if (io_long_line_taken()) {
+      if (long_line_fails && io_script_refused(kLongLine + " refused for " + io_trim(q.prompt), status)) return;
       io_script_answer_refused(kLongLine, q.prompt, q.range ? q.range_text : "", status);
       show_help = true;
       show_lines(q.num_error, q.error_text, status);
@@ -244,6 +251,10 @@ IoScriptAnswersOnce::IoScriptAnswersOnce() : previous_(g_script_answers_once) {
 }
 
 IoScriptAnswersOnce::~IoScriptAnswersOnce() { g_script_answers_once = previous_; }
+
+IoChoiceQuestion::IoChoiceQuestion() : previous_(g_choice_question) { g_choice_question = true; }
+
+IoChoiceQuestion::~IoChoiceQuestion() { g_choice_question = previous_; }
 
 void IO_INPR(bool range, float minimum, float maximum, bool has_default, std::string_view prompt, int num_help,
              const std::vector<std::string>& help_text, int num_error, const std::vector<std::string>& error_text,

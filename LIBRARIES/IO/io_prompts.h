@@ -21,7 +21,8 @@
 // and counted (io_count_script_failure), so that the run ends with exit
 // status 1; a line longer than the input line holds is refused so at the
 // number and yes/no prompts ("A line longer than 256 characters refused
-// for ..."), never carried out.  A request for help is no refusal; typed at the keyboard
+// for ..."), never carried out, while at a name or text prompt it is the
+// script's failed answer (IoChoiceQuestion).  A request for help is no refusal; typed at the keyboard
 // nothing is named or counted.  A second answer typed on the same line is used without a question
 // by the next token or text prompt that asks for no statement translation;
 // the numeric and logical prompts translate their line and so drop what
@@ -56,6 +57,26 @@ class IoScriptAnswersOnce {
   ~IoScriptAnswersOnce();
   IoScriptAnswersOnce(const IoScriptAnswersOnce&) = delete;
   IoScriptAnswersOnce& operator=(const IoScriptAnswersOnce&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// While one lives, the text prompts of this file read a choice of a list
+// (a list question, a window's menu or button, a window's value box), not a
+// name or a text: a script's line too long to be taken is named, counted
+// and asked again, as at the number prompts.  Without one a text prompt
+// takes such a line of a script as its failed answer (io_script_refused:
+// named once with the prompt, counted, a played macro ended, under the
+// command stream the command cancelled), as a file name that did not open;
+// typed at the keyboard it is asked again.  A menu's prompt for its next
+// command (IoMenuReadsCommand) is a choice too.
+class IoChoiceQuestion {
+ public:
+  IoChoiceQuestion();
+  ~IoChoiceQuestion();
+  IoChoiceQuestion(const IoChoiceQuestion&) = delete;
+  IoChoiceQuestion& operator=(const IoChoiceQuestion&) = delete;
 
  private:
   bool previous_;
@@ -106,9 +127,10 @@ void IO_INPL(bool range, int minimum, int maximum, bool has_default, std::string
 // requests for help; hundreds 0 passes the line through statement
 // translation.  An empty answer keeps VALUE (case-converted) with
 // HAS_DEFAULT, else gives a blank VALUE.  INPUT_LENGTH: the length the
-// input path reported for the line.  No answer is refused, so a script's
-// line is always taken (a line longer than the input line holds is refused
-// by the input path, io_input.h).  Status 10001 when NUM_HELP or NUM_ERROR
+// input path reported for the line.  No answer is refused but a script's
+// line longer than the input line holds, which fails the script there
+// (IoChoiceQuestion; typed, the input path refuses it and asks again,
+// io_input.h).  Status 10001 when NUM_HELP or NUM_ERROR
 // is below 1 (nothing is asked).
 void IO_INPS(bool has_default, std::string_view prompt, int num_help, const std::vector<std::string>& help_text,
              int num_error, const std::vector<std::string>& error_text, int mode, int& input_length,

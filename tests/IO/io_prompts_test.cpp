@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "console_capture.h"
 #include "io.h"
@@ -357,6 +358,53 @@ TEST(TextPrompt, WholeLineAndLengthAndArgumentCheck) {
   IO_INPTOKEN(false, "T", 1, kHelp, 0, kError, 1, value, status);
   EXPECT_EQ(status, kIoBase + 1);
   EXPECT_EQ(ST_DBPOSITION.position.rfind("Subroutine IO_INPTOKEN V0.6", 0), 0u);
+}
+
+// A line too long at a name prompt: typed, or at a choice, or answered for a
+// script off standard input, it is refused in one line and the next line
+// answers; from a script it is the script's failed answer, and the line
+// after it is never taken as the name.
+TEST(TextPrompt, LineTooLongFailsAScriptAndIsAskedAgainOtherwise) {
+  const std::string long_line(300, 'q');
+  const std::string typed_warning =
+      "WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused\n";
+  enum Road { kTyped, kChoice, kAnswersForScript, kCommandStream };
+  const struct {
+    Road road;
+    const char* said;  // the one line of the refusal
+  } cases[] = {
+      {kTyped, nullptr},
+      {kChoice, nullptr},
+      {kAnswersForScript,
+       "WARNING: A line longer than 256 bytes refused for FILE NAME: the question is asked again\n"},
+      {kCommandStream, "ERROR: A line longer than 256 bytes refused for FILE NAME; the command is cancelled.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.road));
+    ConsoleCapture console(long_line + "\nnext\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.road == kChoice || c.road == kCommandStream;
+    int status = ST_GOOD();
+    std::string name = "old";
+    {
+      std::optional<IoChoiceQuestion> choice;
+      if (c.road == kChoice) choice.emplace();
+      const IoInputAnswersForScript answers(c.road == kAnswersForScript);
+      IO_INPC(true, "FILE NAME", 1, kHelp, 1, kError, 11, name, status);
+    }
+    const std::string out = console.output();
+    const bool fails = c.road == kCommandStream;
+    EXPECT_EQ(status, fails ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(name, fails ? "old" : "next");
+    EXPECT_EQ(IO_DBDB.SCRIPT_COMMAND_CANCELLED, fails);
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.road != kTyped);
+    const std::string said = c.said != nullptr ? c.said : typed_warning;
+    const auto at = out.find(said);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(" refused", at + said.size()), std::string::npos) << out;
+    if (fails) EXPECT_EQ(out.find("next"), std::string::npos) << out;  // never read
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  }
 }
 
 TEST(TokenPrompt, SecondAnswerOnTheLineIsUsedWithoutAQuestion) {

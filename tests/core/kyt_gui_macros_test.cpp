@@ -87,10 +87,16 @@ TEST_F(MacrosMenu, YesRecordsIntoTheOfferedFileAndExitKeepsRecording) {
   EXPECT_TRUE(KYT_MACROS_STATE.STORE_ANSWER);
   EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);  // EXIT leaves it recording
   // A second CREATE MACRO while recording: the service's warning, the
-  // recording goes on.
-  run({"CREATE MACRO", "YES", "STOP MACRO", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  // recording goes on, and the played macro ends there: its STOP MACRO is
+  // never read.
+  play_startup({"CREATE MACRO", "YES", "STOP MACRO", "EXIT"});
+  KYT_GUI_MACROS(status);
   EXPECT_TRUE(wrote("WARNING: Output macro file is already open"));
+  EXPECT_TRUE(wrote("Macro automatically terminated"));
+  EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);
+  status = ST_GOOD();
+  run({"STOP MACRO", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
   EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
   EXPECT_EQ(contents(offered).rfind(kHeader, 0), 0u);
 }
@@ -144,11 +150,21 @@ TEST_F(MacrosMenu, AFileChosenWhileOneIsOpenIsNotTaken) {
   const auto log = scratch("first.log"), other_log = scratch("second.log");
   KYT_MACROS_STATE.OUTPUT_MACRO_FILE = first.string();
   KYT_MACROS_STATE.LOG_FILE = log.string();
-  run({"CREATE MACRO", "YES", "OPEN LOG FILE", "YES", "CREATE MACRO", "NO", second.string(),
-       "OPEN LOG FILE", "NO", other_log.string(), "STOP MACRO", "EXIT"});
+  run({"CREATE MACRO", "YES", "OPEN LOG FILE", "YES", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // Each refusal ends the played macro: the line after it is never read.
+  play_startup({"CREATE MACRO", "NO", second.string(), "STOP MACRO", "EXIT"});
+  KYT_GUI_MACROS(status);
   EXPECT_TRUE(wrote("WARNING: Output macro file is already open"));
+  EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);
+  status = ST_GOOD();
+  play_startup({"OPEN LOG FILE", "NO", other_log.string(), "CLOSE LOG FILE", "EXIT"});
+  KYT_GUI_MACROS(status);
   EXPECT_TRUE(wrote("WARNING: Log file is already open"));
+  EXPECT_TRUE(IO_DBDB.LOG_OPEN);
+  status = ST_GOOD();
+  run({"STOP MACRO", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_FALSE(std::filesystem::exists(second));
   EXPECT_FALSE(std::filesystem::exists(other_log));
   EXPECT_EQ(KYT_MACROS_STATE.OUTPUT_MACRO_FILE, first.string());

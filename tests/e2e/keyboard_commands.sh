@@ -45,7 +45,7 @@ CASES=(
   dimensions "-nogr -com" "${IN}img.kyt\nDIMENSIONS\n0\n40\n40\n\\\\\\\\\nYES\n${OUT}dims.kyt\n$BYE"
   dialogue "-nogr -com" "EXIT\nNO\nCLOSE LOG\nFILTER\nLIST VARIABLES\nN = 3\nLIST VARIABLES\n$BYE"
   pause "-nogr -dim30x30" "MACRO\npause.mac\nfrom the terminal\n$BYE"
-  record "-nogr -dim30x30" "START MACRO\nrec.mac\nFILTER\nLIST VARIABLES\nSTOP MACRO\nMACRO\n\n$BYE"
+  record "-nogr -dim30x30" "START MACRO\nrec.mac\nLIST VARIABLES\nFILTER\nSTOP MACRO\nMACRO\n\n$BYE"
   unstopped "-nogr -com" "START MACRO\nopen.mac\nFILTER\n$BYE"
   sequence "-nogr -dim30x30" "SEQUENCE\n1\n10\n1\nseq.mac\n1\n#IN\n\n\n\n\n\n\n$BYE"
   countdown "-nogr -dim30x30" "SEQUENCE\n1\n10\n0\n1\n20\n1\nseq.mac\n1\n#DOWN\nINTEGER VALUE\nYES\n-1.0\n21.0\n$BYE"
@@ -59,6 +59,9 @@ for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   # The array dimension 0 of DIMENSIONS is refused: it counts against the run.
   want=0
   [ "${CASES[i]}" = dimensions ] && want=1
+  # A played macro that a refused command (FILTER) ended fails the run.
+  [ "${CASES[i]}" = pause ] && want=1
+  [ "${CASES[i]}" = record ] && want=1
   rc=0
   printf '%b' "${CASES[i + 2]}" | "$KYTRO" ${CASES[i + 1]} > "${CASES[i]}.out" 2>&1 || rc=$?
   [ "$rc" -eq "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
@@ -120,10 +123,12 @@ expect_line dialogue.out "      N i = 3"
 expect_text pause.out "WAIT: Enter <RETURN> to continue: "
 expect_line pause.out "WARNING: Not yet implemented"  # the macro's next line
 expect_no_text pause.out "from the terminal"
+expect_count pause.out "Macro automatically terminated" 1
 
 expect_text record.out "FILE NAME [rec.mac]:"
 expect_count record.out "WARNING: Not yet implemented" 2
 expect_count record.out "INFO: No program variables are presently defined" 2
+expect_count record.out "Macro automatically terminated" 1  # at the played FILTER
 
 # A recording not stopped before EXIT keeps what it recorded, the answers to
 # EXIT included, in place of the old file of the name.

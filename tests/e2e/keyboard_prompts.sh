@@ -10,8 +10,10 @@
 # prompt's default or one refusal.  After the prompt's command the script
 # gives TITLE (in an odd case) and a title of its own: each must be read
 # once, by the main menu and by the title's question, so that the script
-# is back in step.  Every run is bounded by a time-out: a loop that spins
-# fails the test instead of stopping the suite.
+# is back in step.  At a name or text prompt a line too long is the
+# script's failed answer instead (its own table below): the script ends
+# there, and no later line becomes the name.  Every run is bounded by a
+# time-out: a loop that spins fails the test instead of stopping the suite.
 . "$(dirname "$0")/e2e_lib.sh"
 
 LONG="$(head -c 300 /dev/zero | tr '\0' q)"
@@ -75,9 +77,14 @@ export KYTRO LONG
 # Every row with every answer (an empty line only where the row has one):
 # the fields run_cases hands on (name, before, answer, after, unused, no
 # option).
+# The rows whose prompt takes a name or a text: a line too long fails the
+# script there (the table NAMES).
+NAME_ROWS=' text file_name '
+name_row() { [[ "$NAME_ROWS" == *" $1 "* ]]; }
 ALL=()
 for ((i = 0; i < ${#CASES[@]}; i += 9)); do
   for answer in long help end empty; do
+    [ "$answer" = long ] && name_row "${CASES[i]}" && continue
     after="${CASES[i + 2]}"
     if [ "$answer" = empty ]; then
       [ "${CASES[i + 5]}" = - ] && continue
@@ -115,6 +122,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
   empty_rc="${CASES[i + 6]}" empty_said="${CASES[i + 7]}"
   for answer in long help end empty; do
     [ "$answer" = empty ] && [ "${CASES[i + 5]}" = - ] && continue
+    [ "$answer" = long ] && name_row "$row" && continue
     name="${row}_$answer"
     for road in com mac; do
       out="$name.$road.out" what="$name ($road)"
@@ -158,6 +166,7 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
   row="${CASES[i]}" before="${CASES[i + 1]}" after="${CASES[i + 2]}" help="${CASES[i + 3]}"
   runs_out="${CASES[i + 8]}"
   for answer in long help end; do
+    [ "$answer" = long ] && name_row "$row" && continue
     name="seq_${row}_$answer"
     lines="$(script_lines "$before" "$answer" "$after")"
     { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf '%b\n' "$lines"
@@ -217,6 +226,163 @@ for ((i = 0; i < ${#FILES[@]}; i += 6)); do
     expect_no_text "$out" 'Error in opening file: ?'
     [ -e '?' ] && fail "$what: a file named \"?\" was written"
     { [ $road = com ] || [ "$want_rc" = 0 ]; } && in_step "$out" "$what"
+  done
+done
+
+# A line too long at a name or text prompt, followed by a line that would
+# be a good name: the long line is the script's failed answer, named once
+# and counted (exit status 1); under the command stream the command is
+# cancelled and the next line is read by the menu the command was chosen
+# in, as a command; a start-up macro ends there and none of its later lines
+# is read; a SEQUENCE ends in its first pass.  No file takes the name of
+# the line after.
+# name | the lines that reach the prompt | the lines that lead back to the
+# main menu when the command is cancelled
+NAMES=(
+  title 'TITLE' ''
+  open_log 'OPEN LOG' ''
+  start_macro 'START MACRO' ''
+  run_macro 'MACRO' ''
+  output_kytro 'OUTPUT DATA\nKYTRO STANDARD FORMAT' ''
+  output_tiff 'OUTPUT DATA\nTIFF INTEGERS' ''
+  input_kytro 'INPUT DATA\nKYTRO STANDARD FORMAT' ''
+  variable_string 'DEFINE VARIABLE\nSTR\nCHARACTER STRING' ''
+  fit_parameters 'FIT\nINPUT PARAMETERS\nFILE' 'EXIT'
+)
+for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
+  name="long_${NAMES[i]}" before="${NAMES[i + 1]}" leave="${NAMES[i + 2]}"
+  printf '%s\0' "$name" com "$before" long "$leave" '' "$name" mac "$before" long "$leave" ''
+done | xargs -0 -n 6 -P "${KEYBOARD_PROMPTS_JOBS:-3}" bash -c 'run_case "$@"' _
+for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
+  name="long_${NAMES[i]}" leave="${NAMES[i + 2]}"
+  first="${leave:-titlE}" first="${first%%\\n*}"
+  for road in com mac; do
+    out="$name.$road.out" what="$name ($road)"
+    cp "$out" "$WORK/out"
+    rc=$(cat "$name.$road.rc")
+    [ "$rc" = 1 ] || fail "$what: exit status $rc, expected 1"
+    expect_count "$out" 'ERROR: A line longer than 256 bytes refused for ' 1
+    n=$(grep -cE '(^|:)(ERROR|WARNING|STATUS|NOTE):|does not correspond' "$out")
+    [ "$n" -eq 1 ] || fail "$what: $n lines of failure, expected 1"
+    [ -e "$first" ] && fail "$what: a file named \"$first\" was written"
+    if [ $road = com ]; then
+      expect_count "$out" '; the command is cancelled.' 1
+      in_step "$out" "$what"
+    else
+      expect_count "$out" '. Macro automatically terminated.' 1
+      expect_no_text "$out" ":$first"
+    fi
+  done
+  # In a sequence's pass: the sequence ends in the first pass, and the lines
+  # typed after it are read by the main menu.
+  sname="seq_$name"
+  { echo '%!*\ BEGINNING OF IO MACRO FILE'
+    printf '%b\n' "${NAMES[i + 1]}" "$(head -c 300 /dev/zero | tr '\0' q)" "$first"
+    echo '%!*\ END OF IO MACRO FILE'; } > "$sname.mac"
+  printf 'SEQUENCE\n1\n3\n1\n%s\n0\n%btitlE\ntyPed\nEXIT\nYES\n' "$sname.mac" "${leave:+$leave\n}" > "$sname.in"
+  run_kytro "$sname" 60 -nogr -dim8x8 +data
+  [ "$rc" -eq 1 ] || fail "$sname: exit status $rc, expected 1"
+  expect_count out 'ERROR: A line longer than 256 bytes refused for ' 1
+  expect_count out 'Sequence terminated' 1
+  expect_count out 'INFO: Sequence counter value = ' 1
+  expect_no_text out ":$first"
+  [ -e "$first" ] && fail "$sname: a file named \"$first\" was written"
+  n=$(grep -c 'ENTER COMMAND \[[^]]*\]:NEW TITLE \[[^]]*\]:Main menu: ENTER COMMAND' out)
+  [ "$n" -eq 1 ] || fail "$sname: TITLE and its title were read in step $n times"
+done
+
+# A command that says it will not run, in a start-up macro and in a
+# sequence's pass: the macro ends there (and the sequence with it), and the
+# line after it is never read as a command.  Under the command stream the
+# next line is the next command.
+# name | the lines of the macro up to the refused command | what it says
+REFUSED=(
+  log_twice 'OPEN LOG\nfirst.log\nOPEN LOG' 'WARNING: Log file is already open'
+  macro_twice 'START MACRO\nfirst.mac\nSTART MACRO' 'WARNING: Output macro file is already open'
+  log_not_open 'CLOSE LOG' 'WARNING: Log file is not open'
+)
+for ((i = 0; i < ${#REFUSED[@]}; i += 3)); do
+  name="refused_${REFUSED[i]}" said="${REFUSED[i + 2]}"
+  run_road "$name" com "${REFUSED[i + 1]}\ntitlE\ntyPed\nEXIT\nYES" '-nogr -dim8x8 +data'
+  run_road "$name" mac "${REFUSED[i + 1]}\nMARKER_LINE\nTITLE\nsecondTitle" '-nogr -dim8x8 +data'
+  cp "$name.com.out" "$WORK/out"
+  expect_count "$name.com.out" "$said" 1
+  in_step "$name.com.out" "$name (com)"
+  cp "$name.mac.out" "$WORK/out"
+  rc=$(cat "$name.mac.rc")
+  [ "$rc" = 1 ] || fail "$name (mac): exit status $rc, expected 1"
+  expect_count "$name.mac.out" "$said" 1
+  expect_count "$name.mac.out" 'Macro automatically terminated' 1
+  expect_no_text "$name.mac.out" 'MARKER_LINE'
+  expect_no_text "$name.mac.out" 'secondTitle'
+  sname="seq_$name"
+  { echo '%!*\ BEGINNING OF IO MACRO FILE'; printf '%b\n' "${REFUSED[i + 1]}" MARKER_LINE
+    echo '%!*\ END OF IO MACRO FILE'; } > "$sname.mac"
+  printf 'SEQUENCE\n1\n3\n1\n%s\n0\ntitlE\ntyPed\nEXIT\nYES\n' "$sname.mac" > "$sname.in"
+  run_kytro "$sname" 60 -nogr -dim8x8 +data
+  [ "$rc" -eq 1 ] || fail "$sname: exit status $rc, expected 1"
+  expect_count out "$said" 1
+  expect_count out 'Sequence terminated' 1
+  expect_count out 'INFO: Sequence counter value = ' 1
+  expect_no_text out 'MARKER_LINE'
+  expect_no_text out 'does not correspond'
+  n=$(grep -c 'ENTER COMMAND \[[^]]*\]:NEW TITLE \[[^]]*\]:Main menu: ENTER COMMAND' out)
+  [ "$n" -eq 1 ] || fail "$sname: TITLE and its title were read in step $n times"
+done
+
+# QUESTION's value prompts answered by a script: a word and a value out of
+# its range are each named in one WARNING line with the question and its
+# range, counted, and asked again; the next line answers.  The end of the
+# input there is said once, with no status report or note after it.  Under
+# the command stream the answers follow the question's lines; a start-up
+# macro's question is answered on standard input (no terminal).
+# name | the lines that define the question | the bad answers | the answer
+# taken | the range named
+QUESTIONS=(
+  integer 'INTEGER VALUE\nHow many\nNO\nNO\nYES\n1\n10\n\\\\\n#N' '12x8\n99' '5' ' (Range: 1 to 10)'
+  real 'REAL VALUE\nHow far\nNO\nNO\nYES\n1\n10\n\\\\\n#R' 'far\n99.5' '5.5' ' (Range: 1.000000 to 10.00000)'
+  logical 'LOGICAL VALUE\nIs it\nNO\nNO\n\\\\\n#L' 'maybe\n12x8' 'YES' ''
+)
+for ((i = 0; i < ${#QUESTIONS[@]}; i += 5)); do
+  name="question_${QUESTIONS[i]}" define="QUESTION\n${QUESTIONS[i + 1]}" bad="${QUESTIONS[i + 2]}"
+  good="${QUESTIONS[i + 3]}" range="${QUESTIONS[i + 4]}"
+  prompt="$(printf '%b' "${QUESTIONS[i + 1]}" | sed -n 2p)"
+  printf '%b\n' "$define" "$bad" "$good" 'titlE' 'tyPed' EXIT YES > "$name.com.in"
+  run_kytro "$name.com" 30 -nogr -dim8x8 +data -com
+  echo "$rc" > "$name.com.rc"
+  printf '%b\n' "$define" 'titlE' 'tyPed' EXIT YES > "$name.mac.mac"
+  printf '%b\n' "$bad" "$good" > "$name.mac.in"
+  run_kytro "$name.mac" 30 -nogr -dim8x8 +data "-mac$name.mac.mac"
+  echo "$rc" > "$name.mac.rc"
+  printf '%b\n' "$define" > "$name.end.com.in"
+  run_kytro "$name.end.com" 30 -nogr -dim8x8 +data -com
+  echo "$rc" > "$name.end.com.rc"
+  printf '%b\n' "$define" 'titlE' 'tyPed' > "$name.end.mac.mac"
+  run_kytro "$name.end.mac" 30 -nogr -dim8x8 +data "-mac$name.end.mac.mac"
+  echo "$rc" > "$name.end.mac.rc"
+  for road in com mac; do
+    out="$name.$road.out" what="$name ($road)"
+    cp "$out" "$WORK/out"
+    grep -q . "$out" || fail "$what: no output"
+    while IFS= read -r answer; do
+      expect_count "$out" "WARNING: Value \"$answer\" refused for $prompt$range: the question is asked again" 1
+    done < <(printf '%b\n' "$bad")
+    expect_count "$out" 'refused for' 2
+    in_step "$out" "$what"
+    expect_no_text "$out" 'STATUS:'
+    expect_no_text "$out" 'NOTE: Macro terminated'
+  done
+  for road in com mac end.com end.mac; do
+    rc=$(cat "$name.$road.rc")
+    [ "$rc" = 1 ] || fail "$name ($road): exit status $rc, expected 1"
+  done
+  for road in end.com end.mac; do
+    out="$name.$road.out" what="$name ($road)"
+    cp "$out" "$WORK/out"
+    expect_count "$out" 'The input ended before "QUESTION" was complete' 1
+    expect_no_text "$out" 'STATUS:'
+    expect_no_text "$out" 'NOTE: Macro terminated'
+    expect_no_text "$out" ':titlE'
   done
 done
 

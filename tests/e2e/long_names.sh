@@ -1,15 +1,15 @@
-# Typed file names of every length a folder takes: a name the input line
-# holds is used whole; a longer one (the line is longer than it holds) is
-# refused with one line and the question asked again, which the script's
-# next line (the name "again") answers; no file of another name is written
-# or read, the command after it runs, and the run ends with exit status 1.
+# File names of every length a folder takes, from the command stream: a
+# name the input line holds is used whole; a longer one (the line is longer
+# than it holds) is the script's failed answer, refused with one line and
+# the command cancelled; no file of another name is written or read, the
+# command after it runs, and the run ends with exit status 1.
 # One table of the places a name is typed.
 . "$(dirname "$0")/e2e_lib.sh"
 
 DATA='CREATE DATA\n16\n16\nCADD\n5\n'
 BYE='STATISTICS\nEXIT\nYES\n'
 RAN='INFO: Statistics of the Region of Interest (ROI):'
-REFUSED='WARNING: The line is longer than 256 bytes and cannot be taken whole: it is refused'
+REFUSED='ERROR: A line longer than 256 bytes refused for '
 # where | the commands and answers, {} standing for the name | times asked
 CASES=(
   "KYTRO output" 'OUTPUT DATA\nKYTRO STANDARD FORMAT\n{}\n' 1
@@ -27,7 +27,6 @@ for total in 255 259; do
     row="$where, a name of $total characters"
     rm -rf sub again && mkdir sub
     answer="$name"
-    [ "$total" -le 256 ] || answer="$name\nagain"
     printf '%b' "${DATA}${commands//\{\}/$answer}$BYE" > in
     timeout 60 "$KYTRO" -nogr -com -dim16x16 < in > out 2>&1
     rc=$?
@@ -41,8 +40,7 @@ for total in 255 259; do
       [ "$rc" -eq 1 ] || fail "$row: exit status $rc, expected 1"
       [ -z "$files" ] || fail "$row: a file of another name was written: $files"
       expect_count out "$REFUSED" "$asked"
-      # The line after the refused one answered the question asked again.
-      [ -e again ] || fail "$row: the name asked again was not taken"
+      expect_count out '; the command is cancelled.' "$asked"
       expect_no_text out 'does not correspond'
     fi
   done

@@ -242,13 +242,12 @@ for ((i = 0; i < ${#ALL[@]}; i += 7)); do
 done
 echo "$((${#ALL[@]} / 7 * 2)) runs"
 
-# window_long_lines: a name or a form's value longer than a line holds is
-# refused in one line, counted (exit status 1), and the question asked
-# again: the script's next line answers it (the file is written, the
-# wavelength taken), and the run goes on in step to its EXIT.
+# window_long_lines: a form's value longer than a line holds is refused in
+# one line, counted (exit status 1), and the question asked again: the
+# script's next line answers it (the wavelength taken), and the run goes on
+# in step to its EXIT.
 # name | the lines before | the line that answers again | what shows it
 LONG_ROWS=(
-  long_output_name "$PD\nOUTPUT\nKYTRO FORMAT\nNO" 'again.kyt' 'INFO: Output in KYTRO FORMAT written to again.kyt'
   long_form_value "$PD\nINTEGRATE\nWAVELENGTH" '1.25\nCANCEL' ' [1.540000]:1.25'
 )
 for ((i = 0; i < ${#LONG_ROWS[@]}; i += 4)); do
@@ -263,6 +262,24 @@ for ((i = 0; i < ${#LONG_ROWS[@]}; i += 4)); do
     expect_no_text "$out" 'the command is cancelled'
     expect_line "$out" "INFO: BYE: KYTRO V12.043 exited by user command"
   done
+done
+# A file name longer than a line holds is the script's failed answer: one
+# line, counted; under the command stream the command is cancelled and the
+# next line is the menu's, a played macro ends there.  The line after it
+# never becomes the name.
+name=long_output_name
+for road in com mac; do
+  run_road "$name" "$road" "$PD\nOUTPUT\nKYTRO FORMAT\nNO\n$LONG\nagain.kyt\nEXIT KYTRO\nYES" "$D"
+  out="$name.$road.out"
+  failed_run "$name" "$road" || continue
+  expect_count "$out" 'ERROR: A line longer than 256 bytes refused for ' 1
+  [ -e again.kyt ] && fail "$name ($road): the line after the name was taken as the name"
+  if [ $road = com ]; then
+    expect_count "$out" 'the command is cancelled' 1
+  else
+    expect_count "$out" 'Macro automatically terminated' 1
+    expect_no_text "$out" ':again.kyt'
+  fi
 done
 # SCRIPT_ANSWERS_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${SCRIPT_ANSWERS_KEEP:-}"

@@ -62,6 +62,14 @@ CASES=(
   count_help "$IP\nZOOM IN" '?' '0\nEXIT' 0 '' 'NUMBER OF COORDINATES (GRAPHICAL INPUT) (Range: 0 to 2):0' 1 'com mac'
   count_empty "$IP\nZOOM IN" E 'exiT' 1 'An empty line refused for NUMBER OF COORDINATES' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
   count_end "$IP\nZOOM IN" - '' 1 'WARNING: The input ended before "ZOOM IN" was complete' - 0 'com mac'
+  # A value box of a command in a sub-menu (POWDER DIFFRACTION's BEAM
+  # CENTRE, KEYBOARD): a bad value is said in its one line, no status
+  # report after it.  A NUL byte is an empty line, the value's default: the
+  # next line is the Y coordinate's, refused alike.
+  beam_word "$PD\nBEAM CENTRE\nKEYBOARD" 'wide' 'exiT' 1 'Value "wide" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
+  beam_12x8 "$PD\nBEAM CENTRE\nKEYBOARD" '12x8' 'exiT' 1 'Value "12x8" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
+  beam_nul "$PD\nBEAM CENTRE\nKEYBOARD" '\0' 'exiT\nexiT' 1 'Value "exiT" refused for Y-PIXEL COORDINATE OF BEAM CENTRE' 'Y-PIXEL COORDINATE OF BEAM CENTRE [500.0000]:exiT' 1 'com mac'
+  beam_end "$PD\nBEAM CENTRE\nKEYBOARD" - '' 1 'WARNING: The input ended before "BEAM CENTRE" was complete' - 0 'com mac'
   # An empty line at a menu's prompt.
   menu_empty "$IP\nMATHS" E 'exiT\nEXIT' 1 'Null command entered|An empty line is no choice for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
 )
