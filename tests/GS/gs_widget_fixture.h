@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "shown_text.h"
 #include "played_macro.h"
 #include "console_capture.h"
 #include "fresh_graphics_state.h"
@@ -149,9 +150,16 @@ class Widgets : public ::testing::Test {
       if (c.op == "text") found.push_back(c.text);
     return found;
   }
+  // Whether DRAWN holds TEXT whole, or TEXT drawn with its middle left out.
+  static bool shows(const std::string& drawn, const std::string& text) {
+    return drawn.find(text) != std::string::npos || text_shows(drawn, text);
+  }
+  // Whether a text drawn is TEXT, or TEXT too wide for the window drawn
+  // with its middle left out.
   bool drew_text(const std::string& text) {
-    const auto t = texts();
-    return std::find(t.begin(), t.end(), text) != t.end();
+    for (const std::string& t : texts())
+      if (text_shows(t, text)) return true;
+    return false;
   }
 
   ConsoleCapture console;

@@ -13,6 +13,7 @@
 
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
+#include "shown_text.h"
 #include "temp_file.h"
 
 // A distortion spline file of no distortion, valid over 0..X_END by
@@ -135,6 +136,13 @@ class GuiSession : public OffscreenGraphicsTest {
     int n = 0;
     for (const auto& c : screen->calls())
       if (c.op == "text" && c.text == text) ++n;
+    return n;
+  }
+  // The texts drawn that show TEXT, whole or with its middle left out.
+  int drawn_showing(const std::string& text) const {
+    int n = 0;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && text_shows(c.text, text)) ++n;
     return n;
   }
   bool wrote(const std::string& text) const {

@@ -230,13 +230,17 @@ TEST_F(FileSeriesMenu, TheMaskMenuLeavesTheMaskShown) {
   EXPECT_EQ(colour_at(2, 2), mask_rgb());
 }
 
-// A cancelled first-file selection returns to the menu with a good status
-// and nothing defined, for every series command.
+// A first-file selection given up by the user escape of a played macro
+// ends the macro there and defines nothing, for every series command.
 TEST_F(FileSeriesMenu, CancelledSeriesEndsEachCommandQuietly) {
-  run({"AVERAGE", "\\\\", "SUMMATION", "\\\\", "COMPOSITE", "\\\\", "INPUT (1-D)", "\\\\",
-       "INTEGRATE", "\\\\"});
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_FALSE(data_.DEFINED);
+  for (const char* command : {"AVERAGE", "SUMMATION", "COMPOSITE", "INPUT (1-D)", "INTEGRATE"}) {
+    SCOPED_TRACE(command);
+    console.clear();
+    run({command, "\\\\", "EXIT"});
+    EXPECT_TRUE(wrote("Macro automatically terminated")) << console.output();
+    EXPECT_FALSE(data_.DEFINED);
+    status = ST_GOOD();
+  }
 }
 
 // AVERAGE of three with the second missing: (first + third) / 2, the

@@ -82,7 +82,12 @@ TEST_F(MacrosMenu, YesRecordsIntoTheOfferedFileAndExitKeepsRecording) {
   KYT_MACROS_STATE.OUTPUT_MACRO_FILE = offered.string();
   run({"CREATE MACRO", "YES", "EXIT"});
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(drawn("STORE MACRO IN: " + offered.string().substr(0, 64)), 1);
+  EXPECT_EQ(drawn_showing("STORE MACRO IN: " + offered.string().substr(0, 64)), 1) << [&] {
+    std::string all;
+    for (const auto& c : screen->calls())
+      if (c.op == "text") all += c.text + "\n";
+    return all;
+  }();
   EXPECT_EQ(drawn("SELECT OUTPUT FILE FOR"), 0);  // no file panel
   EXPECT_TRUE(KYT_MACROS_STATE.STORE_ANSWER);
   EXPECT_TRUE(IO_DBDB.MACRO_RECORDING);  // EXIT leaves it recording

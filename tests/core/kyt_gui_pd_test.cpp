@@ -71,8 +71,11 @@ TEST_F(PowderMenu, CancelledInputKeepsTheDataAndResetsTheRegion) {
   for (const bool defined : {false, true}) {
     if (defined) define_data(20, 10);
     KYT_COM_ARRAYS.current = DataExtent{20, 10, 3, 4, 8, 9};
+    console.clear();
     run({"INPUT", "\\\\", "EXIT"});
-    EXPECT_EQ(status, ST_GOOD());
+    // The user escape of a played macro ends the macro there.
+    EXPECT_TRUE(wrote("Macro automatically terminated")) << console.output();
+    status = ST_GOOD();
     EXPECT_EQ(data_.DEFINED, defined);
     EXPECT_EQ(roi().XNUMDAT, 20);
     EXPECT_EQ(roi().YNUMDAT, 10);
@@ -82,8 +85,10 @@ TEST_F(PowderMenu, CancelledInputKeepsTheDataAndResetsTheRegion) {
     EXPECT_EQ(roi().YENDELM, 10);
   }
   define_data(40, 30);
+  console.clear();
   run({"ZOOM IN", "2", "5.5", "7.5", "10.5", "12.5", "INPUT", "\\\\", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(wrote("Macro automatically terminated")) << console.output();
+  status = ST_GOOD();
   EXPECT_TRUE(data_.DEFINED);
   EXPECT_EQ(roi().XSTRELM, 1);
   EXPECT_EQ(roi().YSTRELM, 1);

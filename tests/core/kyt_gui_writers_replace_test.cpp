@@ -79,18 +79,6 @@ class GuiWritersReplace : public Widgets {
     for (std::string line; std::getline(out, line);) n += line.find(text) != std::string::npos;
     return n;
   }
-  // Whether DRAWN shows TEXT: holds it whole, or is a question too wide
-  // for the window drawn with its middle left out for "...", its start
-  // running into TEXT's start and its end TEXT's end.
-  static bool shows(const std::string& drawn, const std::string& text) {
-    if (drawn.find(text) != std::string::npos) return true;
-    const std::size_t dots = drawn.find("...");
-    if (dots == std::string::npos) return false;
-    const std::string head = drawn.substr(0, dots), tail = drawn.substr(dots + 3);
-    const std::size_t at = head.find(text.substr(0, 8));
-    return !tail.empty() && text.ends_with(tail) && at != std::string::npos &&
-           text.starts_with(head.substr(at)) && head.size() - at + tail.size() < text.size();
-  }
   bool drew_containing(const std::string& text) {
     for (const auto& t : texts())
       if (shows(t, text)) return true;
