@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: powder.mac plays into the graphical menus.  Through the
-# keyboard interface the ring simulation draws three silicon calibrant rings
-# on a blank 1024 x 1024 image and writes it to calibrant.kyt; the powder
+# keyboard interface the ring simulation draws the five silicon calibrant
+# rings that fall on a blank 1024 x 1024 image and writes it to
+# calibrant.kyt; the powder
 # diffraction menu inputs that image, finds the beam centre, refines the
 # geometry on the calibrant's rings, integrates it to a 2-theta scan and
 # writes the scan to scan.kyt.  The scan's peaks are then listed against
