@@ -132,10 +132,19 @@ class GsImageX11 : public XdotoolDisplayTest {
     XDestroyWindow(display, over);
     XSync(display, False);
     usleep(200000);
+    // The server may send the exposures in more than one burst on a busy
+    // machine: read until none has come for 300 ms (5 s at the most).
     OvDeviceEvent event;
-    int exposures = 0;
-    while (ov_window_device()->read_event(false, event))
-      exposures += event.kind == OvEventKind::kExpose;
+    int exposures = 0, quiet = 0;
+    for (int waited = 0; waited < 5000 && (exposures == 0 || quiet < 300); waited += 20) {
+      bool any = false;
+      while (ov_window_device()->read_event(false, event)) {
+        exposures += event.kind == OvEventKind::kExpose;
+        any = true;
+      }
+      quiet = any ? 0 : quiet + 20;
+      usleep(20000);
+    }
     EXPECT_GE(exposures, 1);
   }
 
