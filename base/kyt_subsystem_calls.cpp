@@ -102,6 +102,11 @@ void kyt_command_wants_graphics_or_memory() {
   end_failed_macro(local);
 }
 
+void kyt_window_item_refused() {
+  int local = kStatusGood;
+  end_failed_macro(local);
+}
+
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,
                              const std::vector<std::string>& instruction,
                              const std::vector<std::string>& names, std::string& command,

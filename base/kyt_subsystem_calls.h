@@ -37,6 +37,14 @@ void kyt_command_refused();
 // nothing more is done; a played macro ends there (a macro that did not run
 // to its end counts against the run), with a sequence playing it.
 void kyt_command_wants_graphics_or_memory();
+// An item of a window menu that will not run for want of something (data,
+// the memory arrays, a model, results, a file), its warning said already in
+// its box or on the console: a played macro ends there, counted against the
+// run, with a sequence playing it, so that none of its later lines, written
+// for the item's work, is read as the menu's next choice.  Chosen in the
+// window, or under the command stream, nothing more is done: the menu goes
+// on.
+void kyt_window_item_refused();
 // STATUS, the user escape a question left, stands for a failure said
 // already in its one line: the end of the input (said where the command
 // was left unfinished) or a script's answer refused (a played macro ended,

@@ -6,6 +6,7 @@
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
+#include "kyt_subsystem_calls.h"
 #include "kyt_gui_image_processing.h"
 #include "kyt_gui_parameters.h"
 #include "kyt_integrate.h"
@@ -49,12 +50,12 @@ class FitItems {
 
   bool operator()(const std::string& item, int& status) {
     if (item == "INITIALISE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       initialise(status);
     } else if (item == "CONSTRAINTS") {
       constraints(status);
     } else if (item == "OPTIMISE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       optimise(status);
     } else if (item == "RESULTS") {
       results(status);
@@ -65,7 +66,7 @@ class FitItems {
     } else if (item == "SUBTRACT" || item == "ADD") {
       if (data_needed()) return true;
       if (const char* fault = kyt_gui_memory_fault(s_.data, s_.memory))
-        kyt_gui_warning(fault, status);
+        kyt_gui_refusal(fault, status);
       else
         kyt_gui_memory_sum(item == "SUBTRACT", s_.flags.VARIANCES_EXIST, s_.data.extent, status);
     } else {
@@ -97,6 +98,7 @@ class FitItems {
     Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
     if (!v.model_defined) {
       IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
+      kyt_window_item_refused();
       return;
     }
     KYT_1DCONSTRAINTS(KytFitModel::kMaxParameters, v.model.num_parameters, v.model.names.data(),
@@ -107,7 +109,7 @@ class FitItems {
   // described there as "FIT MODEL" over the ROI's end.
   void optimise(int& status) {
     Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
-    if (!v.model_defined) return kyt_gui_warning("NO FIT MODEL: USE \"INITIALSE\"", status);
+    if (!v.model_defined) return kyt_gui_refusal("NO FIT MODEL: USE \"INITIALSE\"", status);
     const KytComArrays& a = KYT_COM_ARRAYS;
     const DataDescriptor& d = s_.data;
     const DataExtent& e = d.extent;
@@ -146,7 +148,7 @@ class FitItems {
   void results(int& status) {
     const Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
     if (!v.results_available)
-      return kyt_gui_warning("NO RESULTS DEFINE: USE \"OPTIMISE\"", status);
+      return kyt_gui_refusal("NO RESULTS DEFINE: USE \"OPTIMISE\"", status);
     const int n = static_cast<int>(v.results_text.size());
     GS_MESSAGE(kKyt2dFitResultLines, n, v.results_text, status);
   }

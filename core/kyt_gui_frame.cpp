@@ -177,7 +177,7 @@ bool common_item(const KytGuiMenuFrame& frame, const std::string& item, KytSessi
                    s.data.Y_PIXEL_SIZE, status);
   } else if (item == "EXCHANGE") {
     // Without memory arrays there is nothing to swap in.
-    if (kyt_memory_missing(status)) return true;
+    if (kyt_gui_memory_missing(status)) return true;
     KYT_EXCHANGE(a.XMAXDAT, a.YMAXDAT, s.data, s.memory, status);
     if (frame.picture == KytGuiPicture::kMaskedPair ||
         frame.picture == KytGuiPicture::kMaskedPairImage)
@@ -254,6 +254,17 @@ std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& t
 void kyt_gui_warning(std::string_view line, int& status) {
   const std::vector<std::string> lines = {std::string(line)};
   GS_FWARNING(1, 1, lines, status);
+}
+
+void kyt_gui_refusal(std::string_view line, int& status) {
+  kyt_gui_warning(line, status);
+  kyt_window_item_refused();
+}
+
+bool kyt_gui_memory_missing(int& status) {
+  if (!kyt_memory_missing(status)) return false;
+  kyt_window_item_refused();
+  return true;
 }
 
 bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {
@@ -346,7 +357,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       kyt_note_unfinished(command, ended, s.flags.COMMAND_FAILED);
     }
     if (state.DATA_NEEDED) {
-      kyt_gui_warning(kDataNeeded, status);
+      kyt_gui_refusal(kDataNeeded, status);
       state.UPDATE_MENU = true;
     }
     if (status == kStatusUserEscape) {

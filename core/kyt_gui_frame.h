@@ -18,7 +18,9 @@
 //
 // Common items that need data (OUTPUT, PRINT, ZOOM IN, MASK, Z-SCALING,
 // MOVEMENT, OPTIONS, DISPLAY in most menus) give the warning box "DATA NEEDED, BUT
-// NONE IS DEFINED" without data.
+// NONE IS DEFINED" without data.  An item refused so (or by kyt_gui_refusal,
+// kyt_gui_memory_missing) ends a played macro there (kyt_window_item_refused);
+// chosen in the window, the menu goes on.
 #pragma once
 
 #include <array>
@@ -116,6 +118,14 @@ bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series
 
 // The one-line warning box LINE.
 void kyt_gui_warning(std::string_view line, int& status);
+
+// An item that will not run for want of something: the one-line warning box
+// LINE, then a played macro ends there (kyt_window_item_refused).
+void kyt_gui_refusal(std::string_view line, int& status);
+
+// For a menu's own item that needs the memory arrays: true, with the box
+// "MEMORY DOES NOT EXIST" and a played macro ended, when they are missing.
+bool kyt_gui_memory_missing(int& status);
 
 // The welcome prompt's lines: a blank line before each text line, then
 // blank lines up to NUM_LINES.

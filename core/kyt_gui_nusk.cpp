@@ -8,6 +8,7 @@
 #include "gs.h"
 #include "io.h"
 #include "kyt_gui_frame.h"
+#include "kyt_subsystem_calls.h"
 #include "kyt_integrate.h"
 #include "kyt_mirror.h"
 #include "kyt_print.h"
@@ -17,6 +18,12 @@
 KytNuskRunValues KYT_GUI_NUSK_VALUES;
 
 namespace {
+
+// CONSTRAINTS before INITIALISE: the warning, and a played macro ends there.
+void no_parameters(int& status) {
+  IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
+  kyt_window_item_refused();
+}
 
 constexpr const char* kPos = "Subroutine KYT_GUI_NUSK V0.22 ";
 constexpr const char* kOptimise = "optimise";
@@ -102,19 +109,18 @@ class NuskItems {
   bool operator()(const std::string& item, int& status) {
     KytNuskRunValues& v = KYT_GUI_NUSK_VALUES;
     if (item == "INITIALISE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       initialise(status);
     } else if (item == "CONSTRAINTS") {
       if (v.MODEL_DEFINED)
         KYT_1DCONSTRAINTS(KytNuskModel::kMaxParameters, v.model.num_parameters,
                           v.model.names.data(), v.model.constrained.data(), status);
       else
-        IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"",
-                 status);
+        no_parameters(status);
     } else if (item == "OPTIMISE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       if (!v.MODEL_DEFINED) {
-        kyt_gui_warning("NO FIT MODEL: USE \"INITIALSE\"", status);
+        kyt_gui_refusal("NO FIT MODEL: USE \"INITIALSE\"", status);
         return true;
       }
       optimise(status);
@@ -124,14 +130,14 @@ class NuskItems {
                                             v.fit.text.begin() + v.fit.num_text);
         GS_MESSAGE(KytNuskFitResults::kMaxText, v.fit.num_text, text, status);
       } else {
-        kyt_gui_warning("NO RESULTS DEFINE: USE \"OPTIMISE\"", status);
+        kyt_gui_refusal("NO RESULTS DEFINE: USE \"OPTIMISE\"", status);
       }
     } else if (item == "SET-UP") {
       KytNuskControl& c = v.control;
       KYT_NUSKSETUP(s_.flags.VARIANCES_EXIST, c.info_level, c.iterations, c.display_frequency,
                     c.weighted, c.evolution, status);
     } else if (item == "TRANSPOSE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       transpose(status);
     } else if (item == "VECTORS") {
       KYT_GUI_VECTORS(kMaxVecValues, kMaxVectors, s_.vectors, KYT_COM_ARRAYS.WORK, status);

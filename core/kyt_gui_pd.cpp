@@ -12,6 +12,7 @@
 #include "kyt_gui_correction.h"
 #include "kyt_integrate.h"
 #include "kyt_tilt.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 KytPowderRunValues KYT_GUI_PD_VALUES;
@@ -54,7 +55,7 @@ class PowderItems {
   // Without data the frame's warning, nothing else.
   bool data_needed() { return kyt_gui_data_needed(s_, state_); }
   // Without memory arrays the warning box, nothing else.
-  bool memory_missing(int& status) { return kyt_memory_missing(status); }
+  bool memory_missing(int& status) { return kyt_gui_memory_missing(status); }
 
   void beam_centre(int& status) {
     kyt_gui_pd_beam_centre(s_, KYT_GUI_PD_VALUES, state_, status);
@@ -146,11 +147,12 @@ void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& stat
     // bring it back.
     const DataExtent& m = s.memory.extent;
     if (!s.memory.DEFINED || m.XSTRELM == m.XENDELM || m.YSTRELM == m.YENDELM)
-      return kyt_gui_warning("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
+      return kyt_gui_refusal("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
     const std::vector<std::string> lines = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
                                             "THE IMAGE WAITS IN THE MEMORY:",
                                             "\"EXCHANGE\" BRINGS IT BACK"};
     GS_FWARNING(3, 3, lines, status);
+    kyt_window_item_refused();
     return;
   }
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,

@@ -48,13 +48,13 @@ class SaxsItems {
       if (data_needed()) return true;
       kyt_gui_pd_beam_centre(s_, v, state_, status);
     } else if (item == "CAKE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       kyt_gui_pd_cake(s_, v, state_, status);
     } else if (item == "INTEGRATE") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       kyt_gui_pd_integrate(s_, v, state_, status);
     } else if (item == "PROJECTION") {
-      if (data_needed() || kyt_memory_missing(status)) return true;
+      if (data_needed() || kyt_gui_memory_missing(status)) return true;
       projection(status);
     } else if (item == "SPHERICAL MOD") {
       if (data_needed()) return true;

@@ -88,7 +88,7 @@ class XtalMenu {
       kyt_gui_input(frame_, s_, 0, status);
       peaks_.NUM_PEAKS = 0;
     } else if (item == "PEAK SEARCH") {
-      if (kyt_gui_data_needed(s_, state_) || kyt_memory_missing(status)) return true;
+      if (kyt_gui_data_needed(s_, state_) || kyt_gui_memory_missing(status)) return true;
       peak_search(true, status);
       state_.UPDATE_IMAGE = false;
     } else if (item == "SET GEOMETRY") {
@@ -165,7 +165,7 @@ class XtalMenu {
 
   void auto_input(int& status) {
     if (!s_.data.DEFINED) {
-      kyt_gui_warning("NO FILES DEFINED: USE \"INPUT\" TO SELECT A FILE", status);
+      kyt_gui_refusal("NO FILES DEFINED: USE \"INPUT\" TO SELECT A FILE", status);
       return;
     }
     KytXtalRunValues& run = KYT_GUI_XTAL_VALUES;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,21 @@ class GuiSession : public OffscreenGraphicsTest {
     play(lines);
     IO_UNITS.macro_in_startup = true;
     IO_CONSOLE.terminal = 0;
+  }
+  // LINES played as the start-up macro through MENU, up to an item that
+  // will not run for want of something (the last line read): the macro ends
+  // there, the run counts it (the line after it is never read); the status
+  // and the run's count are then made good again for the next round.
+  void play_to_refusal(const std::vector<std::string>& lines, const std::function<void()>& menu) {
+    IO_DBDB.SCRIPT_FAILED = false;
+    play_startup(lines);
+    menu();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << lines.back();
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << lines.back();
+    EXPECT_TRUE(wrote("ERROR: A command failed during a macro. Macro automatically terminated."));
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    IO_CONSOLE.terminal = terminal_;
+    status = ST_GOOD();
   }
   // LINES as a script's answers: under the command stream (STREAM), fed as
   // standard input, else played as the start-up macro (play_startup).

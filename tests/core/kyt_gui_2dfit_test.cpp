@@ -24,6 +24,10 @@ class FitMenu : public GuiSession {
     play(lines);
     KYT_GUI_2DFIT(session_, status);
   }
+  // Each item refused ends the played macro: one macro each.
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_2DFIT(session_, status); });
+  }
   void set_key(const char* name, float value) {
     int retstat = 0;
     IO_SET_RKEYVALUE(name, value, retstat, status);
@@ -35,7 +39,10 @@ class FitMenu : public GuiSession {
 
 TEST_F(FitMenu, WithoutDataOrModelTheItemsWarnAndTheKeysAreStored) {
   arrays(30, 30);
-  run({"INITIALISE", "OPTIMISE", "SUBTRACT", "ADD", "RESULTS", "CONSTRAINTS", "EXIT"});
+  // Each refusal ends the played macro there: one macro an item.
+  for (const char* item : {"INITIALISE", "OPTIMISE", "SUBTRACT", "ADD", "RESULTS", "CONSTRAINTS"})
+    refused({item, "EXIT"});
+  run({"EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn(kDataNeeded), 4);
   EXPECT_EQ(drawn(kNoResults), 1);
@@ -51,8 +58,9 @@ TEST_F(FitMenu, WithoutDataOrModelTheItemsWarnAndTheKeysAreStored) {
 TEST_F(FitMenu, WithoutMemoryArraysInitialiseAndOptimiseDoNothing) {
   arrays(30, 30, false);
   define_data(30, 30);
-  run({"INITIALISE", "OPTIMISE", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // Each refusal ends the played macro there.
+  refused({"INITIALISE", "EXIT"});
+  refused({"OPTIMISE", "EXIT"});
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 2);
   EXPECT_FALSE(KYT_GUI_2DFIT_VALUES.model_defined);
   EXPECT_FALSE(KYT_GUI_2DFIT_VALUES.results_available);
@@ -114,7 +122,11 @@ TEST_F(FitMenu, SubtractAndAddNeedTheMemoryOverTheWholeRegion) {
     memory_extent_ = DataExtent{c.memory_size, c.memory_size, 1, 1, c.memory_size,
                                 c.memory_size};
     screen->wipe();
-    run({c.item, "EXIT"});
+    // A refusal ends the played macro there.
+    if (c.warning)
+      refused({c.item, "EXIT"});
+    else
+      run({c.item, "EXIT"});
     ASSERT_EQ(status, ST_GOOD()) << c.item << c.memory_size;
     EXPECT_EQ(c.warning ? drawn(c.warning) : 0, c.warning ? 1 : 0) << c.memory_size;
     EXPECT_EQ(at(a.DATA, 5, 5), c.data) << c.memory_size;
@@ -167,8 +179,10 @@ TEST_F(FitMenuGaussian, ClickedModelIsFittedAndLeftInTheMemory) {
   KytComArrays& a = KYT_COM_ARRAYS;
   std::fill(a.MDATA, a.MDATA + kN * kN, -7.0f);
   // Before INITIALISE there is no model, and after it no results yet.
-  run(then({"OPTIMISE", "RESULTS"}, then(initialise(), {"RESULTS", "EXIT"})));
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // Each refusal ends the played macro there: one macro each.
+  refused({"OPTIMISE", "EXIT"});
+  refused({"RESULTS", "EXIT"});
+  refused(then(initialise(), {"RESULTS", "EXIT"}));
   EXPECT_EQ(drawn(kNoModel), 1);
   EXPECT_EQ(drawn(kNoResults), 2);
   const Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
@@ -247,7 +261,11 @@ TEST_F(FitMenuGaussian, ConstrainedParameterIsHeldAndAnEmptyModelIsNone) {
   EXPECT_NEAR(v.model.values[1], kX, 0.05);
 
   // An INITIALISE without features leaves no model; the results stay.
-  run({"INITIALISE", "EXIT", "OPTIMISE", "RESULTS", "O.K.", "EXIT"});
+  // OPTIMISE without a model ends the played macro there.
+  run({"INITIALISE", "EXIT", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  refused({"OPTIMISE", "EXIT"});
+  run({"RESULTS", "O.K.", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_FALSE(v.model_defined);
   EXPECT_TRUE(v.results_available);
@@ -269,8 +287,8 @@ TEST_F(FitMenuGaussian, NothingFittedLeavesTheMemoryAndTheResultsAlone) {
   memory_.DEFINED = false;
   memory_.TITLE = "old memory";
   console.clear();
-  run({"OPTIMISE", "RESULTS", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // RESULTS without results ends the played macro there.
+  refused({"OPTIMISE", "RESULTS", "EXIT"});
   EXPECT_FALSE(memory_.DEFINED);
   EXPECT_EQ(memory_.TITLE, "old memory");
   EXPECT_EQ(at(a.MDATA, 31, 34), -7.0f);

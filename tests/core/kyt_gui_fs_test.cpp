@@ -74,6 +74,10 @@ class FileSeriesMenu : public GuiSession {
     play(lines);
     KYT_GUI_FS(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_FS(session_, status); });
+  }
   // LINES played as the run's start-up macro, which a failed command ends,
   // and the menus with it.
   void run_startup(std::vector<std::string> lines) {
@@ -111,7 +115,9 @@ class FileSeriesMenu : public GuiSession {
 };
 
 TEST_F(FileSeriesMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
-  run({"DISPLAY", "OUTPUT", "PRINT", "?", "O.K.", "HELP", "O.K."});
+  // Each DATA NEEDED refusal ends the played macro there: one macro each.
+  for (const char* item : {"DISPLAY", "OUTPUT", "PRINT"}) refused({item, "EXIT"});
+  run({"?", "O.K.", "HELP", "O.K."});
   EXPECT_EQ(status, ST_GOOD());
   for (const char* line : {"WELCOME TO THE FILE", "SERIES PROCESSING GUI",
                            "\"AVERAGE\" a file series", "or create a \"COMPOSITE\"", "image"})

@@ -24,6 +24,10 @@ class NuskMenu : public GuiSession {
     play(lines);
     KYT_GUI_NUSK(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_NUSK(session_, status); });
+  }
   float& at(int x, int y) {
     return KYT_COM_ARRAYS.DATA[(y - 1) * KYT_COM_ARRAYS.XMAXDAT + (x - 1)];
   }
@@ -73,7 +77,10 @@ TEST_F(NuskMenu, TheOrientationNoteComesOnTheFirstEntryOnly) {
 
 TEST_F(NuskMenu, ItemsWithoutTheirPrecondition) {
   arrays(20, 20);
-  run({"INITIALISE", "OPTIMISE", "TRANSPOSE", "RESULTS", "CONSTRAINTS", "VECTORS", "EXIT"});
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"INITIALISE", "OPTIMISE", "TRANSPOSE", "RESULTS", "CONSTRAINTS"})
+    refused({item, "EXIT"});
+  run({"VECTORS", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
   EXPECT_EQ(drawn("NO RESULTS DEFINE: USE \"OPTIMISE\""), 1);
@@ -82,7 +89,7 @@ TEST_F(NuskMenu, ItemsWithoutTheirPrecondition) {
 
   // With data but no model.
   define_data(20, 20);
-  run({"OPTIMISE", "EXIT"});
+  refused({"OPTIMISE", "EXIT"});
   EXPECT_EQ(drawn("NO FIT MODEL: USE \"INITIALSE\""), 1);
   EXPECT_FALSE(memory_.DEFINED);
 }
@@ -90,8 +97,8 @@ TEST_F(NuskMenu, ItemsWithoutTheirPrecondition) {
 TEST_F(NuskMenu, WithoutMemoryArraysNothingIsWritten) {
   arrays(20, 20, false);
   define_data(20, 10);
-  run({"INITIALISE", "OPTIMISE", "TRANSPOSE", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"INITIALISE", "OPTIMISE", "TRANSPOSE"}) refused({item, "EXIT"});
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 3);
   EXPECT_EQ(roi().XNUMDAT, 20);
   EXPECT_EQ(roi().YNUMDAT, 10);

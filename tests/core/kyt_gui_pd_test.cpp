@@ -28,11 +28,18 @@ class PowderMenu : public GuiSession {
     play(lines);
     KYT_GUI_PD(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_PD(session_, status); });
+  }
 };
 
 TEST_F(PowderMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
-  run({"OUTPUT", "PRINT", "ZOOM IN", "MASK", "Z-SCALING", "BEAM CENTRE", "INTEGRATE", "CAKE",
-       "TILT", "CALIBRANT", "CORRECTION", "EXIT"});
+  // Each DATA NEEDED refusal ends the played macro there: one macro each.
+  for (const char* item : {"OUTPUT", "PRINT", "ZOOM IN", "MASK", "Z-SCALING", "BEAM CENTRE",
+                           "INTEGRATE", "CAKE", "TILT", "CALIBRANT", "CORRECTION"})
+    refused({item, "EXIT"});
+  run({"EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   for (const char* line : {"WELCOME TO THE POWDER", "DIFFRACTION GUI", "PRESS \"INPUT\" TO",
                            "SELECT A DATA FILE"})
@@ -42,7 +49,13 @@ TEST_F(PowderMenu, WithoutDataTheWelcomeAndTheDataNeededWarning) {
 }
 
 TEST_F(PowderMenu, WithoutDataTheseItemsRun) {
-  run({"EXCHANGE", "FULL", "UN-ZOOM", "OPTIONS", "DISPLAY", "?", "O.K.", "HELP", "O.K.", "EXIT"});
+  // OPTIONS and DISPLAY refuse (DATA NEEDED), each ending the played macro
+  // there.
+  run({"EXCHANGE", "FULL", "UN-ZOOM", "EXIT"});
+  EXPECT_EQ(status, ST_GOOD());
+  refused({"OPTIONS", "EXIT"});
+  refused({"DISPLAY", "EXIT"});
+  run({"?", "O.K.", "HELP", "O.K.", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   // DISPLAY shows the data's views, OPTIONS redraws the data's picture.
   EXPECT_EQ(drawn(kDataNeeded), 2);
@@ -268,8 +281,8 @@ TEST_F(PowderMenu, WithoutMemoryArraysNothingIsSwappedOrWritten) {
   KYT_FREEARRAYS(true, false, flags_.MASK_EXISTS, false, 0, s);
   arrays(40, 30, false);
   define_data(40, 30);
-  run({"EXCHANGE", "INTEGRATE", "CAKE", "CORRECTION", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"EXCHANGE", "INTEGRATE", "CAKE", "CORRECTION"}) refused({item, "EXIT"});
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 4);
   EXPECT_TRUE(data_.DEFINED);
   EXPECT_NE(KYT_COM_ARRAYS.DATA, nullptr);
@@ -627,8 +640,7 @@ TEST_F(PowderMenu, CakeRefusesAScan) {
     memory_.DEFINED = c.memory.XENDELM > 0;
     KYT_CAKE_REGION = KytCakeRegion{};
     screen->wipe();
-    run({"CAKE", "EXIT"});
-    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    refused({"CAKE", "EXIT"});  // the played macro ends at the refusal
     EXPECT_EQ(drawn("2-D DATA NEEDED, BUT THE DATA ARE 1-D"), 1);
     EXPECT_EQ(drawn("THE IMAGE WAITS IN THE MEMORY:"), c.image_in_memory ? 1 : 0);
     EXPECT_EQ(drawn("\"EXCHANGE\" BRINGS IT BACK"), c.image_in_memory ? 1 : 0);

@@ -22,6 +22,10 @@ class SaxsMenu : public GuiSession {
     play(lines);
     KYT_GUI_SAXS(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_SAXS(session_, status); });
+  }
   void set_key(const char* name, float value) {
     int retstat = 0;
     IO_SET_RKEYVALUE(name, value, retstat, status);
@@ -48,8 +52,11 @@ class SaxsMenu : public GuiSession {
 
 TEST_F(SaxsMenu, WithoutDataTheOwnItemsWarnAndNormaliseIsNotImplemented) {
   arrays(30, 30);
-  run({"BEAM CENTRE", "CAKE", "INTEGRATE", "PROJECTION", "SPHERICAL MOD", "1-D TRANSFORMS",
-       "MATHS", "EXIT"});
+  // Each DATA NEEDED refusal ends the played macro there: one macro each.
+  for (const char* item : {"BEAM CENTRE", "CAKE", "INTEGRATE", "PROJECTION", "SPHERICAL MOD",
+                           "1-D TRANSFORMS", "MATHS"})
+    refused({item, "EXIT"});
+  run({"EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn(kDataNeeded), 7);
   EXPECT_GE(drawn("WELCOME TO THE SAXS /"), 1);
@@ -71,8 +78,10 @@ TEST_F(SaxsMenu, WithoutDataTheOwnItemsWarnAndNormaliseIsNotImplemented) {
 TEST_F(SaxsMenu, MathsOpensAndTheMemoryIsNeededForScans) {
   arrays(30, 30, false);
   define_data(30, 30);
-  run({"MATHS", "EXIT", "PROJECTION", "INTEGRATE", "CAKE", "EXIT"});
+  run({"MATHS", "EXIT", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"PROJECTION", "INTEGRATE", "CAKE"}) refused({item, "EXIT"});
   EXPECT_EQ(drawn("IS NOT BUILT YET"), 0);
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 3);
   EXPECT_TRUE(data_.DEFINED);

@@ -24,7 +24,10 @@ TEST_F(SmallMenus, SetUpWithoutData) {
   int retstat = 0;
   IO_SET_RKEYVALUE("SAMPLE_DISTANCE", 0.15f, retstat, status);
   IO_SET_RKEYVALUE("WAVELENGTH", 1.2e-10f, retstat, status);
-  play({"GEOMETRY", "OPTIONS", "OVER-RIDE VALUES", "O.K.", "EXIT"});
+  // Each DATA NEEDED refusal ends the played macro there: one macro each.
+  for (const char* item : {"GEOMETRY", "OPTIONS"})
+    play_to_refusal({item, "EXIT"}, [&] { KYT_GUI_SETUP(session_, status); });
+  play({"OVER-RIDE VALUES", "O.K.", "EXIT"});
   KYT_GUI_SETUP(session_, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("WELCOME TO THE KYTRO"), 1);
@@ -50,8 +53,10 @@ TEST_F(SmallMenus, SetUpGeometryIsReadOnceOnEntry) {
 }
 
 TEST_F(SmallMenus, ImageProcessingWithoutData) {
-  play({"FILTER", "GEOMETRIC", "MATHS", "DISPLAY", "OUTPUT", "MOVEMENT", "HELP", "O.K.", "FULL",
-        "EXIT"});
+  // Each DATA NEEDED refusal ends the played macro there: one macro each.
+  for (const char* item : {"FILTER", "GEOMETRIC", "MATHS", "DISPLAY", "OUTPUT", "MOVEMENT"})
+    play_to_refusal({item, "EXIT"}, [&] { KYT_GUI_IP(session_, status); });
+  play({"HELP", "O.K.", "FULL", "EXIT"});
   KYT_GUI_IP(session_, status);
   EXPECT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_GE(drawn("WELCOME TO THE GENERAL"), 1);

@@ -19,6 +19,10 @@ class TestMenu : public GuiSession {
     play(lines);
     KYT_GUI_TEST(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_TEST(session_, status); });
+  }
   float at(int x, int y) const {
     return KYT_COM_ARRAYS.DATA[(y - 1) * KYT_COM_ARRAYS.XMAXDAT + (x - 1)];
   }
@@ -27,7 +31,9 @@ class TestMenu : public GuiSession {
 TEST_F(TestMenu, GaussianWithoutDataMakesSimulatedData) {
   // Not square: the peak lies at Y = half the number of columns too.
   arrays(40, 60);
-  run({"POISSON", "GAUSSIAN", "EXIT"});
+  // POISSON's refusal ends the played macro there.
+  refused({"POISSON", "EXIT"});
+  run({"GAUSSIAN", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_EQ(drawn(kDataNeeded), 1);  // POISSON without data
   EXPECT_GE(drawn("WELCOME TO THE TEST"), 1);

@@ -59,6 +59,10 @@ class XtalMenu : public GuiSession {
     play(lines);
     KYT_GUI_XTALLOGRAPHY(session_, status);
   }
+  // An item refused ends the played macro there (its next line never read).
+  void refused(const std::vector<std::string>& lines) {
+    play_to_refusal(lines, [&] { KYT_GUI_XTALLOGRAPHY(session_, status); });
+  }
   // A 16-bit TIFF image of 60 x 60 pixels: background 100 and, when SPOT,
   // a Gaussian spot of height 2000 (sigma 1.5 pixels) centred at (30.5, 30.5).
   std::string frame(const std::string& name, bool spot) {
@@ -109,7 +113,10 @@ class XtalMenu : public GuiSession {
 
 TEST_F(XtalMenu, WithoutDataAutoInputAndTheOwnItemsRefuse) {
   arrays(60, 60);
-  run({"AUTO INPUT", "PEAK SEARCH", "SET GEOMETRY", "SPY-GLASS", "NEXT FILE", "EXIT"});
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"AUTO INPUT", "PEAK SEARCH", "SET GEOMETRY", "SPY-GLASS"})
+    refused({item, "EXIT"});
+  run({"NEXT FILE", "EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn(kNoFiles), 1);
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
@@ -122,8 +129,7 @@ TEST_F(XtalMenu, WithoutDataAutoInputAndTheOwnItemsRefuse) {
 TEST_F(XtalMenu, PeakSearchNeedsTheMemoryAsWorkSpace) {
   arrays(60, 60, false);
   define_data(60, 60);
-  run({"PEAK SEARCH", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  refused({"PEAK SEARCH", "EXIT"});  // the played macro ends at the refusal
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 1);
   EXPECT_EQ(drawn("CONTROL OF PEAK SEARCH VARIABLES "), 0);
   EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.DATA[0], 2.0f);
