@@ -1,0 +1,135 @@
+// Items of the window's sub-menus that will not run for want of something
+// (a model, data, results, the memory arrays, files): played from a macro,
+// the refusal's warning and the macro's end, the line after it never read
+// and the run counted as failed; chosen in the window, the warning and the
+// menu goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui_session.h"
+#include "kyt_gui_xtal.h"
+
+namespace {
+
+constexpr const char* kNoParameters =
+    "WARNING: No parameters; parameters must be input using \"INITIALISE\"";
+constexpr const char* kEnded = "ERROR: A command failed during a macro. Macro automatically terminated.";
+
+class WindowRefusals : public GuiSession {
+ protected:
+  // The user clicks button ITEM of the menu drawn last.
+  void click_item(const std::vector<std::string>& items, const std::string& item) {
+    const GsDrawnMenu& m = GS_DRAWN_MENU;
+    const auto k = std::find(items.begin(), items.end(), item) - items.begin();
+    ASSERT_LT(k, static_cast<long>(items.size())) << item;
+    const float x = 0.5f * (m.BUTTON_XMIN[k] + m.BUTTON_XMAX[k]);
+    const float y = 0.5f * (m.BUTTON_YMIN[k] + m.BUTTON_YMAX[k]);
+    const float side = static_cast<float>(std::max(screen->width(), screen->height()));
+    screen->push_click(static_cast<int>(std::lround(x * side)),
+                       static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * side)));
+  }
+  int occurrences(const std::string& text) const {
+    const std::string out = console.output();
+    int n = 0;
+    for (auto p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+    return n;
+  }
+};
+
+struct Refusal {
+  const char* name;
+  void (*menu)(KytSession&, int&);
+  bool data, memory;    // data defined; memory arrays reserved
+  const char* item;
+  const char* warning;  // on the console, or in its box
+  bool boxed;
+  const std::vector<std::string>& (*items)();  // the menu's buttons
+};
+
+const Refusal kRefusals[] = {
+    {"2-D FIT CONSTRAINTS before INITIALISE", KYT_GUI_2DFIT, true, true, "CONSTRAINTS",
+     kNoParameters, false, kyt_gui_2dfit_items},
+    {"NUSK CONSTRAINTS before INITIALISE", KYT_GUI_NUSK, true, true, "CONSTRAINTS",
+     kNoParameters, false, kyt_gui_nusk_items},
+    {"2-D FIT RESULTS before OPTIMISE", KYT_GUI_2DFIT, true, true, "RESULTS",
+     "NO RESULTS DEFINE: USE \"OPTIMISE\"", true, nullptr},
+    {"POWDER BEAM CENTRE without data", KYT_GUI_PD, false, true, "BEAM CENTRE",
+     "DATA NEEDED, BUT NONE IS DEFINED", true, nullptr},
+    {"POWDER INTEGRATE without memory arrays", KYT_GUI_PD, true, false, "INTEGRATE",
+     "MEMORY DOES NOT EXIST", true, nullptr},
+    {"ON-LINE AUTO INPUT without files", KYT_GUI_XTALLOGRAPHY, false, true, "AUTO INPUT",
+     "NO FILES DEFINED: USE \"INPUT\" TO SELECT A FILE", true, nullptr},
+};
+
+// Played: the warning, then the one line of the macro's end; the "?" after
+// the refused item is never read as the next choice, and the run counts the
+// failure.
+TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
+  for (const Refusal& r : kRefusals) {
+    SCOPED_TRACE(r.name);
+    arrays(20, 20, r.memory);
+    if (r.data) define_data(20, 20);
+    console.clear();
+    screen->wipe();
+    IO_DBDB.SCRIPT_FAILED = false;
+    play_startup({r.item, "?", "O.K.", "EXIT"});
+    r.menu(session_, status);
+    const std::string out = console.output();
+    if (r.boxed)
+      EXPECT_EQ(drawn(r.warning), 1);
+    else
+      EXPECT_EQ(occurrences(r.warning), 1) << out;
+    EXPECT_EQ(occurrences(kEnded), 1) << out;
+    if (!r.boxed) EXPECT_LT(out.find(r.warning), out.find(kEnded)) << out;
+    EXPECT_EQ(occurrences("ERROR:"), 1) << out;  // one line for the failure
+    EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
+    EXPECT_EQ(out.find("GRAPHICAL INPUT):?"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    // The next round starts afresh.
+    IO_DBDB.STARTUP_MACRO_FAILED = false;
+    IO_CONSOLE.terminal = terminal_;
+    status = ST_GOOD();
+    int s = ST_GOOD();
+    KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+    flags_.MASK_EXISTS = false;
+    data_.DEFINED = false;
+    KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
+    KYT_GUI_NUSK_VALUES = KytNuskRunValues{};
+  }
+  reserved_ = false;
+}
+
+// Chosen in the window (no macro): the warning, the menu goes on to the
+// EXIT clicked next, and nothing is counted.
+TEST_F(WindowRefusals, ChosenInTheWindowTheMenuGoesOn) {
+  for (const Refusal& r : kRefusals) {
+    if (r.boxed) continue;  // a box waits for its O.K. clicked
+    SCOPED_TRACE(r.name);
+    arrays(20, 20, r.memory);
+    if (r.data) define_data(20, 20);
+    play({"EXIT"});  // draws the menu whose buttons are clicked
+    r.menu(session_, status);
+    ASSERT_EQ(status, ST_GOOD());
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    click_item(r.items(), r.item);
+    click_item(r.items(), "EXIT");
+    r.menu(session_, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(occurrences(r.warning), 1) << console.output();
+    EXPECT_EQ(occurrences("ERROR:"), 0) << console.output();
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    int s = ST_GOOD();
+    KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+    flags_.MASK_EXISTS = false;
+    data_.DEFINED = false;
+  }
+  reserved_ = false;
+}
+
+}  // namespace
