@@ -131,6 +131,11 @@ bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step,
   const std::vector<std::string> before = io_data_files();
   const bool input = kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE,
                                             s.flags.VARIANCES_EXIST, s.data, status);
+  // Another file of the series that did not come in (no series defined, the
+  // file not there; a file that could not be read ended a played macro
+  // already): a played macro ends there, so that none of its later lines,
+  // written for the new image, is read as the menu's next choice.
+  if (series_step != 0 && !input && status == kStatusGood) kyt_window_item_refused();
   if (input) kyt_memory_keeps_files(s, before);
   DataExtent& e = s.data.extent;
   if (!input && (e.XNUMDAT < 1 || e.YNUMDAT < 1)) return false;

@@ -112,7 +112,8 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 // SERIES_STEP further on in the numbered series of the data file name, the
 // ROI then the whole of the new data (of the data as they were when no
 // new data came in: a cancelled or failed input).  True when new data came
-// in.
+// in.  A series step that brings nothing in (no series defined, the file
+// not there) ends a played macro (kyt_window_item_refused).
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
                    int& status);
 

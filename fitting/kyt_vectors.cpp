@@ -79,9 +79,12 @@ const std::vector<std::string> kHelpText = {
     "",
     "EXIT: Exit from sub-menu"};
 
+// An item that needs the vector's values, without any: the box, and a
+// played macro ends there.
 void data_needed(int& status) {
   const std::vector<std::string> lines = {"DATA NEEDED, BUT NONE IS DEFINED"};
   GS_FWARNING(1, 1, lines, status);
+  kyt_window_item_refused();
 }
 
 }  // namespace
@@ -97,8 +100,12 @@ void KYT_GUI_VECTORS(int max_values, int max_vectors, ResultVectors& v, float* w
   if (max_values < 1) return st_set(status, kKytBase + 1, kPos);
   if (max_vectors < 1) return st_set(status, kKytBase + 2, kPos);
   if (v.NUM_VECTORS < 1) {
+    // Nothing to show: a played macro ends here, so that none of its lines
+    // written for the vectors' menu is read as the caller's next choice.
     const std::vector<std::string> lines = {"No vectors have been defined"};
-    return GS_FWARNING(1, 1, lines, status);
+    GS_FWARNING(1, 1, lines, status);
+    kyt_window_item_refused();
+    return;
   }
   // The vectors are not the image: their graph starts from its own range.
   const KytOwnGraphRange own_range;

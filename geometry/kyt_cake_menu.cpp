@@ -13,6 +13,7 @@
 #include "kyt_cake_form.h"
 #include "kyt_cake_region.h"
 #include "kyt_services.h"
+#include "kyt_subsystem_calls.h"
 #include "ov.h"
 
 KytCakeRegion KYT_CAKE_REGION;
@@ -443,9 +444,10 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
     } else if (!m.current.DEFINED &&
                (item == "BEAM CENTRE" || item == "INTEGRATE" || item == "UN-ZOOM")) {
       // These work on the current data: without any, a warning and the
-      // menu goes on.
+      // menu goes on (a played macro ends there).
       const std::vector<std::string> lines = {"NO DATA"};
       GS_FWARNING(1, 1, lines, status);
+      kyt_window_item_refused();
     } else if (item == "EXIT") {
       leave = true;
       replot = redraw_menu = false;

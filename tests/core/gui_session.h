@@ -118,15 +118,35 @@ class GuiSession : public OffscreenGraphicsTest {
   }
   // LINES played as the start-up macro through MENU, up to an item that
   // will not run for want of something (the last line read): the macro ends
-  // there, the run counts it (the line after it is never read); the status
-  // and the run's count are then made good again for the next round.
+  // there, the run counts it (the line after it is never read), in the one
+  // line of the macro's end, with no other error, status report or note
+  // and the status left good; the status and the run's count are then made
+  // good again for the next round.
   void play_to_refusal(const std::vector<std::string>& lines, const std::function<void()>& menu) {
     IO_DBDB.SCRIPT_FAILED = false;
+    const std::size_t mark = console.output().size();
     play_startup(lines);
     menu();
     EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << lines.back();
     EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << lines.back();
-    EXPECT_TRUE(wrote("ERROR: A command failed during a macro. Macro automatically terminated."));
+    EXPECT_EQ(status, ST_GOOD()) << lines.back();
+    const std::string out = console.output().substr(std::min(mark, console.output().size()));
+    const std::string ended =
+        "ERROR: A command failed during a macro. Macro automatically terminated.";
+    const auto count = [&](const std::string& text) {
+      int n = 0;
+      for (auto p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(ended), 1) << lines.back() << "\n" << out;
+    EXPECT_EQ(count("ERROR:"), 1) << lines.back() << "\n" << out;
+    // No status report or note follows the refused item (a menu's own note
+    // on entry comes before it).
+    const std::string refused = lines.size() > 1 ? lines[lines.size() - 2] : lines.back();
+    const auto at = out.rfind("):" + refused);
+    const std::string after = out.substr(at == std::string::npos ? 0 : at);
+    EXPECT_EQ(after.find("STATUS"), std::string::npos) << refused << "\n" << out;
+    EXPECT_EQ(after.find("NOTE:"), std::string::npos) << refused << "\n" << out;
     IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
     IO_CONSOLE.terminal = terminal_;
     status = ST_GOOD();

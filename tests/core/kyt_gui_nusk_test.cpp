@@ -78,9 +78,12 @@ TEST_F(NuskMenu, TheOrientationNoteComesOnTheFirstEntryOnly) {
 TEST_F(NuskMenu, ItemsWithoutTheirPrecondition) {
   arrays(20, 20);
   // Each refusal ends the played macro there: one macro each.
-  for (const char* item : {"INITIALISE", "OPTIMISE", "TRANSPOSE", "RESULTS", "CONSTRAINTS"})
+  // VECTORS without vectors is refused too: the vectors' menu does not open,
+  // and a played macro ends there.
+  for (const char* item :
+       {"INITIALISE", "OPTIMISE", "TRANSPOSE", "RESULTS", "CONSTRAINTS", "VECTORS"})
     refused({item, "EXIT"});
-  run({"VECTORS", "EXIT"});
+  run({"EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
   EXPECT_EQ(drawn("NO RESULTS DEFINE: USE \"OPTIMISE\""), 1);

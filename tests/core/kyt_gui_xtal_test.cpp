@@ -114,9 +114,10 @@ class XtalMenu : public GuiSession {
 TEST_F(XtalMenu, WithoutDataAutoInputAndTheOwnItemsRefuse) {
   arrays(60, 60);
   // Each refusal ends the played macro there: one macro each.
-  for (const char* item : {"AUTO INPUT", "PEAK SEARCH", "SET GEOMETRY", "SPY-GLASS"})
+  // NEXT FILE without a series is refused too: a played macro ends there.
+  for (const char* item : {"AUTO INPUT", "PEAK SEARCH", "SET GEOMETRY", "SPY-GLASS", "NEXT FILE"})
     refused({item, "EXIT"});
-  run({"NEXT FILE", "EXIT"});
+  run({"EXIT"});
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(drawn(kNoFiles), 1);
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);

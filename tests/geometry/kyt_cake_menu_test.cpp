@@ -457,17 +457,37 @@ TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
   EXPECT_TRUE(memory_display_mask);
 }
 
-// Without current data the items that work on it warn and the menu goes
-// on: the exchange after each brings the image back and EXIT stores the
-// keys.
+// Without current data the items that work on it warn: played from the
+// run's macro, the macro ends there in one line (its next line, the
+// exchange, never read) and the run counts it; the menu itself goes on:
+// the exchange of the next macro brings the image back and EXIT stores
+// the keys.
 TEST_F(KytCakeMenu, ItemsNeedingDataWarnWithoutDataAndTheMenuGoesOn) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
+  const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
   for (const char* item : {"UN-ZOOM", "BEAM CENTRE", "INTEGRATE"}) {
     SCOPED_TRACE(item);
     IO_DATABASE = IoDatabase{};
     memory.DEFINED = false;
     screen->wipe();
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
     play({"EXCHANGE", item, "EXCHANGE", "EXIT"});
+    IO_UNITS.macro_in_startup = true;
+    const int terminal = IO_CONSOLE.terminal;
+    IO_CONSOLE.terminal = 0;
+    cake();
+    IO_CONSOLE.terminal = terminal;
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const std::string out = console.output();
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_NE(out.find(ended), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR:"), out.find(ended)) << out;
+    EXPECT_EQ(out.find("ERROR:", out.find(ended) + 1), std::string::npos) << out;
+    EXPECT_FALSE(current.DEFINED);  // the exchange after the item not read
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    play({"EXCHANGE", "EXIT"});
     cake();
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     int warnings = 0;

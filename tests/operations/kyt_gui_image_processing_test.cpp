@@ -71,6 +71,35 @@ class ImageMenus : public MacroGraphicsTest {
     ASSERT_EQ(status, ST_GOOD());
     KYT_GUI_GEOMETRIC(flags, data, memory, status);
   }
+  // LINES played as the run's start-up macro through MENU up to an item
+  // that will not run for want of something (the last line read): the
+  // macro ends there in the one line of its end (no other error, no status
+  // report), the run counts it, the line after it is never read and the
+  // status stays good.  The run's count is then made good again.
+  void refused(void (*menu)(const ProgramFlags&, DataDescriptor&, DataDescriptor&, int&),
+               const std::vector<std::string>& lines) {
+    IO_DBDB.SCRIPT_FAILED = false;
+    const std::size_t mark = console.output().size();
+    play(lines);
+    ASSERT_EQ(status, ST_GOOD());
+    IO_UNITS.macro_in_startup = true;
+    const int terminal = IO_CONSOLE.terminal;
+    IO_CONSOLE.terminal = 0;
+    menu(flags, data, memory, status);
+    IO_CONSOLE.terminal = terminal;
+    const std::string out = console.output().substr(mark);
+    EXPECT_EQ(status, ST_GOOD()) << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << out;
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << out;
+    const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
+    const auto at = out.find(ended);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR:"), at) << out;  // the one error line
+    if (at != std::string::npos) EXPECT_EQ(out.find("ERROR:", at + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    status = ST_GOOD();
+  }
   std::vector<float> copy(const float* array) const { return {array, array + kN * kN}; }
   bool in_roi(int k) const {
     const DataExtent& e = KYT_COM_ARRAYS.current;
@@ -111,7 +140,11 @@ TEST_F(ImageMenus, ScalarItemsOverTheRoi) {
     for (int k = 0; k < kN * kN; ++k) a.DATA[k] = float(k % 13) + 1.0f;
     const std::vector<float> d = copy(a.DATA), v = copy(a.VARIANCES);
     screen->wipe();
-    maths({c.item, c.value, "EXIT"});
+    // Division by zero is refused: a played macro ends there.
+    if (std::string(c.value) == "0.0" && std::string(c.item) == "SCALAR /")
+      refused(KYT_GUI_MATHS, {c.item, c.value, "EXIT"});
+    else
+      maths({c.item, c.value, "EXIT"});
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     for (int k = 0; k < kN * kN; ++k) {
       const bool roi = in_roi(k);
@@ -149,11 +182,12 @@ TEST_F(ImageMenus, MemoryFaultsAreWarningsAndChangeNothing) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const std::vector<float> d = copy(a.DATA);
   memory_extent = DataExtent{14, 20, 1, 1, 14, 20};  // the ROI ends at 15 in X
-  maths({"ADD", "SCALED SUB", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD());
+  // Each refusal ends the played macro there: one macro each.
+  refused(KYT_GUI_MATHS, {"ADD", "EXIT"});
+  refused(KYT_GUI_MATHS, {"SCALED SUB", "EXIT"});
   EXPECT_EQ(drawn("MEMORY DEFINED, BUT NOT IN WHOLE OF ADR"), 2);
   memory.DEFINED = false;
-  maths({"SUBTRACT", "EXIT"});
+  refused(KYT_GUI_MATHS, {"SUBTRACT", "EXIT"});
   EXPECT_EQ(drawn("MEMORY NOT DEFINED"), 1);
   EXPECT_EQ(copy(a.DATA), d);
 }
@@ -240,8 +274,8 @@ TEST_F(ImageMenus, FlipYesYesTurnsTheRoiAndNoNoChangesNothing) {
 
 TEST_F(ImageMenus, ExchangeWithAnUndefinedMemoryShowsTheWelcome) {
   memory.DEFINED = false;
-  geometric({"EXCHANGE", "FLIP", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD());
+  // FLIP without data is refused: a played macro ends there.
+  refused(KYT_GUI_GEOMETRIC, {"EXCHANGE", "FLIP", "EXIT"});
   EXPECT_FALSE(data.DEFINED);
   EXPECT_GE(drawn("WELCOME TO THE GENERAL"), 1);
   EXPECT_GE(drawn("GEOMETRIC SUB-MENU"), 1);
@@ -251,7 +285,9 @@ TEST_F(ImageMenus, ExchangeWithAnUndefinedMemoryShowsTheWelcome) {
   data.DEFINED = true;
   memory_extent = DataExtent{};
   memory.DEFINED = false;
-  filter({"EXCHANGE", "MEDIAN", "EXCHANGE", "EXIT"});
+  refused(KYT_GUI_FILTER, {"EXCHANGE", "MEDIAN", "EXIT"});
+  EXPECT_FALSE(data.DEFINED);
+  filter({"EXCHANGE", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(data.DEFINED);
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 2);
@@ -285,10 +321,10 @@ TEST_F(ImageMenus, WithoutMemoryArraysTheMemoryItemsWarn) {
   release();
   reserve(false);
   const std::vector<float> d = copy(KYT_COM_ARRAYS.DATA);
-  filter({"MEDIAN", "SMOOTH", "EXCHANGE", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
-  geometric({"REFLECT", "TRANSPOSE", "RE-BIN", "TRANSFORM", "EXCHANGE", "EXIT"});
-  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  // Each refusal ends the played macro there: one macro each.
+  for (const char* item : {"MEDIAN", "SMOOTH", "EXCHANGE"}) refused(KYT_GUI_FILTER, {item, "EXIT"});
+  for (const char* item : {"REFLECT", "TRANSPOSE", "RE-BIN", "TRANSFORM", "EXCHANGE"})
+    refused(KYT_GUI_GEOMETRIC, {item, "EXIT"});
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 8);
   EXPECT_EQ(copy(KYT_COM_ARRAYS.DATA), d);
 }
