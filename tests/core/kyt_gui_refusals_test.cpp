@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fio.h"
 #include "gui_session.h"
 #include "kyt_gui_xtal.h"
 
@@ -63,6 +64,10 @@ const Refusal kRefusals[] = {
      "MEMORY DOES NOT EXIST", true, nullptr},
     {"ON-LINE AUTO INPUT without files", KYT_GUI_XTALLOGRAPHY, false, true, "AUTO INPUT",
      "NO FILES DEFINED: USE \"INPUT\" TO SELECT A FILE", true, nullptr},
+    {"ON-LINE NEXT FILE without a series", KYT_GUI_XTALLOGRAPHY, true, true, "NEXT FILE",
+     "CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE", true, nullptr},
+    {"NUSK VECTORS without vectors", KYT_GUI_NUSK, true, true, "VECTORS",
+     "No vectors have been defined", true, nullptr},
 };
 
 // Played: the warning, then the one line of the macro's end; the "?" after
@@ -76,6 +81,7 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     console.clear();
     screen->wipe();
     IO_DBDB.SCRIPT_FAILED = false;
+    FIO_GUI_INPUT_STATE = FioGuiInputState{};  // no series input yet
     play_startup({r.item, "?", "O.K.", "EXIT"});
     r.menu(session_, status);
     const std::string out = console.output();
