@@ -1,8 +1,9 @@
 # Under a virtual X server of its own, a macro plays into the 2-D FITTING
 # menu: the keyboard makes a Gaussian (sigmas 3 and 5) on a flat background
-# of 20, the menu refuses OPTIMISE without a model, a polynomial and the
-# Gaussian are clicked in, fitted and shown, and EXCHANGE twice and
-# SUBTRACT leave residuals whose statistics the keyboard prints.
+# of 20, a polynomial and the Gaussian are clicked in, fitted and shown,
+# and EXCHANGE twice and SUBTRACT leave residuals whose statistics the
+# keyboard prints.  (OPTIMISE without a model is refused, which ends a
+# played macro: the menus' tests play that refusal as a macro of its own.)
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb missing: skipped"
@@ -27,7 +28,6 @@ CADD
 20
 EXIT
 2-D FITTING
-OPTIMISE
 INITIALISE
 2-D POLYNOMIAL
 0

@@ -1,5 +1,6 @@
 # ON-LINE CRYSTALLOGRAPHY played into the graphical menus under a virtual X
-# server of the test's own: AUTO INPUT without data is refused, INPUT reads
+# server of the test's own: AUTO INPUT without data is refused (a played
+# macro ends there, so it plays as a macro of its own), INPUT reads
 # frame_001.kyt, NEXT FILE steps to frame_002.kyt (a spot on a flat
 # background, written by a script of ours), PEAK SEARCH finds its one peak,
 # PREV FILE steps back, and the run ends through EXIT KYTRO.
@@ -20,10 +21,31 @@ spot = [[100.0 + 2000.0 * math.exp(-((x + 0.5 - 30.5) ** 2 + (y + 0.5 - 30.5) **
 write_kyt("frame_001.kyt", "Frame 1", flat)
 write_kyt("frame_002.kyt", "Frame 2", spot)
 PY
-cat > xtal.mac <<MAC
+# AUTO INPUT without data is refused, and the played macro ends there: the
+# INPUT after it is never read, and the run counts the failure.
+cat > refused.mac <<MAC
 %!*\\ BEGINNING OF IO MACRO FILE
 ON-LINE CRYSTALLOGRAPHY
 AUTO INPUT
+INPUT
+$WORK/frame_001.kyt
+EXIT
+EXIT KYTRO
+YES
+MAC
+rc=0
+timeout 300 "$KYTRO" -dim64x64 -macrefused.mac < /dev/null > refused_out 2>&1 || rc=$?
+if grep -Fq "problem opening the graphics output window" refused_out; then
+  echo "The graphics system cannot open a window yet: skipped"
+  exit 77
+fi
+[ "$rc" -ne 0 ] || fail "a macro ended by a refusal left the exit status good"
+expect_line refused_out "ERROR: A command failed during a macro. Macro automatically terminated."
+expect_no_text refused_out "GRAPHICAL INPUT):INPUT"
+
+cat > xtal.mac <<MAC
+%!*\\ BEGINNING OF IO MACRO FILE
+ON-LINE CRYSTALLOGRAPHY
 INPUT
 $WORK/frame_001.kyt
 NEXT FILE

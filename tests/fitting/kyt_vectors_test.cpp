@@ -48,6 +48,30 @@ class VectorsMenu : public MacroGraphicsTest {
     play(lines);
     KYT_GUI_VECTORS(kMaxVecValues, kMaxVectors, vectors, work.data(), status);
   }
+  // LINES played as the run's start-up macro up to a refusal (the last line
+  // read): the macro ends there in the one line of its end, the run counts
+  // it, the line after it is never read and the status stays good.
+  void refused(const std::vector<std::string>& lines) {
+    IO_DBDB.SCRIPT_FAILED = false;
+    const std::size_t mark = console.output().size();
+    play(lines);
+    IO_UNITS.macro_in_startup = true;
+    const int terminal = IO_CONSOLE.terminal;
+    IO_CONSOLE.terminal = 0;
+    KYT_GUI_VECTORS(kMaxVecValues, kMaxVectors, vectors, work.data(), status);
+    IO_CONSOLE.terminal = terminal;
+    const std::string out = console.output().substr(mark);
+    EXPECT_EQ(status, ST_GOOD()) << out;
+    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << out;
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << out;
+    const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
+    const auto at = out.find(ended);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR:"), at) << out;
+    if (at != std::string::npos) EXPECT_EQ(out.find("ERROR:", at + 1), std::string::npos) << out;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    status = ST_GOOD();
+  }
   int drawn(const std::string& text) const {
     int n = 0;
     for (const auto& c : screen->calls())
@@ -111,17 +135,17 @@ TEST_F(VectorsMenu, OutputThenInputReadsTheVectorBackFromValueOne) {
 }
 
 TEST_F(VectorsMenu, NoVectorsOrNoValues) {
+  // Each refusal ends the played macro there (the vector's number written
+  // for the menu is never read): one macro each.
   vectors.NUM_VECTORS = 0;
-  run({});
-  EXPECT_EQ(status, ST_GOOD());
+  refused({"1", "EXIT"});
   EXPECT_EQ(drawn("No vectors have been defined"), 1);
   EXPECT_EQ(drawn("VECTORS MENU"), 0);
   // A vector without values: nothing to output, print or zoom.
   vectors.NUM_VECTORS = 1;
   vectors.VEC_START[0] = 501;
   vectors.VEC_END[0] = 0;
-  run({"1", "OUTPUT", "PRINT", "ZOOM IN", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD()) << console.output();
+  for (const char* item : {"OUTPUT", "PRINT", "ZOOM IN"}) refused({"1", item, "EXIT"});
   EXPECT_EQ(drawn("DATA NEEDED, BUT NONE IS DEFINED"), 3);
   EXPECT_FALSE(fs::exists(dir / "vector.dat"));
 }
