@@ -290,11 +290,10 @@ bool io_macro_take_kept_line(const std::string& name) {
       (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit))
     return false;
   const std::string& text = u.macro_in_lines[u.macro_in_cursor];
-  if (!text.starts_with(kMacroKeptLine)) return false;
-  // A name longer than a recorded line holds was recorded cut.
-  const std::string kept = io_trim(std::string_view(text).substr(kMacroKeptLine.size()));
-  if (kept.empty() || name.compare(0, kept.size(), kept) != 0 ||
-      (kept.size() < name.size() && text.size() < kLineLength))
+  // The name is recorded whole, however long: another name, even one it
+  // begins, is another file.
+  if (!text.starts_with(kMacroKeptLine) ||
+      io_trim(std::string_view(text).substr(kMacroKeptLine.size())) != name)
     return false;
   std::string line;
   int status = kStatusGood;

@@ -724,6 +724,36 @@ TEST(MacroPlayback, AFileKeptWhenRecordedIsKeptAgain) {
   fs::remove(kept);
 }
 
+// The line noting a kept file is taken by the replacement of that very
+// name alone, however long: a name it begins (or that begins it) leaves it,
+// a comment the next prompt passes over, and that replacement is made.
+TEST(MacroPlayback, AKeptLineIsTakenByItsOwnNameAlone) {
+  ConsoleCapture console;
+  // Long enough that the recorded line is longer than an input line holds.
+  const std::string name = (temp_path("x").parent_path() / std::string(230, 'k')).string();
+  const struct {
+    std::string recorded, given;
+    bool taken;
+  } cases[] = {{name, name, true},
+               {name, name + ".kyt", false},
+               {name + ".kyt", name, false},
+               {"img.kyt", "img.kyt.info", false},
+               {"img.kyt", "img", false}};
+  for (const auto& c : cases) {
+    MacroFile file("own_name.mac", {std::string(kMacroKeptLine) + c.recorded, "NEXT"});
+    play(file);
+    int status = ST_GOOD();
+    {
+      IoReplacement replacement(c.given);
+      EXPECT_EQ(replacement.kept(), c.taken) << c.recorded << " / " << c.given;
+    }
+    EXPECT_EQ(input_line("COMMAND", status), "NEXT") << c.given;
+    EXPECT_EQ(status, ST_GOOD());
+    io_take_declined_output();
+    IO_CLOSE_INMACRO(status);
+  }
+}
+
 TEST(MacroPlayback, RecordedDialoguePlaysBackTheSameAnswers) {
   ConsoleCapture console("5\nhello\nSTOP MACRO\n");
   const fs::path file = temp_path("replay.mac");
