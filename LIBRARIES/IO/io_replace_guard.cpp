@@ -266,9 +266,12 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
   if (!ask) return 0;
   const std::string name = io_trim(path);
   // A macro recorded where the user kept this file at the question says
-  // so on its next line: played back, the file is kept again.
+  // so on its next line: played back, the file is kept again.  No name is
+  // offered again (the macro holds no round given up: a window writer
+  // drops the one of a NO, its note with it), so nothing is noted for
+  // io_take_declined_output: the output ends, as after the CANCEL that
+  // left the note.
   if (io_macro_take_kept_line(name)) {
-    g_declined = true;
     int said = kStatusGood;
     io_say_output_line(
         "INFO: Nothing was written: " + name + " is kept, as when the macro was recorded", said);

@@ -719,7 +719,7 @@ TEST(MacroPlayback, AFileKeptWhenRecordedIsKeptAgain) {
   const std::string out = console.output();
   ASSERT_NE(out.find(said), std::string::npos) << out;
   EXPECT_EQ(out.find(said), out.rfind(said));
-  io_take_declined_output();  // the note is the writer's, none here
+  EXPECT_FALSE(io_take_declined_output());  // no name is offered again
   IO_CLOSE_INMACRO(status);
   fs::remove(kept);
 }
