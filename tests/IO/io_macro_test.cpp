@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "console_capture.h"
@@ -173,6 +175,56 @@ TEST(MacroRecording, AFileKeptAtTheQuestionIsNotedAfterItsAnswers) {
   EXPECT_EQ(out.find(said), out.rfind(said));
   io_take_declined_output();  // the note is the writer's, none here
   fs::remove(file);
+}
+
+// A name that could not be opened and was typed again is taken back from
+// the macro being recorded: played back, the name retyped answers the
+// question, and the line after it is the next answer.
+TEST(MacroRecording, ANameTypedAgainAfterAFailedOpenIsRecordedOnce) {
+  const fs::path missing = temp_path("no_such_dir") / "x.txt";
+  const fs::path good = temp_path("retyped.txt");
+  std::ofstream(good) << "text\n";
+  const std::function<void(int&)> opens[] = {
+      [](int& status) {
+        std::string name;
+        int retstat = 1;
+        IO_OPEN_ASCIIFILE(true, "WRITE", 9, name, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+      [](int& status) {
+        std::string name;
+        int retstat = 1;
+        IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+      [](int& status) {
+        std::string name;
+        std::optional<IoReplacement> out;
+        int retstat = 1;
+        io_open_text_replacement(true, 9, name, out, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+  };
+  for (const auto& open : opens) {
+    ConsoleCapture console(missing.string() + "\n" + good.string() + "\nNEXT\nSTOP MACRO\n");
+    const fs::path file = temp_path("retyped.mac");
+    std::string name = file.string();
+    int status = ST_GOOD();
+    IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    open(status);
+    EXPECT_EQ(input_line("COMMAND", status), "NEXT");
+    input_line("COMMAND", status);
+    IO_CLOSE_OUTMACRO(status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_NE(console.output().find("Please retype name"), std::string::npos);
+    EXPECT_EQ(recorded_body(file), good.string() + "\nNEXT\n");
+    fs::remove(file);
+  }
+  fs::remove(good);
 }
 
 TEST(MacroRecording, OpeningFaultsAndAnEmptyRecording) {
