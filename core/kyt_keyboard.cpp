@@ -127,11 +127,6 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
     const bool ended = IO_CONSOLE.ended_at_prompt;
     kyt_next_command();
     const bool next_pass = kyt_sequence_pass_due();
-    // The lines a command records wait until it ends: a command in which
-    // the user kept a file at the question before it is replaced is left
-    // out of the macro, whose replay would not be asked and would replace
-    // the file (a sub-menu's command that asked, alone).
-    IoCommandRecorded recorded;
     if (!next_pass) {
       const IoMenuReadsCommand reads_command;
       IO_MENU(true, "Main menu: ENTER COMMAND", kNumKeyboardCommands, kyt_command_help_lines(),
@@ -151,7 +146,6 @@ void KYT_KEYBOARD(bool gui, KytSession& session, int& status) {
       k.command = "SEQUENCE";
     }
     KYT_KEYSUB(gui, k.command, precondition, continue_loop, session, status);
-    recorded.end(command_read);
     kyt_note_unfinished(command_read, ended, session.flags.COMMAND_FAILED);
     if (status != kStatusGood && status != kStatusUserEscape) session.flags.COMMAND_FAILED = true;
     // The status report, and under a bad status the question whether to

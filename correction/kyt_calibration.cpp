@@ -646,9 +646,6 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
       "Enter one of available commands (\"HELP\" for help)"};
   bool continue_loop = true;
   while (continue_loop) {
-    // A command in which the user kept a file at the replacement's
-    // question is left out of a macro being recorded, the menu kept.
-    IoCommandRecorded recorded;
     const KytMenuRead read =
         kyt_submenu_read("Calibration sub-menu: ENTER COMMAND",
                          kyt_calibration_command_help_lines(), kInstruction,
@@ -661,7 +658,6 @@ void KYT_CALIBRATION(bool memory_exists, bool variances_exist, const std::string
     std::string next = command;
     if (command == "EXIT" || command == "QUIT") continue_loop = false;
     else if (status == kStatusGood) carry_out(command, v, next, status);
-    recorded.end(command);
     if (v.reservation_failed) return;
     if (!kyt_submenu_go_on(status)) continue_loop = false;
     c.command = next == "null" ? command : next;

@@ -669,9 +669,6 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
   static const std::vector<std::string> kInstruction = {"Enter one of available commands"};
   bool continue_loop = true;
   while (continue_loop) {
-    // A command in which the user kept a file at the replacement's
-    // question is left out of a macro being recorded, the menu kept.
-    IoCommandRecorded recorded;
     const KytMenuRead read =
         kyt_submenu_read("Fit sub-menu: ENTER COMMAND", kyt_fit_command_help_lines(),
                          kInstruction, kyt_fit_command_names(), f.command, status);
@@ -680,7 +677,6 @@ void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int yn
     const std::string command = io_trim(f.command);
     std::string next = command;
     if (status == kStatusGood) carry_out(command, v, ylabel, next, status);
-    recorded.end(command);
     if (command == "EXIT" || command == "QUIT") continue_loop = false;
     if (!kyt_submenu_go_on(status)) continue_loop = false;
     f.command = next == "null" ? command : next;

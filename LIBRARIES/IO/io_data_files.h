@@ -90,10 +90,3 @@ class IoDerivedName {
 // The name the replacements made now are derived from (null: none).
 const std::string* io_derived_from();
 
-// True once (the note is cleared) when the user has kept a file at the
-// question before it is replaced, put at the keyboard (NO, CANCEL or a
-// failed question), since it was last taken: the keyboard leaves such a
-// command out of a macro being recorded, whose replay would not be asked
-// and would replace the file.  The window's questions are not noted here
-// (its writers drop their own rounds).
-bool io_take_kept_at_keyboard();

@@ -21,6 +21,7 @@
 
 #include "io_dialogue.h"
 #include "io_filenames.h"
+#include "io_macro.h"
 #include "io_prompts.h"
 #include "io_replace.h"
 #include "io_script_ends.h"
@@ -260,6 +261,9 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
                                  file_name, SLEN(file_name) > 0 ? IO_TEXT_UNITS.error[unit] : 0,
                                  status))
       return;
+    // The name given is taken back from a macro being recorded: played
+    // back, the name retyped answers the question.
+    io_macro_step_back(status);
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

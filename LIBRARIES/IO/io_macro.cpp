@@ -283,36 +283,22 @@ void IoMacroAnswersHeld::drop() {
   IO_UNITS.macro_out.hold();
 }
 
-namespace {
-// The innermost IoCommandRecorded not yet ended.
-IoCommandRecorded* g_command_recorded = nullptr;
-}  // namespace
-
-IoCommandRecorded::IoCommandRecorded() : outer_(g_command_recorded) {
-  // A file kept before this command began was kept by the command around
-  // it, if any, which is left out for it; between commands it is no one's.
-  if (io_take_kept_at_keyboard() && outer_ != nullptr) outer_->kept_ = true;
-  g_command_recorded = this;
-  if (IO_DBDB.MACRO_RECORDING && !IO_DBDB.MACRO_INPUT) held_.emplace();
-}
-
-IoCommandRecorded::~IoCommandRecorded() { end(""); }
-
-void IoCommandRecorded::end(std::string_view command) {
-  if (ended_) return;
-  ended_ = true;
-  g_command_recorded = outer_;
-  const bool kept = io_take_kept_at_keyboard() || kept_;
-  if (kept && held_) {
-    held_->drop();
-    int said = kStatusGood;
-    const std::string name = io_trim(command);
-    IO_WRITE("INFO: " + (name.empty() ? std::string("The command") : "\"" + name + "\"") +
-                 " is left out of the macro being recorded: a file was kept at the question"
-                 " before it is replaced",
-             said);
-  }
-  held_.reset();
+bool io_macro_take_kept_line(const std::string& name) {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM || name.empty()) return false;
+  IoUnits& u = IO_UNITS;
+  if (u.macro_in_cursor >= u.macro_in_lines.size() ||
+      (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit))
+    return false;
+  const std::string& text = u.macro_in_lines[u.macro_in_cursor];
+  // The name is recorded whole, however long: another name, even one it
+  // begins, is another file.
+  if (!text.starts_with(kMacroKeptLine) ||
+      io_trim(std::string_view(text).substr(kMacroKeptLine.size())) != name)
+    return false;
+  std::string line;
+  int status = kStatusGood;
+  next_line(line, status);
+  return status == kStatusGood;
 }
 
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {

@@ -80,40 +80,18 @@ class IoMacroAnswersHeld {
   bool holding_ = false;
 };
 
-// One command typed at a keyboard menu (the main menu or a sub-menu such
-// as FIT's) while a macro is recorded: its recorded lines are held
-// (IoMacroAnswersHeld) until end().  A command in which the user kept a
-// file at the question before it is replaced, put at the keyboard
-// (io_take_kept_at_keyboard), is left out of the macro, whose replay would
-// not be asked and would replace the file; one INFO line says so.  One
-// made while another lives (a sub-menu's command within the main menu's
-// FIT) holds within it: the innermost command that asked is the one left
-// out, the sub-menu's other commands and its EXIT kept.  The note of a kept
-// file is taken when one is made, so that none left from before the
-// command leaves it out (one the command around it left is that command's,
-// which is then left out), and again by end() (or when it goes), so that
-// the command around it keeps its lines.  Played input is not held: its
-// replacements are not asked about.
-//
-//   IoCommandRecorded recorded;
-//   ... the menu reads COMMAND, which runs ...
-//   recorded.end(command);
-class IoCommandRecorded {
- public:
-  IoCommandRecorded();
-  ~IoCommandRecorded();
-  IoCommandRecorded(const IoCommandRecorded&) = delete;
-  IoCommandRecorded& operator=(const IoCommandRecorded&) = delete;
-  // COMMAND is the command as read, named in the line that leaves it out
-  // (said whatever the status the command left).
-  void end(std::string_view command);
+// The line recorded after an output's answers where the user kept the file
+// at the question before it is replaced, put at the keyboard, followed by
+// the file's name as given: a comment to any other reader.  The macro,
+// played back, is not asked: the replacement of that name made at the
+// line's place takes it (io_macro_take_kept_line) and keeps the file too,
+// so that the command's other work and the lines after it play as typed.
+inline constexpr std::string_view kMacroKeptLine = "%!*\\ KEPT AT THE QUESTION: ";
 
- private:
-  IoCommandRecorded* outer_;
-  std::optional<IoMacroAnswersHeld> held_;
-  bool kept_ = false;  // a file kept before a command within this one began
-  bool ended_ = false;
-};
+// True once, the line taken, when the played macro's next line is the
+// kept line of NAME (a translated output name, trimmed); false otherwise
+// (no macro playing, the command stream, another line), nothing taken.
+bool io_macro_take_kept_line(const std::string& name);
 
 // Starts playback: reads FILE_NAME (asking for the name when PROMPT) into
 // memory as unit 42 and sets MACRO_INPUT.  When input comes from a macro or

@@ -31,6 +31,7 @@
 #include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
+#include "io_macro.h"
 #include "io_prompts.h"
 #include "io_status.h"
 
@@ -845,6 +846,7 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     // be refused.
     const std::string offered = file_name;
     io_take_refused_output();
+    const bool asked_now = ask;
     if (ask) {
       io_ask_text_output_name(file_name, status);
       if (status != kStatusGood) return;
@@ -894,6 +896,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     // A file the rule keeps is named with the reason before the name is
     // asked again.
     if (error < 0 || error == EPERM) io_report_open_failure(path, error, status);
+    // The name given is taken back from a macro being recorded: played
+    // back, the name retyped answers the question.
+    if (asked_now) io_macro_step_back(status);
     IO_WRITE("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }

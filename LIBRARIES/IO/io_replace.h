@@ -279,7 +279,11 @@ void io_report_open_failure(const std::string& path, int error, int& status);
 //   error kIoKeptAtQuestion) and says "INFO: Nothing was written: <name> is
 //   kept as it was" once; a NO notes it for io_take_declined_output (a name
 //   is offered again), CANCEL ends the output; no failure.  A script's name
-//   is taken as given.
+//   is taken as given, unless the played macro's next line notes that the
+//   user kept this very file when the macro was recorded
+//   (io_macro_take_kept_line): the line is taken and the file kept again,
+//   "INFO: Nothing was written: <name> is kept, as when the macro was
+//   recorded", nothing noted (the output ends).
 // A refusal counts against the run (OUTPUT_FAILED); its reason is
 // io_error_reason(error()), on the writer's line that the file could not be
 // opened.  Files are the same when they have the same device and inode, or,
@@ -349,7 +353,9 @@ class IoOutputQuestion {
 // go astray).  NO, the user escape or a failed question keep the file: the
 // status good, "INFO: Nothing was written: NAME is kept as it was" said
 // once, the file noted for io_take_declined_output (not after CANCEL, which
-// ends the output: no name is offered again).
+// ends the output: no name is offered again).  Put at the keyboard while a
+// macro is recorded, a file kept is noted in the macro (kMacroKeptLine,
+// after the answers recorded so far) and one more INFO line says so.
 bool io_ask_replace(const std::string& title, const std::string& name, const std::string& what,
                     int& status);
 // LINE where the question's lines go.

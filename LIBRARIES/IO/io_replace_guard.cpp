@@ -17,6 +17,7 @@
 #include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_filenames.h"
+#include "io_macro.h"
 #include "io_prompts.h"
 #include "io_output_guard.h"
 #include "io_replace.h"
@@ -37,8 +38,6 @@ IoDerivedName* g_derived = nullptr;
 IoOutputQuestion* g_output_question = nullptr;
 // Set when an output was given up at a question before a file is replaced.
 bool g_declined = false;
-// Set when a file has been kept at such a question put at the keyboard.
-bool g_kept_at_keyboard = false;
 // Set when the rule has refused an output (a file held open, an input
 // kept, a pair that is one file, a derived name onto the data's file).
 bool g_refused = false;
@@ -211,8 +210,6 @@ bool io_refused_output() { return g_refused; }
 
 bool io_take_declined_output() { return std::exchange(g_declined, false); }
 
-bool io_take_kept_at_keyboard() { return std::exchange(g_kept_at_keyboard, false); }
-
 bool io_ask_replace(const std::string& title, const std::string& name,
                     const std::string& what, int& status) {
   if (status != kStatusGood) return false;
@@ -239,8 +236,15 @@ bool io_ask_replace(const std::string& title, const std::string& name,
   // same.
   int said = kStatusGood;
   g_declined = !cancelled;
-  if (keyboard) g_kept_at_keyboard = true;
+  // A macro being recorded notes the file kept after the answers that led
+  // here, where its replay, not asked, keeps it too.  The window's writers
+  // drop their own rounds instead.
+  const bool noted = keyboard && recording && IO_UNITS.macro_out.is_open();
+  if (noted) io_macro_record(std::string(kMacroKeptLine) + name, said);
   io_say_output_line("INFO: Nothing was written: " + name + " is kept as it was", said);
+  if (noted)
+    io_say_output_line("INFO: Recorded in the macro: played back, it keeps " + name + " too",
+                       said);
   return false;
 }
 
@@ -259,9 +263,22 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
     if (io_is_data_file(target) && !io_is_data_file(derived_from)) return kIoDerivedIsDataFile;
     return 0;
   }
-  if (!ask || !io_replacement_asks(target)) return 0;
-  int status = kStatusGood;
+  if (!ask) return 0;
   const std::string name = io_trim(path);
+  // A macro recorded where the user kept this file at the question says
+  // so on its next line: played back, the file is kept again.  No name is
+  // offered again (the macro holds no round given up: a window writer
+  // drops the one of a NO, its note with it), so nothing is noted for
+  // io_take_declined_output: the output ends, as after the CANCEL that
+  // left the note.
+  if (io_macro_take_kept_line(name)) {
+    int said = kStatusGood;
+    io_say_output_line(
+        "INFO: Nothing was written: " + name + " is kept, as when the macro was recorded", said);
+    return kIoKeptAtQuestion;
+  }
+  if (!io_replacement_asks(target)) return 0;
+  int status = kStatusGood;
   return io_ask_replace("REPLACE THE INPUT FILE " + name + "?", name,
                         "is the file the current data were read from.", status)
              ? 0

@@ -347,6 +347,70 @@ TEST_F(GsMessage, TheWritersLoopGivesBackARefusedName) {
   IO_DBDB.OUTPUT_FAILED = false;
 }
 
+// A window writer's round whose file the user kept at the keyboard's
+// question while a macro is recorded: after a NO the round is given up
+// whole (its note too) and the name offered again; after CANCEL the item
+// ends, the round noted.  Played back, each macro chooses as many names as
+// were recorded and the line after the item answers the next question.
+TEST_F(GsMessage, TheWritersLoopPlaysBackAFileKeptAtTheKeyboard) {
+  const auto data = scratch("data");
+  const auto other = scratch("other");
+  std::ofstream(data) << "the data";
+  io_set_data_file(data.string());
+  GsOutputRounds how;
+  how.ask = false;
+  int chosen = 0;
+  const auto round = [&] {
+    std::string name;
+    gs_output_rounds(
+        how,
+        [&](bool, std::string& n, int& s) {
+          ++chosen;
+          IO_INPC(false, "FILE NAME", 1, {"Name"}, 1, {"Unacceptable"}, 11, n, s);
+          return s == kStatusGood;
+        },
+        [](const std::string& n, int&) {
+          IoReplacement file(n);
+          IoDirectFile unit;
+          if (!file.refused() && file.open(unit) && unit.close()) file.commit();
+        },
+        name, status);
+    EXPECT_EQ(status, ST_GOOD());
+  };
+  const std::string kept = std::string(kMacroKeptLine) + data.string();
+  const struct {
+    std::string answer;  // at the question
+    std::vector<std::string> recorded;
+    int rounds;
+  } cases[] = {{"\\\\", {data.string(), kept, "NEXT"}, 1},
+               {"NO\n" + other.string(), {other.string(), "NEXT"}, 2}};
+  for (const auto& c : cases) {
+    status = ST_GOOD();
+    std::filesystem::remove(other);
+    record_macro();
+    console.set_input(data.string() + "\n" + c.answer + "\nNEXT\n");
+    chosen = 0;
+    round();
+    EXPECT_EQ(chosen, c.rounds);
+    std::string next;
+    IO_INPC(false, "COMMAND", 1, {"Command"}, 1, {"Unacceptable"}, 11, next, status);
+    const std::vector<std::string> lines = recorded();
+    EXPECT_EQ(lines, c.recorded);
+    play(lines);
+    chosen = 0;
+    round();
+    EXPECT_EQ(chosen, 1) << c.answer;  // the round given up is not recorded
+    next.clear();
+    IO_INPC(false, "COMMAND", 1, {"Command"}, 1, {"Unacceptable"}, 11, next, status);
+    EXPECT_EQ(next, "NEXT") << c.answer;
+    EXPECT_EQ(read_file(data), "the data");
+    int s = ST_GOOD();
+    IO_CLOSE_INMACRO(s);
+  }
+  io_set_data_file("");
+  io_take_declined_output();
+}
+
 // A name refused (the open log) is said, and the name offered before it
 // stays the one offered next time.
 TEST_F(GsMessage, ARefusedNameIsNotOfferedAgain) {

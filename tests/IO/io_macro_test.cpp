@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "console_capture.h"
@@ -143,100 +145,86 @@ std::string recorded_body(const fs::path& file) {
   return text.substr(head.size(), text.size() - head.size() - end.size());
 }
 
-// A file kept at the keyboard's replacement question between two commands
-// (no command living to take the note) leaves no command out of the macro:
-// the next command takes the note before it runs.
-TEST(MacroRecording, ARecordingAfterANoBetweenCommands) {
-  ConsoleCapture console("NO\nSTATISTICS\nSTOP MACRO\n");
-  const fs::path file = temp_path("after_no.mac");
+// A file kept at the keyboard's question before it is replaced is noted in
+// the macro being recorded after the answers that led to it, said once; a
+// YES notes nothing, and the command's lines and those after it stay.
+TEST(MacroRecording, AFileKeptAtTheQuestionIsNotedAfterItsAnswers) {
+  ConsoleCapture console("OUTPUT\nimg.kyt\nNO\nOUTPUT\nimg.kyt\nYES\nNEXT\nSTOP MACRO\n");
+  const fs::path file = temp_path("kept.mac");
   std::string name = file.string();
   int status = ST_GOOD();
   IO_OPEN_OUTMACRO(false, false, name, status);
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_FALSE(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
-                              "is the file the current data were read from.", status));
-  {
-    IoCommandRecorded command;
-    EXPECT_EQ(input_line("COMMAND", status), "STATISTICS");
-    command.end("STATISTICS");
+  for (const bool replace : {false, true}) {
+    EXPECT_EQ(input_line("COMMAND", status), "OUTPUT");
+    EXPECT_EQ(input_line("FILE NAME", status), "img.kyt");
+    EXPECT_EQ(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
+                             "is the file the current data were read from.", status),
+              replace);
+    ASSERT_EQ(status, ST_GOOD());
   }
+  EXPECT_EQ(input_line("COMMAND", status), "NEXT");
   input_line("COMMAND", status);
   IO_CLOSE_OUTMACRO(status);
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(recorded_body(file), "STATISTICS\n");
-  EXPECT_EQ(console.output().find("left out of the macro"), std::string::npos);
+  EXPECT_EQ(recorded_body(file),
+            "OUTPUT\nimg.kyt\n%!*\\ KEPT AT THE QUESTION: img.kyt\nOUTPUT\nimg.kyt\nNEXT\n");
+  const std::string said = "INFO: Recorded in the macro: played back, it keeps img.kyt too\n";
+  const std::string out = console.output();
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said), out.rfind(said));
+  io_take_declined_output();  // the note is the writer's, none here
   fs::remove(file);
 }
 
-// A sub-menu's command in which a file was kept at the question is the one
-// left out, said once; the sub-menu's other commands and its EXIT, and the
-// main menu's command around them, stay in the macro.
-TEST(MacroRecording, TheInnermostCommandThatAskedIsLeftOut) {
-  ConsoleCapture console("FIT\nRADIAL PROFILE\nPOWDER\nimg.kyt\nNO\nEXIT\nSTOP MACRO\n");
-  const fs::path file = temp_path("inner_no.mac");
-  std::string name = file.string();
-  int status = ST_GOOD();
-  IO_OPEN_OUTMACRO(false, false, name, status);
-  ASSERT_EQ(status, ST_GOOD());
-  {
-    IoCommandRecorded fit;
+// A name that could not be opened and was typed again is taken back from
+// the macro being recorded: played back, the name retyped answers the
+// question, and the line after it is the next answer.
+TEST(MacroRecording, ANameTypedAgainAfterAFailedOpenIsRecordedOnce) {
+  const fs::path missing = temp_path("no_such_dir") / "x.txt";
+  const fs::path good = temp_path("retyped.txt");
+  std::ofstream(good) << "text\n";
+  const std::function<void(int&)> opens[] = {
+      [](int& status) {
+        std::string name;
+        int retstat = 1;
+        IO_OPEN_ASCIIFILE(true, "WRITE", 9, name, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+      [](int& status) {
+        std::string name;
+        int retstat = 1;
+        IO_OPEN_ASCIIFILE(true, "READ", 9, name, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+      [](int& status) {
+        std::string name;
+        std::optional<IoReplacement> out;
+        int retstat = 1;
+        io_open_text_replacement(true, 9, name, out, retstat, status);
+        EXPECT_EQ(retstat, 0);
+        io_close_unit(9, status);
+      },
+  };
+  for (const auto& open : opens) {
+    ConsoleCapture console(missing.string() + "\n" + good.string() + "\nNEXT\nSTOP MACRO\n");
+    const fs::path file = temp_path("retyped.mac");
+    std::string name = file.string();
+    int status = ST_GOOD();
+    IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    open(status);
+    EXPECT_EQ(input_line("COMMAND", status), "NEXT");
     input_line("COMMAND", status);
-    for (const char* sub : {"RADIAL PROFILE", "POWDER", "EXIT"}) {
-      IoCommandRecorded command;
-      EXPECT_EQ(input_line("SUB-COMMAND", status), sub);
-      if (std::string(sub) == "POWDER") {
-        input_line("FILE NAME", status);
-        io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
-                       "is the file the current data were read from.", status);
-      }
-      command.end(sub);
-    }
-    fit.end("FIT");
+    IO_CLOSE_OUTMACRO(status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_NE(console.output().find("Please retype name"), std::string::npos);
+    EXPECT_EQ(recorded_body(file), good.string() + "\nNEXT\n");
+    fs::remove(file);
   }
-  input_line("COMMAND", status);
-  IO_CLOSE_OUTMACRO(status);
-  ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(recorded_body(file), "FIT\nRADIAL PROFILE\nEXIT\n");
-  const std::string said =
-      "INFO: \"POWDER\" is left out of the macro being recorded: a file was kept at the "
-      "question before it is replaced\n";
-  const std::string out = console.output();
-  ASSERT_NE(out.find(said), std::string::npos) << out;
-  EXPECT_EQ(out.find(said), out.rfind(said));
-  fs::remove(file);
-}
-
-// A file kept by a command before a command within it begins is the outer
-// command's: the inner one keeps its lines, the outer one is left out.
-TEST(MacroRecording, AFileKeptBeforeAnInnerCommandLeavesTheOuterOneOut) {
-  ConsoleCapture console("OUTER\nNO\nINNER\nSTOP MACRO\n");
-  const fs::path file = temp_path("outer_no.mac");
-  std::string name = file.string();
-  int status = ST_GOOD();
-  IO_OPEN_OUTMACRO(false, false, name, status);
-  ASSERT_EQ(status, ST_GOOD());
-  {
-    IoCommandRecorded outer;
-    EXPECT_EQ(input_line("COMMAND", status), "OUTER");
-    EXPECT_FALSE(io_ask_replace("REPLACE THE INPUT FILE img.kyt?", "img.kyt",
-                                "is the file the current data were read from.", status));
-    {
-      IoCommandRecorded inner;
-      EXPECT_EQ(input_line("SUB-COMMAND", status), "INNER");
-      inner.end("INNER");
-    }
-    outer.end("OUTER");
-  }
-  input_line("COMMAND", status);
-  IO_CLOSE_OUTMACRO(status);
-  ASSERT_EQ(status, ST_GOOD());
-  EXPECT_EQ(recorded_body(file), "");
-  const std::string out = console.output();
-  EXPECT_EQ(out.find("INFO: \"INNER\" is left out"), std::string::npos) << out;
-  const std::string said = "INFO: \"OUTER\" is left out of the macro being recorded";
-  ASSERT_NE(out.find(said), std::string::npos) << out;
-  EXPECT_EQ(out.find(said), out.rfind(said));
-  fs::remove(file);
+  fs::remove(good);
 }
 
 TEST(MacroRecording, OpeningFaultsAndAnEmptyRecording) {
@@ -749,6 +737,73 @@ TEST(MacroPlayback, LoopAnswersIntegerPromptsAndCommentsAreSkipped) {
   EXPECT_EQ(status, ST_GOOD());
   EXPECT_EQ(value, 7);
   EXPECT_NE(console.output().find("  *** END OF MACRO FILE ***"), std::string::npos);
+}
+
+// Played back, the line noting a kept file is taken by the replacement of
+// that name made at its place: the file is kept, said once, and the next
+// line answers what follows.  A line naming another file is not taken there
+// (a comment to the prompts), and no played line is taken by a name with
+// no such line after it.
+TEST(MacroPlayback, AFileKeptWhenRecordedIsKeptAgain) {
+  ConsoleCapture console;
+  const fs::path kept = temp_path("kept_again.kyt"), other = temp_path("other_again.kyt");
+  std::ofstream(kept) << "the user's image";
+  MacroFile file("kept_again.mac",
+                 {kept.string(), std::string(kMacroKeptLine) + kept.string(), "NEXT",
+                  std::string(kMacroKeptLine) + kept.string(), "LAST"});
+  play(file);
+  int status = ST_GOOD();
+  EXPECT_EQ(input_line("FILE NAME", status), kept.string());
+  {
+    IoReplacement replacement(kept.string());
+    EXPECT_TRUE(replacement.kept());
+  }
+  EXPECT_EQ(read_file(kept), "the user's image");
+  EXPECT_EQ(input_line("COMMAND", status), "NEXT");
+  {
+    IoReplacement replacement(other.string());
+    EXPECT_FALSE(replacement.refused());
+  }
+  EXPECT_EQ(input_line("COMMAND", status), "LAST");
+  EXPECT_EQ(status, ST_GOOD());
+  const std::string said =
+      "INFO: Nothing was written: " + kept.string() + " is kept, as when the macro was recorded";
+  const std::string out = console.output();
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said), out.rfind(said));
+  EXPECT_FALSE(io_take_declined_output());  // no name is offered again
+  IO_CLOSE_INMACRO(status);
+  fs::remove(kept);
+}
+
+// The line noting a kept file is taken by the replacement of that very
+// name alone, however long: a name it begins (or that begins it) leaves it,
+// a comment the next prompt passes over, and that replacement is made.
+TEST(MacroPlayback, AKeptLineIsTakenByItsOwnNameAlone) {
+  ConsoleCapture console;
+  // Long enough that the recorded line is longer than an input line holds.
+  const std::string name = (temp_path("x").parent_path() / std::string(230, 'k')).string();
+  const struct {
+    std::string recorded, given;
+    bool taken;
+  } cases[] = {{name, name, true},
+               {name, name + ".kyt", false},
+               {name + ".kyt", name, false},
+               {"img.kyt", "img.kyt.info", false},
+               {"img.kyt", "img", false}};
+  for (const auto& c : cases) {
+    MacroFile file("own_name.mac", {std::string(kMacroKeptLine) + c.recorded, "NEXT"});
+    play(file);
+    int status = ST_GOOD();
+    {
+      IoReplacement replacement(c.given);
+      EXPECT_EQ(replacement.kept(), c.taken) << c.recorded << " / " << c.given;
+    }
+    EXPECT_EQ(input_line("COMMAND", status), "NEXT") << c.given;
+    EXPECT_EQ(status, ST_GOOD());
+    io_take_declined_output();
+    IO_CLOSE_INMACRO(status);
+  }
 }
 
 TEST(MacroPlayback, RecordedDialoguePlaysBackTheSameAnswers) {

@@ -6,9 +6,9 @@
 # that the disk does not take leaves the old file of its name as it was,
 # with no temporary file beside it, one line naming it and exit status 1;
 # a keyboard sequence whose "#OUT" would name one of its inputs is not
-# started, said and counted; and a command kept at the question at the
-# keyboard is left out of the macro being recorded (within a sub-menu, that
-# command alone).
+# started, said and counted; and a file kept at the question at the
+# keyboard is noted in the macro being recorded, whose replay keeps it too
+# and does the rest of what was typed (within a sub-menu too).
 . "$(dirname "$0")/e2e_lib.sh"
 
 BYE='EXIT\nYES\n'
@@ -79,10 +79,10 @@ for ((i = 0; i < ${#CASES[@]}; i += 8)); do
   [ "$now" = "$before" ] || fail "$name: the folder holds $now, expected $before"
   cd .. || exit 1
 done
-# A command in which the user kept a file at the question before it is
-# replaced is left out of the macro being recorded, the commands around it
-# kept: played back (where a script's name is taken as given), the macro
-# leaves the file byte for byte.
+# A file the user kept at the question before it is replaced is noted in
+# the macro being recorded after the command's answers: played back (where
+# a script's name is taken as given), the macro keeps the file byte for
+# byte and runs the command around it and those after it as typed.
 rm -rf run && mkdir run && cd run || exit 1
 cp ../img.kyt . && cp img.kyt orig
 TIF='OUTPUT DATA\nTIFF INTEGERS\nimg.kyt\n2 BYTE UNSIGNED INTEGERS\n\n\n'
@@ -91,19 +91,21 @@ timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "recording a NO: exit status $rc, expected 0"
 expect_count out "INFO: Nothing was written: img.kyt is kept as it was" 1
-grep -Fqx "TIFF INTEGERS" rec.mac && fail "the command kept at NO was recorded"
-grep -Fqx "STATISTICS" rec.mac || fail "the command after the NO was not recorded"
-grep -Fqx "img.kyt" rec.mac || fail "the input before the NO was not recorded"
+expect_count out "INFO: Recorded in the macro: played back, it keeps img.kyt too" 1
+tail -n 3 rec.mac | head -n 2 | tr '\n' '|' | grep -Fqx '%!*\ KEPT AT THE QUESTION: img.kyt|STATISTICS|' ||
+  fail "the kept file is not noted after the command's answers: $(tail -n 3 rec.mac | tr '\n' '|')"
+grep -Fqx "TIFF INTEGERS" rec.mac || fail "the command kept at NO was not recorded"
 printf '%b' "$BYE" > in
 timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "the recorded NO played back: exit status $rc, expected 0"
 cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
+expect_count out "INFO: Nothing was written: img.kyt is kept, as when the macro was recorded" 1
 expect_text out "INFO: Statistics of the Region of Interest (ROI):"
 cd .. || exit 1
-# Within a sub-menu the command kept at the question is the one left out,
-# said once while recording: FIT's RADIAL PROFILE before it and FIT's EXIT
-# stay in the macro, which plays back as those commands typed.
+# Within a sub-menu: FIT's POWDER DIFFRACTION puts its scan into the memory
+# before the file is kept at the question; played back, the macro does the
+# same, and the profile written after it is the one the typed lines wrote.
 rm -rf run && mkdir run && cd run || exit 1
 cp ../img.kyt . && cp img.kyt orig
 STORED="${IN}STORE\nFIT\nRADIAL PROFILE\n1\n8\n8\n"
@@ -113,13 +115,11 @@ printf '%b' "START MACRO\nrec.mac\n${STORED}${PD}${AFTER}STOP MACRO\n$BYE" > in
 timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "recording a NO in FIT: exit status $rc, expected 0"
-expect_count out 'INFO: "POWDER DIFFRACTION" is left out of the macro being recorded' 1
-grep -Fqx "POWDER DIFFRACTION" rec.mac && fail "FIT's command kept at NO was recorded"
-for line in FIT "RADIAL PROFILE" EXIT EXCHANGE prof.kyt; do
+expect_count out "INFO: Recorded in the macro: played back, it keeps img.kyt too" 1
+for line in FIT "RADIAL PROFILE" "POWDER DIFFRACTION" '%!*\ KEPT AT THE QUESTION: img.kyt' \
+  EXIT EXCHANGE prof.kyt; do
   grep -Fqx "$line" rec.mac || fail "\"$line\" of the recording in FIT is not in the macro"
 done
-printf '%b' "${STORED}${AFTER}$BYE" > in
-timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
 mv prof.kyt typed.kyt
 printf '%b' "$BYE" > in
 timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
