@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "console_capture.h"
 #include "fio.h"
 #include "fio_replace.h"
@@ -165,11 +168,14 @@ TEST(FioRetypeRecord, TheNameTypedAgainIsRecordedAndTheFailedOneIsNot) {
     fs::remove(good);
     if (a.bytes) std::ofstream(good, std::ios::binary) << *a.bytes;
     const fs::path macro = dir / "retyped.mac";
-    ConsoleCapture console(missing + "\n" + good.string() + "\n" + a.after + "NEXT\nSTOP MACRO\n");
+    // The command typed before the question stays recorded before the name.
+    ConsoleCapture console("COMMAND\n" + missing + "\n" + good.string() + "\n" + a.after +
+                           "NEXT\nSTOP MACRO\n");
     std::string macro_name = macro.string();
     int status = ST_GOOD();
     IO_OPEN_OUTMACRO(false, false, macro_name, status);
     ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(next_line(status), "COMMAND");
     std::string file_name;
     Image im;
     a.ask(file_name, im, status);
@@ -179,9 +185,108 @@ TEST(FioRetypeRecord, TheNameTypedAgainIsRecordedAndTheFailedOneIsNot) {
     IO_CLOSE_OUTMACRO(status);
     ASSERT_EQ(status, ST_GOOD());
     EXPECT_NE(console.output().find("Please retype name"), std::string::npos) << console.output();
-    EXPECT_EQ(recorded_body(macro), good.string() + "\n" + a.after + "NEXT\n");
+    EXPECT_EQ(recorded_body(macro), "COMMAND\n" + good.string() + "\n" + a.after + "NEXT\n");
     fs::remove(macro);
   }
+  fs::remove_all(dir);
+}
+
+// The recorded lines between the command typed before the question and the
+// line after the output, when TYPED answers the questions ASK puts; a mark
+// when no "Please retype name" was said.
+std::string recorded_around(const fs::path& macro, const std::string& typed,
+                            const std::function<void(int& status)>& ask) {
+  ConsoleCapture console("COMMAND\n" + typed + "\nNEXT\nSTOP MACRO\n");
+  std::string macro_name = macro.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, macro_name, status);
+  if (status != ST_GOOD()) return "(not recorded)";
+  if (next_line(status) != "COMMAND") return "(command not read)";
+  ask(status);
+  st_reset(status);
+  if (next_line(status) != "NEXT") return "(NEXT not read)\n" + console.output();
+  next_line(status);
+  IO_CLOSE_OUTMACRO(status);
+  const std::string retyped =
+      console.output().find("Please retype name") != std::string::npos ? "" : "(not retyped)\n";
+  const std::string body = recorded_body(macro);
+  fs::remove(macro);
+  return retyped + body;
+}
+
+// Runs RUN as an ordinary user when the tests run as root (a file of mode
+// 000 then fails to open), in a child process; its result comes back
+// through a file.
+std::string as_ordinary_user(const fs::path& dir, const std::function<std::string()>& run) {
+  if (::geteuid() != 0) return run();
+  const fs::path result = dir / "result.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    std::ofstream(result) << run();
+    ::_exit(0);
+  }
+  int wait_status = 0;
+  if (child < 0 || ::waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status) ||
+      WEXITSTATUS(wait_status) != 0)
+    return "(child failed)";
+  return read_file(result);
+}
+
+// A name answered before other questions is no longer the last line
+// recorded when its file fails to open: the name and the answers after it
+// stay as typed, and the name typed again follows them.
+TEST(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
+  const fs::path dir = test_temp_path("fio_retype_after");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::all);
+  // A file the reader sizes (and asks its limit for) that cannot be opened.
+  const fs::path locked = dir / "locked.raw";
+  std::ofstream(locked, std::ios::binary) << std::string(600, 'b');
+  fs::permissions(locked, fs::perms::none);
+  const fs::path empty = dir / "empty.raw";
+  std::ofstream(empty, std::ios::binary).flush();
+  fs::permissions(empty, fs::perms::all);
+  const fs::path macro = dir / "retyped.mac";
+
+  // Unknown format: the name, the limit's answer (the default), the name
+  // typed again (an empty file, refused without more questions).
+  const std::string unknown = locked.string() + "\n\n" + empty.string();
+  EXPECT_EQ(as_ordinary_user(dir,
+                             [&] {
+                               return recorded_around(macro, unknown, [](int& status) {
+                                 // Arrays large enough for the reader's sample.
+                                 constexpr int kWide = 32;
+                                 Image im;
+                                 std::vector<float> x(kWide), y(kWide), data(kWide * kWide),
+                                     var(kWide * kWide);
+                                 FIO_IN_UNKNOWN(kWide, kWide, im.variances, im.xn, im.yn,
+                                                x.data(), y.data(), data.data(), var.data(),
+                                                im.title, im.xl, im.yl, im.zl, status);
+                               });
+                             }),
+            "COMMAND\n" + unknown + "\nNEXT\n");
+
+  // A text output whose name is asked before its other questions.
+  const std::string missing = (dir / "no_such_dir" / "out.txt").string();
+  const fs::path good = dir / "out.txt";
+  const std::string text = missing + "\nYES\n" + good.string();
+  EXPECT_EQ(recorded_around(macro, text,
+                            [](int& status) {
+                              std::string name;
+                              fio_ask_text_output_name(name, status);
+                              bool rows = false;
+                              IO_INPL(true, 0, 1, true, "OUTPUT ROWS", 1, {"YES or NO"}, 1,
+                                      {"YES or NO"}, rows, status);
+                              EXPECT_TRUE(rows);
+                              std::optional<FioReplacement> out;
+                              int retstat = 1;
+                              fio_open_text_replacement(true, 9, name, out, retstat, status, true);
+                              EXPECT_EQ(retstat, 0);
+                              io_close_unit(9, status);
+                            }),
+            "COMMAND\n" + text + "\nNEXT\n");
   fs::remove_all(dir);
 }
 
