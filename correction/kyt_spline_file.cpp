@@ -226,7 +226,7 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
       IO_DBDB.OUTPUT_FAILED = true;
       return;
     }
-    IO_WRITE("Error in opening file, Please retype name", status);
+    io_retype_name("Error in opening file, Please retype name", status);
   }
 
   if (!distorted_to_ideal)

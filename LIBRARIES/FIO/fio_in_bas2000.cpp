@@ -92,7 +92,7 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         }
       }
       if (io_open_failed_in_script(file_name, status)) return;
-      IO_WRITE("WARNING: Error in opening  header file, Please retype name", status);
+      io_retype_name("WARNING: Error in opening  header file, Please retype name", status);
     }
   }
   std::string line;

@@ -186,7 +186,7 @@ void FIO_IN_BRUKER(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
         if (ret == 0) break;
       }
       if (io_open_failed_in_script(file_name, status)) return;
-      IO_WRITE("Error in opening file, Please retype name", status);
+      io_retype_name("Error in opening file, Please retype name", status);
     }
   } else {
     path = io_trim(file_name);

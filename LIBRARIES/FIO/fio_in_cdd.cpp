@@ -112,7 +112,7 @@ void FIO_IN_CDD(int xmaxdat, int ymaxdat, bool variances_exist, int& xnumdat, in
     if (status != kStatusGood) return;
     if (trans == 0 && unit.open(path, IoDirectFile::Access::kRead)) break;
     if (io_open_failed_in_script(name, status)) return;
-    IO_WRITE("Error in opening file, Please retype name", status);
+    io_retype_name("Error in opening file, Please retype name", status);
   }
   xnumdat = 0;
   ynumdat = 0;

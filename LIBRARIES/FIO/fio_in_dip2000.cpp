@@ -40,7 +40,7 @@ void FIO_IN_DIP2000(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     if (status != kStatusGood) return;
     if (trans == 0 && unit.open(path, IoDirectFile::Access::kRead)) break;
     if (io_open_failed_in_script(s.file_name, status)) return;
-    IO_WRITE("Error in opening file, Please retype name", status);
+    io_retype_name("Error in opening file, Please retype name", status);
   }
   s.file_name = path;
   IO_INPL(true, 0, 1, true, "PERFORM BYTE SWAPPING", 1,

@@ -35,7 +35,7 @@ void FIO_IN_HUFFMAN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     if (status != kStatusGood) return;
     if (trans == 0 && unit.open(path, IoDirectFile::Access::kRead)) break;
     if (io_open_failed_in_script(s.input_name, status)) return;
-    IO_WRITE("Error in opening file, Please retype name", status);
+    io_retype_name("Error in opening file, Please retype name", status);
   }
   float start_time = 0.0f, start_cpu = 0.0f;
   IO_TIMES(start_time, start_cpu, status);

@@ -111,6 +111,7 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
             {"Unacceptable input"}, 11, state.file_name, status);
     if (status != kStatusGood) return;
     int trans = 0, ret = 3;
+    bool limit_asked = false;
     IO_TRANS_PATH(state.file_name, trans, path, status);
     if (status != kStatusGood) return;
     bool exists = false;
@@ -135,6 +136,7 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       } else {
         IO_WRITE(" ", status);
         IO_WRITE("INFO: The file contains " + fio_field_i(size, 12) + " bytes", status);
+        limit_asked = true;
         IO_INPI(true, 4, static_cast<int>(std::min<std::int64_t>(size, INT_MAX)), true,
                 "LOWER LIMIT, PIXELS PER ROW", 1,
                 {"Enter lowest considered number of pixels per row"}, 1,
@@ -155,7 +157,9 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
       break;
     }
     if (io_open_failed_in_script(state.file_name, status)) return;
-    IO_WRITE("Error in opening file, Please retype name", status);
+    // After the limit's answer the name is no longer the last line
+    // recorded: the macro is left as it is.
+    io_retype_name("Error in opening file, Please retype name", status, !limit_asked);
   }
   auto close = [&]() {
     int r = 0;

@@ -251,7 +251,7 @@ bool fio_open_input(bool ask, std::string_view prompt, std::string_view help,
       retstat = ret != 0 ? ret : 1;
       return false;
     }
-    IO_WRITE(again, status);
+    io_retype_name(again, status);
   }
   file_name = path;
   return true;

@@ -99,7 +99,7 @@ MaskOpen open_chosen(bool gui, bool reading, std::string& file_name, int& retsta
     retstat = 1;
     return MaskOpen::kEnded;
   }
-  IO_WRITE("Error in opening file, Please retype name", status);
+  io_retype_name("Error in opening file, Please retype name", status);
   return MaskOpen::kRetype;
 }
 

@@ -54,9 +54,6 @@ void FIO_OPENFILE(bool ask_name, std::string_view mode, std::string& file_name, 
       return;
     }
     if (!ask_name || io_open_failed_in_script(file_name, status)) return;
-    // The name given is taken back from a macro being recorded: played
-    // back, the name retyped answers the question.
-    io_macro_step_back(status);
-    IO_WRITE("Error in opening file, Please retype name", status);
+    io_retype_name("Error in opening file, Please retype name", status);
   }
 }

@@ -149,7 +149,7 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     }
     IO_WRITE("WARNING: Error in opening file " + refused.path() + io_error_reason(refused.error()),
              status);
-    IO_WRITE("WARNING: Error in opening file, Please retype name", status);
+    io_retype_name("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }
   // The data file is a file of its own, which the name given does not

@@ -781,7 +781,7 @@ void FIO_IN_IQ(bool gui, bool ask_region, bool xreverse, bool sqrt_coded, int xm
       if (status != kStatusGood) return;
       if (ret == 0) break;
       if (io_open_failed_in_script(file_name, status)) return;
-      IO_WRITE("Error in opening file, Please retype name", status);
+      io_retype_name("Error in opening file, Please retype name", status);
     }
   } else {
     path = io_trim(file_name);

@@ -261,10 +261,7 @@ void IO_OPEN_ASCIIFILE(bool prompt, std::string_view access, int unit, std::stri
                                  file_name, SLEN(file_name) > 0 ? IO_TEXT_UNITS.error[unit] : 0,
                                  status))
       return;
-    // The name given is taken back from a macro being recorded: played
-    // back, the name retyped answers the question.
-    io_macro_step_back(status);
-    IO_WRITE("WARNING: Error in opening file, Please retype name", status);
+    io_retype_name("WARNING: Error in opening file, Please retype name", status);
     if (status != kStatusGood) return;
   }
 }

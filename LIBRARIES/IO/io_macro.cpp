@@ -263,6 +263,11 @@ void io_macro_step_back(int& status) {
   if (IO_DBDB.MACRO_RECORDING) IO_UNITS.macro_out.step_back();
 }
 
+void io_retype_name(std::string_view message, int& status, bool name_pending) {
+  if (name_pending) io_macro_step_back(status);
+  IO_WRITE(message, status);
+}
+
 // One made while another lives (a writer's rounds within a command that
 // the keyboard holds whole) holds its lines within the outer one's: the
 // stream keeps a mark for it, its drop() forgets only the lines recorded

@@ -63,6 +63,15 @@ void io_macro_record(std::string_view line, int& status);
 // refused answer).  Nothing when not recording.
 void io_macro_step_back(int& status);
 
+// A file name given at a question could not be opened, and the question is
+// put again: the name is taken back from a macro being recorded (played
+// back, the name given next answers the question, as a file that cannot be
+// opened ends a played macro there), then MESSAGE is written.  NAME_PENDING
+// false where the name is not the last line recorded (other answers came
+// after it, or it was asked in an earlier round): the recording is left as
+// it is.  Nothing is taken back when not recording.
+void io_retype_name(std::string_view message, int& status, bool name_pending = true);
+
 // While one lives, the lines recorded are held back from the recorded
 // macro: drop() forgets those held so far (a round of questions the user
 // went back on, so that a replay does not take its answers for the next

@@ -896,10 +896,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     // A file the rule keeps is named with the reason before the name is
     // asked again.
     if (error < 0 || error == EPERM) io_report_open_failure(path, error, status);
-    // The name given is taken back from a macro being recorded: played
-    // back, the name retyped answers the question.
-    if (asked_now) io_macro_step_back(status);
-    IO_WRITE("WARNING: Error in opening file, Please retype name", status);
+    // A name asked before the writer's other questions is no longer the
+    // last line recorded: the macro is left as it is.
+    io_retype_name("WARNING: Error in opening file, Please retype name", status, asked_now);
     if (status != kStatusGood) return;
   }
 }

@@ -331,4 +331,35 @@ TEST(SplineFileTest, WriterRefusesKnotCountsOutsideItsArrays) {
   }
 }
 
+// A name that could not be opened and is typed again, while a macro is
+// recorded: the macro holds the name written to, once, and the line after
+// it, never the name that failed.
+TEST(SplineFileTest, ANameTypedAgainIsRecordedOnceInAMacro) {
+  const fs::path good = test_temp_path("spline_retyped");
+  const std::string no_home = "~no_such_user_of_kytro/x.spline";  // no path to open
+  const fs::path macro = test_temp_path("spline_retyped.mac");
+  ConsoleCapture console(no_home + "\n" + good.string() + "\nNEXT\nSTOP MACRO\n");
+  std::string macro_name = macro.string();
+  int status = kStatusGood;
+  IO_OPEN_OUTMACRO(false, false, macro_name, status);
+  ASSERT_EQ(status, kStatusGood);
+  write_spline(sample_spline(8, 8), true, status);
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_TRUE(fs::exists(good));
+  int nchars = 0;
+  std::string line;
+  IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, line, status);
+  EXPECT_EQ(line, "NEXT");
+  IO_INPUT_LINE(false, 1, {"COMMAND"}, nchars, line, status);
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_NE(console.output().find("Error in opening file, Please retype name"), std::string::npos);
+  const std::string head =
+      "%!*\\ BEGINNING OF IO MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n";
+  EXPECT_EQ(read_file(macro),
+            head + good.string() + "\nNEXT\n" + std::string(kMacroEndLine) + "\n");
+  fs::remove(good);
+  fs::remove(macro);
+}
+
 }  // namespace
