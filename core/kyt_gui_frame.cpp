@@ -132,9 +132,10 @@ bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step,
   const bool input = kyt_fio_gui_input_step(prompt, series_step, s.flags.FILE,
                                             s.flags.VARIANCES_EXIST, s.data, status);
   // Another file of the series that did not come in (no series defined, the
-  // file not there; a file that could not be read ended a played macro
-  // already): a played macro ends there, so that none of its later lines,
-  // written for the new image, is read as the menu's next choice.
+  // file not there, past either end of the series, or a file that could not
+  // be read: its box said so, the status left good): a played macro ends
+  // there, so that none of its later lines, written for the new image, is
+  // read as the menu's next choice.
   if (series_step != 0 && !input && status == kStatusGood) kyt_window_item_refused();
   if (input) kyt_memory_keeps_files(s, before);
   DataExtent& e = s.data.extent;
@@ -264,12 +265,6 @@ void kyt_gui_warning(std::string_view line, int& status) {
 void kyt_gui_refusal(std::string_view line, int& status) {
   kyt_gui_warning(line, status);
   kyt_window_item_refused();
-}
-
-bool kyt_gui_memory_missing(int& status) {
-  if (!kyt_memory_missing(status)) return false;
-  kyt_window_item_refused();
-  return true;
 }
 
 bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {

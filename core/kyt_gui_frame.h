@@ -113,7 +113,7 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 // ROI then the whole of the new data (of the data as they were when no
 // new data came in: a cancelled or failed input).  True when new data came
 // in.  A series step that brings nothing in (no series defined, the file
-// not there) ends a played macro (kyt_window_item_refused).
+// not there or not read) ends a played macro (kyt_window_item_refused).
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
                    int& status);
 
@@ -123,10 +123,6 @@ void kyt_gui_warning(std::string_view line, int& status);
 // An item that will not run for want of something: the one-line warning box
 // LINE, then a played macro ends there (kyt_window_item_refused).
 void kyt_gui_refusal(std::string_view line, int& status);
-
-// For a menu's own item that needs the memory arrays: true, with the box
-// "MEMORY DOES NOT EXIST" and a played macro ended, when they are missing.
-bool kyt_gui_memory_missing(int& status);
 
 // The welcome prompt's lines: a blank line before each text line, then
 // blank lines up to NUM_LINES.

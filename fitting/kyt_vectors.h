@@ -10,7 +10,8 @@
 // WORK holds MAX_VALUES values of each of MAX_VECTORS vectors, vector after
 // vector.  Without vectors the warning "No vectors have been defined" and
 // nothing else (a played macro ends there, as at an item of the menu that
-// needs the vector's values when it has none).  Status 110001 MAX_VALUES not positive, 110002 MAX_VECTORS.
+// needs the vector's values when it has none).  Status 110001 MAX_VALUES
+// not positive, 110002 MAX_VECTORS.
 void KYT_GUI_VECTORS(int max_values, int max_vectors, ResultVectors& vectors, float* work,
                      int& status);
 

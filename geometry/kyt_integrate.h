@@ -61,6 +61,10 @@ std::string kyt_scan_xlabel(int scan_type);
 // items that swap with or write into the memory, and the routines that
 // write there ask it themselves.
 bool kyt_memory_missing(int& status);
+// The same for an item of a window menu: when the memory arrays are
+// missing, the box and a played macro ended there
+// (kyt_window_item_refused).
+bool kyt_gui_memory_missing(int& status);
 // Whether the memory arrays of KYT_COM_ARRAYS were reserved (no box).
 bool kyt_memory_exists();
 

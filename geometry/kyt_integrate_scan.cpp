@@ -9,6 +9,7 @@
 #include "kyt_arrays.h"
 #include "kyt_cake.h"
 #include "kyt_integrate.h"
+#include "kyt_subsystem_calls.h"
 
 using kyt_internal::kPi;
 
@@ -51,6 +52,12 @@ bool kyt_memory_missing(int& status) {
     const std::array<std::string, 1> lines = {"MEMORY DOES NOT EXIST"};
     GS_FWARNING(1, 1, lines, status);
   }
+  return true;
+}
+
+bool kyt_gui_memory_missing(int& status) {
+  if (!kyt_memory_missing(status)) return false;
+  kyt_window_item_refused();
   return true;
 }
 

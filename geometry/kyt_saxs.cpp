@@ -16,6 +16,7 @@
 #include "kyt_gisaxs.h"
 #include "kyt_integrate.h"
 #include "kyt_services.h"
+#include "kyt_subsystem_calls.h"
 #include "ma.h"
 #include "ov.h"
 
@@ -245,8 +246,11 @@ void KYT_SPHERICAL_MOD(int xmaxdat, int ymaxdat, std::string_view title, std::st
 
   const double dx = static_cast<double>(xm) - x_beam, dy = static_cast<double>(ym) - y_beam;
   if (std::abs(dx) < 1.0e-12 && std::abs(dy) < 1.0e-12) {
+    // No meridian to measure from: nothing is changed, and a played macro
+    // ends here.
     const std::vector<std::string> lines = {"Meridian point must not be on beam centre"};
     GS_FWARNING(1, 1, lines, status);
+    kyt_window_item_refused();
     return;
   }
   const double meridian = std::atan2(dy, dx);
@@ -289,8 +293,11 @@ void KYT_1DTRANSFORMS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
   if (st_bad_entry(status, kPos)) return;
   if (kyt_bad_region(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, status, kPos)) return;
   if (yendelm != ystrelm) {
+    // A scan is needed: the form is not shown, and a played macro ends
+    // here.
     const std::vector<std::string> lines = {"THE DATA IS NOT 1-D !"};
     GS_FWARNING(1, 1, lines, status);
+    kyt_window_item_refused();
     return;
   }
   const std::vector<std::string> title = {"CONTROL OF TRANSFORMATION TO INTENSITY ",

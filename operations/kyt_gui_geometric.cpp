@@ -84,14 +84,6 @@ void memory_like_roi(const DataDescriptor& d, DataDescriptor& memory) {
   std::copy(a.YAXIS, a.YAXIS + e.YNUMDAT, a.MYAXIS);
 }
 
-// True, with the box "MEMORY DOES NOT EXIST" and a played macro ended
-// there, when the memory arrays are missing.
-bool memory_missing(int& status) {
-  if (!kyt_memory_missing(status)) return false;
-  kyt_window_item_refused();
-  return true;
-}
-
 // The items both menus share; false for any other.
 bool common_item(const std::string& command, const std::vector<std::string>& help,
                  const std::vector<std::string>& welcome, DataDescriptor& d, Pass& pass,
@@ -106,7 +98,7 @@ bool common_item(const std::string& command, const std::vector<std::string>& hel
   } else if (command == "HELP") {
     GS_MESSAGE(3, 3, welcome, status);
   } else if (command == "EXCHANGE") {
-    if (!memory_missing(status)) pass.exchange = true;
+    if (!kyt_gui_memory_missing(status)) pass.exchange = true;
   } else if (command == "FULL") {
     KYT_FULL(e.XNUMDAT, e.YNUMDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, status);
   } else if (command == "ZOOM IN") {
@@ -120,7 +112,7 @@ bool common_item(const std::string& command, const std::vector<std::string>& hel
 
 void filter_item(const std::string& command, bool variances_exist, DataDescriptor& d,
                  DataDescriptor& memory, Pass& pass, int& status) {
-  if (memory_missing(status)) return;
+  if (kyt_gui_memory_missing(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = d.extent;
   const bool variances = variances_exist && a.VARIANCES != nullptr && a.MVARIANCES != nullptr;
@@ -163,7 +155,7 @@ void flip(bool variances_exist, DataDescriptor& d, int& status) {
 // The items of the GEOMETRIC menu that write into the memory.
 void geometric_memory_item(const std::string& command, const ProgramFlags& flags,
                            DataDescriptor& d, DataDescriptor& memory, Pass& pass, int& status) {
-  if (memory_missing(status)) return;
+  if (kyt_gui_memory_missing(status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   const DataExtent& e = d.extent;
   DataExtent& me = memory.extent;

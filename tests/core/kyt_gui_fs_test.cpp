@@ -249,6 +249,22 @@ TEST_F(FileSeriesMenu, CancelledSeriesEndsEachCommandQuietly) {
   }
 }
 
+// A last file whose name makes no series with the first: the warning, and
+// a played macro ends there (the step written for the series never read
+// as the menu's next choice); the first image stays.
+TEST_F(FileSeriesMenu, NoSeriesFromTheTwoNamesEndsAPlayedMacro) {
+  write_constant(1, 4, 3, 10);
+  const std::string other = (dir_ / "other.tif").string();
+  write(other, 4, 3, std::vector<std::int64_t>(12, 20));
+  for (const char* command : {"SUMMATION", "INPUT (1-D)"}) {
+    SCOPED_TRACE(command);
+    screen->wipe();
+    refused({command, file(1), "O.K.", "YES", other, "1", "EXIT"});
+    EXPECT_EQ(drawn("COULD NOT DEDUCE REQUIRED FILE SEQUENCE"), 1);
+    EXPECT_TRUE(data_.DEFINED);
+  }
+}
+
 // AVERAGE of three with the second missing: (first + third) / 2, the
 // warning and the count; SUMMATION of one file leaves it unchanged.
 TEST_F(FileSeriesMenu, AverageLeavesOutAMissingFile) {

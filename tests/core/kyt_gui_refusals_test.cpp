@@ -68,6 +68,8 @@ const Refusal kRefusals[] = {
      "CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE", true, nullptr},
     {"NUSK VECTORS without vectors", KYT_GUI_NUSK, true, true, "VECTORS",
      "No vectors have been defined", true, nullptr},
+    {"SAXS 1-D TRANSFORMS over an image", KYT_GUI_SAXS, true, true, "1-D TRANSFORMS",
+     "THE DATA IS NOT 1-D !", true, nullptr},
 };
 
 // Played: the warning, then the one line of the macro's end; the "?" after
@@ -85,10 +87,11 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     play_startup({r.item, "?", "O.K.", "EXIT"});
     r.menu(session_, status);
     const std::string out = console.output();
-    if (r.boxed)
+    if (r.boxed) {
       EXPECT_EQ(drawn(r.warning), 1);
-    else
+    } else {
       EXPECT_EQ(occurrences(r.warning), 1) << out;
+    }
     EXPECT_EQ(occurrences(kEnded), 1) << out;
     if (!r.boxed) EXPECT_LT(out.find(r.warning), out.find(kEnded)) << out;
     EXPECT_EQ(occurrences("ERROR:"), 1) << out;  // one line for the failure

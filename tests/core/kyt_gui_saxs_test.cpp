@@ -67,11 +67,9 @@ TEST_F(SaxsMenu, WithoutDataTheOwnItemsWarnAndNormaliseIsNotImplemented) {
   EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
   // NORMALISE, left out, fails a script that asks for it: the start-up
   // macro ends there, and the run winds up.
-  play_startup({"NORMALISE", "MATHS", "EXIT"});
-  KYT_GUI_SAXS(session_, status);
+  refused({"NORMALISE", "MATHS"});
   EXPECT_EQ(drawn("NOT YET IMPLEMENTED"), 1);
-  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-  EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+  EXPECT_TRUE(wrote("WARNING: NOT YET IMPLEMENTED"));
   EXPECT_EQ(drawn(kDataNeeded), 7);  // MATHS was not read
 }
 
@@ -282,10 +280,15 @@ TEST_F(SaxsMenu, SphericalModWithTheMeridianStraightUp) {
   define_data(20, 20);
   set_key("X_BEAM_CENTRE", 10.0f);
   set_key("Y_BEAM_CENTRE", 10.0f);
-  run({"SPHERICAL MOD", "1", "10.0", "18.0", "SPHERICAL MOD", "1", "10.0", "10.0", "EXIT"});
+  run({"SPHERICAL MOD", "1", "10.0", "18.0", "EXIT"});
   ASSERT_EQ(status, ST_GOOD()) << console.output();
   EXPECT_TRUE(wrote("Meridian angle (degrees) = 90.0"));
+  // A click on the beam centre is refused: nothing changes, and a played
+  // macro ends there.
+  const std::vector<float> before(KYT_COM_ARRAYS.DATA, KYT_COM_ARRAYS.DATA + 400);
+  refused({"SPHERICAL MOD", "1", "10.0", "10.0", "EXIT"});
   EXPECT_EQ(drawn("Meridian point must not be on beam centre"), 1);
+  EXPECT_EQ(std::vector<float>(KYT_COM_ARRAYS.DATA, KYT_COM_ARRAYS.DATA + 400), before);
   // Pixel (15, 15) lies at 45 degrees; (15, 10) on the horizontal... nearly:
   // its centre is at (14.5, 9.5), half a pixel below.
   EXPECT_NEAR(at(15, 15), 30.0f * 0.70710678f, 1.0e-4f);
@@ -296,10 +299,10 @@ TEST_F(SaxsMenu, SphericalModWithTheMeridianStraightUp) {
 TEST_F(SaxsMenu, OneDTransforms) {
   arrays(20, 20);
   define_data(20, 20);
-  // A region of two rows: the warning, the line, nothing changed.
+  // A region of two rows: the warning, the line, nothing changed; a played
+  // macro ends there.
   KYT_COM_ARRAYS.current = DataExtent{20, 20, 1, 3, 20, 4};
-  run({"1-D TRANSFORMS", "EXIT"});
-  EXPECT_EQ(status, ST_GOOD());
+  refused({"1-D TRANSFORMS", "EXIT"});
   EXPECT_EQ(drawn("THE DATA IS NOT 1-D !"), 1);
   EXPECT_TRUE(wrote("Transformation completed"));
   EXPECT_FLOAT_EQ(at(5, 3), 8.0f);

@@ -229,6 +229,27 @@ TEST_F(XtalMenu, AutoSearchWithoutTheMemoryIsSkipped) {
   EXPECT_EQ(drawn("MEMORY DOES NOT EXIST"), 0);
 }
 
+// A series step that brings no file in ends a played macro in one line,
+// its next line (written for the new image) never read: past the last
+// file of the series, and at a file of the series that cannot be read.
+// Chosen in the window, the box and the menu goes on.
+TEST_F(XtalMenu, ASeriesStepThatBringsNothingEndsAPlayedMacro) {
+  arrays(60, 60);
+  const std::string first = frame("frame_001", false);
+  frame("frame_002", true);
+  refused({"INPUT", first, "O.K.", "NEXT FILE", "NEXT FILE", "PEAK SEARCH"});
+  EXPECT_EQ(drawn("FAILED TO FIND NEW \"SEQUENCE\" FILE:"), 1);
+  EXPECT_EQ(KYT_COM_ARRAYS.DATA[30 * 60 + 30] > 1000.0f, true);  // frame_002 stays
+  EXPECT_FALSE(wrote("Number of peaks found"));
+
+  FIO_GUI_INPUT_STATE = FioGuiInputState{};
+  std::ofstream(dir_ / "frame_003.tif", std::ios::binary) << "not an image";
+  screen->wipe();
+  refused({"INPUT", dir_.string() + "/frame_002.tif", "O.K.", "NEXT FILE", "PEAK SEARCH"});
+  EXPECT_EQ(drawn("WARNING: PROBLEM INPUTTING DATA FROM FILE:"), 1);
+  EXPECT_FALSE(wrote("Number of peaks found"));
+}
+
 // SET GEOMETRY stores the geometry of its form; the spy-glass takes a point
 // or a cancel, and a cancel leaves the menu going.
 TEST_F(XtalMenu, SetGeometryAndTheSpyGlass) {

@@ -1,8 +1,9 @@
 # Under a virtual X server of its own, a macro plays into the scientific
 # menus of the graphical interface: TEST makes a Gaussian and a triangle,
 # MACROS / LOG FILE opens a log and starts recording a macro, both of which
-# the end of the run closes, SAXS / GISAXS refuses to transform an image as
-# a 1-D scan, and the run ends through EXIT KYTRO.
+# the end of the run closes, SAXS / GISAXS opens and closes, and the run
+# ends through EXIT KYTRO.  A macro of its own has SAXS / GISAXS refuse to
+# transform an image as a 1-D scan, which ends the played macro there.
 . "$(dirname "$0")/e2e_lib.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb missing: skipped"
@@ -32,7 +33,6 @@ NO
 $WORK/session.mac
 EXIT
 SAXS / GISAXS
-1-D TRANSFORMS
 EXIT
 SET-UP
 EXIT
@@ -55,14 +55,13 @@ if grep -Fq "problem opening the graphics output window" out; then
 fi
 [ "$rc" -eq 0 ] || fail "kytro exited with $rc"
 expect_line out "y_min, y_max =      2    19"
-expect_line out "Transformation completed"
 expect_no_text out "is not built yet"
 expect_no_text out "is not available yet"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 # The log took what was written while it was open and was closed at the end
 # of the run.
 [ -s session.log ] || fail "no log"
-expect_text session.log "Transformation completed"
+expect_text session.log "ADDITION CONSTANT"
 expect_no_text session.log "y_min, y_max"
 # The macro still recording at EXIT KYTRO keeps every choice after CREATE
 # MACRO, in place of the old file of the name.
@@ -70,4 +69,26 @@ expect_no_text session.log "y_min, y_max"
   printf '%s\n' '%!*\ BEGINNING OF GUI MACRO FILE' '%!*\' '%!*\ This is a comment line' '%!*\'
   sed '1,/session\.mac$/d' menus.mac
 } | cmp -s - session.mac || fail "the recording ended by EXIT KYTRO holds: $(cat session.mac)"
+
+# 1-D TRANSFORMS over the image is refused, and the played macro ends
+# there: the SET-UP after it is never read, and the run counts the failure.
+cat > refused.mac <<MAC
+%!*\\ BEGINNING OF IO MACRO FILE
+TEST
+GAUSSIAN
+EXIT
+SAXS / GISAXS
+1-D TRANSFORMS
+SET-UP
+EXIT
+EXIT KYTRO
+YES
+MAC
+rc=0
+timeout 300 "$KYTRO" -dim64x64 -macrefused.mac < /dev/null > refused_out 2>&1 || rc=$?
+[ "$rc" -ne 0 ] || fail "a macro ended by a refusal left the exit status good"
+expect_line refused_out "ERROR: A command failed during a macro. Macro automatically terminated."
+expect_line refused_out "MENU CHOICE (GRAPHICAL INPUT):1-D TRANSFORMS"
+expect_no_text refused_out "GRAPHICAL INPUT):SET-UP"
+[ "$(grep -c '^ERROR:' refused_out)" -eq 1 ] || fail "more than the one line of the macro's end"
 finish
