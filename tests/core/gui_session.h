@@ -14,6 +14,7 @@
 
 #include "kyt.h"
 #include "offscreen_graphics_test.h"
+#include "played_macro.h"
 #include "shown_text.h"
 #include "temp_file.h"
 
@@ -127,19 +128,8 @@ class GuiSession : public OffscreenGraphicsTest {
     const std::size_t mark = console.output().size();
     play_startup(lines);
     menu();
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << lines.back();
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << lines.back();
-    EXPECT_EQ(status, ST_GOOD()) << lines.back();
     const std::string out = console.output().substr(std::min(mark, console.output().size()));
-    const std::string ended =
-        "ERROR: A command failed during a macro. Macro automatically terminated.";
-    const auto count = [&](const std::string& text) {
-      int n = 0;
-      for (auto p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
-      return n;
-    };
-    EXPECT_EQ(count(ended), 1) << lines.back() << "\n" << out;
-    EXPECT_EQ(count("ERROR:"), 1) << lines.back() << "\n" << out;
+    expect_macro_ended_by_refusal(out, status, lines.back());
     // No status report or note follows the refused item (a menu's own note
     // on entry comes before it).
     const std::string refused = lines.size() > 1 ? lines[lines.size() - 2] : lines.back();
@@ -147,7 +137,6 @@ class GuiSession : public OffscreenGraphicsTest {
     const std::string after = out.substr(at == std::string::npos ? 0 : at);
     EXPECT_EQ(after.find("STATUS"), std::string::npos) << refused << "\n" << out;
     EXPECT_EQ(after.find("NOTE:"), std::string::npos) << refused << "\n" << out;
-    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
     IO_CONSOLE.terminal = terminal_;
     status = ST_GOOD();
   }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kNoParameters =
     "WARNING: No parameters; parameters must be input using \"INITIALISE\"";
-constexpr const char* kEnded = "ERROR: A command failed during a macro. Macro automatically terminated.";
+constexpr const char* kEnded = kMacroEndedByRefusal;
 
 class WindowRefusals : public GuiSession {
  protected:

@@ -8,6 +8,7 @@
 #include "help_lines.h"
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "played_macro.h"
 #include "temp_file.h"
 
 namespace {
@@ -60,16 +61,7 @@ class VectorsMenu : public MacroGraphicsTest {
     IO_CONSOLE.terminal = 0;
     KYT_GUI_VECTORS(kMaxVecValues, kMaxVectors, vectors, work.data(), status);
     IO_CONSOLE.terminal = terminal;
-    const std::string out = console.output().substr(mark);
-    EXPECT_EQ(status, ST_GOOD()) << out;
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << out;
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << out;
-    const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
-    const auto at = out.find(ended);
-    EXPECT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR:"), at) << out;
-    if (at != std::string::npos) EXPECT_EQ(out.find("ERROR:", at + 1), std::string::npos) << out;
-    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+    expect_macro_ended_by_refusal(console.output().substr(mark), status, lines.back());
     status = ST_GOOD();
   }
   int drawn(const std::string& text) const {

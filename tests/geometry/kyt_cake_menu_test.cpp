@@ -464,7 +464,6 @@ TEST_F(KytCakeMenu, ExchangeSwapsTheDataTheMaskFlagsAndTheOutline) {
 // the keys.
 TEST_F(KytCakeMenu, ItemsNeedingDataWarnWithoutDataAndTheMenuGoesOn) {
   KYT_CAKE_REGION.TO_BE_DEFINED = false;
-  const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
   for (const char* item : {"UN-ZOOM", "BEAM CENTRE", "INTEGRATE"}) {
     SCOPED_TRACE(item);
     IO_DATABASE = IoDatabase{};
@@ -479,14 +478,8 @@ TEST_F(KytCakeMenu, ItemsNeedingDataWarnWithoutDataAndTheMenuGoesOn) {
     cake();
     IO_CONSOLE.terminal = terminal;
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    const std::string out = console.output();
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
-    EXPECT_NE(out.find(ended), std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR:"), out.find(ended)) << out;
-    EXPECT_EQ(out.find("ERROR:", out.find(ended) + 1), std::string::npos) << out;
+    expect_macro_ended_by_refusal(console.output(), status, item);
     EXPECT_FALSE(current.DEFINED);  // the exchange after the item not read
-    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
     play({"EXCHANGE", "EXIT"});
     cake();
     ASSERT_EQ(status, ST_GOOD()) << console.output();

@@ -8,6 +8,7 @@
 
 #include "kyt.h"
 #include "macro_graphics_test.h"
+#include "played_macro.h"
 
 namespace {
 
@@ -88,16 +89,8 @@ class ImageMenus : public MacroGraphicsTest {
     menu(flags, data, memory, status);
     IO_CONSOLE.terminal = terminal;
     const std::string out = console.output().substr(mark);
-    EXPECT_EQ(status, ST_GOOD()) << out;
-    EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << out;
-    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << out;
-    const std::string ended = "ERROR: A command failed during a macro. Macro automatically terminated.";
-    const auto at = out.find(ended);
-    EXPECT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR:"), at) << out;  // the one error line
-    if (at != std::string::npos) EXPECT_EQ(out.find("ERROR:", at + 1), std::string::npos) << out;
+    expect_macro_ended_by_refusal(out, status, lines.back());
     EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
-    IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
     status = ST_GOOD();
   }
   std::vector<float> copy(const float* array) const { return {array, array + kN * kN}; }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "io.h"
 
 // Writes LINES, one per line, to the file PATH and opens it as the played
@@ -43,4 +45,28 @@ inline std::vector<std::string> macro_join(const std::vector<std::vector<std::st
   std::vector<std::string> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
+}
+
+// The line a played macro ends with when one of its commands is refused.
+inline constexpr const char* kMacroEndedByRefusal =
+    "ERROR: A command failed during a macro. Macro automatically terminated.";
+
+// What a command refused in a played macro leaves: the macro closed and the
+// run counting it, the status good, and in OUT (the console's output since
+// the macro was started) the macro's end line once, the only ERROR line.
+// The run's notes are cleared for the next macro.  WHAT names the case in a
+// failure.
+inline void expect_macro_ended_by_refusal(const std::string& out, int status,
+                                          const std::string& what) {
+  EXPECT_FALSE(IO_DBDB.MACRO_INPUT) << what;
+  EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED) << what;
+  EXPECT_EQ(status, ST_GOOD()) << what << "\n" << out;
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(kMacroEndedByRefusal), 1) << what << "\n" << out;
+  EXPECT_EQ(count("ERROR:"), 1) << what << "\n" << out;
+  IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
 }
