@@ -117,6 +117,10 @@ class SaxsItems {
     const DataExtent& e = s_.data.extent;
     KYT_1DTRANSFORMS(a.XMAXDAT, a.YMAXDAT, e.XSTRELM, e.YSTRELM, e.XENDELM, e.YENDELM, a.XAXIS,
                      a.YAXIS, a.DATA, status);
+    // A played macro that ended inside the item (a region of more than one
+    // row refused, nothing transformed) has its end as the item's last
+    // line.
+    if (IO_DBDB.SCRIPT_MACRO_ENDED) return;
     IO_WRITE("Transformation completed", status);
   }
 

@@ -299,12 +299,22 @@ TEST_F(SaxsMenu, SphericalModWithTheMeridianStraightUp) {
 TEST_F(SaxsMenu, OneDTransforms) {
   arrays(20, 20);
   define_data(20, 20);
-  // A region of two rows: the warning, the line, nothing changed; a played
-  // macro ends there.
+  // A region of two rows: the warning and nothing changed.  Played, the
+  // macro ends there, its end the item's last line (nothing was
+  // transformed); under the command stream the menu goes on, the
+  // console's line as ever.
   KYT_COM_ARRAYS.current = DataExtent{20, 20, 1, 3, 20, 4};
   refused({"1-D TRANSFORMS", "EXIT"});
   EXPECT_EQ(drawn("THE DATA IS NOT 1-D !"), 1);
+  EXPECT_FALSE(wrote("Transformation completed")) << console.output();
+  console.clear();
+  script({"1-D TRANSFORMS", "EXIT"}, true);
+  KYT_GUI_SAXS(session_, status);
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(drawn("THE DATA IS NOT 1-D !"), 2);
   EXPECT_TRUE(wrote("Transformation completed"));
+  EXPECT_FALSE(wrote("ERROR:")) << console.output();
   EXPECT_FLOAT_EQ(at(5, 3), 8.0f);
   EXPECT_FLOAT_EQ(KYT_COM_ARRAYS.XAXIS[4], 4.5f);
 

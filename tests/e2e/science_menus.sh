@@ -71,7 +71,9 @@ expect_no_text session.log "y_min, y_max"
 } | cmp -s - session.mac || fail "the recording ended by EXIT KYTRO holds: $(cat session.mac)"
 
 # 1-D TRANSFORMS over the image is refused, and the played macro ends
-# there: the SET-UP after it is never read, and the run counts the failure.
+# there: the SET-UP after it is never read, the run counts the failure (its
+# exit status 1, not a crash's), and nothing said to be transformed
+# follows the macro's end.
 cat > refused.mac <<MAC
 %!*\\ BEGINNING OF IO MACRO FILE
 TEST
@@ -86,9 +88,10 @@ YES
 MAC
 rc=0
 timeout 300 "$KYTRO" -dim64x64 -macrefused.mac < /dev/null > refused_out 2>&1 || rc=$?
-[ "$rc" -ne 0 ] || fail "a macro ended by a refusal left the exit status good"
+[ "$rc" -eq 1 ] || fail "a macro ended by a refusal gave the exit status $rc, not 1"
 expect_line refused_out "ERROR: A command failed during a macro. Macro automatically terminated."
 expect_line refused_out "MENU CHOICE (GRAPHICAL INPUT):1-D TRANSFORMS"
 expect_no_text refused_out "GRAPHICAL INPUT):SET-UP"
+expect_no_text refused_out "Transformation completed"
 [ "$(grep -c '^ERROR:' refused_out)" -eq 1 ] || fail "more than the one line of the macro's end"
 finish
