@@ -86,12 +86,8 @@ EXIT
 EXIT KYTRO
 YES
 MAC
-rc=0
-timeout 300 "$KYTRO" -dim64x64 -macrefused.mac < /dev/null > refused_out 2>&1 || rc=$?
-[ "$rc" -eq 1 ] || fail "a macro ended by a refusal gave the exit status $rc, not 1"
-expect_line refused_out "ERROR: A command failed during a macro. Macro automatically terminated."
+play_refused_macro refused.mac refused_out
 expect_line refused_out "MENU CHOICE (GRAPHICAL INPUT):1-D TRANSFORMS"
 expect_no_text refused_out "GRAPHICAL INPUT):SET-UP"
 expect_no_text refused_out "Transformation completed"
-[ "$(grep -c '^ERROR:' refused_out)" -eq 1 ] || fail "more than the one line of the macro's end"
 finish

@@ -33,14 +33,7 @@ EXIT
 EXIT KYTRO
 YES
 MAC
-rc=0
-timeout 300 "$KYTRO" -dim64x64 -macrefused.mac < /dev/null > refused_out 2>&1 || rc=$?
-if grep -Fq "problem opening the graphics output window" refused_out; then
-  echo "The graphics system cannot open a window yet: skipped"
-  exit 77
-fi
-[ "$rc" -ne 0 ] || fail "a macro ended by a refusal left the exit status good"
-expect_line refused_out "ERROR: A command failed during a macro. Macro automatically terminated."
+play_refused_macro refused.mac refused_out
 expect_no_text refused_out "GRAPHICAL INPUT):INPUT"
 
 cat > xtal.mac <<MAC
