@@ -10,6 +10,7 @@
 #include <span>
 
 #include "fio.h"
+#include "gs.h"
 #include "io.h"
 #include "io_script_ends.h"
 #include "ov.h"
@@ -97,14 +98,15 @@ bool kyt_escape_said(int status) {
          (kyt_input_ended() || IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
 }
 
-void kyt_command_wants_graphics_or_memory() {
+void kyt_item_refused() {
   int local = kStatusGood;
   end_failed_macro(local);
 }
 
-void kyt_window_item_refused() {
-  int local = kStatusGood;
-  end_failed_macro(local);
+void kyt_gui_refusal(std::string_view line, int& status) {
+  const std::vector<std::string> lines = {std::string(line)};
+  GS_FWARNING(1, 1, lines, status);
+  kyt_item_refused();
 }
 
 KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::string>& help,

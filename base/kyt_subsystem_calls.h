@@ -32,19 +32,17 @@ void kyt_next_command();
 // Typed at the keyboard nothing more is done.
 void kyt_command_refused();
 // A command of a keyboard sub-menu refused for want of the graphics window
-// or of the memory arrays, its warning written already: as such a command
-// at the main menu it is not counted under the command stream, and typed
-// nothing more is done; a played macro ends there (a macro that did not run
-// to its end counts against the run), with a sequence playing it.
-void kyt_command_wants_graphics_or_memory();
-// An item of a window menu that will not run for want of something (data,
-// the memory arrays, a model, results, a file), its warning said already in
-// its box or on the console: a played macro ends there, counted against the
-// run, with a sequence playing it, so that none of its later lines, written
-// for the item's work, is read as the menu's next choice.  Chosen in the
-// window, or under the command stream, nothing more is done: the menu goes
-// on.
-void kyt_window_item_refused();
+// or of the memory arrays, or an item of a window menu that will not run
+// for want of something (data, the memory arrays, a model, results, a
+// file), its warning given already: typed, clicked or under the command
+// stream nothing more is done and nothing is counted (the menu goes on); a
+// played macro ends there (a macro that did not run to its end counts
+// against the run), with a sequence playing it, so that none of its later
+// lines, written for the command's work, is read as the next choice.
+void kyt_item_refused();
+// An item of a window menu that will not run for want of something: the
+// one-line warning box LINE, then kyt_item_refused.
+void kyt_gui_refusal(std::string_view line, int& status);
 // STATUS, the user escape a question left, stands for a failure said
 // already in its one line: the end of the input (said where the command
 // was left unfinished) or a script's answer refused (a played macro ended,

@@ -98,7 +98,7 @@ class FitItems {
     Kyt2dFitRunValues& v = KYT_GUI_2DFIT_VALUES;
     if (!v.model_defined) {
       IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
-      kyt_window_item_refused();
+      kyt_item_refused();
       return;
     }
     KYT_1DCONSTRAINTS(KytFitModel::kMaxParameters, v.model.num_parameters, v.model.names.data(),

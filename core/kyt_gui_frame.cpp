@@ -136,7 +136,7 @@ bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& s, int series_step,
   // be read: its box said so, the status left good): a played macro ends
   // there, so that none of its later lines, written for the new image, is
   // read as the menu's next choice.
-  if (series_step != 0 && !input && status == kStatusGood) kyt_window_item_refused();
+  if (series_step != 0 && !input && status == kStatusGood) kyt_item_refused();
   if (input) kyt_memory_keeps_files(s, before);
   DataExtent& e = s.data.extent;
   if (!input && (e.XNUMDAT < 1 || e.YNUMDAT < 1)) return false;
@@ -260,11 +260,6 @@ std::vector<std::string> kyt_gui_welcome_lines(const std::vector<std::string>& t
 void kyt_gui_warning(std::string_view line, int& status) {
   const std::vector<std::string> lines = {std::string(line)};
   GS_FWARNING(1, 1, lines, status);
-}
-
-void kyt_gui_refusal(std::string_view line, int& status) {
-  kyt_gui_warning(line, status);
-  kyt_window_item_refused();
 }
 
 bool kyt_gui_data_needed(const KytSession& s, KytGuiMenuState& state) {

@@ -19,7 +19,7 @@
 // Common items that need data (OUTPUT, PRINT, ZOOM IN, MASK, Z-SCALING,
 // MOVEMENT, OPTIONS, DISPLAY in most menus) give the warning box "DATA NEEDED, BUT
 // NONE IS DEFINED" without data.  An item refused so (or by kyt_gui_refusal,
-// kyt_gui_memory_missing) ends a played macro there (kyt_window_item_refused);
+// kyt_gui_memory_missing) ends a played macro there (kyt_item_refused);
 // chosen in the window, the menu goes on.
 #pragma once
 
@@ -113,16 +113,12 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& session, KytGuiMenuS
 // ROI then the whole of the new data (of the data as they were when no
 // new data came in: a cancelled or failed input).  True when new data came
 // in.  A series step that brings nothing in (no series defined, the file
-// not there or not read) ends a played macro (kyt_window_item_refused).
+// not there or not read) ends a played macro (kyt_item_refused).
 bool kyt_gui_input(const KytGuiMenuFrame& frame, KytSession& session, int series_step,
                    int& status);
 
 // The one-line warning box LINE.
 void kyt_gui_warning(std::string_view line, int& status);
-
-// An item that will not run for want of something: the one-line warning box
-// LINE, then a played macro ends there (kyt_window_item_refused).
-void kyt_gui_refusal(std::string_view line, int& status);
 
 // The welcome prompt's lines: a blank line before each text line, then
 // blank lines up to NUM_LINES.

@@ -22,7 +22,7 @@ namespace {
 // CONSTRAINTS before INITIALISE: the warning, and a played macro ends there.
 void no_parameters(int& status) {
   IO_WRITE("WARNING: No parameters; parameters must be input using \"INITIALISE\"", status);
-  kyt_window_item_refused();
+  kyt_item_refused();
 }
 
 constexpr const char* kPos = "Subroutine KYT_GUI_NUSK V0.22 ";

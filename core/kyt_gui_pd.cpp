@@ -152,7 +152,7 @@ void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& stat
                                             "THE IMAGE WAITS IN THE MEMORY:",
                                             "\"EXCHANGE\" BRINGS IT BACK"};
     GS_FWARNING(3, 3, lines, status);
-    kyt_window_item_refused();
+    kyt_item_refused();
     return;
   }
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,

@@ -12,6 +12,7 @@
 #include "io.h"
 #include "kyt_geometry.h"
 #include "kyt_gui_frame.h"
+#include "kyt_subsystem_calls.h"
 #include "kyt_integrate.h"
 #include "kyt_peaksearch.h"
 

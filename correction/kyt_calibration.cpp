@@ -311,7 +311,7 @@ void find_peaks(Visit& v, std::string& next, int& status) {
   if (!kyt_graphics_window_open()) {
     IO_WRITE("WARNING: \"FIND PEAKS\" needs the graphics window (the first peaks are", status);
     IO_WRITE("         clicked on the image); graphics are turned off, so no search is made", status);
-    kyt_command_wants_graphics_or_memory();
+    kyt_item_refused();
     return;
   }
   const KytComArrays& a = KYT_COM_ARRAYS;

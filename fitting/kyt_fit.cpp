@@ -182,7 +182,7 @@ bool graphics_off(int& status) {
   if (OV_DB_SYSTEM.OPEN == 1) return false;
   IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
            status);
-  kyt_command_wants_graphics_or_memory();
+  kyt_item_refused();
   return true;
 }
 
@@ -275,7 +275,7 @@ void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
 bool no_memory(int& status) {
   if (KYT_COM_ARRAYS.MDATA != nullptr) return false;
   IO_WRITE("WARNING: The memory does not exist", status);
-  kyt_command_wants_graphics_or_memory();
+  kyt_item_refused();
   return true;
 }
 

@@ -461,13 +461,13 @@ bool KYT_PARAMETERS(float x_centre, float y_centre, float xpixsize, float ypixsi
   if (OV_DB_SYSTEM.OPEN != 1) {
     IO_WRITE("WARNING: Graphics system is turned off. You must \"EXIT\" and restart KYTRO",
              status);
-    kyt_command_wants_graphics_or_memory();
+    kyt_item_refused();
     return false;
   }
   // The residuals of a model defined graphically go to the memory.
   if (model_array == nullptr) {
     IO_WRITE("WARNING: The memory does not exist", status);
-    kyt_command_wants_graphics_or_memory();
+    kyt_item_refused();
     return false;
   }
   if (!KYT_GUI_PARAMETERS(false, x_centre, y_centre, xpixsize, ypixsize, xmaxdat, ymaxdat,

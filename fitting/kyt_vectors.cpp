@@ -81,11 +81,7 @@ const std::vector<std::string> kHelpText = {
 
 // An item that needs the vector's values, without any: the box, and a
 // played macro ends there.
-void data_needed(int& status) {
-  const std::vector<std::string> lines = {"DATA NEEDED, BUT NONE IS DEFINED"};
-  GS_FWARNING(1, 1, lines, status);
-  kyt_window_item_refused();
-}
+void data_needed(int& status) { kyt_gui_refusal("DATA NEEDED, BUT NONE IS DEFINED", status); }
 
 }  // namespace
 
@@ -102,10 +98,7 @@ void KYT_GUI_VECTORS(int max_values, int max_vectors, ResultVectors& v, float* w
   if (v.NUM_VECTORS < 1) {
     // Nothing to show: a played macro ends here, so that none of its lines
     // written for the vectors' menu is read as the caller's next choice.
-    const std::vector<std::string> lines = {"No vectors have been defined"};
-    GS_FWARNING(1, 1, lines, status);
-    kyt_window_item_refused();
-    return;
+    return kyt_gui_refusal("No vectors have been defined", status);
   }
   // The vectors are not the image: their graph starts from its own range.
   const KytOwnGraphRange own_range;

@@ -445,9 +445,7 @@ bool KYT_CAKE(bool gui, int xmaxdat, int ymaxdat, bool variances_exist, DataDesc
                (item == "BEAM CENTRE" || item == "INTEGRATE" || item == "UN-ZOOM")) {
       // These work on the current data: without any, a warning and the
       // menu goes on (a played macro ends there).
-      const std::vector<std::string> lines = {"NO DATA"};
-      GS_FWARNING(1, 1, lines, status);
-      kyt_window_item_refused();
+      kyt_gui_refusal("NO DATA", status);
     } else if (item == "EXIT") {
       leave = true;
       replot = redraw_menu = false;

@@ -63,7 +63,7 @@ std::string kyt_scan_xlabel(int scan_type);
 bool kyt_memory_missing(int& status);
 // The same for an item of a window menu: when the memory arrays are
 // missing, the box and a played macro ended there
-// (kyt_window_item_refused).
+// (kyt_item_refused).
 bool kyt_gui_memory_missing(int& status);
 // Whether the memory arrays of KYT_COM_ARRAYS were reserved (no box).
 bool kyt_memory_exists();

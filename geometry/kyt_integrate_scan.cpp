@@ -57,7 +57,7 @@ bool kyt_memory_missing(int& status) {
 
 bool kyt_gui_memory_missing(int& status) {
   if (!kyt_memory_missing(status)) return false;
-  kyt_window_item_refused();
+  kyt_item_refused();
   return true;
 }
 

@@ -248,10 +248,7 @@ void KYT_SPHERICAL_MOD(int xmaxdat, int ymaxdat, std::string_view title, std::st
   if (std::abs(dx) < 1.0e-12 && std::abs(dy) < 1.0e-12) {
     // No meridian to measure from: nothing is changed, and a played macro
     // ends here.
-    const std::vector<std::string> lines = {"Meridian point must not be on beam centre"};
-    GS_FWARNING(1, 1, lines, status);
-    kyt_window_item_refused();
-    return;
+    return kyt_gui_refusal("Meridian point must not be on beam centre", status);
   }
   const double meridian = std::atan2(dy, dx);
   char text[64];
@@ -295,10 +292,7 @@ void KYT_1DTRANSFORMS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xe
   if (yendelm != ystrelm) {
     // A scan is needed: the form is not shown, and a played macro ends
     // here.
-    const std::vector<std::string> lines = {"THE DATA IS NOT 1-D !"};
-    GS_FWARNING(1, 1, lines, status);
-    kyt_window_item_refused();
-    return;
+    return kyt_gui_refusal("THE DATA IS NOT 1-D !", status);
   }
   const std::vector<std::string> title = {"CONTROL OF TRANSFORMATION TO INTENSITY ",
                                           "VERSUS Q SPACE SCAN, OF THE FORM:",

@@ -70,7 +70,7 @@ void kyt_spherical_mod_apply(int xmaxdat, int xstrelm, int ystrelm, int xendelm,
 // kyt_spherical_mod_apply with the meridian's azimuth, written as "Meridian
 // angle (degrees) = ".  A click on the beam centre gives the warning
 // "Meridian point must not be on beam centre" and changes nothing (a
-// played macro ends there, kyt_window_item_refused); a CANCEL
+// played macro ends there, kyt_item_refused); a CANCEL
 // changes nothing and leaves the status good.  Status 110001 / 110002 for
 // a dimension below 1, 110005 / 110006 for a region outside the arrays.
 void KYT_SPHERICAL_MOD(int xmaxdat, int ymaxdat, std::string_view title, std::string_view xlabel,
@@ -98,7 +98,7 @@ void kyt_1d_transform(const Kyt1DTransform& t, int xmaxdat, int xstrelm, int yst
 
 // 1-D TRANSFORMS: a region of more than one row gives the warning "THE
 // DATA IS NOT 1-D !" and changes nothing (a played macro ends there,
-// kyt_window_item_refused); otherwise the form of the five
+// kyt_item_refused); otherwise the form of the five
 // values (kept for the run) and, after O.K., kyt_1d_transform.  CANCEL
 // returns the user escape with nothing changed.  Status 110001 / 110002
 // for a dimension below 1, 110005 / 110006 for a region outside the arrays.

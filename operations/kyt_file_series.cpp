@@ -131,9 +131,7 @@ void KYT_DEF_FS(bool ask_step, bool& variances_exist, DataDescriptor& data, KytF
   if (retstat != 0) {
     // No series to work through: a played macro ends here, so that none of
     // its lines written for the series is read as the menu's next choice.
-    const std::vector<std::string> lines = {"COULD NOT DEDUCE REQUIRED FILE SEQUENCE"};
-    GS_FWARNING(1, 1, lines, status);
-    kyt_window_item_refused();
+    kyt_gui_refusal("COULD NOT DEDUCE REQUIRED FILE SEQUENCE", status);
     if (retstat == 0) retstat = -1;
     return;
   }

@@ -64,7 +64,7 @@ struct KytFileSeries {
 // was read (nothing changed but the status of the selection); any other
 // value: the series could not be deduced from the two names (warning box
 // "COULD NOT DEDUCE REQUIRED FILE SEQUENCE"; the first image stays, and a
-// played macro ends there, kyt_window_item_refused).  With
+// played macro ends there, kyt_item_refused).  With
 // ASK_STEP the step is asked, 1 to |last - first| + 1, keeping the sign of
 // the deduced step.  VARIANCES_EXIST is set by the first image's input.
 void KYT_DEF_FS(bool ask_step, bool& variances_exist, DataDescriptor& data, KytFileSeries& series,

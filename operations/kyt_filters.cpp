@@ -152,7 +152,7 @@ void KYT_SURFACE(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
     IO_WRITE("WARNING: The points of the surface are clicked in the graphics window,", status);
     IO_WRITE("         which is not open", status);
     // A played macro's next lines are the clicks: it ends here.
-    kyt_command_wants_graphics_or_memory();
+    kyt_item_refused();
     return;
   }
   GS_2DIMAGE(xmaxdat, ymaxdat, data, xaxis, yaxis, r.xs, r.ys, r.xe, r.ye, title, xlabel, ylabel,

@@ -256,7 +256,7 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
       // An exchange with an undefined memory leaves no data to work on.
       const std::vector<std::string> lines = {"DATA NEEDED, BUT NONE IS DEFINED"};
       GS_FWARNING(1, 1, lines, status);
-      kyt_window_item_refused();
+      kyt_item_refused();
     } else if (common_item(command, m.help, m.welcome, d, pass, status)) {
       // Done.
     } else if (!m.geometric && (command == "MEDIAN" || command == "SMOOTH")) {

@@ -140,7 +140,7 @@ void warning(const char* line, int& status) {
 // An item that will not run: its box, and a played macro ends there.
 void refusal(const char* line, int& status) {
   warning(line, status);
-  kyt_window_item_refused();
+  kyt_item_refused();
 }
 
 // Values kept for the run.

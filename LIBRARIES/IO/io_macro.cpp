@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "io_convert.h"
-#include "io_data_files.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
 #include "io_files.h"
@@ -37,13 +36,19 @@ void write_header(bool gui) {
   io_check_dialogue_unit(IoUnits::kMacroOut);
 }
 
+// Whether the played macro has no line left to read: its end, or the
+// number of lines a run may read from it.
+bool macro_used_up(const IoUnits& u) {
+  return u.macro_in_cursor >= u.macro_in_lines.size() ||
+         (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit);
+}
+
 // Reads the next line of the played macro into LINE and counts it.
 void next_line(std::string& line, int& status) {
   constexpr const char* kPos = "Subroutine IO_READ_MACRO V0.1 ";
   ++IO_DBDB.MACRO_LINE;
   IoUnits& u = IO_UNITS;
-  if (u.macro_in_cursor >= u.macro_in_lines.size() ||
-      (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit)) {
+  if (macro_used_up(u)) {
     line.clear();
     return st_set(status, kIoBase + kCodeEndOfFile, kPos);
   }
@@ -290,10 +295,8 @@ void IoMacroAnswersHeld::drop() {
 
 bool io_macro_take_kept_line(const std::string& name) {
   if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM || name.empty()) return false;
-  IoUnits& u = IO_UNITS;
-  if (u.macro_in_cursor >= u.macro_in_lines.size() ||
-      (u.macro_in_line_limit != 0 && u.macro_in_lines_read >= u.macro_in_line_limit))
-    return false;
+  const IoUnits& u = IO_UNITS;
+  if (macro_used_up(u)) return false;
   const std::string& text = u.macro_in_lines[u.macro_in_cursor];
   // The name is recorded whole, however long: another name, even one it
   // begins, is another file.

@@ -32,7 +32,6 @@
 //   ... every prompt now answers from run.mac ...
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
