@@ -336,7 +336,7 @@ WarningLayout warning_layout(float xmin, float ymin, float xmax, float ymax, int
 
 // GS_DRAW_WARNING (its counts checked), TOP_DRAWN set to the top of the box
 // as drawn: YMAX, or above it where the box grew.
-void draw_warning(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
+void draw_warning(float xmin, float ymin, float xmax, float ymax, int num_lines,
                   std::span<const std::string> lines, float& ok_xmin, float& ok_ymin,
                   float& ok_xmax, float& ok_ymax, float& top_drawn, int& status) {
   std::vector<std::string> rows(lines.begin(), lines.begin() + num_lines);
@@ -388,8 +388,8 @@ void GS_DRAW_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lin
   constexpr const char* kPos = GS_POSITION(GS_DRAW_WARNING);
   if (!counts_accepted(kPos, max_lines, num_lines, lines.size(), status)) return;
   float top_drawn = ymax;
-  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ok_xmin, ok_ymin, ok_xmax,
-               ok_ymax, top_drawn, status);
+  draw_warning(xmin, ymin, xmax, ymax, num_lines, lines, ok_xmin, ok_ymin, ok_xmax, ok_ymax,
+               top_drawn, status);
 }
 
 void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, int num_lines,
@@ -410,8 +410,8 @@ void GS_WARNING(float xmin, float ymin, float xmax, float ymax, int max_lines, i
   float ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0, top_drawn = ymax;
   OvSavedWindow before;
   ov_save_window(before);
-  draw_warning(xmin, ymin, xmax, ymax, max_lines, num_lines, lines, ox1, oy1, ox2, oy2,
-               top_drawn, status);
+  draw_warning(xmin, ymin, xmax, ymax, num_lines, lines, ox1, oy1, ox2, oy2, top_drawn,
+               status);
   // A box grown above its region lies over the picture, which no menu draws
   // again: it is kept with the picture under it, to be taken off at O.K.
   OvKeptBox grown;

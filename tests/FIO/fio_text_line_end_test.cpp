@@ -118,7 +118,9 @@ TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
                                 " ends inside a line, with no line end after its last value read, \"" +
                                 (c.cut ? c.cut : "") + "\" (it may be cut short)\n";
     EXPECT_EQ(lines_with(said, "ends inside a line"), c.cut ? 1u : 0u) << said;
-    if (c.cut) EXPECT_NE(said.find(warning), std::string::npos) << said;
+    if (c.cut) {
+      EXPECT_NE(said.find(warning), std::string::npos) << said;
+    }
   }
   std::filesystem::remove(path);
 }

@@ -401,7 +401,9 @@ TEST(TextPrompt, LineTooLongFailsAScriptAndIsAskedAgainOtherwise) {
     const auto at = out.find(said);
     EXPECT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find(" refused", at + said.size()), std::string::npos) << out;
-    if (fails) EXPECT_EQ(out.find("next"), std::string::npos) << out;  // never read
+    if (fails) {
+      EXPECT_EQ(out.find("next"), std::string::npos) << out;  // never read
+    }
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
   }

@@ -93,7 +93,9 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
       EXPECT_EQ(occurrences(r.warning), 1) << out;
     }
     EXPECT_EQ(occurrences(kEnded), 1) << out;
-    if (!r.boxed) EXPECT_LT(out.find(r.warning), out.find(kEnded)) << out;
+    if (!r.boxed) {
+      EXPECT_LT(out.find(r.warning), out.find(kEnded)) << out;
+    }
     EXPECT_EQ(occurrences("ERROR:"), 1) << out;  // one line for the failure
     EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
     EXPECT_EQ(out.find("GRAPHICAL INPUT):?"), std::string::npos) << out;

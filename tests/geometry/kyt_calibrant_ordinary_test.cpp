@@ -339,7 +339,9 @@ TEST_F(KytCalibrantOrdinaryImages, BroadRingBesideACalibrantWithACellIsNamedWith
   std::smatch m;
   const bool found = std::regex_search(out, m, named);
   EXPECT_TRUE(found) << out;
-  if (found) EXPECT_NEAR(std::stod(m[1].str()), broad * 1.0e10, 0.01);
+  if (found) {
+    EXPECT_NEAR(std::stod(m[1].str()), broad * 1.0e10, 0.01);
+  }
   EXPECT_EQ(count("where its lattice has no reflection"), 0) << out;
   EXPECT_EQ(count("likely wrong"), 0) << out;
 }
