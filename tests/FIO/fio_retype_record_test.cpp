@@ -65,7 +65,15 @@ struct Asker {
   std::function<void(std::string& file_name, Image& im, int& status)> ask;
 };
 
-TEST(FioRetypeRecord, TheNameTypedAgainIsRecordedAndTheFailedOneIsNot) {
+// The unknown format's reader remembers the last file's answers (a lower
+// limit out of range for the small files here would be refused): each test
+// starts from none.
+class FioRetypeRecord : public ::testing::Test {
+ protected:
+  void SetUp() override { FIO_UNKNOWN_STATE = {}; }
+};
+
+TEST_F(FioRetypeRecord, TheNameTypedAgainIsRecordedAndTheFailedOneIsNot) {
   const fs::path dir = test_temp_path("fio_retype");
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -236,7 +244,7 @@ std::string as_ordinary_user(const fs::path& dir, const std::function<std::strin
 // A name answered before other questions is no longer the last line
 // recorded when its file fails to open: the name and the answers after it
 // stay as typed, and the name typed again follows them.
-TEST(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
+TEST_F(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
   const fs::path dir = test_temp_path("fio_retype_after");
   fs::remove_all(dir);
   fs::create_directories(dir);
