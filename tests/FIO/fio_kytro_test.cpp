@@ -202,6 +202,9 @@ TEST_F(FioKytroTest, VariancesOfAnotherSizeAreNamedInOneLine) {
       {"the data's size", 4, 3, nullptr},
       {"narrower", 2, 3, "its variances are 2 x 3, the data 4 x 3: read without variances"},
       {"taller", 4, 5, "its variances are 4 x 5, the data 4 x 3: read without variances"},
+      // Cut to the program's arrays by the item reader, which says so too.
+      {"larger than the arrays", 10, 10,
+       "its variances are 8 x 8, the data 4 x 3: read without variances"},
       {"none", 0, 0, "File item not found: variances_array"},
   };
   for (const Case& c : cases) {
