@@ -523,9 +523,12 @@ void IO_SYSTEM_NAME(std::string& system, std::string& hardware, int& status) {
 void IO_RECL(int& bytes_per_unit, int& status) {
   constexpr const char* kPos = "Subroutine IO_RECL V0.1 ";
   if (st_bad_entry(status, kPos)) return;
-  std::string system;
-  std::string hardware;
-  IO_SYSTEM_NAME(system, hardware, status);
+  // The unit follows the operating system's name alone (the hardware's
+  // name is not asked for).
+  int os = 0;
+  int hw = 0;
+  IO_SYSTEM_NAMEC(os, hw);
+  const std::string system = os >= 1 && os <= 12 ? kOsNames[os - 1] : "";
   for (int i = 0; i < 12; ++i) {
     if (system == kOsNames[i]) {
       bytes_per_unit = kOsRecordUnits[i];

@@ -221,8 +221,9 @@ void release_pending(int slot) {
 // The mkstemp template of a temporary name: "." STEM ".kytro-" PID "-XXXXXX".
 // io_replacement_temporary reads exactly this form back.
 std::string temporary_template(std::string_view stem, long pid) {
-  return "." + std::string(stem) + std::string(kMark) + std::to_string(pid) + "-" +
-         std::string(kUniqueChars, 'X');
+  std::string name = ".";
+  name.append(stem).append(kMark).append(std::to_string(pid)).append("-");
+  return name.append(kUniqueChars, 'X');
 }
 
 bool unique_char(char c) {

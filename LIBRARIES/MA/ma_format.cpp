@@ -36,10 +36,13 @@ std::string ma_format_g(float value, int width, int digits, bool one_digit) {
   };
   char buf[64];
   if (!std::isfinite(v)) return fit(std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
-  const int fixed_width = std::max(width - 4, 1);
+  // The fixed form stands in the field's first WIDTH - 4 characters, right
+  // aligned by FIT.
   if (v == 0.0) {
-    std::snprintf(buf, sizeof buf, "%*.*f", fixed_width, std::max(digits - 1, 0), 0.0);
-    return fit(std::string(buf) + "    ");
+    const int places = std::max(digits - 1, 0);
+    return fit((places > 0 ? "0." + std::string(static_cast<std::size_t>(places), '0')
+                           : std::string("0")) +
+               "    ");
   }
   // D significant digits decide the form: d.dddde+XX.
   std::snprintf(buf, sizeof buf, "%.*e", std::max(digits - 1, 0), v);
@@ -47,7 +50,7 @@ std::string ma_format_g(float value, int width, int digits, bool one_digit) {
   const int exp10 = std::atoi(e + 1);
   const int before_point = exp10 + 1;
   if (before_point >= 0 && before_point <= digits) {
-    std::snprintf(buf, sizeof buf, "%#*.*f", fixed_width, digits - before_point, v);
+    std::snprintf(buf, sizeof buf, "%#.*f", digits - before_point, v);
     return fit(std::string(buf) + "    ");
   }
   if (one_digit) {
