@@ -138,7 +138,8 @@ void FIO_OUT_CURVINO(bool graphical, std::string_view input_file, bool already_c
                    static_cast<std::size_t>(state.column - 1);
     std::string line = number(rows ? x_axis[i - 1] : y_axis[i - 1]) + " " + number(data[at]);
     if (variances_exist)
-      line += " " + number(0.0) + " " + number(std::sqrt(static_cast<double>(variances[at])));
+      line.append(" ").append(number(0.0)).append(" ").append(
+          number(std::sqrt(static_cast<double>(variances[at]))));
     IO_WRITE_FILE(kUnit, line, write_status);
   }
   if (rows) ++state.row;
