@@ -542,7 +542,7 @@ void build_map(const CakeGeometry& g, int xmaxdat, int xstrelm, int ystrelm, int
           if (mask != nullptr && (mask[ma_index(x, y, xmaxdat)] & 1u) != 0) continue;
           if (footprint(g, x, y, fp) == 0) continue;
           if (g.polarise) block_minimum[t] = std::min(fp.factor, block_minimum[t]);
-          int kf, kl, jf, jl;
+          int kf = 0, kl = 0, jf = 0, jl = 0;
           // On a whole turn the azimuth bins come from the pieces below, of
           // which one may lie within the turn where the extent does not.
           const bool whole_turn = g.period != 0.0f;

@@ -31,7 +31,7 @@ constexpr double kNoRadius = 3.0e38;
 // The calibrant ring numbers RINGS (0-based) as the messages give them.
 std::string ring_list(const std::vector<int>& rings) {
   std::string text;
-  for (const int k : rings) text += (text.empty() ? "" : " ") + std::to_string(k + 1);
+  for (const int k : rings) text.append(text.empty() ? "" : " ").append(std::to_string(k + 1));
   return text;
 }
 

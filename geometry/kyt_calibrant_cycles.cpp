@@ -730,7 +730,7 @@ bool Refinement::left_for_neighbour(int j) const {
 void Refinement::close_rings_report(int n, int& status) const {
   std::string line;
   for (int j = 0; j < n; ++j)
-    if (left_for_neighbour(j)) line += " " + std::to_string(ring_number[j] + 1);
+    if (left_for_neighbour(j)) line.append(" ").append(std::to_string(ring_number[j] + 1));
   if (!line.empty())
     IO_WRITE("INFO: Rings too close to a neighbouring ring for the pixels, which give no "
              "coordinates, left out of the fit:" + line,

@@ -319,7 +319,7 @@ UserLines scan_user_lines(const std::string& file_name, int lines, int& status) 
 // agrees with them (SINGULAR, PLURAL).
 std::string line_list(const std::vector<int>& lines, const char* singular, const char* plural) {
   std::string text = lines.size() == 1 ? "line" : "lines";
-  for (const int line : lines) text += " " + std::to_string(line);
+  for (const int line : lines) text.append(" ").append(std::to_string(line));
   return text + " " + (lines.size() == 1 ? singular : plural);
 }
 
