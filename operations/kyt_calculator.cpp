@@ -324,7 +324,7 @@ bool carry_out(const std::string& name, int& status) {
   } else if (name == "STACK") {
     if (c.num == 0) IO_WRITE("The stack is empty", status);
     for (int i = 0; i < c.num; ++i) {
-      char index[8];
+      char index[12];
       std::snprintf(index, sizeof index, "%2d", i + 1);
       IO_WRITE("Element " + std::string(index) + " = " + kyt_calculator_number(c.stack[i]),
                status);
