@@ -68,8 +68,8 @@ std::vector<std::string> kyt_numbers_block(int xmaxdat, int xstrelm, int ystrelm
         char field[32];
         std::snprintf(field, sizeof field, "%10.3E", data[ma_index(x, y, xmaxdat)]);
         const std::string f(field);
-        mantissas += " " + f.substr(0, 6);
-        exponents += "   " + f.substr(6, 4);
+        mantissas.append(" ").append(f, 0, 6);
+        exponents.append("   ").append(f, 6, 4);
       }
       lines.push_back(mantissas);
       lines.push_back(exponents);

@@ -184,7 +184,7 @@ std::vector<std::string> kyt_huffman_codes(const std::vector<std::int64_t>& freq
   const std::size_t n = frequencies.size();
   std::vector<std::string> codes(n);
   if (n < 2) {
-    if (n == 1) codes[0] = "0";
+    if (n == 1) codes[0] = std::string(1, '0');
     return codes;
   }
   std::int64_t total = 0;
@@ -201,8 +201,8 @@ std::vector<std::string> kyt_huffman_codes(const std::vector<std::int64_t>& freq
     freq[next] += freq[smallest];
     freq[smallest] = total + 1;
   }
-  codes[merges.back().second] = "0";
-  codes[merges.back().first] = "1";
+  codes[merges.back().second] = std::string(1, '0');
+  codes[merges.back().first] = std::string(1, '1');
   for (std::size_t m = merges.size() - 1; m-- > 0;) {
     const std::string t = codes[merges[m].second];
     codes[merges[m].second] = t + "0";
