@@ -117,7 +117,7 @@ Lines build_help() {
                    });
   const auto& notes = command_notes();
   for (const KeyboardCommand* c : commands) {
-    const std::string heading = "\"" + std::string(c->name) + "\"";
+    const std::string heading = std::string("\"").append(c->name).append("\"");
     out.push_back(heading);
     out.push_back(std::string(heading.size(), '-'));
     out.push_back(std::string(c->help) + ".");
