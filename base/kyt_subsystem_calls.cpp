@@ -50,6 +50,14 @@ void end_failed_macro(int& status) {
   end_sequence_left_by_its_macro();
 }
 
+// A command refused: taken out of a macro being recorded, and a played
+// macro ends (io_command_refused), and so does a sequence playing it.
+void end_refused_macro() {
+  int local = kStatusGood;
+  io_command_refused(local);
+  end_sequence_left_by_its_macro();
+}
+
 }  // namespace
 
 namespace {
@@ -89,8 +97,7 @@ bool kyt_submenu_left_for_sequence(int status) {
 
 void kyt_command_refused() {
   io_count_script_failure();
-  int local = kStatusGood;
-  end_failed_macro(local);
+  end_refused_macro();
 }
 
 bool kyt_escape_said(int status) {
@@ -98,10 +105,7 @@ bool kyt_escape_said(int status) {
          (kyt_input_ended() || IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
 }
 
-void kyt_item_refused() {
-  int local = kStatusGood;
-  end_failed_macro(local);
-}
+void kyt_item_refused() { end_refused_macro(); }
 
 void kyt_gui_refusal(std::string_view line, int& status) {
   const std::vector<std::string> lines = {std::string(line)};

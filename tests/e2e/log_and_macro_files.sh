@@ -8,7 +8,8 @@
 # a keyboard sequence whose "#OUT" would name one of its inputs is not
 # started, said and counted; and a file kept at the question at the
 # keyboard is noted in the macro being recorded, whose replay keeps it too
-# and does the rest of what was typed (within a sub-menu too).
+# and does the rest of what was typed (within a sub-menu too); a command
+# refused while a macro is recorded is left out of it.
 . "$(dirname "$0")/e2e_lib.sh"
 
 BYE='EXIT\nYES\n'
@@ -127,5 +128,26 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "the recording in FIT played back: exit status $rc, expected 0"
 cmp -s img.kyt orig || fail "the recording in FIT played back replaced img.kyt"
 cmp -s prof.kyt typed.kyt || fail "the recording in FIT played back wrote another prof.kyt"
+cd .. || exit 1
+# A command refused while a macro is recorded is taken out of it, all its
+# lines, as the player would refuse it there: played back, the macro runs
+# to its end and writes what was typed after the refusals.
+rm -rf run && mkdir run && cd run || exit 1
+REFUSED='CLOSE LOG\nDEDUCE FILE SEQUENCE\nnofile\nother\n'
+MADE='CREATE DATA\n4\n4\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nafter.kyt\n'
+printf '%b' "START MACRO\nrec.mac\n${REFUSED}${MADE}STOP MACRO\n$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+expect_count out "WARNING: Log file is not open" 1
+for line in "CLOSE LOG" "DEDUCE FILE SEQUENCE" nofile other; do
+  grep -Fqx "$line" rec.mac && fail "the refused \"$line\" was recorded"
+done
+grep -Fqx "after.kyt" rec.mac || fail "the command after the refusals was not recorded"
+rm after.kyt
+printf '%b' "$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the macro recorded around refusals played back: exit status $rc, expected 0"
+[ -s after.kyt ] || fail "the macro recorded around refusals played back wrote no after.kyt"
+expect_no_text out "Macro automatically terminated"
 cd .. || exit 1
 finish
