@@ -11,6 +11,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "gs_refusal_box.h"
 #include "io.h"
 #include "io_script_ends.h"
 #include "ov.h"
@@ -108,8 +109,9 @@ bool kyt_escape_said(int status) {
 void kyt_item_refused() { end_refused_macro(); }
 
 void kyt_gui_refusal(std::string_view line, int& status) {
-  const std::vector<std::string> lines = {std::string(line)};
-  GS_FWARNING(1, 1, lines, status);
+  // Said on the terminal too under a played macro, before its end line.
+  const std::string lines[] = {std::string(line)};
+  gs_refusal_box(lines, status);
   kyt_item_refused();
 }
 
