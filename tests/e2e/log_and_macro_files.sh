@@ -103,6 +103,13 @@ rc=$?
 cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
 expect_count out "INFO: Nothing was written: img.kyt is kept, as when the macro was recorded" 1
 expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+# Played where the file has gone since it was read: named as gone.
+sed -i 's/^OUTPUT DATA$/$rm img.kyt\n&/' rec.mac
+printf '%b' "$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+[ ! -e img.kyt ] || fail "the recorded NO played back after img.kyt went wrote img.kyt"
+expect_count out "INFO: Nothing was written: img.kyt, kept when the macro was recorded, is gone" 1
+expect_no_text out "img.kyt is kept"
 cd .. || exit 1
 # Within a sub-menu: FIT's POWDER DIFFRACTION puts its scan into the memory
 # before the file is kept at the question; played back, the macro does the
