@@ -11,6 +11,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "gs_refusal_box.h"
 #include "io.h"
 #include "io_script_ends.h"
 #include "ov.h"
@@ -47,6 +48,14 @@ void end_sequence_left_by_its_macro() {
 // and so does a sequence playing it.
 void end_failed_macro(int& status) {
   io_played_macro_failed(status);
+  end_sequence_left_by_its_macro();
+}
+
+// A command refused: taken out of a macro being recorded, and a played
+// macro ends (io_command_refused), and so does a sequence playing it.
+void end_refused_macro() {
+  int local = kStatusGood;
+  io_command_refused(local);
   end_sequence_left_by_its_macro();
 }
 
@@ -89,8 +98,7 @@ bool kyt_submenu_left_for_sequence(int status) {
 
 void kyt_command_refused() {
   io_count_script_failure();
-  int local = kStatusGood;
-  end_failed_macro(local);
+  end_refused_macro();
 }
 
 bool kyt_escape_said(int status) {
@@ -98,14 +106,12 @@ bool kyt_escape_said(int status) {
          (kyt_input_ended() || IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
 }
 
-void kyt_item_refused() {
-  int local = kStatusGood;
-  end_failed_macro(local);
-}
+void kyt_item_refused() { end_refused_macro(); }
 
 void kyt_gui_refusal(std::string_view line, int& status) {
-  const std::vector<std::string> lines = {std::string(line)};
-  GS_FWARNING(1, 1, lines, status);
+  // Said on the terminal too under a played macro, before its end line.
+  const std::string lines[] = {std::string(line)};
+  gs_refusal_box(lines, status);
   kyt_item_refused();
 }
 

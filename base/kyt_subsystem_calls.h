@@ -29,7 +29,8 @@ void kyt_next_command();
 // spline, a model, the memory, the window; a fit that could not be made):
 // under a script it counts against the run (io_count_script_failure), and a
 // played macro ends, with a sequence playing it, as at every failed command.
-// Typed at the keyboard nothing more is done.
+// Typed at the keyboard nothing more is done.  Whatever the road, the
+// command is taken out of a macro being recorded (io_command_refused).
 void kyt_command_refused();
 // A command of a keyboard sub-menu refused for want of the graphics window
 // or of the memory arrays, or an item of a window menu that will not run
@@ -39,9 +40,12 @@ void kyt_command_refused();
 // played macro ends there (a macro that did not run to its end counts
 // against the run), with a sequence playing it, so that none of its later
 // lines, written for the command's work, is read as the next choice.
+// Whatever the road, the command is taken out of a macro being recorded
+// (io_command_refused).
 void kyt_item_refused();
 // An item of a window menu that will not run for want of something: the
-// one-line warning box LINE, then kyt_item_refused.
+// one-line warning box LINE, said on the terminal too under a played macro
+// (gs_refusal_box), then kyt_item_refused.
 void kyt_gui_refusal(std::string_view line, int& status);
 // STATUS, the user escape a question left, stands for a failure said
 // already in its one line: the end of the input (said where the command

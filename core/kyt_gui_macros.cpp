@@ -11,6 +11,7 @@
 #include "gs_sequence_menu.h"
 #include "internal/kyt_support.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "kyt_gui_frame.h"
 #include "kyt_sequence.h"
 
@@ -147,7 +148,7 @@ void KYT_OPEN_LOG(int& status) {
     IO_WRITE("WARNING: Log file is already open", status);
     // A played macro ends at the command it could not carry out.
     int local = kStatusGood;
-    io_played_macro_failed(local);
+    io_command_refused(local);
     return;
   }
   // The name offered next time: the one tried, unless it was refused (the

@@ -3,6 +3,7 @@
 #include "kyt_gui_pd.h"
 
 #include "gs.h"
+#include "gs_refusal_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -148,12 +149,10 @@ void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& stat
     const DataExtent& m = s.memory.extent;
     if (!s.memory.DEFINED || m.XSTRELM == m.XENDELM || m.YSTRELM == m.YENDELM)
       return kyt_gui_refusal("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
-    const std::vector<std::string> lines = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
-                                            "THE IMAGE WAITS IN THE MEMORY:",
-                                            "\"EXCHANGE\" BRINGS IT BACK"};
-    GS_FWARNING(3, 3, lines, status);
-    kyt_item_refused();
-    return;
+    const std::string lines[] = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
+                                 "THE IMAGE WAITS IN THE MEMORY:", "\"EXCHANGE\" BRINGS IT BACK"};
+    gs_refusal_box(lines, status);
+    return kyt_item_refused();
   }
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,
            s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,

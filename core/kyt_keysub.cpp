@@ -5,6 +5,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "kyt_3dsurface.h"
 #include "kyt_banner.h"
 #include "kyt_calibration.h"
@@ -32,13 +33,14 @@
 
 namespace {
 
-// A command that said it will not run (its warning written): a played
-// macro ends there, with a sequence playing it, so that none of its later
-// lines, written for the command's work, is read as a command; the command
-// stream reads its next line as the next command.
+// A command that said it will not run (its warning written): it is taken
+// out of a macro being recorded, and a played macro ends there, with a
+// sequence playing it, so that none of its later lines, written for the
+// command's work, is read as a command; the command stream reads its next
+// line as the next command.
 void refused_command() {
   int local = kStatusGood;
-  io_played_macro_failed(local);
+  io_command_refused(local);
 }
 
 void not_yet_implemented(int& status) {

@@ -379,7 +379,9 @@ void input_spatial_function(std::string& next, int& status) {
     c.spline_defined = true;
     s.distorted_to_ideal = true;
     next = "SPATIAL CORRECTION";
-  } else {
+  } else if (!IO_DBDB.SCRIPT_MACRO_ENDED) {
+    // A played macro that the reader ended (the file named as not read)
+    // has said its last line: nothing follows its end line.
     IO_WRITE("WARNING: Interpolation function coefficients have not been input", status);
   }
 }

@@ -46,18 +46,20 @@ bool kyt_memory_exists() {
   return a.MDATA != nullptr && a.MXAXIS != nullptr && a.MYAXIS != nullptr;
 }
 
+constexpr std::string_view kMemoryMissing = "MEMORY DOES NOT EXIST";
+
 bool kyt_memory_missing(int& status) {
   if (kyt_memory_exists()) return false;
   if (status == kStatusGood) {
-    const std::array<std::string, 1> lines = {"MEMORY DOES NOT EXIST"};
+    const std::array<std::string, 1> lines = {std::string(kMemoryMissing)};
     GS_FWARNING(1, 1, lines, status);
   }
   return true;
 }
 
 bool kyt_gui_memory_missing(int& status) {
-  if (!kyt_memory_missing(status)) return false;
-  kyt_item_refused();
+  if (kyt_memory_exists()) return false;
+  kyt_gui_refusal(kMemoryMissing, status);
   return true;
 }
 

@@ -254,9 +254,7 @@ void run_sub_menu(const SubMenu& m, const ProgramFlags& flags, DataDescriptor& d
                command != "EXCHANGE" &&
                std::find(m.items.begin(), m.items.end(), command) != m.items.end()) {
       // An exchange with an undefined memory leaves no data to work on.
-      const std::vector<std::string> lines = {"DATA NEEDED, BUT NONE IS DEFINED"};
-      GS_FWARNING(1, 1, lines, status);
-      kyt_item_refused();
+      kyt_gui_refusal("DATA NEEDED, BUT NONE IS DEFINED", status);
     } else if (common_item(command, m.help, m.welcome, d, pass, status)) {
       // Done.
     } else if (!m.geometric && (command == "MEDIAN" || command == "SMOOTH")) {

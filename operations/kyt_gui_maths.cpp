@@ -132,16 +132,8 @@ const std::vector<std::string> kSubHelpText = {
     "   END OF HELP TEXT",
     "-----------------------"};
 
-void warning(const char* line, int& status) {
-  const std::vector<std::string> lines = {line};
-  GS_FWARNING(1, 1, lines, status);
-}
-
 // An item that will not run: its box, and a played macro ends there.
-void refusal(const char* line, int& status) {
-  warning(line, status);
-  kyt_item_refused();
-}
+void refusal(const char* line, int& status) { kyt_gui_refusal(line, status); }
 
 // Values kept for the run.
 float add_constant = 1.0f;

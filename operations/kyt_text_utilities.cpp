@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "io.h"
+#include "kyt_subsystem_calls.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ void KYT_FILESEQUENCE(int& status) {
                   postfix, extension, status);
   if (status != kStatusGood) return;
   if (retstat != 0) {
+    // No variable is changed, and the command has failed: a played macro
+    // ends here rather than go on with the series deduced before.
     IO_WRITE("ERROR: Could not deduce required file sequence", status);
+    kyt_command_refused();
     return;
   }
   auto set_int = [&](std::string_view name, int value) {

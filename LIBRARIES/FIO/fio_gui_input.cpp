@@ -1,6 +1,7 @@
 // The graphical image input: file selection, format recognition, the
 // fallback menu of formats, given files and series steps.
 #include "fio_gui_input.h"
+#include "gs_refusal_box.h"
 
 #include <filesystem>
 #include <fstream>
@@ -367,7 +368,8 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     state.format = found.format;
   } else if (series_step != kFioGivenFile) {
     if (!state.series) {
-      warning_box({"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"}, status);
+      const std::string lines[] = {"CAN'T INPUT ANOTHER FILE IN AN UNDEFINED SEQUENCE"};
+      gs_refusal_box(lines, status);
       return;
     }
     int ret = 0;
@@ -380,7 +382,8 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
       file_name = next;
     }
     if (ret != 0) {
-      warning_box({"FAILED TO FIND NEW \"SEQUENCE\" FILE:", file_name.substr(0, 80)}, status);
+      const std::string lines[] = {"FAILED TO FIND NEW \"SEQUENCE\" FILE:", file_name.substr(0, 80)};
+      gs_refusal_box(lines, status);
       return;
     }
   }

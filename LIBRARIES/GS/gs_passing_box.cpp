@@ -1,5 +1,6 @@
 // Boxes that go by themselves: the passing box and the result lines.
 #include "gs_passing_box.h"
+#include "gs_refusal_box.h"
 
 #include <algorithm>
 #include <span>
@@ -10,6 +11,7 @@
 #include "gs_display_style.h"
 #include "gs_graphics.h"
 #include "gs_menu.h"
+#include "gs_prompt.h"
 #include "gs_shapes.h"
 #include "io.h"
 #include "io_utf8.h"
@@ -181,6 +183,15 @@ void gs_warned_in_box(std::span<const std::string> lines) {
   for (const std::string& line : lines) warned_lines.push_back(io_trim(unindented(line)));
 }
 
+void gs_refusal_box(std::span<const std::string> lines, int& status) {
+  const int n = static_cast<int>(lines.size());
+  if (status != kStatusGood || n == 0) return;
+  GS_FWARNING(n, n, lines, status);
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    io_console_line((k == 0 ? "WARNING: " : "         ") + io_trim(lines[k]));
+}
+
 void gs_window_command_begins(bool same_window) {
   take_written_files();
   if (!same_window) {
@@ -345,11 +356,17 @@ void gs_show_result_lines(int& status) {
   std::vector<WaitingMessage> messages = std::move(waiting_messages);
   bool dropped = result_lines_dropped;
   clear_result_lines();
-  // What a warning box showed word for word the user has read already.
+  // What a warning box showed word for word the user has read already,
+  // also where the terminal had it as a warning of its own
+  // (gs_refusal_box).
   for (WaitingMessage& m : messages)
     std::erase_if(m.lines, [](const std::string& line) {
-      return std::find(warned_lines.begin(), warned_lines.end(), unindented(line)) !=
-             warned_lines.end();
+      const auto warned = [](std::string_view text) {
+        return std::find(warned_lines.begin(), warned_lines.end(), text) != warned_lines.end();
+      };
+      constexpr std::string_view kTag = "WARNING: ";
+      const std::string_view text = unindented(line);
+      return warned(text) || (text.starts_with(kTag) && warned(text.substr(kTag.size())));
     });
   warned_lines.clear();
   std::vector<std::string> lines = box_lines(std::move(messages), dropped);

@@ -1,5 +1,6 @@
 // Dialogue state, message output and the log file.
 #include "io_dialogue.h"
+#include "internal/io_macro_commands.h"
 #include "internal/io_replace_guard.h"
 
 #include <unistd.h>
@@ -122,7 +123,15 @@ bool io_played_macro_failed(int& status) {
   return io_script_refused("", status);
 }
 
+bool io_command_refused(int& status) {
+  io_macro_command_refused();
+  return io_played_macro_failed(status);
+}
+
 bool io_script_next_command() {
+  // The command that begins is held in a macro being recorded, to be
+  // taken out should it be refused.
+  io_macro_command_begins();
   IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
   IO_DBDB.SCRIPT_MACRO_ENDED = false;
   IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;

@@ -1,6 +1,7 @@
 // Macro recording and playback: the recorder's header and end line, the
 // played macro held in memory, and its DO loops and pauses.
 #include "io_macro.h"
+#include "internal/io_macro_commands.h"
 #include "internal/io_replace_guard.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "io_files.h"
 #include "io_input.h"
 #include "io_prompts.h"
+#include "io_script_ends.h"
 #include "io_status.h"
 #include "io_variables.h"
 
@@ -23,6 +25,11 @@ namespace {
 constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
 constexpr std::size_t kKeywordTokenLength = 20;
 constexpr std::size_t kLoopNameLength = 32;
+
+// The IoMacroAnswersHeld living, and whether the outermost hold of the
+// recorded macro is the command's (io_macro_command_begins).
+int g_answers_held = 0;
+bool g_command_held = false;
 
 // The four header lines of a recorded macro.
 void write_header(bool gui) {
@@ -224,10 +231,11 @@ void IO_OPEN_OUTMACRO(bool gui, bool prompt, std::string& file_name, int& status
     // A played macro ends at the command it could not carry out: none of
     // its later lines is read for a recording that did not start.
     int local = kStatusGood;
-    io_played_macro_failed(local);
+    io_command_refused(local);
     return;
   }
   IO_UNITS.macro_out.discard();
+  g_command_held = false;
   int retstat = 1;
   // Written beside an old file of the name, which it replaces when the
   // recording ends complete.
@@ -250,6 +258,7 @@ void IO_CLOSE_OUTMACRO(int& status) {
   out.step_back();  // the command that stopped the recording
   out << kMacroEndLine << '\n';
   out.close();
+  g_command_held = false;
   IO_DBDB.MACRO_RECORDING = false;
   io_check_dialogue_unit(IoUnits::kMacroOut);
   io_end_macro_out();
@@ -278,9 +287,13 @@ void io_retype_name(std::string_view message, int& status, bool name_pending) {
 // stream keeps a mark for it, its drop() forgets only the lines recorded
 // since it was made, and when it goes its lines stay held for the outer
 // one.
-IoMacroAnswersHeld::IoMacroAnswersHeld() : holding_(true) { IO_UNITS.macro_out.hold(); }
+IoMacroAnswersHeld::IoMacroAnswersHeld() : holding_(true) {
+  IO_UNITS.macro_out.hold();
+  ++g_answers_held;
+}
 
 IoMacroAnswersHeld::~IoMacroAnswersHeld() {
+  --g_answers_held;
   IO_UNITS.macro_out.release(true);
   if (IO_UNITS.macro_out.is_open()) {
     IO_UNITS.macro_out.flush();
@@ -291,6 +304,22 @@ IoMacroAnswersHeld::~IoMacroAnswersHeld() {
 void IoMacroAnswersHeld::drop() {
   IO_UNITS.macro_out.release(false);
   IO_UNITS.macro_out.hold();
+}
+
+// The command's hold is the outermost one: a writer's rounds hold within it.
+void io_macro_command_begins() {
+  if (!IO_DBDB.MACRO_RECORDING || !IO_UNITS.macro_out.is_open() || g_answers_held > 0) return;
+  MacroOutStream& out = IO_UNITS.macro_out;
+  if (g_command_held) out.release(true);
+  out.hold();
+  g_command_held = true;
+}
+
+void io_macro_command_refused() {
+  if (!IO_DBDB.MACRO_RECORDING || !g_command_held || g_answers_held > 0) return;
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out.release(false);
+  out.hold();
 }
 
 bool io_macro_take_kept_line(const std::string& name) {

@@ -271,10 +271,15 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
   // drops the one of a NO, its note with it), so nothing is noted for
   // io_take_declined_output: the output ends, as after the CANCEL that
   // left the note.
+  // A file gone since is named as gone: there is nothing to keep.
   if (io_macro_take_kept_line(name)) {
     int said = kStatusGood;
-    io_say_output_line(
-        "INFO: Nothing was written: " + name + " is kept, as when the macro was recorded", said);
+    std::error_code error;
+    const bool gone = !std::filesystem::exists(target, error) && !error;
+    io_say_output_line("INFO: Nothing was written: " + name +
+                           (gone ? ", kept when the macro was recorded, is gone"
+                                 : " is kept, as when the macro was recorded"),
+                       said);
     return kIoKeptAtQuestion;
   }
   if (!io_replacement_asks(target)) return 0;

@@ -1,6 +1,7 @@
 // A script that cannot go on where it stands: a file it named that did not
 // open for writing, and a sequence whose macro ran out where no next pass
-// can follow.  Both say so in one line and count against the run.
+// can follow.  Both say so in one line and count against the run.  And a
+// command refused, which a macro being recorded leaves out.
 //
 //   if (io_file_not_opened(name, errno_of_open, status)) return;  // a script gives up
 //   io_sequence_macro_ran_out(true);                               // inside a command
@@ -31,3 +32,11 @@ void io_sequence_macro_ran_out(bool in_command);
 // gives up as at the user escape (STATUS), its failure said
 // (SCRIPT_MACRO_ENDED: no status report, no RESET question).
 void io_sequence_gives_up_command(int& status);
+
+// A command said it will not run, or gave no result, its warning written
+// (a log already open, CLOSE LOG with no log, a window item wanting data):
+// whatever the road, typed, clicked or played, the lines recorded for it
+// since its menu's prompt read it (io_script_next_command) are taken out of
+// a macro being recorded, whose replay would be refused there too; then a
+// played macro ends (io_played_macro_failed).  True when a macro was ended.
+bool io_command_refused(int& status);

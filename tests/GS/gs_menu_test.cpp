@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gs_refusal_box.h"
 #include "gs.h"
 #include "gs_sequence_menu.h"
 #include "gs_widget_fixture.h"
@@ -369,6 +370,12 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
          GS_FWARNING(1, 1, box, s);
        },
        {}, {warning}},
+      {"a refusal's box a played macro said on the terminal too",
+       [](int& s) {
+         const std::string box[] = {"DATA NEEDED, BUT NONE IS DEFINED"};
+         gs_refusal_box(box, s);
+       },
+       {}, {"WARNING: DATA NEEDED, BUT NONE IS DEFINED"}},
       {"lines of a window command then a keyboard command's result line",
        [&](int& s) {
          IO_WRITE(warning, s);

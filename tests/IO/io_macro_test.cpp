@@ -12,6 +12,7 @@
 
 #include "console_capture.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "temp_file.h"
 #include "variable_probe.h"
 
@@ -103,6 +104,40 @@ TEST(MacroOutStream, AnswersHeldWithinAHoldDropOnlyTheirOwnRound) {
   }
   out.close();
   EXPECT_EQ(read_file(file), "OUTPUT DATA\nsecond.kyt\nNEXT\n");
+  fs::remove(file);
+}
+
+// A command's lines are held from the prompt that read it
+// (io_script_next_command): a refused one is taken out whole, all its
+// answers, a writer's round closed within it too; the commands before it
+// reach the file as typed, and the one after it keeps its own lines.
+TEST(MacroOutStream, ARefusedCommandIsTakenOutWhole) {
+  const fs::path file = temp_path("refused.mac");
+  MacroOutStream& out = IO_UNITS.macro_out;
+  out.discard();
+  out.open(file);
+  ASSERT_TRUE(out.is_open());
+  const bool recording = IO_DBDB.MACRO_RECORDING;
+  IO_DBDB.MACRO_RECORDING = true;
+  int status = ST_GOOD();
+  out << "header\n";
+  io_script_next_command();
+  out << "CREATE DATA\n" << "4\n";
+  io_script_next_command();
+  out << "DEDUCE FILE SEQUENCE\n" << "nofile\n";
+  { IoMacroAnswersHeld round; out << "other\n"; }
+  io_command_refused(status);
+  out.flush();
+  EXPECT_EQ(read_file(file), "header\nCREATE DATA\n");  // "4" pending
+  io_script_next_command();
+  out << "STATISTICS\n";
+  io_command_refused(status);
+  io_script_next_command();
+  out << "STOP MACRO\n";
+  IO_CLOSE_OUTMACRO(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(file), "header\nCREATE DATA\n4\n" + std::string(kMacroEndLine) + "\n");
+  IO_DBDB.MACRO_RECORDING = recording;
   fs::remove(file);
 }
 

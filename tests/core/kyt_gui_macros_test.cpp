@@ -106,6 +106,26 @@ TEST_F(MacrosMenu, YesRecordsIntoTheOfferedFileAndExitKeepsRecording) {
   EXPECT_EQ(contents(offered).rfind(kHeader, 0), 0u);
 }
 
+// An item refused while a macro is recorded is taken out of the recording
+// with its answers, as the player would refuse it there; the choices
+// around it stay as made.
+TEST_F(MacrosMenu, ARefusedItemIsTakenOutOfTheRecording) {
+  const auto recorded = scratch("recorded.mac"), log = scratch("open.log");
+  const auto other = scratch("other.log");
+  run({"OPEN LOG FILE", "NO", log.string(), "CREATE MACRO", "NO", recorded.string(), "?", "O.K.",
+       "EXIT"});
+  ASSERT_TRUE(IO_DBDB.LOG_OPEN && IO_DBDB.MACRO_RECORDING) << console.output();
+  click_item(0);  // EXIT, once the refusal has ended the played macro
+  run({"OPEN LOG FILE", "NO", other.string(), "EXIT"});
+  EXPECT_TRUE(wrote("WARNING: Log file is already open"));
+  status = ST_GOOD();
+  IO_DBDB.SCRIPT_FAILED = false;
+  run({"HELP", "O.K.", "STOP MACRO", "EXIT"});
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(contents(recorded),
+            kHeader + "?\nO.K.\nEXIT\nEXIT\nHELP\nO.K.\n%!*\\ END OF IO MACRO FILE\n");
+}
+
 // A log opened here is the one log: EXIT keeps it open, and the keyboard's
 // CLOSE LOG closes it.
 TEST_F(MacrosMenu, TheLogOpenedHereIsTheKeyboardsLog) {

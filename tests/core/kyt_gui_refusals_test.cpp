@@ -60,6 +60,8 @@ const Refusal kRefusals[] = {
      "NO RESULTS DEFINE: USE \"OPTIMISE\"", true, nullptr},
     {"POWDER BEAM CENTRE without data", KYT_GUI_PD, false, true, "BEAM CENTRE",
      "DATA NEEDED, BUT NONE IS DEFINED", true, nullptr},
+    {"POWDER CAKE without data", KYT_GUI_PD, false, true, "CAKE",
+     "DATA NEEDED, BUT NONE IS DEFINED", true, nullptr},
     {"POWDER INTEGRATE without memory arrays", KYT_GUI_PD, true, false, "INTEGRATE",
      "MEMORY DOES NOT EXIST", true, nullptr},
     {"ON-LINE AUTO INPUT without files", KYT_GUI_XTALLOGRAPHY, false, true, "AUTO INPUT",
@@ -87,15 +89,14 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     play_startup({r.item, "?", "O.K.", "EXIT"});
     r.menu(session_, status);
     const std::string out = console.output();
+    // A box waits for no one: the terminal has its reason too, once.
+    const std::string said = r.boxed ? std::string("WARNING: ") + r.warning : r.warning;
     if (r.boxed) {
       EXPECT_EQ(drawn(r.warning), 1);
-    } else {
-      EXPECT_EQ(occurrences(r.warning), 1) << out;
     }
+    EXPECT_EQ(occurrences(said), 1) << out;
     EXPECT_EQ(occurrences(kEnded), 1) << out;
-    if (!r.boxed) {
-      EXPECT_LT(out.find(r.warning), out.find(kEnded)) << out;
-    }
+    EXPECT_LT(out.find(said), out.find(kEnded)) << out;
     EXPECT_EQ(occurrences("ERROR:"), 1) << out;  // one line for the failure
     EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
     EXPECT_EQ(out.find("GRAPHICAL INPUT):?"), std::string::npos) << out;

@@ -319,14 +319,26 @@ TEST_F(CalibrationMenu, RefusedSplineFileKeepsTheSplineFlagAndClearsTheTable) {
   files_.push_back(file);
   std::ofstream(file) << "just some text\nand more\n";
   KytCalibrationState& c = KYT_CALIBRATION_STATE;
+  const std::string said = "WARNING: Interpolation function coefficients have not been input";
+  // Typed: the reader's warning, then the menu's.
+  c.lut_defined = true;
+  console.set_input("INPUT SPATIAL FUNCTION\n" + file.string() + "\nEXIT\nNO\n");
+  KYT_CALIBRATION(true, false, "grid.dat", data_, memory_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_NE(output().find(said), std::string::npos) << output();
+  EXPECT_FALSE(c.lut_defined);
+  EXPECT_FALSE(c.spline_defined);
+  // Played: the file named as not read ends the macro, and nothing follows
+  // its end line.
+  console.clear();
   c.lut_defined = true;
   run({"INPUT SPATIAL FUNCTION", file.string(), "EXIT", "NO"});
   ASSERT_EQ(status, ST_GOOD());
-  EXPECT_NE(output().find("WARNING: Interpolation function coefficients have not been input"),
-            std::string::npos)
-      << output();
+  EXPECT_NE(output().find(kMacroEndedByRefusal), std::string::npos) << output();
+  EXPECT_EQ(output().find(said), std::string::npos) << output();
   EXPECT_FALSE(c.lut_defined);
   EXPECT_FALSE(c.spline_defined);
+  IO_DBDB.SCRIPT_FAILED = false;
 }
 
 // A zero spline of 80 by 120 micron pixels read from a file corrects data

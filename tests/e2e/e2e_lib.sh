@@ -167,12 +167,13 @@ expect_refused_runs() {
     done
   done
 }
-# play_refused_macro MACRO OUT: runs the window with MACRO as its start-up
-# macro, standard input empty, into OUT (skipped, exit 77, where no window
-# opens); a command refused in it ended it: exit status 1 and the macro's
-# end line, the only ERROR line.
+# play_refused_macro MACRO OUT [REASON]: runs the window with MACRO as its
+# start-up macro, standard input empty, into OUT (skipped, exit 77, where no
+# window opens); a command refused in it ended it: exit status 1 and the
+# macro's end line, the only ERROR line, with the line REASON (when given)
+# once before it.
 play_refused_macro() {
-  local macro="$1" out="$2" rc=0
+  local macro="$1" out="$2" reason="${3:-}" rc=0
   timeout 300 "$KYTRO" -dim64x64 "-mac$macro" < /dev/null > "$out" 2>&1 || rc=$?
   if grep -Fq "problem opening the graphics output window" "$out"; then
     echo "The graphics system cannot open a window yet: skipped"
@@ -181,6 +182,10 @@ play_refused_macro() {
   [ "$rc" -eq 1 ] || fail "a macro ended by a refusal gave the exit status $rc, not 1"
   expect_line "$out" "ERROR: A command failed during a macro. Macro automatically terminated."
   [ "$(grep -c '^ERROR:' "$out")" -eq 1 ] || fail "more than the one line of the macro's end"
+  [ -n "$reason" ] || return 0
+  expect_count "$out" "$reason" 1
+  [ "$(grep -nFx -- "$reason" "$out" | cut -d: -f1)" -lt "$(grep -n '^ERROR:' "$out" | cut -d: -f1)" ] ||
+    fail "\"$reason\" does not come before the macro's end line"
 }
 # keep_runs FOLDER: copies the runs' input and output there for a look
 # (nothing when FOLDER is empty).

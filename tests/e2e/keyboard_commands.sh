@@ -61,7 +61,6 @@ for ((i = 0; i < ${#CASES[@]}; i += 3)); do
   [ "${CASES[i]}" = dimensions ] && want=1
   # A played macro that a refused command (FILTER) ended fails the run.
   [ "${CASES[i]}" = pause ] && want=1
-  [ "${CASES[i]}" = record ] && want=1
   rc=0
   printf '%b' "${CASES[i + 2]}" | "$KYTRO" ${CASES[i + 1]} > "${CASES[i]}.out" 2>&1 || rc=$?
   [ "$rc" -eq "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
@@ -126,14 +125,17 @@ expect_no_text pause.out "from the terminal"
 expect_count pause.out "Macro automatically terminated" 1
 
 expect_text record.out "FILE NAME [rec.mac]:"
-expect_count record.out "WARNING: Not yet implemented" 2
+# The refused FILTER is left out of the recording: played back, the macro
+# runs to its end.
+expect_count record.out "WARNING: Not yet implemented" 1
 expect_count record.out "INFO: No program variables are presently defined" 2
-expect_count record.out "Macro automatically terminated" 1  # at the played FILTER
+expect_no_text record.out "Macro automatically terminated"
 
 # A recording not stopped before EXIT keeps what it recorded, the answers to
-# EXIT included, in place of the old file of the name.
+# EXIT included (the refused FILTER left out), in place of the old file of
+# the name.
 printf '%s\n' '%!*\ BEGINNING OF IO MACRO FILE' '%!*\' '%!*\ This is a comment line' '%!*\' \
-  FILTER EXIT YES | cmp -s - open.mac || fail "the recording ended by EXIT holds: $(cat open.mac)"
+  EXIT YES | cmp -s - open.mac || fail "the recording ended by EXIT holds: $(cat open.mac)"
 
 expect_count sequence.out "INFO: Sequence counter value = " 10
 for n in 1 7 10; do

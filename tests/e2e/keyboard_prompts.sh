@@ -300,6 +300,8 @@ REFUSED=(
   log_twice 'OPEN LOG\nfirst.log\nOPEN LOG' 'WARNING: Log file is already open'
   macro_twice 'START MACRO\nfirst.mac\nSTART MACRO' 'WARNING: Output macro file is already open'
   log_not_open 'CLOSE LOG' 'WARNING: Log file is not open'
+  no_series 'DEDUCE FILE SEQUENCE\na_001.kyt\na_005.kyt\nDEDUCE FILE SEQUENCE\nnofile\nother'
+  'ERROR: Could not deduce required file sequence'
 )
 for ((i = 0; i < ${#REFUSED[@]}; i += 3)); do
   name="refused_${REFUSED[i]}" said="${REFUSED[i + 2]}"

@@ -8,7 +8,8 @@
 # a keyboard sequence whose "#OUT" would name one of its inputs is not
 # started, said and counted; and a file kept at the question at the
 # keyboard is noted in the macro being recorded, whose replay keeps it too
-# and does the rest of what was typed (within a sub-menu too).
+# and does the rest of what was typed (within a sub-menu too); a command
+# refused while a macro is recorded is left out of it.
 . "$(dirname "$0")/e2e_lib.sh"
 
 BYE='EXIT\nYES\n'
@@ -102,6 +103,13 @@ rc=$?
 cmp -s img.kyt orig || fail "the recorded NO played back replaced img.kyt"
 expect_count out "INFO: Nothing was written: img.kyt is kept, as when the macro was recorded" 1
 expect_text out "INFO: Statistics of the Region of Interest (ROI):"
+# Played where the file has gone since it was read: named as gone.
+sed -i 's/^OUTPUT DATA$/$rm img.kyt\n&/' rec.mac
+printf '%b' "$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+[ ! -e img.kyt ] || fail "the recorded NO played back after img.kyt went wrote img.kyt"
+expect_count out "INFO: Nothing was written: img.kyt, kept when the macro was recorded, is gone" 1
+expect_no_text out "img.kyt is kept"
 cd .. || exit 1
 # Within a sub-menu: FIT's POWDER DIFFRACTION puts its scan into the memory
 # before the file is kept at the question; played back, the macro does the
@@ -127,5 +135,26 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "the recording in FIT played back: exit status $rc, expected 0"
 cmp -s img.kyt orig || fail "the recording in FIT played back replaced img.kyt"
 cmp -s prof.kyt typed.kyt || fail "the recording in FIT played back wrote another prof.kyt"
+cd .. || exit 1
+# A command refused while a macro is recorded is taken out of it, all its
+# lines, as the player would refuse it there: played back, the macro runs
+# to its end and writes what was typed after the refusals.
+rm -rf run && mkdir run && cd run || exit 1
+REFUSED='CLOSE LOG\nDEDUCE FILE SEQUENCE\nnofile\nother\n'
+MADE='CREATE DATA\n4\n4\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nafter.kyt\n'
+printf '%b' "START MACRO\nrec.mac\n${REFUSED}${MADE}STOP MACRO\n$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
+expect_count out "WARNING: Log file is not open" 1
+for line in "CLOSE LOG" "DEDUCE FILE SEQUENCE" nofile other; do
+  grep -Fqx "$line" rec.mac && fail "the refused \"$line\" was recorded"
+done
+grep -Fqx "after.kyt" rec.mac || fail "the command after the refusals was not recorded"
+rm after.kyt
+printf '%b' "$BYE" > in
+timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the macro recorded around refusals played back: exit status $rc, expected 0"
+[ -s after.kyt ] || fail "the macro recorded around refusals played back wrote no after.kyt"
+expect_no_text out "Macro automatically terminated"
 cd .. || exit 1
 finish

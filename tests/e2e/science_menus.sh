@@ -86,8 +86,19 @@ EXIT
 EXIT KYTRO
 YES
 MAC
-play_refused_macro refused.mac refused_out
+play_refused_macro refused.mac refused_out "WARNING: THE DATA IS NOT 1-D !"
 expect_line refused_out "MENU CHOICE (GRAPHICAL INPUT):1-D TRANSFORMS"
 expect_no_text refused_out "GRAPHICAL INPUT):SET-UP"
 expect_no_text refused_out "Transformation completed"
+# CAKE with no data: the box's reason reaches the terminal too.
+cat > cake.mac <<MAC
+%!*\\ BEGINNING OF IO MACRO FILE
+POWDER DIFFRACTION (2-D)
+CAKE
+EXIT
+EXIT KYTRO
+YES
+MAC
+play_refused_macro cake.mac cake_out "WARNING: DATA NEEDED, BUT NONE IS DEFINED"
+expect_no_text cake_out "GRAPHICAL INPUT):EXIT"
 finish

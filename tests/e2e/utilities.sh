@@ -11,6 +11,7 @@ CASES=(
   cell "UNIT CELL PARAMETERS\nYES\n10\n10\n10\n90\n90\n90\nUNIT CELL PARAMETERS\nNO\n\n\n\n\n\n\nUNIT CELL PARAMETERS\nYES\n0\n\n\n\n\n\nUNIT CELL PARAMETERS\nYES\n\n\n\n\n\n\n$BYE"
   concat "CONCATENATION\n\n\n\n${LV}$BYE"
   sequence "DEDUCE FILE SEQUENCE\n\n\n${LV}DEDUCE FILE SEQUENCE\nimg_5.tif\nimg_5.tif\n${LV}$BYE"
+  no_series "DEDUCE FILE SEQUENCE\na_001.kyt\na_005.kyt\nDEDUCE FILE SEQUENCE\nnofile\nother\n${LV}$BYE"
   calc "CALCULATOR\n3 4\nSTACK\n5\n3\nSUBTRACTION\n2\n3\nPOWER\n7\n-2\nMODULUS\nA\n0\n9\nMODULUS\nCLEAR\n1 5\n2 0\nMAXIMUM\n\\\\\\\\\nSTACK\nEXIT\nCALCULATOR\nSTACK\n2.000001\nVARIABLE\n#I\n2.5\nVARIABLE\n#R\nQUIT\n${LV}$BYE"
   full "CALCULATOR\n$(seq -s '\n' 1 51)\nSTACK\nQUIT\n$BYE"
   predictor "CREATE DATA\n4\n4\nCADD\n5\nENTROPY\nPREDICTOR\n1\nEXCHANGE\nSTATISTICS\n$BYE"
@@ -21,10 +22,11 @@ CASES=(
 for ((i = 0; i < ${#CASES[@]}; i += 2)); do
   printf '%b' "${CASES[i + 1]}" | "$KYTRO" -nogr -com -dim1000x1000 > "${CASES[i]}.out" 2>&1
   rc=$?
-  # The calculator's run answers one line that is ambiguous ("A"), and
-  # I2C's one number out of range (21): each counts against the run.
+  # The calculator's run answers one line that is ambiguous ("A"), I2C's
+  # one number out of range (21), and no series deduced from two names:
+  # each counts against the run.
   want=0
-  [ "${CASES[i]}" = calc ] || [ "${CASES[i]}" = i2c ] && want=1
+  [ "${CASES[i]}" = calc ] || [ "${CASES[i]}" = i2c ] || [ "${CASES[i]}" = no_series ] && want=1
   [ "$rc" = "$want" ] || fail "${CASES[i]}: exit code $rc, expected $want"
   expect_line "${CASES[i]}.out" "INFO: BYE: KYTRO V12.043 exited by user command"
   expect_no_text "${CASES[i]}.out" "Not yet implemented"
@@ -58,6 +60,11 @@ for line in "##START i = 999" "##END i = 1" "##STEP i = -1" "##VARIABLE l = .FAL
 done
 # Two equal names: a series of one.
 expect_count sequence.out "##STEP i = 1" 1
+# No series in two names: said once, and the series deduced before stays.
+expect_count no_series.out "ERROR: Could not deduce required file sequence" 1
+for line in "##START i = 1" "##END i = 5" "##PREFIX s(2) = a_"; do
+  expect_line no_series.out "      $line"
+done
 expect_count sequence.out "##START i = 1" 1
 for line in "#CVALUE s(3) = 007" "#A s(4) = 1234" "#B s(1) = 7" "#C s(4) = 00-5"; do
   expect_line i2c.out "      $line"

@@ -1,0 +1,13 @@
+// The warning box of a command that will not run for want of something.
+#pragma once
+
+#include <span>
+#include <string>
+
+// The warning box of LINES (GS_FWARNING; nothing with a bad STATUS or no
+// lines).  A played macro's box waits for no one, and the macro ends at
+// the refusal: the lines are said on the terminal too, once, before the
+// macro's end line ("WARNING: " before the first, the others indented as
+// its continuation).  The window's result lines leave them out, as they
+// leave out what any warning box showed (gs_warned_in_box).
+void gs_refusal_box(std::span<const std::string> lines, int& status);
