@@ -362,6 +362,9 @@ TEST_F(KytCalibrant, FixedBeamCentreStaysAtItsPixelWhenTheFormChangesThePixelSiz
   EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 1.0e-3);
   EXPECT_NEAR(real_key("Y_BEAM_CENTRE"), pg.y_beam, 1.0e-3);
   EXPECT_NEAR(g.distance / pg.distance, 1.0, 0.002);
+  // The pixel sizes it was refined on are stored with the geometry.
+  EXPECT_EQ(real_key("X_PIXEL_SIZE"), 200.0e-6f);
+  EXPECT_EQ(real_key("Y_PIXEL_SIZE"), 200.0e-6f);
 }
 
 // A first ring with fewer than five coordinates found (here every pixel is
@@ -392,6 +395,7 @@ TEST_F(KytCalibrant, TooFewCoordinatesOnTheFirstRingWarnAndGiveTheGeometryBack) 
   EXPECT_FLOAT_EQ(g.y_beam, 210.0f * g.y_pixel);
   EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
   EXPECT_FALSE(has_key("X_BEAM_CENTRE"));
+  EXPECT_FALSE(has_key("X_PIXEL_SIZE"));
 }
 
 // A user's file as editors write it: with a byte-order mark and CR LF line
