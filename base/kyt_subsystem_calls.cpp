@@ -3,6 +3,7 @@
 
 #include "kyt_subsystem_calls.h"
 #include "kyt_sequence_pass.h"
+#include "kyt_stored_keys.h"
 
 #include <algorithm>
 #include <memory>
@@ -465,6 +466,21 @@ std::unique_ptr<float[]> scratch(std::size_t n) {
   return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
 }
 
+// After an image input: pixel sizes the file gave, unlike those of the
+// stored geometry (STORED_X, STORED_Y) and unlike the over-ride's, which
+// stored them already, are said in one line and stored as the detector's.
+void take_file_pixel_sizes(float stored_x, float stored_y, const InputTarget& t, int& status) {
+  int local = kStatusGood;
+  if ((t.x_pixel_size == stored_x && t.y_pixel_size == stored_y) ||
+      kyt_pixel_sizes_stored(t.x_pixel_size, t.y_pixel_size, local))
+    return;
+  IO_WRITE("NOTE: The file's pixel sizes, " +
+               kyt_pixel_sizes_text(t.x_pixel_size, t.y_pixel_size) +
+               ", replace the stored geometry's, " + kyt_pixel_sizes_text(stored_x, stored_y),
+           status);
+  kyt_set_pixel_sizes(t.x_pixel_size, t.y_pixel_size, status);
+}
+
 // Runs READ on scratch copies and commits them to the current data only on
 // success.  When the scratch arrays cannot be reserved the reader fills the
 // program arrays directly; the descriptor is still kept on failure.  The
@@ -495,15 +511,21 @@ bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, i
   t.xlabel = data.XLABEL;
   t.ylabel = data.YLABEL;
   t.zlabel = data.ZLABEL;
-  // The detector's pixel sizes, for formats that carry none.
-  int retstat = 0, local = kStatusGood;
-  IO_INQ_RKEYVALUE("X_PIXEL_SIZE", t.x_pixel_size, retstat, local);
-  IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", t.y_pixel_size, retstat, local);
+  // The detector's pixel sizes, for formats that carry none: those of the
+  // stored geometry (the current data's own digits where it holds them).
+  t.x_pixel_size = data.X_PIXEL_SIZE;
+  t.y_pixel_size = data.Y_PIXEL_SIZE;
+  int local = kStatusGood;
+  kyt_inq_pixel_sizes(t.x_pixel_size, t.y_pixel_size, local);
+  const float stored_x = t.x_pixel_size, stored_y = t.y_pixel_size;
 
   read(t, status);
   if (!t.defined || t.xnumdat < 1 || t.ynumdat < 1 || t.xnumdat > a.XMAXDAT ||
       t.ynumdat > a.YMAXDAT)
     return false;
+  // An image whose file gives pixel sizes of its own (not a scan, whose X
+  // "pixel size" is its step) puts its detector in the stored geometry.
+  if (t.xnumdat > 1 && t.ynumdat > 1) take_file_pixel_sizes(stored_x, stored_y, t, status);
 
   if (scratched) {
     const std::size_t rows = nx * static_cast<std::size_t>(t.ynumdat);

@@ -210,9 +210,13 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 // cancelled input leaves the data, axes, size, title, labels, pixel sizes
 // and DATA.DEFINED as they were, whatever the reader did.  A new image whose
 // format carries no pixel size gets the detector pixel sizes of the stored
-// geometry ("X_PIXEL_SIZE", "Y_PIXEL_SIZE"; 100 microns when none is
-// stored), never those of the data it replaces.  True when new data came in
-// (DATA.DEFINED is then true).  VARIANCES_EXIST: the variances are in use;
+// geometry (kyt_inq_pixel_sizes: the current data's own digits where the
+// store holds them; 100 microns when none is stored), never those of other
+// data it replaces (a scan's step, a cake's bins).  An image whose file
+// gives pixel sizes unlike the stored ones keeps them and stores them as the
+// detector's, after the line "NOTE: The file's pixel sizes, X = ...
+// microns, Y = ... microns, replace the stored geometry's, X = ...".  True
+// when new data came in (DATA.DEFINED is then true).  VARIANCES_EXIST: the variances are in use;
 // while the arrays are reserved each input sets it to whether its file gave
 // variances of its data's size (not taken when off; the arrays are kept for
 // a later file that holds its own).  FILE in/out.

@@ -16,6 +16,7 @@
 // base/
 #include "kyt_arrays.h"
 #include "kyt_services.h"
+#include "kyt_stored_keys.h"
 #include "kyt_subsystem_calls.h"
 // core/
 #include "kyt_banner.h"

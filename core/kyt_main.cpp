@@ -22,6 +22,7 @@
 #include "kyt_zoom.h"
 #include "kyt_services.h"
 #include "kyt_spline_file.h"
+#include "kyt_stored_keys.h"
 #include "kyt_subsystem_calls.h"
 #include "kyt_zscale.h"
 #include "ma.h"
@@ -59,8 +60,8 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
     }
   }
   if (graphics) kyt_gs_apply_display_defaults(d, status);
-  IO_INQ_RKEYVALUE("X_PIXEL_SIZE", x_pixel_size, retstat, status);
-  IO_INQ_RKEYVALUE("Y_PIXEL_SIZE", y_pixel_size, retstat, status);
+  // The run starts on the detector of the stored geometry.
+  kyt_inq_pixel_sizes(x_pixel_size, y_pixel_size, status);
 }
 
 void kyt_set_services() {

@@ -20,7 +20,8 @@ int KYTRO();
 void kyt_set_services();
 
 // Applies the saved display defaults to the graphics (when GRAPHICS) and
-// returns the saved pixel sizes (a missing key keeps the caller's value).
+// returns the detector pixel sizes of the stored geometry (100 microns for
+// a size not stored).
 void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status);
 
 // The reservation of the program arrays: KYT_ARRAYS with the flags' kinds.

@@ -19,6 +19,7 @@
 #include "kyt_calibrant.h"
 #include "kyt_geometry.h"
 #include "kyt_rings.h"
+#include "kyt_stored_keys.h"
 #include "kyt_tilt.h"
 
 namespace {
@@ -750,13 +751,17 @@ void Refinement::store(int n, int& status) {
   if (status != kStatusGood) return;
   KYT_SET_GEOMETRY(true, x_beam / x_pixel_size, y_beam / y_pixel_size, distance, wavelength,
                    tilt_rotation, tilt_angle, detector_rotation, status);
+  // The pixel sizes the geometry was refined on are part of it: the next
+  // image of the detector, in this run or the next, is read with them.
+  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
   stored = status == kStatusGood;
   // The user is told the geometry is stored only once every key holds it:
   // the polarisation step can fail first, and a full database leaves keys
   // unstored (each named by its own warning).
   if (status != kStatusGood) return;
   for (const char* key : {"WAVELENGTH", "SAMPLE_DISTANCE", "TILT_ROTATION", "TILT_ANGLE",
-                          "DETECTOR_ROTATION", "X_BEAM_CENTRE", "Y_BEAM_CENTRE"}) {
+                          "DETECTOR_ROTATION", "X_BEAM_CENTRE", "Y_BEAM_CENTRE", "X_PIXEL_SIZE",
+                          "Y_PIXEL_SIZE"}) {
     int length = 0, retstat = 0;
     std::string text;
     IO_INQ_KEYVALUE(key, length, text, retstat, status);

@@ -32,24 +32,6 @@ const std::vector<std::string> kTiltHelp{
 
 }  // namespace
 
-void kyt_store_real_key(std::string_view key, float value, int& status) {
-  if (status != ST_GOOD()) return;
-  int retstat = 0;
-  IO_SET_RKEYVALUE(key, value, retstat, status);
-  // A full store keeps the old value: say so, or every later command would
-  // silently work on a stale geometry.
-  if (retstat == 1)
-    IO_WRITE("WARNING: Internal database full: " + std::string(key) + " not stored", status);
-}
-
-void kyt_store_logical_key(std::string_view key, bool value, int& status) {
-  if (status != ST_GOOD()) return;
-  int retstat = 0;
-  IO_SET_LKEYVALUE(key, value, retstat, status);
-  if (retstat == 1)
-    IO_WRITE("WARNING: Internal database full: " + std::string(key) + " not stored", status);
-}
-
 void kyt_ask_real(bool gui, bool range, float minimum, float maximum, std::string_view prompt,
                   const std::vector<std::string>& help, const std::string& error, float& value,
                   int& status) {
@@ -78,22 +60,9 @@ void KYT_INQ_GEOMETRY(bool& defined, float& x_beam_centre, float& y_beam_centre,
                                          {"DETECTOR_ROTATION", &detector_rotation},
                                          {"X_BEAM_CENTRE", &x_beam_centre},
                                          {"Y_BEAM_CENTRE", &y_beam_centre}}};
-  // A real is stored as the text IO_RTOC writes (a distance to the
-  // micron).  A key holding just the text the caller's own value is stored
-  // as leaves the caller its digits; any other text, a value set elsewhere
-  // or written with more digits, is read.
-  const auto bare = [](std::string_view text) {
-    const std::string t = io_trim(io_cut(text, 20));
-    const int start = IO_START(t);
-    return start > 0 ? t.substr(static_cast<std::size_t>(start - 1)) : std::string();
-  };
-  for (const auto& k : keys) {
-    int length = 0, retstat = 0;
-    std::string text;
-    IO_INQ_KEYVALUE(k.key, length, text, retstat, status);
-    if (retstat == 0 && bare(text) == bare(IO_RTOC(*k.value))) continue;
-    IO_INQ_RKEYVALUE(k.key, *k.value, retstat, status);
-  }
+  // A key holding just the text the caller's own value is stored as leaves
+  // the caller its digits.
+  for (const auto& k : keys) kyt_inq_real_key(k.key, *k.value, status);
 }
 
 void KYT_SET_GEOMETRY(bool /*defined*/, float x_beam_centre, float y_beam_centre,
@@ -167,8 +136,7 @@ void KYT_INP_PIXELSIZES(bool gui, float& x_pixel_size, float& y_pixel_size, int&
                microns, status);
   if (status != ST_GOOD()) return;
   y_pixel_size = microns / kKytMetresToMicrons;
-  kyt_store_real_key("X_PIXEL_SIZE", x_pixel_size, status);
-  kyt_store_real_key("Y_PIXEL_SIZE", y_pixel_size, status);
+  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
 }
 
 void KYT_INP_DETECTORTILT(bool gui, float& tilt_rotation, float& tilt_angle, int& status) {

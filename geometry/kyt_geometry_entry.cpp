@@ -144,8 +144,7 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
          "Enter angle of detector tilt within the tilt plane");
   if (!f.show(status)) return;
 
-  kyt_store_real_key("X_PIXEL_SIZE", x_pixel_size, status);
-  kyt_store_real_key("Y_PIXEL_SIZE", y_pixel_size, status);
+  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
   kyt_store_real_key("WAVELENGTH", wavelength, status);
   kyt_store_real_key("SAMPLE_DISTANCE", sample_distance, status);
   kyt_store_real_key("X_BEAM_CENTRE", x_beam_centre, status);

@@ -41,16 +41,22 @@ void KYT_ELLIPSE(float x_pixel_size, float y_pixel_size, float x_centre, float y
   constexpr const char* kPos = "Subroutine KYT_ELLIPSE V0.4";
   if (st_bad_entry(status, kPos)) return;
   const float xc = x_centre / x_pixel_size, yc = y_centre / y_pixel_size;
-  // Both axes turned into pixel units: the pixels need not be square.
-  const float ax = std::cos(angle) * radius_1 / x_pixel_size;
-  const float ay = std::sin(angle) * radius_1 / y_pixel_size;
-  const float second = angle + 1.5707963f;
-  const float bx = std::cos(second) * radius_2 / x_pixel_size;
-  const float by = std::sin(second) * radius_2 / y_pixel_size;
+  // Both semi-axes in pixel units, each coordinate over its own pixel size.
+  // On pixels that are not square they are no longer at right angles (a
+  // pair of conjugate semi-diameters): the axes of the ellipse on the
+  // screen are the eigenvectors of a a' + b b', its semi-axes the square
+  // roots of the eigenvalues.
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double ax = c * radius_1 / x_pixel_size, ay = s * radius_1 / y_pixel_size;
+  const double bx = -s * radius_2 / x_pixel_size, by = c * radius_2 / y_pixel_size;
+  const double p = ax * ax + bx * bx, q = ay * ay + by * by, r = ax * ay + bx * by;
+  const double mean = 0.5 * (p + q), spread = std::hypot(0.5 * (p - q), r);
+  const float major = static_cast<float>(std::sqrt(mean + spread));
+  const float minor = static_cast<float>(std::sqrt(std::max(mean - spread, 0.0)));
+  const float direction = static_cast<float>(0.5 * std::atan2(2.0 * r, p - q));
   GS_LINESTYLE(1, 1.0f, colour, status);
   kyt_gs_clip_to_data(true, status);
-  GS_RELLIPSE(xc, yc, std::hypot(ax, ay), std::hypot(bx, by), std::atan2(ay, ax), true, false,
-              199, status);
+  GS_RELLIPSE(xc, yc, major, minor, direction, true, false, 199, status);
   int clip_status = kStatusGood;
   kyt_gs_clip_to_data(false, clip_status);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../FIO/fff_bytes.h"
 #include "../FIO/tiff_bytes.h"
 #include "../geometry/calibrant_image.h"
 #include "gui_session.h"
@@ -164,6 +165,92 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_GE(drawn(good.filename().string()), 1);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// The detector's pixel sizes live in the stored geometry.  An image whose
+// file gives none takes them (the current data's own digits where the
+// store holds those, so that an image read again integrates as before);
+// one whose file gives its own keeps them and, where they differ, says so
+// in one line and stores them; the over-ride's sizes are said by the
+// over-ride alone.
+TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
+  const auto dir = scratch("pd_pixel_sizes");
+  std::filesystem::create_directories(dir);
+  const auto plain = dir / "plain.tif";  // no pixel sizes
+  {
+    std::ofstream out(plain, std::ios::binary);
+    out << tiff_image(false, 4, 3, 8, std::vector<std::int64_t>(12, 7), 0);
+  }
+  const auto own = dir / "own.kyt";  // 100 x 100 microns
+  {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.text_item("$BIG_ENDIAN", "FALSE");
+    b.text_item("header", "KYTRO file");
+    b.text_item("title", "Own sizes");
+    b.real_item("x_pixel_size", 1.0e-4f);
+    b.real_item("y_pixel_size", 1.0e-4f);
+    b.real_array("data_array", 4, 3, std::vector<float>(12, 5.0f));
+    b.text_item("$FFF_END", "End of image data");
+    b.save(own);
+  }
+  const std::string kNote =
+      "NOTE: The file's pixel sizes, X = 100.000 microns, Y = 100.000 microns, replace the "
+      "stored geometry's, X = 75.000 microns, Y = 150.000 microns";
+  // 150 microns a little off, as a form's division may leave it: the same
+  // to the digits the store holds.
+  const float near_150 = std::nextafter(1.5e-4f, 1.0f);
+  ASSERT_EQ(IO_RTOC(near_150), IO_RTOC(1.5e-4f));
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    float stored_x, stored_y;    // the stored geometry's
+    float current_x, current_y;  // the current data's
+    bool over_ride;              // the over-ride's 50 x 50 microns
+    float want_x, want_y;        // the new image's, and the store's after it
+    bool note;
+  };
+  const Case cases[] = {
+      {"no sizes: the store's", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       false},
+      {"no sizes: the data's digits", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, near_150, false, 7.5e-5f,
+       near_150, false},
+      {"own sizes, unlike the store's", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f,
+       1.0e-4f, true},
+      {"own sizes, the store's", own, 1.0e-4f, 1.0e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f, 1.0e-4f,
+       false},
+      {"own sizes over-ridden", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, true, 5.0e-5f, 5.0e-5f,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    io_clear_database(status);
+    FIO_OVERRIDE_STATE = FioOverrideState{};
+    int retstat = 0;
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", c.stored_x, retstat, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", c.stored_y, retstat, status);
+    IO_SET_LKEYVALUE("OVERRIDE_PIXEL_SIZES", c.over_ride, retstat, status);
+    IO_SET_RKEYVALUE("DEFAULT_X_PIXEL_SIZE", 5.0e-5f, retstat, status);
+    IO_SET_RKEYVALUE("DEFAULT_Y_PIXEL_SIZE", 5.0e-5f, retstat, status);
+    define_data(40, 30);
+    data_.X_PIXEL_SIZE = c.current_x;
+    data_.Y_PIXEL_SIZE = c.current_y;
+    console.clear();
+    // The TIFF reader's region form and the correction form as offered.
+    if (c.file == plain) run({"INPUT", c.file.string(), "O.K.", "O.K.", "EXIT"});
+    else run({"INPUT", c.file.string(), "O.K.", "EXIT"});
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(roi().XNUMDAT, 4);
+    EXPECT_EQ(data_.X_PIXEL_SIZE, c.want_x);
+    EXPECT_EQ(data_.Y_PIXEL_SIZE, c.want_y);
+    EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), c.want_x);
+    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), c.want_y);
+    EXPECT_EQ(wrote(kNote), c.note) << console.output();
+    EXPECT_EQ(wrote("replace the stored geometry's"), c.note);
+    EXPECT_EQ(wrote("NOTE: Over-riding X-pixel size to   50.000 Microns"), c.over_ride);
+  }
+  FIO_OVERRIDE_STATE = FioOverrideState{};
   std::filesystem::remove_all(dir);
 }
 

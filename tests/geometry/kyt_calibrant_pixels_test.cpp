@@ -1,9 +1,11 @@
 // The calibration in the window on pixels that are not square: the
 // question whether to keep a doubtful geometry gives the beam centre in
 // pixels as the terminal's result does, each coordinate over its own
-// pixel size.
+// pixel size, and the rings and search bands drawn over the image have the
+// image's rings' shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <regex>
@@ -99,6 +101,31 @@ TEST_F(KytCalibrantPixels, TheQuestionGivesTheBeamCentreOfPixelsThatAreNotSquare
   EXPECT_NEAR(y, 150.71, 2.0);
   EXPECT_TRUE(drew(" Refined Beam centre = " + last[1].str() + " " + last[2].str() + " (pixels)"))
       << last[0].str();
+  // Every ring and search band drawn (a closed line of 200 points) is, on
+  // these pixels, half as wide again in pixels as it is tall, as the
+  // image's rings are: the data's pixels on the screen measured on the
+  // image put there.
+  const auto blits = calls("blit");
+  ASSERT_FALSE(blits.empty());
+  const OvDeviceCall image = *std::max_element(
+      blits.begin(), blits.end(),
+      [](const auto& a, const auto& b) { return a.width * a.height < b.width * b.height; });
+  const double per_x = image.width / static_cast<double>(kNx);
+  const double per_y = image.height / static_cast<double>(kNy);
+  int rings = 0;
+  for (const OvDeviceCall& line : calls("polyline")) {
+    if (line.points.size() != 200u) continue;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const auto& p : line.points) {
+      x0 = std::min<double>(x0, p.x);
+      x1 = std::max<double>(x1, p.x);
+      y0 = std::min<double>(y0, p.y);
+      y1 = std::max<double>(y1, p.y);
+    }
+    ++rings;
+    EXPECT_NEAR(((x1 - x0) / per_x) / ((y1 - y0) / per_y), 1.5, 0.05) << rings;
+  }
+  EXPECT_GE(rings, 3);
   // Nothing stored, the caller's geometry given back.
   EXPECT_EQ(xp, 100.0e-6f);
   EXPECT_EQ(yp, 150.0e-6f);

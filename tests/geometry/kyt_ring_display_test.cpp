@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kyt.h"
@@ -73,6 +75,74 @@ TEST_F(KytRingDisplay, EllipseInMetresIsDrawnInPixelCoordinates) {
   EXPECT_NEAR((along_x.ymax - along_x.ymin) / h, 0.75, 0.05);
   EXPECT_NEAR((along_y.xmax - along_y.xmin) / w, 0.75, 0.05);
   EXPECT_NEAR((along_y.ymax - along_y.ymin) / h, 1.5, 0.05);
+}
+
+// On pixels of 75 x 150 microns a ring is an ellipse on the screen whose
+// extent along X is its extent in metres over 75 microns and along Y over
+// 150 microns, whatever the angle of its first axis: a circle is twice as
+// wide as it is tall at every angle, and a rotated ellipse fills the box
+// of an ellipse of those radii turned by that angle.
+TEST_F(KytRingDisplay, RingsOnPixelsThatAreNotSquareKeepTheirShapeAtEveryAngle) {
+  // The scale: a circle of 2 mm on square pixels of 100 microns is 40
+  // pixels across.
+  const Box square = ellipse(1.0e-4f, 1.0e-4f, 5.0e-3f, 5.0e-3f, 2.0e-3f, 2.0e-3f, 0.0f);
+  const double per_x = (square.xmax - square.xmin) / 40.0;
+  const double per_y = (square.ymax - square.ymin) / 40.0;
+  constexpr double kX = 75.0e-6, kY = 150.0e-6;
+  struct Case {
+    double r1, r2, angle;
+  };
+  for (const Case c : {Case{2.0e-3, 2.0e-3, 0.0}, Case{2.0e-3, 2.0e-3, 0.4},
+                       Case{2.0e-3, 2.0e-3, 0.7853982}, Case{2.0e-3, 2.0e-3, -1.2},
+                       Case{3.0e-3, 1.5e-3, 0.0}, Case{3.0e-3, 1.5e-3, 0.5},
+                       Case{3.0e-3, 1.5e-3, 1.5707963}, Case{3.0e-3, 1.5e-3, 2.6}}) {
+    SCOPED_TRACE(testing::Message() << c.r1 << " " << c.r2 << " at " << c.angle);
+    // The beam at pixel (50, 50).
+    const Box b = ellipse(static_cast<float>(kX), static_cast<float>(kY), 3.75e-3f, 7.5e-3f,
+                          static_cast<float>(c.r1), static_cast<float>(c.r2),
+                          static_cast<float>(c.angle));
+    const double co = std::cos(c.angle), si = std::sin(c.angle);
+    const double half_x = std::hypot(c.r1 * co, c.r2 * si) / kX;  // pixels
+    const double half_y = std::hypot(c.r1 * si, c.r2 * co) / kY;
+    EXPECT_NEAR((b.xmax - b.xmin) / per_x, 2.0 * half_x, 1.0);
+    EXPECT_NEAR((b.ymax - b.ymin) / per_y, 2.0 * half_y, 1.0);
+  }
+}
+
+// The box alone does not tell an ellipse from its mirror image: every point
+// drawn, taken back to metres about the centre and turned back by the
+// angle, lies on the ellipse of the two radii, (u / r1)^2 + (v / r2)^2 = 1.
+TEST_F(KytRingDisplay, RingsOnPixelsThatAreNotSquareLieOnTheirEllipse) {
+  // The window's scale and direction per data pixel, from circles moved by
+  // 20 pixels of 100 microns along each axis; the beam at pixel (50, 50).
+  const auto centre = [](const Box& b) {
+    return std::pair{0.5 * (b.xmin + b.xmax), 0.5 * (b.ymin + b.ymax)};
+  };
+  const auto circle_at = [&](float x, float y) {
+    return centre(ellipse(1.0e-4f, 1.0e-4f, x, y, 2.0e-3f, 2.0e-3f, 0.0f));
+  };
+  const auto [x0, y0] = circle_at(5.0e-3f, 5.0e-3f);
+  const double per_x = (circle_at(7.0e-3f, 5.0e-3f).first - x0) / 20.0;
+  const double per_y = (circle_at(5.0e-3f, 7.0e-3f).second - y0) / 20.0;
+  ASSERT_GT(std::fabs(per_x), 1.0);
+  ASSERT_GT(std::fabs(per_y), 1.0);
+  constexpr double kX = 75.0e-6, kY = 150.0e-6;
+  for (const double angle : {0.5, 1.0, -0.7, 2.6}) {
+    SCOPED_TRACE(angle);
+    constexpr double r1 = 3.0e-3, r2 = 1.5e-3;
+    ellipse(static_cast<float>(kX), static_cast<float>(kY), 3.75e-3f, 7.5e-3f,
+            static_cast<float>(r1), static_cast<float>(r2), static_cast<float>(angle));
+    const auto lines = calls("polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    const double co = std::cos(angle), si = std::sin(angle);
+    double worst = 0.0;
+    for (const auto& p : lines[0].points) {
+      const double u = (p.x - x0) / per_x * kX, v = (p.y - y0) / per_y * kY;
+      const double along = (u * co + v * si) / r1, across = (v * co - u * si) / r2;
+      worst = std::max(worst, std::fabs(std::hypot(along, across) - 1.0));
+    }
+    EXPECT_LT(worst, 0.06);
+  }
 }
 
 TEST_F(KytRingDisplay, CoordinatesAreMarkedRingByRing) {
