@@ -988,9 +988,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
                                                  "size is likely wrong\n"
                                                : "\n")),
               c.among ? 1 : 0);
-    if (!c.user.empty()) {
-      EXPECT_EQ(count("a near lattice"), 0);
-    }
+    // No other lattice is fitted: no refusal says one fits.
+    EXPECT_EQ(count("near lattice"), 0) << console.output();
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused) << console.output();
     IO_DBDB.OUTPUT_FAILED = false;
     // A smooth background holds no ring of another phase.
@@ -1151,6 +1150,29 @@ TEST_F(KytCalibrantAccuracy, ZingersRefusalNamesAThresholdThatStoresTheGeometry)
     EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
     expect_geometry(sc.setup);
   }
+}
+
+// The wrong calibrant named on the image under 600 zingers: refused for
+// what it measured of the calibrant, with no word of the zingers or their
+// remedy (a threshold mask over them leaves the same refusal).  Silicon's
+// rings lie on cerium dioxide's, and the image's 200 ring among them is
+// none of silicon's.
+TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
+  const Scene& sc = scene("CeO2 zingers");
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  console.clear();
+  IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+  calibrate(sc, {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+  IO_DBDB.OUTPUT_FAILED = false;
+  EXPECT_FALSE(stored());
+  EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+  EXPECT_GE(count("likely wrong"), 1) << console.output();
+  EXPECT_EQ(count("zingers"), 0) << console.output();
+  EXPECT_EQ(count("is the remedy"), 0);
+  EXPECT_EQ(count("threshold mask"), 0);
 }
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
