@@ -330,6 +330,45 @@ struct RowCase {
   bool found;
 };
 
+// The ring of the test above (60 pixels out, 500 high, standard deviation
+// 1 pixel) on scatter falling from 10000 at the beam centre to 1/e in 40
+// pixels: 2231 at the ring, and across the band 18 pixels either side a
+// fall of 2075, four times the ring's height, the line through the band's
+// ends standing 230 above the curve at the ring.  Measured above the
+// curve, every section gives a coordinate near the ring, and the census
+// puts the background at the curve under the ring and the ring's level
+// its height above it.
+TEST(KytFindRings, ARingOnASteepFallIsMeasuredAboveTheCurveUnderIt) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  std::vector<float> image(200 * 200);
+  for (int y = 1; y <= 200; ++y)
+    for (int x = 1; x <= 200; ++x) {
+      const double rr = std::hypot(x - 0.5 - xc, y - 0.5 - yc);
+      image[(y - 1) * 200 + (x - 1)] = static_cast<float>(
+          10000.0 * std::exp(-rr / 40.0) + 500.0 * std::exp(-0.5 * (rr - r) * (rr - r)));
+    }
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  Found f(360);
+  KytRingCensus census;
+  const float radius = (r + 1.0f) * kPixel, half_width = 18.0f * kPixel;
+  kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                           kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                           &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                           f.a.data(), f.status, false, nullptr, &census);
+  ASSERT_EQ(f.status, kStatusGood);
+  EXPECT_EQ(f.n[0], 90);
+  EXPECT_NEAR(census.background, 10000.0 * std::exp(-60.0 / 40.0), 30.0);
+  // As on a flat background: the ring's top in a bin a pixel wide.
+  EXPECT_NEAR(census.level - census.background, 440.0f, 50.0f);
+  // The centre of gravity over so wide a band leans by what of the curve
+  // the exponential through the band's ends misses, a few counts a bin
+  // over 36 bins: within a pixel, where the line through the ends gave no
+  // coordinate; the later cycles' peak fit places the ring.
+  for (int i = 0; i < f.n[0]; ++i)
+    EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.6) << i;
+}
+
 TEST(KytFindRings, SectionPixelCountAndBackgroundRule) {
   const RowCase cases[] = {
       // 10 pixels in one row are enough, 9 are not.
