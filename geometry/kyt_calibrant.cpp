@@ -687,9 +687,8 @@ std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string&
             "the ring is another phase's, mask its rings."};
   return {"The refined geometry rests on " + std::to_string(rings) + " rings, and the",
           "image shows a ring " + radius + " pixels out (untilted)",
-          "among them that the calibrant does not predict:",
-          "a calibrant of a near lattice fits such rings",
-          "at another distance.",
+          "among them that the calibrant does not predict,",
+          "on a reflection of its lattice.",
           "Likely causes: the wrong calibrant, a wrong",
           "wavelength or pixel size.",
           "What to do: name the right calibrant, or, where",
@@ -700,8 +699,7 @@ std::vector<std::string> kyt_calibrant_absent_lines(const std::string& rings) {
   return {"The calibrant predicts its ring(s) " + rings + " well inside",
           "the image, where the rings of the fit say they",
           "should stand out, and the image shows none there.",
-          "Likely causes: the wrong calibrant (one of a near",
-          "lattice fits the rings the two share), a wrong",
+          "Likely causes: the wrong calibrant, a wrong",
           "wavelength or pixel size."};
 }
 
@@ -717,9 +715,8 @@ std::vector<std::string> kyt_calibrant_wandered_lines(float refined, float enter
           "far from the wavelength entered, " + angstroms(entered) + " Angstroms:",
           "further than a right calibrant moves it from a",
           "good start.",
-          "Likely causes: the wrong calibrant (one of a near",
-          "lattice fits the rings at another wavelength), or",
-          "a wrong wavelength entered."};
+          "Likely causes: the wrong calibrant, or a wrong",
+          "wavelength entered."};
 }
 
 namespace {

@@ -437,7 +437,8 @@ std::vector<Refinement::AbsentRing> Refinement::absent_rings(
     int finite = 0;
     for (int b = std::max(from, 0); b <= std::min(to, static_cast<int>(profile.size()) - 1); ++b)
       if (std::isfinite(profile[static_cast<std::size_t>(b)])) ++finite;
-    line.checked = clear && 2 * finite > to - from &&
+    // A ring left out for a neighbour too close has its verdict already.
+    line.checked = clear && 2 * finite > to - from && !left_near_neighbour(r.k) &&
                    well_inside(r.radius, std::tan(r.two_theta), r.two_theta);
     line.noise = kyt_calibrant_local_noise(profile, explained, from - 4 * window,
                                            to + 4 * window);
@@ -455,6 +456,15 @@ std::vector<Refinement::AbsentRing> Refinement::absent_rings(
                       line.noise > 0.0 ? scale * line.expected / line.noise : 0.0});
   }
   return absent;
+}
+
+bool Refinement::left_near_neighbour(int k) const {
+  if (k < 0) return false;
+  if (std::find(named_too_close.begin(), named_too_close.end(), k) != named_too_close.end())
+    return true;
+  for (int j = 0; j < rings; ++j)
+    if (ring_number[j] == k && left_for_neighbour(j)) return true;
+  return false;
 }
 
 void Refinement::absent_report(const std::vector<AbsentRing>& absent, int& status) {
@@ -512,6 +522,10 @@ bool Refinement::wavelength_wandered(int& status) {
 bool Refinement::fit_acceptable(int& status) {
   std::vector<std::string> why;
   std::string reason = kKytCalibrantUndeterminedReason;
+  // The refusal blames the calibrant for what it measured (a ring it does
+  // not predict, rings it predicts that the image lacks, the wavelength
+  // gone astray): zingers, however many, are then no cause to name.
+  bool calibrant_blamed = false;
   // The wavelength the fit moved to, whatever else it did.
   const bool wandered = wavelength_wandered(status);
   if (!kept_determined) {
@@ -591,15 +605,17 @@ bool Refinement::fit_acceptable(int& status) {
         c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
     const std::string residual = "RMS residual " + io_trim(fio_field_g(figure, 12, 4)) +
                                  " pixels, allowed " + io_trim(fio_field_g(allowed, 12, 4));
-    if (stray > 0.0 && (kept_rings < kFewRings || among)) {
+    const bool stray_refusal = stray > 0.0 && (kept_rings < kFewRings || among);
+    calibrant_blamed = stray_refusal || !absent.empty() || wandered;
+    if (stray_refusal) {
       if (kept_rings <= kFewRings)
         warn("         The geometry rests on " + std::to_string(kept_rings) +
                      " ring(s): too few to tell the calibrant (" + residual + ")",
                  status);
       else if (has_cell())
-        warn("         The geometry rests on " + std::to_string(kept_rings) +
-                     " rings, which a calibrant of a near lattice also fits, at another "
-                     "distance (" + residual + ")",
+        warn("         The geometry rests on " + std::to_string(kept_rings) + " rings (" +
+                     residual + "), the ring among them on a reflection of the calibrant's "
+                     "lattice",
                  status);
       else
         warn("         The geometry rests on " + std::to_string(kept_rings) + " rings (" +
@@ -651,7 +667,7 @@ bool Refinement::fit_acceptable(int& status) {
       }
     }
   }
-  hot_pixel_warning(status);
+  hot_pixel_warning(!calibrant_blamed, status);
   if (refused_in_script(status)) return false;
   return kyt_calibrant_keep_question(
       reason, why,
@@ -660,7 +676,7 @@ bool Refinement::fit_acceptable(int& status) {
       cause, status);
 }
 
-void Refinement::hot_pixel_warning(int& status) {
+void Refinement::hot_pixel_warning(bool zinger_remedy, int& status) {
   // The rings measured last: where single bright pixels rule their
   // profiles, the coordinates are the hot pixels' more than the rings'.
   bool hot = false;
@@ -670,7 +686,7 @@ void Refinement::hot_pixel_warning(int& status) {
     warn("         Single bright pixels rule the rings' profiles: hot pixels may be the cause; "
          "a median filter or a threshold mask over them is the remedy",
          status);
-  if (zingers())
+  if (zinger_remedy && zingers())
     warn("         Small bright clusters (zingers) far above the rings ruled many of their "
          "profiles, left out: " +
              kyt_ring_cluster_remedy(DRAV_KYT_COMRINGS.census, kKytMaxRings),

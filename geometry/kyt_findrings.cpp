@@ -1,6 +1,6 @@
 // Coordinates on powder rings: per azimuthal section a radial profile of the
-// unmasked pixels in an annulus, a linear background removed, and the centre
-// of gravity of what is left.
+// unmasked pixels in an annulus, the background's trend across it removed,
+// and the centre of gravity of what is left.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -299,6 +299,62 @@ class SectionLine {
   double azimuth_, c_, s_, cos_tilt_, sin_tilt_, cos_twice_;
 };
 
+// The background's own trend under a band's profile of NB bins, VALUE(B)
+// for B = 1 .. NB, each over OFFSET: the levels of its ends (the means of
+// the end three bins where there are nine or more) joined by the
+// exponential through them where both stand above zero and differ by no
+// more than a factor e, and by the line otherwise.  Scatter falling away
+// from the beam stop curves so across a band: the line through the ends
+// stands above it under the ring, by more than a weak ring's height where
+// the fall is steep.  Ends further apart are a neighbouring ring's flank
+// over one of them, no trend of the background's.  TREND[1 .. NB] gets it,
+// in VALUE's terms.
+constexpr double kMostTrendFall = 1.0;  // of the logarithm across a band
+template <typename Value>
+void band_trend(Value value, int nb, double offset, double* trend) {
+  double from = 1.0, to = nb, first = value(1), last = value(nb);
+  if (nb >= 9) {
+    from = 2.0;
+    to = nb - 1.0;
+    first = (value(1) + value(2) + value(3)) / 3.0;
+    last = (value(nb - 2) + value(nb - 1) + value(nb)) / 3.0;
+  }
+  const double low = first + offset, high = last + offset;
+  const double fall = low > 0.0 && high > 0.0 ? std::log(high / low) : 0.0;
+  const bool curved = fall != 0.0 && std::fabs(fall) <= kMostTrendFall;
+  for (int b = 1; b <= nb; ++b) {
+    const double t = nb > 1 ? (b - from) / (to - from) : 0.0;
+    trend[b] = curved ? low * std::exp(fall * t) - offset : first + t * (last - first);
+  }
+}
+
+// The lower convex hull of VALUE(B), B = 1 .. NB, into UNDER[1 .. NB]: the
+// highest curve bending upwards that no bin lies below.  Under the median
+// profile of a ring's sections (noise much reduced, zingers gone) it is
+// the background's trend under the rings, falling steeply from the beam
+// stop or flat, whatever other rings stand over the band's ends.
+template <typename Value>
+void lower_hull(Value value, int nb, double* under) {
+  std::vector<int> corners;
+  corners.reserve(static_cast<std::size_t>(nb));
+  for (int b = 1; b <= nb; ++b) {
+    // Drop the last corner while it lies on or above the line from the one
+    // before it to B.
+    while (corners.size() >= 2) {
+      const int p = corners[corners.size() - 2], q = corners.back();
+      if ((value(q) - value(p)) * (b - p) < (value(b) - value(p)) * (q - p)) break;
+      corners.pop_back();
+    }
+    corners.push_back(b);
+  }
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    const int p = corners[k], q = corners[k + 1];
+    for (int b = p; b <= q; ++b)
+      under[b] = value(p) + (value(q) - value(p)) * (b - p) / (q - p);
+  }
+  if (corners.size() == 1) under[corners[0]] = value(corners[0]);
+}
+
 // The profile analysis of one ring.  BANDS, when not empty, gives the
 // middle of the annulus for each section (the ring followed round a tilted
 // detector; 0.0 for a section the ring cannot reach); otherwise every
@@ -589,15 +645,15 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       tops[section] = brightest[section] - value_sums[section] / counted[section];
   // The ring's place in the bands (a bin, counted from 0 at the inner
   // edge) and how far from it a pixel lies on the ring: the middle of the
-  // highest bin of the median profile, and half the run of bins about it
-  // at half its height over the lowest, and a bin.
+  // bin of the median profile standing highest above the background's
+  // trend under it (its lower hull), and half the run of bins about it at
+  // half that height above the trend, and a bin.
   double ring_place = 0.0, ring_reach = -1.0;
   if (census != nullptr) {
-    // The ring's level: the highest bin of the median profile, each bin
-    // the median over the sections (zingers lie in a few sections each);
-    // the background beside it: the lowest.
-    double highest = -1.0e300, lowest = 1.0e300;
-    int top_bin = 0;
+    // The median profile, each bin the median over the sections (zingers
+    // lie in a few sections each); a bin no section holds takes its
+    // neighbour's value.
+    bool any = false;
     for (int b = 1; b <= nb; ++b) {
       levels.clear();
       for (int s = 1; s <= sections; ++s) {
@@ -605,22 +661,40 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         if (tops[section] >= 0.0 && b >= first_bins[section] && b <= last_bins[section])
           levels.push_back(sums[at(b, s)]);
       }
-      if (levels.empty()) continue;
+      if (levels.empty()) {
+        medians[static_cast<std::size_t>(b)] = std::nan("");
+        continue;
+      }
       std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2),
                        levels.end());
-      const double median = levels[levels.size() / 2];
-      medians[static_cast<std::size_t>(b)] = median;
-      if (median > highest) top_bin = b;
-      highest = std::max(highest, median);
-      lowest = std::min(lowest, median);
+      medians[static_cast<std::size_t>(b)] = levels[levels.size() / 2];
+      any = true;
     }
-    if (highest > -1.0e300) {
-      census->level = static_cast<float>(highest + reference);
-      census->background = static_cast<float>(lowest + reference);
-      const double half = 0.5 * (highest + lowest);
+    if (any) {
+      for (int b = 2; b <= nb; ++b)
+        if (std::isnan(medians[static_cast<std::size_t>(b)]))
+          medians[static_cast<std::size_t>(b)] = medians[static_cast<std::size_t>(b - 1)];
+      for (int b = nb - 1; b >= 1; --b)
+        if (std::isnan(medians[static_cast<std::size_t>(b)]))
+          medians[static_cast<std::size_t>(b)] = medians[static_cast<std::size_t>(b + 1)];
+      // The ring's level: its bin's; the background beside it: the trend
+      // there.
+      std::vector<double>& under = fitted;
+      lower_hull([&medians](int b) { return medians[static_cast<std::size_t>(b)]; }, nb,
+                 under.data());
+      const auto excess = [&](int b) {
+        return medians[static_cast<std::size_t>(b)] - under[static_cast<std::size_t>(b)];
+      };
+      int top_bin = 1;
+      for (int b = 2; b <= nb; ++b)
+        if (excess(b) > excess(top_bin)) top_bin = b;
+      census->level = static_cast<float>(medians[static_cast<std::size_t>(top_bin)] + reference);
+      census->background =
+          static_cast<float>(under[static_cast<std::size_t>(top_bin)] + reference);
+      const double half = 0.5 * excess(top_bin);
       int from = top_bin, to = top_bin;
-      while (from > 1 && medians[static_cast<std::size_t>(from - 1)] >= half) --from;
-      while (to < nb && medians[static_cast<std::size_t>(to + 1)] >= half) ++to;
+      while (from > 1 && excess(from - 1) >= half) --from;
+      while (to < nb && excess(to + 1) >= half) ++to;
       ring_place = top_bin - 0.5;
       ring_reach = 0.5 * (to - from + 1) + 1.0;
     }
@@ -668,26 +742,23 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     }
     return true;
   };
-  // The background line through the ends of the NB bins of PROFILE (the
-  // first at R_IN), taken off into V; the sums of V and of R V.
-  const auto subtract = [&v](const float* profile, int nb, double r_in, double delta,
-                             double& sum_v, double& sum_rv) {
-    double b0, slope, c;
-    if (nb >= 9) {
-      b0 = (static_cast<double>(profile[0]) + profile[1] + profile[2]) / 3.0;
-      const double b_end =
-          (static_cast<double>(profile[nb - 3]) + profile[nb - 2] + profile[nb - 1]) / 3.0;
-      slope = (b_end - b0) / (nb - 3);
-      c = 1.5;
-    } else {
-      b0 = profile[0];
-      slope = (static_cast<double>(profile[nb - 1]) - profile[0]) / (nb - 1);
-      c = 0.5;
-    }
+  // The background's trend under the NB bins of PROFILE (the first at
+  // R_IN) taken off into V; the sums of V and of R V.
+  std::vector<double> trend;
+  try {
+    trend.resize(static_cast<std::size_t>(nb) + 1);
+  } catch (const std::bad_alloc&) {
+    status = kIoBase + kCodeNoMemory;
+    return;
+  }
+  const auto subtract = [&v, &trend, reference](const float* profile, int nb, double r_in,
+                                                double delta, double& sum_v, double& sum_rv) {
+    band_trend([profile](int b) { return static_cast<double>(profile[b - 1]); }, nb, reference,
+               trend.data());
     sum_v = 0.0;
     sum_rv = 0.0;
     for (int b = 1; b <= nb; ++b) {
-      v[b] = profile[b - 1] - (b0 + ((b - 0.5) - c) * slope);
+      v[b] = profile[b - 1] - trend[static_cast<std::size_t>(b)];
       sum_v += v[b];
       sum_rv += (r_in + (b - 0.5) * delta) * v[b];
     }
@@ -858,17 +929,9 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         fitted[static_cast<std::size_t>(b)] =
             (static_cast<double>(profile[b - 1]) + reference) * at_middle / line.intensity(r);
       }
-      double f0, f_slope, fc;
-      if (nb >= 9) {
-        f0 = (fitted[1] + fitted[2] + fitted[3]) / 3.0;
-        f_slope = ((fitted[nb - 2] + fitted[nb - 1] + fitted[nb]) / 3.0 - f0) / (nb - 3);
-        fc = 1.5;
-      } else {
-        f0 = fitted[1];
-        f_slope = (fitted[nb] - fitted[1]) / (nb - 1);
-        fc = 0.5;
-      }
-      for (int b = 1; b <= nb; ++b) fitted[b] -= f0 + ((b - 0.5) - fc) * f_slope;
+      band_trend([&fitted](int b) { return fitted[static_cast<std::size_t>(b)]; }, nb, 0.0,
+                 trend.data());
+      for (int b = 1; b <= nb; ++b) fitted[b] -= trend[static_cast<std::size_t>(b)];
       // The middles of the other rings' bands in this section, as offsets
       // from this ring's, for those whose flank can reach the band.
       std::vector<double> offsets;

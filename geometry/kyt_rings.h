@@ -45,9 +45,10 @@ inline constexpr int kKytMaxRingCoordinates = 360;
 // profile; a sharp ring runs on into a neighbour).  CLUSTERS of the
 // sections give no coordinate because a small bright cluster of pixels (a
 // zinger, a hot pixel) far above the ring's own level there rules them;
-// LEVEL is the ring's own level (the highest bin of the median over the
-// sections of their radial profiles, in the image's units) and BACKGROUND
-// the level beside it (the lowest bin of that profile).  INSIDE and OUTSIDE
+// LEVEL is the ring's own level (the bin of the median over the sections
+// of their radial profiles standing highest above the background's trend
+// under that profile, in the image's units) and BACKGROUND the trend there
+// (the profile's lower convex hull).  INSIDE and OUTSIDE
 // count the sections whose band held another peak apart from the ring's
 // (another phase's ring), inside and outside it, left out of the ring's
 // coordinate; INSIDE_OFFSET and OUTSIDE_OFFSET are the median offsets

@@ -16,8 +16,8 @@ std::vector<std::string> kyt_calibrant_unjoined_lines(int rings, int missing);
 // The lines for a geometry that rests on RINGS rings (many, or few with
 // every predicted ring joined) among which the image shows a ring the
 // calibrant does not predict, RADIUS pixels out; with LATTICE (a calibrant
-// of a known cell, the ring on a reflection of its lattice) the lines say a
-// near lattice fits such rings, without it only what was seen.
+// of a known cell) the lines say the ring lies on a reflection of its
+// lattice and name the likely causes, without it only what was seen.
 std::vector<std::string> kyt_calibrant_stray_lines(int rings, const std::string& radius,
                                                    bool lattice = true);
 // The lines for a geometry whose calibrant predicts the rings RINGS (as

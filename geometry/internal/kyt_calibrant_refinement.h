@@ -197,8 +197,13 @@ struct Refinement {
   void refused_first_ring(int& status) const;
   // Where single bright pixels rule the profiles of the rings measured
   // last (kyt_ring_census_hot), a warning line that hot pixels may be the
-  // cause, and the remedy.
-  void hot_pixel_warning(int& status);
+  // cause, and the remedy; with ZINGER_REMEDY, where small bright clusters
+  // ruled many of their sections (zingers), the line naming them and the
+  // remedy.
+  void hot_pixel_warning(bool zinger_remedy, int& status);
+  // Whether the calibrant's ring K (0-based) was left out of the last
+  // cycle for a neighbour too close, for its width or for the pixels.
+  bool left_near_neighbour(int k) const;
   // Whether small bright clusters (zingers) ruled many sections of a ring
   // measured last (kyt_ring_census_clusters), and the threshold of the
   // remedy (kyt_ring_cluster_threshold, in the image's units).

@@ -177,8 +177,9 @@ struct SceneRecipe {
   // chi the pixel's azimuth about the beam centre.
   double texture = 0.0;
   // Air scatter under the rings: AIR exp(-r / AIR_REACH) at r pixels from
-  // the beam centre, times 1 + cos(chi) / 3 (twice as strong on one side).
-  double air = 0.0, air_reach = 0.0;
+  // the beam centre, times 1 + AIR_SIDE cos(chi) (with a third, twice as
+  // strong on one side as on the other).
+  double air = 0.0, air_reach = 0.0, air_side = 1.0 / 3.0;
   // A detector that saturates: no pixel reads above this (0: none).
   double saturation = 0.0;
 };
@@ -417,6 +418,25 @@ const SceneRecipe kScenes[] = {
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
     // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
     // 600 cosmic-ray events, unmasked.
+    // Weak rings on scatter falling steeply from the beam stop, under
+    // counting noise: silicon at 140 mm and 0.65 Angstrom, its rings 3000
+    // high on 60000 at the beam falling to 1/e in 150 pixels (about 8500
+    // at the first ring, 295 pixels out, and 56 a pixel less at the next:
+    // across the first ring's band the background falls by more than the
+    // ring's height), and the same with rings 20000 high; cerium dioxide's
+    // rings 2000 high on a fall to 1/e in 200 pixels.
+    {.name = "Si steep fall", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
+     .fwhm = 0.05, .height = 3000.0, .counts = 1.0, .seed = 23, .air = 60000.0,
+     .air_reach = 150.0, .air_side = 0.0},
+    {.name = "Si steep fall strong", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
+     .fwhm = 0.05, .height = 20000.0, .counts = 1.0, .seed = 23, .air = 60000.0,
+     .air_reach = 150.0, .air_side = 0.0},
+    {.name = "CeO2 steep fall", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 508.63,
+     .y_beam = 517.28, .tilt_angle = 2.5, .tilt_rotation = -70.0, .item = "CERIUM DIOXIDE",
+     .fwhm = 0.05, .height = 2000.0, .counts = 1.0, .seed = 29, .air = 60000.0,
+     .air_reach = 200.0, .air_side = 0.0},
     {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
      .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -40.0, .item = "CERIUM DIOXIDE",
      .fwhm = 0.05, .scale = kCeO2Heights, .zingers = 600},
@@ -488,7 +508,8 @@ const Scene& scene(const std::string& name) {
         const double rings = (value - r.background) * (1.0 + recipe->texture * std::cos(2.0 * chi));
         const double air =
             recipe->air > 0.0
-                ? recipe->air * std::exp(-rho / recipe->air_reach) * (1.0 + std::cos(chi) / 3.0)
+                ? recipe->air * std::exp(-rho / recipe->air_reach) *
+                      (1.0 + recipe->air_side * std::cos(chi))
                 : 0.0;
         value = static_cast<float>(r.background + rings + air);
       }
@@ -889,6 +910,17 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {"Si air", "SILICON", false, true, kDirect, 1.04},
       {.scene = "Si air", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
        .refused = true, .absent = true},
+      // Weak rings on scatter falling steeply from the beam stop, measured
+      // above the background's curve across their bands: stored, the
+      // strong rings' centre to a thousandth of a pixel.  Once the first
+      // ring's band, the line through its ends standing above the curve
+      // by more than the ring's height, gave no coordinate.
+      {"Si steep fall", "SILICON", false, true, kDirect, 1.04},
+      {.scene = "Si steep fall", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97},
+      {.scene = "Si steep fall strong", .item = "SILICON", .extra = false, .tilted = true,
+       .centre_aim = 0.001},
+      {"CeO2 steep fall", "CERIUM DIOXIDE", false, true, kDirect, 0.96},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -956,9 +988,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
                                                  "size is likely wrong\n"
                                                : "\n")),
               c.among ? 1 : 0);
-    if (!c.user.empty()) {
-      EXPECT_EQ(count("a near lattice"), 0);
-    }
+    // No other lattice is fitted: no refusal says one fits.
+    EXPECT_EQ(count("near lattice"), 0) << console.output();
     EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused) << console.output();
     IO_DBDB.OUTPUT_FAILED = false;
     // A smooth background holds no ring of another phase.
@@ -1119,6 +1150,29 @@ TEST_F(KytCalibrantAccuracy, ZingersRefusalNamesAThresholdThatStoresTheGeometry)
     EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
     expect_geometry(sc.setup);
   }
+}
+
+// The wrong calibrant named on the image under 600 zingers: refused for
+// what it measured of the calibrant, with no word of the zingers or their
+// remedy (a threshold mask over them leaves the same refusal).  Silicon's
+// rings lie on cerium dioxide's, and the image's 200 ring among them is
+// none of silicon's.
+TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
+  const Scene& sc = scene("CeO2 zingers");
+  io_clear_database(status);
+  kyt_calibrant_new_run();
+  console.clear();
+  IO_DBDB.OUTPUT_FAILED = IoFailureFlag{};
+  calibrate(sc, {"SILICON", "REFINE WAVELENGTH", "NO", "O.K."});
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_TRUE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+  IO_DBDB.OUTPUT_FAILED = false;
+  EXPECT_FALSE(stored());
+  EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+  EXPECT_GE(count("likely wrong"), 1) << console.output();
+  EXPECT_EQ(count("zingers"), 0) << console.output();
+  EXPECT_EQ(count("is the remedy"), 0);
+  EXPECT_EQ(count("threshold mask"), 0);
 }
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on

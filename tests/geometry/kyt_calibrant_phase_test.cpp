@@ -163,6 +163,41 @@ TEST(KytCalibrantPhase, PeaksBesideTheFirstRingAreNamedOnceAndOffTheLattice) {
   EXPECT_TRUE(elsewhere.empty());
 }
 
+// A ring the calibrant does not predict on scatter falling steeply from
+// the beam is a peak against the noise about it, not against the fall
+// from bin to bin, which is no noise.  Silicon's first four rings and a
+// ring half way between its first two, all 500 high and 1.1 bins wide at
+// half height, on a noiseless profile of 120 micron bins falling from
+// 100000 at the beam to 1/e in 100 bins: about 122 a bin at the ring,
+// which stands 4 times that fall.
+TEST(KytCalibrantPhase, AnUnpredictedRingOnASteepFallIsJudgedAgainstTheLocalNoise) {
+  Geometry g("SILICON", 0.05);
+  const double pixel = 120.0e-6;
+  const double spacings[] = {kSilicon / std::sqrt(3.0), kSilicon / std::sqrt(8.0),
+                             kSilicon / std::sqrt(11.0), kSilicon / 4.0};
+  std::vector<double> tops;
+  for (int k = 0; k < 4; ++k) {
+    g.d[k] = static_cast<float>(spacings[k]);
+    tops.push_back(g.radius(spacings[k]) / pixel);
+  }
+  g.refinement.number = 4;
+  g.refinement.kept_ring_numbers = {0, 1, 2, 3};
+  const double stray = 0.5 * (tops[0] + tops[1]);
+  tops.push_back(stray);
+  const double sigma = 1.1 / (2.0 * std::sqrt(2.0 * std::log(2.0)));
+  std::vector<double> profile(static_cast<std::size_t>(tops[3] + 80.0));
+  for (std::size_t b = 0; b < profile.size(); ++b) {
+    const double x = b + 0.5;
+    profile[b] = 1.0e5 * std::exp(-x / 100.0);
+    for (const double top : tops)
+      profile[b] += 500.0 * std::exp(-0.5 * std::pow((x - top) / sigma, 2.0));
+  }
+  const std::vector<Refinement::StrayRing> found = g.refinement.unpredicted_rings(profile);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].radius / pixel, stray, 1.0);
+  EXPECT_FALSE(found[0].broad);
+}
+
 // ------------------------------------------------ images
 
 struct PhaseRecipe {
@@ -211,6 +246,10 @@ const PhaseRecipe kRecipes[] = {
      {2.05e-10, 0.25}}, 1024, 100.0e-6, 5.0},
     {"Si beside 5 %", 0.14, 0.65e-10, true, {}, {{1.05 * kSilicon / std::sqrt(3.0), 0.5}}, 1024,
      100.0e-6, 5.0},
+    // 1.5 % longer (4.4 pixels inside), within the first ring's own
+    // margin in the radial profile: the first ring's search alone shows it.
+    {"Si beside 1.5 %", 0.14, 0.65e-10, true, {}, {{1.015 * kSilicon / std::sqrt(3.0), 0.5}},
+     1024, 100.0e-6, 5.0},
     {"CeO2 beside 10 %", 0.14, 0.65e-10, false, {}, {{1.1 * kCeria / std::sqrt(3.0), 0.5}},
      1024, 100.0e-6, 4.0},
     {"CeO2 beside 5 %", 0.14, 0.65e-10, false, {}, {{0.95 * kCeria / std::sqrt(3.0), 0.25}},
@@ -318,6 +357,8 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
        .beside = {1.1 * kSilicon / std::sqrt(3.0), 2.05e-10}},
       {.scene = "Si beside 5 %", .item = "SILICON", .form_distance = 0.97,
        .beside = {1.05 * kSilicon / std::sqrt(3.0)}},
+      {.scene = "Si beside 1.5 %", .item = "SILICON",
+       .beside = {1.015 * kSilicon / std::sqrt(3.0)}},
       {.scene = "CeO2 beside 10 %", .item = "CERIUM DIOXIDE",
        .beside = {1.1 * kCeria / std::sqrt(3.0)}},
       {.scene = "CeO2 beside 5 %", .item = "CERIUM DIOXIDE", .form_distance = 0.97,

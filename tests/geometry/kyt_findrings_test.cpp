@@ -210,11 +210,13 @@ TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
 // at half its height or 15 outside at a quarter: every section measures
 // the ring searched for (the peak nearest the band's middle), the profile
 // cut back clear of the other, and the census counts the sections that
-// held the other ring and places it.  Three-pixel clusters at 3010 (six
-// times the ring) 6 pixels outside the ring in every third section: those
-// sections give no coordinate, and the census counts them; the ring's own
-// level is the highest bin of the sections' median profile, and the
-// background beside it its lowest.  Lone pixels at 3010 there rule those
+// held the other ring and places it.  Clusters of three or nine pixels at
+// 3010 (six times the ring) running out from 6 pixels outside the ring in
+// every third section: those sections give no coordinate, and the census
+// counts them; ten pixels are no zinger's cluster, and rule no section.
+// The ring's own level is the bin of the sections' median profile standing
+// highest above the background's trend, and the background beside it that
+// trend there.  Lone pixels at 3010 there rule those
 // sections as single bright pixels, counted as such alone.  A textured
 // ring, ten times as bright in spots of a degree (a pixel or two) in every
 // third section, is the ring there: every section gives a coordinate on
@@ -236,6 +238,11 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
       {"ring outside", 75.0, 125.0, 0, false, 90, 0, 90, 0, 0, 15.0},
       {"clusters", 0.0, 0.0, 3, false, 60, 0, 0, 30, 0, 0.0},
       {"lone pixels", 0.0, 0.0, 1, false, 60, 0, 0, 0, 30, 0.0},
+      // The largest cluster a zinger makes rules its section; one pixel
+      // more is no zinger's, and rules nothing (a peak beside the ring, or
+      // taken for it, as the section's profile has it: not checked).
+      {"nine-pixel clusters", 0.0, 0.0, 9, false, 60, 0, 0, 30, 0, 0.0},
+      {"ten-pixel clusters", 0.0, 0.0, 10, false, -1, 0, -1, 0, 0, 0.0},
       {"textured", 0.0, 0.0, 0, true, 90, 0, 0, 0, 0, 0.0},
   };
   for (const Case& c : cases) {
@@ -257,8 +264,12 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
       }
     for (int k = 0; k < 90; k += 3)
       for (int p = 0; p < c.pixels; ++p) {
-        const double out = 66.5 + (c.pixels > 1 ? p - 1 : 0);
+        // A cluster runs out along the section's middle, a step of one
+        // pixel along the image's nearer axis from pixel to pixel.
         const double azimuth = (k + 0.5) * section;
+        const double step =
+            1.0 / std::max(std::fabs(std::cos(azimuth)), std::fabs(std::sin(azimuth)));
+        const double out = c.pixels > 1 ? 65.5 + p * step : 66.5;
         const int x = static_cast<int>(xc + out * std::cos(azimuth)) + 1;
         const int y = static_cast<int>(yc + out * std::sin(azimuth)) + 1;
         image[(y - 1) * 200 + (x - 1)] = 3010.0f;
@@ -272,16 +283,20 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
                              &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
                              f.a.data(), f.status, false, nullptr, &census);
     ASSERT_EQ(f.status, kStatusGood);
-    EXPECT_EQ(f.n[0], c.found);
+    if (c.found >= 0) {
+      EXPECT_EQ(f.n[0], c.found);
+    }
     EXPECT_EQ(census.inside, c.inside);
-    EXPECT_EQ(census.outside, c.outside);
+    if (c.outside >= 0) {
+      EXPECT_EQ(census.outside, c.outside);
+    }
     EXPECT_EQ(census.clusters, c.ruled);
     EXPECT_EQ(census.bright, c.single);
     EXPECT_NEAR(census.background, 10.0f, 1.0f);
     if (c.inside > 0) {
       EXPECT_NEAR(census.inside_offset / kPixel, c.offset, 0.2);
     }
-    if (c.outside > 0) {
+    if (c.outside > 0 && c.other > 0.0) {
       EXPECT_NEAR(census.outside_offset / kPixel, c.offset, 0.2);
     }
     // The highest bin of the median profile: the ring's top (510) in a
@@ -289,13 +304,16 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
     EXPECT_NEAR(census.level, 440.0f, 50.0f);
     for (int i = 0; i < f.n[0]; ++i) {
       const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
-      if (c.pixels > 0) {
+      if (c.ruled + c.single > 0) {
         EXPECT_NE(s % 3, 0) << i;
       }
+      // A cluster too large for a zinger's is a peak the section may take
+      // for the ring's.
+      if (c.pixels > 1 && s % 3 == 0) continue;
       // A profile cut to the bins about the ring places it a little less
       // well on these pixels, as a search of that narrower band does.
       EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r,
-                  c.other > 0.0 || (c.spots && s % 3 == 0) ? 0.08 : 0.05)
+                  c.inside + c.outside > 0 || (c.spots && s % 3 == 0) ? 0.08 : 0.05)
           << i << " at " << f.a[i];
     }
   }
@@ -311,6 +329,45 @@ struct RowCase {
   float edge;           // value added at the first and last counted pixels
   bool found;
 };
+
+// The ring of the test above (60 pixels out, 500 high, standard deviation
+// 1 pixel) on scatter falling from 10000 at the beam centre to 1/e in 40
+// pixels: 2231 at the ring, and across the band 18 pixels either side a
+// fall of 2075, four times the ring's height, the line through the band's
+// ends standing 230 above the curve at the ring.  Measured above the
+// curve, every section gives a coordinate near the ring, and the census
+// puts the background at the curve under the ring and the ring's level
+// its height above it.
+TEST(KytFindRings, ARingOnASteepFallIsMeasuredAboveTheCurveUnderIt) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  std::vector<float> image(200 * 200);
+  for (int y = 1; y <= 200; ++y)
+    for (int x = 1; x <= 200; ++x) {
+      const double rr = std::hypot(x - 0.5 - xc, y - 0.5 - yc);
+      image[(y - 1) * 200 + (x - 1)] = static_cast<float>(
+          10000.0 * std::exp(-rr / 40.0) + 500.0 * std::exp(-0.5 * (rr - r) * (rr - r)));
+    }
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  Found f(360);
+  KytRingCensus census;
+  const float radius = (r + 1.0f) * kPixel, half_width = 18.0f * kPixel;
+  kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                           kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                           &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                           f.a.data(), f.status, false, nullptr, &census);
+  ASSERT_EQ(f.status, kStatusGood);
+  EXPECT_EQ(f.n[0], 90);
+  EXPECT_NEAR(census.background, 10000.0 * std::exp(-60.0 / 40.0), 30.0);
+  // As on a flat background: the ring's top in a bin a pixel wide.
+  EXPECT_NEAR(census.level - census.background, 440.0f, 50.0f);
+  // The centre of gravity over so wide a band leans by what of the curve
+  // the exponential through the band's ends misses, a few counts a bin
+  // over 36 bins: within a pixel, where the line through the ends gave no
+  // coordinate; the later cycles' peak fit places the ring.
+  for (int i = 0; i < f.n[0]; ++i)
+    EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.6) << i;
+}
 
 TEST(KytFindRings, SectionPixelCountAndBackgroundRule) {
   const RowCase cases[] = {
