@@ -154,6 +154,9 @@ bool open_mask_file(bool gui, bool reading, std::string& file_name, int& retstat
     return opened && status == kStatusGood;
   }
   for (;;) {
+    // Asked again after a refusal, the name before the one refused is
+    // offered.
+    const IoOfferedName again(file_name);
     if (gui) {
       if (!choose_in_panel(reading, file_name, retstat, status)) return false;
     } else {
@@ -279,6 +282,8 @@ void FIO_OUT_MASK(bool gui, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
   constexpr const char* kPos = "Subroutine FIO_OUT_MASK V0.2";
   if (st_bad_entry(status, kPos)) return;
   if (bad_sizes(kPos, xmaxdat, ymaxdat, xnumdat, ynumdat, status)) return;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(file_name);
   int stream = 0;
   // The new file replaces the old whole, once complete.
   std::optional<FioReplacement> replacement;

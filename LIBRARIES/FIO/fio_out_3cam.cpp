@@ -20,6 +20,8 @@ void FIO_OUT_3CAM(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendel
 
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(state.cam_file);
   std::optional<FioReplacement> out;
   // Every answer is in before the file is opened: a failed open costs no
   // more answers than were given.

@@ -91,6 +91,8 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   if (bytes != 2 && bytes != 4) return st_set(status, kFioBase + 17, kPos);
   FioBinaryOutState& s = FIO_BINARY_OUT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(s.output_name);
   retstat = 0;
 
   const int columns = xendelm - xstrelm + 1;

@@ -70,6 +70,8 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioBslState& s = FIO_BSL_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(s.output_name);
   constexpr int kUnit = 17;
   const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
 
@@ -104,6 +106,9 @@ void FIO_OUT_BSL(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     IO_WRITE("      XXX is a three character file extension.", status);
   }
   for (;;) {
+    // Asked again after a refusal, the name before the one refused is
+    // offered.
+    const IoOfferedName again(s.output_name);
     if (!gui) {
       fio_ask_text_output_name(s.output_name, status);
       header = s.output_name;

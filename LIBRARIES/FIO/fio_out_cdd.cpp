@@ -58,6 +58,8 @@ void FIO_OUT_CDD(std::string_view /*file_name*/, int xmaxdat, int ymaxdat, int x
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   std::string& name = FIO_CDD_STATE.output_name;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(name);
   IO_INPC(true, "OUTPUT FILE NAME", 1, {"Name of file to contain output data"}, 1,
           {"Unacceptable input"}, 11, name, status);
   if (status != kStatusGood) return;

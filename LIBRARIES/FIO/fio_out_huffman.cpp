@@ -22,6 +22,8 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int 
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioHuffmanState& s = FIO_HUFFMAN_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(s.output_name);
   IO_WRITE(" ", status);
   IO_WRITE("WARNING: THIS IS ONLY FOR TEST PURPOSES", status);
   IO_WRITE(" ", status);

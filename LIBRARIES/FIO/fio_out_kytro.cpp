@@ -20,6 +20,8 @@ void FIO_OUT_KYTRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   retstat = 1;
 
   std::string& name = FIO_KYTRO_STATE.output_name;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(name);
   bool beforehand = false;
   if (gui) {
     // The graphical path proposes the name from the input file and asks

@@ -41,6 +41,8 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioMarOutState& s = FIO_MAR_OUT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(s.output_name);
   retstat = 0;
   const int nx = xendelm - xstrelm + 1, ny = yendelm - ystrelm + 1;
   IO_WRITE("INFO: Data region is " + fio_field_i(nx, 6) + " * " + fio_field_i(ny, 6) + " pixels",

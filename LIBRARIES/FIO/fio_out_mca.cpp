@@ -26,6 +26,8 @@ void FIO_OUT_MCA(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm
 
   constexpr int kUnit = 17;
   FioPowderTextState& state = FIO_POWDER_TEXT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(state.mca_file);
   std::optional<FioReplacement> out;
   if (!fio_ask_text_output(state.mca_file, status)) return;
 

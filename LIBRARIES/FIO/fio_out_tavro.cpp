@@ -92,6 +92,8 @@ void FIO_OUT_TAVRO(bool gui, std::string_view file_name, int xmaxdat, int ymaxda
   if (xmaxdat < 1) return st_set(status, kFioBase + 1, kPos);
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioTavroOutState& s = FIO_TAVRO_OUT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(s.output_name);
   retstat = 1;
 
   // A name chosen beforehand is written as it stands.

@@ -280,6 +280,8 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   if (ystrelm < 1 || yendelm < ystrelm || yendelm > ymaxdat)
     return st_set(status, kFioBase + 6, kPos);
   FioTiffOutState& state = FIO_TIFF_OUT_STATE;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(state.output_name);
 
   // The graphical path proposes the data file's base name with ".tif" and
   // asks whether to use it; NO opens the file selection.  A file is only

@@ -20,6 +20,8 @@ void FIO_OUT_PDS(float scale, std::string_view title, float start, float step, i
   constexpr int kUnit = 17;
   std::optional<FioReplacement> out;
   int retstat = 0;
+  // A name refused is not offered next time: the one before it is.
+  const IoOfferedName offered(FIO_PDS_STATE.file_name);
   if (!fio_ask_text_output(FIO_PDS_STATE.file_name, status) ||
       !fio_open_text_output(FIO_PDS_STATE.file_name, out, retstat, status))
     return;

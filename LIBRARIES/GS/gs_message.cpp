@@ -312,16 +312,13 @@ void GS_MESSAGE(int max_lines, int num_lines, std::span<const std::string> lines
         break;
       if (chosen == "SAVE") {
         // A name refused is not offered next time: the one before it is.
-        const std::string offered = GS_MESSAGE_FILE;
+        const IoOfferedName offered(GS_MESSAGE_FILE);
         IO_INPC(true, "TEXT FILE NAME", 1, {"Enter name of file to contain text"}, 1,
                 {"Enter valid file name"}, 11, GS_MESSAGE_FILE, status);
-        if (status == kStatusUserEscape) {
+        if (status == kStatusUserEscape)
           ST_DEF_SYSTEM(status);
-        } else if (status == kStatusGood) {
-          io_take_refused_output();
+        else if (status == kStatusGood)
           save_text(num_lines, lines, status);
-          if (io_take_refused_output()) GS_MESSAGE_FILE = offered;
-        }
       }
       continue;
     }

@@ -94,18 +94,16 @@ bool gs_output_rounds(const GsOutputRounds& how,
   const GsMenuLayout layout = GS_MENULAYOUT;
   bool chosen = true;
   for (bool again = false;; again = true) {
-    // The name offered, which stays the one to offer next time should the
-    // name chosen be refused.
-    const std::string offered = name;
+    // A name chosen that is refused is not offered next time: the one
+    // offered before it is.
+    const IoOfferedName offered(name);
     if (!choose(again, name, status)) {
       chosen = false;
       break;
     }
     if (status != kStatusGood || (how.blank_ends && SLEN(name) == 0)) break;
-    io_take_refused_output();
     const bool may = !how.ask || gs_may_write_output(how.gui, name, status);
     if (status == kStatusGood && may) write(name, status);
-    if (io_take_refused_output()) name = offered;
     if (status != kStatusGood) break;
     if (!gs_take_declined_output() || status != kStatusGood || !how.gui || !how.offer_again ||
         io_script_ended())

@@ -74,7 +74,9 @@ void io_note_file_read(const std::string& path);
 // file while FROM does not, it is refused (kIoDerivedIsDataFile: "it is a
 // file the current data were read from"), counted, on every road.  Where
 // FROM is the current data's file too (the user rewrites the pair that was
-// read, asked about the name given), the pair is written.
+// read, asked about the name given), the pair is written.  A blank FROM
+// is a name the program made of its own (the defaults file): refused
+// wherever it leads to the current data's file.
 class IoDerivedName {
  public:
   explicit IoDerivedName(const std::string& from);

@@ -283,7 +283,21 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   // The keys read so far, as they stand in the file, under the first
   // characters they are found by.
   std::map<std::string, std::string> read_keys;
-  if (read_line(key, kKeyLineLength) && read_line(key, kKeyLineLength)) {
+  // A file that does not begin with the two header lines is no defaults
+  // file (a notes file, an image the name leads to): nothing of it is read,
+  // and it is kept as it is.  An empty file holds no defaults yet.
+  bool empty = false;
+  const auto header_line = [&](const char* header) {
+    std::string line;
+    const IoLineRead read = io_read_line(kDefaultsUnit, line, kKeyLineLength);
+    empty = read == IoLineRead::kEnd && line_number == 0;
+    ++line_number;
+    if (read != IoLineRead::kLine) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return io_trim(line) == header;
+  };
+  const bool defaults = header_line(kHeader1) && header_line(kHeader2);
+  if (defaults) {
     while (read_line(key, std::string::npos) && read_line(value, std::string::npos)) {
       // A key longer than a key line would be stored cut, and saved back
       // cut.
@@ -325,9 +339,14 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   ST_DBPOSITION.position = kept_position;
   int close_status = kStatusGood;
   io_close_unit(kDefaultsUnit, close_status);
+  if (!defaults && !empty) {
+    retstat = kDbNotDefaults;
+    in_part = "it does not begin with the defaults file's two header lines";
+  }
   if (!in_part.empty()) {
     IO_DATABASE.read_in_part = defaults_path(file_name, status);
     IO_DATABASE.read_in_part_reason = in_part;
+    IO_DATABASE.not_defaults = !defaults;
   }
 }
 
@@ -371,7 +390,8 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
       else if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         reason = io_error_reason(errno);
       else if (read_in_part(path))
-        reason = ": it was read in part and is kept as it is";
+        reason = IO_DATABASE.not_defaults ? ": it is no defaults file and is kept as it is"
+                                          : ": it was read in part and is kept as it is";
       if (!reason.empty()) return -1;
     }
   }
@@ -386,8 +406,10 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
   }
   // Written as every file is replaced: a fresh temporary file beside it,
   // moved over it once complete.  The defaults file's name is the
-  // program's own, never asked about as the current data's file.
-  const IoDerivedName own_name(path);
+  // program's own, made from no name the user gave: never asked about,
+  // and refused wherever it leads to a file the current data were read
+  // from.
+  const IoDerivedName own_name("");
   IoReplacement out(path);
   if (out.refused()) {
     reason = io_error_reason(out.error());
@@ -430,6 +452,13 @@ void io_load_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_load_defaults_file V0.1 ")) return;
   int retstat = 0;
   IO_LOAD_DATABASE(kDefaultsFile, retstat, status);
+  if (retstat == kDbNotDefaults) {
+    IO_WRITE("WARNING: The file " + std::string(kDefaultsFile) +
+                 " does not begin with the defaults file's two header lines: it is not read "
+                 "as defaults, kept as it is and not saved at exit",
+             status);
+    return;
+  }
   if (retstat != 1) return;
   IO_WRITE("WARNING: Problem inputting internal database", status);
   IO_WRITE("WARNING: The defaults file " + std::string(kDefaultsFile) + " was read in part (" +

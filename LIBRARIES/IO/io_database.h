@@ -28,9 +28,11 @@
 // is full (nothing stored, an older value of the key kept); 2 no such key
 // or entry; 3 the value cannot be converted to the type asked for; 4 the
 // key or the value holds a line end (CR or LF), which the defaults file
-// cannot keep: nothing stored, the store as it was, and a warning; -1 the
-// defaults file could not be opened; -2 it could not be written (the old
-// file is kept).  None of these routines sets an error status of its own.
+// cannot keep: nothing stored, the store as it was, and a warning; 5
+// (kDbNotDefaults) the file does not begin with the two header lines and
+// is no defaults file; -1 the defaults file could not be opened; -2 it
+// could not be written (the old file is kept).  None of these routines
+// sets an error status of its own.
 #pragma once
 
 #include <string>
@@ -41,6 +43,7 @@ inline constexpr int kDbMaxEntries = 200;
 inline constexpr int kDbAreaLength = 8000;
 inline constexpr std::size_t kDbKeyLength = 32;
 inline constexpr std::size_t kDbEntryLength = 256;
+inline constexpr int kDbNotDefaults = 5;
 
 // The defaults file.
 inline constexpr const char* kDefaultsFile = "~/.kytro.def";
@@ -55,9 +58,12 @@ struct IoDatabase {
   std::vector<Entry> entries;
   int characters = 0;  // sum of key + 1 + value over the entries
   // A defaults file read only in part (its path, "~" expanded) and why: it
-  // holds keys the store never took, and is never saved over.
+  // holds keys the store never took, and is never saved over.  So is a
+  // file of that name that is no defaults file (NOT_DEFAULTS), of which
+  // nothing was read.
   std::string read_in_part;
   std::string read_in_part_reason;
+  bool not_defaults = false;
 };
 extern IoDatabase IO_DATABASE;
 
@@ -95,7 +101,11 @@ void IO_INQ_LKEYVALUE(std::string_view key, bool& value, int& retstat, int& stat
 void io_clear_database(int& status);
 
 // Adds the entries of the defaults file FILE_NAME ("~" expanded) to the
-// store.  RETSTAT 0; 1 when some entry did not fit (the rest are still
+// store.  A file that does not begin with the two header lines (trailing
+// blanks and a carriage return aside) is no defaults file: nothing of it
+// is read, RETSTAT kDbNotDefaults, and it is noted as read_in_part (with
+// NOT_DEFAULTS) so that it is never saved over; an empty file holds no
+// entries.  RETSTAT 0; 1 when some entry did not fit (the rest are still
 // read), a value is longer than its room (key, blank and value at most
 // 256: it is stored cut), a key is longer than 80 characters (it is stored
 // cut) or a line is longer than kIoTextLineLimit
@@ -115,9 +125,10 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 // circle are not written.  RETSTAT 0; -1 the file could not be opened
 // (nothing is said here: the caller says it, once, with the reason), or
 // FILE_NAME exists but is no regular file that this user can both read and
-// write, or was read in part (it is then left untouched, no line), or the
-// replacement rule refuses it (a file the program holds open), or it is a
-// file this run wrote (io_written_in_run: the log, a recorded macro, an
+// write, or was read in part or is no defaults file (it is then left
+// untouched, no line), or the replacement rule refuses it (a file the
+// program holds open, a file the current data were read from, through a
+// link or not), or it is a file this run wrote (io_written_in_run: the log, a recorded macro, an
 // output): kept whole, and these two refusals count against the run
 // (OUTPUT_FAILED); -2 writing or renaming failed.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
@@ -125,7 +136,9 @@ void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with
 // their warnings ("WARNING: Problem inputting internal database" when some
 // entries did not fit, with one line naming the file, why it was read in
-// part and that it is kept as it is; a missing file is silent; "WARNING:
+// part and that it is kept as it is; one line saying that a file that is
+// no defaults file is not read, kept and not saved; a missing file is
+// silent; "WARNING:
 // Problem saving default values to FILE: reason", FILE the file that was to
 // be written, for a failed save, which counts against a script run:
 // io_count_script_failure).

@@ -843,10 +843,9 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
   }
   bool ask = prompt && !asked;
   while (true) {
-    // The name offered, which stays the one offered should the name given
-    // be refused.
-    const std::string offered = file_name;
-    io_take_refused_output();
+    // A name given that is refused is not offered again: the one offered
+    // before it is.
+    const IoOfferedName offered(file_name);
     const bool asked_now = ask;
     if (ask) {
       io_ask_text_output_name(file_name, status);
@@ -888,7 +887,6 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
       out.reset();
     }
     retstat = 1;
-    if (io_refused_output()) file_name = offered;
     // A script's next line is no file name: the output ends here.
     if (!prompt || IO_DBDB.MACRO_INPUT) {
       IO_DBDB.OUTPUT_FAILED = true;

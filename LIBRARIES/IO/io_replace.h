@@ -374,6 +374,31 @@ bool io_refused_output();
 // question before a file is replaced.
 bool io_take_declined_output();
 
+// The one step by which a writer keeps a refused name from being offered
+// again: while one lives, NAME (the name the writer remembers and offers
+// as the default of its next question) is watched; should the rule refuse
+// an output meanwhile (io_note_refused_output), NAME is given back the
+// name it held when this was made, as the one lives ends.  A refusal noted
+// before it is none of this output's; the note is left for the caller's
+// caller.  One made while another watches the same string gives back what
+// the outer one would (a name asked again after a refusal offers the name
+// offered before the question).  Every writer that remembers a name holds
+// one around its question and its output:
+//   const IoOfferedName offered(state.output_name);
+//   IO_INPC(... state.output_name ...);  ... write ...
+class IoOfferedName {
+ public:
+  explicit IoOfferedName(std::string& name);
+  ~IoOfferedName();
+  IoOfferedName(const IoOfferedName&) = delete;
+  IoOfferedName& operator=(const IoOfferedName&) = delete;
+
+ private:
+  IoOfferedName* outer_;
+  std::string& name_;
+  std::string offered_;
+};
+
 // Text files through a replacement.  Opens text unit UNIT on the new
 // version of FILE_NAME (OUT made for it), asked for first with PROMPT (the
 // "FILE NAME" question of IO_OPEN_ASCIIFILE, FILE_NAME offered; the name

@@ -36,6 +36,7 @@ const std::string kNoFile;
 IoFilesRead* g_files_read = nullptr;
 IoDerivedName* g_derived = nullptr;
 IoOutputQuestion* g_output_question = nullptr;
+IoOfferedName* g_offered = nullptr;
 // Set when an output was given up at a question before a file is replaced.
 bool g_declined = false;
 // Set when the rule has refused an output (a file held open, an input
@@ -209,6 +210,23 @@ bool io_take_refused_output() { return std::exchange(g_refused, false); }
 bool io_refused_output() { return g_refused; }
 
 bool io_take_declined_output() { return std::exchange(g_declined, false); }
+
+IoOfferedName::IoOfferedName(std::string& name)
+    : outer_(g_offered), name_(name), offered_(name) {
+  // Within another watch of the same name, its name offered is this one's.
+  for (const IoOfferedName* o = outer_; o != nullptr; o = o->outer_) {
+    if (&o->name_ != &name) continue;
+    offered_ = o->offered_;
+    break;
+  }
+  g_refused = false;
+  g_offered = this;
+}
+
+IoOfferedName::~IoOfferedName() {
+  g_offered = outer_;
+  if (g_refused) name_ = offered_;
+}
 
 bool io_ask_replace(const std::string& title, const std::string& name,
                     const std::string& what, int& status) {

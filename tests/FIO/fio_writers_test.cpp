@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,75 @@ TEST_F(FioWriters, FailedWriteLeavesTheOldFile) {
 }
 
 // BSL: the header and its data file are replaced together or not at all.
+// A name the rule refuses (the open log), typed or a script's, is never
+// the writer's next default: asked again after the refusal, and at its
+// next output, the writer offers the name it offered before, and taking
+// it (an empty line) writes there; the log is left as it was.
+TEST_F(FioWriters, ARefusedNameIsNeverOfferedAgain) {
+  const std::vector<float> data(kSide * kSide, 1.0f);
+  // The writers that remember the name given (the others propose one from
+  // the input's each time), the mask's kept by its menu.
+  std::vector<MoreWriter> table;
+  for (const Writer& w : writers()) table.push_back({w, "", 0});
+  for (const MoreWriter& w : more_writers())
+    if (!std::set<std::string>{"CURVINO", "GSAS", "powder CIF", "SPREAD SHEET", "mask"}.count(
+            w.writer.name))
+      table.push_back(w);
+  table.push_back({{"mask", "old.msk", "",
+                    [](const std::string&, const std::vector<float>& d, int& retstat,
+                       int& status) {
+                      static std::string name;
+                      const std::vector<std::uint8_t> mask(d.size(), 1);
+                      FIO_OUT_MASK(false, kSide, kSide, kSide, kSide, name, retstat, mask.data(),
+                                   status);
+                    }},
+                   "",
+                   0});
+  const std::string log = path("l.log");
+  for (const bool script : {false, true}) {
+    for (const MoreWriter& row : table) {
+      const Writer& w = row.writer;
+      SCOPED_TRACE(std::string(w.name) + (script ? ", a script's name" : ", typed"));
+      const std::string good = path(w.file);
+      fs::remove(good);
+      int status = ST_GOOD(), retstat = 0;
+      {
+        ConsoleCapture console(row.before + good + "\n" + w.answers);
+        w.write(good, data, retstat, status);
+        ASSERT_TRUE(fs::exists(good)) << console.output();
+      }
+      fs::remove(good);
+      std::string log_text;
+      {
+        // Typed, the refused name is asked again: the user escape ends it.
+        ConsoleCapture console(row.before + log + "\n" + w.answers + "\\\\\n");
+        std::string name = log;
+        IO_OPEN_LOGFILE(false, name, status);
+        IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
+        status = ST_GOOD();
+        w.write(log, data, retstat, status);
+        IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+        const std::string out = console.output();
+        EXPECT_NE(out.find("it is the log file being written"), std::string::npos) << out;
+        EXPECT_EQ(out.find(log + "]"), std::string::npos) << out;
+        status = ST_GOOD();
+        IO_CLOSE_LOGFILE(status);
+        log_text = read_file(log);
+      }
+      {
+        ConsoleCapture console(row.before + "\n" + w.answers);
+        status = ST_GOOD();
+        w.write(good, data, retstat, status);
+        const std::string out = console.output();
+        EXPECT_EQ(out.find(log + "]"), std::string::npos) << out;
+        EXPECT_EQ(read_file(log), log_text);
+        EXPECT_TRUE(fs::exists(good)) << out;
+      }
+      fs::remove(log);
+    }
+  }
+}
+
 TEST_F(FioWriters, FailedBslOutputKeepsTheOldHeaderAndDataFile) {
   std::vector<float> data(kSide * kSide, 2.0f);
   const std::string header = path("A01000.BSL"), values = path("A01001.BSL");

@@ -289,7 +289,8 @@ TEST_F(Database, SaveClearLoadRoundTripThroughHome) {
 }
 
 TEST_F(Database, LoadingIsPairwiseAndTolerant) {
-  write_defaults("anything\nat all\nK1\nv1\nK2\n  v2  \nDANGLING\n");
+  write_defaults(
+      "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK1\nv1\nK2\n  v2  \nDANGLING\n");
   int status = ST_GOOD();
   int retstat = 9;
   IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
@@ -312,7 +313,8 @@ TEST_F(Database, LoadingIsPairwiseAndTolerant) {
 // A line longer than the text readers take (a file without line ends)
 // ends the reading with the refusal; the entries before it stay.
 TEST_F(Database, LoadingStopsAtALineTooLongToBeText) {
-  write_defaults("anything\nat all\nK1\nv1\nK2\n" + std::string(kIoTextLineLimit + 5, 'x'));
+  write_defaults("DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK1\nv1\nK2\n" +
+                 std::string(kIoTextLineLimit + 5, 'x'));
   ConsoleCapture console;
   int status = ST_GOOD();
   int retstat = 9;
@@ -594,6 +596,152 @@ TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
   EXPECT_EQ(console.output(), "");
   EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
   EXPECT_NE(read_file(fs::canonical(file)).find("DATABASE"), std::string::npos);
+}
+
+// A file at the defaults file's name that does not begin with its two
+// header lines (a notes file, an image, through a link or not) is no
+// defaults file: nothing of it is read, one line says so at start-up, and
+// the save at exit leaves it byte for byte, refused in its one line and
+// counted.  Trailing blanks and a carriage return after a header line, and
+// an empty file, are a defaults file's.
+TEST_F(Database, AFileWithoutTheHeaderLinesIsNoDefaultsFile) {
+  const std::string header = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
+  const fs::path file = home_ / ".kytro.def";
+  const struct {
+    const char* what;
+    std::string text;
+    bool link;
+    bool defaults;
+  } cases[] = {
+      {"a notes file", "my notes\nline two\nline three\n", false, false},
+      {"a notes file through a link", "my notes\nline two\nline three\n", true, false},
+      {"a 2-D text file through a link", "1 2 3\n4 5 6\n", true, false},
+      {"the first header line alone", "DATABASE DEFAULT VALUES FILE\nK\nv\n", false, false},
+      {"the first header line, nothing after it", "DATABASE DEFAULT VALUES FILE\n", false, false},
+      {"the header lines swapped",
+       "!!! DO NOT ALTER YOURSELF !!!\nDATABASE DEFAULT VALUES FILE\nK\nv\n", false, false},
+      {"a blank line first", "\n" + header + "K\nv\n", false, false},
+      {"a first line too long to be a header", std::string(100, 'D') + "\n" + header, false, false},
+      {"the header lines", header + "K\nv\n", false, true},
+      {"the header lines through a link", header + "K\nv\n", true, true},
+      {"blanks and carriage returns after the header lines",
+       "DATABASE DEFAULT VALUES FILE  \r\n!!! DO NOT ALTER YOURSELF !!!\r\nK\nv\n", false, true},
+      {"an empty file", "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
+    int status = ST_GOOD();
+    io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
+    const fs::path written = c.link ? home_ / "elsewhere.txt" : file;
+    std::ofstream(written, std::ios::binary) << c.text;
+    if (c.link) fs::create_symlink(written, file);
+    ConsoleCapture console;
+    int retstat = 9;
+    IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
+    EXPECT_EQ(retstat, c.defaults ? 0 : kDbNotDefaults);
+    EXPECT_EQ(keys_in_order().empty(), !c.defaults || c.text.empty());
+    io_clear_database(status);
+    console.clear();
+    io_load_defaults_file(status);
+    EXPECT_EQ(console.output(),
+              c.defaults ? ""
+                         : "WARNING: The file ~/.kytro.def does not begin with the defaults "
+                           "file's two header lines: it is not read as defaults, kept as it is "
+                           "and not saved at exit\n");
+    EXPECT_EQ(set("NEW", "value"), 0);
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    io_save_defaults_file(status);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, !c.defaults);
+    EXPECT_EQ(fs::is_symlink(file), c.link);
+    if (c.defaults) {
+      EXPECT_EQ(console.output(), "");
+      EXPECT_NE(read_file(written).find("NEW\nvalue\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(console.output(), "WARNING: Problem saving default values to " +
+                                      written.string() +
+                                      ": it is no defaults file and is kept as it is\n");
+      EXPECT_TRUE(read_file(written) == c.text);
+    }
+    IO_DBDB.SCRIPT_FAILED = false;
+  }
+}
+
+// The defaults are never saved over a file the current data were read
+// from, whichever name leads to it: the file itself, a link to it (the
+// link is followed to the very file) or a second hard link; the save is
+// refused in one line and counted.  Data read from another file leave the
+// save alone.
+TEST_F(Database, SaveNeverReplacesTheCurrentDataFile) {
+  const std::string text = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n1\n2\n";
+  const fs::path file = home_ / ".kytro.def";
+  const fs::path data = home_ / "data.txt";
+  const struct {
+    const char* what;
+    std::function<void()> make;  // the defaults file's name and the data's file
+    std::string data_name;       // the name the data were read by
+    bool refused;
+  } cases[] = {
+      {"the defaults file read as the data", [&] { std::ofstream(file) << text; },
+       "~/.kytro.def", true},
+      {"a link to the data's file",
+       [&] {
+         std::ofstream(data) << text;
+         fs::create_symlink(data, file);
+       },
+       data.string(), true},
+      {"a link to the data's file, read through a link of its own",
+       [&] {
+         std::ofstream(data) << text;
+         fs::create_symlink(data, file);
+         fs::create_symlink(data, home_ / "other.txt");
+       },
+       (home_ / "other.txt").string(), true},
+      {"a hard link to the data's file",
+       [&] {
+         std::ofstream(data) << text;
+         fs::create_hard_link(data, file);
+       },
+       data.string(), true},
+      {"data read from another file",
+       [&] {
+         std::ofstream(data) << text;
+         std::ofstream(file) << text;
+       },
+       data.string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(home_)) fs::remove_all(entry.path());
+    int status = ST_GOOD();
+    io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
+    c.make();
+    ConsoleCapture console;  // a run begins, with no data
+    io_set_data_file(c.data_name);
+    io_load_defaults_file(status);
+    EXPECT_EQ(set("NEW", "value"), 0);
+    IO_DBDB.OUTPUT_FAILED = false;
+    io_save_defaults_file(status);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(IO_DBDB.OUTPUT_FAILED, c.refused);
+    const fs::path named = fs::is_symlink(file) ? fs::read_symlink(file) : file;
+    if (c.refused) {
+      EXPECT_EQ(console.output(), "WARNING: Problem saving default values to " + named.string() +
+                                      ": it is a file the current data were read from\n");
+      EXPECT_EQ(read_file(file), text);
+    } else {
+      EXPECT_EQ(console.output(), "");
+      EXPECT_NE(read_file(file).find("NEW\nvalue\n"), std::string::npos);
+    }
+    io_set_data_file("");
+    IO_DBDB.OUTPUT_FAILED = false;
+  }
 }
 
 TEST_F(Database, SaveKeepsALinkAndThePermissions) {
