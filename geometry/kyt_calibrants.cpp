@@ -352,6 +352,12 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   FioLeftOutLines left_out(name);
   FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), left_out, status);
   if (status != kStatusGood) return;
+  // A file refused by the reader (a line too long to be text) is named
+  // already.
+  if (retstat < 0) {
+    retstat = 1;
+    return;
+  }
   if (retstat != 0) {
     io_file_not_read(name, "", status);
     return;

@@ -68,7 +68,9 @@ const std::vector<std::string>& fio_binary_data_types();
 const std::vector<std::string>& fio_binary_data_type_help();
 
 // Writes the header file FILE_NAME + ".info" (the name never cut) for a
-// data file FILE_NAME.  Status 180005 / 180006 for a region that starts
+// data file FILE_NAME of BYTES-byte integers written with the scaling range
+// LOWER..UPPER; its lines 12 and 13 give the data values written as the
+// file's lowest and highest integers (io_rarray_file_range).  Status 180005 / 180006 for a region that starts
 // below 1 or is reversed.  A header file that cannot be opened is skipped
 // after a line naming it and the reason.
 void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,

@@ -42,7 +42,10 @@ class FioLeftOutLines {
 // line is left out" (at most 40 characters of the line quoted).  A file
 // that cannot be opened writes nothing (the caller names it with the
 // reason) and gives the open's non-zero RETSTAT, NUMBER and VALUES
-// untouched; otherwise RETSTAT is 0.  Status 180001 for MAX_VALUES below 1.
+// untouched.  Lines are read whole, however long; a file with a line longer
+// than kIoTextLineLimit is refused naming the line (fio_line_too_long):
+// RETSTAT -1 and NUMBER 0.  Otherwise RETSTAT is 0.  Status 180001 for
+// MAX_VALUES below 1.
 void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, int& number,
                     float* values, int& status);
 // As above, naming the lines left out in LEFT_OUT, which the caller closes:

@@ -143,15 +143,7 @@ void input_failed(bool script, const std::string& file_name, const std::string& 
                      local);
 }
 
-// What the dialogue had said and counted when an input began, so that an
-// input given up at one of its questions is told from a file not read.
-struct DialogueMark {
-  long escapes = IO_DBDB.USER_ESCAPES;
-  long files_not_read = IO_DBDB.FILES_NOT_READ;
-  bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
-  bool script_failure_said = IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED;
-  bool input_ended = IO_CONSOLE.ended_at_prompt;
-};
+using DialogueMark = FioDialogueMark;
 
 // The input given up at one of its questions (FILE_NAME: the file chosen,
 // "" before one was): the user escape, or CANCEL at a form or menu.  One
@@ -163,9 +155,7 @@ void input_cancelled(const std::string& file_name, const DialogueMark& mark) {
   if (IO_CONSOLE.ended_at_prompt && !mark.input_ended) return;
   // A played macro that ended during the input said so as it ended.
   if (mark.macro_played && !IO_DBDB.MACRO_INPUT) return;
-  if (!mark.script_failure_said &&
-      (IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED))
-    return;
+  if (mark.script_failure_said_since()) return;
   const std::string what =
       file_name.empty() ? std::string("The input") : "The input of " + file_name;
   int local = kStatusGood;

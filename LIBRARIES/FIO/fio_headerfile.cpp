@@ -118,6 +118,10 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
   if (status != kStatusGood || retstat != 0) return 1;
   std::string name;
   IO_NODIRPATH(io_trim(file_name), name, status);
+  // Lines 12 and 13 state the map the file holds: the data values written
+  // as its lowest and highest integers.
+  float lowest_value = 0.0f, highest_value = 0.0f;
+  io_rarray_file_range(bytes, lower, upper, lowest_value, highest_value);
 
   const std::vector<std::string> lines = {
       "Name of binary file containing image data = " + io_trim(name),
@@ -138,8 +142,8 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
       "X-axis label = " + io_trim(xlabel),
       "Y-axis label = " + io_trim(ylabel),
       "Z-axis label = " + io_trim(zlabel),
-      "Input data value scaled to lowest file value  = " + fio_field_1pe(lower, 14, 7),
-      "Input data value scaled to highest file value = " + fio_field_1pe(upper, 14, 7),
+      "Input data value scaled to lowest file value  = " + fio_field_1pe(lowest_value, 14, 7),
+      "Input data value scaled to highest file value = " + fio_field_1pe(highest_value, 14, 7),
       "Record length = " + fio_field_i(record_length, 8) + " (bytes); First output record = " +
           fio_field_i(first_record, 8),
   };

@@ -14,30 +14,30 @@ namespace {
 // At most this many characters of a line are quoted in its warning.
 constexpr std::size_t kQuotedCharacters = 40;
 
-// Reads the next line of the input stream into LINE, without its end; a
-// line longer than the buffer is read to its end, the rest dropped, so
-// that the lines keep the numbers an editor gives them.  False at the end
-// of the file.  UNENDED tells that the file ends inside a line the buffer
-// held whole (no line end after it).
-bool next_line(int stream, std::string& line, bool& unended) {
+// Reads the next line of the input stream whole into LINE, without its
+// end: the stream's reads take 255 characters at a time, and a longer line
+// is read on to its end, so that no number is cut at the end of a read.
+// kEnd at the end of the file; kTooLong for a line longer than the text
+// readers take.  UNENDED tells that the file ends inside the line (no line
+// end after it).
+IoLineRead next_line(int stream, std::string& line, bool& unended) {
   constexpr int kBuffer = 256;
   int read = 0;
-  FIO_ASCIIREADC(stream, kBuffer, read, line);
-  if (read != 0) return false;
-  line.resize(std::min(line.find('\0'), line.size()));
-  std::string rest = line;
-  bool longer = false;
-  while (!rest.empty() && rest.back() != '\n' &&
-         rest.size() == static_cast<std::size_t>(kBuffer - 1)) {
-    FIO_ASCIIREADC(stream, kBuffer, read, rest);
+  std::string piece;
+  FIO_ASCIIREADC(stream, kBuffer, read, piece);
+  if (read != 0) return IoLineRead::kEnd;
+  line.clear();
+  for (;;) {
+    piece.resize(std::min(piece.find('\0'), piece.size()));
+    line += piece;
+    if (line.size() > kIoTextLineLimit) return IoLineRead::kTooLong;
+    if (piece.size() != static_cast<std::size_t>(kBuffer - 1) || piece.back() == '\n') break;
+    FIO_ASCIIREADC(stream, kBuffer, read, piece);
     if (read != 0) break;
-    longer = true;
-    rest.resize(std::min(rest.find('\0'), rest.size()));
   }
-  // Of a longer line the first number is not its end.
-  unended = !longer && (rest.empty() || rest.back() != '\n') && fio_input_at_end();
+  unended = (line.empty() || line.back() != '\n') && fio_input_at_end();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return true;
+  return IoLineRead::kLine;
 }
 
 }  // namespace
@@ -95,7 +95,17 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   bool unended = false;
   // The value of a last line without its line end, taken at its very end.
   std::string cut_value;
-  while (number < max_values && next_line(stream, line, unended)) {
+  int closed = 0;
+  while (number < max_values) {
+    const IoLineRead read = next_line(stream, line, unended);
+    if (read == IoLineRead::kEnd) break;
+    if (read == IoLineRead::kTooLong) {
+      FIO_FILECLOSEC(stream, closed);
+      fio_line_too_long(file_name, number + 1, status);
+      number = 0;
+      retstat = -1;
+      return;
+    }
     ++number;
     // An editor's byte-order mark is no part of the first number.
     if (number == 1) line = std::string(fio_without_byte_order_mark(line));
@@ -122,7 +132,6 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
     if (cut < text.size()) quoted += "...";
     left_out.name(number, "does not begin with a number: \"" + quoted + "\"", status);
   }
-  int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   if (!cut_value.empty()) fio_ends_inside_line(file_name, cut_value, status);
   retstat = 0;

@@ -14,17 +14,15 @@ FioFreeformatState FIO_FREEFORMAT_STATE;
 namespace {
 
 constexpr int kUnit = 8;
-constexpr std::size_t kLineLength = 256;
+// The sample of the file's first lines shows no more of a line than this.
+constexpr std::size_t kSampleLength = 256;
 constexpr int kMaxTokens = 80;
 constexpr std::size_t kTokenLength = 30;
 
-// The next line of the file cut to the line buffer: kEnd at the end of the
-// file (or on any read failure, which ends the values the same way).
-IoLineRead read_line(std::string& line) {
-  const IoLineRead read = io_read_line(kUnit, line);
-  if (line.size() > kLineLength) line.resize(kLineLength);
-  return read;
-}
+// The next line of the file, whole (a number past the end of a buffer is
+// never cut): kEnd at the end of the file (or on any read failure, which
+// ends the values the same way), kTooLong for a line too long to be text.
+IoLineRead read_line(std::string& line) { return io_read_line(kUnit, line); }
 
 // "Line:     3 of file, column of numbers:  2 could not be found (set to zero)"
 std::string column_line(int line_number, int column, const char* what) {
@@ -96,7 +94,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
     const IoLineRead read = read_line(line);
     if (read == IoLineRead::kTooLong) return refuse(i + 1);
     if (read == IoLineRead::kEnd) break;
-    IO_WRITE(line, status);
+    IO_WRITE(line.substr(0, kSampleLength), status);
   }
   std::fstream& file = IO_TEXT_UNITS.file[kUnit];
   file.clear();

@@ -296,6 +296,17 @@ const std::string& name_asked(Action action, const std::string& file_name) {
 
 }  // namespace
 
+FioDialogueMark::FioDialogueMark()
+    : escapes(IO_DBDB.USER_ESCAPES),
+      files_not_read(IO_DBDB.FILES_NOT_READ),
+      macro_played(IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM),
+      script_failure_said(IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED),
+      input_ended(IO_CONSOLE.ended_at_prompt) {}
+
+bool FioDialogueMark::script_failure_said_since() const {
+  return !script_failure_said && (IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
+}
+
 bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status) {
   std::string said;
   if (io_read_failure_reason(file_name).empty()) {
@@ -329,10 +340,11 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   FioInputState& state = FIO_INPUT_STATE;
   // A file that could not be read may have ended the macro already
   // (io_file_not_read): the message below is written all the same.
-  const bool macro_played = IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM;
+  const FioDialogueMark mark;
+  const bool macro_played = mark.macro_played;
   const bool sequence_running = IO_DBDB.SEQUENCE_RUNNING;
-  const long reported_before = IO_DBDB.FILES_NOT_READ;
-  const long escapes_before = IO_DBDB.USER_ESCAPES;
+  const long reported_before = mark.files_not_read;
+  const long escapes_before = mark.escapes;
   if (state.first_call) {
     state.first_call = false;
     state.choice = default_format(xmaxdat, ymaxdat);
@@ -534,12 +546,15 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   data_defined = false;
   // A file named and not read is named with the reason, unless its reader
   // did so already; the user's escape (also one a reader handled and set
-  // good again) and the choices that read no file have nothing to name.
+  // good again), a script's answer refused in a line of its own (a name
+  // too long, or holding a NUL byte) and the choices that read no file have
+  // nothing to name.
   const bool reads_file = item != nullptr && item->action != Action::kHelp &&
                           item->action != Action::kList && item->action != Action::kRemoved &&
                           item->action != Action::kUser;
   const bool escaped = status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != escapes_before;
-  if (reads_file && !escaped && IO_DBDB.FILES_NOT_READ == reported_before) {
+  if (reads_file && !escaped && !mark.script_failure_said_since() &&
+      IO_DBDB.FILES_NOT_READ == reported_before) {
     int local = kStatusGood;
     fio_image_not_read(name_asked(item->action, file_name),
                        "in the format " + io_trim(item->name), local);

@@ -110,6 +110,23 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                std::string& ylabel, std::string& zlabel, float& xpixsize, float& ypixsize,
                int& status);
 
+// What the dialogue had said and counted when an input (FIO_INPUT,
+// FIO_GUI_INPUT) began, so that an input given up at one of its questions
+// is told from a file not read.
+struct FioDialogueMark {
+  FioDialogueMark();
+  // A script's answer has been refused since the mark, in a line of its own
+  // that ended the played macro or cancelled the command: the input names
+  // nothing more.
+  bool script_failure_said_since() const;
+
+  long escapes;
+  long files_not_read;
+  bool macro_played;
+  bool script_failure_said;
+  bool input_ended;
+};
+
 // An image that the input (FIO_INPUT, FIO_GUI_INPUT) could not read from
 // FILE_NAME: reported through io_file_not_read, with the system's reason
 // when the file does not open (missing, a folder, no permission), "the file

@@ -16,8 +16,14 @@ void FIO_FILEOPEN(std::string_view file_name, std::string_view mode, int& retsta
   else if (mode_text == "WRITE_ASCII") code = kFioWriteAscii;
   else return st_set(status, kFioBase + 17, kPos);
   // The stream level takes the name in a buffer that must hold its NUL: a
-  // longer name is refused rather than cut (a cut name is another file).
-  if (name.size() >= kFioNameBuffer || name.find('\0') != std::string::npos) {
+  // longer name is refused rather than cut (a cut name is another file), and
+  // so is a name that holds a NUL of its own.
+  if (name.find('\0') != std::string::npos) {
+    IO_WRITE("WARNING: The file name holds a NUL byte", status);
+    retstat = 3;
+    return;
+  }
+  if (name.size() >= kFioNameBuffer) {
     IO_WRITE("WARNING: File name too long", status);
     retstat = 3;
     return;

@@ -395,6 +395,17 @@ void IoUnstoredValues::say(int& status) const {
            status);
 }
 
+void io_rarray_file_range(int num_bytes, float low, float high, float& lowest_value,
+                          float& highest_value) {
+  if (num_bytes == 4) {
+    highest_value = std::max(std::fabs(low), std::fabs(high));
+    lowest_value = -highest_value;
+  } else {
+    lowest_value = low;
+    highest_value = high;
+  }
+}
+
 void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstrt, int ystrt,
                       int xend, int yend, const float* array, int record_length,
                       std::string_view type, int num_bytes, bool big_endian,
@@ -437,7 +448,8 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
   double highest = 0.0;
   float offset = low;
   if (num_bytes == 4) {
-    const float span = std::max(std::fabs(low), std::fabs(high));
+    float span = 0.0f, negative_span = 0.0f;
+    io_rarray_file_range(num_bytes, low, high, negative_span, span);
     if (!(span > 0.0f)) return st_set(status, kIoBase + 13, kPos);
     scale = 2147483648.0f / span;
     offset = 0.0f;

@@ -70,6 +70,13 @@ void IO_INP_2DI4(IoDirectFile& unit, bool byte_swap, bool is_signed, bool x_reve
 // the data range is shown and LOW and HIGH are asked for.  RETSTAT 0, or 1
 // after a failed record write (with a message; status stays good).  Status
 // 10013 when the range is empty (HIGH equal to LOW, or both 0 for 4 bytes).
+// The data values that IO_UWRITE_RARRAY writes as the lowest and the
+// highest integer of a NUM_BYTES-byte file for the range LOW..HIGH: for 1
+// and 2 bytes LOW and HIGH themselves (LOW is subtracted before scaling);
+// for 4 bytes minus and plus the limit of larger magnitude, the scaling
+// having no offset (0 is written as 0).
+void io_rarray_file_range(int num_bytes, float low, float high, float& lowest_value,
+                          float& highest_value);
 // The ASK part of IO_UWRITE_RARRAY on its own, for a writer that asks
 // every question before it opens its file: shows the data range of the
 // region and asks "LOWER LIMIT OF RANGE" and "UPPER LIMIT OF RANGE" for

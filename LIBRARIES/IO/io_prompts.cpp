@@ -47,6 +47,9 @@ bool script_refused(std::string_view prompt, const std::string& range_text, cons
 
 // A script's line too long to be taken, read by a prompt that asks again.
 const std::string kLongLine = "A line longer than " + std::to_string(kLineLength) + " bytes";
+// A line holding a NUL byte, refused by the name and text prompts: the
+// system ends a file name at the NUL, so that "ab<NUL>cd" would open "ab".
+const std::string kNulLine = "A line holding a NUL byte";
 
 }  // namespace
 
@@ -112,9 +115,18 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
         IO_INPUT_TOKEN(translate, num_lines, lines, used, input, status);
     }
     if (status != kStatusGood) return;
-    if (io_long_line_taken()) {
-      if (long_line_fails && io_script_refused(kLongLine + " refused for " + io_trim(q.prompt), status)) return;
-      io_script_answer_refused(kLongLine, q.prompt, q.range ? q.range_text : "", status);
+    const bool long_line = io_long_line_taken();
+    const bool nul_line = !value && input.find('\0') != std::string::npos;
+    if (long_line || nul_line) {
+      const std::string& line_words = long_line ? kLongLine : kNulLine;
+      if (long_line_fails && io_script_refused(line_words + " refused for " + io_trim(q.prompt), status)) return;
+      // Typed at the keyboard, a long line has been named as it was read.
+      if (nul_line && !io_answer_from_script()) {
+        int local = kStatusGood;
+        IO_WRITE("WARNING: " + kNulLine + " refused for " + io_trim(q.prompt) + ": the question is asked again",
+                 local);
+      }
+      io_script_answer_refused(line_words, q.prompt, q.range ? q.range_text : "", status);
       show_help = true;
       show_lines(q.num_error, q.error_text, status);
       continue;

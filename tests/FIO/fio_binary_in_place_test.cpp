@@ -1,6 +1,7 @@
-// A binary data file and its header file written in place (their folder
-// takes no new file): what the line says of each when the header file
-// fails after the data file went in whole.
+// Files written in place (their folder takes no new file): what the line
+// says of a binary data file and its header file when the header file fails
+// after the data file went in whole, and what the DENZO writer says of a
+// file whose copy fails.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,53 @@ TEST(FioBinaryInPlace, AHeaderThatFailsAfterTheDataFileIsSaidOfItself) {
                        row.header_words + "\n"),
               std::string::npos)
         << out;
+  }
+  fs::remove_all(dir);
+}
+
+// The DENZO writer says how many values it could not store as they are
+// once its file is in place, and nothing of them when the file could not
+// be written.
+TEST(FioBinaryInPlace, DenzoValuesNotStoredAreSaidOnlyOfAFileInPlace) {
+  const bool root = ::geteuid() == 0;
+  const fs::path dir = test_temp_path("denzo_in_place");
+  const std::string file = (dir / "x.cor").string();
+  // 64 columns: the default record (twice the width) holds the header.
+  std::vector<float> data(64 * 2, 3.0f);
+  data[1] = std::numeric_limits<float>::quiet_NaN();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the copy fails" : "the copy goes in");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(file) << "old data";
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.c_str(), 0555);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    fresh_fio_writer_states();
+    ConsoleCapture console(file + "\n\n\n\n\n");
+    int status = ST_GOOD(), retstat = -9;
+    if (root) {
+      ASSERT_EQ(::seteuid(65534), 0);
+    }
+    if (fails) g_failing_inode = info.st_ino;
+    FIO_OUT_MAR(false, "", 64, 2, 1, 1, 64, 2, data.data(), retstat, status);
+    g_failing_inode = 0;
+    if (root) {
+      ASSERT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, ST_GOOD());
+    const std::string out = console.output();
+    const std::string said = "WARNING: 1 value could not be stored as it is, written: 1 NaN as 0\n";
+    if (fails) {
+      EXPECT_EQ(retstat, 2);
+      EXPECT_EQ(read_file(file), "old data");
+      EXPECT_EQ(out.find("could not be stored"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(retstat, 0);
+      EXPECT_TRUE(out.ends_with(said)) << out;
+    }
   }
   fs::remove_all(dir);
 }

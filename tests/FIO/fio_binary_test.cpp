@@ -114,13 +114,49 @@ TEST_F(FioBinaryTest, HeaderFileWrittenLineByLine) {
   const std::string four = read_file(dir_ / "d4.info");
   EXPECT_NE(four.find("bytes per pixel =  4 (signed)\n"), std::string::npos);
   EXPECT_NE(four.find("\"little endian\" format. (Normal for VAX/PCs)\n"), std::string::npos);
-  EXPECT_NE(four.find("lowest file value  = -2.0000000E+00\n"), std::string::npos);
+  // 4-byte values are scaled without offset: the ends of the file stand
+  // for minus and plus the limit of larger magnitude.
+  EXPECT_NE(four.find("lowest file value  = -3.5000000E+00\n"), std::string::npos);
+  EXPECT_NE(four.find("highest file value =  3.5000000E+00\n"), std::string::npos);
   EXPECT_NE(four.find("First output record =        3\nRecords have been padded out. \n"),
             std::string::npos);
 
   FIO_OUT_HEADERFILE(path("bad"), "", "", "", "", 0, 1, 1, 1, 0, 1, 2, true, false, 2, 1, false,
                      1e-4f, 1e-4f, status);
   EXPECT_EQ(status, kFioBase + 5);
+}
+
+// A 4-byte integer file and its header agree: the data value each file
+// integer stands for under the header's straight map from the lowest to the
+// highest integer is the value written, to within the scale's step.
+TEST_F(FioBinaryTest, FourByteHeaderStatesTheMapTheFileHolds) {
+  const std::vector<float> values = {-70000.0f, 0.0f, 65535.0f, 4294967296.0f};
+  {
+    // Default record length, padding and limits; little-endian.
+    ConsoleCapture console(path("wide.bin") + "\n\n\nNO\n\n\n");
+    int status = ST_GOOD(), retstat = -9;
+    FIO_OUT_BINARY(false, "", 4, 1, 1, 1, 4, 1, values.data(), "", "", "", "", 1e-4f, 1e-4f,
+                   true, 4, retstat, status);
+    ASSERT_EQ(retstat, 0) << console.output();
+  }
+  const std::string header = read_file(dir_ / "wide.bin.info");
+  const auto stated = [&](const std::string& words) {
+    const std::size_t at = header.find(words);
+    EXPECT_NE(at, std::string::npos) << header;
+    return at == std::string::npos ? 0.0 : std::stod(header.substr(at + words.size()));
+  };
+  const double lowest = stated("lowest file value  = ");
+  const double highest = stated("highest file value = ");
+  const std::string bytes = read_file(dir_ / "wide.bin");
+  ASSERT_EQ(bytes.size(), 16u);
+  // The default range is -2^31..2^32: the scale is 2^31 / 2^32, one file
+  // step 2 in the data; the header's values hold 8 digits.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::int32_t n = 0;
+    std::memcpy(&n, bytes.data() + 4 * i, 4);  // little-endian, as asked
+    const double mapped = lowest + (n + 2147483647.0) * (highest - lowest) / 4294967294.0;
+    EXPECT_NEAR(mapped, values[i], 2.0 + std::fabs(values[i]) * 1.0e-7) << i << ": " << n;
+  }
 }
 
 TEST_F(FioBinaryTest, HeaderFileReadBack) {

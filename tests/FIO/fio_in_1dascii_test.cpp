@@ -116,4 +116,41 @@ TEST(FioIn1DAscii, MissingFileAndBadMaximum) {
   EXPECT_EQ(status, kFioBase + 1);
 }
 
+// A line is read whole, however long: a first number that runs over the
+// end of one read of the stream is read as written.
+TEST(FioIn1DAscii, LongLinesAreReadWhole) {
+  ConsoleCapture console;
+  const std::string name = write_lines(
+      "long", std::string(253, ' ') + "6.75\n" + "1.5" + std::string(300, ' ') + "2\n" +
+                  std::string(600, ' ') + "-8.25 1\n");
+  float values[3] = {0, 0, 0};
+  int retstat = -1, number = -1, status = kStatusGood;
+  FIO_IN_1DASCII(name, 3, retstat, number, values, status);
+  EXPECT_EQ(status, kStatusGood);
+  EXPECT_EQ(retstat, 0);
+  ASSERT_EQ(number, 3);
+  EXPECT_EQ(values[0], 6.75f);
+  EXPECT_EQ(values[1], 1.5f);
+  EXPECT_EQ(values[2], -8.25f);
+  EXPECT_EQ(console.output(), "");
+  std::filesystem::remove(name);
+}
+
+// A line too long to be text refuses the file, naming the line.
+TEST(FioIn1DAscii, ALineTooLongToBeTextRefusesTheFile) {
+  ConsoleCapture console;
+  const std::string name =
+      write_lines("too_long", "1\n" + std::string(kIoTextLineLimit + 1, '7') + "\n3\n");
+  float values[3] = {0, 0, 0};
+  int retstat = 0, number = -1, status = kStatusGood;
+  FIO_IN_1DASCII(name, 3, retstat, number, values, status);
+  EXPECT_EQ(status, kStatusGood);
+  EXPECT_EQ(retstat, -1);
+  EXPECT_EQ(number, 0);
+  EXPECT_FALSE(FIO_STREAMS.in_open);
+  EXPECT_EQ(console.output(), "WARNING: Line 2 of the file \"" + name + "\" is longer than 1048576 bytes:\n"
+                              "         this is not a text file that can be read\n");
+  std::filesystem::remove(name);
+}
+
 }  // namespace

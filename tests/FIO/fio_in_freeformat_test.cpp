@@ -93,6 +93,36 @@ TEST_F(FioInFreeformat, IgnoredLinesAndCharactersAndMissingColumns) {
   EXPECT_EQ(FIO_FREEFORMAT_STATE.chars_ignore, 3);
 }
 
+// A line is read whole, however long: a number across byte 256 is read as
+// written, and a column past it is found.
+TEST_F(FioInFreeformat, LongLinesAreReadWhole) {
+  const std::string blanks(244, ' ');
+  struct Case {
+    const char* name;
+    std::string second_line;  // after "1 2 3\n" (after "xx1 2 3\n" with characters ignored)
+    std::string answers;      // after the format
+    float x, y;               // of the second line
+  } cases[] = {
+      // 257 bytes: "6.75" runs over byte 256.
+      {"number over byte 256", "4.0" + blanks + "5.125 6.75", "\n0\n0\n0\n1\n3\n", 4.0f, 6.75f},
+      // 1024 bytes: the third column starts past byte 900.
+      {"column past byte 256", "7" + std::string(900, ' ') + "8.5 9.25" + std::string(115, ' '),
+       "\n0\n0\n0\n1\n3\n", 7.0f, 9.25f},
+      // Characters ignored are cut from the whole line.
+      {"characters ignored", "xx4.0" + blanks + "5.125 6.75", "\n0\n2\n0\n1\n3\n", 4.0f, 6.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file((c.second_line.starts_with("xx") ? "xx" : "") + std::string("1 2 3\n") + c.second_line + "\n");
+    run(c.answers);
+    EXPECT_EQ(status_, kStatusGood);
+    ASSERT_EQ(number_, 2);
+    EXPECT_EQ(x_[1], c.x);
+    EXPECT_EQ(y_[1], c.y);
+    EXPECT_EQ(out_.find("could not be"), std::string::npos) << out_;
+  }
+}
+
 TEST_F(FioInFreeformat, AFileEndingWithinTheIgnoredLinesGivesNoValues) {
   file("1 2\n");
   run("\n5\n0\n0\n1\n2\n");

@@ -234,6 +234,52 @@ TEST_F(KeyboardRefusals, EveryFormatNamesTheFileAndTheReasonOnce) {
   }
 }
 
+// A name the name prompt refuses (longer than a line holds, or holding a
+// NUL byte, beside a file "ab" that the name would open when cut at the
+// NUL) fails the input in the one line of the refusal, which ends a played
+// macro: no file is opened or named after it.
+TEST_F(KeyboardRefusals, ARefusedNameIsTheOneLineOfTheFailure) {
+  const fs::path macro = files.dir / "answers.mac";
+  std::ofstream(files.dir / "ab") << "These are notes, no image.\n";
+  const std::string nul_name = files.at("ab") + std::string(1, '\0') + "cd";
+  for (const Road road : {Road::kCommandStream, Road::kStartUpMacro}) {
+    for (const char* format : kKeyboardFormats) {
+      if (not_yet_named(format, "*")) continue;
+      for (const std::string& name : {std::string(300, 'n'), nul_name}) {
+        SCOPED_TRACE(std::string(format) + (name.size() == 300 ? " / long" : " / NUL") +
+                     (road == Road::kCommandStream ? " (command stream)" : " (macro)"));
+        reset();
+        ConsoleCapture console;
+        std::vector<std::string> lines = {format, name};
+        lines.resize(lines.size() + 30, "");
+        start_road(road, lines, console, macro);
+        const int xmax = 16, ymax = 16;
+        std::vector<float> x(xmax), y(ymax), data(xmax * ymax, 3.5f), var(xmax * ymax);
+        std::string file_name = "before.kyt", title, xl, yl, zl;
+        bool variances = false, defined = true;
+        int xn = 5, yn = 6;
+        float xp = 1e-4f, yp = 2e-4f;
+        int status = ST_GOOD();
+        FIO_INPUT(xmax, ymax, file_name, variances, defined, xn, yn, x.data(), y.data(),
+                  data.data(), var.data(), title, xl, yl, zl, xp, yp, status);
+        const std::string out = console.output();
+        std::istringstream in(out);
+        std::vector<std::string> said;
+        for (std::string line; std::getline(in, line);)
+          if (line.rfind("ERROR: ", 0) == 0 || line.rfind("WARNING: ", 0) == 0) said.push_back(line);
+        ASSERT_EQ(said.size(), 1u) << out;
+        EXPECT_NE(said[0].find(name.size() == 300 ? "A line longer than 256 bytes refused for "
+                                                  : "A line holding a NUL byte refused for "),
+                  std::string::npos)
+            << out;
+        EXPECT_FALSE(defined);
+        EXPECT_EQ(IO_DBDB.MACRO_INPUT, road == Road::kCommandStream);
+        end_script();
+      }
+    }
+  }
+}
+
 // The window's INPUT: a file chosen by the script, its format known from
 // its name or chosen in the format menu.
 class WindowRefusals : public Widgets {

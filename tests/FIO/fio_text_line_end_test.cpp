@@ -105,6 +105,11 @@ TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
       // A last line that fills the readers' line buffer to its end.
       {"first numbers full line", Reader::kFirstNumbers, "2.5\n" + std::string(252, ' ') + "133",
        {2.5f, 133}, "133"},
+      // A long last line whose first number is followed by more.
+      {"first numbers long line", Reader::kFirstNumbers, "2.5\n133" + std::string(300, ' ') + "7",
+       {2.5f, 133}, nullptr},
+      {"columns long line", Reader::kColumns, "1 10\n2 63.5" + std::string(300, ' ') + "5",
+       {10, 63.5f}, nullptr},
       {"curvino full line", Reader::kCurvino,
        "t\nx\nz\n2\n1 2\n2" + std::string(128, ' ') + "3.6", {2, 3.6f}, "3.6"},
   };

@@ -409,6 +409,45 @@ TEST(TextPrompt, LineTooLongFailsAScriptAndIsAskedAgainOtherwise) {
   }
 }
 
+// A name holding a NUL byte ("ab<NUL>cd", which the system would open as
+// "ab") is refused in one line wherever it comes from: typed or answered
+// for a script it is asked again, from a script it is the script's failed
+// answer.
+TEST(TextPrompt, ALineHoldingANulByteIsRefused) {
+  const std::string nul_name("ab\0cd", 5);
+  enum Road { kTyped, kAnswersForScript, kCommandStream };
+  const struct {
+    Road road;
+    const char* said;
+  } cases[] = {
+      {kTyped, "WARNING: A line holding a NUL byte refused for FILE NAME: the question is asked again\n"},
+      {kAnswersForScript,
+       "WARNING: A line holding a NUL byte refused for FILE NAME: the question is asked again\n"},
+      {kCommandStream, "ERROR: A line holding a NUL byte refused for FILE NAME; the command is cancelled.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.road));
+    ConsoleCapture console(nul_name + "\nnext\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.road == kCommandStream;
+    int status = ST_GOOD();
+    std::string name = "old";
+    {
+      const IoInputAnswersForScript answers(c.road == kAnswersForScript);
+      IO_INPC(true, "FILE NAME", 1, kHelp, 1, kError, 11, name, status);
+    }
+    const std::string out = console.output();
+    const bool fails = c.road == kCommandStream;
+    EXPECT_EQ(status, fails ? kStatusUserEscape : ST_GOOD());
+    EXPECT_EQ(name, fails ? "old" : "next");
+    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.road != kTyped);
+    const auto at = out.find(c.said);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(" refused", at + std::string(c.said).size()), std::string::npos) << out;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  }
+}
+
 TEST(TokenPrompt, SecondAnswerOnTheLineIsUsedWithoutAQuestion) {
   ConsoleCapture console("first second\n");
   int status = ST_GOOD();
