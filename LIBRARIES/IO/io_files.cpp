@@ -44,6 +44,9 @@ constexpr int kOsRecordUnits[] = {1, 4, 1, 1, 4, 4, 1, 4, 4, 4, 4, 1};
 constexpr const char* kHardwareNames[] = {"IBM-RS6000", "DEC-ALPHA", "HP-700",  "HP-800", "SG-MIPS",
                                           "PC",         "SUN-4",     "DEC-VAX", "MAC"};
 
+// The operating system's name of code OS (blank for a code not in the table).
+std::string os_name(int os) { return os >= 1 && os <= 12 ? kOsNames[os - 1] : ""; }
+
 bool unit_in_range(int unit) { return unit >= 1 && unit <= 99; }
 
 // The output stream of an open unit, or nullptr.
@@ -516,7 +519,7 @@ void IO_SYSTEM_NAME(std::string& system, std::string& hardware, int& status) {
   int os = 0;
   int hw = 0;
   IO_SYSTEM_NAMEC(os, hw);
-  if (os >= 1 && os <= 12) system = kOsNames[os - 1];
+  if (const std::string name = os_name(os); !name.empty()) system = name;
   if (hw >= 1 && hw <= 9) hardware = kHardwareNames[hw - 1];
 }
 
@@ -528,7 +531,7 @@ void IO_RECL(int& bytes_per_unit, int& status) {
   int os = 0;
   int hw = 0;
   IO_SYSTEM_NAMEC(os, hw);
-  const std::string system = os >= 1 && os <= 12 ? kOsNames[os - 1] : "";
+  const std::string system = os_name(os);
   for (int i = 0; i < 12; ++i) {
     if (system == kOsNames[i]) {
       bytes_per_unit = kOsRecordUnits[i];

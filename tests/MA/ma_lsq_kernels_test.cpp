@@ -279,6 +279,11 @@ TEST(MaFormat, GeneralFieldsOfOtherWidths) {
       // One digit before the point and five after need 11 characters.
       {123456.0f, 10, 5, true, "**********"},   {-1234567.0f, 12, 5, false, "-0.12346E+07"},
       {-12345678.0f, 11, 5, false, "***********"},
+      // The fixed form right-aligned in the field's first WIDTH - 4
+      // characters, zero (of either sign) as any other value.
+      {0.0f, 10, 2, false, "   0.0    "},     {3.4f, 10, 2, false, "   3.4    "},
+      {-0.0f, 12, 5, false, "  0.0000    "},  {-12.5f, 9, 3, false, "-12.5    "},
+      {0.0f, 9, 5, false, "*********"},       {-12.5f, 8, 3, false, "********"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ma_format_g(c.v, c.width, c.digits, c.one_digit), c.text) << c.v;
