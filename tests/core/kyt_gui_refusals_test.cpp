@@ -91,7 +91,9 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     const std::string out = console.output();
     // A box waits for no one: the terminal has its reason too, once.
     const std::string said = r.boxed ? std::string("WARNING: ") + r.warning : r.warning;
-    if (r.boxed) EXPECT_EQ(drawn(r.warning), 1);
+    if (r.boxed) {
+      EXPECT_EQ(drawn(r.warning), 1);
+    }
     EXPECT_EQ(occurrences(said), 1) << out;
     EXPECT_EQ(occurrences(kEnded), 1) << out;
     EXPECT_LT(out.find(said), out.find(kEnded)) << out;
