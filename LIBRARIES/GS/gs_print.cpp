@@ -162,11 +162,15 @@ void GS_OPEN_PS(std::string_view file_name, int& status) {
   std::string name(file_name.substr(0, static_cast<std::size_t>(SLEN(file_name))));
   int retstat = 1;
   // The new file replaces an old one of the name only once it is closed.
-  io_open_text_replacement(false, kGsPrintUnit, name, GS_PSREPLACEMENT, retstat, status);
+  // A failed open is reported here, in one report: a refusal of the
+  // replacements' rule (a negative code) by its reason, said already.
+  io_open_text_replacement(false, kGsPrintUnit, name, GS_PSREPLACEMENT, retstat, status, false,
+                           false, true);
   const int error = IO_TEXT_UNITS.error[kGsPrintUnit];
   if (status != kStatusGood) return;
   // Kept at the replacement's question: no file is open, nothing failed.
   if (retstat == -1) return;
+  if (retstat != 0 && error < 0) return st_set(status, kIoBase + 1000, kPos);
   if (retstat != 0) {
     IO_WRITE(" ", status);
     IO_WRITE("ERROR: Failed to open ASCII text file. May be you do not", status);

@@ -1,7 +1,9 @@
 // Input lines, tokens and the user escape.
 #include "io_input.h"
+#include "internal/io_macro_commands.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
@@ -138,13 +140,16 @@ bool rest_of_line(int num_prompt, const std::vector<std::string>& prompt, int& f
   return true;
 }
 
-// Translates LINE; true when it was consumed as an assignment.  The special
-// status that ends a macro while a continuation line is read is no
-// assignment: it goes back to the caller.
-bool translated_assignment(int& nchars, std::string& line, int& status) {
+// Translates LINE; true when it was consumed as an assignment, whose lines,
+// recorded since MARK, a macro being recorded keeps (io_macro_assignment_read).
+// The special status that ends a macro while a continuation line is read
+// is no assignment: it goes back to the caller.
+bool translated_assignment(int& nchars, std::string& line, int& status, std::size_t mark) {
   int retstat = -1;
   IO_TRANSLATE(nchars, line, retstat, status);
-  return status == kStatusSpecialInput && retstat == 0;
+  const bool assigned = status == kStatusSpecialInput && retstat == 0;
+  if (assigned) io_macro_assignment_read(mark);
+  return assigned;
 }
 
 }  // namespace
@@ -297,6 +302,7 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
   bool assigned = false;
   do {
     int first = 0, last = 0;
+    const std::size_t mark = io_macro_command_lines();
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     nchars = last - first + 1;
     line = io_trim(std::string_view(IO_DBINTERACTIVE).substr(static_cast<std::size_t>(first - 1),
@@ -306,7 +312,8 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
     IO_DBDB.LINE_END = 1;
     // A line too long to be taken is refused by the prompt: nothing of it
     // is translated.
-    if (translate && !g_long_line_read) assigned = translated_assignment(nchars, line, status);
+    if (translate && !g_long_line_read)
+      assigned = translated_assignment(nchars, line, status, mark);
   } while (assigned);
 }
 
@@ -318,6 +325,7 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
   bool assigned = false;
   do {
     int first = 0, last = 0;
+    const std::size_t mark = io_macro_command_lines();
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
@@ -327,7 +335,7 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
     if (translate && !g_long_line_read) {
       // Used up before translating, so that a continuation line is read anew.
       IO_DBDB.NEW_LINE_NEEDED = true;
-      assigned = translated_assignment(n, rest, status);
+      assigned = translated_assignment(n, rest, status, mark);
     }
   } while (assigned);
   if (status != kStatusGood) return;

@@ -30,6 +30,8 @@ constexpr std::size_t kLoopNameLength = 32;
 // recorded macro is the command's (io_macro_command_begins).
 int g_answers_held = 0;
 bool g_command_held = false;
+// The lines of the assignments read within the held command.
+std::vector<std::string> g_held_assignments;
 
 // The four header lines of a recorded macro.
 void write_header(bool gui) {
@@ -313,13 +315,26 @@ void io_macro_command_begins() {
   if (g_command_held) out.release(true);
   out.hold();
   g_command_held = true;
+  g_held_assignments.clear();
 }
 
 void io_macro_command_refused() {
   if (!IO_DBDB.MACRO_RECORDING || !g_command_held || g_answers_held > 0) return;
   MacroOutStream& out = IO_UNITS.macro_out;
   out.release(false);
+  for (const std::string& line : g_held_assignments) out << line << '\n';
+  g_held_assignments.clear();
   out.hold();
+}
+
+std::size_t io_macro_command_lines() {
+  return g_command_held && g_answers_held == 0 ? IO_UNITS.macro_out.held() : 0;
+}
+
+void io_macro_assignment_read(std::size_t mark) {
+  if (!IO_DBDB.MACRO_RECORDING || !g_command_held || g_answers_held > 0) return;
+  const std::vector<std::string> lines = IO_UNITS.macro_out.held_since(mark);
+  g_held_assignments.insert(g_held_assignments.end(), lines.begin(), lines.end());
 }
 
 bool io_macro_take_kept_line(const std::string& name) {

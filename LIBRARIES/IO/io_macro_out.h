@@ -15,6 +15,7 @@
 // pending line first.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <streambuf>
 #include <string>
@@ -43,6 +44,13 @@ class PendingLineBuf : public std::streambuf {
   // written then, otherwise forgotten; a hold within a hold, its own.
   void hold();
   void release(bool keep);
+  // The number of lines held now, and a copy of those held after the
+  // first MARK.
+  std::size_t held() const { return held_.size(); }
+  std::vector<std::string> held_since(std::size_t mark) const {
+    if (mark >= held_.size()) return {};
+    return std::vector<std::string>(held_.begin() + static_cast<std::ptrdiff_t>(mark), held_.end());
+  }
 
  protected:
   int_type overflow(int_type c) override;
@@ -80,6 +88,8 @@ class MacroOutStream : public std::ofstream {
   // on (KEEP) or forgets them (see PendingLineBuf::hold).
   void hold() { pending_.hold(); }
   void release(bool keep) { pending_.release(keep); }
+  std::size_t held() const { return pending_.held(); }
+  std::vector<std::string> held_since(std::size_t mark) const { return pending_.held_since(mark); }
   // Writes the pending line, then closes the file.
   void close();
 

@@ -834,7 +834,7 @@ void io_ask_text_output_name(std::string& file_name, int& status) {
 
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               std::optional<IoReplacement>& out, int& retstat, int& status,
-                              bool asked, bool made) {
+                              bool asked, bool made, bool own_report) {
   retstat = 1;
   if (!made) out.reset();
   if (status != kStatusGood) {
@@ -890,6 +890,7 @@ void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
     // A script's next line is no file name: the output ends here.
     if (!prompt || IO_DBDB.MACRO_INPUT) {
       IO_DBDB.OUTPUT_FAILED = true;
+      if (own_report && error >= 0) return;
       return io_report_open_failure(path, error, status);
     }
     // A file the rule keeps is named with the reason before the name is

@@ -414,10 +414,12 @@ class IoOfferedName {
 // open; -1, nothing opened and the status good, when the user kept the
 // file at the rule's question.  MADE: OUT holds the replacement of the
 // name already (made and checked beforehand with the file it is put in
-// place with), used as it is.
+// place with), used as it is.  OWN_REPORT: the caller reports a failed open
+// in its own words (GS_OPEN_PS), so that the WARNING line is left out,
+// but for a refusal of the rule, whose reason only it gives.
 void io_open_text_replacement(bool prompt, int unit, std::string& file_name,
                               std::optional<IoReplacement>& out, int& retstat, int& status,
-                              bool asked = false, bool made = false);
+                              bool asked = false, bool made = false, bool own_report = false);
 // The "FILE NAME" question of a text output, FILE_NAME offered.
 void io_ask_text_output_name(std::string& file_name, int& status);
 

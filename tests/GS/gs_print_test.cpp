@@ -200,6 +200,8 @@ TEST_F(Printing, NoNameNoFileAndFailuresLeaveTheWindowActive) {
       << out;
   EXPECT_NE(out.find("       (This value is system dependent; see system documentation.)\n \n"),
             std::string::npos);
+  // The one report of the failed open: none of the replacement's own.
+  EXPECT_EQ(out.find("Error in opening file"), std::string::npos) << out;
 
   // Closing with no file open writes nothing.
   status = ST_GOOD();

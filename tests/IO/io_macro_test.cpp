@@ -171,6 +171,44 @@ TEST(MacroRecording, HeaderAnswersAndEndLineInPlaceOfTheStopCommand) {
   fs::remove(file);
 }
 
+// An assignment is carried out as it is read: a command refused after it
+// leaves it in the recording, whether it was typed at the menu's prompt or
+// among the command's answers, continuation line and all; the rest of the
+// command is taken out.
+TEST(MacroRecording, AssignmentsStayWhenTheirCommandIsRefused) {
+  ConsoleCapture console(
+      "##MACXX = 5\nFILTER\n7\n##MACYY = 2 &\n+ 1\n8\nSTATISTICS\nSTOP MACRO\n");
+  const fs::path file = temp_path("assigned.mac");
+  std::string name = file.string();
+  int status = ST_GOOD();
+  IO_OPEN_OUTMACRO(false, false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  const auto read = [&](const char* prompt) {
+    int nchars = 0;
+    std::string line;
+    IO_INPUT_LINE(true, 1, {prompt}, nchars, line, status);
+    return line;
+  };
+  io_script_next_command();
+  EXPECT_EQ(read("COMMAND"), "FILTER");
+  EXPECT_EQ(read("VALUE"), "7");
+  EXPECT_EQ(read("VALUE"), "8");
+  io_command_refused(status);
+  for (const char* command : {"STATISTICS", "STOP MACRO"}) {
+    io_script_next_command();
+    EXPECT_EQ(read("COMMAND"), command);
+  }
+  IO_CLOSE_OUTMACRO(status);
+  ASSERT_EQ(status, ST_GOOD());
+  EXPECT_EQ(read_file(file),
+            "%!*\\ BEGINNING OF IO MACRO FILE\n%!*\\\n%!*\\ This is a comment line\n%!*\\\n"
+            "##MACXX = 5\n##MACYY = 2 &\n+ 1\nSTATISTICS\n%!*\\ END OF IO MACRO FILE\n");
+  EXPECT_EQ(inquire_variable("##MACYY").ivalue, 3);
+  int retstat = 0;
+  for (const char* variable : {"##MACXX", "##MACYY"}) IO_UNSET_VARIABLE(variable, retstat, status);
+  fs::remove(file);
+}
+
 // The recorded lines between the header and the end line of FILE.
 std::string recorded_body(const fs::path& file) {
   const std::string text = read_file(file);

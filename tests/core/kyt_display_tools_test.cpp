@@ -132,13 +132,22 @@ TEST_F(DisplayTools, FramePrintWritesAWholeFileEachTime) {
   std::ifstream in(file);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("% End of PostScript file"), std::string::npos);
-  // A file that cannot be opened: the warning box, and a played macro ends
-  // there, as at any file a script's command fails to write.
-  play_startup({"PRINT", (file / "no" / "such.ps").string(), "EXIT"});
-  KYT_GUI_PD(session_, status);
-  EXPECT_EQ(status, ST_GOOD()) << console.output();
-  EXPECT_EQ(drawn("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"), 1);
-  EXPECT_TRUE(wrote("Macro automatically terminated.")) << console.output();
+  // A file that cannot be opened (in a missing folder, or a folder): the
+  // warning box, the one report of the failed open on the terminal before
+  // the macro's end line, and a played macro ends there, as at any file a
+  // script's command fails to write.
+  for (const std::filesystem::path& target : {file / "no" / "such.ps", file.parent_path()}) {
+    screen->wipe();
+    console.clear();
+    play_startup({"PRINT", target.string(), "EXIT"});
+    KYT_GUI_PD(session_, status);
+    EXPECT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_EQ(drawn("PROBLEM WRITING FILE: (SEE TERMINAL WINDOW)"), 1);
+    const std::string out = console.output();
+    const auto report = out.find("ERROR: Failed to open ASCII text file. May be you do not");
+    EXPECT_LT(report, out.find("Macro automatically terminated.")) << out;
+    EXPECT_EQ(out.find("Error in opening file"), std::string::npos) << out;
+  }
 }
 
 TEST_F(DisplayTools, DisplayFromTheFrameAndTheImageMenu) {

@@ -137,11 +137,12 @@ cmp -s img.kyt orig || fail "the recording in FIT played back replaced img.kyt"
 cmp -s prof.kyt typed.kyt || fail "the recording in FIT played back wrote another prof.kyt"
 cd .. || exit 1
 # A command refused while a macro is recorded is taken out of it, all its
-# lines, as the player would refuse it there: played back, the macro runs
-# to its end and writes what was typed after the refusals.
+# lines, as the player would refuse it there, but for an assignment typed
+# before it at the prompt, which was carried out: played back, the macro
+# runs to its end and writes what was typed after the refusals.
 rm -rf run && mkdir run && cd run || exit 1
-REFUSED='CLOSE LOG\nDEDUCE FILE SEQUENCE\nnofile\nother\n'
-MADE='CREATE DATA\n4\n4\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nafter.kyt\n'
+REFUSED='##SIDE = 4\nCLOSE LOG\nDEDUCE FILE SEQUENCE\nnofile\nother\n'
+MADE='CREATE DATA\n##SIDE\n4\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nafter.kyt\n'
 printf '%b' "START MACRO\nrec.mac\n${REFUSED}${MADE}STOP MACRO\n$BYE" > in
 timeout 120 "$KYTRO" -nogr -dim16x16 < in > out 2>&1
 expect_count out "WARNING: Log file is not open" 1
@@ -149,6 +150,7 @@ for line in "CLOSE LOG" "DEDUCE FILE SEQUENCE" nofile other; do
   grep -Fqx "$line" rec.mac && fail "the refused \"$line\" was recorded"
 done
 grep -Fqx "after.kyt" rec.mac || fail "the command after the refusals was not recorded"
+grep -Fqx "##SIDE = 4" rec.mac || fail "the assignment before the refusal was not recorded"
 rm after.kyt
 printf '%b' "$BYE" > in
 timeout 120 "$KYTRO" -nogr -dim16x16 -macrec.mac < in > out 2>&1

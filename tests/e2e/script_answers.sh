@@ -142,7 +142,7 @@ KEYBOARD_CASES=(
   'key_open_log_no_folder' 'OPEN LOG' 'nodir/x.log' 'titlE' 'nodir/x.log: No such file or directory' "$K" 0
   'key_open_log_full' 'OPEN LOG' '/dev/full' 'titlE' 'Error in writing file /dev/full: No space left on device' "$K" 0
   'key_print_full' 'PRINT GRAPHICS' '/dev/full' 'titlE' 'Error in writing file /dev/full' '-key -dim64x64 +data' 0
-  'key_print_no_folder' 'PRINT GRAPHICS' 'nodir/p.ps' 'titlE' 'nodir/p.ps' '-key -dim64x64 +data' 0
+  'key_print_no_folder' 'PRINT GRAPHICS' 'nodir/p.ps' 'titlE' 'ERROR: Failed to open ASCII text file' '-key -dim64x64 +data' 0
   # Its reader on a missing file, a folder and a text file.
   'key_input_missing' "$IN" 'missing.kyt' 'titlE' 'Error in opening file: missing.kyt: No such file or directory' "$K" 0
   'key_input_folder' "$IN" 'folder' 'titlE' 'Error in opening file: folder: Is a directory' "$K" 0

@@ -2,6 +2,8 @@
 // for the dialogue's own use.
 #pragma once
 
+#include <cstddef>
+
 // A menu's prompt is about to read the next command (io_script_next_command):
 // while a macro is recorded, the lines of the command before reach the
 // macro and those recorded from now on are held as the new command's.
@@ -10,6 +12,15 @@
 void io_macro_command_begins();
 
 // The command being recorded was refused (io_command_refused): its held
-// lines are forgotten.  Within a writer's round nothing is dropped (the
-// round is the writer's to drop).
+// lines are forgotten, but for the assignments among them, which were
+// carried out as they were read and reach the macro.  Within a writer's
+// round nothing is dropped (the round is the writer's to drop).
 void io_macro_command_refused();
+
+// The lines held for the command so far: the mark of a line about to be
+// read (IO_INPUT_LINE, IO_INPUT_TOKEN).
+std::size_t io_macro_command_lines();
+// The lines recorded since MARK, continuation lines and all, were an
+// assignment carried out (IO_TRANSLATE): kept should the command be
+// refused.
+void io_macro_assignment_read(std::size_t mark);
