@@ -132,6 +132,36 @@ TEST(KytCalibrantAbsent, ASharedRingIsJudgedOnItsSummedLinesAndTheFirstRingNever
   }
 }
 
+// A ring left out of the fit for a neighbour too close has its verdict:
+// the check does not judge it absent as well, whether it was left out for
+// its width (named as such when the cycle was planned) or for the pixels
+// (capped by the neighbour and giving no coordinate).  The 600/442 ring
+// at a tenth of its lines, which the check otherwise finds absent.
+TEST(KytCalibrantAbsent, ARingLeftOutForANeighbourTooCloseIsNotJudgedAbsentAsWell) {
+  CeriaImage image;
+  std::vector<double> share(static_cast<std::size_t>(image.number), 1.0);
+  share[12] = share[13] = 0.1;
+  image.draw(share);
+  enum class LeftOut { kNo, kForItsWidth, kForThePixels };
+  for (const LeftOut left : {LeftOut::kNo, LeftOut::kForItsWidth, LeftOut::kForThePixels}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    KeptFit fit(image, {8, 9, 10, 11, 14});
+    Refinement& r = fit.refinement;
+    if (left == LeftOut::kForItsWidth) r.named_too_close = {12};
+    if (left == LeftOut::kForThePixels) {
+      r.rings = 1;
+      r.ring_number[0] = 12;
+      r.ring_capped[0] = true;
+      r.ring_arc[0] = 1.0f;
+      DRAV_KYT_COMRINGS.N[0] = 0;
+    }
+    std::vector<int> absent;
+    for (const Refinement::AbsentRing& ring : r.absent_rings(r.radial_profile()))
+      absent.push_back(ring.k);
+    EXPECT_EQ(absent, left == LeftOut::kNo ? std::vector<int>{12} : std::vector<int>{});
+  }
+}
+
 // Rings found absent are named by their own warning: the line on the rings
 // that do not join the fit names only the others, or none.
 TEST(KytCalibrantAbsent, AnAbsentRingIsNotNamedAgainAmongTheRingsThatDoNotJoin) {

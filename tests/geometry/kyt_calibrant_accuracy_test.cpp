@@ -416,15 +416,18 @@ const SceneRecipe kScenes[] = {
     // stops at its bound of calls.
     {"Si corner steep", 0.1, 0.7e-10, 8.37, 11.71, 12.0, 50.0, "SILICON", 0.05, Lattice::kTable,
      1024, 100.0e-6, 0, 1000.0, false, 0.0, 0, 0, false, 10.0, 15.0},
-    // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
-    // 600 cosmic-ray events, unmasked.
     // Weak rings on scatter falling steeply from the beam stop, under
     // counting noise: silicon at 140 mm and 0.65 Angstrom, its rings 3000
     // high on 60000 at the beam falling to 1/e in 150 pixels (about 8500
     // at the first ring, 295 pixels out, and 56 a pixel less at the next:
     // across the first ring's band the background falls by more than the
     // ring's height), and the same with rings 20000 high; cerium dioxide's
-    // rings 2000 high on a fall to 1/e in 200 pixels.
+    // rings 2000 high on a fall to 1/e in 200 pixels.  On a fall to 1/e
+    // in 100 pixels (about 3140 at the first ring): silicon's rings a
+    // tenth of that, 314 high (noiseless: under counting noise so weak a
+    // ring places the centre to little better than 0.015 pixel, whatever
+    // the background), and cerium dioxide's a third, 1037 high, under
+    // counting noise.
     {.name = "Si steep fall", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 515.37,
      .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
      .fwhm = 0.05, .height = 3000.0, .counts = 1.0, .seed = 23, .air = 60000.0,
@@ -437,6 +440,15 @@ const SceneRecipe kScenes[] = {
      .y_beam = 517.28, .tilt_angle = 2.5, .tilt_rotation = -70.0, .item = "CERIUM DIOXIDE",
      .fwhm = 0.05, .height = 2000.0, .counts = 1.0, .seed = 29, .air = 60000.0,
      .air_reach = 200.0, .air_side = 0.0},
+    {.name = "Si steep fall 100", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 515.37,
+     .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
+     .fwhm = 0.05, .height = 314.0, .air = 60000.0, .air_reach = 100.0, .air_side = 0.0},
+    {.name = "CeO2 steep fall 100", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 508.63,
+     .y_beam = 517.28, .tilt_angle = 2.5, .tilt_rotation = -70.0, .item = "CERIUM DIOXIDE",
+     .fwhm = 0.05, .height = 1037.0, .counts = 1.0, .seed = 37, .air = 60000.0,
+     .air_reach = 100.0, .air_side = 0.0},
+    // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
+    // 600 cosmic-ray events, unmasked.
     {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
      .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -40.0, .item = "CERIUM DIOXIDE",
      .fwhm = 0.05, .scale = kCeO2Heights, .zingers = 600},
@@ -912,15 +924,22 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
        .refused = true, .absent = true},
       // Weak rings on scatter falling steeply from the beam stop, measured
       // above the background's curve across their bands: stored, the
-      // strong rings' centre to a thousandth of a pixel.  Once the first
-      // ring's band, the line through its ends standing above the curve
-      // by more than the ring's height, gave no coordinate.
-      {"Si steep fall", "SILICON", false, true, kDirect, 1.04},
+      // centre to 0.012 pixel and the distance to 0.001 %, the strong
+      // rings' centre to a thousandth of a pixel.  Once the first ring's
+      // band, the line through its ends standing above the curve by more
+      // than the ring's height, gave no coordinate.
       {.scene = "Si steep fall", .item = "SILICON", .extra = false, .tilted = true,
-       .route = kFitMenu, .form_distance = 0.97},
+       .distance_aim = 1.0e-5, .centre_aim = 0.012},
+      {.scene = "Si steep fall", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97, .distance_aim = 1.0e-5, .centre_aim = 0.012},
       {.scene = "Si steep fall strong", .item = "SILICON", .extra = false, .tilted = true,
-       .centre_aim = 0.001},
-      {"CeO2 steep fall", "CERIUM DIOXIDE", false, true, kDirect, 0.96},
+       .distance_aim = 1.0e-5, .centre_aim = 0.001},
+      {.scene = "CeO2 steep fall", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .form_distance = 0.96, .distance_aim = 1.0e-5, .centre_aim = 0.012},
+      {.scene = "Si steep fall 100", .item = "SILICON", .extra = false, .tilted = true,
+       .distance_aim = 1.0e-5, .centre_aim = 0.012},
+      {.scene = "CeO2 steep fall 100", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
+       .form_distance = 0.96, .distance_aim = 1.0e-5, .centre_aim = 0.012},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;

@@ -204,6 +204,19 @@ TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
   }
 }
 
+// The search of the ring 60 pixels out about (XC, YC) (pixels) on the
+// unmasked 200 x 200 pixels of IMAGE: 18 pixels either side of 61 pixels,
+// in 90 sections, with its census.
+void find_ring_of_60_pixels(const std::vector<float>& image, float xc, float yc, Found& f,
+                            KytRingCensus& census) {
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  const float radius = 61.0f * kPixel, half_width = 18.0f * kPixel;
+  kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                           kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                           &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                           f.a.data(), f.status, false, nullptr, &census);
+}
+
 // A ring of radius 60 pixels (standard deviation 1 pixel, 500 over a
 // background of 10) about (100.3, 99.6), searched 18 pixels either side of
 // 61 pixels in 90 sections.  Another ring in the band, 14 pixels inside
@@ -274,14 +287,9 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
         const int y = static_cast<int>(yc + out * std::sin(azimuth)) + 1;
         image[(y - 1) * 200 + (x - 1)] = 3010.0f;
       }
-    const std::vector<std::uint8_t> mask(image.size(), 0);
     Found f(360);
     KytRingCensus census;
-    const float radius = (r + 1.0f) * kPixel, half_width = 18.0f * kPixel;
-    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
-                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
-                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
-                             f.a.data(), f.status, false, nullptr, &census);
+    find_ring_of_60_pixels(image, xc, yc, f, census);
     ASSERT_EQ(f.status, kStatusGood);
     if (c.found >= 0) {
       EXPECT_EQ(f.n[0], c.found);
@@ -348,14 +356,9 @@ TEST(KytFindRings, ARingOnASteepFallIsMeasuredAboveTheCurveUnderIt) {
       image[(y - 1) * 200 + (x - 1)] = static_cast<float>(
           10000.0 * std::exp(-rr / 40.0) + 500.0 * std::exp(-0.5 * (rr - r) * (rr - r)));
     }
-  const std::vector<std::uint8_t> mask(image.size(), 0);
   Found f(360);
   KytRingCensus census;
-  const float radius = (r + 1.0f) * kPixel, half_width = 18.0f * kPixel;
-  kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
-                           kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
-                           &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
-                           f.a.data(), f.status, false, nullptr, &census);
+  find_ring_of_60_pixels(image, xc, yc, f, census);
   ASSERT_EQ(f.status, kStatusGood);
   EXPECT_EQ(f.n[0], 90);
   EXPECT_NEAR(census.background, 10000.0 * std::exp(-60.0 / 40.0), 30.0);
