@@ -74,7 +74,8 @@ struct FitVisit {
   const std::string& title;
   const std::string& xlabel;
   const std::string& zlabel;
-  float x_pixel_size, y_pixel_size;
+  float& x_pixel_size;
+  float& y_pixel_size;
   int xstrelm, ystrelm, xendelm, yendelm;
   int& mxnumdat;
   int& mynumdat;
@@ -638,7 +639,7 @@ const std::vector<std::string>& kyt_fit_command_help_lines() {
 
 void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
              const std::string& title, const std::string& xlabel, const std::string& ylabel,
-             const std::string& zlabel, float x_pixel_size, float y_pixel_size, int xstrelm,
+             const std::string& zlabel, float& x_pixel_size, float& y_pixel_size, int xstrelm,
              int ystrelm, int xendelm, int yendelm, int& mxnumdat, int& mynumdat,
              int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
              std::string& mxlabel, std::string& mylabel, std::string& mzlabel,

@@ -86,14 +86,15 @@ const std::vector<std::string>& kyt_fit_command_names();
 const std::vector<std::string>& kyt_fit_command_help_lines();
 
 // Runs the menu until EXIT or QUIT (or NO to "RESET "status"").  The
-// arguments describe the current data (in) and the memory (in/out); the
-// memory's pixel sizes go to the commands that write the memory.  A
-// command that writes the memory completes its descriptor and marks it
-// defined.  Status 110001 / 110002 for a dimension below 1, 110005 /
+// arguments describe the current data (in, but for the pixel sizes: a
+// calibration stored on sizes typed into its form leaves the data those)
+// and the memory (in/out); the memory's pixel sizes go to the commands that
+// write the memory.  A command that writes the memory completes its
+// descriptor and marks it defined.  Status 110001 / 110002 for a dimension below 1, 110005 /
 // 110006 for a bad X / Y region (nothing asked).
 void KYT_FIT(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, int ynumdat,
              const std::string& title, const std::string& xlabel, const std::string& ylabel,
-             const std::string& zlabel, float x_pixel_size, float y_pixel_size, int xstrelm,
+             const std::string& zlabel, float& x_pixel_size, float& y_pixel_size, int xstrelm,
              int ystrelm, int xendelm, int yendelm, int& mxnumdat, int& mynumdat,
              int& mxstrelm, int& mystrelm, int& mxendelm, int& myendelm, std::string& mtitle,
              std::string& mxlabel, std::string& mylabel, std::string& mzlabel,

@@ -144,7 +144,8 @@ class MaskSizeRule : public MacroGraphicsTest {
   std::vector<float> fit(const std::string& answers, int x1 = 1, int y1 = 1) {
     console.feed(answers);
     DataExtent& m = memory_extent;
-    KYT_FIT(false, kN, kN, kN, kN, "Spots", "X", "Y", "Z", 1.0e-4f, 1.0e-4f, x1, y1, kN, kN,
+    float xp = 1.0e-4f, yp = 1.0e-4f;
+    KYT_FIT(false, kN, kN, kN, kN, "Spots", "X", "Y", "Z", xp, yp, x1, y1, kN, kN,
             m.XNUMDAT, m.YNUMDAT, m.XSTRELM, m.YSTRELM, m.XENDELM, m.YENDELM, memory.TITLE,
             memory.XLABEL, memory.YLABEL, memory.ZLABEL, memory.DEFINED, memory.X_PIXEL_SIZE,
             memory.Y_PIXEL_SIZE, status);

@@ -46,7 +46,8 @@ class GraphicalFit : public MacroGraphicsTest {
   void fit(const std::vector<std::string>& lines) {
     play(lines);
     ASSERT_EQ(status, ST_GOOD());
-    KYT_FIT(false, kN, kN, kN, kN, "Fit image", "X", "Y", "Z", 1e-4f, 1e-4f, 1, 1, kN, kN, mx, my,
+    float xp = 1e-4f, yp = 1e-4f;
+    KYT_FIT(false, kN, kN, kN, kN, "Fit image", "X", "Y", "Z", xp, yp, 1, 1, kN, kN, mx, my,
             ms, mys, me, mye, mtitle, mxl, myl, mzl, defined, mxp, myp, status);
   }
   static constexpr double kHeight = 1000, kX = 30.2, kY = 33.7, kS1 = 3, kS2 = 5, kAngle = 0.5,

@@ -71,8 +71,8 @@ TEST_F(FitMenu, BadDimensionsOrRegionAskNothing) {
     int status = ST_GOOD(), mx = 0, my = 0, ms = 0, mys = 0, me = 0, mye = 0;
     std::string t, xl, yl, zl;
     bool defined = false;
-    float mxp = 0, myp = 0;
-    KYT_FIT(false, c.xmax, c.ymax, 40, 40, "T", "X", "Y", "Z", 1e-4f, 1e-4f, c.xs, c.ys, c.xe,
+    float xp = 1e-4f, yp = 1e-4f, mxp = 0, myp = 0;
+    KYT_FIT(false, c.xmax, c.ymax, 40, 40, "T", "X", "Y", "Z", xp, yp, c.xs, c.ys, c.xe,
             c.ye, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
     EXPECT_EQ(status, kKytBase + c.code);
     EXPECT_EQ(console.output(), "");

@@ -721,9 +721,11 @@ TEST_F(KytCalibrant, KeyboardFitMenuCalibratesWithTheBeamCentreInPixels) {
   KYT_FIT_STATE = KytFitState{};
 
   // The form starts from the menu's own geometry (315 mm, 1.488
-  // Angstroms): both are entered.
-  Lines macro = {"SILICON CALIBRATION", "SILICON",    "DISTANCE", "100", "WAVELENGTH",
-                 "0.7",                 "FULL INFO", "NO",       "O.K."};
+  // Angstroms): both are entered, and the pixel sizes, which the data held
+  // at half their true size.
+  Lines macro = {"SILICON CALIBRATION", "SILICON",      "DISTANCE",     "100", "WAVELENGTH",
+                 "0.7",                 "X-PIXEL SIZE", "200",          "Y-PIXEL SIZE",
+                 "200",                 "FULL INFO",    "NO",           "O.K."};
   const Lines clicks = im.clicks(6);
   macro.insert(macro.end(), clicks.begin(), clicks.end());
   macro.push_back("EXIT");
@@ -731,9 +733,9 @@ TEST_F(KytCalibrant, KeyboardFitMenuCalibratesWithTheBeamCentreInPixels) {
   int mx = 0, my = 0, ms = 0, mys = 0, me = 0, mye = 0;
   std::string t, xl, yl, zl;
   bool defined = false;
-  float mxp = 0, myp = 0;
-  KYT_FIT(false, pg.nx, pg.ny, pg.nx, pg.ny, "calibrant", "x", "y", "z", 200.0e-6f, 200.0e-6f, 1,
-          1, pg.nx, pg.ny, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
+  float xp = 100.0e-6f, yp = 100.0e-6f, mxp = 0, myp = 0;
+  KYT_FIT(false, pg.nx, pg.ny, pg.nx, pg.ny, "calibrant", "x", "y", "z", xp, yp, 1, 1, pg.nx,
+          pg.ny, mx, my, ms, mys, me, mye, t, xl, yl, zl, defined, mxp, myp, status);
   const KytFitState fit = KYT_FIT_STATE;
   KYT_COM_ARRAYS = saved;
   KYT_FIT_STATE = saved_fit;
@@ -743,6 +745,12 @@ TEST_F(KytCalibrant, KeyboardFitMenuCalibratesWithTheBeamCentreInPixels) {
   EXPECT_NEAR(fit.y_beam_centre, pg.y_beam, 0.05);
   EXPECT_NEAR(fit.sample_distance / pg.distance, 1.0, 0.002);
   EXPECT_NEAR(real_key("X_BEAM_CENTRE"), pg.x_beam, 0.05);
+  // The data leave the menu on the pixel sizes the stored geometry was
+  // refined on, as the store holds them.
+  EXPECT_EQ(xp, 200.0e-6f);
+  EXPECT_EQ(yp, 200.0e-6f);
+  EXPECT_EQ(real_key("X_PIXEL_SIZE"), 200.0e-6f);
+  EXPECT_EQ(real_key("Y_PIXEL_SIZE"), 200.0e-6f);
   EXPECT_EQ(im.data, before);
 }
 
