@@ -595,6 +595,12 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
                        mask, xaxis, yaxis, title, xlabel, ylabel, zlabel, prompt,
                        static_cast<int>(info.size()), info, false, kMaxClicks, num_clicks,
                        x_clicks, y_clicks, status);
+  // Given up before a ring is fitted: the caller's centre, at its pixel on
+  // the form's pixel sizes, as a refinement that stops later gives it back.
+  if (status == kStatusUserEscape || (status == kStatusGood && num_clicks < 3)) {
+    x_beam = caller_x_beam;
+    y_beam = caller_y_beam;
+  }
   if (status == kStatusUserEscape) {
     st_reset(status);
     return;

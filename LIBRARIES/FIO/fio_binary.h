@@ -97,10 +97,10 @@ int fio_write_headerfile(std::string_view file_name, std::string_view title,
 // Reads FILE_NAME + ".info" and takes from it what it supplies: the image
 // size (line 2), bytes per value and signedness (line 3), SWAP (line 4: true
 // when the file's byte order is not the machine's), the pixel sizes in
-// metres (lines 5, 6).  No header file: two warnings and pixel sizes of
-// 1.0e-4 m.  A faulty line, or a file that ends before line 13, is reported
-// at that line and ends the reading; the values of earlier lines are kept
-// and the status stays good.  Status 180033 for a blank FILE_NAME.
+// metres (lines 5, 6).  No header file: two warnings, and the caller's
+// pixel sizes are kept.  A faulty line, or a file that ends before line
+// 13, is reported at that line and ends the reading; the values of earlier
+// lines are kept and the status stays good.  Status 180033 for a blank FILE_NAME.
 void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int& bytes,
                        bool& swap, bool& is_signed, float& xpixsize, float& ypixsize,
                        int& status);

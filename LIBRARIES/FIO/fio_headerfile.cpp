@@ -197,9 +197,7 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
   if (status != kStatusGood) return;
   if (retstat != 0) {
     IO_WRITE("WARNING: No '.info' file, so unknown image size, and pixel sizes", status);
-    IO_WRITE("         (Pixel sizes defaulted to 100 x 100 microns.)", status);
-    xpixsize = 1.0e-4f;
-    ypixsize = 1.0e-4f;
+    IO_WRITE("         (Pixel sizes kept as they were.)", status);
     return;
   }
   IO_WRITE("INFO: '.info' file has been found and will be used for defaults", status);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kLineBuffer = 80;
 constexpr int kLongLineBuffer = 256;
-constexpr float kDefaultPixel = 1.0e-4f;
 constexpr int kByteBuffer = 1 << 18;
 constexpr int kWordBuffer = 1 << 18;
 
@@ -116,9 +115,9 @@ void FIO_IN_BAS2000(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
     if (next_line(stream, kLineBuffer, line)) IO_TOKTI(io_trim(line), ok, value, status);
     return ok;
   };
-  float xp = kDefaultPixel, yp = kDefaultPixel, microns = 0.0f;
-  // A pixel size not defined takes the default, said once the image is
-  // known to lie in its binary file.
+  float xp = xpixsize, yp = ypixsize, microns = 0.0f;
+  // A pixel size not defined keeps the caller's value, said once the image
+  // is known to lie in its binary file.
   const bool xp_read = read_real(microns);
   if (xp_read) xp = microns * 1.0e-6f;
   const bool yp_read = read_real(microns);

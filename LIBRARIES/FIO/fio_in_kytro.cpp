@@ -72,15 +72,16 @@ void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
   const bool swap = file_big != machine_big;
 
   // The descriptor is read into copies, handed over with the data.
-  FioDescriptor read{title, xlabel, ylabel, zlabel, 1.0e-4f, 1.0e-4f};
+  // Pixel sizes the file does not carry stay the caller's.
+  FioDescriptor read{title, xlabel, ylabel, zlabel, xpixsize, ypixsize};
   FIO_FREAD_STRING(unit, "title", kTextLength, ret, read.title, status);
   FIO_FREAD_STRING(unit, "x_axis_label", kTextLength, ret, read.xlabel, status);
   FIO_FREAD_STRING(unit, "y_axis_label", kTextLength, ret, read.ylabel, status);
   FIO_FREAD_STRING(unit, "z_axis_label", kTextLength, ret, read.zlabel, status);
   FIO_FREAD_REAL(unit, "x_pixel_size", ret, read.xpixsize, status);
-  if (ret != 0) read.xpixsize = 1.0e-4f;
+  if (ret != 0) read.xpixsize = xpixsize;
   FIO_FREAD_REAL(unit, "y_pixel_size", ret, read.ypixsize, status);
-  if (ret != 0) read.ypixsize = 1.0e-4f;
+  if (ret != 0) read.ypixsize = ypixsize;
 
   std::string overload;
   float new_overload = overload_value;

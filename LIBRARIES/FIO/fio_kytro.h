@@ -23,10 +23,11 @@ extern FioKytroState FIO_KYTRO_STATE;
 // asks "INPUT FILE NAME" (FILE_NAME offered).  RETSTAT 0 input; 1 not
 // opened, no data array, or any item damaged (fio_fread_damage: an item
 // whose records run past the end of the file hides the items after it);
-// a file opened is refused in one line naming it with the reason.  Defaults: pixel sizes
-// 1.0e-4 m, over-load value 65532.5 (an "overload_value" that does not
-// convert keeps the caller's value), axes at the pixel centres.  A file
-// without "$BIG_ENDIAN" is read in this machine's order.
+// a file opened is refused in one line naming it with the reason.  A
+// pixel size the file does not carry keeps the caller's value.  Defaults:
+// over-load value 65532.5 (an "overload_value" that does not convert keeps
+// the caller's value), axes at the pixel centres.  A file without
+// "$BIG_ENDIAN" is read in this machine's order.
 void FIO_IN_KYTRO(bool gui, int xmaxdat, int ymaxdat, bool& variances_exist,
                   std::string& file_name, int& retstat, int& xnumdat, int& ynumdat, float* x_axis,
                   float* y_axis, float* data, float* variances, std::string& title,

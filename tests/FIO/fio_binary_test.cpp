@@ -206,9 +206,9 @@ TEST_F(FioBinaryTest, HeaderFileMissingOrFaulty) {
   };
   const float kKeep = 0.5f;
   const Case cases[] = {
-      {"no file", false, "", 7, 8, 0, false, 1.0e-4f, 1.0e-4f,
+      {"no file: the caller's pixel sizes", false, "", 7, 8, 0, false, kKeep, kKeep,
        "WARNING: No '.info' file, so unknown image size, and pixel sizes\n"
-       "         (Pixel sizes defaulted to 100 x 100 microns.)\n"},
+       "         (Pixel sizes kept as they were.)\n"},
       {"empty file", true, "", 7, 8, 0, false, kKeep, kKeep,
        "WARNING: Problem reading from .info file\n"},
       {"word for the X pixel size", true,

@@ -286,7 +286,7 @@ TEST_F(FioFujiTest, DataFileBesideAndPartialImage) {
   EXPECT_EQ(a.xn, 3);
   EXPECT_EQ(a.yn, 2);
   EXPECT_NEAR(a.at(3, 2), linear(4000, 4, 8, 70), 1e-3);  // file row 2, column 3
-  EXPECT_FLOAT_EQ(a.xp, 1.0e-4f);  // the letters: the default and a warning
+  EXPECT_FLOAT_EQ(a.xp, 9.0f);  // the letters: the caller's size and a warning
   EXPECT_NE(out.find("WARNING: X pixel size not properly defined"), std::string::npos);
   EXPECT_NE(out.find("INFO: Full image size =         5 *         4 pixels"), std::string::npos);
   EXPECT_NE(out.find("WARNING: The image is bigger than the presently defined program arrays"),

@@ -157,7 +157,8 @@ TEST_F(FioKytroTest, FilesLaidOutByHand) {
       {"little-endian", false, "FALSE", true, "65534.5", 5.0e-5f, 65534.5f},
       {"big-endian twin", true, "TRUE", true, "65534.5", 5.0e-5f, 65534.5f},
       {"no byte order item: this machine's", false, nullptr, true, "1.7e38", 5.0e-5f, 1.7e38f},
-      {"no pixel sizes, no over-load", false, "FALSE", false, nullptr, 1.0e-4f, 65532.5f},
+      {"no pixel sizes (the caller's), no over-load", false, "FALSE", false, nullptr, 5.0f,
+       65532.5f},
       {"an over-load text that does not convert", false, "FALSE", true, "lots", 5.0e-5f, -3.0f},
   };
   // Arrays wider than the data, and as wide (rows then lie one after

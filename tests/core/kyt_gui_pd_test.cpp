@@ -11,6 +11,7 @@
 #include "../FIO/fff_bytes.h"
 #include "../FIO/tiff_bytes.h"
 #include "../geometry/calibrant_image.h"
+#include "fio_binary.h"
 #include "gui_session.h"
 
 namespace {
@@ -195,6 +196,22 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     b.text_item("$FFF_END", "End of image data");
     b.save(own);
   }
+  const auto bare = dir / "bare.kyt";  // no pixel size items
+  {
+    FffBytes b;
+    b.text_item("$FFF_START", "KYTRO Data File");
+    b.text_item("$BIG_ENDIAN", "FALSE");
+    b.text_item("header", "KYTRO file");
+    b.text_item("title", "No sizes");
+    b.real_array("data_array", 4, 3, std::vector<float>(12, 5.0f));
+    b.text_item("$FFF_END", "End of image data");
+    b.save(bare);
+  }
+  const auto raw = dir / "raw.bin";  // 4 x 3 two-byte values, no ".info" file
+  {
+    std::ofstream out(raw, std::ios::binary);
+    out << std::string(24, '\x01');
+  }
   const std::string kNote =
       "NOTE: The file's pixel sizes, X = 100.000 microns, Y = 100.000 microns, replace the "
       "stored geometry's, X = 75.000 microns, Y = 150.000 microns";
@@ -210,18 +227,23 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     bool over_ride;              // the over-ride's 50 x 50 microns
     float want_x, want_y;        // the new image's, and the store's after it
     bool note;
+    int forms;  // the forms the input offers, each taken as offered
   };
   const Case cases[] = {
       {"no sizes: the store's", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
-       false},
+       false, 2},
       {"no sizes: the data's digits", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, near_150, false, 7.5e-5f,
-       near_150, false},
+       near_150, false, 2},
+      {"own format without size items: the store's", bare, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f,
+       false, 7.5e-5f, 1.5e-4f, false, 1},
+      {"binary without a header file: the store's", raw, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f,
+       false, 7.5e-5f, 1.5e-4f, false, 2},
       {"own sizes, unlike the store's", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f,
-       1.0e-4f, true},
+       1.0e-4f, true, 1},
       {"own sizes, the store's", own, 1.0e-4f, 1.0e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f, 1.0e-4f,
-       false},
+       false, 1},
       {"own sizes over-ridden", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, true, 5.0e-5f, 5.0e-5f,
-       false},
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,13 +255,21 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     IO_SET_LKEYVALUE("OVERRIDE_PIXEL_SIZES", c.over_ride, retstat, status);
     IO_SET_RKEYVALUE("DEFAULT_X_PIXEL_SIZE", 5.0e-5f, retstat, status);
     IO_SET_RKEYVALUE("DEFAULT_Y_PIXEL_SIZE", 5.0e-5f, retstat, status);
+    // The binary reader's description offers the 4 x 3 image.
+    FIO_BINARY_IN_STATE = FioBinaryInState{};
+    FIO_BINARY_IN_STATE.first_call = false;
+    FIO_BINARY_IN_STATE.x_size = 4;
+    FIO_BINARY_IN_STATE.y_size = 3;
     define_data(40, 30);
     data_.X_PIXEL_SIZE = c.current_x;
     data_.Y_PIXEL_SIZE = c.current_y;
     console.clear();
-    // The TIFF reader's region form and the correction form as offered.
-    if (c.file == plain) run({"INPUT", c.file.string(), "O.K.", "O.K.", "EXIT"});
-    else run({"INPUT", c.file.string(), "O.K.", "EXIT"});
+    // The reader's own form (TIFF region, binary description) and the
+    // correction form.
+    std::vector<std::string> answers = {"INPUT", c.file.string()};
+    answers.insert(answers.end(), static_cast<std::size_t>(c.forms), "O.K.");
+    answers.push_back("EXIT");
+    run(answers);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
     EXPECT_EQ(roi().XNUMDAT, 4);
     EXPECT_EQ(data_.X_PIXEL_SIZE, c.want_x);
@@ -251,6 +281,7 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     EXPECT_EQ(wrote("NOTE: Over-riding X-pixel size to   50.000 Microns"), c.over_ride);
   }
   FIO_OVERRIDE_STATE = FioOverrideState{};
+  FIO_BINARY_IN_STATE = FioBinaryInState{};
   std::filesystem::remove_all(dir);
 }
 

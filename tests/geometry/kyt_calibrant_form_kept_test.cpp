@@ -126,9 +126,9 @@ class KytCalibrantFormKept : public CalibrantSession {
 // every field of the form, the distance 30 % short, and the start is
 // refused, a failure that ends the played macro; the user goes on with the
 // command again.  The form shown next (and cancelled) must show every
-// answer (but for the pixel sizes on the FIT menu's road, which that
-// menu held while it ran); the user then mends the distance, gives the
-// pixel sizes again, and the geometry is stored at the wavelength typed.
+// answer (the pixel sizes too: both menus leave the data those the form
+// gave); the user then mends the distance, gives the pixel sizes again,
+// and the geometry is stored at the wavelength typed.
 TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
   const SiliconScene scene;
   const CalibrantSetup& s = scene.setup;
@@ -210,11 +210,10 @@ TEST_F(KytCalibrantFormKept, ARefusedStartShowsEveryValueTypedOnBothRoads) {
     for (std::size_t i = 0; i < std::size(fields); ++i) {
       const Field& f = fields[i];
       SCOPED_TRACE(f.button);
-      // The FIT menu holds the pixel sizes typed while it runs, and the
-      // ended macro left it: the data's again (typed once more).  The
-      // powder diffraction menu keeps them for the run.
+      // The data keep the pixel sizes typed, though the ended macro left
+      // the FIT menu.
       if (std::string(f.button).find("PIXEL SIZE") != std::string::npos) {
-        EXPECT_NEAR(std::stod(second[i]), fit_menu ? 100.0 : f.shown, 1e-3);
+        EXPECT_NEAR(std::stod(second[i]), f.shown, 1e-3);
         continue;
       }
       if (f.type == kGsFieldLogical) {

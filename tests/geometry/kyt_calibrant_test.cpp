@@ -317,14 +317,30 @@ TEST_F(KytCalibrant, BadArrayOrRegionDrawsNothing) {
   status = ST_GOOD();
 }
 
+// Two clicks, and the clicks given up: nothing stored, and the caller's
+// beam centre stays at its pixel on the pixel sizes the form gave (it had
+// them at half their size), as a refinement that stops later leaves it.
 TEST_F(KytCalibrant, FewerThanThreeClicksWarnAndStoreNothing) {
   const CalibrantImage im(small_geometry(0.1, 0.7e-10), spacings("SILICON", 1), 6.0e-4);
-  Geometry g;
-  play({"SILICON", "O.K.", "2", "10", "10", "20", "20"});
-  calibrate(im, g);
-  EXPECT_EQ(status, ST_GOOD());
-  EXPECT_TRUE(drew("WARNING: Less than three coordinates input"));
-  EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape);
+    io_clear_database(status);
+    Geometry g;
+    g.x_beam = 30.0f * g.x_pixel;
+    g.y_beam = 20.0f * g.y_pixel;
+    Lines macro = {"SILICON", "X-PIXEL SIZE", "200", "Y-PIXEL SIZE", "200", "O.K."};
+    if (escape) macro.push_back("\\");
+    else macro.insert(macro.end(), {"2", "10", "10", "20", "20"});
+    play(macro);
+    calibrate(im, g);
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(drew("WARNING: Less than three coordinates input"), !escape);
+    EXPECT_FALSE(has_key("SAMPLE_DISTANCE"));
+    EXPECT_FALSE(has_key("X_PIXEL_SIZE"));
+    EXPECT_FLOAT_EQ(g.x_pixel, 200.0e-6f);
+    EXPECT_FLOAT_EQ(g.x_beam / g.x_pixel, 30.0f);
+    EXPECT_FLOAT_EQ(g.y_beam / g.y_pixel, 20.0f);
+  }
 }
 
 // Clicks at one place give a circle of no size: the first ring's fit
