@@ -48,7 +48,7 @@ struct GsOutputRounds {
 // a widget the writer was called from (a help box inside a file panel) is
 // drawn again as it was.  False when CHOOSE ended the item; NAME is the
 // name last chosen, or, when the rule of what no replacement takes refused
-// it (io_take_refused_output: a file the program holds open, ...), the name
+// it (IoOfferedName: a file the program holds open, ...), the name
 // offered before it, so that a refused name is never offered next time.
 bool gs_output_rounds(const GsOutputRounds& how,
                       const std::function<bool(bool again, std::string& name, int& status)>& choose,

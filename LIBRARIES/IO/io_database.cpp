@@ -389,9 +389,10 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
         reason = S_ISDIR(info.st_mode) ? io_error_reason(EISDIR) : ": it is no regular file";
       else if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         reason = io_error_reason(errno);
+      else if (read_in_part(path) && IO_DATABASE.not_defaults)
+        return kDbNotDefaults;  // said at start-up, in its one line
       else if (read_in_part(path))
-        reason = IO_DATABASE.not_defaults ? ": it is no defaults file and is kept as it is"
-                                          : ": it was read in part and is kept as it is";
+        reason = ": it was read in part and is kept as it is";
       if (!reason.empty()) return -1;
     }
   }
@@ -469,7 +470,8 @@ void io_load_defaults_file(int& status) {
 void io_save_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_save_defaults_file V0.1 ")) return;
   std::string path, reason;
-  if (save_database(kDefaultsFile, path, reason, status) != 0 && status == kStatusGood) {
+  const int saved = save_database(kDefaultsFile, path, reason, status);
+  if (saved != 0 && saved != kDbNotDefaults && status == kStatusGood) {
     IO_WRITE("WARNING: Problem saving default values to " + path + reason, status);
     io_count_script_failure();
   }

@@ -125,12 +125,13 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 // circle are not written.  RETSTAT 0; -1 the file could not be opened
 // (nothing is said here: the caller says it, once, with the reason), or
 // FILE_NAME exists but is no regular file that this user can both read and
-// write, or was read in part or is no defaults file (it is then left
-// untouched, no line), or the replacement rule refuses it (a file the
+// write, or was read in part (it is then left untouched, no line), or the replacement rule refuses it (a file the
 // program holds open, a file the current data were read from, through a
 // link or not), or it is a file this run wrote (io_written_in_run: the log, a recorded macro, an
 // output): kept whole, and these two refusals count against the run
-// (OUTPUT_FAILED); -2 writing or renaming failed.
+// (OUTPUT_FAILED); -2 writing or renaming failed; kDbNotDefaults the file
+// loaded was no defaults file: it is left untouched, and its one line is
+// the load's, so the save at exit says nothing and counts nothing.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with

@@ -363,13 +363,9 @@ void io_say_output_line(const std::string& line, int& status);
 // Notes that the last output was given up at a question.
 void io_note_declined_output();
 // Notes that the rule refused an output (every refusal but the user's
-// keeping a file at the question); true once (the note is cleared) when it
-// has since the last call.  A name refused is no name to offer next time:
-// whoever remembers the name given puts back the one it had.
+// keeping a file at the question), for the living IoOfferedName: a name
+// refused is no name to offer next time.
 void io_note_refused_output();
-bool io_take_refused_output();
-// The note as it stands, left for the caller's caller.
-bool io_refused_output();
 // True once (the note is cleared) when the last output was given up at a
 // question before a file is replaced.
 bool io_take_declined_output();

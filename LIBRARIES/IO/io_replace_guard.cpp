@@ -205,10 +205,6 @@ void io_note_declined_output() { g_declined = true; }
 
 void io_note_refused_output() { g_refused = true; }
 
-bool io_take_refused_output() { return std::exchange(g_refused, false); }
-
-bool io_refused_output() { return g_refused; }
-
 bool io_take_declined_output() { return std::exchange(g_declined, false); }
 
 IoOfferedName::IoOfferedName(std::string& name)

@@ -221,7 +221,6 @@ TEST_F(FioWriters, FailedWriteLeavesTheOldFile) {
   }
 }
 
-// BSL: the header and its data file are replaced together or not at all.
 // A name the rule refuses (the open log), typed or a script's, is never
 // the writer's next default: asked again after the refusal, and at its
 // next output, the writer offers the name it offered before, and taking
@@ -291,6 +290,7 @@ TEST_F(FioWriters, ARefusedNameIsNeverOfferedAgain) {
   }
 }
 
+// BSL: the header and its data file are replaced together or not at all.
 TEST_F(FioWriters, FailedBslOutputKeepsTheOldHeaderAndDataFile) {
   std::vector<float> data(kSide * kSide, 2.0f);
   const std::string header = path("A01000.BSL"), values = path("A01001.BSL");

@@ -601,8 +601,8 @@ TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
 // A file at the defaults file's name that does not begin with its two
 // header lines (a notes file, an image, through a link or not) is no
 // defaults file: nothing of it is read, one line says so at start-up, and
-// the save at exit leaves it byte for byte, refused in its one line and
-// counted.  Trailing blanks and a carriage return after a header line, and
+// the save at exit leaves it byte for byte without a second line, counting
+// nothing against the run (it is no failed command).  Trailing blanks and a carriage return after a header line, and
 // an empty file, are a defaults file's.
 TEST_F(Database, AFileWithoutTheHeaderLinesIsNoDefaultsFile) {
   const std::string header = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
@@ -657,15 +657,12 @@ TEST_F(Database, AFileWithoutTheHeaderLinesIsNoDefaultsFile) {
     io_save_defaults_file(status);
     IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
     EXPECT_EQ(status, ST_GOOD());
-    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, !c.defaults);
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_EQ(console.output(), "");
     EXPECT_EQ(fs::is_symlink(file), c.link);
     if (c.defaults) {
-      EXPECT_EQ(console.output(), "");
       EXPECT_NE(read_file(written).find("NEW\nvalue\n"), std::string::npos);
     } else {
-      EXPECT_EQ(console.output(), "WARNING: Problem saving default values to " +
-                                      written.string() +
-                                      ": it is no defaults file and is kept as it is\n");
       EXPECT_TRUE(read_file(written) == c.text);
     }
     IO_DBDB.SCRIPT_FAILED = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -344,3 +345,62 @@ TEST_F(ReplaceRule, TheMemorysFilesGoWithItsDataAsLongAsTheyAreTheSame) {
 }
 
 }  // namespace
+
+// A writer's remembered name after an output: the name given, unless the
+// rule refused an output while it was watched, then the name offered
+// before.  A name asked again (a watch of the same name within) starts a
+// new try: a refusal in an earlier try does not undo a name written later.
+TEST(OfferedName, ARefusedNameGivesWayToTheOneOfferedBefore) {
+  const struct {
+    const char* what;
+    std::function<void(std::string& name)> output;
+    std::string remembered;
+  } cases[] = {
+      {"written", [](std::string& n) { n = "given"; }, "given"},
+      {"refused",
+       [](std::string& n) {
+         n = "given";
+         io_note_refused_output();
+       },
+       "offered"},
+      {"refused, asked again, escaped",
+       [](std::string& n) {
+         {
+           const IoOfferedName again(n);
+           n = "refused";
+           io_note_refused_output();
+         }
+         const IoOfferedName again(n);
+       },
+       "offered"},
+      {"refused, asked again, written",
+       [](std::string& n) {
+         {
+           const IoOfferedName again(n);
+           n = "refused";
+           io_note_refused_output();
+         }
+         const IoOfferedName again(n);
+         n = "given";
+       },
+       "given"},
+      {"refused inside a watch of another name",
+       [](std::string& n) {
+         std::string other = "other";
+         const IoOfferedName inner(other);
+         n = "given";
+         io_note_refused_output();
+       },
+       "offered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    io_note_refused_output();  // before the watch: none of its output's
+    std::string name = "offered";
+    {
+      const IoOfferedName offered(name);
+      c.output(name);
+    }
+    EXPECT_EQ(name, c.remembered);
+  }
+}

@@ -705,7 +705,8 @@ GsMessageLayout message_box(int num_lines, int& status) {
 // Every window writer given the name of the log being written: refused at
 // once with the reason, in a box and as a line, before any question (a YES
 // could not be kept), counted against the run, the log untouched and
-// nothing else written.
+// nothing else written.  A writer that remembers its name offers next
+// time the name it offered before, not the one refused.
 TEST_F(GuiWritersReplace, TheOpenLogsNameIsRefusedAtOnceWithTheReasonAndNoQuestion) {
   const fs::path log = dir / "session.log";
   std::vector<std::uint8_t> mask(4, 0);
@@ -749,6 +750,7 @@ TEST_F(GuiWritersReplace, TheOpenLogsNameIsRefusedAtOnceWithTheReasonAndNoQuesti
          int retstat = 0;
          FIO_OUT_MASK(true, 2, 2, 2, 2, name, retstat, mask.data(), s);
          EXPECT_NE(retstat, 0);
+         EXPECT_EQ(name, "mask.msk");
        }},
       {"SAVE (message box)",
        [&](const fs::path& p) {
@@ -759,7 +761,9 @@ TEST_F(GuiWritersReplace, TheOpenLogsNameIsRefusedAtOnceWithTheReasonAndNoQuesti
        },
        [&](int& s) {
          const std::vector<std::string> text = {"FIRST LINE", "SECOND LINE"};
+         GS_MESSAGE_FILE = "earlier.txt";
          GS_MESSAGE(2, 2, text, s);
+         EXPECT_EQ(GS_MESSAGE_FILE, "earlier.txt");
        }},
       {"CREATE MACRO",
        [&](const fs::path&) {

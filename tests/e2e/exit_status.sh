@@ -99,9 +99,9 @@ rm -f "$HOME/.kytro.def"
 
 # ~/.kytro.def a link to the 2-D text file the run reads, or to a notes
 # file: no defaults file, it is not read, one line says so at the start,
-# and at exit it is kept byte for byte (the save refused in one line and
-# counted).  A defaults file the run reads as its data is not saved over
-# either.
+# and at exit it is kept byte for byte, no second line, nothing counted.
+# A defaults file the run reads as its data is not saved over either (the
+# save refused in one line and counted).
 printf '1 2 3\n4 5 6\n' > data2d.txt
 printf 'my notes\nline two\nline three\n' > notes.txt
 printf 'DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n1\n2\n' > defaults.txt
@@ -114,18 +114,18 @@ for target in data2d.txt notes.txt defaults.txt; do
   printf "INPUT DATA\n2-D ASCII FREE FORMAT\n$read\nEXIT\nYES\n" |
     timeout 120 "$KYTRO" -nogr -com > out 2>&1
   rc=$?
-  [ $rc -eq 1 ] || fail "$target behind the defaults file: exit status $rc, expected 1"
   cmp -s "$target" orig || fail "$target behind the defaults file was changed"
   [ -L "$HOME/.kytro.def" ] || fail "$target: the link ~/.kytro.def was replaced"
   said="WARNING: The file ~/.kytro.def does not begin with the defaults file's two header lines: it is not read as defaults, kept as it is and not saved at exit"
-  reason="it is no defaults file and is kept as it is"
   if [ "$target" = defaults.txt ]; then
+    [ $rc -eq 1 ] || fail "$target behind the defaults file: exit status $rc, expected 1"
     expect_no_text out "$said"
-    reason="it is a file the current data were read from"
+    expect_count out "WARNING: Problem saving default values to $WORK/$target: it is a file the current data were read from" 1
   else
+    [ $rc -eq 0 ] || fail "$target behind the defaults file: exit status $rc, expected 0"
     expect_count out "$said" 1
+    expect_no_text out "Problem saving default values"
   fi
-  expect_count out "WARNING: Problem saving default values to $WORK/$target: $reason" 1
 done
 rm -f "$HOME/.kytro.def"
 
