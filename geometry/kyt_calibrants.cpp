@@ -353,8 +353,9 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), left_out, status);
   if (status != kStatusGood) return;
   // A file refused by the reader (a line too long to be text) is named
-  // already.
+  // already; it fails as a file not read.
   if (retstat < 0) {
+    io_file_refusal_said(status);
     retstat = 1;
     return;
   }

@@ -145,27 +145,6 @@ void input_failed(bool script, const std::string& file_name, const std::string& 
 
 using DialogueMark = FioDialogueMark;
 
-// The input given up at one of its questions (FILE_NAME: the file chosen,
-// "" before one was): the user escape, or CANCEL at a form or menu.  One
-// line says it was cancelled, never blaming the file; nothing is said
-// where a line said it already (a script's answer refused, the end of the
-// input).  The user escape of a played macro ends the macro as it does at
-// the keyboard's input, which the run counts.
-void input_cancelled(const std::string& file_name, const DialogueMark& mark) {
-  if (IO_CONSOLE.ended_at_prompt && !mark.input_ended) return;
-  // A played macro that ended during the input said so as it ended.
-  if (mark.macro_played && !IO_DBDB.MACRO_INPUT) return;
-  if (mark.script_failure_said_since()) return;
-  const std::string what =
-      file_name.empty() ? std::string("The input") : "The input of " + file_name;
-  int local = kStatusGood;
-  if (IO_DBDB.USER_ESCAPES != mark.escapes && IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
-    io_script_refused(what + " was cancelled by the user escape", local);
-    return;
-  }
-  IO_WRITE("INFO: " + what + " was cancelled", local);
-}
-
 // NAME is a file that can be opened for reading (not a folder).
 bool readable_file(const std::string& name) {
   std::error_code error;
@@ -329,11 +308,11 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     const int num_info = static_cast<int>(info.size());
     GS_FILESELECTION(max_prompt, num_prompt, prompt, num_info, num_info, info, 1, false,
                      selected, file_name, status);
-    if (status == kStatusUserEscape) return input_cancelled("", mark);
+    if (status == kStatusUserEscape) return fio_input_cancelled("", mark);
     if (status != kStatusGood) return;
     if (selected == 1) {
       data_defined = false;
-      input_cancelled("", mark);
+      fio_input_cancelled("", mark);
       return;
     }
     // The selection failed: nothing to input.
@@ -352,7 +331,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
       return;
     }
     if (found.format.empty() && !format_menu(landscape, found.format, status)) {
-      if (status == kStatusGood) input_cancelled(file_name, mark);
+      if (status == kStatusGood) fio_input_cancelled(file_name, mark);
       return;
     }
     state.format = found.format;
@@ -501,7 +480,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
       format != nullptr && (status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != mark.escapes ||
                             form_cancelled);
   if (cancelled) {
-    input_cancelled(file_name, mark);
+    fio_input_cancelled(file_name, mark);
     if (series_step == kFioGivenFile) {
       state.given_named = given_name;
       state.given_named_script = script;

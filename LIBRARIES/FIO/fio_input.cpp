@@ -25,6 +25,7 @@
 #include "fio_unknown.h"
 #include "fio_zolv.h"
 #include "io.h"
+#include "io_data_files.h"
 #include "io_utf8.h"
 
 FioInputState FIO_INPUT_STATE;
@@ -307,6 +308,21 @@ bool FioDialogueMark::script_failure_said_since() const {
   return !script_failure_said && (IO_DBDB.SCRIPT_MACRO_ENDED || IO_DBDB.SCRIPT_COMMAND_CANCELLED);
 }
 
+void fio_input_cancelled(const std::string& file_name, const FioDialogueMark& mark) {
+  if (IO_CONSOLE.ended_at_prompt && !mark.input_ended) return;
+  // A played macro that ended during the input said so as it ended.
+  if (mark.macro_played && !IO_DBDB.MACRO_INPUT) return;
+  if (mark.script_failure_said_since()) return;
+  const std::string what =
+      file_name.empty() ? std::string("The input") : "The input of " + file_name;
+  int local = kStatusGood;
+  if (IO_DBDB.USER_ESCAPES != mark.escapes && IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
+    io_script_refused(what + " was cancelled by the user escape", local);
+    return;
+  }
+  IO_WRITE("INFO: " + what + " was cancelled", local);
+}
+
 bool fio_image_refused(const std::string& file_name, std::string_view reason, int& status) {
   std::string said;
   if (io_read_failure_reason(file_name).empty()) {
@@ -345,6 +361,9 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
   const bool sequence_running = IO_DBDB.SEQUENCE_RUNNING;
   const long reported_before = mark.files_not_read;
   const long escapes_before = mark.escapes;
+  // The files the reader opened: a user escape after it opened its file
+  // (at the image number) names the file, as the window's input does.
+  const IoFilesRead opened;
   if (state.first_call) {
     state.first_call = false;
     state.choice = default_format(xmaxdat, ymaxdat);
@@ -553,6 +572,8 @@ void FIO_INPUT(int xmaxdat, int ymaxdat, std::string& file_name, bool& variances
                           item->action != Action::kList && item->action != Action::kRemoved &&
                           item->action != Action::kUser;
   const bool escaped = status == kStatusUserEscape || IO_DBDB.USER_ESCAPES != escapes_before;
+  if (reads_file && escaped && !opened.names().empty())
+    fio_input_cancelled(name_asked(item->action, file_name), mark);
   if (reads_file && !escaped && !mark.script_failure_said_since() &&
       IO_DBDB.FILES_NOT_READ == reported_before) {
     int local = kStatusGood;

@@ -127,6 +127,14 @@ struct FioDialogueMark {
   bool input_ended;
 };
 
+// The input (FIO_INPUT, FIO_GUI_INPUT) given up at one of its questions
+// (FILE_NAME: the file chosen, "" before one was): the user escape, or
+// CANCEL at a form or menu.  One line says it was cancelled, never blaming
+// the file; nothing is said where a line said it already since MARK (a
+// script's answer refused, the end of the input).  The user escape of a
+// played macro ends the macro, which the run counts.
+void fio_input_cancelled(const std::string& file_name, const FioDialogueMark& mark);
+
 // An image that the input (FIO_INPUT, FIO_GUI_INPUT) could not read from
 // FILE_NAME: reported through io_file_not_read, with the system's reason
 // when the file does not open (missing, a folder, no permission), "the file

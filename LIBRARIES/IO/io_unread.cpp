@@ -55,7 +55,6 @@ bool script_gives_up() {
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status) {
   if (st_bad_entry(status, "Subroutine io_file_not_read V0.1 ")) return IO_DBDB.MACRO_INPUT;
   const std::string name = io_trim(file_name);
-  ++IO_DBDB.FILES_NOT_READ;
   // A folder is said to be one, whatever its reader made of what a stream
   // opened on it gave (nothing, or no line it knows).
   if (!reason.empty() && io_is_folder(name)) reason = {};
@@ -66,6 +65,12 @@ bool io_file_not_read(std::string_view file_name, std::string_view reason, int& 
   } else {
     IO_WRITE("WARNING: The file " + name + " could not be read: " + std::string(reason), status);
   }
+  return io_file_refusal_said(status);
+}
+
+bool io_file_refusal_said(int& status) {
+  if (st_bad_entry(status, "Subroutine io_file_refusal_said V0.1 ")) return IO_DBDB.MACRO_INPUT;
+  ++IO_DBDB.FILES_NOT_READ;
   return script_gives_up();
 }
 

@@ -40,3 +40,7 @@ bool io_is_folder(std::string_view file_name);
 // script, so that the caller gives up instead of asking again.  Every call
 // is counted in IO_DBDB.FILES_NOT_READ.
 bool io_file_not_read(std::string_view file_name, std::string_view reason, int& status);
+// A file its reader refused in lines of its own (a line too long to be
+// text, io_line_too_long): counted and, under a script, the same step as
+// io_file_not_read (a played macro ends), with no further line naming it.
+bool io_file_refusal_said(int& status);

@@ -6,8 +6,8 @@
 #   columns and CURVINO at the keyboard, CURVINO through the window);
 # - with variance arrays (-var), variances of another size: one line;
 # - the user escape, CANCEL or an empty line at a question of the window's
-#   input (the Princeton IMAGE NUMBER, the BINARY form, the TIFF region
-#   form): one line, the file never blamed; a user escape ends a played
+#   input (the Princeton IMAGE NUMBER, also at the keyboard, the BINARY
+#   form, the TIFF region form): one line, the file never blamed; a user escape ends a played
 #   macro (exit status 1, nothing after it run);
 # - NaN through the writers of whole numbers: one line, how many values and
 #   what they were written as.
@@ -79,6 +79,11 @@ CASES=(
     "$(printf "$CANCELLED" two.spe)" 'could not be read' esc.kyt ''
   escape_frame "$IP\nINPUT\ntwo.spe\n\\\\\\\\\n$OUTW\nesc.kyt\nEXIT\nEXIT KYTRO\nYES" "$WIN" mac 1
     "$(printf "$ESCAPED" two.spe)" 'could not be read' '!esc.kyt' ''
+  # The same at the keyboard's input: the file named as the window does.
+  escape_frame_keyboard "INPUT DATA\nPRINCETON CCD FORMAT\ntwo.spe\n\\\\\\\\\nYES\nEXIT\nYES" "$KB" com 0
+    "$(printf "$CANCELLED" two.spe)" 'could not be read' '' ''
+  escape_frame_keyboard "INPUT DATA\nPRINCETON CCD FORMAT\ntwo.spe\n\\\\\\\\\nYES\nEXIT\nYES" "$KB" mac 1
+    "$(printf "$ESCAPED" two.spe)" 'could not be read|EXIT' '' ''
   binary_cancel "$IP\nINPUT\nraw_u16_le.bin\nCANCEL\nEXIT\nEXIT KYTRO\nYES" "$WIN" 'com mac' 0
     "$(printf "$CANCELLED" raw_u16_le.bin)" 'could not be read' '' ''
   binary_empty "$IP\nINPUT\nraw_u16_le.bin\n\nEXIT\nEXIT KYTRO\nYES" "$WIN" 'com mac' 1

@@ -1,7 +1,8 @@
 # Files named to be read that cannot be read, in every item that reads one:
 # the correction files of the powder diffraction menu's CORRECTION form
 # (dark current, flat field, spline) and of the file series' INTEGRATE,
-# LOAD MASK, a user calibrant file, and
+# LOAD MASK, a user calibrant file (also one with a line too long to be
+# text), and
 # at the keyboard the spline function and look-up table of CALIBRATION and
 # the fit parameter file of FIT.  Every run is driven under the command
 # stream and under a start-up macro with standard input not a terminal; it
@@ -44,6 +45,8 @@ open('small.msk', 'wb').write(struct.pack('<7i', 77, 65, 83, 75, 8, 8, 1).ljust(
 # A folder, and a spline file with a word where its first value is.
 mkdir folder
 printf 'SPATIAL DISTORTION SPLINE INTERPOLATION COEFFICIENTS\n\n  VALID REGION\n           one 0.2000000E+01 0.9000000E+03 0.7000000E+03\n' > word.spline
+# A d-spacing file with a line too long to be text.
+python3 -c "open('long.Ds', 'w').write('2.5 ' + '7' * 1100000 + '\\n3.1\\n')"
 # A name whose "~" names no user: it cannot be translated into a path.
 NOUSER='~nosuchuser_kytro/m.msk'
 
@@ -73,6 +76,7 @@ CASES=(
   'save_mask_no_user' "$PD\nMASK\nSAVE MASK" "$NOUSER" 'clear maSK' 'The mask is not saved: the name ~nosuchuser_kytro/m.msk cannot be translated' '-dim64x64 +data'
   'fs_dc_missing' 'FILE SERIES\nINTEGRATE\nimg.kyt\nYES\nimg.kyt\n1\nDARK CURRENT\nYES\nDC FILE' 'missing_dark.kyt\nO.K.' 'exiT' 'Error in opening file: missing_dark.kyt: No such file or directory' '-dim64x64'
   'calibrant_user' "$PD\nCALIBRANT\nUSER DEFINED" 'missing.Ds' 'fulL' 'Error in opening file: missing.Ds: No such file or directory' '-dim64x64 +data'
+  'calibrant_long' "$PD\nCALIBRANT\nUSER DEFINED" 'long.Ds' 'fulL' 'Line 1 of the file "long.Ds" is longer than 1048576 bytes' '-dim64x64 +data'
   'calibrant_folder' "$PD\nCALIBRANT\nUSER DEFINED" 'folder' 'fulL' 'Error in opening file: folder: Is a directory' '-dim64x64 +data'
 )
 # The keyboard's items.
