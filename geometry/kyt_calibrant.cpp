@@ -21,6 +21,7 @@
 #include "kyt_calibrants.h"
 #include "kyt_geometry.h"
 #include "kyt_rings.h"
+#include "kyt_stored_keys.h"
 #include "kyt_tilt.h"
 #include "ov.h"
 
@@ -431,14 +432,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     IO_WRITE("         correct ring.", status);
     // Pixel sizes kept from an earlier image series make the same
     // mismatch: the sizes used are shown beside the distance warning.
-    const auto microns = [](float size) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.3f", static_cast<double>(size) * 1.0e6);
-      return std::string(text);
-    };
     const std::vector<std::string> sizes = {
         "The pixel sizes are also a likely cause; the sizes used are",
-        "X = " + microns(x_pixel_size) + " microns, Y = " + microns(y_pixel_size) + " microns."};
+        kyt_pixel_sizes_text(x_pixel_size, y_pixel_size) + "."};
     for (const std::string& line : sizes) IO_WRITE("         " + line, status);
     std::vector<std::string> box = {
         "WARNING: Too poor initial values for distance and wavelength"};
