@@ -277,9 +277,16 @@ bool kyt_calibrant_ring_stands(double height, double background, double noise);
 inline constexpr double kKytPeakNoise = 10.0;
 bool kyt_calibrant_peak_stands(double height, double local_noise);
 // The height of the profile's highest bin from FROM to TO above its
-// surroundings: above the higher of the lowest finite bins within WINDOW
-// bins on each side (a peak stands above both sides, a step above one
-// only), or of the side that has finite bins; 0.0 where no bin is finite.
+// surroundings: above the background's trend across the WINDOW bins on
+// each side (kyt_internal::band_trend, the rule the ring search's section
+// profiles follow: the exponential through the ends where they follow it,
+// however steep the fall from the beam), where they lie in the profile,
+// all hold a value and follow it; otherwise (a shadow's step between flat
+// ends, a neighbour's flank over one end, a bin of no value, the profile's
+// end) above the higher of the lowest finite bins within WINDOW bins on
+// each side (a peak stands above both sides, a step above one only), or of
+// the side that has finite bins.  Never below 0.0; 0.0 where no bin is
+// finite.
 double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
                                     int window);
 

@@ -11,6 +11,7 @@
 
 #include "fio.h"
 #include "gs.h"
+#include "internal/kyt_band_trend.h"
 #include "internal/kyt_calibrant_keep.h"
 #include "internal/kyt_calibrant_refinement.h"
 #include "internal/kyt_pixel_geometry.h"
@@ -774,8 +775,23 @@ double kyt_calibrant_profile_height(const std::vector<double>& profile, int from
         (top < 0 || profile[static_cast<std::size_t>(b)] > profile[static_cast<std::size_t>(top)]))
       top = b;
   if (top < 0) return 0.0;
-  // The lowest either side of it; a ring stands above both, the edge of a
-  // shadow above one only.
+  const double top_value = profile[static_cast<std::size_t>(top)];
+  // Above the background's trend across the window either side, where the
+  // window lies in the profile, every bin of it holds a value and its ends
+  // follow the trend: on a steep fall the lowest bins on the inner side
+  // (the ring's own foot) stand above the background under the top.
+  if (window > 0 && top - window >= 0 && top + window < size) {
+    const auto first = profile.begin() + (top - window);
+    const auto last = profile.begin() + (top + window + 1);
+    if (std::all_of(first, last, [](double value) { return std::isfinite(value); })) {
+      const std::vector<double> band(first, last);
+      std::vector<double> trend(band.size());
+      if (kyt_internal::band_trend(band.data(), 2 * window + 1, 0.0, trend.data()))
+        return std::max(top_value - trend[static_cast<std::size_t>(window)], 0.0);
+    }
+  }
+  // Otherwise the lowest either side of it; a ring stands above both, the
+  // edge of a shadow above one only.
   const auto lowest_of = [&](int from_bin, int to_bin) {
     double lowest = std::nan("");
     for (int b = std::max(from_bin, 0); b <= std::min(to_bin, size - 1); ++b) {
@@ -785,7 +801,6 @@ double kyt_calibrant_profile_height(const std::vector<double>& profile, int from
     return lowest;
   };
   const double below = lowest_of(top - window, top - 1), above = lowest_of(top + 1, top + window);
-  const double top_value = profile[static_cast<std::size_t>(top)];
   const double lowest = std::isnan(below)   ? (std::isnan(above) ? top_value : above)
                         : std::isnan(above) ? below
                                             : std::max(below, above);

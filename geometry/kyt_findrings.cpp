@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "internal/kyt_band_trend.h"
 #include "internal/kyt_peak_fit.h"
 #include "internal/kyt_support.h"
 #include "io.h"
@@ -298,35 +299,6 @@ class SectionLine {
   SectionGeometry g_;
   double azimuth_, c_, s_, cos_tilt_, sin_tilt_, cos_twice_;
 };
-
-// The background's own trend under a band's profile of NB bins, VALUE(B)
-// for B = 1 .. NB, each over OFFSET: the levels of its ends (the means of
-// the end three bins where there are nine or more) joined by the
-// exponential through them where both stand above zero and differ by no
-// more than a factor e, and by the line otherwise.  Scatter falling away
-// from the beam stop curves so across a band: the line through the ends
-// stands above it under the ring, by more than a weak ring's height where
-// the fall is steep.  Ends further apart are a neighbouring ring's flank
-// over one of them, no trend of the background's.  TREND[1 .. NB] gets it,
-// in VALUE's terms.
-constexpr double kMostTrendFall = 1.0;  // of the logarithm across a band
-template <typename Value>
-void band_trend(Value value, int nb, double offset, double* trend) {
-  double from = 1.0, to = nb, first = value(1), last = value(nb);
-  if (nb >= 9) {
-    from = 2.0;
-    to = nb - 1.0;
-    first = (value(1) + value(2) + value(3)) / 3.0;
-    last = (value(nb - 2) + value(nb - 1) + value(nb)) / 3.0;
-  }
-  const double low = first + offset, high = last + offset;
-  const double fall = low > 0.0 && high > 0.0 ? std::log(high / low) : 0.0;
-  const bool curved = fall != 0.0 && std::fabs(fall) <= kMostTrendFall;
-  for (int b = 1; b <= nb; ++b) {
-    const double t = nb > 1 ? (b - from) / (to - from) : 0.0;
-    trend[b] = curved ? low * std::exp(fall * t) - offset : first + t * (last - first);
-  }
-}
 
 // The lower convex hull of VALUE(B), B = 1 .. NB, into UNDER[1 .. NB]: the
 // highest curve bending upwards that no bin lies below.  Under the median
@@ -742,19 +714,21 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     }
     return true;
   };
-  // The background's trend under the NB bins of PROFILE (the first at
-  // R_IN) taken off into V; the sums of V and of R V.
-  std::vector<double> trend;
+  // The background's trend (kyt_internal::band_trend) under the NB bins of
+  // PROFILE (the first at R_IN) taken off into V; the sums of V and of R V.
+  std::vector<double> trend, values;
   try {
     trend.resize(static_cast<std::size_t>(nb) + 1);
+    values.resize(static_cast<std::size_t>(nb));
   } catch (const std::bad_alloc&) {
     status = kIoBase + kCodeNoMemory;
     return;
   }
-  const auto subtract = [&v, &trend, reference](const float* profile, int nb, double r_in,
-                                                double delta, double& sum_v, double& sum_rv) {
-    band_trend([profile](int b) { return static_cast<double>(profile[b - 1]); }, nb, reference,
-               trend.data());
+  const auto subtract = [&v, &trend, &values, reference](const float* profile, int nb,
+                                                         double r_in, double delta,
+                                                         double& sum_v, double& sum_rv) {
+    std::copy(profile, profile + nb, values.begin());
+    kyt_internal::band_trend(values.data(), nb, reference, trend.data() + 1);
     sum_v = 0.0;
     sum_rv = 0.0;
     for (int b = 1; b <= nb; ++b) {
@@ -929,8 +903,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         fitted[static_cast<std::size_t>(b)] =
             (static_cast<double>(profile[b - 1]) + reference) * at_middle / line.intensity(r);
       }
-      band_trend([&fitted](int b) { return fitted[static_cast<std::size_t>(b)]; }, nb, 0.0,
-                 trend.data());
+      kyt_internal::band_trend(fitted.data() + 1, nb, 0.0, trend.data() + 1);
       for (int b = 1; b <= nb; ++b) fitted[b] -= trend[static_cast<std::size_t>(b)];
       // The middles of the other rings' bands in this section, as offsets
       // from this ring's, for those whose flank can reach the band.

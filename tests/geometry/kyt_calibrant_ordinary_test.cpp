@@ -220,6 +220,54 @@ TEST(KytCalibrantRules, RingWidthIsTheFullWidthAtHalfMaximumFromTheSidesThatTell
   }
 }
 
+// The height of a ring in a radial profile above the background's trend
+// under it: a Gaussian 100 high, 3 bins wide at half maximum, at bin 200,
+// measured within 30 bins either side.  On a fall to 1/e in 100 bins
+// (1000 at the ring) the lowest bins on the inner side are the ring's foot,
+// 37 above the background under its top, and on a fall to 1/e in 50 bins
+// 68 above it; the trend under it is the exponential.  A
+// shadow's step gives no height; a neighbour's flank over the outer end,
+// or a bin of no value, leaves the ring measured above the higher of the
+// lowest bins either side.
+TEST(KytCalibrantRules, RingHeightStandsAboveTheBackgroundsTrendAStepHasNone) {
+  struct Row {
+    const char* name;
+    double reach;      // the background 1000 exp(-(b - 200) / REACH); 0 flat
+    double step;       // added from bin 200 on
+    double neighbour;  // a ring 10 times as high, 6 bins wide, there; 0 none
+    int nan_at;        // a bin of no value; -1 none
+    double expected;
+  };
+  const Row rows[] = {
+      {"fall to 1/e in 100 bins", 100.0, 0.0, 0.0, -1, 100.0},
+      {"fall to 1/e in 50 bins", 50.0, 0.0, 0.0, -1, 100.0},
+      {"flat", 0.0, 0.0, 0.0, -1, 100.0},
+      {"step", 0.0, 300.0, 0.0, -1, 0.0},
+      {"neighbour's flank", 0.0, 0.0, 233.0, -1, 100.0},
+      // Above the ring's foot 3 bins in: the background there and the
+      // ring's tail, 2^-4 of its height.
+      {"bin of no value", 100.0, 0.0, 0.0, 215,
+       100.0 - 1000.0 * (std::exp(3.0 / 100.0) - 1.0) - 100.0 / 16.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<double> profile(400);
+    for (int b = 0; b < 400; ++b) {
+      const auto gauss = [&](double c, double w) {
+        return std::exp(-4.0 * std::log(2.0) * (b - c) * (b - c) / (w * w));
+      };
+      double& value = profile[static_cast<std::size_t>(b)];
+      value = row.reach > 0.0 ? 1000.0 * std::exp(-(b - 200.0) / row.reach) : 1000.0;
+      if (b >= 200) value += row.step;
+      if (row.step == 0.0) value += 100.0 * gauss(200.0, 3.0);
+      if (row.neighbour > 0.0) value += 1000.0 * gauss(row.neighbour, 6.0);
+      if (b == row.nan_at) value = std::nan("");
+    }
+    EXPECT_NEAR(kyt_calibrant_profile_height(profile, 198, 202, 30), row.expected,
+                0.03 * 100.0);
+  }
+}
+
 using KytCalibrantOrdinaryImages = CalibrantSceneSession;
 
 // Each image calibrated with the right calibrant is stored within the aims
