@@ -447,6 +447,14 @@ const SceneRecipe kScenes[] = {
      .y_beam = 517.28, .tilt_angle = 2.5, .tilt_rotation = -70.0, .item = "CERIUM DIOXIDE",
      .fwhm = 0.05, .height = 1037.0, .counts = 1.0, .seed = 37, .air = 60000.0,
      .air_reach = 100.0, .air_side = 0.0},
+    // Silicon at 220 mm on 2048 x 2048 pixels, the same fall to 1/e in 100
+    // pixels: its first ring lies 464 pixels out, on about 590, its rings
+    // 150 high.  The first ring's band (an eighth of its radius either
+    // side) spans a fall of more than a factor 3.
+    {.name = "Si steep fall far", .distance = 0.22, .wavelength = 0.65e-10, .x_beam = 1027.37,
+     .y_beam = 1020.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .height = 150.0, .air = 60000.0, .air_reach = 100.0,
+     .air_side = 0.0},
     // Cerium dioxide at its own heights, 180 mm and 0.6 Angstrom, under
     // 600 cosmic-ray events, unmasked.
     {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
@@ -940,6 +948,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
        .distance_aim = 1.0e-5, .centre_aim = 0.012},
       {.scene = "CeO2 steep fall 100", .item = "CERIUM DIOXIDE", .extra = false, .tilted = true,
        .form_distance = 0.96, .distance_aim = 1.0e-5, .centre_aim = 0.012},
+      {.scene = "Si steep fall far", .item = "SILICON", .extra = false, .tilted = true,
+       .distance_aim = 1.0e-5, .centre_aim = 0.012},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
