@@ -276,17 +276,19 @@ bool kyt_calibrant_ring_stands(double height, double background, double noise);
 // above the lowest bins beside it; a ring named stands well clear of that.
 inline constexpr double kKytPeakNoise = 10.0;
 bool kyt_calibrant_peak_stands(double height, double local_noise);
-// The height of the profile's highest bin from FROM to TO above its
-// surroundings: above the background's trend across the WINDOW bins on
-// each side (kyt_internal::band_trend, the rule the ring search's section
-// profiles follow: the exponential through the ends where they follow it,
-// however steep the fall from the beam), where they lie in the profile,
-// all hold a value and follow it; otherwise (a shadow's step between flat
-// ends, a neighbour's flank over one end, a bin of no value, the profile's
-// end) above the higher of the lowest finite bins within WINDOW bins on
-// each side (a peak stands above both sides, a step above one only), or of
-// the side that has finite bins.  Never below 0.0; 0.0 where no bin is
-// finite.
+// The height of a ring whose top lies in the bins FROM to TO of a radial
+// profile above its surroundings: where the bins FROM to TO and the WINDOW
+// bins on each side lie in the profile, all hold a value and their ends
+// follow the background's trend (kyt_internal::band_trend, the rule the
+// ring search's section profiles follow: the exponential through the ends
+// where they follow it, however steep the fall from the beam), the most any
+// bin from FROM to TO stands above that trend (on a steep fall the band's
+// inner end, not the ring, is its highest bin); otherwise (a shadow's step
+// between flat ends, a neighbour's flank over one end, a bin of no value,
+// the profile's end) the highest bin from FROM to TO above the higher of
+// the lowest finite bins within WINDOW bins on each side of it (a peak
+// stands above both sides, a step above one only), or of the side that has
+// finite bins.  Never below 0.0; 0.0 where no bin is finite.
 double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
                                     int window);
 

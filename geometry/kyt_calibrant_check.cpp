@@ -769,6 +769,28 @@ double kyt_calibrant_fit_allowance(double first_width) {
 double kyt_calibrant_profile_height(const std::vector<double>& profile, int from, int to,
                                     int window) {
   const int size = static_cast<int>(profile.size());
+  // Above the background's trend across the bins FROM to TO and the window
+  // either side, where all of it lies in the profile, every bin of it
+  // holds a value and its ends follow the trend: on a steep fall the lowest
+  // bins on the inner side (the ring's own foot) stand above the background
+  // under the top, and the band's inner end, not the ring, is its highest
+  // bin.  The top is the bin standing highest above that trend.
+  if (window > 0 && from <= to && from - window >= 0 && to + window < size) {
+    const auto first = profile.begin() + (from - window);
+    const auto last = profile.begin() + (to + window + 1);
+    if (std::all_of(first, last, [](double value) { return std::isfinite(value); })) {
+      const std::vector<double> band(first, last);
+      std::vector<double> trend(band.size());
+      if (kyt_internal::band_trend(band.data(), static_cast<int>(band.size()), 0.0,
+                                   trend.data())) {
+        double height = 0.0;
+        for (int b = window; b <= window + (to - from); ++b)
+          height = std::max(height, band[static_cast<std::size_t>(b)] -
+                                        trend[static_cast<std::size_t>(b)]);
+        return height;
+      }
+    }
+  }
   int top = -1;
   for (int b = std::max(from, 0); b <= std::min(to, size - 1); ++b)
     if (std::isfinite(profile[static_cast<std::size_t>(b)]) &&
@@ -776,20 +798,6 @@ double kyt_calibrant_profile_height(const std::vector<double>& profile, int from
       top = b;
   if (top < 0) return 0.0;
   const double top_value = profile[static_cast<std::size_t>(top)];
-  // Above the background's trend across the window either side, where the
-  // window lies in the profile, every bin of it holds a value and its ends
-  // follow the trend: on a steep fall the lowest bins on the inner side
-  // (the ring's own foot) stand above the background under the top.
-  if (window > 0 && top - window >= 0 && top + window < size) {
-    const auto first = profile.begin() + (top - window);
-    const auto last = profile.begin() + (top + window + 1);
-    if (std::all_of(first, last, [](double value) { return std::isfinite(value); })) {
-      const std::vector<double> band(first, last);
-      std::vector<double> trend(band.size());
-      if (kyt_internal::band_trend(band.data(), 2 * window + 1, 0.0, trend.data()))
-        return std::max(top_value - trend[static_cast<std::size_t>(window)], 0.0);
-    }
-  }
   // Otherwise the lowest either side of it; a ring stands above both, the
   // edge of a shadow above one only.
   const auto lowest_of = [&](int from_bin, int to_bin) {

@@ -237,6 +237,7 @@ TEST(KytCalibrantRules, RingHeightStandsAboveTheBackgroundsTrendAStepHasNone) {
     double neighbour;  // a ring 10 times as high, 6 bins wide, there; 0 none
     int nan_at;        // a bin of no value; -1 none
     double expected;
+    int half = 2;      // the ring searched for in bins 200 - HALF to 200 + HALF
   };
   const Row rows[] = {
       {"fall to 1/e in 100 bins", 100.0, 0.0, 0.0, -1, 100.0},
@@ -248,6 +249,10 @@ TEST(KytCalibrantRules, RingHeightStandsAboveTheBackgroundsTrendAStepHasNone) {
       // ring's tail, 2^-4 of its height.
       {"bin of no value", 100.0, 0.0, 0.0, 215,
        100.0 - 1000.0 * (std::exp(3.0 / 100.0) - 1.0) - 100.0 / 16.0},
+      // Searched across a band 15 bins either side of it, on a fall to 1/e
+      // in 50 bins: the band's inner end stands 1000 (exp(0.3) - 1) = 350
+      // above the ring's background, far above its top.
+      {"band's inner end above the ring", 50.0, 0.0, 0.0, -1, 100.0, 15},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -263,8 +268,8 @@ TEST(KytCalibrantRules, RingHeightStandsAboveTheBackgroundsTrendAStepHasNone) {
       if (row.neighbour > 0.0) value += 1000.0 * gauss(row.neighbour, 6.0);
       if (b == row.nan_at) value = std::nan("");
     }
-    EXPECT_NEAR(kyt_calibrant_profile_height(profile, 198, 202, 30), row.expected,
-                0.03 * 100.0);
+    EXPECT_NEAR(kyt_calibrant_profile_height(profile, 200 - row.half, 200 + row.half, 30),
+                row.expected, 0.03 * 100.0);
   }
 }
 
