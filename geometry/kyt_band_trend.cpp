@@ -9,12 +9,14 @@ namespace {
 
 // Whether the M values VALUES[0 .. M-1] (levels VALUE + OFFSET) rise by
 // about SLOPE of their level a bin: their least-squares slope over their
-// mean level lies within kTrendSlopeShare of SLOPE and kTrendSlopeErrors
-// of its own standard errors of it.  The bins' noise comes from their
-// second differences (each 6 times a bin's variance, squared, for noise
-// alone), which the bend of a neighbour's flank over the end barely
-// raises: the residuals about the slope would take that bend for noise
-// and let the flank pass.
+// mean level lies within kTrendSlopeShare of SLOPE by kTrendSlopeErrors of
+// its own standard errors.  An end whose noise leaves its slope less
+// certain than that cannot tell the fall of the chord from the flat side of
+// a step, which the exponential through the ends would then give a height
+// to.  The bins' noise comes from their second differences (each 6 times
+// a bin's variance, squared, for noise alone), which the bend of a
+// neighbour's flank over the end barely raises: the residuals about the
+// slope would take that bend for noise and let the flank pass.
 bool end_follows(const double* values, int m, double offset, double slope) {
   double mean = 0.0;
   for (int i = 0; i < m; ++i) mean += values[i];
@@ -34,9 +36,8 @@ bool end_follows(const double* values, int m, double offset, double slope) {
   const double error = std::sqrt(squares / (6.0 * (m - 2)) / sxx);
   const double level = mean + offset;
   if (!(level > 0.0)) return false;
-  return std::fabs(fitted / level - slope) <=
-         kyt_internal::kTrendSlopeShare * std::fabs(slope) +
-             kyt_internal::kTrendSlopeErrors * error / level;
+  return std::fabs(fitted / level - slope) + kyt_internal::kTrendSlopeErrors * error / level <=
+         kyt_internal::kTrendSlopeShare * std::fabs(slope);
 }
 
 }  // namespace

@@ -82,6 +82,31 @@ TEST(KytBandTrend, TheExponentialWhereTheEndsFollowItTheLineWhereTheyDoNot) {
   }
 }
 
+// A shadow's step between flat ends under noise: each end's slope is 0
+// within its standard error (1 % noise over 7 bins: 0.19 % of the level a
+// bin), the chord's log(1.3) / 58 = 0.45 % a bin.  However the noise
+// falls, the step is never taken for the trend, while a fall of the same
+// span steeper than the noise can hide (1/e in 30 bins, 3.3 % a bin)
+// always is.
+TEST(KytBandTrend, AStepUnderNoiseIsNeverTakenForTheTrend) {
+  std::mt19937 random(4051);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<double> values(61), trend(values.size());
+  int steps = 0, falls = 0;
+  for (int draw = 0; draw < 200; ++draw) {
+    for (int b = 0; b < 61; ++b)
+      values[static_cast<std::size_t>(b)] =
+          (b < 30 ? 1000.0 : 1300.0) * (1.0 + 0.01 * normal(random));
+    steps += kyt_internal::band_trend(values.data(), 61, 0.0, trend.data());
+    for (int b = 0; b < 61; ++b)
+      values[static_cast<std::size_t>(b)] =
+          1000.0 * std::exp(-b / 30.0) * (1.0 + 0.01 * normal(random));
+    falls += kyt_internal::band_trend(values.data(), 61, 0.0, trend.data());
+  }
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(falls, 200);
+}
+
 // A band too narrow to judge its ends by (fewer than six bins) takes the
 // line; so does a band whose end stands at or below zero.
 TEST(KytBandTrend, ABandTooNarrowOrNotAboveZeroTakesTheLine) {

@@ -273,6 +273,28 @@ TEST(KytCalibrantRules, RingHeightStandsAboveTheBackgroundsTrendAStepHasNone) {
   }
 }
 
+// A shadow's step under noise is no peak: a flat 1000 stepping to 1300 at
+// bin 200 under 1 % noise (10 to 13) stands, at every local maximum within
+// the window of the step, less than kKytPeakNoise times that noise above
+// its surroundings.  The exponential through the ends of its band would
+// leave the upper side's first bins 1300 - 1000 sqrt(1.3) = 160 above it.
+TEST(KytCalibrantRules, RingHeightOfAStepUnderNoiseStandsNoHigherThanTheNoise) {
+  std::mt19937 random(2203);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<double> profile(400);
+  for (int draw = 0; draw < 20; ++draw) {
+    for (int b = 0; b < 400; ++b)
+      profile[static_cast<std::size_t>(b)] =
+          (b < 200 ? 1000.0 : 1300.0) * (1.0 + 0.01 * normal(random));
+    for (int b = 170; b <= 230; ++b) {
+      const auto at = static_cast<std::size_t>(b);
+      if (!(profile[at] > profile[at - 1] && profile[at] >= profile[at + 1])) continue;
+      EXPECT_LT(kyt_calibrant_profile_height(profile, b, b, 30), kKytPeakNoise * 10.0)
+          << "draw " << draw << " bin " << b;
+    }
+  }
+}
+
 using KytCalibrantOrdinaryImages = CalibrantSceneSession;
 
 // Each image calibrated with the right calibrant is stored within the aims
