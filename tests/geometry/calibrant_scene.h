@@ -93,18 +93,23 @@ class CalibrantSceneSession : public CalibrantSession {
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
   // (up to the form's O.K.), then the six clicks; the form shows the
   // distance 4 % long and the true wavelength (times FORM_WAVELENGTH).
+  // With IN_WINDOW the refinement runs in the window and the last click is
+  // typed at the terminal: the answers' macro is over by the time a
+  // question is asked, which the clicks queued before answer.
   void calibrate(const CalibrantScene& sc, const std::vector<std::string>& answers,
-                 double form_distance = 1.04, double form_wavelength = 1.0) {
+                 double form_distance = 1.04, double form_wavelength = 1.0,
+                 bool in_window = false) {
     std::vector<std::string> macro = answers;
     const std::vector<std::string> clicks = sc.clicks();
-    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    macro.insert(macro.end(), clicks.begin(), clicks.end() - (in_window ? 1 : 0));
     play(macro);
+    if (in_window) console.feed(clicks.back() + "\n");
     float x_pixel = static_cast<float>(sc.setup.pixel);
     float y_pixel = static_cast<float>(sc.y_pixel());
     distance = static_cast<float>(sc.setup.distance * form_distance);
     float wavelength = static_cast<float>(sc.setup.wavelength * form_wavelength);
     float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+    KYT_CALIBRANT(in_window, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
                   sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);

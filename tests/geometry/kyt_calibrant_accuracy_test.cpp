@@ -1218,37 +1218,68 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
 
 // The right calibrant on images under thousands of zingers, on pixels
 // twice as high as wide, gives one verdict whatever the clicks and the
-// road (a macro from two sets of clicks, the keyboard's FIT menu): the
-// zingers spoil the fit, and the refusal says so with its remedy.  It
-// never blames the calibrant: no ring it predicts is called absent, none
-// is found that it does not predict.  Once the zingers the profile's
-// outlier limit let through made peaks of their own, and a fit they left
-// beyond its residual, smearing the rings it did not join, called them
-// absent, each for some clicks only.
+// road (a macro from two sets of clicks, the window with the last click
+// typed, so that the question whether to keep the geometry is asked and
+// answered NO, the keyboard's FIT menu): the zingers spoil the fit, and
+// the refusal says so with its remedy.  It never blames the calibrant: no
+// ring it predicts is called absent, none is found that it does not
+// predict.  Once the zingers the profile's outlier limit let through made
+// peaks of their own, and a fit they left beyond its residual, smearing
+// the rings it did not join, called them absent, each for some clicks
+// only.
 TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
+  enum Way { kMacro, kWindow, kFitMenu };
   struct Road {
     double click_from, click_step;
-    bool fit_menu;
+    Way way;
     double form_distance;
   };
-  const Road roads[] = {{20.0, 60.0, false, 1.04}, {35.0, 50.0, false, 1.04}, {20.0, 60.0, true, 0.97}};
+  const Road roads[] = {{20.0, 60.0, kMacro, 1.04},
+                        {35.0, 50.0, kMacro, 1.04},
+                        {20.0, 60.0, kWindow, 1.04},
+                        {20.0, 60.0, kFitMenu, 0.97}};
+  const char* const ways[] = {" macro", " window", " FIT menu"};
   const Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."};
   for (const char* name : {"Si tall zingers", "Si tall zingers turned"}) {
     for (const Road& road : roads) {
-      SCOPED_TRACE(std::string(name) + (road.fit_menu ? " FIT menu" : " macro") + ", clicks from " +
+      SCOPED_TRACE(std::string(name) + ways[road.way] + ", clicks from " +
                    std::to_string(road.click_from));
       Scene sc = scene(name);
       sc.click_from = road.click_from;
       sc.click_step = road.click_step;
       fresh();
-      if (road.fit_menu)
+      screen->wipe();
+      if (road.way == kFitMenu) {
         calibrate_by_keyboard(sc, answers, road.form_distance, true);
-      else
+      } else if (road.way == kWindow) {
+        const KeepButtons q = keep_buttons(status);
+        click(q.help_x, q.help_y);
+        click(q.ok_x, q.ok_y);
+        click(q.answers[1].x, q.answers[1].y);
+        calibrate(sc, answers, road.form_distance, 1.0, true);
+      } else {
         calibrate(sc, answers, road.form_distance);
+      }
       ASSERT_EQ(status, ST_GOOD()) << console.output();
-      EXPECT_TRUE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+      if (road.way == kWindow) {
+        // Asked for the residual, its HELP giving the zingers and their
+        // remedy as the reason; NO kept nothing, and no script failed.
+        EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+        EXPECT_TRUE(drew(" Doubted: RMS ")) << console.output();
+        EXPECT_TRUE(drew("Small bright clusters (zingers) rule many"));
+        EXPECT_TRUE(drew("filter, or a threshold mask at "));
+        EXPECT_FALSE(drew("Likely causes"));
+        EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED));
+        EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), 1) << console.output();
+        EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+      } else {
+        EXPECT_TRUE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+        EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+      }
       IO_DBDB.OUTPUT_FAILED = false;
-      EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+      if (road.way != kFitMenu) {
+        EXPECT_FALSE(stored());
+      }
       EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1) << console.output();
       EXPECT_EQ(count("         Small bright clusters (zingers) far above the rings ruled many of "
                       "their profiles, left out: a median filter, or a threshold mask at "),
