@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,19 @@ std::vector<double> Refinement::radial_profile() const {
   const TiltFrame frame(distance, tilt_rotation, tilt_angle);
   // Bins beyond this many are not kept (a beam centre far off the image).
   constexpr double kMostBins = 100000.0;
+  // Where small bright clusters (zingers) ruled the rings' sections, the
+  // pixels above the threshold mask their remedy names are left out, as
+  // that mask would leave them: thousands of them spread a bin so far that
+  // the weaker ones stay within its outlier limit below, and their sum
+  // makes peaks and heights of its own.
+  const double ceiling = zingers() ? kyt_ring_cluster_level(DRAV_KYT_COMRINGS.census, kKytMaxRings)
+                                   : std::numeric_limits<double>::infinity();
   // The bin of pixel (IX, IY), or -1 where it is masked, holds no finite
-  // value or lies where no cone of the beam meets the detector.
+  // value, stands above the zingers' ceiling or lies where no cone of the
+  // beam meets the detector.
   const auto bin_of = [&](int ix, int iy, std::size_t pixel) -> long {
     if (picture.mask != nullptr && (picture.mask[pixel] & 1u)) return -1;
-    if (!std::isfinite(picture.data[pixel])) return -1;
+    if (!std::isfinite(picture.data[pixel]) || picture.data[pixel] > ceiling) return -1;
     float radius = 0.0f;
     if (!frame.radius(static_cast<float>((ix - 0.5) * x_pixel_size - x_beam),
                       static_cast<float>((iy - 0.5) * y_pixel_size - y_beam), radius))
@@ -586,10 +595,21 @@ bool Refinement::fit_acceptable(int& status) {
     // the profile does not name them already.
     first_ring_neighbours(counted, elsewhere);
     other_phase_report(elsewhere, status);
+    // The kept fit's RMS residual (pixels) and what its rings allow.
+    const double figure = kept_rms / mean_pixel();
+    const double c = std::cos(two_theta_of(wavelength, d[0]));
+    const double allowed = kyt_calibrant_fit_allowance(
+        c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
+    const bool within_allowance = !(kept_rms > 0.0f) || figure <= allowed;
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
-    // a near lattice (silicon named cerium dioxide lacks its 200 ring).
-    const std::vector<AbsentRing> absent_found = absent_rings(profile);
+    // a near lattice (silicon named cerium dioxide lacks its 200 ring).  A
+    // fit beyond what its rings allow places the rings it did not join too
+    // poorly for that: their profile smeared over many bins shows no
+    // height, whatever the calibrant (zingers or a poor start leave such a
+    // fit), and the residual's refusal says what was measured.
+    const std::vector<AbsentRing> absent_found =
+        within_allowance ? absent_rings(profile) : std::vector<AbsentRing>{};
     std::vector<int> absent;
     for (const AbsentRing& ring : absent_found)
       if (ring.k >= 0) absent.push_back(ring.k);
@@ -599,11 +619,6 @@ bool Refinement::fit_acceptable(int& status) {
       stray_report(found_among, status);
       stray = found_among;
     }
-    // The kept fit's RMS residual (pixels) and what its rings allow.
-    const double figure = kept_rms / mean_pixel();
-    const double c = std::cos(two_theta_of(wavelength, d[0]));
-    const double allowed = kyt_calibrant_fit_allowance(
-        c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
     const std::string residual = "RMS residual " + io_trim(fio_field_g(figure, 12, 4)) +
                                  " pixels, allowed " + io_trim(fio_field_g(allowed, 12, 4));
     const bool stray_refusal = stray > 0.0 && (kept_rings < kFewRings || among);
@@ -643,7 +658,7 @@ bool Refinement::fit_acceptable(int& status) {
       why = kyt_calibrant_wandered_lines(wavelength, entered_wavelength);
       reason = kKytCalibrantWanderedReason;
     } else {
-      if (!(kept_rms > 0.0f) || figure <= allowed) return true;
+      if (within_allowance) return true;
       warn("WARNING: The RMS residual of the final fit (" +
                    io_trim(fio_field_g(figure, 12, 4)) +
                    " pixels) is beyond what its rings allow (" +

@@ -118,7 +118,7 @@ bool kyt_ring_census_clusters(const KytRingCensus& census) {
   return census.clusters > 0 && 10 * census.clusters >= seen;
 }
 
-std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n) {
+double kyt_ring_cluster_level(const KytRingCensus* census, int n) {
   // Three times each ring's own height over the background beside it,
   // above that background: above every ring's pixels (a sharp ring lights
   // a pixel above the mean of its radial bin), below the zingers that
@@ -132,8 +132,12 @@ std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n) {
     threshold = any ? std::max(threshold, at) : at;
     any = true;
   }
+  return threshold;
+}
+
+std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", threshold);
+  std::snprintf(text, sizeof text, "%.6g", kyt_ring_cluster_level(census, n));
   return text;
 }
 

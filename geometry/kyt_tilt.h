@@ -140,10 +140,11 @@ bool kyt_ring_census_hot(const KytRingCensus& census);
 // True where small bright clusters far above the ring's level (zingers)
 // ruled, and took, a tenth or more of the sections the mask left.
 bool kyt_ring_census_clusters(const KytRingCensus& census);
-// The level of a threshold mask over zingers, as text: the highest, over
-// the first N censuses, of a ring's background (KytRingCensus::background)
-// plus three times its level's height above it (KytRingCensus::level), in
-// the image's units.
+// The level of a threshold mask over zingers: the highest, over the first
+// N censuses, of a ring's background (KytRingCensus::background) plus three
+// times its level's height above it (KytRingCensus::level), in the image's
+// units; 0 where no census searched a section.  The same as text.
+double kyt_ring_cluster_level(const KytRingCensus* census, int n);
 std::string kyt_ring_cluster_threshold(const KytRingCensus* census, int n);
 // The remedy for zingers as the end of a sentence: "a median filter, or a
 // threshold mask at T, is the remedy", T kyt_ring_cluster_threshold's.

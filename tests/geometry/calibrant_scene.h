@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,16 +28,52 @@ struct CalibrantScene {
   // The d-spacing of the ring clicked: the first ring's when 0, another
   // one's for clicks off the first ring.
   double clicked_d = 0.0;
+  // Pixels TALL times as high as wide (SETUP.PIXEL wide; SETUP.Y_BEAM in
+  // these pixels): the image the mean of TALL square pixels of the
+  // generator's, one above another, in each pixel (made_tall).
+  int tall = 1;
   CalibrantScene(const CalibrantSetup& s, const CalibrantRings& r) : setup(s), rings(r) {
     data = calibrant_image(setup, rings);
     mask.assign(data.size(), 0);
     for (int i = 0; i < setup.nx; ++i) axis_x.push_back(static_cast<float>(i) + 0.5f);
     for (int j = 0; j < setup.ny; ++j) axis_y.push_back(static_cast<float>(j) + 0.5f);
   }
-  // Six clicks on the first ring, each up to 1.5 pixels off it.
+  // The height of a pixel (metres).
+  double y_pixel() const { return setup.pixel * tall; }
+  // The generator's detector of square pixels whose image, TALL rows of it
+  // to a pixel, this one's is.
+  CalibrantSetup fine() const {
+    CalibrantSetup f = setup;
+    f.ny = setup.ny * tall;
+    f.y_beam = setup.y_beam * tall;
+    return f;
+  }
+  // The image made again on pixels TALL times as high as wide, each the
+  // mean of the generator's square ones it holds.
+  void made_tall(int rows) {
+    tall = rows;
+    const std::vector<float> square = calibrant_image(fine(), rings);
+    for (int j = 0; j < setup.ny; ++j)
+      for (int i = 0; i < setup.nx; ++i) {
+        double sum = 0.0;
+        for (int b = 0; b < tall; ++b)
+          sum += square[static_cast<std::size_t>(tall * j + b) * setup.nx + i];
+        data[static_cast<std::size_t>(j) * setup.nx + i] = static_cast<float>(sum / tall);
+      }
+  }
+  // Six clicks on the first ring, each up to 1.5 pixels (of the square
+  // grid) off it.
   std::vector<std::string> clicks() const {
-    return calibrant_click_answers(setup, clicked_d > 0.0 ? clicked_d : rings.d[0], click_from,
-                                   click_step);
+    const double d = clicked_d > 0.0 ? clicked_d : rings.d[0];
+    if (tall == 1) return calibrant_click_answers(setup, d, click_from, click_step);
+    std::vector<std::string> answers = {"6"};
+    for (const std::array<double, 2>& p : calibrant_clicks(fine(), d, click_from, click_step))
+      for (const double value : {p[0], p[1] / tall}) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", value);
+        answers.push_back(text);
+      }
+    return answers;
   }
   // Gaps between detector modules: every PERIOD pixels in X and Y a band
   // of WIDTH pixels reads VALUE, masked when MASKED.
@@ -55,17 +93,23 @@ class CalibrantSceneSession : public CalibrantSession {
   // Runs the refinement on SCENE with the menu and form answers ANSWERS
   // (up to the form's O.K.), then the six clicks; the form shows the
   // distance 4 % long and the true wavelength (times FORM_WAVELENGTH).
+  // With IN_WINDOW the refinement runs in the window and the last click is
+  // typed at the terminal: the answers' macro is over by the time a
+  // question is asked, which the clicks queued before answer.
   void calibrate(const CalibrantScene& sc, const std::vector<std::string>& answers,
-                 double form_distance = 1.04, double form_wavelength = 1.0) {
+                 double form_distance = 1.04, double form_wavelength = 1.0,
+                 bool in_window = false) {
     std::vector<std::string> macro = answers;
     const std::vector<std::string> clicks = sc.clicks();
-    macro.insert(macro.end(), clicks.begin(), clicks.end());
+    macro.insert(macro.end(), clicks.begin(), clicks.end() - (in_window ? 1 : 0));
     play(macro);
-    float x_pixel = static_cast<float>(sc.setup.pixel), y_pixel = x_pixel;
+    if (in_window) console.feed(clicks.back() + "\n");
+    float x_pixel = static_cast<float>(sc.setup.pixel);
+    float y_pixel = static_cast<float>(sc.y_pixel());
     distance = static_cast<float>(sc.setup.distance * form_distance);
     float wavelength = static_cast<float>(sc.setup.wavelength * form_wavelength);
     float x_beam = 0.0f, y_beam = 0.0f, rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
-    KYT_CALIBRANT(false, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
+    KYT_CALIBRANT(in_window, sc.setup.nx, sc.setup.ny, 1, 1, sc.setup.nx, sc.setup.ny,
                   sc.axis_x.data(), sc.axis_y.data(), sc.data.data(), sc.mask.data(), "rings",
                   "x", "y", "z", x_pixel, y_pixel, 1.0f, distance, polarisation, x_beam, y_beam,
                   wavelength, rotation, tilt, status);

@@ -182,6 +182,10 @@ struct SceneRecipe {
   double air = 0.0, air_reach = 0.0, air_side = 1.0 / 3.0;
   // A detector that saturates: no pixel reads above this (0: none).
   double saturation = 0.0;
+  // Rows of pixels, where not SIZE, and pixels TALL times as high as wide
+  // (CalibrantScene::made_tall).
+  int rows = 0;
+  int tall = 1;
 };
 
 // Ring heights of the calibrants as their powders give them (over the
@@ -460,6 +464,19 @@ const SceneRecipe kScenes[] = {
     {.name = "CeO2 zingers", .distance = 0.18, .wavelength = 0.6e-10, .x_beam = 515.37,
      .y_beam = 508.71, .tilt_angle = 3.0, .tilt_rotation = -40.0, .item = "CERIUM DIOXIDE",
      .fwhm = 0.05, .scale = kCeO2Heights, .zingers = 600},
+    // Silicon at its own heights on 1024 x 512 pixels of 75 x 150 microns
+    // (each the mean of two square ones, one above the other) at 0.4
+    // Angstrom, tilted 12 degrees, under counting noise and 4000
+    // cosmic-ray events, unmasked: at 80 mm towards 40 degrees, and at 60
+    // mm towards -130 degrees.
+    {.name = "Si tall zingers", .distance = 0.08, .wavelength = 0.4e-10, .x_beam = 512.37,
+     .y_beam = 256.71, .tilt_angle = 12.0, .tilt_rotation = 40.0, .item = "SILICON",
+     .fwhm = 0.05, .pixel = 75.0e-6, .counts = 1.0, .seed = 31, .scale = kSiHeights,
+     .zingers = 4000, .rows = 512, .tall = 2},
+    {.name = "Si tall zingers turned", .distance = 0.06, .wavelength = 0.4e-10,
+     .x_beam = 512.37, .y_beam = 256.71, .tilt_angle = 12.0, .tilt_rotation = -130.0,
+     .item = "SILICON", .fwhm = 0.05, .pixel = 75.0e-6, .counts = 1.0, .seed = 31,
+     .scale = kSiHeights, .zingers = 4000, .rows = 512, .tall = 2},
 };
 
 // The images, made once for the whole test program.
@@ -473,6 +490,7 @@ const Scene& scene(const std::string& name) {
   if (recipe == nullptr) throw std::invalid_argument("no scene " + name);
   CalibrantSetup s;
   s.nx = s.ny = recipe->size;
+  if (recipe->rows > 0) s.ny = recipe->rows;
   s.pixel = recipe->pixel;
   s.distance = recipe->distance;
   s.wavelength = recipe->wavelength;
@@ -500,6 +518,7 @@ const Scene& scene(const std::string& name) {
     }
   }
   Scene& made_scene = made.emplace(name, Scene(s, r)).first->second;
+  if (recipe->tall > 1) made_scene.made_tall(recipe->tall);
   if (recipe->binning > 1) {
     // The image made at the finer pixels, each pixel read as the mean of
     // the BINNING x BINNING finer ones it holds.
@@ -576,7 +595,8 @@ class KytCalibrantAccuracy : public CalibrantSceneSession {
     DataDescriptor data(a.current), memory(memory_extent);
     data.DEFINED = true;
     data.TITLE = "rings";
-    data.X_PIXEL_SIZE = data.Y_PIXEL_SIZE = static_cast<float>(t.pixel);
+    data.X_PIXEL_SIZE = static_cast<float>(t.pixel);
+    data.Y_PIXEL_SIZE = static_cast<float>(sc.y_pixel());
     ResultVectors vectors;
     KytSession session{flags, data, memory, vectors};
     KYT_FIT_STATE = KytFitState{};
@@ -772,9 +792,11 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       // tilt on the mirror side.
       {"NaCl broad far", "SODIUM CHLORIDE", false, true, kDirect, 0.96},
       // The wrong calibrant (silicon's 111 ring among the rings of rock
-      // salt's fit): refused, under a macro, and nothing is stored.
+      // salt's fit): refused, under a macro, and nothing is stored.  Its
+      // fit, eight times what its rings allow, places the rings it did not
+      // join too poorly to call any of them absent.
       {"Si 80 mm", "SODIUM CHLORIDE", false, true, kDirect, 1.04, 0.0005, 0.01, true, {}, false,
-       false, true, false, true, 0.05, true},
+       false, true, false, true},
       // Unmasked gap pixels holding -1, once joined to the rings'
       // coordinates and refused for the fit's residual: left out as masked,
       // with a warning, and the geometry stored within the aims.
@@ -1202,6 +1224,84 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
   EXPECT_EQ(count("zingers"), 0) << console.output();
   EXPECT_EQ(count("is the remedy"), 0);
   EXPECT_EQ(count("threshold mask"), 0);
+}
+
+// The right calibrant on images under thousands of zingers, on pixels
+// twice as high as wide, gives one verdict whatever the clicks and the
+// road (a macro from two sets of clicks, the window with the last click
+// typed, so that the question whether to keep the geometry is asked and
+// answered NO, the keyboard's FIT menu): the zingers spoil the fit, and
+// the refusal says so with its remedy.  It never blames the calibrant: no
+// ring it predicts is called absent, none is found that it does not
+// predict.  Once the zingers the profile's outlier limit let through made
+// peaks of their own, and a fit they left beyond its residual, smearing
+// the rings it did not join, called them absent, each for some clicks
+// only.
+TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
+  enum Way { kMacro, kWindow, kFitMenu };
+  struct Road {
+    double click_from, click_step;
+    Way way;
+    double form_distance;
+  };
+  const Road roads[] = {{20.0, 60.0, kMacro, 1.04},
+                        {35.0, 50.0, kMacro, 1.04},
+                        {20.0, 60.0, kWindow, 1.04},
+                        {20.0, 60.0, kFitMenu, 0.97}};
+  const char* const ways[] = {" macro", " window", " FIT menu"};
+  const Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."};
+  for (const char* name : {"Si tall zingers", "Si tall zingers turned"}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(name) + ways[road.way] + ", clicks from " +
+                   std::to_string(road.click_from));
+      Scene sc = scene(name);
+      sc.click_from = road.click_from;
+      sc.click_step = road.click_step;
+      fresh();
+      screen->wipe();
+      if (road.way == kFitMenu) {
+        calibrate_by_keyboard(sc, answers, road.form_distance, true);
+      } else if (road.way == kWindow) {
+        const KeepButtons q = keep_buttons(status);
+        click(q.help_x, q.help_y);
+        click(q.ok_x, q.ok_y);
+        click(q.answers[1].x, q.answers[1].y);
+        calibrate(sc, answers, road.form_distance, 1.0, true);
+      } else {
+        calibrate(sc, answers, road.form_distance);
+      }
+      ASSERT_EQ(status, ST_GOOD()) << console.output();
+      if (road.way == kWindow) {
+        // Asked for the residual, its HELP giving the zingers and their
+        // remedy as the reason; NO kept nothing, and no script failed.
+        EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+        EXPECT_TRUE(drew(" Doubted: RMS ")) << console.output();
+        EXPECT_TRUE(drew("Small bright clusters (zingers) rule many"));
+        EXPECT_TRUE(drew("filter, or a threshold mask at "));
+        EXPECT_FALSE(drew("Likely causes"));
+        EXPECT_FALSE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED));
+        EXPECT_EQ(count("INFO: The refined geometry is not stored\n"), 1) << console.output();
+        EXPECT_EQ(count("WARNING: The refined geometry is not stored"), 0);
+      } else {
+        EXPECT_TRUE(static_cast<bool>(IO_DBDB.OUTPUT_FAILED)) << console.output();
+        EXPECT_EQ(count("WARNING: The refined geometry is not stored\n"), 1);
+      }
+      IO_DBDB.OUTPUT_FAILED = false;
+      if (road.way != kFitMenu) {
+        EXPECT_FALSE(stored());
+      }
+      EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1) << console.output();
+      EXPECT_EQ(count("         Small bright clusters (zingers) far above the rings ruled many of "
+                      "their profiles, left out: a median filter, or a threshold mask at "),
+                1)
+          << console.output();
+      EXPECT_EQ(count("The image shows no ring where the calibrant predicts"), 0) << console.output();
+      EXPECT_EQ(count("that the calibrant does not predict"), 0) << console.output();
+      EXPECT_EQ(count("do not join the fit: the calibrant"), 0) << console.output();
+      EXPECT_EQ(count("likely wrong"), 0) << console.output();
+      EXPECT_EQ(count("the wrong calibrant"), 0) << console.output();
+    }
+  }
 }
 
 // A user's file of 2.0 and 1.0 Angstroms, each repeated, one to a line, on
@@ -2497,4 +2597,3 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
 }
 
 }  // namespace
-
