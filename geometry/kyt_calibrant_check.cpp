@@ -594,13 +594,16 @@ bool Refinement::fit_acceptable(int& status) {
     // The other phase's rings the first ring's band held beside it, where
     // the profile does not name them already.
     first_ring_neighbours(counted, elsewhere);
-    other_phase_report(elsewhere, status);
     // The kept fit's RMS residual (pixels) and what its rings allow.
     const double figure = kept_rms / mean_pixel();
     const double c = std::cos(two_theta_of(wavelength, d[0]));
     const double allowed = kyt_calibrant_fit_allowance(
         c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
     const bool within_allowance = !(kept_rms > 0.0f) || figure <= allowed;
+    // A fit beyond what its rings allow smears the calibrant's own rings
+    // in the profile off the places it predicts for them: rings it shows
+    // elsewhere are then no measure of another phase, and are not named.
+    if (within_allowance) other_phase_report(elsewhere, status);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of
     // a near lattice (silicon named cerium dioxide lacks its 200 ring).  A

@@ -436,6 +436,12 @@ const SceneRecipe kScenes[] = {
      .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
      .fwhm = 0.05, .height = 3000.0, .counts = 1.0, .seed = 23, .air = 60000.0,
      .air_reach = 150.0, .air_side = 0.0},
+    // The same at silicon's own heights under 1500 cosmic-ray events,
+    // unmasked.
+    {.name = "Si steep fall zingers", .distance = 0.14, .wavelength = 0.65e-10,
+     .x_beam = 515.37, .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0,
+     .item = "SILICON", .fwhm = 0.05, .height = 3000.0, .counts = 1.0, .seed = 23,
+     .scale = kSiHeights, .zingers = 1500, .air = 60000.0, .air_reach = 150.0, .air_side = 0.0},
     {.name = "Si steep fall strong", .distance = 0.14, .wavelength = 0.65e-10, .x_beam = 515.37,
      .y_beam = 508.71, .tilt_angle = 3.5, .tilt_rotation = 40.0, .item = "SILICON",
      .fwhm = 0.05, .height = 20000.0, .counts = 1.0, .seed = 23, .air = 60000.0,
@@ -1233,10 +1239,12 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
 // answered NO, the keyboard's FIT menu): the zingers spoil the fit, and
 // the refusal says so with its remedy.  It never blames the calibrant: no
 // ring it predicts is called absent, none is found that it does not
-// predict.  Once the zingers the profile's outlier limit let through made
-// peaks of their own, and a fit they left beyond its residual, smearing
-// the rings it did not join, called them absent, each for some clicks
-// only.
+// predict, nor another phase's.  Once the zingers the profile's outlier
+// limit let through made peaks of their own, and a fit they left beyond
+// its residual, smearing the rings it did not join, called them absent,
+// each for some clicks only; on a steep fall from the beam such a fit left
+// the calibrant's own rings where it predicts none, named as another
+// phase's.
 TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
   enum Way { kMacro, kWindow, kFitMenu };
   struct Road {
@@ -1250,7 +1258,7 @@ TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
                         {20.0, 60.0, kFitMenu, 0.97}};
   const char* const ways[] = {" macro", " window", " FIT menu"};
   const Lines answers = {"SILICON", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."};
-  for (const char* name : {"Si tall zingers", "Si tall zingers turned"}) {
+  for (const char* name : {"Si tall zingers", "Si tall zingers turned", "Si steep fall zingers"}) {
     for (const Road& road : roads) {
       SCOPED_TRACE(std::string(name) + ways[road.way] + ", clicks from " +
                    std::to_string(road.click_from));
@@ -1296,7 +1304,7 @@ TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
                 1)
           << console.output();
       EXPECT_EQ(count("The image shows no ring where the calibrant predicts"), 0) << console.output();
-      EXPECT_EQ(count("that the calibrant does not predict"), 0) << console.output();
+      EXPECT_EQ(count("the calibrant does not predict"), 0) << console.output();
       EXPECT_EQ(count("do not join the fit: the calibrant"), 0) << console.output();
       EXPECT_EQ(count("likely wrong"), 0) << console.output();
       EXPECT_EQ(count("the wrong calibrant"), 0) << console.output();
@@ -2597,3 +2605,4 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
 }
 
 }  // namespace
+
