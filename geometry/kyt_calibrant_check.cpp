@@ -71,7 +71,8 @@ void Refinement::undetermined_warning(int& status) {
            status);
 }
 
-void Refinement::unjoined_report(double stray, const std::vector<int>& absent, int& status) {
+void Refinement::unjoined_report(double stray, const std::vector<int>& absent, bool well_placed,
+                                 int& status) {
   std::vector<int> unjoined;
   for (const int k : kept_unjoined)
     if (std::find(absent.begin(), absent.end(), k) == absent.end()) unjoined.push_back(k);
@@ -81,7 +82,8 @@ void Refinement::unjoined_report(double stray, const std::vector<int>& absent, i
                                 : ", predicted well inside the image, do";
   rings += " not join the fit";
   if (!(stray > 0.0)) {
-    IO_WRITE("INFO: " + rings + " (weak rings, or too close to a neighbour for the pixels)",
+    IO_WRITE("INFO: " + rings +
+                 (well_placed ? " (weak rings, or too close to a neighbour for the pixels)" : ""),
              status);
     return;
   }
@@ -616,7 +618,7 @@ bool Refinement::fit_acceptable(int& status) {
     std::vector<int> absent;
     for (const AbsentRing& ring : absent_found)
       if (ring.k >= 0) absent.push_back(ring.k);
-    unjoined_report(stray, absent, status);
+    unjoined_report(stray, absent, within_allowance, status);
     if (!absent_found.empty()) absent_report(absent_found, status);
     if (among) {
       stray_report(found_among, status);

@@ -219,10 +219,13 @@ struct Refinement {
   // kept fit, when any do not: a warning that the calibrant is likely
   // wrong when the image also shows a ring it does not predict (STRAY, its
   // untilted radius, see stray_rings), an INFO line otherwise (weak
-  // rings, or rings too close to a neighbour for the pixels).
+  // rings, or rings too close to a neighbour for the pixels; without a
+  // cause when the fit is not WELL_PLACED, beyond what its rings allow:
+  // it places them too poorly to tell).
   // Rings found absent (see absent_rings) are named by their own warning,
   // not here.
-  void unjoined_report(double stray, const std::vector<int>& absent, int& status);
+  void unjoined_report(double stray, const std::vector<int>& absent, bool well_placed,
+                       int& status);
   // A ring the image shows where no ring of the calibrant is predicted (nor
   // a reflection its table leaves out), inside its last listed ring: its
   // untilted radius (metres; D tan 2-theta under the current geometry) and

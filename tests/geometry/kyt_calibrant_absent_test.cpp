@@ -163,13 +163,15 @@ TEST(KytCalibrantAbsent, ARingLeftOutForANeighbourTooCloseIsNotJudgedAbsentAsWel
 }
 
 // Rings found absent are named by their own warning: the line on the rings
-// that do not join the fit names only the others, or none.
+// that do not join the fit names only the others, or none.  Of a fit beyond
+// what its rings allow it names no cause.
 TEST(KytCalibrantAbsent, AnAbsentRingIsNotNamedAgainAmongTheRingsThatDoNotJoin) {
   CeriaImage image;
   image.draw(std::vector<double>(static_cast<std::size_t>(image.number), 1.0));
   struct Row {
     std::vector<int> unjoined, absent;
     std::string line;  // the line written, or none
+    bool well_placed = true;
   };
   const Row rows[] = {
       {{5, 12}, {12},
@@ -179,13 +181,15 @@ TEST(KytCalibrantAbsent, AnAbsentRingIsNotNamedAgainAmongTheRingsThatDoNotJoin) 
        "INFO: Rings 6 13, predicted well inside the image, do not join the fit (weak rings, or "
        "too close to a neighbour for the pixels)\n"},
       {{12}, {12}, ""},
+      {{5, 12}, {12}, "INFO: Ring 6, predicted well inside the image, does not join the fit\n",
+       false},
   };
   for (const Row& row : rows) {
     ConsoleCapture console;
     int status = ST_GOOD();
     KeptFit fit(image, {0, 1, 2});
     fit.refinement.kept_unjoined = row.unjoined;
-    fit.refinement.unjoined_report(0.0, row.absent, status);
+    fit.refinement.unjoined_report(0.0, row.absent, row.well_placed, status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(console.output(), row.line);
   }

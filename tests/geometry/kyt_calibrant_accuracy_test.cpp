@@ -1232,19 +1232,19 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
   EXPECT_EQ(count("threshold mask"), 0);
 }
 
-// The right calibrant on images under thousands of zingers, on pixels
-// twice as high as wide, gives one verdict whatever the clicks and the
-// road (a macro from two sets of clicks, the window with the last click
-// typed, so that the question whether to keep the geometry is asked and
-// answered NO, the keyboard's FIT menu): the zingers spoil the fit, and
-// the refusal says so with its remedy.  It never blames the calibrant: no
-// ring it predicts is called absent, none is found that it does not
-// predict, nor another phase's.  Once the zingers the profile's outlier
-// limit let through made peaks of their own, and a fit they left beyond
-// its residual, smearing the rings it did not join, called them absent,
-// each for some clicks only; on a steep fall from the beam such a fit left
-// the calibrant's own rings where it predicts none, named as another
-// phase's.
+// The right calibrant on images under thousands of zingers (on pixels
+// twice as high as wide, or on a steep fall from the beam stop) gives one
+// verdict whatever the clicks and the road (a macro from two sets of
+// clicks, the window with the last click typed, so that the question
+// whether to keep the geometry is asked and answered NO, the keyboard's
+// FIT menu): the zingers spoil the fit, and the refusal says so with its
+// remedy.  It never blames the calibrant: no ring it predicts is called
+// absent, none is found that it does not predict, nor another phase's, nor
+// are the rings it leaves out called weak.  Once the zingers the profile's
+// outlier limit let through made peaks of their own, and a fit they left
+// beyond its residual, smearing the rings it did not join, called them
+// absent, each for some clicks only; on the steep fall such a fit left the
+// calibrant's own rings where it predicts none, named as another phase's.
 TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
   enum Way { kMacro, kWindow, kFitMenu };
   struct Road {
@@ -1305,6 +1305,9 @@ TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
           << console.output();
       EXPECT_EQ(count("The image shows no ring where the calibrant predicts"), 0) << console.output();
       EXPECT_EQ(count("the calibrant does not predict"), 0) << console.output();
+      // Rings the fit leaves out are named without a cause it did not
+      // measure.
+      EXPECT_EQ(count("(weak rings, or too close to a neighbour"), 0) << console.output();
       EXPECT_EQ(count("do not join the fit: the calibrant"), 0) << console.output();
       EXPECT_EQ(count("likely wrong"), 0) << console.output();
       EXPECT_EQ(count("the wrong calibrant"), 0) << console.output();
