@@ -602,9 +602,12 @@ bool Refinement::fit_acceptable(int& status) {
     const double allowed = kyt_calibrant_fit_allowance(
         c > 0.0 ? width_ratio / (c * c) / mean_pixel() : 0.0);
     const bool within_allowance = !(kept_rms > 0.0f) || figure <= allowed;
-    // A fit beyond what its rings allow smears the calibrant's own rings
-    // in the profile off the places it predicts for them: rings it shows
-    // elsewhere are then no measure of another phase, and are not named.
+    // A fit beyond what its rings allow is no measure of another phase:
+    // its profile smears the calibrant's own rings off the places it
+    // predicts for them, and what spoils such a fit (zingers crowding the
+    // rings' bands) leaves peaks beside the first ring in many sections of
+    // its band, which first_ring_neighbours takes for another phase's
+    // rings.  Neither is named.
     if (within_allowance) other_phase_report(elsewhere, status);
     // So is a ring the calibrant predicts, and the rings of the fit say
     // should stand out, where the image shows none: the other direction of

@@ -184,7 +184,8 @@ struct Refinement {
   // kyt_calibrant_fit_allowance); when not, a warning gives the figure and
   // the likely causes, and the user decides whether to keep the geometry.
   // Under a macro or the command stream it is not kept, and the run counts
-  // as failed.
+  // as failed.  Rings the calibrant does not predict are named as another
+  // phase's (other_phase_report) only of a fit within the allowance.
   bool fit_acceptable(int& status);
   // A refusal under a macro or the command stream: "The refined geometry
   // is not stored" and the run counted as failed (OUTPUT_FAILED, which

@@ -1243,8 +1243,9 @@ TEST_F(KytCalibrantAccuracy, WrongCalibrantAmongZingersIsNotBlamedOnThem) {
 // are the rings it leaves out called weak.  Once the zingers the profile's
 // outlier limit let through made peaks of their own, and a fit they left
 // beyond its residual, smearing the rings it did not join, called them
-// absent, each for some clicks only; on the steep fall such a fit left the
-// calibrant's own rings where it predicts none, named as another phase's.
+// absent, each for some clicks only; on the steep fall the zingers' peaks
+// beside the first ring, in a quarter or more of its band's sections, were
+// named as another phase's rings.
 TEST_F(KytCalibrantAccuracy, ZingersGiveOneReasonWhateverTheRoadAndTheClicks) {
   enum Way { kMacro, kWindow, kFitMenu };
   struct Road {
@@ -2608,4 +2609,3 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
 }
 
 }  // namespace
-
