@@ -799,17 +799,14 @@ double kyt_calibrant_profile_height(const std::vector<double>& profile, int from
   // under the top, and the band's inner end, not the ring, is its highest
   // bin.  The top is the bin standing highest above that trend.
   if (window > 0 && from <= to && from - window >= 0 && to + window < size) {
-    const auto first = profile.begin() + (from - window);
-    const auto last = profile.begin() + (to + window + 1);
-    if (std::all_of(first, last, [](double value) { return std::isfinite(value); })) {
-      const std::vector<double> band(first, last);
-      std::vector<double> trend(band.size());
-      if (kyt_internal::band_trend(band.data(), static_cast<int>(band.size()), 0.0,
-                                   trend.data())) {
+    const double* band = profile.data() + (from - window);
+    const int bins = to - from + 2 * window + 1;
+    if (std::all_of(band, band + bins, [](double value) { return std::isfinite(value); })) {
+      std::vector<double> trend(static_cast<std::size_t>(bins));
+      if (kyt_internal::band_trend(band, bins, 0.0, trend.data())) {
         double height = 0.0;
         for (int b = window; b <= window + (to - from); ++b)
-          height = std::max(height, band[static_cast<std::size_t>(b)] -
-                                        trend[static_cast<std::size_t>(b)]);
+          height = std::max(height, band[b] - trend[static_cast<std::size_t>(b)]);
         return height;
       }
     }

@@ -132,8 +132,6 @@ const std::vector<std::string> kSubHelpText = {
     "   END OF HELP TEXT",
     "-----------------------"};
 
-// An item that will not run: its box, and a played macro ends there.
-void refusal(const char* line, int& status) { kyt_gui_refusal(line, status); }
 
 // Values kept for the run.
 float add_constant = 1.0f;
@@ -152,7 +150,7 @@ void maths_item(const std::string& command, bool variances_exist, DataDescriptor
   const bool memory_item = command == "ADD" || command == "DIVIDE" || command == "MULTIPLY" ||
                            command == "SUBTRACT" || command == "SCALED SUB";
   if (memory_item) {
-    if (const char* fault = kyt_gui_memory_fault(d, memory)) return refusal(fault, status);
+    if (const char* fault = kyt_gui_memory_fault(d, memory)) return kyt_gui_refusal(fault, status);
   }
   const bool memory_variances = variances && a.MVARIANCES != nullptr;
   if (command == "SCALAR +") {
@@ -166,7 +164,7 @@ void maths_item(const std::string& command, bool variances_exist, DataDescriptor
                   {"Enter value to divide active data region"}, "Enter real number",
                   divide_constant, status);
     if (status != kStatusGood || divide_constant == 1.0f) return;
-    if (divide_constant == 0.0f) return refusal("NOT POSSIBLE TO DIVIDE BY ZERO", status);
+    if (divide_constant == 0.0f) return kyt_gui_refusal("NOT POSSIBLE TO DIVIDE BY ZERO", status);
     const float f = 1.0f / divide_constant;
     MA_RCMULT(xmax, ymax, xs, ys, xe, ye, f, a.DATA, status);
     if (variances) MA_RCMULT(xmax, ymax, xs, ys, xe, ye, f * f, a.VARIANCES, status);
@@ -293,7 +291,7 @@ void KYT_GUI_SCALEDSUB(float x_pixel_size, float y_pixel_size, int xmaxdat, int 
   try {
     output.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), 0.0f);
   } catch (const std::bad_alloc&) {
-    refusal("Failed to allocate temporary memory", status);
+    kyt_gui_refusal("Failed to allocate temporary memory", status);
     return;
   }
   ask_factor(factor, status);

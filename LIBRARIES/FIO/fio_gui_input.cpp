@@ -143,8 +143,6 @@ void input_failed(bool script, const std::string& file_name, const std::string& 
                      local);
 }
 
-using DialogueMark = FioDialogueMark;
-
 // NAME is a file that can be opened for reading (not a folder).
 bool readable_file(const std::string& name) {
   std::error_code error;
@@ -293,7 +291,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
   if (ymaxdat < 1) return st_set(status, kFioBase + 2, kPos);
   FioGuiInputState& state = FIO_GUI_INPUT_STATE;
   const bool script = IO_DBDB.MACRO_INPUT;
-  const DialogueMark mark;
+  const FioDialogueMark mark;
   const long reported_before = mark.files_not_read;
   state.given_named.clear();
   const std::string given_name = file_name;
