@@ -22,9 +22,9 @@ void kyt_store_logical_key(std::string_view key, bool value, int& status);
 
 // The real stored under KEY into VALUE; true when the key is stored (a
 // missing key leaves VALUE).  A real is stored as the text IO_RTOC writes
-// (six digits): a key holding just the text VALUE itself is stored as
-// leaves VALUE its own digits, so that a value stored and read back is the
-// value that was stored.
+// (six digits): where the key holds just the text VALUE itself would be
+// stored as, VALUE keeps its own digits, so that a value stored and read
+// back is the value that was stored.
 bool kyt_inq_real_key(std::string_view key, float& value, int& status);
 
 // The detector pixel sizes (metres) of the stored geometry into X, Y (the

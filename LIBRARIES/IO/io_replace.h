@@ -374,7 +374,7 @@ bool io_take_declined_output();
 // again: while one lives, NAME (the name the writer remembers and offers
 // as the default of its next question) is watched; should the rule refuse
 // an output meanwhile (io_note_refused_output), NAME is given back the
-// name it held when this was made, as the one lives ends.  A refusal noted
+// name it held when this was made, as this one ends.  A refusal noted
 // before it is none of this output's; the note is left for the caller's
 // caller.  One made while another watches the same string gives back what
 // the outer one would (a name asked again after a refusal offers the name
