@@ -124,15 +124,17 @@ void Refinement::mark_rings(int n, int& status) {
 }
 
 void Refinement::draw_ring(int k, bool limits, int& status) {
-  const float radius = DRAV_KYT_COMRINGS.R[k];
+  const float t = static_cast<float>(std::tan(two_theta_of(wavelength, ring_d[k])));
+  const float radius = distance * t;
   const float h = ring_half[k];
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius, radius, angle, kColourRing,
-              status);
+  const auto draw = [&](float offset, int colour) {
+    kyt_draw_predicted_ring(x_pixel_size, y_pixel_size, x_beam, y_beam, radius, t, tilt_rotation,
+                            tilt_angle, offset, colour, status);
+  };
+  draw(0.0f, kColourRing);
   if (!limits) return;
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, inside(radius, h), inside(radius, h),
-              angle, kColourLimits, status);
-  KYT_ELLIPSE(x_pixel_size, y_pixel_size, x_beam, y_beam, radius + h, radius + h, angle,
-              kColourLimits, status);
+  draw(-h, kColourLimits);
+  draw(h, kColourLimits);
 }
 
 double Refinement::arc_on_picture(double radius, double t, double margin) const {
@@ -140,10 +142,12 @@ double Refinement::arc_on_picture(double radius, double t, double margin) const 
   int on = 0;
   for (int i = 0; i < kSteps; ++i) {
     const double azimuth = 2.0 * M_PI * i / kSteps;
-    const double scale = kyt_ring_scale(azimuth, tilt_rotation, tilt_angle, t);
-    if (!(scale > 0.0)) continue;
-    const double x = (x_beam + radius * scale * std::cos(azimuth)) / x_pixel_size;
-    const double y = (y_beam + radius * scale * std::sin(azimuth)) / y_pixel_size;
+    double x = 0.0, y = 0.0;
+    if (!kyt_ring_point(azimuth, x_beam, y_beam, radius, t, tilt_rotation, tilt_angle, 0.0, x,
+                        y))
+      continue;
+    x /= x_pixel_size;
+    y /= y_pixel_size;
     const double mx = margin / x_pixel_size, my = margin / y_pixel_size;
     if (x >= picture.xstrelm - 1 + mx && x <= picture.xendelm - mx &&
         y >= picture.ystrelm - 1 + my && y <= picture.yendelm - my)

@@ -62,6 +62,17 @@ double kyt_ring_scale(double azimuth, double rotation, double angle, double t) {
   return denominator > 0.0 ? 1.0 / denominator : 0.0;
 }
 
+bool kyt_ring_point(double azimuth, double x_beam, double y_beam, double radius, double t,
+                    double rotation, double angle, double offset, double& x, double& y) {
+  const double scale = kyt_ring_scale(azimuth, rotation, angle, t);
+  if (!(scale > 0.0)) return false;
+  const double r = radius * scale + offset;
+  if (!(r > 0.0)) return false;
+  x = x_beam + r * std::cos(azimuth);
+  y = y_beam + r * std::sin(azimuth);
+  return true;
+}
+
 void KYT_FUNCALIBRANT(bool, int, int, const float*, const std::uint8_t*, int, int, int, int,
                       void*, void*, void*, void*, int, float* parameters, int, int, bool,
                       int& termination, float* model, int&) {

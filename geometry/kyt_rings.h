@@ -109,6 +109,17 @@ double kyt_ring_residual(double x, double y, double xc, double yc, double distan
 // cone does not meet the detector.
 double kyt_ring_scale(double azimuth, double rotation, double angle, double t);
 
+// The point (X, Y, metres) at AZIMUTH of the ring of T = tan(2-theta)
+// predicted about the beam centre (X_BEAM, Y_BEAM) under the tilt
+// (ROTATION, ANGLE), moved OFFSET metres further out along the azimuth:
+// RADIUS (D T, the ring's radius on an untilted detector) times
+// kyt_ring_scale there, plus OFFSET, from the beam centre.  False, leaving
+// X and Y alone, where the cone does not meet the detector in that
+// direction, or where the offset takes the point to the beam centre or
+// through it.
+bool kyt_ring_point(double azimuth, double x_beam, double y_beam, double radius, double t,
+                    double rotation, double angle, double offset, double& x, double& y);
+
 // ------------------------------------------------------------ ring coordinates
 
 // Measures up to MAXC coordinates on each of rings 1..NUM_RINGS of the data
@@ -196,6 +207,21 @@ void KYT_RINGCOORDS(int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xend
 // (NUM_RINGS outside 1..MAX_RINGS).
 void KYT_TILTDISPLAY(float x_pixel_size, float y_pixel_size, int max_coordinates, int max_rings,
                      int num_rings, const int* n, const float* x, const float* y, int& status);
+
+// Draws over the displayed image, in line type 1, width 1.0 and COLOUR,
+// the ring of T = tan(2-theta) predicted about the beam centre (X_BEAM,
+// Y_BEAM, metres) under the tilt (ROTATION, ANGLE) as the tilted detector
+// sees it, the section of the ring's cone with the detector, moved OFFSET
+// metres out along each azimuth (a side of a search band, OFFSET the
+// band's half-width, negative inside): the points of kyt_ring_point round
+// the whole azimuth, RADIUS the ring's radius on an untilted detector,
+// each coordinate over its own pixel size.  The curve is broken where the
+// cone does not meet the detector or the point would lie at or through
+// the beam centre; far beyond the image it is cut back along the azimuth
+// it runs out on.  The display is not updated.
+void kyt_draw_predicted_ring(float x_pixel_size, float y_pixel_size, float x_beam, float y_beam,
+                             float radius, float t, float rotation, float angle, float offset,
+                             int colour, int& status);
 
 // ------------------------------------------------------------ calibrant fit
 

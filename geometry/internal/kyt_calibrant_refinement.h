@@ -136,9 +136,14 @@ struct Refinement {
   // with them and left without coordinates.
   void find_rings(int n, bool integrated, float rotation, float angle, int& status);
   void mark_rings(int n, int& status);
-  // The inner search limit of a ring of RADIUS, drawn; a limit inside the
-  // beam centre is drawn there.
+  // The inner search limit of the first ring's ellipse of RADIUS, drawn; a
+  // limit inside the beam centre is drawn there.
   static float inside(float radius, float h) { return std::max(radius - h, 0.0f); }
+  // Draws ring K of the store as the current geometry predicts it, the
+  // section of its cone with the tilted detector (kyt_draw_predicted_ring),
+  // and with LIMITS the sides of its search band, its half-width either
+  // side along each azimuth.  Drawn before a cycle's search, that is the
+  // band searched; after the fit, the rings the refined geometry predicts.
   void draw_ring(int k, bool limits, int& status);
 
   // How much of the ring of T = tan(2-theta), RADIUS (metres) on an
