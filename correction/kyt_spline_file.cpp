@@ -208,7 +208,7 @@ void KYT_OUT_SPATIAL(bool distorted_to_ideal, float x_start, float y_start, floa
       errno = 0;
       out.open(replacement->name(), std::ios::out | std::ios::trunc);
       if (out.is_open()) {
-        last_name = name.substr(0, 80);
+        last_name = name;
         break;
       }
       error = errno != 0 ? errno : EIO;

@@ -352,10 +352,9 @@ void kyt_calibrant_user_read(std::string_view file_name, int max_values, int& re
   FioLeftOutLines left_out(name);
   FIO_IN_1DASCII(name, kUserFileLines, retstat, read, values.data(), left_out, status);
   if (status != kStatusGood) return;
-  // A file refused by the reader (a line too long to be text) is named
-  // already; it fails as a file not read.
+  // A file refused by the reader (a line too long to be text) is named and
+  // counted as a file not read already.
   if (retstat < 0) {
-    io_file_refusal_said(status);
     retstat = 1;
     return;
   }

@@ -45,9 +45,13 @@ bool fio_choose_1d_graphically(std::string_view input_file, bool already_chosen,
 // line (0.0 where a line lacks them or they are no numbers), XPIXSIZE
 // X(2) - X(1) (as it came with fewer than two points), with VARIANCES_EXIST
 // each variance equal to its value.  The file is asked for at the console
-// unless GRAPHICAL.  RETSTAT 0 read; the opening's code, or 1 for a file
-// without a count line, a count that is no integer or no point read, and
-// then nothing else changes.  Status 180001 for MAX_POINTS below 1.
+// unless GRAPHICAL.  Every line is read whole, however long (the title and
+// labels keep at most 256 bytes of theirs; a UTF-8 byte-order mark before
+// the title is skipped).  RETSTAT 0 read; the opening's code, or 1 for a
+// file without a count line, a count that is no integer, no point read or
+// a line longer than kIoTextLineLimit (refused naming the line,
+// fio_line_too_long), and then nothing else changes.  Status 180001 for
+// MAX_POINTS below 1.
 void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::string& file_name,
                     int& retstat, int& number, float* x, float* values, float* variances,
                     std::string& title, std::string& xlabel, std::string& zlabel,

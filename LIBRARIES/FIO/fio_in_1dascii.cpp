@@ -7,40 +7,6 @@
 #include "fio_streams.h"
 #include "internal/fio_text_header.h"
 #include "io.h"
-#include "io_utf8.h"
-
-namespace {
-
-// At most this many characters of a line are quoted in its warning.
-constexpr std::size_t kQuotedCharacters = 40;
-
-// Reads the next line of the input stream whole into LINE, without its
-// end: the stream's reads take 255 characters at a time, and a longer line
-// is read on to its end, so that no number is cut at the end of a read.
-// kEnd at the end of the file; kTooLong for a line longer than the text
-// readers take.  UNENDED tells that the file ends inside the line (no line
-// end after it).
-IoLineRead next_line(int stream, std::string& line, bool& unended) {
-  constexpr int kBuffer = 256;
-  int read = 0;
-  std::string piece;
-  FIO_ASCIIREADC(stream, kBuffer, read, piece);
-  if (read != 0) return IoLineRead::kEnd;
-  line.clear();
-  for (;;) {
-    piece.resize(std::min(piece.find('\0'), piece.size()));
-    line += piece;
-    if (line.size() > kIoTextLineLimit) return IoLineRead::kTooLong;
-    if (piece.size() != static_cast<std::size_t>(kBuffer - 1) || piece.back() == '\n') break;
-    FIO_ASCIIREADC(stream, kBuffer, read, piece);
-    if (read != 0) break;
-  }
-  unended = (line.empty() || line.back() != '\n') && fio_input_at_end();
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return IoLineRead::kLine;
-}
-
-}  // namespace
 
 std::string_view fio_without_byte_order_mark(std::string_view text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
@@ -97,7 +63,7 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
   std::string cut_value;
   int closed = 0;
   while (number < max_values) {
-    const IoLineRead read = next_line(stream, line, unended);
+    const IoLineRead read = fio_input_line(stream, line, unended);
     if (read == IoLineRead::kEnd) break;
     if (read == IoLineRead::kTooLong) {
       FIO_FILECLOSEC(stream, closed);
@@ -126,11 +92,8 @@ void FIO_IN_1DASCII(std::string_view file_name, int max_values, int& retstat, in
       continue;
     }
     const std::string text = io_trim(line.substr(static_cast<std::size_t>(IO_START(line) - 1)));
-    // A character of several bytes (UTF-8) is quoted whole or not at all.
-    const std::size_t cut = io_letter_start(text, std::min(text.size(), kQuotedCharacters));
-    std::string quoted = io_printable(text.substr(0, cut));
-    if (cut < text.size()) quoted += "...";
-    left_out.name(number, "does not begin with a number: \"" + quoted + "\"", status);
+    left_out.name(number, "does not begin with a number: \"" + fio_quoted_start(text) + "\"",
+                  status);
   }
   FIO_FILECLOSEC(stream, closed);
   if (!cut_value.empty()) fio_ends_inside_line(file_name, cut_value, status);

@@ -58,7 +58,8 @@ class TokenReader {
   bool read(std::string& line) {
     const IoLineRead read = io_read_line(kUnit, line);
     if (read == IoLineRead::kEnd) return false;
-    ++line_number_;
+    // An editor's byte-order mark is no part of the first value.
+    if (++line_number_ == 1) line = std::string(fio_without_byte_order_mark(line));
     too_long_ = read == IoLineRead::kTooLong;
     // A last line without its line end leaves the unit at the end.
     unended_ = read == IoLineRead::kLine && IO_TEXT_UNITS.file[kUnit].eof();
@@ -119,7 +120,7 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
     for (int i = 0; i < 6; ++i) {
       const IoLineRead read = io_read_line(kUnit, line, kSampleLength);
       if (read == IoLineRead::kEnd) break;
-      IO_WRITE(line, status);
+      IO_WRITE(i == 0 ? fio_without_byte_order_mark(line) : line, status);
       if (read == IoLineRead::kTooLong) break;
     }
     std::fstream& file = IO_TEXT_UNITS.file[kUnit];
@@ -136,18 +137,32 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
   state.lines_ignore = lines_ignore;
 
   TokenReader reader;
+  // The first token that was no number (passed over, with its line), and
+  // how many were.
+  std::string first_skipped;
+  int first_skipped_line = 0;
+  std::int64_t skipped = 0;
   // The file ended (or held a line too long to be text) before all the values
-  // were read: the caller's data stay as they were.
+  // were read: the caller's data stay as they were.  Tokens passed over as
+  // no numbers are the cause named first: the file may hold every value,
+  // one of them written as no number can be read.
   const auto ended_early = [&](std::int64_t values) {
     close();
     retstat = 1;
     int write_status = kStatusGood;
     if (reader.too_long()) return fio_line_too_long(name, reader.line_number(), write_status);
-    fio_image_refused(name,
-                      "the file ended after " + std::to_string(values) + " of " +
-                          std::to_string(std::int64_t{width} * std::min(height, ymaxdat)) +
-                          " values",
-                      write_status);
+    std::string reason;
+    if (skipped > 0) {
+      reason = "\"" + fio_quoted_start(first_skipped) + "\" on line " +
+               std::to_string(first_skipped_line);
+      reason += skipped == 1 ? " is no number, and "
+                             : " and " + std::to_string(skipped - 1) +
+                                   (skipped == 2 ? " more value are" : " more values are") +
+                                   " no numbers, and ";
+    }
+    reason += "the file ended after " + std::to_string(values) + " of " +
+              std::to_string(std::int64_t{width} * std::min(height, ymaxdat)) + " values";
+    fio_image_refused(name, reason, write_status);
   };
   for (int i = 0; i < lines_ignore; ++i) {
     if (!reader.skip_line()) return ended_early(0);
@@ -172,6 +187,10 @@ void FIO_IN_2DASCII(int xmaxdat, int ymaxdat, bool variances_exist, std::string&
         if (converted) {
           last_token = token;
           break;
+        }
+        if (skipped++ == 0) {
+          first_skipped = token;
+          first_skipped_line = reader.line_number();
         }
         char text[64];
         std::snprintf(text, sizeof text, "%-36s", "WARNING: Failed to convert:");

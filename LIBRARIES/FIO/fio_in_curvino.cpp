@@ -4,27 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "fio_columns.h"
 #include "fio_curvino.h"
 #include "fio_streams.h"
 #include "fio_input.h"
 #include "internal/fio_text_header.h"
 #include "io.h"
+#include "io_utf8.h"
 
 namespace {
 
-// The next text line of the input stream without its end and padding;
-// false at the end of the file or on a read error.  UNENDED, when given,
-// tells that the file ends inside the line (no line end after it).
-bool read_line(int stream, int max_chars, std::string& line, bool* unended = nullptr) {
-  int read = 0;
-  FIO_ASCIIREADC(stream, max_chars + 1, read, line);
-  if (read != 0) return false;
-  line.resize(std::min(line.find('\0'), line.size()));
-  if (unended != nullptr)
-    *unended = (line.empty() || line.back() != '\n') && fio_input_at_end();
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return true;
-}
+// The most a title or label line keeps (the rest of a longer line is read
+// and dropped).
+constexpr std::size_t kLabelLength = 256;
 
 std::vector<std::string> tokens_of(const std::string& line, int& status) {
   std::vector<std::string> tokens;
@@ -66,11 +58,32 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     fio_image_refused(name, reason, status);
   };
 
-  std::string new_title, new_xlabel, new_zlabel, line;
-  read_line(stream, 256, new_title);
-  read_line(stream, 256, new_xlabel);
-  read_line(stream, 256, new_zlabel);
-  if (!read_line(stream, 132, line))
+  // Every line is read whole (fio_input_line): a line longer than the text
+  // readers take refuses the file, naming the line.
+  int line_number = 0;
+  bool unended = false;
+  const auto read_line = [&](std::string& line) {
+    const IoLineRead read = fio_input_line(stream, line, unended);
+    if (read == IoLineRead::kEnd) return IoLineRead::kEnd;
+    ++line_number;
+    // An editor's byte-order mark is no part of the title.
+    if (line_number == 1) line = std::string(fio_without_byte_order_mark(line));
+    return read;
+  };
+  const auto too_long = [&] {
+    retstat = 1;
+    int closed = 0;
+    FIO_FILECLOSEC(stream, closed);
+    fio_line_too_long(name, line_number, status);
+  };
+  std::string labels[3], line;
+  for (std::string& label : labels) {
+    if (read_line(label) == IoLineRead::kTooLong) return too_long();
+    label.resize(io_letter_start(label, std::min(label.size(), kLabelLength)));
+  }
+  const IoLineRead count_read = read_line(line);
+  if (count_read == IoLineRead::kTooLong) return too_long();
+  if (count_read == IoLineRead::kEnd)
     return fail("it ends before its fourth line, the number of data points");
   std::vector<std::string> tokens = tokens_of(line, status);
   if (tokens.empty()) return fail("its fourth line gives no number of data points");
@@ -86,6 +99,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   std::vector<float> xs, ys;
   // The value of a last line without its line end, taken at its very end.
   std::string cut_value;
+  bool too_long_line = false;
   {
   IoHeldLines hold(warnings);
   if (n > max_points) {
@@ -97,8 +111,13 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   // the file) is passed over, named with the file and its line: no point
   // is made of values the file does not hold.
   for (int k = 0; k < n; ++k) {
-    bool unended = false;
-    if (!read_line(stream, 132, line, &unended)) break;
+    const IoLineRead read = read_line(line);
+    if (read == IoLineRead::kEnd) break;
+    if (read == IoLineRead::kTooLong) {
+      warnings.clear();
+      too_long_line = true;
+      break;
+    }
     const std::string where = " from file " + name + " (line " + std::to_string(k + 5);
     tokens = tokens_of(line, status);
     if (tokens.size() < 2) {
@@ -125,6 +144,7 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
     if (unended && tokens.size() == 2) cut_value = tokens[1];
   }
   }
+  if (too_long_line) return too_long();
   int closed = 0;
   FIO_FILECLOSEC(stream, closed);
   const int count = static_cast<int>(xs.size());
@@ -147,9 +167,9 @@ void FIO_IN_CURVINO(bool graphical, int max_points, bool variances_exist, std::s
   if (variances_exist) std::copy(ys.begin(), ys.end(), variances);
   if (count >= 2) xpixsize = xs[1] - xs[0];
   number = count;
-  title = new_title;
-  xlabel = new_xlabel;
-  zlabel = new_zlabel;
+  title = labels[0];
+  xlabel = labels[1];
+  zlabel = labels[2];
   file_name = name;
   retstat = 0;
 }

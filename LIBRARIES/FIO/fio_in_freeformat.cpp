@@ -19,27 +19,37 @@ constexpr std::size_t kSampleLength = 256;
 constexpr int kMaxTokens = 80;
 constexpr std::size_t kTokenLength = 30;
 
-// The next line of the file, whole (a number past the end of a buffer is
+// Line LINE_NUMBER of the file, whole (a number past the end of a buffer is
 // never cut): kEnd at the end of the file (or on any read failure, which
 // ends the values the same way), kTooLong for a line too long to be text.
-IoLineRead read_line(std::string& line) { return io_read_line(kUnit, line); }
-
-// "Line:     3 of file, column of numbers:  2 could not be found (set to zero)"
-std::string column_line(int line_number, int column, const char* what) {
-  char text[120];
-  std::snprintf(text, sizeof text, "Line: %5d of file, column of numbers: %2d could not be %s (set to zero)",
-                line_number, column, what);
-  return text;
+// An editor's byte-order mark is no part of the first line.
+IoLineRead read_line(std::string& line, int line_number) {
+  const IoLineRead read = io_read_line(kUnit, line);
+  if (line_number == 1) line = std::string(fio_without_byte_order_mark(line));
+  return read;
 }
 
-// The value of COLUMN (1-based) of TOKENS, 0.0 with a message when it is
-// missing or no number; SHOW_TOKEN adds the token to the message; READ, when
-// given, tells whether it was a number.
+// "Line:     3 of file NAME, column of numbers:  2 could not be found (set
+// to zero)"
+std::string column_line(int line_number, const std::string& file_name, int column,
+                        const char* what) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d", line_number);
+  char rest[80];
+  std::snprintf(rest, sizeof rest, ", column of numbers: %2d could not be %s (set to zero)",
+                column, what);
+  return "Line: " + std::string(number) + " of file " + file_name + rest;
+}
+
+// The value of COLUMN (1-based) of TOKENS, 0.0 with a message naming the
+// line of FILE_NAME when it is missing or no number; SHOW_TOKEN adds the
+// token to the message; READ, when given, tells whether it was a number.
 float column_value(const std::vector<std::string>& tokens, int column, int line_number,
-                   bool show_token, int& status, bool* read = nullptr) {
+                   const std::string& file_name, bool show_token, int& status,
+                   bool* read = nullptr) {
   if (read != nullptr) *read = false;
   if (column > static_cast<int>(tokens.size())) {
-    IO_WRITE(column_line(line_number, column, "found"), status);
+    IO_WRITE(column_line(line_number, file_name, column, "found"), status);
     return 0.0f;
   }
   const std::string token = tokens[static_cast<std::size_t>(column - 1)].substr(0, kTokenLength);
@@ -48,7 +58,7 @@ float column_value(const std::vector<std::string>& tokens, int column, int line_
   IO_TOKTR(token, converted, value, status);
   if (read != nullptr) *read = converted;
   if (converted) return value;
-  IO_WRITE(column_line(line_number, column, "converted"), status);
+  IO_WRITE(column_line(line_number, file_name, column, "converted"), status);
   if (show_token) {
     IO_WRITE("Token =", status);
     IO_WRITE(token, status);
@@ -91,7 +101,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   IO_WRITE("Sample of start of the input file:", status);
   std::string line;
   for (int i = 0; i < 6; ++i) {
-    const IoLineRead read = read_line(line);
+    const IoLineRead read = read_line(line, i + 1);
     if (read == IoLineRead::kTooLong) return refuse(i + 1);
     if (read == IoLineRead::kEnd) break;
     IO_WRITE(line.substr(0, kSampleLength), status);
@@ -117,7 +127,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   if (status != kStatusGood) return give_up();
   state.lines_ignore = lines_ignore;
   for (int i = 0; i < lines_ignore; ++i) {
-    const IoLineRead read = read_line(line);
+    const IoLineRead read = read_line(line, i + 1);
     if (read == IoLineRead::kTooLong) return refuse(i + 1);
     if (read == IoLineRead::kEnd) break;
   }
@@ -155,7 +165,7 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
   // that line (no line end after it).
   std::string cut_value;
   for (int pass = 0; pass < wanted; ++pass, ++line_number) {
-    const IoLineRead read = read_line(line);
+    const IoLineRead read = read_line(line, line_number);
     if (read == IoLineRead::kTooLong) return refuse(line_number);
     if (read == IoLineRead::kEnd) break;
     if (io_trim(line).empty()) continue;
@@ -165,11 +175,12 @@ void FIO_IN_FREEFORMAT(std::string_view info, int max_values, int& number, float
     int num_tokens = 0;
     IO_TOKENS(rest.empty() ? " " : rest, kMaxTokens, all_fitted, num_tokens, tokens, status);
     tokens.resize(static_cast<std::size_t>(std::max(num_tokens, 0)));
-    const float x = x_column == 0 ? static_cast<float>(xs.size() + 1)
-                                  : column_value(tokens, x_column, line_number, false, status);
+    const float x = x_column == 0
+                        ? static_cast<float>(xs.size() + 1)
+                        : column_value(tokens, x_column, line_number, name, false, status);
     xs.push_back(x);
     bool converted = false;
-    ys.push_back(column_value(tokens, y_column, line_number, true, status, &converted));
+    ys.push_back(column_value(tokens, y_column, line_number, name, true, status, &converted));
     any_value = any_value || converted;
     const int last_column = static_cast<int>(tokens.size());
     if (IO_TEXT_UNITS.file[kUnit].eof() && last_column > 0 &&

@@ -73,6 +73,22 @@ bool holds_line_end(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// True when LINE, a line of the defaults file (a carriage return at its end
+// aside), is text the store keeps as it stands: no NUL or other control
+// byte but the tab.  Bytes above 127 (UTF-8 letters) are text.
+bool text_line(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::none_of(line.begin(), line.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code < 32 && c != '\t') || code == 127;
+  });
+}
+
+// True when LINE holds nothing but blanks, tabs and a carriage return.
+bool blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 // Sets KEY; RETSTAT 0, 1 (full: the store is left as it was) or 4 (a line
 // end in the key or the value: refused with a warning, the store as it was).
 int set_entry(std::string_view key, int value_length, std::string_view value) {
@@ -267,16 +283,24 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   int line_number = 0;
   // The first reason the file was read only in part.
   std::string in_part;
-  auto read_line = [&](std::string& line, std::size_t length) {
+  // What keeps the file from being read whole after its header (a byte
+  // that is no text, a key without its value): the reading ends there.
+  std::string damage;
+  auto read_line = [&](std::string& line) {
     const IoLineRead read = io_read_line(kDefaultsUnit, line);
+    if (read == IoLineRead::kEnd) return false;
     ++line_number;
     if (read == IoLineRead::kTooLong) {
       io_line_too_long(name, line_number, status);
       retstat = 1;
       if (in_part.empty()) in_part = "line " + std::to_string(line_number) + " is too long";
+      return false;
     }
-    line = io_cut(line, length);
-    return read == IoLineRead::kLine;
+    if (!text_line(line)) {
+      damage = "line " + std::to_string(line_number) + " holds a byte that is no text";
+      return false;
+    }
+    return true;
   };
   std::string key;
   std::string value;
@@ -298,7 +322,18 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   };
   const bool defaults = header_line(kHeader1) && header_line(kHeader2);
   if (defaults) {
-    while (read_line(key, std::string::npos) && read_line(value, std::string::npos)) {
+    while (read_line(key)) {
+      if (!read_line(value)) {
+        // A blank last line is no key; any other line there is a key
+        // without its value.
+        if (damage.empty() && in_part.empty() && !blank_line(key))
+          damage = "line " + std::to_string(line_number) + " holds a key without its value";
+        break;
+      }
+      if (blank_line(key)) {
+        damage = "line " + std::to_string(line_number - 1) + " holds no key";
+        break;
+      }
       // A key longer than a key line would be stored cut, and saved back
       // cut.
       if (static_cast<std::size_t>(SLEN(key)) > kKeyLineLength) {
@@ -342,11 +377,15 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status) {
   if (!defaults && !empty) {
     retstat = kDbNotDefaults;
     in_part = "it does not begin with the defaults file's two header lines";
+  } else if (!damage.empty() && in_part.empty()) {
+    retstat = kDbDamaged;
+    in_part = damage;
   }
   if (!in_part.empty()) {
     IO_DATABASE.read_in_part = defaults_path(file_name, status);
     IO_DATABASE.read_in_part_reason = in_part;
     IO_DATABASE.not_defaults = !defaults;
+    IO_DATABASE.damaged = retstat == kDbDamaged;
   }
 }
 
@@ -391,6 +430,8 @@ int save_database(std::string_view file_name, std::string& path, std::string& re
         reason = io_error_reason(errno);
       else if (read_in_part(path) && IO_DATABASE.not_defaults)
         return kDbNotDefaults;  // said at start-up, in its one line
+      else if (read_in_part(path) && IO_DATABASE.damaged)
+        return kDbDamaged;  // likewise
       else if (read_in_part(path))
         reason = ": it was read in part and is kept as it is";
       if (!reason.empty()) return -1;
@@ -460,6 +501,14 @@ void io_load_defaults_file(int& status) {
              status);
     return;
   }
+  if (retstat == kDbDamaged) {
+    IO_WRITE("WARNING: The defaults file " + std::string(kDefaultsFile) +
+                 " cannot be read whole after its header lines (" +
+                 IO_DATABASE.read_in_part_reason +
+                 "): it is read up to there, kept as it is and not saved at exit",
+             status);
+    return;
+  }
   if (retstat != 1) return;
   IO_WRITE("WARNING: Problem inputting internal database", status);
   IO_WRITE("WARNING: The defaults file " + std::string(kDefaultsFile) + " was read in part (" +
@@ -471,7 +520,7 @@ void io_save_defaults_file(int& status) {
   if (st_bad_entry(status, "Subroutine io_save_defaults_file V0.1 ")) return;
   std::string path, reason;
   const int saved = save_database(kDefaultsFile, path, reason, status);
-  if (saved != 0 && saved != kDbNotDefaults && status == kStatusGood) {
+  if (saved != 0 && saved != kDbNotDefaults && saved != kDbDamaged && status == kStatusGood) {
     IO_WRITE("WARNING: Problem saving default values to " + path + reason, status);
     io_count_script_failure();
   }

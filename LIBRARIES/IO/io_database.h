@@ -30,7 +30,8 @@
 // key or the value holds a line end (CR or LF), which the defaults file
 // cannot keep: nothing stored, the store as it was, and a warning; 5
 // (kDbNotDefaults) the file does not begin with the two header lines and
-// is no defaults file; -1 the defaults file could not be opened; -2 it
+// is no defaults file; 6 (kDbDamaged) the file cannot be read whole after
+// its header lines; -1 the defaults file could not be opened; -2 it
 // could not be written (the old file is kept).  None of these routines
 // sets an error status of its own.
 #pragma once
@@ -44,6 +45,7 @@ inline constexpr int kDbAreaLength = 8000;
 inline constexpr std::size_t kDbKeyLength = 32;
 inline constexpr std::size_t kDbEntryLength = 256;
 inline constexpr int kDbNotDefaults = 5;
+inline constexpr int kDbDamaged = 6;
 
 // The defaults file.
 inline constexpr const char* kDefaultsFile = "~/.kytro.def";
@@ -60,10 +62,12 @@ struct IoDatabase {
   // A defaults file read only in part (its path, "~" expanded) and why: it
   // holds keys the store never took, and is never saved over.  So is a
   // file of that name that is no defaults file (NOT_DEFAULTS), of which
-  // nothing was read.
+  // nothing was read, and one that cannot be read whole after its header
+  // lines (DAMAGED).
   std::string read_in_part;
   std::string read_in_part_reason;
   bool not_defaults = false;
+  bool damaged = false;
 };
 extern IoDatabase IO_DATABASE;
 
@@ -105,7 +109,11 @@ void io_clear_database(int& status);
 // blanks and a carriage return aside) is no defaults file: nothing of it
 // is read, RETSTAT kDbNotDefaults, and it is noted as read_in_part (with
 // NOT_DEFAULTS) so that it is never saved over; an empty file holds no
-// entries.  RETSTAT 0; 1 when some entry did not fit (the rest are still
+// entries.  A file that cannot be read whole after its header lines (a line
+// holding a NUL or another control byte but the tab, a key line without its
+// value line, a blank key line before a value; a blank last line is
+// nothing) is read up to there: RETSTAT kDbDamaged, noted as read_in_part
+// (with DAMAGED and the reason, "line 3 holds a byte that is no text").  RETSTAT 0; 1 when some entry did not fit (the rest are still
 // read), a value is longer than its room (key, blank and value at most
 // 256: it is stored cut), a key is longer than 80 characters (it is stored
 // cut) or a line is longer than kIoTextLineLimit
@@ -130,16 +138,18 @@ void IO_LOAD_DATABASE(std::string_view file_name, int& retstat, int& status);
 // link or not), or it is a file this run wrote (io_written_in_run: the log, a recorded macro, an
 // output): kept whole, and these two refusals count against the run
 // (OUTPUT_FAILED); -2 writing or renaming failed; kDbNotDefaults the file
-// loaded was no defaults file: it is left untouched, and its one line is
-// the load's, so the save at exit says nothing and counts nothing.
+// loaded was no defaults file, kDbDamaged one that could not be read whole
+// after its header lines: it is left untouched, and its one line is the
+// load's, so the save at exit says nothing and counts nothing.
 void IO_SAVE_DATABASE(std::string_view file_name, int& retstat, int& status);
 
 // Start-up and shut-down of the program: load and save "~/.kytro.def" with
 // their warnings ("WARNING: Problem inputting internal database" when some
 // entries did not fit, with one line naming the file, why it was read in
 // part and that it is kept as it is; one line saying that a file that is
-// no defaults file is not read, kept and not saved; a missing file is
-// silent; "WARNING:
+// no defaults file is not read, kept and not saved; one line naming why a
+// file cannot be read whole after its header lines and that it is read up
+// to there, kept and not saved; a missing file is silent; "WARNING:
 // Problem saving default values to FILE: reason", FILE the file that was to
 // be written, for a failed save, which counts against a script run:
 // io_count_script_failure).

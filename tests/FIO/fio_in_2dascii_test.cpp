@@ -102,19 +102,30 @@ TEST_F(FioIn2DAscii, AShortFileSaysSoAndLeavesNoErrorPosition) {
   // The end of the file is an expected outcome: the user is told the file
   // ended early, and no error position is left to haunt later commands.
   struct Case {
-    const char* text;
+    std::string text;
     const char* answers;
-    const char* message;
+    std::string message;
   } cases[] = {{"1 2 3 4 5\n", "3\n2\n0\n", "could not be read: the file ended after 5 of 6 values\n"},
                {"h1\n", "3\n2\n2\n", "could not be read: the file ended after 0 of 6 values\n"},
-               {"1 2 3\n4 5 6\n7\n", "3\n5\n0\n", "could not be read: the file ended after 7 of 15 values\n"}};
+               {"1 2 3\n4 5 6\n7\n", "3\n5\n0\n", "could not be read: the file ended after 7 of 15 values\n"},
+               // A value that is no number is the cause named first.
+               {"1 2 3\n4 nan 6\n", "3\n2\n0\n",
+                "could not be read: \"nan\" on line 2 is no number, and the file ended after 5 "
+                "of 6 values\n"},
+               {"1 x 3\n4 y\n" + std::string(50, 'z') + "\n", "3\n2\n0\n",
+                "could not be read: \"x\" on line 1 and 2 more values are no numbers, and the file "
+                "ended after 3 of 6 values\n"},
+               {std::string(50, 'z') + "\n", "1\n1\n0\n",
+                "could not be read: \"" + std::string(40, 'z') +
+                    "...\" on line 1 is no number, and the file ended after 0 of 1 values\n"}};
   for (const Case& c : cases) {
     ST_DBPOSITION.position.clear();
     file(c.text);
     run(3, 5, c.answers);
-    EXPECT_EQ(retstat_, 1) << c.text;
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(retstat_, 1);
     EXPECT_EQ(status_, kStatusGood);
-    EXPECT_EQ(ST_DBPOSITION.position, "") << c.text;
+    EXPECT_EQ(ST_DBPOSITION.position, "");
     EXPECT_NE(out_.find(c.message), std::string::npos) << out_;
   }
   ST_DBPOSITION.position.clear();

@@ -83,11 +83,15 @@ TEST_F(FioInFreeformat, IgnoredLinesAndCharactersAndMissingColumns) {
   EXPECT_EQ(y_[1], 0.0f);
   EXPECT_EQ(x_[2], 4.0f);
   EXPECT_EQ(y_[2], 0.0f);
-  EXPECT_NE(out_.find("Line:     4 of file, column of numbers:  2 could not be found (set to zero)\n"),
-            std::string::npos);
-  EXPECT_NE(out_.find("Line:     5 of file, column of numbers:  2 could not be converted (set to "
-                      "zero)\nToken =\nx\n"),
-            std::string::npos);
+  // Each line names the file.
+  EXPECT_NE(out_.find("Line:     4 of file " + path_.string() +
+                      ", column of numbers:  2 could not be found (set to zero)\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("Line:     5 of file " + path_.string() +
+                      ", column of numbers:  2 could not be converted (set to zero)\nToken =\nx\n"),
+            std::string::npos)
+      << out_;
   // The answers are remembered as the next proposals.
   EXPECT_EQ(FIO_FREEFORMAT_STATE.lines_ignore, 2);
   EXPECT_EQ(FIO_FREEFORMAT_STATE.chars_ignore, 3);

@@ -107,7 +107,7 @@ std::string text_file_reason(const std::string& format) {
   static const std::pair<const char*, const char*> kOwn[] = {
       {"BRUKER", " could not be read: its header gives no valid number of header blocks (HDRBLKS)"},
       {"BINARY", " could not be read: the file is shorter than the image described (60 bytes, "},
-      {"2-D ASCII", " could not be read: the file ended after 0 of "},
+      {"2-D ASCII", " could not be read: \"These\" on line 1 and "},
       {"ADSC", " could not be read: no start of a header (\"{\") is found in it"},
       {"TAVRO", " could not be read: no start of a header (\"{\") is found in it"},
       {"TOLM DATA", " could not be read: no start of a header (\"{\") is found in it"},
@@ -277,6 +277,48 @@ TEST_F(KeyboardRefusals, ARefusedNameIsTheOneLineOfTheFailure) {
         end_script();
       }
     }
+  }
+}
+
+// A text file with a line too long to be text, in the formats that read
+// text: the file is named once, in the reader's refusal naming the line,
+// and counted once; no second line names it.
+TEST_F(KeyboardRefusals, ALineTooLongIsNamedOnce) {
+  const std::string file = files.at("long.txt");
+  std::ofstream(file) << "1 2\n" << std::string(kIoTextLineLimit + 1, '7') << "\n3 4\n";
+  for (const char* format : {"1-D ASCII FREE FORMAT", "2-D ASCII FREE FORMAT", "CURVINO FORMAT"}) {
+    SCOPED_TRACE(format);
+    reset();
+    IO_DBDB.SCRIPT_FAILED = false;
+    ConsoleCapture console;
+    std::vector<std::string> lines = {format, file};
+    lines.resize(lines.size() + 30, "");
+    start_road(Road::kCommandStream, lines, console, files.dir / "answers.mac");
+    const long before = IO_DBDB.FILES_NOT_READ;
+    std::vector<float> x(16), y(16), data(256, 3.5f), var(256);
+    std::string name = "before.kyt", title, xl, yl, zl;
+    bool variances = false, defined = true;
+    int xn = 5, yn = 6;
+    float xp = 1e-4f, yp = 2e-4f;
+    int status = ST_GOOD();
+    FIO_INPUT(16, 16, name, variances, defined, xn, yn, x.data(), y.data(), data.data(),
+              var.data(), title, xl, yl, zl, xp, yp, status);
+    const std::string out = console.output();
+    std::istringstream in(out);
+    int naming = 0;
+    // Every line holding the name but the echo of the answer that gave it.
+    for (std::string line; std::getline(in, line);)
+      naming += line.find(file) != std::string::npos && !line.ends_with(":" + file) &&
+                !line.ends_with(": " + file);
+    EXPECT_EQ(naming, 1) << out;
+    EXPECT_NE(out.find("WARNING: Line 2 of the file \"" + file + "\" is longer than"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(IO_DBDB.FILES_NOT_READ, before + 1);
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    EXPECT_FALSE(defined);
+    EXPECT_EQ(data, std::vector<float>(256, 3.5f));
+    end_script();
   }
 }
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 enum class Reader { kImage, kColumns, kFirstNumbers, kCurvino };
 
 struct Case {
@@ -26,8 +28,9 @@ struct Case {
 };
 
 // Reads PATH with READER; the values read (the Y values for the readers of
-// X/Y pairs) and what the console was told.
-std::vector<float> read(Reader reader, const std::string& path, std::string& said) {
+// X/Y pairs, their X values in XS when given) and what the console was told.
+std::vector<float> read(Reader reader, const std::string& path, std::string& said,
+                        std::vector<float>* xs = nullptr) {
   std::vector<float> values;
   int status = kStatusGood;
   switch (reader) {
@@ -52,6 +55,7 @@ std::vector<float> read(Reader reader, const std::string& path, std::string& sai
       FIO_IN_FREEFORMAT("", 10, number, x.data(), y.data(), name, status);
       said = console.output();
       values.assign(y.begin(), y.begin() + number);
+      if (xs != nullptr) xs->assign(x.begin(), x.begin() + number);
       break;
     }
     case Reader::kFirstNumbers: {
@@ -74,6 +78,8 @@ std::vector<float> read(Reader reader, const std::string& path, std::string& sai
                      xl, zl, xp, status);
       said = console.output();
       values.assign(v.begin(), v.begin() + number);
+      if (xs != nullptr) xs->assign(x.begin(), x.begin() + number);
+      if (xs != nullptr && retstat == 0) xs->push_back(title.size());  // the title's length last
       break;
     }
   }
@@ -112,6 +118,19 @@ TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
        {10, 63.5f}, nullptr},
       {"curvino full line", Reader::kCurvino,
        "t\nx\nz\n2\n1 2\n2" + std::string(128, ' ') + "3.6", {2, 3.6f}, "3.6"},
+      // A NUL byte ends the text of its line, not the line: a middle line
+      // holding one is no last line, unended or not, and the line after it
+      // is the next line, however far the line end comes.
+      {"first numbers NUL in a middle line", Reader::kFirstNumbers,
+       "1\n2\0x\n3\n"s, {1, 2, 3}, nullptr},
+      {"first numbers NUL early in a long middle line", Reader::kFirstNumbers,
+       "1\n2\0"s + std::string(300, '9') + "\n3\n", {1, 2, 3}, nullptr},
+      {"first numbers NUL in the last line, ended", Reader::kFirstNumbers,
+       "1\n2\0\n"s, {1, 2}, nullptr},
+      {"first numbers NUL in the last line, unended", Reader::kFirstNumbers,
+       "1\n2\0x"s, {1, 2}, nullptr},
+      {"curvino NUL in a middle line", Reader::kCurvino,
+       "t\nx\nz\n2\n1 2\0 x\n2 3\n"s, {2, 3}, nullptr},
   };
   const std::string path = test_temp_path("unended.txt").string();
   for (const Case& c : cases) {
@@ -126,6 +145,72 @@ TEST(TextLineEnd, AValueAtTheEndOfAnUnendedLastLineIsNamedOnce) {
     if (c.cut) {
       EXPECT_NE(said.find(warning), std::string::npos) << said;
     }
+  }
+  std::filesystem::remove(path);
+}
+
+// A line is text however long: CURVINO reads its title, labels and points
+// whole as the other readers do; and a UTF-8 byte-order mark before the
+// first line is no part of it, in every reader.
+TEST(TextLineEnd, LongLinesAndAByteOrderMarkAreReadAsText) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const auto padded = [](const std::string& text, std::size_t length) {
+    return text + std::string(length - text.size(), ' ');
+  };
+  struct Row {
+    const char* name;
+    Reader reader;
+    std::string text;
+    std::vector<float> values;
+    std::vector<float> xs;  // the X values (CURVINO: then the title's length)
+  };
+  const Row rows[] = {
+      {"curvino point line of 150", Reader::kCurvino,
+       "t\nx\nz\n4\n" + padded("1 10", 150) + "\n2 20\n3 30\n4 40\n", {10, 20, 30, 40},
+       {1, 2, 3, 4, 1}},
+      {"curvino point lines of 300", Reader::kCurvino,
+       "t\nx\nz\n3\n" + padded("1 10", 300) + "\n" + padded("2 20", 300) + "\n3 30\n",
+       {10, 20, 30}, {1, 2, 3, 1}},
+      // The title keeps its first 256 bytes; the lines after it are not moved.
+      {"curvino title of 300", Reader::kCurvino,
+       std::string(300, 'T') + "\nx\nz\n2\n1 10\n2 20\n", {10, 20}, {1, 2, 256}},
+      {"curvino mark", Reader::kCurvino, kMark + "t\nx\nz\n2\n1 10\n2 20\n", {10, 20},
+       {1, 2, 1}},
+      {"columns mark", Reader::kColumns, kMark + "1 10\n2 20\n", {10, 20}, {1, 2}},
+      {"image mark", Reader::kImage, kMark + "1 2 3\n4 5 6\n", {1, 2, 3, 4, 5, 6}, {}},
+      {"first numbers mark", Reader::kFirstNumbers, kMark + "1 10\n2 20\n", {1, 2}, {}},
+  };
+  const std::string path = test_temp_path("text_lines.txt").string();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(path, std::ios::binary) << row.text;
+    std::string said;
+    std::vector<float> xs;
+    EXPECT_EQ(read(row.reader, path, said, &xs), row.values) << said;
+    EXPECT_EQ(xs, row.xs);
+    EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not"), std::string::npos) << said;
+  }
+  std::filesystem::remove(path);
+}
+
+// A CURVINO line longer than the text readers take refuses the file in the
+// lines that name it and its line, counted as a file not read; nothing is
+// read.
+TEST(TextLineEnd, ACurvinoLineTooLongIsRefusedNamingIt) {
+  const std::string path = test_temp_path("long.cvn").string();
+  const std::string long_line(kIoTextLineLimit + 1, '7');
+  for (const auto& [text, line] : {std::pair{long_line + "\nx\nz\n1\n1 2\n", 1},
+                                   std::pair{"t\nx\nz\n2\n1 2\n" + long_line + "\n", 6}}) {
+    SCOPED_TRACE(line);
+    std::ofstream(path, std::ios::binary) << text;
+    const long before = IO_DBDB.FILES_NOT_READ;
+    std::string said;
+    EXPECT_EQ(read(Reader::kCurvino, path, said), std::vector<float>{});
+    EXPECT_EQ(said, "WARNING: Line " + std::to_string(line) + " of the file \"" + path +
+                        "\" is longer than 1048576 bytes:\n"
+                        "         this is not a text file that can be read\n");
+    EXPECT_EQ(IO_DBDB.FILES_NOT_READ, before + 1);
   }
   std::filesystem::remove(path);
 }

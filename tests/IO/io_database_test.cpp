@@ -295,7 +295,8 @@ TEST_F(Database, LoadingIsPairwiseAndTolerant) {
   int retstat = 9;
   IO_LOAD_DATABASE("~/.kytro.def", retstat, status);
   EXPECT_EQ(status, ST_GOOD());
-  EXPECT_EQ(retstat, 0);
+  // The key without its value is no pair: the pairs before it are read.
+  EXPECT_EQ(retstat, kDbDamaged);
   EXPECT_EQ(keys_in_order(), (std::vector<std::string>{"K1", "K2"}));
   EXPECT_EQ(inq("K2"), "  v2");
   EXPECT_EQ(ST_DBPOSITION.position, "");  // reaching the end is no fault
@@ -426,6 +427,75 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
       EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
     }
     IO_DBDB.SCRIPT_FAILED = false;
+  }
+}
+
+// A defaults file that cannot be read whole after its header lines (a byte
+// that is no text, a key without its value) is read up to there, said in
+// one line at start-up, and kept byte for byte at exit without a word and
+// without counting against the run, as one without the header lines is.
+// Blank last lines, letters of several bytes and CR LF line ends are text.
+TEST_F(Database, ADefaultsFileNotReadWholeIsKeptAndSaidOnce) {
+  const std::string header = "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
+  std::string control_and_high;
+  for (int c = 1; c < 32; ++c) control_and_high += static_cast<char>(c);
+  for (int c = 128; c < 256; ++c) control_and_high += static_cast<char>(c);
+  const struct {
+    const char* what;
+    std::string text;
+    std::string reason;  // empty: read whole
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"600 NUL bytes", header + std::string(600, '\0'), "line 3 holds a byte that is no text", {}},
+      {"600 NUL bytes after a pair", header + "K1\nv1\n" + std::string(600, '\0'),
+       "line 5 holds a byte that is no text", {"K1"}},
+      {"control and high bytes", header + "K1\nv1\n" + control_and_high,
+       "line 5 holds a byte that is no text", {"K1"}},
+      {"a NUL inside a value", header + "K1\nv" + std::string(1, '\0') + "1\nK2\nv2\n",
+       "line 4 holds a byte that is no text", {}},
+      {"a carriage return inside a value", header + "K1\nv\r1\n",
+       "line 4 holds a byte that is no text", {}},
+      {"a last key without its value", header + "K1\nv1\nK2\n",
+       "line 5 holds a key without its value", {"K1"}},
+      {"a last key without its value or line end", header + "K1\nv1\nK2",
+       "line 5 holds a key without its value", {"K1"}},
+      {"a blank key line before a value", header + "K1\nv1\n\nv2\nK3\nv3\n",
+       "line 5 holds no key", {"K1"}},
+      {"a blank last line", header + "K1\nv1\n\n", "", {"K1"}},
+      {"letters of several bytes", header + "K\xC3\xA9\n/home/jos\xC3\xA9/d.kyt\n", "",
+       {"K\xC3\xA9"}},
+      {"carriage returns before the line ends", header + "K1\r\nv1\r\n", "", {"K1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = ST_GOOD();
+    io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
+    write_defaults(c.text);
+    ConsoleCapture console;
+    io_load_defaults_file(status);
+    EXPECT_EQ(keys_in_order(), c.keys);
+    EXPECT_EQ(console.output(),
+              c.reason.empty() ? ""
+                               : "WARNING: The defaults file ~/.kytro.def cannot be read whole "
+                                 "after its header lines (" +
+                                     c.reason +
+                                     "): it is read up to there, kept as it is and not saved at "
+                                     "exit\n");
+    set("NEW", "value");
+    console.clear();
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    io_save_defaults_file(status);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(console.output(), "");
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
+    if (c.reason.empty()) {
+      EXPECT_NE(defaults_text().find("NEW\nvalue\n"), std::string::npos);
+    } else {
+      EXPECT_TRUE(defaults_text() == c.text) << defaults_text().size() << " bytes";
+    }
   }
 }
 

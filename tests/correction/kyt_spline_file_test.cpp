@@ -362,4 +362,23 @@ TEST(SplineFileTest, ANameTypedAgainIsRecordedOnceInAMacro) {
   fs::remove(macro);
 }
 
+// The name written to is offered whole the next time, however long: an
+// empty answer writes the same file again, never one whose name is cut.
+TEST(SplineFileTest, TheNameOfferedNextIsTheWholeNameWritten) {
+  const fs::path folder = test_temp_path("spline_long_name");
+  fs::create_directories(folder);
+  const fs::path path = folder / (std::string(120, 'n') + ".spline");
+  ASSERT_GT(path.string().size(), 80u);
+  ConsoleCapture console(path.string() + "\n\n");
+  int status = kStatusGood;
+  write_spline(sample_spline(8, 8), true, status);
+  ASSERT_EQ(status, kStatusGood);
+  ASSERT_TRUE(fs::remove(path));
+  write_spline(sample_spline(8, 8), true, status);  // the name offered, taken
+  ASSERT_EQ(status, kStatusGood);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
+}
+
 }  // namespace

@@ -129,6 +129,27 @@ for target in data2d.txt notes.txt defaults.txt; do
 done
 rm -f "$HOME/.kytro.def"
 
+# A defaults file that cannot be read whole after its header lines (600 NUL
+# bytes, control and high bytes, a last key without its value): one line
+# says so at the start, and at exit it is kept byte for byte, no second
+# line, nothing counted.
+header='DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n'
+{ printf "$header"; head -c 600 /dev/zero; } > nuls.def
+{ printf "${header}K1\nv1\n"; for i in $(seq 1 31) $(seq 128 255); do printf "\\$(printf %03o "$i")"; done; } > bytes.def
+printf "${header}K1\nv1\nDANGLING\n" > dangling.def
+for damaged in nuls.def bytes.def dangling.def; do
+  rm -f "$HOME/.kytro.def"
+  cp "$damaged" "$HOME/.kytro.def"
+  printf 'EXIT\nYES\n' | timeout 120 "$KYTRO" -nogr -com > out 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || fail "$damaged as the defaults file: exit status $rc, expected 0"
+  cmp -s "$damaged" "$HOME/.kytro.def" || fail "$damaged as the defaults file was changed"
+  expect_count out "WARNING: The defaults file ~/.kytro.def cannot be read whole after its header lines" 1
+  n=$(grep -c 'WARNING' out)
+  [ "$n" -eq 1 ] || fail "$damaged as the defaults file: $n warnings, expected 1"
+done
+rm -f "$HOME/.kytro.def"
+
 # A run in order, ended by EXIT or by the end of its input.
 printf 'ADD\nEXIT\nYES\n' | "$KYTRO" -nogr -com > out 2>&1
 rc=$?
