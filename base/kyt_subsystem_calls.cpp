@@ -157,6 +157,13 @@ constexpr std::string_view kResetQuestion = "RESET \"status\"";
 bool g_declined = false;
 int g_declined_status = kStatusGood;
 
+// Where the question last left a script's line to be read as the next
+// command: the count of lines read then, and the first character left.
+// Found there again (no line read since, nothing of it taken), the menu
+// it was left for could not read it: it is not left again.
+long g_left_at_line = -1;
+int g_left_at_char = 0;
+
 // Under a script: the rest of the input line that the reset question would
 // read, the line read first (under the question's own prompt) when the
 // current one is used up.  False when no line came.
@@ -211,6 +218,13 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
     // A played macro that ended at the question hands on to the keyboard,
     // whose answers are asked for as ever.
     if (IO_DBDB.MACRO_INPUT && !answers_yes_no(rest)) {
+      // A line left before and not read since is not left a second time:
+      // the question gets no answer, and the menu goes no further round
+      // that would fail before reading it.
+      if (g_left_at_line == IO_DBDB.LINES_READ && g_left_at_char == IO_DBDB.NEXT_CHAR)
+        return KytResetAnswer::kNoAnswer;
+      g_left_at_line = IO_DBDB.LINES_READ;
+      g_left_at_char = IO_DBDB.NEXT_CHAR;
       IO_WRITE("WARNING: \"status\" reset: \"" + rest +
                    "\" is no YES or NO and is read as the next command",
                local);

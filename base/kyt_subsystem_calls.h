@@ -77,7 +77,10 @@ KytMenuRead kyt_submenu_read(std::string_view prompt, const std::vector<std::str
 // macro, the question takes a line only when it answers it (a YES or NO
 // word, or an empty line for the default); any other line is a command of
 // the script: the status is reset, one line says so, and the line is left
-// to be read as the next command.  There a bad status other than the user
+// to be read as the next command, once: found again where it was left, no
+// line read since (the menu failed before reading it), it is not left
+// again and the question gets no answer (kNoAnswer), so that no menu goes
+// round for ever.  There a bad status other than the user
 // escape counts against the run (io_count_script_failure).  Typed at the
 // keyboard, a wrong answer is refused and the question asked again.
 // ASK, when given, asks the question itself (the graphical menus' window

@@ -155,7 +155,17 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
     std::string command = "null";
     int input_type = 0;
     float x = 0.0f, y = 0.0f;
-    if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) break;
+    if (gui && kyt_macro_begins_in_macros_menu()) {
+      // A macro recorded in the window (started at the main menu by -mac)
+      // is played where RUN MACRO plays it: its first line answers the
+      // MACROS / LOG FILE menu, where its recording began.
+      IO_WRITE("INFO: The macro was recorded in the MACROS / LOG FILE menu: it is played there",
+               status);
+      command = "MACROS / LOG FILE";
+      input_type = kGsMenuChosen;
+    } else if (gs_menu_loop_choice(n, n, items, 2, input_type, command, x, y, status)) {
+      break;
+    }
     if (command.empty()) command = "null";
     const bool ended = IO_CONSOLE.ended_at_prompt;
     if (status != kStatusGood || input_type == kGsMenuRedraw) {

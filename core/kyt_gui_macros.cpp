@@ -2,6 +2,7 @@
 
 #include "kyt_gui_macros.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -83,6 +84,15 @@ const std::vector<std::string>& kyt_gui_macros_items() {
       "EXIT",         "?",          "HELP",          "CREATE MACRO",  "STOP MACRO",
       "RUN MACRO",    "RUN SEQUENCE", "OPEN LOG FILE", "CLOSE LOG FILE"};
   return kItems;
+}
+
+bool kyt_macro_begins_in_macros_menu() {
+  std::string line;
+  if (!io_macro_recorded_in_window_unread() || !io_macro_next_line(line)) return false;
+  const std::string choice = IO_UPPER(line);
+  if (choice == "?" || choice == "HELP") return false;
+  const std::vector<std::string>& items = kyt_gui_macros_items();
+  return std::find(items.begin(), items.end(), choice) != items.end();
 }
 
 const std::vector<std::string>& kyt_gui_macros_help() {

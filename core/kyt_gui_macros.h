@@ -58,4 +58,10 @@ const std::vector<std::string>& kyt_gui_macros_help_text();
 
 // The menu's 9 buttons and help lines.
 const std::vector<std::string>& kyt_gui_macros_items();
+// True when the played macro was recorded in the window and nothing of it
+// has been read yet but its next line, a choice of this menu (not "?" or
+// HELP, which the main menu has too): the macro begins here, where CREATE
+// MACRO started its recording (its first line is mostly the EXIT that left
+// this menu).
+bool kyt_macro_begins_in_macros_menu();
 const std::vector<std::string>& kyt_gui_macros_help();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io.h"
+#include "io_script_ends.h"
 #include "ma.h"
 
 KytInternalDb KYT_INTERNALDB;
@@ -234,6 +235,8 @@ void KYT_BLOCKCOPY(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, 
     IO_WRITE("WARNING: No internal memories are currently defined", status);
     IO_WRITE("         You can defined internal memories with the \"INTERNAL MEMORY\" command",
              status);
+    int local = kStatusGood;
+    io_command_refused(local);
     return;
   }
   list_memories("INFO: There are currently ", " memories defined", status);

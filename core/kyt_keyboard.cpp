@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "io.h"
+#include "io_script_ends.h"
 #include "kyt_command_table.h"
 #include "kyt_gui.h"
+#include "kyt_gui_macros.h"
 #include "kyt_subsystem_calls.h"
 #include "ov.h"
 #include "io_data_files.h"
@@ -37,9 +39,11 @@ bool macro_needs_window(int& status) {
   if (!io_macro_next_line(line)) return false;
   const std::string choice = IO_UPPER(line);
   const std::vector<std::string> items = kyt_gui_menu_items(true);
-  // "?" and "HELP" are keyboard commands as well.
+  // "?" and "HELP" are keyboard commands as well.  A macro recorded in the
+  // window begins at its MACROS / LOG FILE menu.
   if (choice == "?" || choice == "HELP" ||
-      std::find(items.begin(), items.end(), choice) == items.end())
+      (std::find(items.begin(), items.end(), choice) == items.end() &&
+       !kyt_macro_begins_in_macros_menu()))
     return false;
   IO_WRITE("ERROR: The macro needs the graphics window: \"" + choice +
                "\" is a choice of the graphical", status);
@@ -85,6 +89,9 @@ void kyt_report_precondition(int code, std::string& command, int& status) {
     default:
       return;
   }
+  // Not carried out: the command leaves a macro being recorded, whatever
+  // the road (its replay would be refused there too).
+  io_command_left_out();
   if (code == kNoVariances) return;
   if (IO_DBDB.COMMAND_STREAM) {
     // No macro plays under the command stream, which stays the input.

@@ -382,7 +382,9 @@ void KYT_KEYSUB(bool gui, std::string& command, int& precondition, bool& continu
     KYT_IMAGE(false, s, k.PrintGraphicsType, status);
     k.DisplayCommand = "IMAGE";
   } else if (body == "GUI") {
-    KYT_GUI(false, s, status);
+    // The graphical menus are drawn in the window: without one the command
+    // is refused in one line, as every command that needs the window.
+    if (window_needed(status)) KYT_GUI(false, s, status);
   } else if (body == "Z-SCALE") {
     KYT_ZSCALE(status);
   } else if (body == "DISPLAY LIMITS") {

@@ -17,6 +17,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "kyt_file_series.h"
 
 namespace {
@@ -113,6 +114,9 @@ void write_counter(int count, int& status) {
 void warn_recording(int& status) {
   IO_WRITE("WARNING: The \"SEQUENCE\" command cannot be used within a macro. (It is", status);
   IO_WRITE("         used to repeately run a defined macro.)", status);
+  // Refused: the command leaves the macro being recorded.
+  int local = kStatusGood;
+  io_command_refused(local);
 }
 
 // One file selection of an existing file; false when it was cancelled.

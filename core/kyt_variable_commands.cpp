@@ -10,6 +10,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "io_script_ends.h"
 #include "kyt_arrays.h"
 #include "kyt_subsystem_calls.h"
 
@@ -441,6 +442,8 @@ void KYT_UNDEFINE(int& status) {
   if (count == 0) {
     IO_WRITE("WARNING: No variables are presently defined so you cannot \"UN-DEFINE\" any",
              status);
+    int local = kStatusGood;
+    io_command_refused(local);
     return;
   }
   if (g_undefine_number > count) g_undefine_number = 1;
@@ -456,6 +459,8 @@ void KYT_UNDEFINE(int& status) {
     IO_UNSET_VARIABLE(name, retstat, status);
   } else {
     IO_WRITE("WARNING: Requested variable is not defined", status);
+    int local = kStatusGood;
+    io_command_refused(local);
   }
 }
 

@@ -70,6 +70,9 @@ void io_count_script_failure() {
 
 bool io_script_refused(std::string_view what, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
+  // The command given up leaves a macro being recorded: played back it
+  // would be refused there too.
+  io_command_left_out();
   const bool macro = !IO_DBDB.COMMAND_STREAM;
   int local = kStatusGood;
   const std::string named = io_trim(what);
@@ -123,8 +126,10 @@ bool io_played_macro_failed(int& status) {
   return io_script_refused("", status);
 }
 
+void io_command_left_out() { io_macro_command_refused(); }
+
 bool io_command_refused(int& status) {
-  io_macro_command_refused();
+  io_command_left_out();
   return io_played_macro_failed(status);
 }
 

@@ -90,6 +90,9 @@ struct IoDialogueState {
   // How many answers were the user escape (typed, or the end of the input),
   // so that a caller can tell whether a dialogue it ran was given up.
   long USER_ESCAPES = 0;
+  // How many lines IO_READ has taken, so that a caller can tell whether a
+  // line it left for the next prompt has been read since.
+  long LINES_READ = 0;
 };
 extern IoDialogueState IO_DBDB;
 
@@ -174,6 +177,8 @@ bool io_answer_from_script();
 // macro) gives to a question of the graphical menus and that is refused,
 // and for a script's command that fails (a file not written).  When the
 // answers come from a script (MACRO_INPUT), it
+//   - takes the command given up out of a macro being recorded
+//     (io_command_left_out, io_script_ends.h);
 //   - writes one line: "ERROR: " and WHAT (naming the question and the
 //     answer, or the file and the reason), then ". Macro automatically
 //     terminated." for a played macro or "; the command is cancelled." under

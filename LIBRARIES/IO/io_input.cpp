@@ -283,6 +283,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   }
 
   const std::string trimmed = io_trim(io_cut(line, kLineLength));
+  ++IO_DBDB.LINES_READ;
   IO_DBINTERACTIVE = trimmed;
   IO_DBINTERACTIVE.resize(kLineLength, ' ');
   IO_DBDB.NEXT_CHAR = 1;

@@ -25,6 +25,8 @@ namespace {
 constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
 constexpr std::size_t kKeywordTokenLength = 20;
 constexpr std::size_t kLoopNameLength = 32;
+// The first line of a macro recorded in the window.
+constexpr std::string_view kGuiMacroHeader = "%!*\\ BEGINNING OF GUI MACRO FILE";
 
 // The IoMacroAnswersHeld living, and whether the outermost hold of the
 // recorded macro is the command's (io_macro_command_begins).
@@ -36,7 +38,7 @@ std::vector<std::string> g_held_assignments;
 // The four header lines of a recorded macro.
 void write_header(bool gui) {
   MacroOutStream& out = IO_UNITS.macro_out;
-  out << (gui ? "%!*\\ BEGINNING OF GUI MACRO FILE" : "%!*\\ BEGINNING OF IO MACRO FILE") << '\n'
+  out << (gui ? kGuiMacroHeader : "%!*\\ BEGINNING OF IO MACRO FILE") << '\n'
       << "%!*\\" << '\n'
       << "%!*\\ This is a comment line" << '\n'
       << "%!*\\" << '\n';
@@ -327,6 +329,12 @@ void io_macro_command_refused() {
   out.hold();
 }
 
+void io_macro_answer_refused(bool line_read) {
+  if (!line_read || !IO_DBDB.NEW_LINE_NEEDED) return;
+  int local = kStatusGood;
+  io_macro_step_back(local);
+}
+
 std::size_t io_macro_command_lines() {
   return g_command_held && g_answers_held == 0 ? IO_UNITS.macro_out.held() : 0;
 }
@@ -481,6 +489,16 @@ bool io_macro_next_line(std::string& line) {
     return true;
   }
   return false;
+}
+
+bool io_macro_recorded_in_window_unread() {
+  if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return false;
+  const IoUnits& u = IO_UNITS;
+  if (u.macro_in_lines.empty() || !u.macro_in_lines.front().starts_with(kGuiMacroHeader))
+    return false;
+  for (std::size_t i = 0; i < u.macro_in_cursor && i < u.macro_in_lines.size(); ++i)
+    if (!u.macro_in_lines[i].starts_with("%!*\\")) return false;
+  return true;
 }
 
 void IO_READ_MACRO(int /*unit*/, std::string& line, int& status) {

@@ -139,6 +139,12 @@ void IO_INQ_INMACRO(bool& flag, int& status);
 // cannot be looked into) or none of its lines is left.
 bool io_macro_next_line(std::string& line);
 
+// True while the played macro (not the command stream) was recorded in the
+// window (its first line: "%!*\ BEGINNING OF GUI MACRO FILE") and none of
+// its lines but comments has been read: it begins at the menu where its
+// recording was started.
+bool io_macro_recorded_in_window_unread();
+
 // The next line of the played macro, after carrying out DO, ENDDO and
 // %SLEEP lines (UNIT is 42).  Status 11001 at the end of the macro; 11013 and
 // a message for a malformed DO line (no loop opened); 11007 for a DO while a

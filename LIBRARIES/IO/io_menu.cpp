@@ -9,6 +9,7 @@
 #include "io_pager.h"
 #include "io_prompts.h"
 #include "io_status.h"
+#include "internal/io_macro_commands.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
         line_unmatched(prompt, answer, result, status);
       }
       if (status != ST_GOOD()) return;
+      io_macro_answer_refused(answer_read);
       continue;
     }
     IO_COMMAND(IO_UPPER(answer), max_menu, num_menu, menu, result, command, status);
@@ -175,10 +177,13 @@ void IO_MENU(bool has_default, std::string_view prompt, int num_help,
       line_unmatched(prompt, answer, result, status);
     }
     if (status != ST_GOOD()) return;
+    // A line that chose nothing is asked again, and not recorded.
+    if (result != 0) io_macro_answer_refused(answer_read);
   }
-  // The recorded macro gets the full command in place of the answer line.
-  // An answer taken from the rest of an earlier line leaves that line alone.
-  if (answer_read) {
+  // The recorded macro gets the full command in place of the answer line
+  // (an operating-system line keeps its own).  An answer taken from the
+  // rest of an earlier line leaves that line alone.
+  if (answer_read && command != "null") {
     io_macro_step_back(status);
     io_macro_record(command, status);
   }

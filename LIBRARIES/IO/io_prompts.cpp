@@ -9,6 +9,7 @@
 #include "io_input.h"
 #include "io_pager.h"
 #include "io_status.h"
+#include "internal/io_macro_commands.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ bool g_choice_question = false;
 // refused, named with the prompt and its range.  While an
 // IoScriptAnswersOnce lives it is refused once (io_script_refused): true,
 // and the prompt gives up.  Otherwise the prompt asks again, as it does at
-// the keyboard, and the script's next line answers it (a recorded macro
-// holds the refused line and the one that answered it again); the refusal
+// the keyboard, and the script's next line answers it (as a macro written
+// by hand, or recorded by an older version with the refused line, expects:
+// the recorder now leaves the refused line out); the refusal
 // is said in one line and counted for the run's exit status.  Typed at the
 // keyboard nothing is done.
 bool script_refused(std::string_view prompt, const std::string& range_text, const std::string& answer,
@@ -107,6 +109,7 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
                  lines, status);
     int used = 0;
     std::string input;
+    const bool line_read = IO_DBDB.NEW_LINE_NEEDED;
     {
       const IoLongLineToPrompt long_line((value && !g_script_answers_once) || long_line_fails);
       if (whole_line)
@@ -127,6 +130,7 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
                  local);
       }
       io_script_answer_refused(line_words, q.prompt, q.range ? q.range_text : "", status);
+      io_macro_answer_refused(line_read);
       show_help = true;
       show_lines(q.num_error, q.error_text, status);
       continue;
@@ -144,7 +148,11 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
       case Outcome::kEmptyFailed:
         break;
     }
-    if (outcome != Outcome::kHelp && script_refused(q.prompt, q.range ? q.range_text : "", input, status)) return;
+    if (outcome != Outcome::kHelp) {
+      if (script_refused(q.prompt, q.range ? q.range_text : "", input, status)) return;
+      // Asked again: the refused answer is not recorded.
+      io_macro_answer_refused(line_read);
+    }
     show_help = true;
     if (!help_asked) show_lines(q.num_error, q.error_text, status);
   }

@@ -33,6 +33,13 @@ void io_sequence_macro_ran_out(bool in_command);
 // (SCRIPT_MACRO_ENDED: no status report, no RESET question).
 void io_sequence_gives_up_command(int& status);
 
+// A command said it will not run, its warning written, and a played macro
+// goes on (the keyboard's check for variance arrays): the lines recorded
+// for it since its menu's prompt read it are taken out of a macro being
+// recorded, but for the assignments read within it.  io_command_refused
+// and io_script_refused take this step first.
+void io_command_left_out();
+
 // A command said it will not run, or gave no result, its warning written
 // (a log already open, CLOSE LOG with no log, a window item wanting data):
 // whatever the road, typed, clicked or played, the lines recorded for it

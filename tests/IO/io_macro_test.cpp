@@ -218,6 +218,73 @@ std::string recorded_body(const fs::path& file) {
   return text.substr(head.size(), text.size() - head.size() - end.size());
 }
 
+// An answer a prompt refuses and asks again for is no line of the macro:
+// a word for a number, an empty line where no default stands, a line that
+// is no choice of a menu's prompt.  Typed or from the command stream
+// alike; "?" (help, asked again) stays.  A command whose answer a
+// script had refused once (io_script_refused) is taken out whole, the
+// assignment read within it kept.
+TEST(MacroRecording, RefusedAnswersAndLinesOfNoChoiceAreLeftOut) {
+  const std::vector<std::string> menu = {"ADD", "SUBTRACT", "STOP MACRO"};
+  for (const bool script : {false, true}) {
+    SCOPED_TRACE(script ? "command stream" : "typed");
+    ConsoleCapture console(
+        "abc\n?\n4\n\n5\nNOSUCH\nADD\nSUBTRACT\n##MACZZ = 1\nbad\nSTOP MACRO\n");
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = script;
+    const fs::path file = temp_path(script ? "refused_com.mac" : "refused_typed.mac");
+    std::string name = file.string();
+    int status = ST_GOOD();
+    IO_OPEN_OUTMACRO(false, false, name, status);
+    ASSERT_EQ(status, ST_GOOD());
+    int value = 0;
+    IO_INPI(true, 1, 10, false, "NUMBER", 1, {"help"}, 1, {"error"}, value, status);
+    EXPECT_EQ(value, 4);
+    IO_INPI(true, 1, 10, false, "NUMBER", 1, {"help"}, 1, {"error"}, value, status);
+    EXPECT_EQ(value, 5);
+    std::string command;
+    {
+      io_script_next_command();
+      const IoMenuReadsCommand reads_command;
+      IO_MENU(false, "COMMAND", 1, {"help"}, 1, {"error"}, 3, 3, menu, command, status);
+    }
+    EXPECT_EQ(command, "ADD");
+    {
+      io_script_next_command();
+      const IoMenuReadsCommand reads_command;
+      IO_MENU(false, "COMMAND", 1, {"help"}, 1, {"error"}, 3, 3, menu, command, status);
+    }
+    EXPECT_EQ(command, "SUBTRACT");
+    ASSERT_EQ(status, ST_GOOD());
+    // The answer "bad" refused once (a question that asks a script once).
+    int nchars = 0;
+    std::string line;
+    IO_INPUT_LINE(true, 1, {"VALUE"}, nchars, line, status);
+    EXPECT_EQ(line, "bad");
+    int local = ST_GOOD();
+    if (script) {
+      EXPECT_TRUE(io_script_refused("Value \"bad\" refused", local));
+    } else {
+      io_command_refused(local);
+    }
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+    IO_DBDB.SCRIPT_FAILED = false;
+    status = ST_GOOD();
+    io_script_next_command();
+    {
+      const IoMenuReadsCommand reads_command;
+      IO_MENU(false, "COMMAND", 1, {"help"}, 1, {"error"}, 3, 3, menu, command, status);
+    }
+    EXPECT_EQ(command, "STOP MACRO");
+    IO_CLOSE_OUTMACRO(status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(recorded_body(file), "?\n4\n5\nADD\n##MACZZ = 1\n");
+    int retstat = 0;
+    IO_UNSET_VARIABLE("##MACZZ", retstat, status);
+    fs::remove(file);
+  }
+}
+
 // A file kept at the keyboard's question before it is replaced is noted in
 // the macro being recorded after the answers that led to it, said once; a
 // YES notes nothing, and the command's lines and those after it stay.

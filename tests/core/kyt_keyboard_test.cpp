@@ -276,6 +276,31 @@ TEST_F(KeyboardSession, ResetQuestionLeavesAScriptsNextCommandUnread) {
   }
 }
 
+// A line the question left as the next command is left once: asked again
+// with no line read since (the menu it was left for failed before reading
+// it), the question gets no answer and says nothing more, so that no menu
+// goes round for ever on the same line; once read, a new line is left again.
+TEST_F(KeyboardSession, ALineLeftAsTheNextCommandIsLeftOnce) {
+  ConsoleCapture console("TITLE\nLABEL\n");
+  IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+  const int failed = kIoBase + 1;
+  int status = failed;
+  EXPECT_EQ(kyt_ask_reset_status(status), KytResetAnswer::kReset);
+  status = failed;
+  EXPECT_EQ(kyt_ask_reset_status(status), KytResetAnswer::kNoAnswer);
+  EXPECT_EQ(status, failed);
+  EXPECT_EQ(count(console.output(), "\"TITLE\" is no YES or NO"), 1);
+  int line_status = ST_GOOD();
+  std::string line;
+  int n = 0;
+  IO_INPUT_LINE(false, 1, {"NEXT:"}, n, line, line_status);
+  EXPECT_EQ(line, "TITLE");
+  status = failed;
+  EXPECT_EQ(kyt_ask_reset_status(status), KytResetAnswer::kReset);
+  EXPECT_EQ(count(console.output(), "\"LABEL\" is no YES or NO"), 1);
+  IO_DBDB.SCRIPT_FAILED = false;
+}
+
 // The window's question under a script: an empty line is the default YES
 // there as at the keyboard, and the window's buttons are not asked (they
 // would refuse it and every line after it).  A NO makes the status one the

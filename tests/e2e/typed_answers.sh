@@ -4,8 +4,8 @@
 # a width of 0 for GAUSSIAN (no Gaussian: its range begins above 0), a line
 # longer than 256 bytes, a word that is none of a list's choices
 # (DEFINE VARIABLE's data type, INPUT DATA's FILE FORMAT).  The prompt asks again and the script's next
-# line answers it, as a recorded macro (which holds every line typed,
-# refused ones too) relies on; but the refusal is named in one line with
+# line answers it, as a macro written by hand or by an older recorder
+# (which kept the refused lines too) relies on; but the refusal is named in one line with
 # the question and its range, and counted, so that the run ends with exit
 # status 1.  Each row runs at the keyboard and in the window's KEYBOARD
 # INTERFACE, under the command stream and as the start-up macro with

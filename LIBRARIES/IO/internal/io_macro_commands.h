@@ -24,3 +24,10 @@ std::size_t io_macro_command_lines();
 // assignment carried out (IO_TRANSLATE): kept should the command be
 // refused.
 void io_macro_assignment_read(std::size_t mark);
+
+// A prompt refused the answer it read (a word for a number, a line that is
+// no choice) and asks again: the answer is taken out of a macro being
+// recorded, whose replay would be refused there, when it was the whole of
+// a line read for it (LINE_READ: the prompt read a new line, and the line
+// is used up); an answer taken from the rest of a line leaves the line.
+void io_macro_answer_refused(bool line_read);
