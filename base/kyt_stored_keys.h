@@ -3,10 +3,12 @@
 //
 // The detector's pixel sizes have one home: the keys "X_PIXEL_SIZE" and
 // "Y_PIXEL_SIZE" of the internal database, which the defaults file keeps
-// from run to run.  Whatever sets them for the detector (the geometry form
-// and prompts, a stored calibration, an image whose file gives its own)
-// stores them there, and whatever starts from them (the start of a run, an
-// image whose file gives none) reads them from there.
+// from run to run.  They change only with a stored calibration or a value
+// the user enters into a geometry form or prompt; whatever starts from them
+// (the start of a run, an image whose file gives none) reads them from
+// there.  An image whose file gives sizes of its own keeps them for its own
+// data and leaves the store alone.  A size that is no detector's (not a
+// finite number from 1 micron to 10 millimetres) is never stored nor used.
 #pragma once
 
 #include <string>
@@ -14,6 +16,16 @@
 
 // 100 microns: the pixel size of a detector of which nothing is stored.
 inline constexpr float kKytDefaultPixelSize = 1.0e-4f;
+// A detector's pixel is 1 micron to 10 millimetres; the same range in
+// microns, as the forms and prompts take it.
+inline constexpr float kKytMinPixelSize = 1.0e-6f;
+inline constexpr float kKytMaxPixelSize = 1.0e-2f;
+inline constexpr float kKytMinPixelMicrons = 1.0f;
+inline constexpr float kKytMaxPixelMicrons = 10000.0f;
+
+// True when SIZE (metres) is a finite number within a detector's range (to
+// the rounding of a conversion from microns).
+bool kyt_pixel_size_valid(float size);
 
 // Stores VALUE under KEY; a full store gives "WARNING: Internal database
 // full: <KEY> not stored" and keeps the old value.  Nothing with a bad status.
@@ -28,12 +40,29 @@ void kyt_store_logical_key(std::string_view key, bool value, int& status);
 bool kyt_inq_real_key(std::string_view key, float& value, int& status);
 
 // The detector pixel sizes (metres) of the stored geometry into X, Y (the
-// digits of X, Y when the keys hold them); a size not stored is 100 microns.
+// digits of X, Y when the keys hold them); a size not stored, or stored as
+// no pixel size, is 100 microns.
 void kyt_inq_pixel_sizes(float& x_pixel_size, float& y_pixel_size, int& status);
-// Stores them as the detector's.
+// Stores them as the detector's.  Sizes of which one is no pixel size are
+// not stored: "WARNING: The pixel sizes X = ... microns, Y = ... microns
+// are not stored: ..." says what the store keeps.
 void kyt_set_pixel_sizes(float x_pixel_size, float y_pixel_size, int& status);
+// The sizes a geometry form offers: each that is no pixel size (the step of
+// a scan, the bins of a cake) gives way to the stored geometry's, so that a
+// form confirmed as offered stores a detector's.
+void kyt_offered_pixel_sizes(float& x_pixel_size, float& y_pixel_size, int& status);
+// At the start of a run: each of the keys the defaults file gives pixel
+// sizes under ("X_PIXEL_SIZE", "Y_PIXEL_SIZE", "DEFAULT_X_PIXEL_SIZE",
+// "DEFAULT_Y_PIXEL_SIZE") that holds no pixel size gets one WARNING naming
+// the key, its text and the size kept instead, which is stored in its place
+// (100 microns for the geometry's, the geometry's for the over-ride's).
+void kyt_check_stored_pixel_sizes(int& status);
 // True when the store holds these two sizes (to its six digits).
 bool kyt_pixel_sizes_stored(float x_pixel_size, float y_pixel_size, int& status);
 // The two sizes as the messages give them: "X = 75.000 microns, Y = 150.000
-// microns".
+// microns"; one size: "75.000 microns" (a size that is no number: "NaN
+// microns", "Infinity microns").
 std::string kyt_pixel_sizes_text(float x_pixel_size, float y_pixel_size);
+std::string kyt_pixel_sizes_text(float size);
+// The range the messages give: "(1 to 10000 microns)".
+std::string kyt_pixel_size_range_text();

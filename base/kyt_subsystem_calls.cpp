@@ -480,19 +480,36 @@ std::unique_ptr<float[]> scratch(std::size_t n) {
   return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
 }
 
-// After an image input: pixel sizes the file gave, unlike those of the
-// stored geometry (STORED_X, STORED_Y) and unlike the over-ride's, which
-// stored them already, are said in one line and stored as the detector's.
-void take_file_pixel_sizes(float stored_x, float stored_y, const InputTarget& t, int& status) {
+// After the input of an image (FILE): the pixel sizes its file gave are its
+// data's.  Sizes that are no detector's are said in one line naming the
+// file, and give way to the stored geometry's (STORED_X, STORED_Y); sizes
+// unlike the stored geometry's, and unlike the over-ride's, which said them
+// already, are said in one line.  The stored geometry keeps its own.
+void take_file_pixel_sizes(const std::string& file, float stored_x, float stored_y,
+                           InputTarget& t, int& status) {
+  if (!kyt_pixel_size_valid(t.x_pixel_size) || !kyt_pixel_size_valid(t.y_pixel_size)) {
+    IO_WRITE("WARNING: The pixel sizes of " + io_trim(file) + ", " +
+                 kyt_pixel_sizes_text(t.x_pixel_size, t.y_pixel_size) + ", are no detector's " +
+                 kyt_pixel_size_range_text() + ": its data take the stored geometry's, " +
+                 kyt_pixel_sizes_text(stored_x, stored_y),
+             status);
+    t.x_pixel_size = stored_x;
+    t.y_pixel_size = stored_y;
+    return;
+  }
   int local = kStatusGood;
   if ((t.x_pixel_size == stored_x && t.y_pixel_size == stored_y) ||
       kyt_pixel_sizes_stored(t.x_pixel_size, t.y_pixel_size, local))
     return;
+  const FioOverrideState& over_ride = FIO_OVERRIDE_STATE;
+  if (over_ride.override_pixel_sizes && t.x_pixel_size == over_ride.x_pixel_size &&
+      t.y_pixel_size == over_ride.y_pixel_size)
+    return;
   IO_WRITE("NOTE: The file's pixel sizes, " +
                kyt_pixel_sizes_text(t.x_pixel_size, t.y_pixel_size) +
-               ", replace the stored geometry's, " + kyt_pixel_sizes_text(stored_x, stored_y),
+               ", are its data's; the stored geometry keeps its own, " +
+               kyt_pixel_sizes_text(stored_x, stored_y),
            status);
-  kyt_set_pixel_sizes(t.x_pixel_size, t.y_pixel_size, status);
 }
 
 // Runs READ on scratch copies and commits them to the current data only on
@@ -503,7 +520,8 @@ void take_file_pixel_sizes(float stored_x, float stored_y, const InputTarget& t,
 // follows it on success (off: the scratch variances hold nothing of the
 // file and are not taken; on again for a later file that holds its own).
 template <typename Reader>
-bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, int& status) {
+bool keep_data_input(const std::string& file, bool& variances_exist, DataDescriptor& data,
+                     Reader read, int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   const std::size_t nx = static_cast<std::size_t>(std::max(a.XMAXDAT, 0));
   const std::size_t ny = static_cast<std::size_t>(std::max(a.YMAXDAT, 0));
@@ -537,9 +555,9 @@ bool keep_data_input(bool& variances_exist, DataDescriptor& data, Reader read, i
   if (!t.defined || t.xnumdat < 1 || t.ynumdat < 1 || t.xnumdat > a.XMAXDAT ||
       t.ynumdat > a.YMAXDAT)
     return false;
-  // An image whose file gives pixel sizes of its own (not a scan, whose X
-  // "pixel size" is its step) puts its detector in the stored geometry.
-  if (t.xnumdat > 1 && t.ynumdat > 1) take_file_pixel_sizes(stored_x, stored_y, t, status);
+  // An image's pixel sizes are a detector's; a scan's X "pixel size" is its
+  // step, which says nothing of the detector.
+  if (t.xnumdat > 1 && t.ynumdat > 1) take_file_pixel_sizes(file, stored_x, stored_y, t, status);
 
   if (scratched) {
     const std::size_t rows = nx * static_cast<std::size_t>(t.ynumdat);
@@ -580,7 +598,7 @@ void set_data_files(const std::string& file, const IoFilesRead& read) {
 bool kyt_fio_input(std::string& file, bool& variances_exist, DataDescriptor& data, int& status) {
   const KytComArrays& a = KYT_COM_ARRAYS;
   const IoFilesRead read;
-  const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+  const bool input = keep_data_input(file, variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_INPUT(a.XMAXDAT, a.YMAXDAT, file, t.variances_exist, t.defined, t.xnumdat, t.ynumdat,
               t.x_axis, t.y_axis, t.data, t.variances, t.title, t.xlabel, t.ylabel, t.zlabel,
               t.x_pixel_size, t.y_pixel_size, st);
@@ -602,7 +620,7 @@ bool kyt_fio_gui_input_step(const std::vector<std::string>& prompt, int series_s
   const KytComArrays& a = KYT_COM_ARRAYS;
   const int n = static_cast<int>(prompt.size());
   const IoFilesRead read;
-  const bool input = keep_data_input(variances_exist, data, [&](InputTarget& t, int& st) {
+  const bool input = keep_data_input(file, variances_exist, data, [&](InputTarget& t, int& st) {
     FIO_GUI_INPUT(n, n, prompt, series_step, a.XMAXDAT, a.YMAXDAT, t.variances_exist, t.defined, file,
                   t.xnumdat, t.ynumdat, t.x_axis, t.y_axis, t.data, t.variances, t.title,
                   t.xlabel, t.ylabel, t.zlabel, t.x_pixel_size, t.y_pixel_size, st);

@@ -216,9 +216,14 @@ void kyt_gs_apply_display_defaults(const DisplayDefaults& defaults, int& status)
 // geometry (kyt_inq_pixel_sizes: the current data's own digits where the
 // store holds them; 100 microns when none is stored), never those of other
 // data it replaces (a scan's step, a cake's bins).  An image whose file
-// gives pixel sizes unlike the stored ones keeps them and stores them as the
-// detector's, after the line "NOTE: The file's pixel sizes, X = ...
-// microns, Y = ... microns, replace the stored geometry's, X = ...".  True
+// gives pixel sizes unlike the stored ones keeps them for its data, after
+// the line "NOTE: The file's pixel sizes, X = ... microns, Y = ... microns,
+// are its data's; the stored geometry keeps its own, X = ..."; the stored
+// geometry is not changed by an input.  Sizes from the file that are no
+// detector's (kyt_pixel_size_valid) give way to the stored ones, after
+// "WARNING: The pixel sizes of FILE, X = ..., are no detector's (1 to
+// 10000 microns): its data take the stored geometry's, X = ...".  A scan
+// (one row or one column) keeps what its file gives, unsaid.  True
 // when new data came in (DATA.DEFINED is then true).  VARIANCES_EXIST: the variances are in use;
 // while the arrays are reserved each input sets it to whether its file gave
 // variances of its data's size (not taken when off; the arrays are kept for

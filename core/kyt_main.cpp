@@ -60,7 +60,9 @@ void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, 
     }
   }
   if (graphics) kyt_gs_apply_display_defaults(d, status);
-  // The run starts on the detector of the stored geometry.
+  // The run starts on the detector of the stored geometry; a key of the
+  // defaults file that holds no pixel size is said and replaced.
+  kyt_check_stored_pixel_sizes(status);
   kyt_inq_pixel_sizes(x_pixel_size, y_pixel_size, status);
 }
 

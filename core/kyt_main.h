@@ -21,7 +21,8 @@ void kyt_set_services();
 
 // Applies the saved display defaults to the graphics (when GRAPHICS) and
 // returns the detector pixel sizes of the stored geometry (100 microns for
-// a size not stored).
+// a size not stored); a key of the defaults file that holds no pixel size
+// gets its WARNING first (kyt_check_stored_pixel_sizes).
 void KYT_INP_DATASTORE(bool graphics, float& x_pixel_size, float& y_pixel_size, int& status);
 
 // The reservation of the program arrays: KYT_ARRAYS with the flags' kinds.

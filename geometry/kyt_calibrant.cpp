@@ -103,10 +103,12 @@ bool control_form(FormValues& values, int& status) {
   f.real("WAVELENGTH", 0.01f, 10000.0f, values.wavelength, kKytMetresToAngstroms,
          "WAVELENGTH (ANGSTROMS) (STARTING)",
          "Enter approximate X-ray wavelength (Angstroms)");
-  f.real("X-PIXEL SIZE", 0.01f, 10000.0f, values.x_pixel_size, kKytMetresToMicrons,
+  f.real("X-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, values.x_pixel_size,
+         kKytMetresToMicrons,
          "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (microns)");
-  f.real("Y-PIXEL SIZE", 0.01f, 10000.0f, values.y_pixel_size, kKytMetresToMicrons,
+  f.real("Y-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, values.y_pixel_size,
+         kKytMetresToMicrons,
          "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (microns)");
   f.integer("ANGULAR SECTIONS", 10, 360, c.sections, "NUMBER OF AZIMUTHAL SECTIONS",
@@ -546,6 +548,9 @@ void KYT_CALIBRANT(bool /*gui*/, int xmaxdat, int ymaxdat, int xstrelm, int ystr
     g_keys_read = true;
   }
   FormValues values{sample_distance, wavelength, x_pixel_size, y_pixel_size, g_control};
+  // Pixel sizes held that are no detector's are not offered: the stored
+  // ones are.
+  kyt_offered_pixel_sizes(values.x_pixel_size, values.y_pixel_size, status);
   if (g_unstored.held) {
     if (sample_distance == g_unstored.offered_distance) values.distance = g_unstored.distance;
     if (wavelength == g_unstored.offered_wavelength) values.wavelength = g_unstored.wavelength;

@@ -59,10 +59,10 @@ bool override_form(OverrideSwitches& on, float& millimetres, float& angstroms, f
          "Enter the default wavelength of the radiation in Angstrom un");
   f.logical("OVER-RIDE PIXEL SIZES", on.pixel_sizes, "OVER-RIDE PIXEL SIZES ON INPUT",
             "Enter \"YES\" to over-ride pixel sizes when inputting");
-  f.real("DEFAULT X-PIXEL SIZE", 0.01f, 10000.0f, x_microns,
+  f.real("DEFAULT X-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, x_microns,
          "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter default dimension of pixels hortizontally, as displaye");
-  f.real("DEFAULT Y-PIXEL SIZE", 0.01f, 10000.0f, y_microns,
+  f.real("DEFAULT Y-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, y_microns,
          "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter default dimension of pixels vertically, as displayed (");
   return f.show(status);
@@ -89,6 +89,8 @@ void KYT_DEF_GEOMETRY(float sample_distance, float wavelength, float x_pixel_siz
   IO_INQ_LKEYVALUE("OVERRIDE_PIXEL_SIZES", on.pixel_sizes, retstat, status);
   IO_INQ_RKEYVALUE("DEFAULT_X_PIXEL_SIZE", x_size, retstat, status);
   IO_INQ_RKEYVALUE("DEFAULT_Y_PIXEL_SIZE", y_size, retstat, status);
+  // Sizes that are no detector's are not offered: the stored geometry's are.
+  kyt_offered_pixel_sizes(x_size, y_size, status);
 
   // The questions in the order of the fields, in the units shown; nothing is
   // kept unless every one is answered.
@@ -113,10 +115,12 @@ void KYT_DEF_GEOMETRY(float sample_distance, float wavelength, float x_pixel_siz
                  "Must be valid real number within given range", angstroms, status);
     ask_switch("OVER-RIDE PIXEL SIZES ON INPUT",
                "Enter \"YES\" to over-ride pixel sizes when inputting", on.pixel_sizes, status);
-    kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
+    kyt_ask_real(false, true, kKytMinPixelMicrons, kKytMaxPixelMicrons,
+                 "DEFAULT SIZE OF HORIZONTAL PIXELS (MICRONS)",
                  {"Enter default dimension of pixels hortizontally, as displaye"},
                  "Must be valid real number within given range", x_microns, status);
-    kyt_ask_real(false, true, 0.01f, 10000.0f, "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
+    kyt_ask_real(false, true, kKytMinPixelMicrons, kKytMaxPixelMicrons,
+                 "DEFAULT SIZE OF VERTICAL PIXELS (MICRONS)",
                  {"Enter default dimension of pixels vertically, as displayed ("},
                  "Must be valid real number within given range", y_microns, status);
   }

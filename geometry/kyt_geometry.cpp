@@ -124,14 +124,19 @@ void KYT_INP_SAMPLEDISTANCE(bool gui, float& sample_distance, int& status) {
 void KYT_INP_PIXELSIZES(bool gui, float& x_pixel_size, float& y_pixel_size, int& status) {
   constexpr const char* kPos = "Subroutine KYT_INP_PIXELSIZES V0.2 ";
   if (st_bad_entry(status, kPos)) return;
-  float microns = x_pixel_size * kKytMetresToMicrons;
-  kyt_ask_real(gui, true, 0.001f, 10000.0f, "X-DIRECTION PIXEL SIZE (MICRONS)",
+  // A size held that is no detector's is not offered: the stored one is.
+  float offered_x = x_pixel_size, offered_y = y_pixel_size;
+  kyt_offered_pixel_sizes(offered_x, offered_y, status);
+  float microns = offered_x * kKytMetresToMicrons;
+  kyt_ask_real(gui, true, kKytMinPixelMicrons, kKytMaxPixelMicrons,
+               "X-DIRECTION PIXEL SIZE (MICRONS)",
                {"Enter X-dimension size of one raw pixel in microns"}, "Must be valid real number",
                microns, status);
   if (status != ST_GOOD()) return;
   x_pixel_size = microns / kKytMetresToMicrons;
-  microns = y_pixel_size * kKytMetresToMicrons;
-  kyt_ask_real(gui, true, 0.001f, 10000.0f, "Y-DIRECTION PIXEL SIZE (MICRONS)",
+  microns = offered_y * kKytMetresToMicrons;
+  kyt_ask_real(gui, true, kKytMinPixelMicrons, kKytMaxPixelMicrons,
+               "Y-DIRECTION PIXEL SIZE (MICRONS)",
                {"Enter Y-dimension size of one raw pixel in microns"}, "Must be valid real number",
                microns, status);
   if (status != ST_GOOD()) return;

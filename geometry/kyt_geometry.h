@@ -71,8 +71,10 @@ void KYT_INP_WAVELENGTH(bool gui, float& wavelength, int& status);
 void KYT_INP_SAMPLEDISTANCE(bool gui, float& sample_distance, int& status);
 
 // "X-DIRECTION PIXEL SIZE (MICRONS)" then "Y-DIRECTION PIXEL SIZE
-// (MICRONS)", 0.001 to 10000.0 each; the X value is converted back before Y
-// is asked; both are then stored as X_PIXEL_SIZE and Y_PIXEL_SIZE.
+// (MICRONS)", 1.0 to 10000.0 each (a detector's pixel); the X value is
+// converted back before Y is asked; both are then stored as X_PIXEL_SIZE
+// and Y_PIXEL_SIZE.  A size held that is no detector's is not offered: the
+// stored geometry's is.
 void KYT_INP_PIXELSIZES(bool gui, float& x_pixel_size, float& y_pixel_size, int& status);
 
 // "TILT PLANE ROTATION ANGLE (DEGREES)" then "DETECTOR TILT ANGLE
@@ -107,7 +109,9 @@ void KYT_GEOMETRY(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, 
 // WAVELENGTH, SAMPLE_DISTANCE, X_BEAM_CENTRE, Y_BEAM_CENTRE, TILT_ROTATION
 // and TILT_ANGLE, never DETECTOR_ROTATION; CANCEL returns the user escape
 // (0x7FFFFFFF) with nothing changed.  The tilt angle is limited to -90.0 to
-// 90.0 degrees here, the beam centre to +/- kKytBeamCentreLimit pixels.
+// 90.0 degrees here, the beam centre to +/- kKytBeamCentreLimit pixels, the
+// pixel sizes to 1.0 to 10000.0 microns (a size held outside is not
+// offered: the stored geometry's is).
 inline constexpr float kKytBeamCentreLimit = 100000.0f;
 void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_distance,
                       float& wavelength, float& x_beam_centre, float& y_beam_centre,

@@ -117,11 +117,15 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
   if (st_bad_entry(status, kPos)) return;
   // The form shows microns, millimetres, Angstroms and degrees, and leaves
   // a value the user did not change as it was.
+  // Pixel sizes held that are no detector's are not offered: the stored
+  // ones are.
+  float x_size = x_pixel_size, y_size = y_pixel_size;
+  kyt_offered_pixel_sizes(x_size, y_size, status);
   GsFormBuilder f({"EXPERIMENTAL GEOMETRY", "CONTROL FORM"}, kGeometryInfo);
-  f.real("X-PIXEL SIZE", 0.001f, 10000.0f, x_pixel_size, kKytMetresToMicrons,
+  f.real("X-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, x_size, kKytMetresToMicrons,
          "SIZE OF HORIZONTAL PIXELS (MICRONS)",
          "Enter dimension of pixels horizontally, as displayed (micron");
-  f.real("Y-PIXEL SIZE", 0.001f, 10000.0f, y_pixel_size, kKytMetresToMicrons,
+  f.real("Y-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, y_size, kKytMetresToMicrons,
          "SIZE OF VERTICAL PIXELS (MICRONS)",
          "Enter dimension of pixels vertically, as displayed (microns)");
   f.real("DISTANCE", 0.01f, 100000.0f, sample_distance, kKytMetresToMillimetres,
@@ -144,6 +148,8 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
          "Enter angle of detector tilt within the tilt plane");
   if (!f.show(status)) return;
 
+  x_pixel_size = x_size;
+  y_pixel_size = y_size;
   kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
   kyt_store_real_key("WAVELENGTH", wavelength, status);
   kyt_store_real_key("SAMPLE_DISTANCE", sample_distance, status);

@@ -162,5 +162,6 @@ void FIO_IN_HELP(bool gui, int& status);
 // "DEFAULT_WAVELENGTH", "OVERRIDE_DISTANCE", "DEFAULT_SAMPLE_DISTANCE",
 // "OVERRIDE_PIXEL_SIZES", "DEFAULT_X_PIXEL_SIZE", "DEFAULT_Y_PIXEL_SIZE"):
 // stores "SAMPLE_DISTANCE" and "WAVELENGTH", and replaces the pixel sizes
-// with a note in microns, storing them as "X_PIXEL_SIZE" and "Y_PIXEL_SIZE".
+// with a note in microns (the data's: "X_PIXEL_SIZE" and "Y_PIXEL_SIZE",
+// the stored geometry's, are not written).
 void FIO_OVERRIDE_GEOMETRY(float& xpixsize, float& ypixsize, int& status);

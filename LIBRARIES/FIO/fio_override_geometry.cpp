@@ -22,9 +22,8 @@ void FIO_OVERRIDE_GEOMETRY(float& xpixsize, float& ypixsize, int& status) {
   if (s.override_pixel_sizes) {
     xpixsize = s.x_pixel_size;
     ypixsize = s.y_pixel_size;
-    // The over-ride values are the detector's pixel sizes from now on.
-    IO_SET_RKEYVALUE("X_PIXEL_SIZE", xpixsize, ret, status);
-    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", ypixsize, ret, status);
+    // The over-ride values are the new data's; the stored geometry keeps
+    // its own.
     IO_WRITE("NOTE: Over-riding X-pixel size to " +
                  fio_field_f(static_cast<double>(xpixsize) * 1.0e6, 8, 3) + " Microns",
              status);

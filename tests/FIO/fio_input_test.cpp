@@ -138,7 +138,7 @@ TEST_F(FioInputTest, OwnFileInputStoresTheKeys) {
   EXPECT_EQ(text_key("#INPUT_FORMAT"), "KYTRO STANDARD FORMAT");
   EXPECT_EQ(real_key("#OVERLOAD_VALUE"), 1.7e38f);  // written while the key was absent
   // The file's pixel sizes are the data's; the detector's stored ones are
-  // written only by geometry entry, the over-ride and calibration.
+  // written only by geometry entry and calibration.
   EXPECT_EQ(p.xp, 7.0e-5f);
   EXPECT_EQ(p.yp, 7.5e-5f);
   EXPECT_EQ(real_key("X_PIXEL_SIZE"), -1.0f);
@@ -156,8 +156,10 @@ TEST_F(FioInputTest, PixelSizeOverride) {
   p.input(status);
   EXPECT_TRUE(p.defined);
   EXPECT_EQ(p.xp, 7.9e-5f);
-  EXPECT_EQ(real_key("X_PIXEL_SIZE"), 7.9e-5f);
-  EXPECT_EQ(real_key("Y_PIXEL_SIZE"), 0.01f);
+  EXPECT_EQ(p.yp, 0.01f);
+  // The data's: the stored geometry keeps its own.
+  EXPECT_EQ(real_key("X_PIXEL_SIZE"), -1.0f);
+  EXPECT_EQ(real_key("Y_PIXEL_SIZE"), -1.0f);
   EXPECT_NE(console.output().find("NOTE: Over-riding X-pixel size to   79.000 Microns\n"
                                   "      Over-riding Y-pixel size to ******** Microns\n"),
             std::string::npos);

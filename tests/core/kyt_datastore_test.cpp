@@ -2,6 +2,9 @@
 // sizes are taken over.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "console_capture.h"
 #include "fresh_graphics_state.h"
 #include "gs.h"
@@ -31,6 +34,64 @@ TEST(KytDatastore, PixelSizesComeFromTheDefaultsAlsoWithGraphicsOff) {
   KYT_INP_DATASTORE(false, x, y, status);
   EXPECT_EQ(ST_DBPOSITION.position, "Subroutine KYT_INP_DATASTORE V0.8");
   status = ST_GOOD();
+  io_clear_database(status);
+}
+
+// A key of the defaults file that holds no pixel size (none, a size no
+// detector has, or no number) is never used: one WARNING at start-up names
+// the key, its text and the size kept instead, which takes its place.
+TEST(KytDatastore, PixelSizesThatAreNoneAreSaidAndReplaced) {
+  struct Case {
+    const char* key;
+    const char* text;
+    float kept;  // what the key holds afterwards; 0: the text, untouched
+  };
+  const Case cases[] = {
+      {"X_PIXEL_SIZE", "0", 1.0e-4f},
+      {"X_PIXEL_SIZE", "1E-30", 1.0e-4f},
+      {"X_PIXEL_SIZE", "-1.72E-04", 1.0e-4f},
+      {"Y_PIXEL_SIZE", "1.0", 1.0e-4f},     // a metre
+      {"Y_PIXEL_SIZE", "1e300", 1.0e-4f},   // beyond a real
+      {"Y_PIXEL_SIZE", "NaN", 1.0e-4f},
+      {"X_PIXEL_SIZE", "172 microns", 1.0e-4f},
+      // The over-ride's fall back on the geometry's.
+      {"DEFAULT_X_PIXEL_SIZE", "0", 1.72e-4f},
+      {"DEFAULT_Y_PIXEL_SIZE", "-5E-05", 1.5e-4f},
+      // Sizes a detector has, at both ends of the range: nothing said.
+      {"X_PIXEL_SIZE", "1.0E-06", 0.0f},
+      {"Y_PIXEL_SIZE", "0.01", 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+    ConsoleCapture console;
+    int status = ST_GOOD(), retstat = 0;
+    io_clear_database(status);
+    IO_SET_KEYVALUE("X_PIXEL_SIZE", 8, "1.72E-04", retstat, status);
+    IO_SET_KEYVALUE("Y_PIXEL_SIZE", 8, "1.50E-04", retstat, status);
+    IO_SET_KEYVALUE(c.key, static_cast<int>(std::string(c.text).size()), c.text, retstat, status);
+    float x = 3.0e-5f, y = 3.0e-5f;
+    KYT_INP_DATASTORE(false, x, y, status);
+    ASSERT_EQ(status, ST_GOOD());
+    float held = -1.0f;
+    IO_INQ_RKEYVALUE(c.key, held, retstat, status);
+    if (c.kept == 0.0f) {
+      EXPECT_EQ(console.output(), "");
+      EXPECT_FLOAT_EQ(held, std::stof(c.text));
+      continue;
+    }
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.3f", static_cast<double>(c.kept) * 1.0e6);
+    EXPECT_EQ(console.output(), "WARNING: The defaults file's " + std::string(c.key) + ", \"" +
+                                    c.text + "\", is no pixel size (1 to 10000 microns): " +
+                                    kept + " microns kept instead\n");
+    EXPECT_FLOAT_EQ(held, c.kept);
+    // The run starts on sizes a detector has.
+    const bool geometry = std::string(c.key).rfind("DEFAULT_", 0) != 0;
+    const bool x_key = std::string(c.key).find("X_") != std::string::npos;
+    EXPECT_FLOAT_EQ(x, geometry && x_key ? c.kept : 1.72e-4f);
+    EXPECT_FLOAT_EQ(y, geometry && !x_key ? c.kept : 1.5e-4f);
+  }
+  int status = ST_GOOD();
   io_clear_database(status);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "../FIO/fff_bytes.h"
 #include "../FIO/tiff_bytes.h"
@@ -172,9 +173,11 @@ TEST_F(PowderMenu, FailedInputKeepsThePreviousImage) {
 // The detector's pixel sizes live in the stored geometry.  An image whose
 // file gives none takes them (the current data's own digits where the
 // store holds those, so that an image read again integrates as before);
-// one whose file gives its own keeps them and, where they differ, says so
-// in one line and stores them; the over-ride's sizes are said by the
-// over-ride alone.
+// one whose file gives its own keeps them for its data and, where they
+// differ, in X or in Y, says so in one line, the stored geometry keeping its
+// own; sizes that are no detector's are said in one line naming the file and
+// give way to the stored ones; the over-ride's sizes are said by the
+// over-ride alone; a scan's step is no detector's pixel size.
 TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
   const auto dir = scratch("pd_pixel_sizes");
   std::filesystem::create_directories(dir);
@@ -183,67 +186,107 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     std::ofstream out(plain, std::ios::binary);
     out << tiff_image(false, 4, 3, 8, std::vector<std::int64_t>(12, 7), 0);
   }
-  const auto own = dir / "own.kyt";  // 100 x 100 microns
-  {
+  // A file of the program's own format, NX x NY, with the pixel size items
+  // X, Y (none when NaN is not wanted and SIZES is false).
+  const auto own_file = [&dir](const char* name, bool sizes, float x, float y, int nx = 4,
+                               int ny = 3) {
+    const auto path = dir / name;
     FffBytes b;
     b.text_item("$FFF_START", "KYTRO Data File");
     b.text_item("$BIG_ENDIAN", "FALSE");
     b.text_item("header", "KYTRO file");
-    b.text_item("title", "Own sizes");
-    b.real_item("x_pixel_size", 1.0e-4f);
-    b.real_item("y_pixel_size", 1.0e-4f);
-    b.real_array("data_array", 4, 3, std::vector<float>(12, 5.0f));
+    b.text_item("title", "Own file");
+    if (sizes) {
+      // A real item holds its bit pattern read as a signed integer, in
+      // sign-and-magnitude hexadecimal.
+      for (const auto& [item, value] : {std::pair{"x_pixel_size", x}, std::pair{"y_pixel_size", y}}) {
+        const auto n = static_cast<std::int32_t>(FffBytes::bits(value));
+        const std::uint32_t field =
+            n < 0 ? 0x80000000u | static_cast<std::uint32_t>(-static_cast<std::int64_t>(n))
+                  : static_cast<std::uint32_t>(n);
+        b.header(std::string("\\") + item + ":" + FffBytes::hex(0) + "r" + FffBytes::hex(field));
+      }
+    }
+    b.real_array("data_array", nx, ny, std::vector<float>(static_cast<std::size_t>(nx * ny), 5.0f));
     b.text_item("$FFF_END", "End of image data");
-    b.save(own);
-  }
-  const auto bare = dir / "bare.kyt";  // no pixel size items
-  {
-    FffBytes b;
-    b.text_item("$FFF_START", "KYTRO Data File");
-    b.text_item("$BIG_ENDIAN", "FALSE");
-    b.text_item("header", "KYTRO file");
-    b.text_item("title", "No sizes");
-    b.real_array("data_array", 4, 3, std::vector<float>(12, 5.0f));
-    b.text_item("$FFF_END", "End of image data");
-    b.save(bare);
-  }
+    b.save(path);
+    return path;
+  };
+  const float nan = std::nanf("");
+  const auto own = own_file("own.kyt", true, 1.0e-4f, 1.0e-4f);
+  const auto y_alone = own_file("y_alone.kyt", true, 7.5e-5f, 1.0e-4f);
+  const auto bare = own_file("bare.kyt", false, 0.0f, 0.0f);
+  const auto zero = own_file("zero.kyt", true, 0.0f, 0.0f);
+  const auto negative = own_file("negative.kyt", true, -1.72e-4f, 1.72e-4f);
+  const auto tiny = own_file("tiny.kyt", true, 1.0e-4f, 1.0e-30f);
+  const auto huge = own_file("huge.kyt", true, 1.0f, 1.0f);
+  const auto not_a_number = own_file("nan.kyt", true, nan, 1.0e-4f);
+  const auto infinite = own_file("infinite.kyt", true, 1.0e-4f, INFINITY);
+  // A scan of 36 steps of 10 degrees: its X "pixel size" is its step.
+  const auto scan = own_file("scan.kyt", true, 0.1745329f, 1.0e-4f, 36, 1);
   const auto raw = dir / "raw.bin";  // 4 x 3 two-byte values, no ".info" file
   {
     std::ofstream out(raw, std::ios::binary);
     out << std::string(24, '\x01');
   }
-  const std::string kNote =
-      "NOTE: The file's pixel sizes, X = 100.000 microns, Y = 100.000 microns, replace the "
-      "stored geometry's, X = 75.000 microns, Y = 150.000 microns";
   // 150 microns a little off, as a form's division may leave it: the same
   // to the digits the store holds.
   const float near_150 = std::nextafter(1.5e-4f, 1.0f);
   ASSERT_EQ(IO_RTOC(near_150), IO_RTOC(1.5e-4f));
+  const std::string kStored = "X = 75.000 microns, Y = 150.000 microns";
   struct Case {
     const char* what;
     std::filesystem::path file;
-    float stored_x, stored_y;    // the stored geometry's
+    float stored_x, stored_y;    // the stored geometry's, which no input changes
     float current_x, current_y;  // the current data's
     bool over_ride;              // the over-ride's 50 x 50 microns
-    float want_x, want_y;        // the new image's, and the store's after it
-    bool note;
+    float want_x, want_y;        // the new data's
+    std::string said;            // the one line said of the sizes ("": none)
     int forms;  // the forms the input offers, each taken as offered
+    int nx = 4;
+  };
+  const std::string no_detector = ", are no detector's (1 to 10000 microns): its data take the "
+                                  "stored geometry's, " + kStored;
+  const auto refused = [&no_detector](const std::filesystem::path& f, const char* sizes) {
+    return "WARNING: The pixel sizes of " + f.string() + ", " + sizes + no_detector;
   };
   const Case cases[] = {
       {"no sizes: the store's", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
-       false, 2},
+       "", 2},
       {"no sizes: the data's digits", plain, 7.5e-5f, 1.5e-4f, 2.0e-2f, near_150, false, 7.5e-5f,
-       near_150, false, 2},
+       near_150, "", 2},
       {"own format without size items: the store's", bare, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f,
-       false, 7.5e-5f, 1.5e-4f, false, 1},
+       false, 7.5e-5f, 1.5e-4f, "", 1},
       {"binary without a header file: the store's", raw, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f,
-       false, 7.5e-5f, 1.5e-4f, false, 2},
+       false, 7.5e-5f, 1.5e-4f, "", 2},
       {"own sizes, unlike the store's", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f,
-       1.0e-4f, true, 1},
+       1.0e-4f,
+       "NOTE: The file's pixel sizes, X = 100.000 microns, Y = 100.000 microns, are its data's; "
+       "the stored geometry keeps its own, " + kStored,
+       1},
+      {"own sizes, Y alone unlike the store's", y_alone, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f,
+       false, 7.5e-5f, 1.0e-4f,
+       "NOTE: The file's pixel sizes, X = 75.000 microns, Y = 100.000 microns, are its data's; "
+       "the stored geometry keeps its own, " + kStored,
+       1},
       {"own sizes, the store's", own, 1.0e-4f, 1.0e-4f, 2.0e-2f, 3.0e-4f, false, 1.0e-4f, 1.0e-4f,
-       false, 1},
+       "", 1},
       {"own sizes over-ridden", own, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, true, 5.0e-5f, 5.0e-5f,
-       false, 1},
+       "", 1},
+      {"zero", zero, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(zero, "X = 0.000 microns, Y = 0.000 microns"), 1},
+      {"negative", negative, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(negative, "X = -172.000 microns, Y = 172.000 microns"), 1},
+      {"tiny", tiny, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(tiny, "X = 100.000 microns, Y = 0.000 microns"), 1},
+      {"huge", huge, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(huge, "X = 1000000.000 microns, Y = 1000000.000 microns"), 1},
+      {"not a number", not_a_number, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(not_a_number, "X = NaN microns, Y = 100.000 microns"), 1},
+      {"infinite", infinite, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false, 7.5e-5f, 1.5e-4f,
+       refused(infinite, "X = 100.000 microns, Y = Infinity microns"), 1},
+      {"a scan: its step, not the detector's", scan, 7.5e-5f, 1.5e-4f, 2.0e-2f, 3.0e-4f, false,
+       0.1745329f, 1.0e-4f, "", 1, 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,13 +314,25 @@ TEST_F(PowderMenu, InputPixelSizesFollowTheStoredGeometry) {
     answers.push_back("EXIT");
     run(answers);
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    EXPECT_EQ(roi().XNUMDAT, 4);
+    EXPECT_EQ(roi().XNUMDAT, c.nx);
     EXPECT_EQ(data_.X_PIXEL_SIZE, c.want_x);
     EXPECT_EQ(data_.Y_PIXEL_SIZE, c.want_y);
-    EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), c.want_x);
-    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), c.want_y);
-    EXPECT_EQ(wrote(kNote), c.note) << console.output();
-    EXPECT_EQ(wrote("replace the stored geometry's"), c.note);
+    // The stored geometry keeps its own.
+    EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), c.stored_x);
+    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), c.stored_y);
+    // The lines the input says of the file's pixel sizes.
+    const std::string out = console.output();
+    std::istringstream in(out);
+    int said = 0;
+    for (std::string line; std::getline(in, line);)
+      said += line.find("The file's pixel sizes") != std::string::npos ||
+              line.find("The pixel sizes of") != std::string::npos;
+    if (c.said.empty()) {
+      EXPECT_EQ(said, 0) << out;
+    } else {
+      EXPECT_EQ(said, 1) << out;
+      EXPECT_TRUE(wrote(c.said)) << out;
+    }
     EXPECT_EQ(wrote("NOTE: Over-riding X-pixel size to   50.000 Microns"), c.over_ride);
   }
   FIO_OVERRIDE_STATE = FioOverrideState{};

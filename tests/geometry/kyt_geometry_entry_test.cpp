@@ -149,6 +149,37 @@ TEST_F(GeometryForm, OkStoresEightKeysInTheUnitsHeldAndRefusesATiltBeyond90) {
   EXPECT_EQ(key("SAMPLE_DISTANCE"), -999.0f);
 }
 
+// A pixel size no detector has is refused (under a macro one line names it
+// and the macro ends), and the held sizes stay; held sizes that are no
+// detector's (a scan's step) are not offered: confirmed as offered, the form
+// gives and stores the stored geometry's.
+TEST_F(GeometryForm, PixelSizesOfADetectorOnly) {
+  float d = 0.2f, w = 1.0e-10f, xc = 10.0f, yc = 20.0f, rot = 0.0f, tilt = 0.0f;
+  for (const char* typed : {"0.5", "0", "-172", "20000"}) {
+    SCOPED_TRACE(typed);
+    float xps = 1.72e-4f, yps = 1.72e-4f;
+    console.clear();
+    play({"X-PIXEL SIZE", typed, "O.K."});
+    KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
+    EXPECT_TRUE(contains(console.output(), "ERROR: Value \"" + std::string(typed) +
+                                               "\" refused for X-PIXEL SIZE (Range: "))
+        << console.output();
+    EXPECT_EQ(xps, 1.72e-4f);
+    ST_DEF_SYSTEM(status);
+  }
+  int ret = 0;
+  IO_SET_RKEYVALUE("X_PIXEL_SIZE", 1.72e-4f, ret, status);
+  IO_SET_RKEYVALUE("Y_PIXEL_SIZE", 1.5e-4f, ret, status);
+  float xps = 0.1745329f, yps = 0.0f;
+  play({"O.K."});
+  KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
+  ASSERT_EQ(status, ST_GOOD()) << console.output();
+  EXPECT_EQ(xps, 1.72e-4f);
+  EXPECT_EQ(yps, 1.5e-4f);
+  EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), 1.72e-4f);
+  EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), 1.5e-4f);
+}
+
 TEST_F(GeometryForm, BeamCentreOfAnyDetectorButNotBeyond) {
   float xps = 1.0e-4f, yps = 1.0e-4f, d = 0.2f, w = 1.0e-10f, xc = 10.0f, yc = 20.0f, rot = 0.0f,
         tilt = 0.0f;

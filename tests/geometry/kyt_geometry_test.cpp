@@ -159,6 +159,15 @@ TEST_F(Geometry, PromptsConvertToTheUnitShownAndBack) {
        0.15f, 0, "[200.0"},
       {"0.05\n100\n", [](float& a, float&, int& s) { KYT_INP_SAMPLEDISTANCE(false, a, s); },
        0.2f, 0, 0.1f, 0, "[200.0"},  // below 0.1 mm: refused, asked again
+      // Sizes no detector has are refused and asked again: below a
+      // micron, none, no number, beyond a real, negative.
+      {"0.5\n0\nNaN\n1e300\n172\n-172\n172\n",
+       [](float& a, float& b, int& s) { KYT_INP_PIXELSIZES(false, a, b, s); }, 50e-6f, 50e-6f,
+       172e-6f, 172e-6f, "[50.0"},
+      // Held sizes that are no detector's (a scan's step) are not offered:
+      // the stored ones are.
+      {"\n\n", [](float& a, float& b, int& s) { KYT_INP_PIXELSIZES(false, a, b, s); },
+       0.1745329f, 0.0f, 172e-6f, 172e-6f, "[172.0"},
       {"100\n150\n", [](float& a, float& b, int& s) { KYT_INP_PIXELSIZES(false, a, b, s); },
        50e-6f, 50e-6f, 100e-6f, 150e-6f, "[50.0"},
       {"95\n-3\n", [](float& a, float& b, int& s) { KYT_INP_DETECTORTILT(false, a, b, s); },
@@ -191,8 +200,8 @@ TEST_F(Geometry, AUserEscapeKeepsTheValue) {
 TEST_F(Geometry, OverrideValuesAreAskedAndStoredInMetres) {
   {
     // Nothing stored yet: the switches are NO and the caller's values offered.
-    // 0.005 microns is refused (lower limit 0.01).
-    ConsoleCapture console("\n150\nYES\n\n\n0.005\n100\n\n");
+    // 0.5 microns is refused (a detector's pixel is 1 micron at least).
+    ConsoleCapture console("\n150\nYES\n\n\n0.5\n100\n\n");
     KYT_DEF_GEOMETRY(0.2f, 1.54e-10f, 50e-6f, 60e-6f, status);
     ASSERT_EQ(status, ST_GOOD());
     const std::string out = console.output();
