@@ -1,7 +1,8 @@
 // What the window's writers ask of the replacement rule (io_replace.h)
 // beyond the replacement itself: whether a file is held open (for writing,
-// or for the commands read from it), so that it is refused before any question, and files saved aside from an
-// output (a help box's text) that are none of its files.
+// or for the commands read from it), so that it is refused before any
+// question, and files saved aside from an output (a help box's text) that
+// are none of its files.
 #pragma once
 
 #include <string>
@@ -22,9 +23,9 @@ inline constexpr int kIoHeldByStandardInput = -11;
 // meets because the program holds the file open for writing or for its
 // commands: kIoHeldByLog, kIoHeldByMacro, kIoHeldByGraphics,
 // kIoHeldByPlayedMacro or kIoHeldByStandardInput, 0 when none holds it.
-// It is the replacement's own rule short of its question (an input being processed
-// is left to the caller).  The window says it before it asks whether
-// another file of the name may be replaced.
+// It is the replacement's own rule short of its question (an input being
+// processed is left to the caller).  The window says it before it asks
+// whether another file of the name may be replaced.
 int io_held_open(const std::string& path);
 
 // While one lives, the files put in place are noted by no IoFilesWritten

@@ -186,7 +186,8 @@ TEST_F(ReplaceRule, TheFilesCommandsAreReadFromAreRefusedWhileTheyAreRead) {
     };
     for (const bool script : {false, true}) {
       IO_DBDB.COMMAND_STREAM = script;
-      for (const Case& c : {Case{macro, kIoHeldByPlayedMacro}, Case{path("soft.mac"), kIoHeldByPlayedMacro},
+      for (const Case& c : {Case{macro, kIoHeldByPlayedMacro},
+                            Case{path("soft.mac"), kIoHeldByPlayedMacro},
                             Case{path("hard.mac"), kIoHeldByPlayedMacro},
                             Case{(dir_ / "." / "play.mac").string(), kIoHeldByPlayedMacro},
                             Case{commands, kIoHeldByStandardInput},
