@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_expression.h"
+#include "io_filenames.h"
 #include "io_files.h"
 #include "io_input.h"
 #include "io_prompts.h"
@@ -21,6 +23,9 @@
 #include "io_variables.h"
 
 namespace {
+
+// The played macro's file, which no replacement takes while it plays.
+std::string g_played_macro_held;
 
 constexpr int kMaxKeywordTokens = 10;   // a line of more tokens is no keyword line
 constexpr std::size_t kKeywordTokenLength = 20;
@@ -361,6 +366,8 @@ bool io_macro_take_kept_line(const std::string& name) {
   return status == kStatusGood;
 }
 
+const std::string& io_played_macro_held() { return g_played_macro_held; }
+
 void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
   constexpr const char* kPos = "Subroutine IO_OPEN_INMACRO V0.1 ";
   if (st_bad_entry(status, kPos)) return;
@@ -383,6 +390,13 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     IO_OPEN_ASCIIFILE(prompt, "READ", IoUnits::kMacroIn, file_name, retstat, status);
     if (status != kStatusGood) return;
     if (retstat != 0) return st_set(status, kIoBase + kCodeFileOpen, kPos);
+    // The file opened, as the replacement rule holds it while it plays.
+    std::string held;
+    {
+      int trans = 0, own = kStatusGood;
+      IO_TRANS_PATH(file_name, trans, held, own);
+      held = trans == 0 && own == kStatusGood ? io_held_name(held) : std::string();
+    }
     std::vector<std::string> lines;
     // Reading to the end of the file is the normal way out of the loop: the
     // end-of-file position it records is no fault to report.
@@ -417,6 +431,7 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     IO_UNITS.macro_in_cursor = 0;
     IO_UNITS.macro_in_lines_read = 0;
     IO_UNITS.macro_in_name = io_trim(file_name);
+    g_played_macro_held = std::move(held);
     IO_DBDB.MACRO_INPUT = true;
     // The source that goes on keeps its line count and its loop.
     IO_DBDB.MACRO_LINE = 0;
@@ -459,6 +474,7 @@ void IO_CLOSE_INMACRO(int& status) {
     IO_UNITS.macro_in_name.clear();
     IO_DBDB.MACRO_INPUT = false;
   }
+  g_played_macro_held.clear();
   IO_UNITS.macro_in_startup = false;
   if (IO_DBDB.DO_LEVEL != 0) {
     char text[64];

@@ -3,6 +3,7 @@
 #include "internal/io_replace_guard.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -262,12 +263,27 @@ bool io_ask_replace(const std::string& title, const std::string& name,
   return false;
 }
 
+namespace {
+// Whether TARGET is the regular file standard input reads (a command file
+// given as "-com < cmds.txt", or the keyboard's lines from a file): the
+// same device and inode as descriptor 0.
+bool is_standard_input(const std::string& target) {
+  struct stat input {}, file {};
+  return ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) &&
+         ::stat(target.c_str(), &file) == 0 && file.st_dev == input.st_dev &&
+         file.st_ino == input.st_ino;
+}
+}  // namespace
+
 int io_replacement_refusal(const std::string& path, const std::string& target, bool ask,
                            bool derived, const std::string& derived_from) {
   if (io_is_kept_input(target)) return EPERM;
   if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
   if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
     return kIoHeldByMacro;
+  if (IO_DBDB.MACRO_INPUT && io_same_file(target, io_played_macro_held()))
+    return kIoHeldByPlayedMacro;
+  if (is_standard_input(target)) return kIoHeldByStandardInput;
   if (const int held = io_held_refusal(target); held != 0) return held;
   // A name the user never gave is not asked about: where it leads to the
   // current data's file it is refused, unless the name given is one of
@@ -325,6 +341,10 @@ std::string io_rule_reason(int error) {
       return "the data file and its header file are one file";
     case kIoHeldByGraphics:
       return "it is the graphics file being written";
+    case kIoHeldByPlayedMacro:
+      return "it is the macro file being played";
+    case kIoHeldByStandardInput:
+      return "it is the file standard input is read from";
     case kIoDerivedIsDataFile:
       return "it is a file the current data were read from";
     case kIoLogOfRun:

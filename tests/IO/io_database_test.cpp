@@ -582,7 +582,8 @@ TEST_F(Database, SaveNeverWritesThroughALinkAtATemporaryName) {
 }
 
 // The defaults file is never saved over a file this run wrote or holds
-// open: the log (open or closed), a recorded macro, an output.  The save is
+// open: the log (open or closed), a recorded macro, an output, the macro
+// being played.  The save is
 // refused with its reason in one line, counted, and the file left whole;
 // the run's own save of the defaults file may be replaced by a later one.
 TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
@@ -629,6 +630,15 @@ TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
          ASSERT_TRUE(out.commit());
        },
        "it is a file written in this run"},
+      {"the macro being played, through a link",
+       [&] {
+         std::ofstream(home_ / "play.mac") << "TITLE\nT\n";
+         fs::create_symlink(home_ / "play.mac", file);
+         int s = ST_GOOD();
+         std::string name = (home_ / "play.mac").string();
+         IO_OPEN_INMACRO(false, name, s);
+       },
+       "it is the macro file being played"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -653,6 +663,7 @@ TEST_F(Database, SaveNeverReplacesAFileTheRunWrote) {
     int s = ST_GOOD();
     const bool log_open = IO_DBDB.LOG_OPEN;
     IO_CLOSE_LOGFILE(s);
+    IO_CLOSE_INMACRO(s);
     // The log open took the warning as its next line.
     EXPECT_EQ(read_file(fs::canonical(file, error)), before + (log_open ? line : ""));
     EXPECT_EQ(defaults_text().find("DATABASE"), std::string::npos);

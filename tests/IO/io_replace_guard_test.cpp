@@ -5,6 +5,9 @@
 // name is taken as given.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "console_capture.h"
 #include "io.h"
 #include "io_data_files.h"
+#include "io_output_guard.h"
 #include "temp_file.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +141,95 @@ TEST_F(ReplaceRule, TheProgramsOwnFilesAreRefusedWhileItWritesThem) {
   for (const std::string& name : {path("work.log"), path("rec.mac"), path("print.ps")}) {
     IoReplacement out(name);
     EXPECT_FALSE(out.refused()) << name;
+  }
+  EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+}
+
+// The files the program reads its commands from: the macro while it is
+// played and the regular file standard input reads, by any spelling (a
+// symbolic link, a hard link, "./"): refused, counted, from a script too,
+// also when put in place after a replacement made before; once the macro
+// has ended, and with standard input no regular file, written as any other.
+TEST_F(ReplaceRule, TheFilesCommandsAreReadFromAreRefusedWhileTheyAreRead) {
+  const std::string macro = path("play.mac"), commands = path("cmds.txt");
+  const std::string macro_text = "%!*\\ BEGINNING OF IO MACRO FILE\nTITLE\nT\n";
+  put(macro, macro_text);
+  put(commands, "EXIT\nYES\n");
+  fs::create_symlink(macro, path("soft.mac"));
+  fs::create_hard_link(macro, path("hard.mac"));
+  fs::create_symlink(commands, path("soft.txt"));
+  fs::create_hard_link(commands, path("hard.txt"));
+  // Standard input reads the command file while the case runs.
+  struct StandardInput {
+    int saved = ::dup(STDIN_FILENO);
+    explicit StandardInput(const std::string& file) {
+      const int fd = ::open(file.c_str(), O_RDONLY);
+      ::dup2(fd, STDIN_FILENO);
+      ::close(fd);
+    }
+    ~StandardInput() {
+      ::dup2(saved, STDIN_FILENO);
+      ::close(saved);
+    }
+  };
+  IoReplacement before_play(macro);
+  ASSERT_FALSE(before_play.refused());
+  int status = ST_GOOD();
+  std::string name = path("soft.mac");
+  IO_OPEN_INMACRO(false, name, status);
+  ASSERT_EQ(status, ST_GOOD());
+  {
+    const StandardInput input(commands);
+    struct Case {
+      std::string name;
+      int error;
+    };
+    for (const bool script : {false, true}) {
+      IO_DBDB.COMMAND_STREAM = script;
+      for (const Case& c : {Case{macro, kIoHeldByPlayedMacro},
+                            Case{path("soft.mac"), kIoHeldByPlayedMacro},
+                            Case{path("hard.mac"), kIoHeldByPlayedMacro},
+                            Case{(dir_ / "." / "play.mac").string(), kIoHeldByPlayedMacro},
+                            Case{commands, kIoHeldByStandardInput},
+                            Case{path("soft.txt"), kIoHeldByStandardInput},
+                            Case{path("hard.txt"), kIoHeldByStandardInput}}) {
+        SCOPED_TRACE(c.name + (script ? " script" : ""));
+        const std::vector<std::string> before = folder();
+        IO_DBDB.OUTPUT_FAILED = false;
+        IoReplacement out(c.name);
+        EXPECT_TRUE(out.refused());
+        EXPECT_EQ(out.error(), c.error);
+        EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+        EXPECT_FALSE(out.commit());
+        EXPECT_EQ(folder(), before);
+      }
+    }
+    IO_DBDB.COMMAND_STREAM = false;
+    IO_DBDB.OUTPUT_FAILED = false;
+    put(before_play.name(), "new");
+    EXPECT_FALSE(before_play.commit());
+    EXPECT_EQ(before_play.error(), kIoHeldByPlayedMacro);
+    EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+    EXPECT_EQ(content(macro), macro_text);
+    EXPECT_EQ(content(commands), "EXIT\nYES\n");
+    EXPECT_EQ(io_error_reason(kIoHeldByPlayedMacro), ": it is the macro file being played");
+    EXPECT_EQ(io_error_reason(kIoHeldByStandardInput),
+              ": it is the file standard input is read from");
+    IO_CLOSE_INMACRO(status);
+    IO_DBDB.OUTPUT_FAILED = false;
+    IoReplacement ended(macro);
+    EXPECT_FALSE(ended.refused());
+  }
+  {
+    // Standard input a pipe: no file of its is held.
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(pipe_ends[0], STDIN_FILENO);
+    IoReplacement out(commands);
+    EXPECT_FALSE(out.refused());
+    ::dup2(saved, STDIN_FILENO);
+    for (const int fd : {saved, pipe_ends[0], pipe_ends[1]}) ::close(fd);
   }
   EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
 }

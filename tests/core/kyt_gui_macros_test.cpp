@@ -303,6 +303,51 @@ TEST_F(MacrosMenu, ARefusalInAPassEndsTheSequence) {
   IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
 }
 
+// The macro the user runs here is held while it plays: a log or a
+// recording its lines open on it, by its name or through a link (symbolic
+// or hard), is refused in one line, counted, and the macro ends there; the
+// file is kept byte for byte.
+TEST_F(MacrosMenu, TheMacroRunHereIsNeverWrittenWhileItPlays) {
+  const auto macro = scratch("run.mac"), soft = scratch("soft.mac"), hard = scratch("hard.mac");
+  for (const char* item : {"OPEN LOG FILE", "CREATE MACRO"}) {
+    for (const auto& name : {macro, soft, hard}) {
+      SCOPED_TRACE(std::string(item) + " " + name.string());
+      std::filesystem::remove(soft);
+      std::filesystem::remove(hard);
+      std::ofstream(macro) << kHeader << item << "\nNO\n" << name.string()
+                           << "\n?\nO.K.\n%!*\\ END OF IO MACRO FILE\n";
+      const std::string text = contents(macro);
+      std::filesystem::create_symlink(macro, soft);
+      std::filesystem::create_hard_link(macro, hard);
+      run({"EXIT"});  // the menu whose items the user clicks
+      console.clear();
+      screen->wipe();
+      IO_DBDB.OUTPUT_FAILED = false;
+      IO_DBDB.SCRIPT_FAILED = false;
+      KYT_MACROS_STATE.INPUT_MACRO_FILE = macro.string();
+      click_item(5);  // RUN MACRO
+      screen->push_key(13);  // the file offered
+      click_item(0);  // EXIT, once the macro has ended
+      KYT_GUI_MACROS(status);
+      EXPECT_EQ(status, ST_GOOD()) << console.output();
+      const std::string said = console.output();
+      const std::string line =
+          "Error in opening file " + name.string() + ": it is the macro file being played";
+      EXPECT_NE(said.find(line), std::string::npos) << said;
+      EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+      EXPECT_EQ(drawn("RUN MACRO: Run a macro once"), 0);  // the "?" after it
+      EXPECT_EQ(contents(macro), text);
+      EXPECT_TRUE(std::filesystem::is_symlink(soft));
+      EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      EXPECT_FALSE(IO_DBDB.LOG_OPEN);
+      EXPECT_FALSE(IO_DBDB.MACRO_RECORDING);
+      EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+    }
+  }
+  IO_DBDB.OUTPUT_FAILED = IO_DBDB.SCRIPT_FAILED = IO_DBDB.STARTUP_MACRO_FAILED = false;
+}
+
 TEST(MacrosMenuTexts, ItemsAndHelp) {
   EXPECT_EQ(kyt_gui_macros_items().size(), 9u);
   EXPECT_EQ(kyt_gui_macros_help().size(), 9u);

@@ -1,6 +1,7 @@
 # Files no writer may take, on every road (typed at the keyboard, the
-# command stream, a played macro): a file the program holds open for
-# writing (the log; a macro being recorded) and a pair whose two names lead
+# command stream, a played macro, the window): a file the program holds
+# open for writing (the log; a macro being recorded) or reads its commands
+# from (the macro being played; the file on standard input) and a pair whose two names lead
 # to one file (BINARY's ".info" header, a BSL header, each a link onto its
 # data file), and a name the program makes from the user's (a ".info"
 # header, a BSL data file) that is a link onto the current data's file.  Each is refused with its reason, the run is counted (exit
@@ -102,6 +103,86 @@ for road in key com mac; do
     expect_no_text out "REPLACE THE INPUT FILE"
     expect_count out "$said" 1
     cd .. || exit 1
+  done
+done
+
+# The files the program reads its commands from are held as the log is:
+# the macro being played (the start-up macro, one that MACRO or a SEQUENCE
+# plays, the window's start-up macro) and the regular file standard input
+# reads (the command stream, typed lines from a file, the window's command
+# stream).  An output, a log or a recording named after one, by its name
+# or through a link (symbolic or hard), is refused in one line, counted
+# (exit status 1), and the file is left byte for byte.
+# source | the file held | the reason said
+SOURCES=(
+  mac p.mac "it is the macro file being played"
+  called c.mac "it is the macro file being played"
+  sequence s.mac "it is the macro file being played"
+  com cmds.txt "it is the file standard input is read from"
+  stdin cmds.txt "it is the file standard input is read from"
+  wmac w.mac "it is the macro file being played"
+  wcom cmds.txt "it is the file standard input is read from"
+)
+HEAD='%!*\\ BEGINNING OF IO MACRO FILE\n'
+END='%!*\\ END OF IO MACRO FILE\n'
+window=no
+if command -v Xvfb > /dev/null; then start_xvfb && window=yes; fi
+for ((s = 0; s < ${#SOURCES[@]}; s += 3)); do
+  source="${SOURCES[s]}" held="${SOURCES[s + 1]}" reason="${SOURCES[s + 2]}"
+  case "$source" in w*) [ "$window" = yes ] || continue ;; esac
+  for write in output log record; do
+    for spelling in direct soft hard; do
+      name="$source: $write onto $held ($spelling)"
+      rm -rf run && mkdir run && cd run || exit 1
+      cp ../img.kyt .
+      target="$held"
+      [ "$spelling" = direct ] || target="$spelling.lnk"
+      # The lines that name the held file, and the answer a typed line
+      # gives when its name is refused and asked again.
+      case "$source:$write" in
+        w*:output) lines="IMAGE PROCESSING (GENERAL)\nINPUT\nimg.kyt\nOUTPUT\nKYTRO FORMAT\nNO\n$target\nEXIT\n" ;;
+        w*:log) lines="MACROS / LOG FILE\nOPEN LOG FILE\nNO\n$target\nEXIT\n" ;;
+        w*:record) lines="MACROS / LOG FILE\nCREATE MACRO\nNO\n$target\nEXIT\n" ;;
+        *:output) lines="${IN}${KYT}$target\n" ;;
+        stdin:log) lines="OPEN LOG\n$target\nother.log\n" ;;
+        stdin:record) lines="START MACRO\n$target\nother.mac\nSTOP MACRO\n" ;;
+        *:log) lines="OPEN LOG\n$target\n" ;;
+        *:record) lines="START MACRO\n$target\n" ;;
+      esac
+      bye="$BYE"
+      case "$source" in w*) bye='EXIT KYTRO\nYES\n' ;; esac
+      case "$source" in
+        mac | called | sequence | wmac) printf '%b%b%b' "$HEAD" "$lines" "$END" > "$held" ;;
+        *) printf '%b%b' "$lines" "$bye" > "$held" ;;
+      esac
+      case "$spelling" in
+        soft) ln -s "$held" soft.lnk ;;
+        hard) ln "$held" hard.lnk ;;
+      esac
+      cp "$held" orig
+      case "$source" in
+        mac) printf '%b' "$BYE" | "$KYTRO" -nogr -dim16x16 "-mac$held" > out 2>&1 ;;
+        called) printf 'MACRO\n%s\n%b' "$held" "$BYE" | "$KYTRO" -nogr -dim16x16 > out 2>&1 ;;
+        sequence) printf 'SEQUENCE\n1\n2\n1\n%s\n0\n%b' "$held" "$BYE" |
+          "$KYTRO" -nogr -dim16x16 > out 2>&1 ;;
+        com) "$KYTRO" -nogr -com -dim16x16 < "$held" > out 2>&1 ;;
+        stdin) "$KYTRO" -nogr -dim16x16 < "$held" > out 2>&1 ;;
+        wmac) timeout 120 "$KYTRO" -dim64x64 "-mac$held" < /dev/null > out 2>&1 ;;
+        wcom) timeout 120 "$KYTRO" -dim64x64 -com < "$held" > out 2>&1 ;;
+      esac
+      rc=$?
+      if grep -Fq "problem opening the graphics output window" out; then
+        echo "$name: no window: skipped"
+        cd .. || exit 1
+        continue
+      fi
+      [ "$rc" -eq 1 ] || fail "$name: exit status $rc, expected 1"
+      cmp -s "$held" orig || fail "$name: $held was changed"
+      [ "$spelling" != soft ] || [ -L soft.lnk ] || fail "$name: the link soft.lnk was replaced"
+      expect_count out "$reason" 1
+      expect_count out "$target: $reason" 1
+      cd .. || exit 1
+    done
   done
 done
 
