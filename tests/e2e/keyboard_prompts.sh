@@ -255,8 +255,11 @@ NAMES=(
 )
 # The files an empty answer would write: the offered names.
 rm -f kytro.log kytro.kyt kytro.mac kytro.tif
+# answers ROW: the failing answers of a row: three NULs too where an empty
+# answer would write the offered file.
+answers() { case "$1" in open_log | output_kytro) echo long nul1 nul3 ;; *) echo long nul1 ;; esac; }
 for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
-  for answer in long nul1 nul3; do
+  for answer in $(answers "${NAMES[i]}"); do
     name="${answer}_${NAMES[i]}" before="${NAMES[i + 1]}" leave="${NAMES[i + 2]}"
     printf '%s\0' "$name" com "$before" $answer "$leave" '' "$name" mac "$before" $answer "$leave" ''
   done
@@ -267,7 +270,7 @@ done
 for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
   leave="${NAMES[i + 2]}"
   first="${leave:-titlE}" first="${first%%\\n*}"
-  for answer in long nul1 nul3; do
+  for answer in $(answers "${NAMES[i]}"); do
     name="${answer}_${NAMES[i]}"
     refused='ERROR: A line longer than 256 bytes refused for '
     [ $answer = long ] || refused='ERROR: A line holding a NUL byte refused for '
