@@ -13,6 +13,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "gs_refusal_box.h"
+#include "io_nul_line.h"
 #include "io.h"
 #include "io_script_ends.h"
 #include "ov.h"
@@ -217,7 +218,8 @@ KytResetAnswer kyt_ask_reset_status(int& status, KytResetAsk ask) {
     if (!script_line_at_question(rest, local)) return KytResetAnswer::kNoAnswer;
     // A played macro that ended at the question hands on to the keyboard,
     // whose answers are asked for as ever.
-    if (IO_DBDB.MACRO_INPUT && !answers_yes_no(rest)) {
+    // A line holding a NUL byte is no answer, whatever its trimming left.
+    if (IO_DBDB.MACRO_INPUT && (io_nul_line_read() || !answers_yes_no(rest))) {
       // A line left before and not read since is not left a second time:
       // the question gets no answer, and the menu goes no further round
       // that would fail before reading it.

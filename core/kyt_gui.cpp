@@ -254,12 +254,16 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       go_on = false;
       continue;
     }
-    ST_OUT(status);
+    // A sub-menu that ended a played macro reported its status first.
+    if (status != g.REPORTED_STATUS) ST_OUT(status);
+    g.REPORTED_STATUS = kStatusGood;
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;
       // A played macro ends before the question could take its next line
       // (kyt_ask_reset_status).
       if (kyt_ask_reset_status(status, kyt_gui_ask_reset) != KytResetAnswer::kReset) go_on = false;
+      // A status left bad (declined, or no one to answer) has been said.
+      g.REPORTED_STATUS = status;
     }
   }
 }

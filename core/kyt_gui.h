@@ -21,6 +21,10 @@ struct KytGuiState {
   bool FIRST_INTERFACE = true;  // no scientific interface entered yet
   bool EXIT_ANSWER = false;     // last answer to the exit confirmation
   bool RESET_ANSWER = false;    // last answer to the status-reset question
+  // A bad status reported already (ST_OUT) and not reset since, by a
+  // sub-menu before it ended a played macro or by the main menu: it is
+  // not reported again, by the main menu or at the run's end.
+  int REPORTED_STATUS = 0x80000001;
 };
 extern KytGuiState KYT_GUI_STATE;
 

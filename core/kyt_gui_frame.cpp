@@ -364,8 +364,13 @@ void kyt_gui_menu(const KytGuiMenuFrame& frame, KytSession& s, KytGuiMenuState& 
       // menu ends and the main menu reports the status.
       s.flags.COMMAND_FAILED = true;
       // A played macro ends here, before the question could take its next
-      // line; the status is reported as ever.
-      io_played_macro_failed(status);
+      // line, its status reported first, once (the main menu, which asks
+      // the question, does not report it again).
+      if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM) {
+        ST_OUT(status);
+        KYT_GUI_STATE.REPORTED_STATUS = status;
+        io_played_macro_failed(status);
+      }
       if (!IO_DBDB.MACRO_INPUT || !kyt_submenu_go_on(status, kyt_gui_ask_reset))
         state.CONTINUE = false;
     }

@@ -8,6 +8,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
+#include "io_end_lines_last.h"
 #include "kyt_corr_spatial.h"
 #include "kyt_spline_file.h"
 #include "ma.h"
@@ -113,7 +114,10 @@ void correction_not_applied(const char* correction, bool& on, int& status) {
 bool read_correction_file(const char* select, const char* correction, bool& on,
                           const std::string& file, bool variances_exist, DataDescriptor& data,
                           DataDescriptor& memory, int& status) {
-  // A file that does not open is not offered to the reader at all.
+  // A file that does not open is not offered to the reader at all.  The
+  // lines of a failure (the file named, the correction turned off) come
+  // before the line of a played macro's end.
+  const IoScriptEndLinesLast end_lines_last;
   const bool opens = io_read_failure_reason(file).empty();
   if (opens && read_into_memory(select, file, variances_exist, data, memory, status)) return true;
   if (!opens || status == kStatusGood) {
@@ -145,12 +149,17 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
   // correction images are: no box waits for O.K. over it.
   const bool opens = io_read_failure_reason(spline_file).empty();
   int code = 0;
-  s.read(name, code, status);
-  if (status != kStatusGood) return;
+  {
+    // The file named and the correction turned off come before the line
+    // of a played macro's end; the box after it waits for the user.
+    const IoScriptEndLinesLast end_lines_last;
+    s.read(name, code, status);
+    if (status != kStatusGood) return;
+    if (code != 0) correction_not_applied("spatial distortion", on, status);
+  }
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
                                             "PROBLEM OPENNING FILE", "PROBLEM READING FILE"};
-    correction_not_applied("spatial distortion", on, status);
     if (opens) warning_box(kWarnings[std::clamp(code, 1, 4) - 1], status);
     return;
   }

@@ -127,6 +127,13 @@ void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id
   static constexpr const char* kModes[] = {"rb", "wb", "r", "w"};
   std::FILE* file = input ? open_read_ahead(path) : nullptr;
   if (file == nullptr) file = std::fopen(path.c_str(), kModes[mode - 1]);
+  // A folder opens for reading but holds no bytes to read: it does not open
+  // here, so that its reader names it before it asks anything more.
+  struct stat st {};
+  if (file != nullptr && input && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+  }
   if (file == nullptr) {
     retstat = 3;
     return;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "gs.h"
 #include "gs_file_selection.h"
 #include "io.h"
+#include "io_end_lines_last.h"
 
 FioGuiInputState FIO_GUI_INPUT_STATE;
 
@@ -355,7 +357,9 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     }
   }
 
-  // The input.
+  // The input.  The lines of a failure (the reader's reason, the problem
+  // line) all come before the line of a played macro's end.
+  std::optional<IoScriptEndLinesLast> end_lines_last(std::in_place);
   if (series_step == 0) {
     const std::vector<std::string> box = {"INPUTTING DATA FROM FILE"};
     GS_FPROMPT(1, 1, box, status);
@@ -496,6 +500,7 @@ void FIO_GUI_INPUT(int max_prompt, int num_prompt, std::span<const std::string> 
     }
     if (asked && status != kStatusUserEscape)
       input_failed(script, file_name, state.format, reported_before);
+    end_lines_last.reset();
     if (status == kStatusGood)
       warning_box({"WARNING: PROBLEM INPUTTING DATA FROM FILE:", file_name.substr(0, 80)}, status);
     return;

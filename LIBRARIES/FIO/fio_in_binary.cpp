@@ -73,6 +73,12 @@ void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& rets
   IO_TRANS_PATH(file_name, retstat, translated, status);
   if (retstat != 0 || status != kStatusGood) return;
   file_name = translated;
+  // A file that cannot be read is named (by the input) before anything is
+  // asked about its layout.
+  if (!io_read_failure_reason(file_name).empty()) {
+    retstat = 1;
+    return;
+  }
 
   if (!take_headerfile(file_name, kMaxKeyboardSide, xpixsize, ypixsize, status)) {
     retstat = 1;

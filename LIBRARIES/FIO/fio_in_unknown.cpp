@@ -121,8 +121,13 @@ void FIO_IN_UNKNOWN(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumda
     if (trans == 0 && SLEN(path) > 0 && type != 2) {
       IO_FILESIZE(path, size, status);
       if (status != kStatusGood) return;
+      // A file that cannot be opened is named before anything is asked
+      // about it: under a script by the one line of the failed open below,
+      // typed before its name is asked for again.
       if (size == -1) {
-        IO_WRITE("WARNING: The specified file doesn't exist", status);
+        if (!IO_DBDB.MACRO_INPUT) IO_WRITE("WARNING: The specified file doesn't exist", status);
+      } else if (!io_read_failure_reason(path).empty()) {
+        // Not readable: the failed open below names it with the reason.
       } else if (size == 0) {
         fio_image_refused(path, "the file is empty", status);
         return;

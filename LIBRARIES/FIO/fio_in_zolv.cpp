@@ -30,12 +30,6 @@ void FIO_IN_ZOLV(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
   for (;;) {
     IO_INPC(true, "DATA FILE NAME", 1, {"Name of file containing data set"}, 1,
             {"Unacceptable input"}, 11, s.file_name, status);
-    IO_INPI(true, 1, kMaxRow, true, "INPUT DATA X-SIZE", 1,
-            {"Number of pixels in the input data image in the X-dimension"}, 1,
-            {"Must be within defined limits"}, s.xsize, status);
-    IO_INPI(true, 1, kMaxRow, true, "INPUT DATA Y-SIZE", 1,
-            {"Number of pixels in the input data image in the Y-dimension"}, 1,
-            {"Must be within defined limits"}, s.ysize, status);
     if (status != kStatusGood) return;
     int trans = 0;
     std::string path;
@@ -45,6 +39,15 @@ void FIO_IN_ZOLV(int xmaxdat, int ymaxdat, bool& variances_exist, int& xnumdat, 
     if (io_open_failed_in_script(s.file_name, status)) return;
     IO_WRITE("Error in opening file, Please retype name", status);
   }
+  // The file opened before its size is asked: a file that cannot be read
+  // is named before anything more is asked about it.
+  IO_INPI(true, 1, kMaxRow, true, "INPUT DATA X-SIZE", 1,
+          {"Number of pixels in the input data image in the X-dimension"}, 1,
+          {"Must be within defined limits"}, s.xsize, status);
+  IO_INPI(true, 1, kMaxRow, true, "INPUT DATA Y-SIZE", 1,
+          {"Number of pixels in the input data image in the Y-dimension"}, 1,
+          {"Must be within defined limits"}, s.ysize, status);
+  if (status != kStatusGood) return;
 
   int xstart = 1, ystart = 1, xend = 0, yend = 0, nx = 0, ny = 0;
   for (;;) {

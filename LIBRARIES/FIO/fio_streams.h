@@ -77,7 +77,7 @@ std::int64_t fio_input_stream_size();
 // is closed.
 const std::uint8_t* fio_input_memory(std::int64_t offset, std::int64_t count);
 
-// Opens NAME (used up to its first NUL) in MODE 1..4.  See RETSTAT above.
+// Opens NAME (used up to its first NUL) in MODE 1..4.  See RETSTAT above; a folder: 3.
 void FIO_FILEOPENC(std::string_view name, int mode, int& retstat, int& stream_id);
 // Closes the stream of STREAM_ID: 0, 2 when it is not open, 1 for another
 // id, 3 when the output stream's last bytes could not be written out.

@@ -1,5 +1,6 @@
 // Dialogue state, message output and the log file.
 #include "io_dialogue.h"
+#include "io_end_lines_last.h"
 #include "internal/io_macro_commands.h"
 #include "internal/io_replace_guard.h"
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "io_files.h"
 #include "io_macro.h"
@@ -68,6 +70,34 @@ void io_count_script_failure() {
   if (io_answer_from_script()) IO_DBDB.SCRIPT_FAILED = true;
 }
 
+namespace {
+
+// The IoScriptEndLinesLast living, and the end lines they hold back.
+int g_end_lines_held = 0;
+std::vector<std::string> g_end_lines;
+
+// A line saying a played macro or a sequence ended: held back while an
+// IoScriptEndLinesLast lives.
+void end_line(const std::string& line) {
+  if (g_end_lines_held > 0) {
+    g_end_lines.push_back(line);
+    return;
+  }
+  int local = kStatusGood;
+  IO_WRITE(line, local);
+}
+
+}  // namespace
+
+IoScriptEndLinesLast::IoScriptEndLinesLast() { ++g_end_lines_held; }
+
+IoScriptEndLinesLast::~IoScriptEndLinesLast() {
+  if (--g_end_lines_held > 0) return;
+  const std::vector<std::string> lines = std::move(g_end_lines);
+  g_end_lines.clear();
+  for (const std::string& line : lines) end_line(line);
+}
+
 bool io_script_refused(std::string_view what, int& status) {
   if (!IO_DBDB.MACRO_INPUT) return false;
   // The command given up leaves a macro being recorded: played back it
@@ -77,9 +107,8 @@ bool io_script_refused(std::string_view what, int& status) {
   int local = kStatusGood;
   const std::string named = io_trim(what);
   if (macro)
-    IO_WRITE("ERROR: " + (named.empty() ? std::string("A command failed during a macro") : named) +
-                 ". Macro automatically terminated.",
-             local);
+    end_line("ERROR: " + (named.empty() ? std::string("A command failed during a macro") : named) +
+             ". Macro automatically terminated.");
   else if (!named.empty())
     IO_WRITE("ERROR: " + named + "; the command is cancelled.", local);
   io_count_script_failure();
@@ -98,8 +127,7 @@ namespace {
 
 void end_sequence(std::string_view why) {
   if (!IO_DBDB.SEQUENCE_RUNNING) return;
-  int local = kStatusGood;
-  IO_WRITE("ERROR: " + std::string(why) + ". Sequence terminated.", local);
+  end_line("ERROR: " + std::string(why) + ". Sequence terminated.");
   IO_DBDB.SEQUENCE_RUNNING = false;
 }
 

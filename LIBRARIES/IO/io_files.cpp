@@ -324,6 +324,14 @@ bool IoDirectFile::open(const std::string& path, Access access) {
   if (access == Access::kUpdate) flags = O_RDWR | O_CREAT;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd_ < 0) error_ = errno;
+  // A folder opens for reading but holds no bytes to read: it is refused
+  // here, before its reader asks anything more about it.
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    error_ = EISDIR;
+  }
   if (fd_ >= 0 && access == Access::kRead) io_note_file_read(path);
   return fd_ >= 0;
 }

@@ -116,7 +116,7 @@ class IoDirectFile {
   IoDirectFile(const IoDirectFile&) = delete;
   IoDirectFile& operator=(const IoDirectFile&) = delete;
 
-  // Opens PATH as given (no "~" expansion); false when it cannot be opened.
+  // Opens PATH as given (no "~" expansion); false when it cannot be opened or is a folder.
   bool open(const std::string& path, Access access);
   bool is_open() const { return fd_ >= 0; }
   // Closes the file; false when the close reported an error.

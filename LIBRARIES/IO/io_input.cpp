@@ -1,5 +1,6 @@
 // Input lines, tokens and the user escape.
 #include "io_input.h"
+#include "io_nul_line.h"
 #include "internal/io_macro_commands.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr std::string_view kGraphicalMenuPrompt = "MENU CHOICE (GRAPHICAL";
 // read was such a line (G_LONG_LINE_READ, io_long_line_taken).
 bool g_long_line_to_prompt = false;
 bool g_long_line_read = false;
+// The current input line held a NUL byte (io_nul_line_read).
+bool g_nul_line_read = false;
 // An IoMenuReadsCommand lives.
 bool g_reads_command = false;
 
@@ -166,6 +169,8 @@ IoLongLineToPrompt::IoLongLineToPrompt(bool on) : previous_(g_long_line_to_promp
 
 IoLongLineToPrompt::~IoLongLineToPrompt() { g_long_line_to_prompt = previous_; }
 
+bool io_nul_line_read() { return g_nul_line_read; }
+
 bool io_long_line_taken() {
   const bool taken = g_long_line_read;
   g_long_line_read = false;
@@ -268,6 +273,7 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   }
   std::string line;
   bool longer = false;
+  g_nul_line_read = false;
   // The question is asked until a line that can be taken whole comes, or
   // the input ends (refused_long_line).
   do {
@@ -282,7 +288,11 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
     return;
   }
 
-  const std::string trimmed = io_trim(io_cut(line, kLineLength));
+  // A NUL byte anywhere, at the end or alone too, where the trimming
+  // below takes it for a blank: the line is refused by every prompt.
+  const std::string cut = io_cut(line, kLineLength);
+  g_nul_line_read = cut.find('\0') != std::string::npos;
+  const std::string trimmed = io_trim(cut);
   ++IO_DBDB.LINES_READ;
   IO_DBINTERACTIVE = trimmed;
   IO_DBINTERACTIVE.resize(kLineLength, ' ');
@@ -291,7 +301,9 @@ void IO_READ(int num_prompt, const std::vector<std::string>& prompt, int& status
   IO_DBDB.LINE_END = std::max(1, static_cast<int>(trimmed.size()));
 
   if (IO_DBDB.MACRO_INPUT) IO_WRITE(trimmed, status);
-  if (IO_DBDB.MACRO_RECORDING) write_unit_line(IoUnits::kMacroOut, trimmed);
+  // A line holding a NUL byte is no answer to record: played back without
+  // its NULs it would answer as an empty line.
+  if (IO_DBDB.MACRO_RECORDING && !g_nul_line_read) write_unit_line(IoUnits::kMacroOut, trimmed);
   if (IO_DBDB.LOG_OPEN)
     write_unit_line(IoUnits::kLog, trimmed.empty() ? std::string(" ") : io_printable(trimmed));
 }
@@ -311,9 +323,9 @@ void IO_INPUT_LINE(bool translate, int num_prompt, const std::vector<std::string
     IO_DBDB.NEW_LINE_NEEDED = true;
     IO_DBDB.NEXT_CHAR = 1;
     IO_DBDB.LINE_END = 1;
-    // A line too long to be taken is refused by the prompt: nothing of it
-    // is translated.
-    if (translate && !g_long_line_read)
+    // A line too long to be taken, or holding a NUL byte, is refused by
+    // the prompt: nothing of it is translated.
+    if (translate && !g_long_line_read && !g_nul_line_read)
       assigned = translated_assignment(nchars, line, status, mark);
   } while (assigned);
 }
@@ -330,10 +342,12 @@ void IO_INPUT_TOKEN(bool translate, int num_prompt, const std::vector<std::strin
     if (!rest_of_line(num_prompt, prompt, first, last, status)) return;
     int n = std::min(last - first + 1, static_cast<int>(kTokenLength));
     rest = IO_DBINTERACTIVE.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(n));
-    // A line too long to be taken is refused by the prompt whole: nothing
-    // of it is translated, and nothing of it is left for the next prompt.
-    if (g_long_line_read) IO_DBDB.NEW_LINE_NEEDED = true;
-    if (translate && !g_long_line_read) {
+    // A line too long to be taken, or holding a NUL byte, is refused by the
+    // prompt whole: nothing of it is translated, and nothing of it is left
+    // for the next prompt.
+    const bool refused_whole = g_long_line_read || g_nul_line_read;
+    if (refused_whole) IO_DBDB.NEW_LINE_NEEDED = true;
+    if (translate && !refused_whole) {
       // Used up before translating, so that a continuation line is read anew.
       IO_DBDB.NEW_LINE_NEEDED = true;
       assigned = translated_assignment(n, rest, status, mark);

@@ -7,6 +7,7 @@
 #include "io_convert.h"
 #include "io_dialogue.h"
 #include "io_input.h"
+#include "io_nul_line.h"
 #include "io_pager.h"
 #include "io_status.h"
 #include "internal/io_macro_commands.h"
@@ -49,8 +50,10 @@ bool script_refused(std::string_view prompt, const std::string& range_text, cons
 
 // A script's line too long to be taken, read by a prompt that asks again.
 const std::string kLongLine = "A line longer than " + std::to_string(kLineLength) + " bytes";
-// A line holding a NUL byte, refused by the name and text prompts: the
-// system ends a file name at the NUL, so that "ab<NUL>cd" would open "ab".
+// A line holding a NUL byte (io_nul_line_read), refused by every prompt:
+// the system ends a file name at the NUL, so that "ab<NUL>cd" would open
+// "ab", and the trimming of a line takes a NUL for a blank, so that a line
+// of NULs alone would pass for an empty line, the offered name or value.
 const std::string kNulLine = "A line holding a NUL byte";
 
 }  // namespace
@@ -95,7 +98,10 @@ void show_lines(int num, const std::vector<std::string>& lines, int& status) {
 // refused answer (IoLongLineToPrompt).  A name or text prompt (not VALUE,
 // no choice of a list: IoChoiceQuestion, a menu's prompt) cannot: the line
 // is the script's failed answer (io_script_refused), so that the script's
-// next line is never taken as a name it was not written for.
+// next line is never taken as a name it was not written for.  A line
+// holding a NUL byte takes the same road at every prompt, named as such:
+// the failed answer at a name or text prompt, a refused answer asked again
+// at the others (or refused once under IoScriptAnswersOnce).
 template <typename Answer>
 void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&& answer, int& status) {
   const bool long_line_fails = !value && !g_choice_question && !io_menu_reads_command();
@@ -119,17 +125,18 @@ void ask(const Question& q, bool whole_line, bool translate, bool value, Answer&
     }
     if (status != kStatusGood) return;
     const bool long_line = io_long_line_taken();
-    const bool nul_line = !value && input.find('\0') != std::string::npos;
+    const bool nul_line = io_nul_line_read();
     if (long_line || nul_line) {
       const std::string& line_words = long_line ? kLongLine : kNulLine;
       if (long_line_fails && io_script_refused(line_words + " refused for " + io_trim(q.prompt), status)) return;
       // Typed at the keyboard, a long line has been named as it was read.
       if (nul_line && !io_answer_from_script()) {
         int local = kStatusGood;
-        IO_WRITE("WARNING: " + kNulLine + " refused for " + io_trim(q.prompt) + ": the question is asked again",
+        IO_WRITE("WARNING: " + kNulLine + " refused for " + io_trim(q.prompt) + (q.range ? q.range_text : "") +
+                     ": the question is asked again",
                  local);
       }
-      io_script_answer_refused(line_words, q.prompt, q.range ? q.range_text : "", status);
+      if (io_script_answer_refused(line_words, q.prompt, q.range ? q.range_text : "", status)) return;
       io_macro_answer_refused(line_read);
       show_help = true;
       show_lines(q.num_error, q.error_text, status);

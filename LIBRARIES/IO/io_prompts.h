@@ -22,11 +22,11 @@
 // status 1; a line longer than the input line holds is refused so at the
 // number and yes/no prompts ("A line longer than 256 characters refused
 // for ..."), never carried out, while at a name or text prompt it is the
-// script's failed answer (IoChoiceQuestion).  A name or text prompt
-// refuses a line holding a NUL byte the same way ("A line holding a NUL
-// byte refused for INPUT FILE NAME"), typed or not: the system would end a
-// file name at the NUL and open another file.  A request for help is no refusal; typed at the keyboard
-// nothing is named or counted.  A second answer typed on the same line is used without a question
+// script's failed answer (IoChoiceQuestion).  A line holding a NUL byte anywhere, NULs alone too
+// (io_nul_line.h), is refused alike, typed or not ("A line holding a NUL byte refused for INPUT FILE
+// NAME"): the failed answer at a name or text prompt (the system would end a name at the NUL), a refused
+// answer asked again at the others, never the empty line its trimming makes.  A request for help is no
+// refusal; typed at the keyboard nothing is named or counted.  A second answer typed on the same line is used without a question
 // by the next token or text prompt that asks for no statement translation;
 // the numeric and logical prompts translate their line and so drop what
 // follows their answer.

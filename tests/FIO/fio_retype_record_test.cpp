@@ -249,7 +249,9 @@ TEST_F(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::permissions(dir, fs::perms::all);
-  // A file the reader sizes (and asks its limit for) that cannot be opened.
+  // A file the reader could size but cannot open: it is refused before
+  // the reader asks its limit, so that the name is still the last line
+  // recorded, and the name typed again replaces it.
   const fs::path locked = dir / "locked.raw";
   std::ofstream(locked, std::ios::binary) << std::string(600, 'b');
   fs::permissions(locked, fs::perms::none);
@@ -258,9 +260,9 @@ TEST_F(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
   fs::permissions(empty, fs::perms::all);
   const fs::path macro = dir / "retyped.mac";
 
-  // Unknown format: the name, the limit's answer (the default), the name
-  // typed again (an empty file, refused without more questions).
-  const std::string unknown = locked.string() + "\n\n" + empty.string();
+  // Unknown format: the name, the name typed again (an empty file, refused
+  // without more questions).
+  const std::string unknown = locked.string() + "\n" + empty.string();
   EXPECT_EQ(as_ordinary_user(dir,
                              [&] {
                                return recorded_around(macro, unknown, [](int& status) {
@@ -274,7 +276,7 @@ TEST_F(FioRetypeRecord, ANameFollowedByOtherAnswersStaysWithThem) {
                                                 im.title, im.xl, im.yl, im.zl, status);
                                });
                              }),
-            "COMMAND\n" + unknown + "\nNEXT\n");
+            "COMMAND\n" + empty.string() + "\nNEXT\n");
 
   // A text output whose name is asked before its other questions.
   const std::string missing = (dir / "no_such_dir" / "out.txt").string();

@@ -12,6 +12,7 @@
 #include "console_capture.h"
 #include "io.h"
 #include "temp_file.h"
+#include "io_end_lines_last.h"
 #include "variable_probe.h"
 
 namespace {
@@ -526,6 +527,35 @@ TEST(InputRead, ASequencesMacroRunningOutAtAQuestionEndsTheSequence) {
       IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
     }
   }
+}
+
+// The lines of a failure said while an IoScriptEndLinesLast lives come
+// before the lines of the played macro's end (and of the sequence playing
+// it), which the outermost hold writes, once, as it ends; the macro itself
+// ends at once.
+TEST(ScriptEndLines, TheMacrosEndLinesComeAfterTheFailuresLines) {
+  ConsoleCapture console;
+  play_ended_macro();
+  IO_DBDB.SEQUENCE_RUNNING = true;
+  int status = ST_GOOD(), local = ST_GOOD();
+  {
+    const IoScriptEndLinesLast outer;
+    {
+      const IoScriptEndLinesLast inner;
+      IO_WRITE("WARNING: the reason", local);
+      EXPECT_TRUE(io_played_macro_failed(status));
+      EXPECT_FALSE(IO_DBDB.MACRO_INPUT);
+      EXPECT_FALSE(IO_DBDB.SEQUENCE_RUNNING);
+    }
+    IO_WRITE("WARNING: the correction turned off", local);
+    EXPECT_EQ(console.output().find("terminated"), std::string::npos) << console.output();
+  }
+  EXPECT_EQ(status, kStatusUserEscape);
+  EXPECT_EQ(console.output(),
+            "WARNING: the reason\nWARNING: the correction turned off\n"
+            "ERROR: A command failed during a macro. Macro automatically terminated.\n"
+            "ERROR: A command failed during a sequence. Sequence terminated.\n");
+  IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_MACRO_ENDED = false;
 }
 
 TEST(Tokens, CutAtSeparators) {

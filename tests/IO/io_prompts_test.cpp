@@ -409,12 +409,16 @@ TEST(TextPrompt, LineTooLongFailsAScriptAndIsAskedAgainOtherwise) {
   }
 }
 
-// A name holding a NUL byte ("ab<NUL>cd", which the system would open as
-// "ab") is refused in one line wherever it comes from: typed or answered
-// for a script it is asked again, from a script it is the script's failed
-// answer.
+// Lines holding NUL bytes: among letters ("ab<NUL>cd", which the system
+// would open as "ab"), after a name, or NULs alone, which the trimming of a
+// line would take for an empty line and so for the offered name.
+const std::vector<std::string> kNulLines = {std::string("ab\0cd", 5), std::string("ab\0", 3),
+                                            std::string(1, '\0'), std::string(3, '\0')};
+
+// At a name prompt such a line is refused in one line wherever it comes
+// from: typed or answered for a script it is asked again, from a script it
+// is the script's failed answer.
 TEST(TextPrompt, ALineHoldingANulByteIsRefused) {
-  const std::string nul_name("ab\0cd", 5);
   enum Road { kTyped, kAnswersForScript, kCommandStream };
   const struct {
     Road road;
@@ -425,26 +429,100 @@ TEST(TextPrompt, ALineHoldingANulByteIsRefused) {
        "WARNING: A line holding a NUL byte refused for FILE NAME: the question is asked again\n"},
       {kCommandStream, "ERROR: A line holding a NUL byte refused for FILE NAME; the command is cancelled.\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.road));
-    ConsoleCapture console(nul_name + "\nnext\n");
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.road == kCommandStream;
-    int status = ST_GOOD();
-    std::string name = "old";
-    {
-      const IoInputAnswersForScript answers(c.road == kAnswersForScript);
-      IO_INPC(true, "FILE NAME", 1, kHelp, 1, kError, 11, name, status);
+  for (const std::string& line : kNulLines) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(line.size()) + " bytes, road " + std::to_string(static_cast<int>(c.road)));
+      ConsoleCapture console(line + "\nnext\n");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = c.road == kCommandStream;
+      int status = ST_GOOD();
+      std::string name = "old";
+      {
+        const IoInputAnswersForScript answers(c.road == kAnswersForScript);
+        IO_INPC(true, "FILE NAME", 1, kHelp, 1, kError, 11, name, status);
+      }
+      const std::string out = console.output();
+      const bool fails = c.road == kCommandStream;
+      EXPECT_EQ(status, fails ? kStatusUserEscape : ST_GOOD());
+      EXPECT_EQ(name, fails ? "old" : "next");
+      EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.road != kTyped);
+      const auto at = out.find(c.said);
+      EXPECT_NE(at, std::string::npos) << out;
+      EXPECT_EQ(out.find(" refused", at + std::string(c.said).size()), std::string::npos) << out;
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
     }
-    const std::string out = console.output();
-    const bool fails = c.road == kCommandStream;
-    EXPECT_EQ(status, fails ? kStatusUserEscape : ST_GOOD());
-    EXPECT_EQ(name, fails ? "old" : "next");
-    EXPECT_EQ(IO_DBDB.SCRIPT_FAILED, c.road != kTyped);
-    const auto at = out.find(c.said);
-    EXPECT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find(" refused", at + std::string(c.said).size()), std::string::npos) << out;
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
-    IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+  }
+}
+
+// Every other kind of prompt refuses a script's line holding a NUL byte as
+// it refuses a bad answer: named with the question in one line, counted,
+// and asked again, the script's next line answering it; never taken as the
+// empty line (the default) or the value before the NUL.  A text prompt
+// fails the script as the name prompt does.
+TEST(Prompts, EveryKindRefusesAScriptsLineHoldingANulByte) {
+  using Ask = std::function<std::string(int&)>;
+  const std::vector<std::string> choices{"FILE", "GRAPHICALLY"};
+  const struct {
+    const char* kind;
+    bool reads_command;
+    const char* prompt;  // as the refusal names it, range and all
+    Ask ask;
+    const char* next;    // the script's next line
+    const char* answer;  // what it answers; nullptr: the script fails, the line unread
+  } kCases[] = {
+      {"integer", false, "Y DATA SIZE (Range: 1 to 64)",
+       [](int& s) { int v = 7; IO_INPI(true, 1, 64, true, "Y DATA SIZE", 1, kHelp, 1, kError, v, s); return std::to_string(v); },
+       "12", "12"},
+      {"real", false, "ADDITION CONSTANT",
+       [](int& s) { float v = 1; IO_INPR(false, 0, 0, true, "ADDITION CONSTANT", 1, kHelp, 1, kError, v, s); return std::to_string(v); },
+       "12", "12.000000"},
+      {"yes/no", false, "CONFIRM",
+       [](int& s) { bool v = false; IO_INPL(true, 0, 1, true, "CONFIRM", 1, kHelp, 1, kError, v, s); return std::string(v ? "YES" : "NO"); },
+       "YES", "YES"},
+      {"list", false, "Input method",
+       [&](int& s) { std::string v = "FILE"; IO_MENU(true, "Input method", 1, kHelp, 1, kError, 2, 2, choices, v, s); return v; },
+       "GRAPHICALLY", "GRAPHICALLY"},
+      {"menu", true, "ENTER COMMAND",
+       [&](int& s) { std::string v = "FILE"; IO_MENU(true, "ENTER COMMAND", 1, kHelp, 1, kError, 2, 2, choices, v, s); return v; },
+       "GRAPHICALLY", "GRAPHICALLY"},
+      {"text", false, "TITLE",
+       [](int& s) { std::string v = "old"; int n = 0; IO_INPS(true, "TITLE", 1, kHelp, 1, kError, 1, n, v, s); return v; },
+       "new title", nullptr},
+  };
+  const std::vector<std::string> lines = {std::string(1, '\0'), std::string(3, '\0'), std::string("1\0", 2),
+                                          std::string("\0y", 2)};
+  for (const auto& c : kCases) {
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(std::string(c.kind) + ", " + std::to_string(line.size()) + " bytes");
+      const std::string next = c.next;
+      ConsoleCapture console(line + "\n" + next + "\n");
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+      int status = ST_GOOD();
+      std::string value;
+      {
+        std::optional<IoMenuReadsCommand> reads_command;
+        if (c.reads_command) reads_command.emplace();
+        value = c.ask(status);
+      }
+      const std::string out = console.output();
+      EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+      const std::string refused = std::string("A line holding a NUL byte refused for ") + c.prompt;
+      if (c.answer != nullptr) {
+        EXPECT_EQ(status, ST_GOOD());
+        EXPECT_EQ(value, c.answer);
+        EXPECT_NE(out.find("WARNING: " + refused + ": the question is asked again\n"), std::string::npos) << out;
+      } else {
+        EXPECT_EQ(status, kStatusUserEscape);
+        EXPECT_EQ(value, "old");
+        EXPECT_NE(out.find("ERROR: " + refused + "; the command is cancelled.\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find(next), std::string::npos) << out;  // never read
+      }
+      // The one line: no other refusal, no empty line chosen.
+      EXPECT_EQ(out.find("refused"), out.rfind("refused")) << out;
+      EXPECT_EQ(out.find("Null command"), std::string::npos) << out;
+      IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+      IO_DBDB.SCRIPT_FAILED = IO_DBDB.SCRIPT_COMMAND_CANCELLED = false;
+    }
   }
 }
 

@@ -58,6 +58,8 @@ script_lines() {
     long) lines="$lines\n$LONG" ;;
     help) lines="$lines\n?" ;;
     empty) lines="$lines\n" ;;
+    nul1) lines="$lines\n\\0" ;;
+    nul3) lines="$lines\n\\0\\0\\0" ;;
   esac
   [ "$2" != end ] && [ -n "$3" ] && lines="$lines\n$3"
   printf '%s' "${lines#"\\n"}"
@@ -229,13 +231,15 @@ for ((i = 0; i < ${#FILES[@]}; i += 6)); do
   done
 done
 
-# A line too long at a name or text prompt, followed by a line that would
-# be a good name: the long line is the script's failed answer, named once
-# and counted (exit status 1); under the command stream the command is
-# cancelled and the next line is read by the menu the command was chosen
-# in, as a command; a start-up macro ends there and none of its later lines
-# is read; a SEQUENCE ends in its first pass.  No file takes the name of
-# the line after.
+# A line too long at a name or text prompt, or a line of NUL bytes (one
+# NUL, three), followed by a line that would be a good name: the line is
+# the script's failed answer, named once and counted (exit status 1); under
+# the command stream the command is cancelled and the next line is read by
+# the menu the command was chosen in, as a command; a start-up macro ends
+# there and none of its later lines is read; a SEQUENCE ends in its first
+# pass (the long line's runs).  No file takes the name of the line after,
+# and the NULs, which the trimming of a line would take for blanks, are no
+# empty answer: nothing is written under the offered name either.
 # name | the lines that reach the prompt | the lines that lead back to the
 # main menu when the command is cancelled
 NAMES=(
@@ -249,30 +253,46 @@ NAMES=(
   variable_string 'DEFINE VARIABLE\nSTR\nCHARACTER STRING' ''
   fit_parameters 'FIT\nINPUT PARAMETERS\nFILE' 'EXIT'
 )
+# The files an empty answer would write: the offered names.
+rm -f kytro.log kytro.kyt kytro.mac kytro.tif
+# answers ROW: the failing answers of a row: three NULs too where an empty
+# answer would write the offered file.
+answers() { case "$1" in open_log | output_kytro) echo long nul1 nul3 ;; *) echo long nul1 ;; esac; }
 for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
-  name="long_${NAMES[i]}" before="${NAMES[i + 1]}" leave="${NAMES[i + 2]}"
-  printf '%s\0' "$name" com "$before" long "$leave" '' "$name" mac "$before" long "$leave" ''
-done | xargs -0 -n 6 -P "${KEYBOARD_PROMPTS_JOBS:-3}" bash -c 'run_case "$@"' _
-for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
-  name="long_${NAMES[i]}" leave="${NAMES[i + 2]}"
-  first="${leave:-titlE}" first="${first%%\\n*}"
-  for road in com mac; do
-    out="$name.$road.out" what="$name ($road)"
-    cp "$out" "$WORK/out"
-    rc=$(cat "$name.$road.rc")
-    [ "$rc" = 1 ] || fail "$what: exit status $rc, expected 1"
-    expect_count "$out" 'ERROR: A line longer than 256 bytes refused for ' 1
-    n=$(grep -cE '(^|:)(ERROR|WARNING|STATUS|NOTE):|does not correspond' "$out")
-    [ "$n" -eq 1 ] || fail "$what: $n lines of failure, expected 1"
-    [ -e "$first" ] && fail "$what: a file named \"$first\" was written"
-    if [ $road = com ]; then
-      expect_count "$out" '; the command is cancelled.' 1
-      in_step "$out" "$what"
-    else
-      expect_count "$out" '. Macro automatically terminated.' 1
-      expect_no_text "$out" ":$first"
-    fi
+  for answer in $(answers "${NAMES[i]}"); do
+    name="${answer}_${NAMES[i]}" before="${NAMES[i + 1]}" leave="${NAMES[i + 2]}"
+    printf '%s\0' "$name" com "$before" $answer "$leave" '' "$name" mac "$before" $answer "$leave" ''
   done
+done | xargs -0 -n 6 -P "${KEYBOARD_PROMPTS_JOBS:-3}" bash -c 'run_case "$@"' _
+for offered in kytro.log kytro.kyt kytro.mac kytro.tif; do
+  [ -e $offered ] && fail "a line of NUL bytes was taken as the empty answer: $offered written"
+done
+for ((i = 0; i < ${#NAMES[@]}; i += 3)); do
+  leave="${NAMES[i + 2]}"
+  first="${leave:-titlE}" first="${first%%\\n*}"
+  for answer in $(answers "${NAMES[i]}"); do
+    name="${answer}_${NAMES[i]}"
+    refused='ERROR: A line longer than 256 bytes refused for '
+    [ $answer = long ] || refused='ERROR: A line holding a NUL byte refused for '
+    for road in com mac; do
+      out="$name.$road.out" what="$name ($road)"
+      cp "$out" "$WORK/out"
+      rc=$(cat "$name.$road.rc")
+      [ "$rc" = 1 ] || fail "$what: exit status $rc, expected 1"
+      expect_count "$out" "$refused" 1
+      n=$(grep -cE '(^|:)(ERROR|WARNING|STATUS|NOTE):|does not correspond' "$out")
+      [ "$n" -eq 1 ] || fail "$what: $n lines of failure, expected 1"
+      [ -e "$first" ] && fail "$what: a file named \"$first\" was written"
+      if [ $road = com ]; then
+        expect_count "$out" '; the command is cancelled.' 1
+        in_step "$out" "$what"
+      else
+        expect_count "$out" '. Macro automatically terminated.' 1
+        expect_no_text "$out" ":$first"
+      fi
+    done
+  done
+  name="long_${NAMES[i]}"
   # In a sequence's pass: the sequence ends in the first pass, and the lines
   # typed after it are read by the main menu.
   sname="seq_$name"

@@ -22,6 +22,7 @@ from kyt_file import write_kyt
 write_kyt("img.kyt", "Image", [[100.0] * 64 for _ in range(64)])
 write_kyt("dark.kyt", "Dark", [[30.0] * 64 for _ in range(64)])
 write_kyt("small.kyt", "Small", [[1.0] * 8 for _ in range(8)])
+write_kyt("row.kyt", "Row", [[float(i) for i in range(64)]])
 PY
 printf 'not an image\n' > notes.txt
 # A 4 x 3 8-bit TIFF of one strip at byte 162, and the same cut 10 bytes
@@ -200,7 +201,40 @@ for road in key com; do
   expect_no_text "$name.out" "CREATE DATA"
 done
 
-echo "$((${#ALL[@]} / 6 * 2 + 7)) runs"
+# A failure said in more than one line says them all once, before the line
+# of the played macro's end: the window's INPUT of a file its reader names
+# (its reason, then the window's problem line) or of a folder, a dark
+# current file that cannot be read (the file named, then the correction
+# turned off), and a command whose bad status is reported (TILT or
+# INTEGRATE cancelled on 1-D data, whose picture cannot be drawn again).
+cp notes.txt words.tif
+mkdir folder.tif
+# name | the macro's lines before it leaves | the lines said, each once and
+# before the end line (| between them)
+ORDER=(
+  input_words "$PD\nINPUT\nwords.tif\nO.K." 'WARNING: The file words.tif could not be read: it is not a TIFF file: it does not begin with "II" or "MM" and the number 42|WARNING: PROBLEM INPUTTING DATA FROM FILE: words.tif'
+  input_folder "$PD\nINPUT\nfolder.tif\nO.K." 'WARNING: Error in opening file: folder.tif: Is a directory|WARNING: PROBLEM INPUTTING DATA FROM FILE: folder.tif'
+  dark_missing "$PD\nINPUT\nimg.kyt\nDARK CURRENT\nYES\nDC FILE\nmissing_dark.kyt\nO.K." 'WARNING: Error in opening file: missing_dark.kyt: No such file or directory|WARNING: The dark current correction was not applied and is turned off'
+  tilt_1d "$PD\nINPUT\nrow.kyt\nO.K.\nTILT\nCANCEL" 'STATUS: The error was identified in module:|Second dimension data region illegally defined'
+  integrate_1d "$PD\nINPUT\nrow.kyt\nO.K.\nINTEGRATE\nCANCEL" 'STATUS: The error was identified in module:|Second dimension data region illegally defined'
+)
+for ((i = 0; i < ${#ORDER[@]}; i += 3)); do
+  name="order_${ORDER[i]}"
+  export HOME="$WORK/home.$name"
+  mkdir -p "$HOME"
+  printf '%b\n' "${ORDER[i + 1]}\nfulL\n$LEAVE" > "$name.mac"
+  IFS='|' read -r -a said <<< "${ORDER[i + 2]}"
+  play_refused_macro "$name.mac" "$name.out" "${said[0]}"
+  for line in "${said[@]:1}"; do
+    expect_count "$name.out" "$line" 1
+    [ "$(grep -nF -- "$line" "$name.out" | head -n 1 | cut -d: -f1)" -lt \
+      "$(grep -n '^ERROR:' "$name.out" | head -n 1 | cut -d: -f1)" ] ||
+      fail "$name: \"$line\" does not come before the macro's end line"
+  done
+  expect_no_text "$name.out" ':fulL'
+done
+
+echo "$((${#ALL[@]} / 6 * 2 + 7 + ${#ORDER[@]} / 3)) runs"
 # UNREADABLE_FILES_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${UNREADABLE_FILES_KEEP:-}"
 finish

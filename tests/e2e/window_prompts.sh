@@ -33,6 +33,8 @@ CASES=(
   # prompt hands the run to the window: no end of the input there.
   menu_help "$IP\nMATHS" '?' 'o.K.\nEXIT\nEXIT' 0 '' 'ENTER COMMAND: [O.K.]:o.K.' 1 'com mac'
   menu_long "$IP\nMATHS" L 'exiT\nEXIT' 1 'longer than 256 bytes' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
+  # A line of NUL bytes is refused as a line of no choice, and asked again.
+  menu_nul "$IP\nMATHS" '\0\0\0' 'exiT\nEXIT' 1 'A line holding a NUL byte refused for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 1 'com mac'
   menu_end "$IP\nMATHS" - '' 0 '' - 0 com
   # A value box (MATHS, SCALAR +).
   value_help "$IP\nMATHS\nSCALAR +" '?' '1.5\nEXIT\nEXIT' 0 '' 'ADDITION CONSTANT [1.000000]:1.5' 1 'com mac'
@@ -64,11 +66,12 @@ CASES=(
   count_end "$IP\nZOOM IN" - '' 1 'WARNING: The input ended before "ZOOM IN" was complete' - 0 'com mac'
   # A value box of a command in a sub-menu (POWDER DIFFRACTION's BEAM
   # CENTRE, KEYBOARD): a bad value is said in its one line, no status
-  # report after it.  A NUL byte is an empty line, the value's default: the
-  # next line is the Y coordinate's, refused alike.
+  # report after it.  A line of a NUL byte is no empty line (the value's
+  # default): it is refused in its own words and asked again, as a line
+  # too long, and the next line answers.
   beam_word "$PD\nBEAM CENTRE\nKEYBOARD" 'wide' 'exiT' 1 'Value "wide" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
   beam_12x8 "$PD\nBEAM CENTRE\nKEYBOARD" '12x8' 'exiT' 1 'Value "12x8" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
-  beam_nul "$PD\nBEAM CENTRE\nKEYBOARD" '\0' 'exiT\nexiT' 1 'Value "exiT" refused for Y-PIXEL COORDINATE OF BEAM CENTRE' 'Y-PIXEL COORDINATE OF BEAM CENTRE [500.0000]:exiT' 1 'com mac'
+  beam_nul "$PD\nBEAM CENTRE\nKEYBOARD" '\0' '25.5\n30\nexiT' 1 'A line holding a NUL byte refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'X-PIXEL COORDINATE OF BEAM CENTRE [500.0000]:25.5' 1 'com mac'
   beam_end "$PD\nBEAM CENTRE\nKEYBOARD" - '' 1 'WARNING: The input ended before "BEAM CENTRE" was complete' - 0 'com mac'
   # An empty line at a menu's prompt.
   menu_empty "$IP\nMATHS" E 'exiT\nEXIT' 1 'Null command entered|An empty line is no choice for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
