@@ -281,7 +281,10 @@ int io_replacement_refusal(const std::string& path, const std::string& target, b
   if (IO_DBDB.LOG_OPEN && io_same_file(target, IO_UNITS.log_held)) return kIoHeldByLog;
   if (IO_DBDB.MACRO_RECORDING && io_same_file(target, IO_UNITS.macro_out_held))
     return kIoHeldByMacro;
-  if (IO_DBDB.MACRO_INPUT && io_same_file(target, io_played_macro_held()))
+  // No macro plays beside the command stream (a start-up macro named with
+  // it is never read): its file is held only while its lines are read.
+  if (IO_DBDB.MACRO_INPUT && !IO_DBDB.COMMAND_STREAM &&
+      io_same_file(target, io_played_macro_held()))
     return kIoHeldByPlayedMacro;
   if (is_standard_input(target)) return kIoHeldByStandardInput;
   if (const int held = io_held_refusal(target); held != 0) return held;

@@ -184,12 +184,14 @@ TEST_F(ReplaceRule, TheFilesCommandsAreReadFromAreRefusedWhileTheyAreRead) {
       std::string name;
       int error;
     };
+    // Beside the command stream no macro plays (a start-up macro named
+    // with it is never read): its file is written as any other.
     for (const bool script : {false, true}) {
       IO_DBDB.COMMAND_STREAM = script;
-      for (const Case& c : {Case{macro, kIoHeldByPlayedMacro},
-                            Case{path("soft.mac"), kIoHeldByPlayedMacro},
-                            Case{path("hard.mac"), kIoHeldByPlayedMacro},
-                            Case{(dir_ / "." / "play.mac").string(), kIoHeldByPlayedMacro},
+      const int played = script ? 0 : kIoHeldByPlayedMacro;
+      for (const Case& c : {Case{macro, played}, Case{path("soft.mac"), played},
+                            Case{path("hard.mac"), played},
+                            Case{(dir_ / "." / "play.mac").string(), played},
                             Case{commands, kIoHeldByStandardInput},
                             Case{path("soft.txt"), kIoHeldByStandardInput},
                             Case{path("hard.txt"), kIoHeldByStandardInput}}) {
@@ -197,6 +199,11 @@ TEST_F(ReplaceRule, TheFilesCommandsAreReadFromAreRefusedWhileTheyAreRead) {
         const std::vector<std::string> before = folder();
         IO_DBDB.OUTPUT_FAILED = false;
         IoReplacement out(c.name);
+        if (c.error == 0) {
+          EXPECT_FALSE(out.refused());
+          EXPECT_FALSE(IO_DBDB.OUTPUT_FAILED);
+          continue;
+        }
         EXPECT_TRUE(out.refused());
         EXPECT_EQ(out.error(), c.error);
         EXPECT_TRUE(IO_DBDB.OUTPUT_FAILED);

@@ -186,6 +186,18 @@ for ((s = 0; s < ${#SOURCES[@]}; s += 3)); do
   done
 done
 
+# A start-up macro named beside the command stream is never played: its
+# file is no held file, and a log opened on it is written.
+rm -rf run && mkdir run && cd run || exit 1
+printf '%bTITLE\nFROMMACRO\n%b' "$HEAD" "$END" > m.mac
+printf 'OPEN LOG\nm.mac\n%b' "$BYE" > cmds.txt
+"$KYTRO" -nogr -dim16x16 -macm.mac -com < cmds.txt > out 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "start-up macro beside the command stream: exit status $rc, expected 0"
+expect_no_text out "it is the macro file being played"
+grep -q "Log file m.mac opened" m.mac || fail "start-up macro beside the command stream: no log written on m.mac"
+cd .. || exit 1
+
 # Every file an input read is the current data's file, and the files go
 # with the data to the memory and back (data changed without a file read
 # keep their files, stored over the very values the memory held or not):
