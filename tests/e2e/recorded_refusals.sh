@@ -8,10 +8,11 @@
 #
 # A macro recorded at the keyboard while the program refuses commands of
 # every kind (for want of data, the memory, variance arrays, internal
-# memories, variables or the window; a line that is no command; MACRO and
-# SEQUENCE in a script; a value refused at a number prompt) holds none of
-# them, and its replay writes the run's file byte for byte with the same
-# exit status as the run typed at a terminal.
+# memories (BLOCK COPY, INTERNAL MEMORY), variables or the window; a line
+# that is no command; MACRO and SEQUENCE in a script; a value refused at
+# a number prompt) holds none of them, and its replay writes the run's
+# file byte for byte with the same exit status as the run typed at a
+# terminal.
 . "$(dirname "$0")/e2e_lib.sh"
 
 # typed NAME ARGS...: kytro at a terminal of its own (a pseudo-terminal),
@@ -81,6 +82,8 @@ REFUSED=(
   'OFFSET/SCALE' 'WARNING: No data exists at the moment'
   'IMAGE' 'WARNING: Graphics system is turned off'
   'UN-DEFINE VARIABLE' 'WARNING: No variables are presently defined'
+  'INTERNAL MEMORY\nYES' 'WARNING: No data exists in the program array at present'
+  'INTERNAL MEMORY\nNO' 'WARNING: No regions of interest are presently stored internally'
   'NOSUCH COMMAND' 'WARNING: Entered text does not correspond to any of the available choices.'
   'CREATE DATA\nabc\n16\n16' 'cannot be converted to an integer'
   'DIVIDE' 'WARNING: No data is stored in the memory at present'
