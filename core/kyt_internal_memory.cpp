@@ -15,6 +15,13 @@ KytInternalCdb KYT_INTERNALCDB;
 
 namespace {
 
+// The command said it will not run: it leaves a macro being recorded, and
+// a played macro ends at it.
+void refused() {
+  int local = kStatusGood;
+  io_command_refused(local);
+}
+
 const std::vector<std::string> kIntegerError = {"Enter integer within given range"};
 const std::vector<std::string> kYesNoError = {"Enter \"YES\" or \"NO\""};
 
@@ -89,6 +96,7 @@ void save_roi(int xmaxdat, int ymaxdat, bool variances_exist, const std::string&
   KytInternalDb& db = KYT_INTERNALDB;
   if (!data_defined) {
     IO_WRITE("WARNING: No data exists in the program array at present", status);
+    refused();
     return;
   }
   const int newest = std::min(db.count + 1, kMaxInternalMemories);
@@ -150,6 +158,7 @@ void recover_roi(int xmaxdat, int ymaxdat, bool variances_exist, std::string& ti
   const KytInternalDb& db = KYT_INTERNALDB;
   if (db.count == 0) {
     IO_WRITE("WARNING: No regions of interest are presently stored internally", status);
+    refused();
     return;
   }
   int number = db.count;
@@ -235,8 +244,7 @@ void KYT_BLOCKCOPY(bool variances_exist, int xmaxdat, int ymaxdat, int xnumdat, 
     IO_WRITE("WARNING: No internal memories are currently defined", status);
     IO_WRITE("         You can defined internal memories with the \"INTERNAL MEMORY\" command",
              status);
-    int local = kStatusGood;
-    io_command_refused(local);
+    refused();
     return;
   }
   list_memories("INFO: There are currently ", " memories defined", status);
