@@ -79,9 +79,10 @@ constexpr double kValleyShare = 0.5;
 // that line, and the flank of a ring far off, or a steep fall, bends
 // slowly), by kPeakSpreads of the noise and by this share of the ring's
 // peak over that valley.  Such a peak is counted in the census, so that a
-// refusal of the ring can name it; it is not cut off the band (a weak
-// ring there, another phase's or a harmonic's, leaves the ring's place
-// within the aims).
+// refusal of the ring can name it instead of the calibrant.  It is not cut
+// off the band: such a ring (another phase's, a harmonic's) lifts the
+// trend at its end, which can leave the ring no coordinate, but a band
+// cut short of every such rise moved rings that are measured well now.
 constexpr double kEndPeakShare = 0.01;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
