@@ -381,8 +381,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     // first ring, clear of the neighbours it predicts.  A right calibrant
     // gives a coordinate in most sections of a ring clicked on.
     // What the search saw says which: masked pixels that took most of
-    // the sections, or single bright pixels that rule the profiles, are no
-    // sign of the calibrant.
+    // the sections, single bright pixels that rule the profiles, or
+    // another peak beside the ring in its band (named with its radius),
+    // are no sign of the calibrant.
     const KytRingCensus& census = DRAV_KYT_COMRINGS.census[0];
     std::string cause =
         "the calibrant, the wavelength or the pixel size is likely wrong, or the clicks are not "
@@ -393,6 +394,9 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
       cause = "single bright pixels rule the profiles";
     else if (kyt_ring_census_clusters(census))
       cause = "small bright clusters (zingers) rule the profiles";
+    else if (const std::string peak = kyt_ring_census_beside(
+                 census, 0.5 * (static_cast<double>(r1) + r2), mean_pixel()); !peak.empty())
+      cause = peak;
     IO_WRITE("WARNING: The rings of the calibrant (" + std::string(item) +
                  ") were not found where it predicts them: its first ring gave " +
                  std::to_string(DRAV_KYT_COMRINGS.N[0]) + " coordinate(s) in " +
@@ -656,12 +660,22 @@ std::string kyt_calibrant_poor_fit_reason(double figure, double allowed) {
   return "RMS " + pixels(figure) + ", ALLOWED " + pixels(allowed) + " PIXELS";
 }
 
-std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed) {
-  return {"The RMS residual of the final fit, " + pixels(figure) + " pixels,",
-          "is beyond the " + pixels(allowed) + " pixels its rings allow.",
-          "Likely causes: the wrong calibrant, unmasked",
-          "dead or gap pixels, a wrong wavelength or",
-          "pixel size."};
+std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed, long dead) {
+  std::vector<std::string> lines = {
+      "The RMS residual of the final fit, " + pixels(figure) + " pixels,",
+      "is beyond the " + pixels(allowed) + " pixels its rings allow.",
+      "Likely causes: the wrong calibrant, a wrong",
+      dead > 0 ? "wavelength or pixel size, or the " + std::to_string(dead) + " unmasked"
+               : "wavelength or pixel size."};
+  if (dead > 0) {
+    lines.push_back("pixel(s) holding -1 (dead or gap pixels).");
+    lines.push_back("What to do: mask those pixels, name the right");
+    lines.push_back("calibrant, or check the wavelength and pixel sizes.");
+  } else {
+    lines.push_back("What to do: name the right calibrant, or check");
+    lines.push_back("the wavelength and pixel sizes.");
+  }
+  return lines;
 }
 
 std::vector<std::string> kyt_calibrant_undetermined_lines(int rings) {

@@ -684,10 +684,25 @@ bool Refinement::fit_acceptable(int& status) {
                "of the rings' profiles. Remedy: a median",
                "filter, or a threshold mask at " + zinger_threshold() + "."};
       } else {
-        warn("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,",
-             status);
-        warn("         a wrong wavelength or pixel size", status);
-        why = kyt_calibrant_poor_fit_lines(figure, allowed);
+        // Dead or gap pixels are named only where the image holds some.
+        const long dead = dead_pixels();
+        if (dead > 0) {
+          warn("         Likely causes: the wrong calibrant, a wrong wavelength or pixel size, or",
+               status);
+          warn("         the " + std::to_string(dead) +
+                   " unmasked pixel(s) holding -1 (dead or gap pixels)",
+               status);
+          warn("         What to do: mask those pixels, name the right calibrant, or check the",
+               status);
+          warn("         wavelength and pixel sizes", status);
+        } else {
+          warn("         Likely causes: the wrong calibrant, a wrong wavelength or pixel size",
+               status);
+          warn("         What to do: name the right calibrant, or check the wavelength and "
+               "pixel sizes",
+               status);
+        }
+        why = kyt_calibrant_poor_fit_lines(figure, allowed, dead);
       }
     }
   }
@@ -715,6 +730,17 @@ void Refinement::hot_pixel_warning(bool zinger_remedy, int& status) {
          "profiles, left out: " +
              kyt_ring_cluster_remedy(DRAV_KYT_COMRINGS.census, kKytMaxRings),
          status);
+}
+
+long Refinement::dead_pixels() const {
+  long dead = 0;
+  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
+    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
+      if (!(picture.mask != nullptr && (picture.mask[pixel] & 1u)) && picture.data[pixel] == -1.0f)
+        ++dead;
+    }
+  return dead;
 }
 
 bool Refinement::zingers() const {

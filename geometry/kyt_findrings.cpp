@@ -70,6 +70,20 @@ constexpr int kMostClusterPixels = 9;
 constexpr double kPeakSpreads = 5.0;
 constexpr double kOtherPeakShare = 0.1;
 constexpr double kValleyShare = 0.5;
+// A weaker peak where the background's trend reads the band's ends (the
+// bins kyt_internal::band_trend fits each end's slope over): a maximum of
+// the smoothed profile there standing above the valley between it and the
+// ring's peak, or an end bin standing above the line through the bins
+// before it (the top or the near flank of a ring at the band's end; the
+// straight run a trend spoilt by the ring itself leaves there stands on
+// that line, and the flank of a ring far off, or a steep fall, bends
+// slowly), by kPeakSpreads of the noise and by this share of the ring's
+// peak over that valley.  Such a peak is counted in the census, so that a
+// refusal of the ring can name it instead of the calibrant.  It is not cut
+// off the band: such a ring (another phase's, a harmonic's) lifts the
+// trend at its end, which can leave the ring no coordinate, but a band
+// cut short of every such rise moved rings that are measured well now.
+constexpr double kEndPeakShare = 0.01;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
 // Returns the code, 0 when all is well.
@@ -595,7 +609,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
   // Each section's brightest pixel above the mean of its pixels (-1 for a
   // section that gives no profile), the ring's own level in it when the
   // section holds the ring.
-  std::vector<double> tops, levels, smooth, steps, inside_offsets, outside_offsets, medians;
+  std::vector<double> tops, levels, smooth, steps, inside_offsets, outside_offsets,
+      beside_offsets, medians;
   std::vector<std::size_t> cluster;
   std::vector<int> peaks;
   try {
@@ -605,6 +620,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     peaks.reserve(static_cast<std::size_t>(nb));
     inside_offsets.reserve(static_cast<std::size_t>(sections));
     outside_offsets.reserve(static_cast<std::size_t>(sections));
+    beside_offsets.reserve(static_cast<std::size_t>(sections));
     smooth.resize(static_cast<std::size_t>(nb) + 1);
     steps.reserve(static_cast<std::size_t>(nb));
     cluster.reserve(kMostClusterPixels + 1);
@@ -826,7 +842,41 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         const double low = at_smooth(valley(a, b));
         return low <= kValleyShare * lower && lower - low >= kPeakSpreads * noise;
       };
-      if (peaks.size() > 1) {
+      // Weaker peaks where the trend reads the band's ends (see
+      // kEndPeakShare): a maximum of the smoothed profile there, or an end
+      // bin that stands above the line through the bins before it.  How
+      // far above: over the lowest point between it and bin FROM for a
+      // maximum; over that line for an end bin (a straight run into the
+      // end, a spoilt trend's, stands on it); below zero for neither.
+      const int reach =
+          std::max(nb / kyt_internal::kTrendEndShare, kyt_internal::kLeastTrendEndBins);
+      const auto end_height = [&](int b, int from) {
+        if (b > reach && b <= nb - reach) return -1.0;
+        if (b > 1 && b < nb) {
+          if (!(at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1))) return -1.0;
+          int low = std::min(b, from) + 1;
+          for (int i = low + 1; i < std::max(b, from); ++i)
+            if (at_smooth(i) < at_smooth(low)) low = i;
+          return at_smooth(b) - at_smooth(low);
+        }
+        // The line through the bins 3 to REACH + 2 from the end, short of
+        // bin FROM.
+        const int step = b == 1 ? 1 : -1;
+        double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        for (int k = 3; k <= reach + 2; ++k) {
+          const int i = b + step * k;
+          if (step * (from - i) <= 0) break;
+          n += 1.0;
+          sx += k;
+          sy += at_smooth(i);
+          sxx += static_cast<double>(k) * k;
+          sxy += k * at_smooth(i);
+        }
+        if (n < 2.0 || !(at_smooth(b) > at_smooth(b + step))) return -1.0;
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        return at_smooth(b) - (sy - slope * sx) / n;
+      };
+      if (!peaks.empty()) {
         const double middle = 0.5 * (nb + 1);
         int ring = peaks.front();
         for (const int b : peaks)
@@ -836,6 +886,15 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         int own = ring;
         for (const int b : peaks)
           if (!apart(b, ring) && at_smooth(b) > at_smooth(own)) own = b;
+        // A weaker peak by an end: it rises from its valley towards the
+        // ring's peak by kEndPeakShare of the ring's peak over that valley
+        // and by kPeakSpreads of the noise.
+        const auto end_peak = [&](int b) {
+          if (std::abs(b - own) < 2) return false;
+          const double rise = end_height(b, own);
+          return rise >= kEndPeakShare * (at_smooth(own) - at_smooth(valley(b, own))) &&
+                 rise >= kPeakSpreads * noise;
+        };
         // The middles of the bands of the other rings searched in this
         // section: a peak nearer one of them than to this band is that
         // ring's, which the peak fit allows for.
@@ -845,14 +904,24 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
             if (&other != &bands && !other.empty() && other[section] > 0.0)
               predicted.push_back(other[section]);
         const double band_middle = r_ins[section] + 0.5 * num_bins * delta;
+        const auto predicted_ring = [&](int b) {
+          const double r = r_in + (b - 0.5) * delta;
+          for (const double m : predicted)
+            if (std::fabs(r - m) < std::fabs(r - band_middle)) return true;
+          return false;
+        };
+        // The place of a peak: the parabola through its bin and their
+        // neighbours (an end bin's middle).
+        const auto place = [&](int b) {
+          if (b <= 1 || b >= nb) return r_in + (b - 0.5) * delta;
+          const double l = at_smooth(b - 1), m = at_smooth(b), r = at_smooth(b + 1);
+          const double curve = l - 2.0 * m + r;
+          const double shift = curve < 0.0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
+          return r_in + (b - 0.5 + shift) * delta;
+        };
         int lowest = 0, highest = nb + 1, inner = 0, outer = 0;
         for (const int b : peaks) {
-          if (b == own || !apart(b, own)) continue;
-          const double r = r_in + (b - 0.5) * delta;
-          bool predicted_ring = false;
-          for (const double m : predicted)
-            predicted_ring = predicted_ring || std::fabs(r - m) < std::fabs(r - band_middle);
-          if (predicted_ring) continue;
+          if (b == own || !apart(b, own) || predicted_ring(b)) continue;
           const int low = valley(b, own);
           if (b < own) {
             lowest = std::max(lowest, low);
@@ -862,18 +931,24 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
             if (outer == 0 || at_smooth(b) > at_smooth(outer)) outer = b;
           }
         }
-        if (inner != 0 || outer != 0) {
-          const int half =
-              std::min(inner != 0 ? own - lowest : nb, outer != 0 ? highest - own : nb);
+        // The weaker peaks by the ends, seen but not cut off: the nearest
+        // one's offset for the census.
+        int beside = 0;
+        for (int b = 1; b <= nb; ++b) {
+          if (b == own || !end_peak(b) || predicted_ring(b)) continue;
+          if (beside == 0 || std::abs(b - own) < std::abs(beside - own)) beside = b;
+        }
+        // Bins left either side of the ring's peak by cuts at LOW and HIGH
+        // (0 and NB + 1: none).
+        const auto kept = [&](int low, int high) {
+          return std::min(low > 0 ? own - low : nb, high <= nb ? high - own : nb);
+        };
+        if (inner != 0) beside = inner;
+        if (outer != 0 && (inner == 0 || outer - own < own - inner)) beside = outer;
+        if (beside != 0) beside_offsets.push_back(place(beside) - place(own));
+        if (lowest > 0 || highest <= nb) {
+          const int half = kept(lowest, highest);
           const int from = std::max(own - half, 1), to = std::min(own + half, nb);
-          // The place of a peak: the parabola through its bin and their
-          // neighbours.
-          const auto place = [&](int b) {
-            const double l = at_smooth(b - 1), m = at_smooth(b), r = at_smooth(b + 1);
-            const double curve = l - 2.0 * m + r;
-            const double shift = curve < 0.0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
-            return r_in + (b - 0.5 + shift) * delta;
-          };
           if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
           if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
           if (to - from + 1 < 5) continue;
@@ -959,6 +1034,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
     census->inside_offset = median(inside_offsets);
     census->outside = static_cast<int>(outside_offsets.size());
     census->outside_offset = median(outside_offsets);
+    census->beside = static_cast<int>(beside_offsets.size());
+    census->beside_offset = median(beside_offsets);
   }
 }
 

@@ -52,7 +52,10 @@ inline constexpr int kKytMaxRingCoordinates = 360;
 // count the sections whose band held another peak apart from the ring's
 // (another phase's ring), inside and outside it, left out of the ring's
 // coordinate; INSIDE_OFFSET and OUTSIDE_OFFSET are the median offsets
-// (metres) of those peaks from the ring's.
+// (metres) of those peaks from the ring's.  BESIDE counts the sections
+// whose band held another peak, however weak, left out of the ring's
+// coordinate or seen beside it (the nearest one in each), and
+// BESIDE_OFFSET is their median offset (metres) from the ring's peak.
 struct KytRingCensus {
   int sections = 0;
   int masked = 0;
@@ -65,6 +68,8 @@ struct KytRingCensus {
   float inside_offset = 0.0f;
   int outside = 0;
   float outside_offset = 0.0f;
+  int beside = 0;
+  float beside_offset = 0.0f;
 };
 
 // The ring store.  Element [j][i] is coordinate i + 1 of ring j + 1.

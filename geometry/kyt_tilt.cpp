@@ -118,6 +118,20 @@ bool kyt_ring_census_clusters(const KytRingCensus& census) {
   return census.clusters > 0 && 10 * census.clusters >= seen;
 }
 
+std::string kyt_ring_census_beside(const KytRingCensus& census, double radius, double pixel) {
+  const int seen = census.sections - census.masked;
+  if (census.beside <= 0 || 4 * census.beside < seen || !(pixel > 0.0)) return {};
+  const double offset = census.beside_offset / pixel;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "another peak stands in the band searched about the ring in %d of its sections, a "
+                "median %.1f pixels %s it, %.1f pixels from the beam centre: mask the ring of "
+                "that peak, or click the ring again",
+                census.beside, std::fabs(offset), offset < 0.0 ? "inside" : "outside",
+                radius / pixel + offset);
+  return text;
+}
+
 double kyt_ring_cluster_level(const KytRingCensus* census, int n) {
   // Three times each ring's own height over the background beside it,
   // above that background: above every ring's pixels (a sharp ring lights

@@ -140,6 +140,14 @@ bool kyt_ring_census_hot(const KytRingCensus& census);
 // True where small bright clusters far above the ring's level (zingers)
 // ruled, and took, a tenth or more of the sections the mask left.
 bool kyt_ring_census_clusters(const KytRingCensus& census);
+// Where another peak stood beside the ring (KytRingCensus::beside) in a
+// quarter or more of the sections the mask left, what the search saw and
+// what to do, as the end of a sentence: "another peak stands in the band
+// searched about the ring in N of its sections, a median X pixels outside
+// (inside) it, R pixels from the beam centre: mask the ring of that peak,
+// or click the ring again", the ring RADIUS (metres) from the beam centre
+// on pixels of PIXEL (metres); empty otherwise.
+std::string kyt_ring_census_beside(const KytRingCensus& census, double radius, double pixel);
 // The level of a threshold mask over zingers: the highest, over the first
 // N censuses, of a ring's background (KytRingCensus::background) plus three
 // times its level's height above it (KytRingCensus::level), in the image's

@@ -6,9 +6,11 @@
 #include <vector>
 
 // The lines that say why a fit is doubted: its RMS residual FIGURE
-// (pixels) beyond the ALLOWED figure, or a geometry that rests on RINGS
-// rings, too few to determine it.
-std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed);
+// (pixels) beyond the ALLOWED figure, with the causes no measure rules out
+// and what to do (the DEAD unmasked pixels holding -1 among them
+// where there are some), or a geometry that rests on RINGS rings, too few
+// to determine it.
+std::vector<std::string> kyt_calibrant_poor_fit_lines(double figure, double allowed, long dead);
 std::vector<std::string> kyt_calibrant_undetermined_lines(int rings);
 // The lines for a geometry that rests on RINGS rings while MISSING more
 // rings predicted well inside the image do not join its fit.

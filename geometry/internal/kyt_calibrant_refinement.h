@@ -214,6 +214,10 @@ struct Refinement {
   // measured last (kyt_ring_census_clusters), and the threshold of the
   // remedy (kyt_ring_cluster_threshold, in the image's units).
   bool zingers() const;
+  // The unmasked pixels of the region holding -1, the mark of dead pixels
+  // and module gaps: those the calibration did not mask as such (where
+  // other pixels read below -1, the value is no mark).
+  long dead_pixels() const;
   std::string zinger_threshold() const;
   // The lines that say why a geometry its rings do not determine is not
   // kept: the calibrant's rings would not join, or one ring alone.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -186,6 +187,14 @@ struct SceneRecipe {
   // (CalibrantScene::made_tall).
   int rows = 0;
   int tall = 1;
+  // A lambda/2 harmonic in the beam: a ring at twice each d-spacing of the
+  // image's, HARMONIC as high.
+  double harmonic = 0.0;
+  // A weak ring BAND_SHARE as high as the first ring by an end of the
+  // first ring's search band (an eighth of its untilted radius either
+  // side): BAND_RING pixels inside its outer end, or, negative, -BAND_RING
+  // pixels inside its inner end.
+  double band_ring = 0.0, band_share = 0.035;
 };
 
 // Ring heights of the calibrants as their powders give them (over the
@@ -483,6 +492,28 @@ const SceneRecipe kScenes[] = {
      .x_beam = 512.37, .y_beam = 256.71, .tilt_angle = 12.0, .tilt_rotation = -130.0,
      .item = "SILICON", .fwhm = 0.05, .pixel = 75.0e-6, .counts = 1.0, .seed = 31,
      .scale = kSiHeights, .zingers = 4000, .rows = 512, .tall = 2},
+    // Sharp rings on 2048 x 2048 pixels at 150 mm and 0.6 Angstrom with a
+    // weak ring by an end of the first ring's search band: lanthanum
+    // hexaboride under a lambda/2 harmonic (its 210 ring's, at 3 % of the
+    // 100's height, 26 pixels outside the 100, whose band reaches 27
+    // pixels), and weak rings at 3.5 % of the first ring's height 0.25 to
+    // 1 pixel inside either end of silicon's (tilted 2 degrees, its 111
+    // ring 291 pixels out) and lanthanum hexaboride's bands.
+    {.name = "LaB6 harmonic", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .harmonic = 0.03},
+    {.name = "Si band inner 0.25", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_ring = -0.25},
+    {.name = "Si band inner 1", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_ring = -1.0},
+    {.name = "LaB6 band inner 0.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_ring = -0.5},
+    {.name = "LaB6 band outer 0.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_ring = 0.5},
 };
 
 // The images, made once for the whole test program.
@@ -516,9 +547,23 @@ const Scene& scene(const std::string& name) {
   r.height = recipe->height;
   r.solid_angle = recipe->solid_angle;
   r.scale = recipe->scale;
-  if (!recipe->foreign.empty()) {
+  std::vector<std::array<double, 2>> foreign = recipe->foreign;
+  if (recipe->harmonic > 0.0)
+    for (const double d : r.d) foreign.push_back({2.0 * d, recipe->harmonic});
+  // Untilted, a ring of 2-theta T lies D tan(T) from the beam centre.
+  const double first =
+      s.distance * std::tan(2.0 * std::asin(s.wavelength / (2.0 * r.d[0]))) / s.pixel;
+  const auto spacing_at = [&s](double radius) {
+    const double two_theta = std::atan(radius * s.pixel / s.distance);
+    return s.wavelength / (2.0 * std::sin(0.5 * two_theta));
+  };
+  if (recipe->band_ring != 0.0)
+    foreign.push_back({spacing_at(recipe->band_ring > 0.0 ? first * 9.0 / 8.0 - recipe->band_ring
+                                                          : first * 7.0 / 8.0 - recipe->band_ring),
+                       recipe->band_share});
+  if (!foreign.empty()) {
     r.scale.resize(r.d.size(), 1.0);
-    for (const auto& [d, share] : recipe->foreign) {
+    for (const auto& [d, share] : foreign) {
       r.d.push_back(d);
       r.scale.push_back(share);
     }
@@ -701,6 +746,8 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     // Refused for zingers that still spoil the fit: the refusal names them
     // and the remedy, never the calibrant.
     bool zingers = false;
+    // The azimuth of the first click (degrees), where not the scene's.
+    double click_from = -1.0;
   };
   // Lanthanum hexaboride's table with rings 2 to 4 replaced by spacings
   // no reflection has: cycle 1 measures ring 1 alone.
@@ -978,6 +1025,25 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
        .form_distance = 0.96, .distance_aim = 1.0e-5, .centre_aim = 0.012},
       {.scene = "Si steep fall far", .item = "SILICON", .extra = false, .tilted = true,
        .distance_aim = 1.0e-5, .centre_aim = 0.012},
+      // A weak ring by an end of the first ring's band, inside it or at
+      // its end, where it lifts the band's trend at that end: stored within
+      // the aims from these clicks and roads.  With the weak ring 1 to 2
+      // pixels inside an end the first ring is still given up from some
+      // clicks, the refusal naming the weak ring.
+      {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true},
+      {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97, .click_from = 65.0},
+      {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .route = kPowderMenu, .click_from = 5.0},
+      {.scene = "Si band inner 0.25", .item = "SILICON", .extra = false, .tilted = true},
+      {.scene = "Si band inner 0.25", .item = "SILICON", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 47.0},
+      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
+       .tilted = true},
+      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
+       .tilted = true, .form_distance = 0.97, .click_from = 47.0},
+      {.scene = "LaB6 band outer 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
+       .tilted = true, .click_from = 5.0},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -989,7 +1055,12 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
     io_clear_database(status);
     kyt_calibrant_new_run();
     console.clear();
-    const Scene& sc = scene(c.scene);
+    std::optional<Scene> clicked;
+    if (c.click_from >= 0.0) {
+      clicked = scene(c.scene);
+      clicked->click_from = c.click_from;
+    }
+    const Scene& sc = clicked ? *clicked : scene(c.scene);
     const CalibrantSetup& t = sc.setup;
     Lines answers = {c.item, "REFINE WAVELENGTH", c.refine_wavelength ? "YES" : "NO",
                      "EXTRA ITERATIONS", c.extra ? "YES" : "NO", "O.K."};
@@ -1085,10 +1156,17 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       for (int k = 5; k < kKytMaxRings; ++k) EXPECT_EQ(DRAV_KYT_COMRINGS.N[k], 0) << k + 1;
     }
     if (c.refused) {
-      EXPECT_EQ(count("         Likely causes: the wrong calibrant, unmasked dead or gap pixels,"),
-                c.undetermined || c.stray_few || c.among || c.absent || c.wandered || c.zingers
-                    ? 0
-                    : 1);
+      // A fit beyond what its rings allow names the causes no measure
+      // rules out, and what to do: no image of the table holds unmasked
+      // pixels at -1, and no refusal names dead or gap pixels.
+      const bool poor = !(c.undetermined || c.stray_few || c.among || c.absent || c.wandered ||
+                          c.zingers);
+      EXPECT_EQ(count("         Likely causes: the wrong calibrant, a wrong wavelength or pixel "
+                      "size\n         What to do: name the right calibrant, or check the "
+                      "wavelength and pixel sizes\n"),
+                poor ? 1 : 0)
+          << console.output();
+      EXPECT_EQ(count("dead or gap"), 0) << console.output();
       EXPECT_EQ(count("         Small bright clusters (zingers) far above the rings ruled many of "
                       "their profiles, left out: a median filter, or a threshold mask at "),
                 c.zingers ? 1 : 0)
@@ -2606,6 +2684,78 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
   const double r2 = r1 * std::tan(2.0 * std::asin(1.54 / 7.44)) / std::tan(2.0 * std::asin(1.54 / 8.28));
   EXPECT_NEAR(kyt_calibrant_ring_cap(0, 2, wax, 1.54e-10f, r1), 0.45 * (r2 - r1), 1.0e-3);
   EXPECT_GT(kyt_calibrant_ring_cap(0, 1, wax, 1.54e-10f, r1), 1.0e30f);
+}
+
+}  // namespace
+
+namespace {
+
+// A first ring given up with a weak ring (3.5 % of its height) 1 pixel
+// inside the inner end of its band, in every section: the refusal says
+// what the search saw there, the other peak, its offset and its radius,
+// and what to do, never that the calibrant is likely wrong.
+TEST_F(KytCalibrantAccuracy, FirstRingRefusalNamesThePeakBesideIt) {
+  fresh();
+  Scene sc = scene("Si band inner 1");
+  sc.click_from = 5.0;
+  calibrate(sc, {"SILICON", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."});
+  EXPECT_EQ(status, ST_GOOD());
+  ASSERT_FALSE(stored()) << console.output();
+  const std::string out = console.output();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      out, m,
+      std::regex("its first ring gave [0-9]+ coordinate\\(s\\) in 90 sections about the ring "
+                 "clicked on; another peak stands in the band searched about the ring in "
+                 "([0-9]+) of its sections, a median ([0-9.]+) pixels inside it, ([0-9.]+) "
+                 "pixels from the beam centre: mask the ring of that peak, or click the ring "
+                 "again\n")))
+      << out;
+  const CalibrantSetup& t = sc.setup;
+  const double first =
+      t.distance * std::tan(2.0 * std::asin(t.wavelength / (2.0 * sc.rings.d[0]))) / t.pixel;
+  EXPECT_GE(4 * std::stoi(m[1].str()), 90);
+  // The weak ring 1 pixel inside the band's inner end, an eighth of the
+  // ring's radius in; the ring tilted 2 degrees lies up to 2 pixels either
+  // side of its untilted radius.
+  EXPECT_NEAR(std::stod(m[2].str()), first / 8.0 - 1.0, 2.5);
+  EXPECT_NEAR(std::stod(m[3].str()), first * 7.0 / 8.0 + 1.0, 2.5);
+  EXPECT_EQ(count("likely wrong"), 0) << out;
+}
+
+// A fit beyond what its rings allow (the image's rings 5 and 6 0.4 % away
+// from where the file puts them) names the causes no measure rules out and
+// what to do: dead or gap pixels only where the image holds unmasked
+// pixels at -1 (here 20 of them in a corner, left unmasked because another
+// pixel reads below -1), and then says to mask them.
+TEST_F(KytCalibrantAccuracy, PoorFitNamesDeadPixelsOnlyWhereTheImageHoldsSome) {
+  const CalibrantMisfit misfit = calibrant_misfit();
+  const std::string user = calibrant_file("six.Ds", misfit.file);
+  Scene sc(calibrant_small_detector(), misfit.rings);
+  const Lines answers = {"USER DEFINED", user, "REJECT OUTLIERS", "NO", "REFINE WAVELENGTH",
+                         "NO", "O.K."};
+  fresh();
+  calibrate(sc, answers);
+  EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1) << console.output();
+  EXPECT_EQ(count("         Likely causes: the wrong calibrant, a wrong wavelength or pixel "
+                  "size\n         What to do: name the right calibrant, or check the "
+                  "wavelength and pixel sizes\n"),
+            1)
+      << console.output();
+  EXPECT_EQ(count("dead or gap"), 0);
+  sc.data[0] = -5.0f;
+  for (int i = 10; i < 30; ++i) sc.data[static_cast<std::size_t>(i)] = -1.0f;
+  fresh();
+  calibrate(sc, answers);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_FALSE(stored());
+  EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1) << console.output();
+  EXPECT_EQ(count("         Likely causes: the wrong calibrant, a wrong wavelength or pixel "
+                  "size, or\n         the 20 unmasked pixel(s) holding -1 (dead or gap pixels)\n"
+                  "         What to do: mask those pixels, name the right calibrant, or check "
+                  "the\n         wavelength and pixel sizes\n"),
+            1)
+      << console.output();
 }
 
 }  // namespace

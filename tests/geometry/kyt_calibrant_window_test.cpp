@@ -324,8 +324,10 @@ TEST_F(KytCalibrantKeep, PoorFitIsKeptOrNotAsTheUserAnswersTheQuestion) {
     EXPECT_TRUE(drew("WARNING: The RMS residual of the final fit ("));
     EXPECT_TRUE(drew(m[1].str() + " pixels) is"));
     // The likely causes the terminal lists stand in the HELP too.
-    EXPECT_TRUE(drew("Likely causes: the wrong calibrant, unmasked"));
-    EXPECT_TRUE(drew("dead or gap pixels, a wrong wavelength or"));
+    EXPECT_TRUE(drew("Likely causes: the wrong calibrant, a wrong"));
+    EXPECT_TRUE(drew("wavelength or pixel size."));
+    EXPECT_TRUE(drew("What to do: name the right calibrant, or check"));
+    EXPECT_FALSE(drew("dead or gap"));
     answered(c, d, xb);
     if (c.kept) {
       EXPECT_NEAR(d, 0.05f, 0.001f);

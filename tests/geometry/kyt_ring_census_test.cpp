@@ -58,6 +58,43 @@ TEST(KytRingCensus, HotPixelsAreNamedWhereTheyRuleAQuarterOfTheSectionsTheMaskLe
   }
 }
 
+// Another peak beside the ring in a quarter or more of the sections the
+// mask left is named, with its offset from the ring and its radius (the
+// ring's plus that offset, in pixels), and what to do; in fewer, nothing.
+TEST(KytRingCensus, APeakBesideTheRingIsNamedWhereAQuarterOfTheSectionsHeldIt) {
+  struct Row {
+    const char* name;
+    KytRingCensus census;
+    double radius, pixel;
+    const char* words;
+  };
+  KytRingCensus outside{90, 0, 90, 0};
+  outside.beside = 90;
+  outside.beside_offset = 2.6e-3f;  // 26 pixels of 100 microns
+  KytRingCensus inside{90, 10, 80, 0};
+  inside.beside = 20;
+  inside.beside_offset = -3.05e-3f;
+  KytRingCensus few = inside;
+  few.beside = 19;
+  const Row rows[] = {
+      {"outside in every section", outside, 21.83e-3, 100.0e-6,
+       "another peak stands in the band searched about the ring in 90 of its sections, a median "
+       "26.0 pixels outside it, 244.3 pixels from the beam centre: mask the ring of that peak, "
+       "or click the ring again"},
+      // 20 of the 80 the mask left: a quarter.
+      {"inside in a quarter of those the mask left", inside, 29.1e-3, 100.0e-6,
+       "another peak stands in the band searched about the ring in 20 of its sections, a median "
+       "30.5 pixels inside it, 260.5 pixels from the beam centre: mask the ring of that peak, "
+       "or click the ring again"},
+      {"short of a quarter", few, 29.1e-3, 100.0e-6, ""},
+      {"none", KytRingCensus{90, 0, 90, 0}, 29.1e-3, 100.0e-6, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(kyt_ring_census_beside(row.census, row.radius, row.pixel), row.words);
+  }
+}
+
 // A hot pixel (200 over a background of 1000) beside a bad column that the
 // mask takes, in a section of a ring searched on a detector whose lower
 // rows lie in a shadow (10).  The column takes a seventh of each bin of the
