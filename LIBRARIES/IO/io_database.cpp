@@ -74,14 +74,14 @@ bool holds_line_end(std::string_view text) {
 }
 
 // True when LINE, a line of the defaults file (a carriage return at its end
-// aside), is text the store keeps as it stands: no NUL or other control
-// byte but the tab.  Bytes above 127 (UTF-8 letters) are text.
+// aside), is text the store keeps as it stands: no NUL, and no carriage
+// return inside it (a line end, which the store refuses).  Every other
+// byte is kept and saved back as it stands (a name typed or chosen with a
+// control byte in it is the program's own value, read back at the next
+// start); bytes above 127 (UTF-8 letters) are text.
 bool text_line(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::none_of(line.begin(), line.end(), [](char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return (code < 32 && c != '\t') || code == 127;
-  });
+  return line.find_first_of(std::string_view("\0\r", 2)) == std::string_view::npos;
 }
 
 // True when LINE holds nothing but blanks, tabs and a carriage return.

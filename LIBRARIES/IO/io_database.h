@@ -110,10 +110,12 @@ void io_clear_database(int& status);
 // is read, RETSTAT kDbNotDefaults, and it is noted as read_in_part (with
 // NOT_DEFAULTS) so that it is never saved over; an empty file holds no
 // entries.  A file that cannot be read whole after its header lines (a line
-// holding a NUL or another control byte but the tab, a key line without its
-// value line, a blank key line before a value; a blank last line is
-// nothing) is read up to there: RETSTAT kDbDamaged, noted as read_in_part
-// (with DAMAGED and the reason, "line 3 holds a byte that is no text").  RETSTAT 0; 1 when some entry did not fit (the rest are still
+// holding a NUL or a carriage return before its end, a key line without
+// its value line, a blank key line before a value; a blank last line is
+// nothing; other control bytes are kept as they stand, as the store saves
+// them) is read up to there: RETSTAT kDbDamaged, noted as read_in_part
+// (with DAMAGED and the reason, "line 3 holds a byte that is no text").
+// RETSTAT 0; 1 when some entry did not fit (the rest are still
 // read), a value is longer than its room (key, blank and value at most
 // 256: it is stored cut), a key is longer than 80 characters (it is stored
 // cut) or a line is longer than kIoTextLineLimit

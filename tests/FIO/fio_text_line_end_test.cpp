@@ -179,6 +179,12 @@ TEST(TextLineEnd, LongLinesAndAByteOrderMarkAreReadAsText) {
       {"columns mark", Reader::kColumns, kMark + "1 10\n2 20\n", {10, 20}, {1, 2}},
       {"image mark", Reader::kImage, kMark + "1 2 3\n4 5 6\n", {1, 2, 3, 4, 5, 6}, {}},
       {"first numbers mark", Reader::kFirstNumbers, kMark + "1 10\n2 20\n", {1, 2}, {}},
+      // A line of the text limit exactly is text; a mark before such a
+      // line is part of its bytes.
+      {"curvino point line of the limit", Reader::kCurvino,
+       "t\nx\nz\n2\n" + padded("1 10", kIoTextLineLimit) + "\n2 20\n", {10, 20}, {1, 2, 1}},
+      {"first numbers line of the limit", Reader::kFirstNumbers,
+       kMark + padded("1 10", kIoTextLineLimit - kMark.size()) + "\n2 20\n", {1, 2}, {}},
   };
   const std::string path = test_temp_path("text_lines.txt").string();
   for (const Row& row : rows) {

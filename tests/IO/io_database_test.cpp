@@ -288,6 +288,28 @@ TEST_F(Database, SaveClearLoadRoundTripThroughHome) {
   EXPECT_EQ(status, ST_GOOD());
 }
 
+// A value the store keeps with a control byte in it (a name typed with the
+// escape sequence of an arrow key, a file name holding one) is saved as it
+// stands: the defaults file is the program's own, read back whole at the
+// next start and saved over again at exit.
+TEST_F(Database, ControlBytesInAValueAreSavedAndReadBack) {
+  const std::string value = "/data/a\x1b[Ab\x01\x7f.kyt";
+  EXPECT_EQ(set("CALIBRANT_USER_FILE", value), 0);
+  int status = ST_GOOD();
+  ConsoleCapture console;
+  io_save_defaults_file(status);
+  const std::string saved = defaults_text();
+  ASSERT_NE(saved.find(value), std::string::npos);
+  io_clear_database(status);
+  io_load_defaults_file(status);
+  EXPECT_EQ(inq("CALIBRANT_USER_FILE"), value);
+  EXPECT_EQ(set("NEW", "v"), 0);
+  io_save_defaults_file(status);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(console.output(), "");
+  EXPECT_EQ(defaults_text(), saved + "NEW\nv\n");
+}
+
 TEST_F(Database, LoadingIsPairwiseAndTolerant) {
   write_defaults(
       "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\nK1\nv1\nK2\n  v2  \nDANGLING\n");
@@ -449,8 +471,10 @@ TEST_F(Database, ADefaultsFileNotReadWholeIsKeptAndSaidOnce) {
       {"600 NUL bytes", header + std::string(600, '\0'), "line 3 holds a byte that is no text", {}},
       {"600 NUL bytes after a pair", header + "K1\nv1\n" + std::string(600, '\0'),
        "line 5 holds a byte that is no text", {"K1"}},
+      // Control bytes the store keeps as they stand (line 5) are text; the
+      // carriage return inside line 6 is a line end the store cannot keep.
       {"control and high bytes", header + "K1\nv1\n" + control_and_high,
-       "line 5 holds a byte that is no text", {"K1"}},
+       "line 6 holds a byte that is no text", {"K1"}},
       {"a NUL inside a value", header + "K1\nv" + std::string(1, '\0') + "1\nK2\nv2\n",
        "line 4 holds a byte that is no text", {}},
       {"a carriage return inside a value", header + "K1\nv\r1\n",

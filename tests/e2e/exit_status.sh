@@ -130,7 +130,8 @@ done
 rm -f "$HOME/.kytro.def"
 
 # A defaults file that cannot be read whole after its header lines (600 NUL
-# bytes, control and high bytes, a last key without its value): one line
+# bytes, a carriage return inside a line of control and high bytes, a last
+# key without its value): one line
 # says so at the start, and at exit it is kept byte for byte, no second
 # line, nothing counted.
 header='DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n'
