@@ -2,6 +2,8 @@
 # Fuzzes every target of fuzz/ with libFuzzer.
 #
 #   scripts/fuzz.sh [SECONDS]      (default 300 seconds per target)
+#   FUZZ_TARGETS="macro_fuzz fio_text_fuzz" scripts/fuzz.sh 60
+#                                  (only the targets named, built alone)
 #
 # Builds the targets with clang 16 (-fsanitize=fuzzer,address,undefined and
 # the standard library's assertions, -D_GLIBCXX_ASSERTIONS) in build/fuzz,
@@ -22,7 +24,17 @@ build=build/fuzz
 bash scripts/install-deps.sh
 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKYTRO_FUZZ=ON -DKYTRO_TESTS=OFF -DKYTRO_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
+targets=()
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+  for target in "${targets[@]}"; do
+    if [ ! -f "fuzz/$target.cpp" ]; then echo "No fuzz target $target in fuzz/" >&2; exit 2; fi
+  done
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
+else
+  for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
+fi
 
 mkdir -p "$build/logs" "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -38,9 +50,6 @@ run_one() {
     "$work" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || rc=$?
   echo "$rc" >"$build/logs/$target.rc"
 }
-
-targets=()
-for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
