@@ -105,6 +105,23 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
                        bool& swap, bool& is_signed, float& xpixsize, float& ypixsize,
                        int& status);
 
+// The map a header file states (lines 12, 13): the data values written as
+// the lowest and highest integers of BYTES bytes (line 3).
+struct FioHeaderMap {
+  bool given = false;
+  int bytes = 0;
+  float lowest = 0.0f, highest = 0.0f;
+};
+// FIO_IN_HEADERFILE, with the map of lines 12 and 13 (when both are read)
+// in MAP.
+void fio_in_headerfile(std::string_view file_name, int& x_size, int& y_size, int& bytes,
+                       bool& swap, bool& is_signed, float& xpixsize, float& ypixsize,
+                       FioHeaderMap& map, int& status);
+// The words of a reader that gives the integers of a file a value as
+// stored where its header file states MAP: one warning naming FILE_NAME,
+// when MAP is not the identity.
+void fio_say_map_not_applied(std::string_view file_name, const FioHeaderMap& map, int& status);
+
 // The raw binary reader (Full reader form with the option ASK_FORMAT).
 // ASK_FORMAT: read the ".info" defaults and ask the description (prompts,
 // or with GUI the form); otherwise the remembered description is used

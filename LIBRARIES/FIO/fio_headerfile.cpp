@@ -1,6 +1,7 @@
 // The ".info" header file of raw binary images: written beside the data
 // file, read back for the input defaults.  Layout: fio_binary.h.
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,8 +187,45 @@ void FIO_OUT_HEADERFILE(std::string_view file_name, std::string_view title,
 void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int& bytes,
                        bool& swap, bool& is_signed, float& xpixsize, float& ypixsize,
                        int& status) {
+  FioHeaderMap map;
+  fio_in_headerfile(file_name, x_size, y_size, bytes, swap, is_signed, xpixsize, ypixsize, map,
+                    status);
+}
+
+void fio_say_map_not_applied(std::string_view file_name, const FioHeaderMap& map, int& status) {
+  if (!map.given) return;
+  const int bytes = map.bytes;
+  // The integers the map's ends are written as (a 4-byte file's run to
+  // 2^31 either way, its lowest and highest stored numbers one within).
+  double low = 0.0, high = 0.0;
+  if (bytes == 4) {
+    low = -2147483648.0;
+    high = 2147483648.0;
+  } else if (bytes == 2 || bytes == 1) {
+    high = bytes == 2 ? 65535.0 : 255.0;
+  } else {
+    return;
+  }
+  if (map.lowest == low && map.highest == high) return;
+  const auto number = [](const char* form, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, form, v);
+    return std::string(text);
+  };
+  IO_WRITE("WARNING: The file " + std::string(io_trim(file_name)) +
+               ": values read as stored; its '.info' file states they were scaled from data " +
+               number("%.7g", map.lowest) + " .. " + number("%.7g", map.highest) + " to " +
+               number("%.0f", low) + " .. " + number("%.0f", high) + ", which is not undone here",
+           status);
+}
+
+void fio_in_headerfile(std::string_view file_name, int& x_size, int& y_size, int& bytes,
+                       bool& swap, bool& is_signed, float& xpixsize, float& ypixsize,
+                       FioHeaderMap& map, int& status) {
   constexpr const char* kPos = "Subroutine FIO_IN_HEADERFILE V0.5";
   if (st_bad_entry(status, kPos)) return;
+  map = FioHeaderMap{};
+  float lowest = 0.0f;
   if (io_trim(file_name).empty()) return st_set(status, kFioBase + 33, kPos);
 
   std::string header = io_trim(file_name) + ".info";
@@ -251,7 +289,7 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
           }
         }
         readable = got_bytes && got_sign;
-        if (readable) bytes = b;
+        if (readable) bytes = map.bytes = b;
         break;
       }
       case 4: {
@@ -277,6 +315,12 @@ void FIO_IN_HEADERFILE(std::string_view file_name, int& x_size, int& y_size, int
       case 13: {
         float value = 0.0f;
         readable = fitted && token_real(tokens, 0, value);
+        if (readable && n == 12) lowest = value;
+        if (readable && n == 13 && map.bytes != 0) {
+          map.given = true;
+          map.lowest = lowest;
+          map.highest = value;
+        }
         break;
       }
       default:

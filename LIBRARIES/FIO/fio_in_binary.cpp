@@ -33,13 +33,14 @@ constexpr int kMaxKeyboardSide = 10000000;
 // questions that offer it take (sides of 1 to MAX_SIDE), would be a
 // default its own question refuses: the header file is then named with
 // the size it gives, the size is not remembered, and the result is false.
+// The map the header file states is in MAP.
 bool take_headerfile(const std::string& file_name, int max_side, float& xpixsize,
-                     float& ypixsize, int& status) {
+                     float& ypixsize, FioHeaderMap& map, int& status) {
   FioBinaryInState& s = FIO_BINARY_IN_STATE;
   constexpr int kNotGiven = std::numeric_limits<int>::min();
   int x_size = kNotGiven, y_size = kNotGiven, bytes = kNotGiven;
-  FIO_IN_HEADERFILE(file_name, x_size, y_size, bytes, s.swap, s.is_signed, xpixsize, ypixsize,
-                    status);
+  fio_in_headerfile(file_name, x_size, y_size, bytes, s.swap, s.is_signed, xpixsize, ypixsize,
+                    map, status);
   // The bytes per value of a header file found now (not of an earlier
   // input) give the data type offered, on both roads.
   if (bytes != kNotGiven) {
@@ -63,7 +64,7 @@ bool take_headerfile(const std::string& file_name, int max_side, float& xpixsize
 
 // The keyboard questions of the description.
 void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& retstat,
-                     float& xpixsize, float& ypixsize, int& status) {
+                     float& xpixsize, float& ypixsize, FioHeaderMap& map, int& status) {
   FioBinaryInState& s = FIO_BINARY_IN_STATE;
   s.start_byte = 1;
   IO_INPC(true, "INPUT FILE NAME", 1, {"Name of input file containing data"}, 1,
@@ -80,7 +81,7 @@ void ask_description(int xmaxdat, int ymaxdat, std::string& file_name, int& rets
     return;
   }
 
-  if (!take_headerfile(file_name, kMaxKeyboardSide, xpixsize, ypixsize, status)) {
+  if (!take_headerfile(file_name, kMaxKeyboardSide, xpixsize, ypixsize, map, status)) {
     retstat = 1;
     return;
   }
@@ -156,11 +157,13 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
     s.data_type = io_trim(s.data_type);
   }
 
+  // The map the ".info" file states, when it is read now.
+  FioHeaderMap map;
   if (ask_format && !gui) {
-    ask_description(xmaxdat, ymaxdat, file_name, retstat, xpixsize, ypixsize, status);
+    ask_description(xmaxdat, ymaxdat, file_name, retstat, xpixsize, ypixsize, map, status);
     if (retstat != 0 && status == kStatusGood) return;
   } else if (ask_format) {
-    if (!take_headerfile(file_name, kFioBinaryFormMaxSide, xpixsize, ypixsize, status)) {
+    if (!take_headerfile(file_name, kFioBinaryFormMaxSide, xpixsize, ypixsize, map, status)) {
       retstat = 1;
       return;
     }
@@ -295,4 +298,8 @@ void FIO_IN_BINARY(bool gui, bool ask_format, int xmaxdat, int ymaxdat, bool& va
   ylabel = "Rows";
   zlabel = "Intensity";
   variances_exist = false;
+  // Integers are given as stored: a map the header file states for them
+  // is named.
+  if (s.data_type != kTypeR && s.bytes == map.bytes)
+    fio_say_map_not_applied(file_name, map, status);
 }

@@ -274,6 +274,6 @@ void FIO_OUT_BINARY(bool gui, std::string_view file_name, int xmaxdat, int ymaxd
         (out.outcome() != IoPairPart::kLeft || header_out->outcome() != IoPairPart::kLeft))
       report_pair();
   } else if (retstat == 0) {
-    unstored.say(status);
+    unstored.say(path, status);
   }
 }

@@ -66,7 +66,7 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int 
   for (int j = 0; j < ny; ++j) {
     const float* row = data + ma_index(xstrelm, ystrelm + j, xmaxdat);
     for (int i = 0; i < nx; ++i) {
-      const double v = unstored.hold(std::round(static_cast<double>(row[i])));
+      const double v = unstored.put(row[i], row[i]);
       image[static_cast<std::size_t>(j) * nx + i] = static_cast<std::uint16_t>(v);
     }
   }
@@ -99,7 +99,7 @@ void FIO_OUT_HUFFMAN(bool gui, std::string_view /*file_name*/, int xmaxdat, int 
     return;
   }
   retstat = 0;
-  unstored.say(status);
+  unstored.say(path, status);
   float end_time = 0.0f, end_cpu = 0.0f;
   IO_TIMES(end_time, end_cpu, status);
   IO_WRITE("INFO: Time for output = " + fio_field_f(end_time - start_time, 12, 2) + " seconds",

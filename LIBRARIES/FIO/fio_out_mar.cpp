@@ -163,5 +163,5 @@ void FIO_OUT_MAR(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat,
     if (gui) warn(true, "ERROR IN WRITING OUTPUT FILE", "", status);
     return;
   }
-  unstored.say(status);
+  unstored.say(path, status);
 }

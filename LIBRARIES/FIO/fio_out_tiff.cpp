@@ -449,20 +449,18 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   std::vector<std::uint8_t> block(std::min<std::size_t>(block_rows, h) * row_bytes + kRecord);
   const double top = bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(hi) - lo;
   const bool flat = !(hi != lo);
-  // The values the scale cannot store as they are (NaN, and whole numbers
-  // below 0 or above the top), counted before the rows are written: only a
-  // value outside the range it maps whole is looked at closely.
+  // What the scale does to the values, counted before the rows are
+  // written: the map, the fractions rounded, and the values it cannot
+  // store as they are (NaN, and whole numbers below 0 or above the top).
   IoUnstoredValues unstored(0.0, top);
-  {
-    const double step = flat ? 0.0 : 0.5 * range / top;
-    const double low_whole = lo - step, high_whole = static_cast<double>(hi) + step;
-    for (int y = ystrelm; y <= yendelm; ++y) {
-      const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
-      for (std::uint32_t i = 0; i < w; ++i) {
-        const double v = in[i];
-        if (v > low_whole && v < high_whole) continue;
-        unstored.hold(flat ? (v == v ? 0.0 : v) : std::round((v - lo) * top / range));
-      }
+  // (With no map, the quotient is the value itself.)
+  unstored.set_map(-static_cast<double>(lo), flat ? 0.0 : top / range);
+  const bool unmapped = lo == 0.0f && range == top;
+  for (int y = ystrelm; y <= yendelm; ++y) {
+    const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const double v = in[i];
+      unstored.put(v, flat ? (v == v ? 0.0 : v) : unmapped ? v : (v - lo) * top / range);
     }
   }
   std::size_t written = 0;
@@ -502,6 +500,6 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
     if (gui) warn_box("ERROR IN WRITING OUTPUT FILE", status);
     IO_DBDB.OUTPUT_FAILED = true;
   } else {
-    unstored.say(status);
+    unstored.say(path, status);
   }
 }

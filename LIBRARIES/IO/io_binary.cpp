@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "internal/io_region.h"
 #include "io_convert.h"
@@ -372,27 +374,57 @@ void io_ask_rarray_range(int xdim, int ydim, int xstrt, int ystrt, int xend, int
   ask_range(data_max, low, high, status);
 }
 
-void IoUnstoredValues::say(int& status) const {
-  if (count() == 0) return;
+void IoUnstoredValues::say(std::string_view file, int& status) const {
   const auto whole = [](double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", v);
     return std::string(text);
   };
-  std::string parts;
-  const auto part = [&](std::int64_t n, const std::string& what, double written) {
-    if (n == 0) return;
-    if (!parts.empty()) parts += ", ";
-    parts += std::to_string(n) + " " + what + " as " + whole(written);
+  const auto number = [](const char* form, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, form, v);
+    return std::string(text);
   };
-  part(nan_, "NaN", lowest_);
-  part(below_, "below the range", lowest_);
-  part(above_, "above the range", highest_);
-  IO_WRITE("WARNING: " + std::to_string(count()) +
-               (count() == 1 ? " value could not be stored as it is, written: "
-                             : " values could not be stored as they are, written: ") +
-               parts,
-           status);
+  const auto values = [](std::int64_t n) {
+    return std::to_string(n) + (n == 1 ? " value" : " values");
+  };
+  std::vector<std::string> said;
+  const bool shifted = shift_ != 0.0, scaled = scale_ != 1.0;
+  if ((shifted || scaled) && changed_ > 0) {
+    std::string map = "values";
+    if (shifted) map += " shifted by " + number("%+.7g", shift_);
+    if (shifted && scaled) map += " and";
+    if (scaled) map += " scaled by " + number("%.7g", scale_);
+    said.push_back(map + " (" + values(changed_) + " changed)");
+  }
+  if (rounded_ > 0)
+    said.push_back(std::to_string(rounded_) + (rounded_ == 1 ? " fraction" : " fractions") +
+                   " rounded");
+  if (at_bottom_ > 0)
+    said.push_back(values(at_bottom_) + " at the bottom of the range written as " +
+                   whole(lowest_));
+  if (at_top_ > 0)
+    said.push_back(values(at_top_) + " at the top of the range written as " + whole(highest_));
+  if (count() > 0) {
+    std::string parts;
+    const auto part = [&](std::int64_t n, const std::string& what, double written) {
+      if (n == 0) return;
+      if (!parts.empty()) parts += ", ";
+      parts += std::to_string(n) + " " + what + " as " + whole(written);
+    };
+    part(nan_, "NaN", lowest_);
+    part(below_, "below the range", lowest_);
+    part(above_, "above the range", highest_);
+    said.push_back(std::to_string(count()) +
+                   (count() == 1 ? " value could not be stored as it is, written: "
+                                 : " values could not be stored as they are, written: ") +
+                   parts);
+  }
+  if (said.empty()) return;
+  std::string line = "WARNING: ";
+  if (!file.empty()) line += "The file " + std::string(file) + ": ";
+  for (std::size_t i = 0; i < said.size(); ++i) line += (i == 0 ? "" : "; ") + said[i];
+  IO_WRITE(line, status);
 }
 
 void io_rarray_file_range(int num_bytes, float low, float high, float& lowest_value,
@@ -460,9 +492,13 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
     scale = (num_bytes == 1 ? 255.0f : 65535.0f) / (high - low);
     highest = num_bytes == 1 ? 255.0 : 65535.0;
   }
-  // NaN goes to the lowest value; every value held to the range is
-  // counted, the padding not.
-  IoUnstoredValues unstored(lowest, highest);
+  // NaN goes to the lowest value; every value changed is counted, the
+  // padding not.  A 4-byte file's range runs to 2^31 either way: its ends
+  // are written as the nearest whole numbers stored.
+  IoUnstoredValues unstored = num_bytes == 4
+                                  ? IoUnstoredValues(lowest, highest, lowest - 1.0, highest + 1.0)
+                                  : IoUnstoredValues(lowest, highest);
+  unstored.set_map(-static_cast<double>(offset), scale);
   auto convert = [&](float v) -> std::uint32_t {
     double r = std::round(static_cast<double>((v - offset) * scale));
     if (!(r >= lowest)) r = lowest;
@@ -470,7 +506,7 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(r));
   };
   auto convert_value = [&](float v) -> std::uint32_t {
-    const double r = unstored.hold(std::round(static_cast<double>((v - offset) * scale)));
+    const double r = unstored.put(v, static_cast<double>((v - offset) * scale));
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(r));
   };
 
@@ -525,6 +561,6 @@ void IO_UWRITE_RARRAY(bool ask, IoDirectFile& unit, int xdim, int ydim, int xstr
   if (counted != nullptr) {
     *counted = unstored;
   } else {
-    unstored.say(status);
+    unstored.say("", status);
   }
 }

@@ -159,7 +159,8 @@ TEST(FioBinaryInPlace, DenzoValuesNotStoredAreSaidOnlyOfAFileInPlace) {
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(status, ST_GOOD());
     const std::string out = console.output();
-    const std::string said = "WARNING: 1 value could not be stored as it is, written: 1 NaN as 0\n";
+    const std::string said = "WARNING: The file " + file +
+                             ": 1 value could not be stored as it is, written: 1 NaN as 0\n";
     if (fails) {
       EXPECT_EQ(retstat, 2);
       EXPECT_EQ(read_file(file), "old data");

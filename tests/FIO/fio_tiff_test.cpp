@@ -1308,7 +1308,12 @@ TEST_F(FioTiffTest, WriterReplacesAWriteOnlyFile) {
     int status = ST_GOOD(), bits = 16;
     FIO_OUT_TIFF(false, "", 2, 2, 1, 1, 2, 2, data.data(), "t", "", "", "", 1.0e-4f, 1.0e-4f,
                  bits, status);
-    return status == ST_GOOD() && console.output().find("WARNING") == std::string::npos;
+    // The one warning is the scale's (0..3 to 0..255).
+    const std::string scaled =
+        "WARNING: The file " + file + ": values scaled by 85 (3 values changed)\n";
+    const std::string out = console.output();
+    return status == ST_GOOD() && out.find("WARNING") == out.find(scaled) &&
+           out.find("WARNING", out.find(scaled) + 1) == std::string::npos;
   };
   if (root) {
     const pid_t child = ::fork();

@@ -559,59 +559,120 @@ TEST_F(FioWriters, InfiniteDataOfferFiniteLimits) {
   }
 }
 
-// Values a writer of whole numbers cannot store as they are (NaN, an
-// infinity, a whole number beyond the output's range) are written as the
-// nearest end of the range, NaN as the lowest, and counted in one warning;
-// every other value is written as before.
-TEST_F(FioWriters, ValuesNotStoredAsTheyAreAreCountedInOneLine) {
+// What a writer of whole numbers does to the values, said in one line
+// naming its file: the shift and scale of its range with the number of
+// values they changed, the fractions rounded, the ends of a 4-byte range
+// (within it), and the values it cannot store as they are (NaN, an
+// infinity, a whole number beyond the output's range), written as the
+// nearest end of the range, NaN as the lowest.  A writer that changed
+// nothing says nothing.  The values are written as they always were; the
+// BINARY files are read back through their ".info" file, whose map the
+// reader names and does not apply.
+TEST_F(FioWriters, WhatTheWritersDoToValuesIsSaidInOneLine) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  enum class Kind { kBinary2, kBinary4, kTiff, kHuffman };
+  enum class Kind { kBinary2, kBinary4, kTiff16, kTiff8, kDenzo, kHuffman };
   struct Case {
     const char* name;
     Kind kind;
     std::string answers;  // after the file name
     std::vector<float> data;  // one row of 4
     std::vector<long long> written;  // (empty: not read back)
-    const char* said;  // after "WARNING: " ("": no warning)
+    const char* said;  // after "WARNING: The file NAME: " ("": no warning)
+    const char* read_said = "";  // the BINARY reader's, after the same
   };
+  const std::string shifted = "values shifted by +5 (4 values changed); 1 fraction rounded";
   const Case cases[] = {
       {"4 bytes", Kind::kBinary4, "\n\nNO\n\n\n", {1, kNaN, 2, -7}, {1, -2147483647, 2, -7},
        "1 value could not be stored as it is, written: 1 NaN as -2147483647"},
-      // The default range runs to 4294967296: a scale of one half.
+      // The default range runs to 2^31 either way: its top is within it,
+      // written as the highest number stored.
+      {"4 bytes top", Kind::kBinary4, "\n\nNO\n\n\n", {2147483648.0f, 1, kNaN, -7},
+       {2147483647, 1, -2147483647, -7},
+       "1 value at the top of the range written as 2147483647; 1 value could not be stored as "
+       "it is, written: 1 NaN as -2147483647"},
+      // The default range runs to 2^32: a scale of one half (1 -> 0.5 -> 1,
+      // -7 -> -3.5 -> -4, 2^32 -> 2^31, the top).
       {"4 bytes beyond", Kind::kBinary4, "\n\nNO\n\n\n", {4294967295.0f, 1, kNaN, -7},
        {2147483647, 1, -2147483647, -4},
-       "2 values could not be stored as they are, written: 1 NaN as -2147483647, 1 above the "
-       "range as 2147483647"},
+       "values scaled by 0.5 (2 values changed); 2 fractions rounded; 1 value at the top of the "
+       "range written as 2147483647; 1 value could not be stored as it is, written: 1 NaN as "
+       "-2147483647",
+       "values read as stored; its '.info' file states they were scaled from data -4.294967e+09 "
+       ".. 4.294967e+09 to -2147483648 .. 2147483648, which is not undone here"},
+      // The range -3e9..3e9: a scale of 2^31 / 3e9 (0.7158279 in single
+      // precision), which takes 3e9 to 2^31 and 1.5 to 1.07.
+      {"4 bytes 3e9", Kind::kBinary4, "\n\nNO\n\n\n", {3e9f, 1.5f, 0, -3e9f},
+       {2147483647, 1, 0, -2147483647},
+       "values scaled by 0.7158279 (3 values changed); 1 fraction rounded; 1 value at the bottom "
+       "of the range written as -2147483647; 1 value at the top of the range written as "
+       "2147483647",
+       "values read as stored; its '.info' file states they were scaled from data -3e+09 .. "
+       "3e+09 to -2147483648 .. 2147483648, which is not undone here"},
       {"4 bytes whole", Kind::kBinary4, "\n\nNO\n\n\n", {1, 3, 2, -7}, {1, 3, 2, -7}, ""},
       {"2 bytes", Kind::kBinary2, "\n\nNO\n0\n65535\n", {1, kNaN, 70000, -kInf}, {1, 0, 65535, 0},
        "3 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0, "
        "1 above the range as 65535"},
-      {"TIFF", Kind::kTiff, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, kNaN, 2, 65535.5f},
+      // -5..65530 to 0..65535: a shift of 5 and no scale (1.5 -> 6.5 -> 7).
+      {"2 bytes shifted", Kind::kBinary2, "\n\nNO\n-5\n65530\n", {-5, 1.5f, 100, 65530},
+       {0, 7, 105, 65535}, shifted.c_str(),
+       "values read as stored; its '.info' file states they were scaled from data -5 .. 65530 "
+       "to 0 .. 65535, which is not undone here"},
+      {"2 bytes fractions", Kind::kBinary2, "\n\nNO\n0\n65535\n", {1.5f, 2, -0.4f, 2.5f},
+       {2, 2, 0, 3}, "3 fractions rounded"},
+      {"2 bytes whole", Kind::kBinary2, "\n\nNO\n\n\n", {1, 3, 2, 7}, {1, 3, 2, 7}, ""},
+      {"TIFF", Kind::kTiff16, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, kNaN, 2, 65535.5f},
        {1, 0, 2, 65535},
        "2 values could not be stored as they are, written: 1 NaN as 0, 1 above the range as 65535"},
-      {"TIFF whole", Kind::kTiff, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, 0, 2, 65535},
+      {"TIFF shifted", Kind::kTiff16, "2 BYTE UNSIGNED INTEGERS\n-5\n65530\n",
+       {-5, 1.5f, 100, 65530}, {0, 7, 105, 65535}, shifted.c_str()},
+      {"TIFF whole", Kind::kTiff16, "2 BYTE UNSIGNED INTEGERS\n0\n65535\n", {1, 0, 2, 65535},
        {1, 0, 2, 65535}, ""},
+      // 8 bits stretch the default range 0..10 to 0..255: x 25.5 (5 ->
+      // 127.5 -> 128).
+      {"TIFF 8", Kind::kTiff8, "1 BYTE UNSIGNED INTEGERS\n\n\n", {0, 5, 10, 2}, {0, 128, 255, 51},
+       "values scaled by 25.5 (3 values changed); 1 fraction rounded"},
+      {"TIFF 8 whole", Kind::kTiff8, "1 BYTE UNSIGNED INTEGERS\n0\n255\n", {0, 5, 255, 2},
+       {0, 5, 255, 2}, ""},
+      {"DENZO shifted", Kind::kDenzo, "200\nNO\n-5\n65530\n", {-5, 1.5f, 100, 65530},
+       {0, 7, 105, 65535}, shifted.c_str()},
+      {"DENZO whole", Kind::kDenzo, "200\nNO\n0\n65535\n", {1, 3, 2, 7}, {1, 3, 2, 7}, ""},
       {"HUFFMAN", Kind::kHuffman, "\n\n", {1, kNaN, 65535.5f, -7}, {},
        "3 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0, "
        "1 above the range as 65535"},
+      {"HUFFMAN fractions", Kind::kHuffman, "\n\n", {1.5f, 2, -0.4f, 3}, {},
+       "2 fractions rounded"},
+      {"HUFFMAN whole", Kind::kHuffman, "\n\n", {1, 2, 0, 3}, {}, ""},
+  };
+  // The lines naming FILE in OUT.
+  const auto lines_naming = [](const std::string& out, const std::string& file) {
+    std::vector<std::string> lines;
+    const std::string head = "WARNING: The file " + file + ": ";
+    for (std::size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1))
+      lines.push_back(out.substr(at + head.size(), out.find('\n', at) - at - head.size()));
+    return lines;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = path("unstored");
     fs::remove(file);
     ConsoleCapture console(file + "\n" + c.answers);
-    int status = ST_GOOD(), retstat = -9, bits = 16;
+    int status = ST_GOOD(), retstat = -9, bits = c.kind == Kind::kTiff8 ? 8 : 16;
     switch (c.kind) {
       case Kind::kBinary2:
       case Kind::kBinary4:
         FIO_OUT_BINARY(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), "", "", "", "", 1e-4f, 1e-4f,
-                       false, c.kind == Kind::kBinary2 ? 2 : 4, retstat, status);
+                       true, c.kind == Kind::kBinary2 ? 2 : 4, retstat, status);
         EXPECT_EQ(retstat, 0);
         break;
-      case Kind::kTiff:
+      case Kind::kTiff16:
+      case Kind::kTiff8:
         FIO_OUT_TIFF(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), "t", "", "", "", 1e-4f, 1e-4f,
                      bits, status);
+        break;
+      case Kind::kDenzo:
+        FIO_OUT_MAR(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), retstat, status);
+        EXPECT_EQ(retstat, 0);
         break;
       case Kind::kHuffman:
         FIO_OUT_HUFFMAN(false, "", 4, 1, 1, 1, 4, 1, c.data.data(), retstat, status);
@@ -619,33 +680,44 @@ TEST_F(FioWriters, ValuesNotStoredAsTheyAreAreCountedInOneLine) {
         break;
     }
     ASSERT_EQ(status, ST_GOOD()) << console.output();
-    const std::string out = console.output();
-    const std::string said = std::string("WARNING: ") + c.said + "\n";
-    if (*c.said) {
-      EXPECT_NE(out.find(said), std::string::npos) << out;
-    }
-    std::size_t warnings = 0;
-    for (std::size_t at = out.find("could not be stored"); at != std::string::npos;
-         at = out.find("could not be stored", at + 1))
-      ++warnings;
-    EXPECT_EQ(warnings, *c.said ? 1u : 0u) << out;
+    const std::vector<std::string> said = lines_naming(console.output(), file);
+    EXPECT_EQ(said, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+        << console.output();
     if (c.written.empty()) continue;
     const std::string b = read_file(file);
-    const std::size_t at = c.kind == Kind::kTiff ? 512 : 0;
-    const std::size_t size = c.kind == Kind::kBinary4 ? 4 : 2;
+    if (c.kind == Kind::kBinary2 || c.kind == Kind::kBinary4) {
+      // Read back as it stands (the ".info" file's defaults taken).
+      ConsoleCapture reading(file + "\n\n\n\n\n\n");
+      std::vector<float> x(4), y(1), got(4, -9.0f);
+      std::string name, title, xl, yl, zl;
+      bool variances = true;
+      int xn = 0, yn = 0, ret = -9, in_status = ST_GOOD();
+      float xp = 0.0f, yp = 0.0f, overload = 0.0f;
+      FIO_IN_BINARY(false, true, 4, 1, variances, name, ret, xn, yn, x.data(), y.data(),
+                    got.data(), nullptr, title, xl, yl, zl, xp, yp, overload, in_status);
+      ASSERT_EQ(in_status, ST_GOOD()) << reading.output();
+      ASSERT_EQ(ret, 0) << reading.output();
+      for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i], static_cast<float>(c.written[i])) << i;
+      EXPECT_EQ(lines_naming(reading.output(), file),
+                *c.read_said ? std::vector<std::string>{c.read_said} : std::vector<std::string>{})
+          << reading.output();
+      continue;
+    }
+    const std::size_t at = c.kind == Kind::kDenzo ? 200 : 512;  // after the header
+    const std::size_t size = c.kind == Kind::kTiff8 ? 1 : 2;
     ASSERT_GE(b.size(), at + 4 * size);
     for (std::size_t i = 0; i < 4; ++i) {
       long long v = 0;
-      if (size == 4) {
-        std::int32_t w = 0;
-        std::memcpy(&w, b.data() + at + 4 * i, 4);  // little-endian, as asked
-        v = w;
-      } else if (c.kind == Kind::kTiff) {
+      if (size == 1) {
+        v = static_cast<unsigned char>(b[at + i]);
+      } else if (c.kind == Kind::kTiff16) {
         std::uint16_t w = 0;
         std::memcpy(&w, b.data() + at + 2 * i, 2);  // machine order
         v = w;
       } else {  // little-endian, as asked
-        v = static_cast<unsigned char>(b[2 * i]) | (static_cast<unsigned char>(b[2 * i + 1]) << 8);
+        v = static_cast<unsigned char>(b[at + 2 * i]) |
+            (static_cast<unsigned char>(b[at + 2 * i + 1]) << 8);
       }
       EXPECT_EQ(v, c.written[i]) << i;
     }

@@ -56,7 +56,9 @@ OUTW='OUTPUT\nKYTRO FORMAT\nNO'
 CANCELLED='INFO: The input of %s was cancelled'
 ESCAPED='ERROR: The input of %s was cancelled by the user escape. Macro automatically terminated.'
 CUT='WARNING: The file %s ends inside a line, with no line end after its last value read, "%s" (it may be cut short)'
-UNSTORED='WARNING: 1 value could not be stored as it is, written: 1 NaN as'
+UNSTORED='WARNING: The file %s: 1 value could not be stored as it is, written: 1 NaN as'
+# 1, 2 and -7 on a 2-byte scale from -7..65535
+SHIFTED='WARNING: The file %s: values shifted by +7 and scaled by 0.9998932 (3 values changed); 2 fractions rounded; 1 value could not be stored as it is, written: 1 NaN as 0'
 
 # name | the lines (printf %b; the run's exit follows) | kytro's options |
 # the roads | the exit status | the line said once | a text never said
@@ -96,13 +98,13 @@ CASES=(
     'An empty line is no choice for INPUT REGION AND RE-BIN FACTOR FORM' 'could not be read|cancelled$' '' ''
   # NaN through the writers of whole numbers (every question at its default).
   nan_int4 "INPUT DATA\nKYTRO STANDARD FORMAT\nnan.kyt\nOUTPUT DATA\n4-BYTE INTEGERS\nw4.bin\n\n\n\n\n\nEXIT\nYES" "$KB" 'com mac' 0
-    "$UNSTORED -2147483647" '' '' ''
+    "$(printf "$UNSTORED" w4.bin) -2147483647" '' '' ''
   nan_binary "INPUT DATA\nKYTRO STANDARD FORMAT\nnan.kyt\nOUTPUT DATA\nBINARY (UNFORMATTED)\nw2.bin\n\n\n\n\n\nEXIT\nYES" "$KB" 'com mac' 0
-    "$UNSTORED 0" '' '' ''
+    "$(printf "$SHIFTED" w2.bin)" '' '' ''
   nan_tiff "INPUT DATA\nKYTRO STANDARD FORMAT\nnan.kyt\nOUTPUT DATA\nTIFF INTEGERS\nw.tif\n\n\n\nEXIT\nYES" "$KB" 'com mac' 0
-    "$UNSTORED 0" '' '' ''
+    "$(printf "$SHIFTED" w.tif)" '' '' ''
   nan_huffman "INPUT DATA\nKYTRO STANDARD FORMAT\nnan.kyt\nOUTPUT DATA\nHUFFMAN\nw.huf\n\n\nEXIT\nYES" "$KB" 'com mac' 0
-    'WARNING: 2 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0' '' '' ''
+    'WARNING: The file w.huf: 2 values could not be stored as they are, written: 1 NaN as 0, 1 below the range as 0' '' '' ''
 )
 W=9
 
