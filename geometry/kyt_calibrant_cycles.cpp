@@ -590,11 +590,12 @@ bool Refinement::first_cycle(const std::vector<int>& targets, int& n, int& statu
     if (implied) keep_first = ellipse_start(rotation);
     n = predict(targets.front(), keep_first, status);
     if (n < 1) return false;
-    for (int k = 1; k < n; ++k) draw_ring(k, true, status);
     if (!control.refine_beam) {
       x_beam = caller_x_beam;
       y_beam = caller_y_beam;
     }
+    // The bands drawn about the centre they are searched about.
+    for (int k = 1; k < n; ++k) draw_ring(k, true, status);
     fit_cycle(n, 1, status);
     return status == kStatusGood;
   };

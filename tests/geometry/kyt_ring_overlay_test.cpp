@@ -393,4 +393,68 @@ TEST_F(KytRingOverlay, CalibrationDrawsTheRingsItsFitPredicts) {
   }
 }
 
+// With the beam centre held, the bands the first cycle draws are those it
+// searches: about the caller's centre, not the first ring's ellipse's.
+// The caller's centre is put 60 pixels off the rings' own; every whole
+// band side drawn about a beam centre has its 200 points (the last the
+// first again) at even steps of azimuth about it, each on its own ray
+// from the caller's centre to within rounding.  The first ring's search
+// limits, ellipses about the ellipse's centre, are the only curves of
+// the bands' colour that are not.
+TEST_F(KytRingOverlay, HeldBeamBandsAreDrawnAboutTheCallersCentre) {
+  float table[kKytMaxCalibrantRings];
+  int listed = 0;
+  ASSERT_TRUE(kyt_calibrant_dspacings("SILICON", kKytMaxCalibrantRings, listed, table));
+  fresh();
+  CalibrantSetup s;
+  s.nx = 512;
+  s.ny = 512;
+  s.pixel = 172.0e-6;
+  s.distance = 0.15;
+  s.wavelength = 0.4e-10;
+  s.x_beam = 256.37;
+  s.y_beam = 256.71;
+  s.tilt_angle = 15.0;
+  s.tilt_rotation = 30.0;
+  CalibrantRings rings;
+  rings.d.assign(table, table + listed);
+  rings.fwhm = 0.05;
+  CalibrantScene sc(s, rings);
+  screen->wipe();
+  std::vector<std::string> macro = {"SILICON", "REFINE BEAM X/Y", "NO", "REFINE WAVELENGTH",
+                                    "NO", "O.K."};
+  const std::vector<std::string> clicks = sc.clicks();
+  macro.insert(macro.end(), clicks.begin(), clicks.end());
+  play(macro);
+  const double x_caller = (s.x_beam + 60.0) * s.pixel, y_caller = (s.y_beam - 40.0) * s.pixel;
+  float x_pixel = static_cast<float>(s.pixel), y_pixel = x_pixel;
+  float distance = static_cast<float>(s.distance), wavelength = static_cast<float>(s.wavelength);
+  float x_beam = static_cast<float>(x_caller), y_beam = static_cast<float>(y_caller);
+  float rotation = 0.0f, tilt = 0.0f, polarisation = 0.99f;
+  KYT_CALIBRANT(false, s.nx, s.ny, 1, 1, s.nx, s.ny, sc.axis_x.data(), sc.axis_y.data(),
+                sc.data.data(), sc.mask.data(), "rings", "x", "y", "z", x_pixel, y_pixel, 1.0f,
+                distance, polarisation, x_beam, y_beam, wavelength, rotation, tilt, status);
+  const Placement p = placement(s.nx, s.ny);
+  const Detector g{s.pixel, s.pixel, x_caller, y_caller, s.distance, 0.0, 0.0};
+  const auto centre = on_window(p, g, 0.0, 0.0);
+  int about = 0, not_about = 0;
+  for (const OvDeviceCall& line : screen->calls()) {
+    if (line.op != "polyline" || line.rgb != kBandRgb || line.points.size() != 200) continue;
+    const auto at = [&](const OvPoint& q) {
+      return std::array<double, 2>{q.x + 0.5 - centre[0], -(q.y + 0.5 - centre[1])};
+    };
+    const auto first = at(line.points[0]);
+    const double start = std::atan2(first[1], first[0]);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < line.points.size(); ++i) {
+      const auto v = at(line.points[i]);
+      const double a = start + 2.0 * M_PI * static_cast<double>(i % 199) / 199.0;
+      worst = std::max(worst, std::fabs(v[0] * std::sin(a) - v[1] * std::cos(a)));
+    }
+    ++(worst < 3.0 * std::max(p.per_x(), 1.0) ? about : not_about);
+  }
+  EXPECT_GE(about, 4);
+  EXPECT_EQ(not_about, 2);
+}
+
 }  // namespace
