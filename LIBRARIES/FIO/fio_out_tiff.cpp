@@ -453,14 +453,38 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   // written: the map, the fractions rounded, and the values it cannot
   // store as they are (NaN, and whole numbers below 0 or above the top).
   IoUnstoredValues unstored(0.0, top);
-  // (With no map, the quotient is the value itself.)
-  unstored.set_map(-static_cast<double>(lo), flat ? 0.0 : top / range);
+  // (With no map, the quotient is the value itself.)  The quotient is
+  // first found by a multiplication by TOP / RANGE, within 2^-35 of the
+  // division's below 2^16: a quotient whose whole number lies in the range
+  // (the range's ends are halves) and whose fraction lies more than 2^-30
+  // from 0, a half and 1 is then rounded as the division's would be, and
+  // counted at once (as is an exact one); any other is found by the
+  // division.
+  const double step = flat ? 0.0 : top / range;
+  unstored.set_map(-static_cast<double>(lo), step);
   const bool unmapped = lo == 0.0f && range == top;
-  for (int y = ystrelm; y <= yendelm; ++y) {
+  constexpr double kEdge = 0x1p-30;
+  for (int y = ystrelm; y <= yendelm && !flat; ++y) {
+    const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const double v = in[i], shifted = v - lo;
+      const double q = unmapped ? v : shifted * step;
+      if (q > -0.5 && q < top + 0.5) {  // not NaN
+        const double below = static_cast<double>(static_cast<std::int32_t>(q + 1.0)) - 1.0;
+        const double fraction = q - below, off_half = std::fabs(fraction - 0.5);
+        if (unmapped || shifted == 0.0 || (off_half > kEdge && off_half < 0.5 - kEdge)) {
+          unstored.put_within(v, below + (fraction >= 0.5 ? 1.0 : 0.0), fraction != 0.0);
+          continue;
+        }
+      }
+      unstored.put(v, unmapped ? v : (v - lo) * top / range);
+    }
+  }
+  for (int y = ystrelm; y <= yendelm && flat; ++y) {
     const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
     for (std::uint32_t i = 0; i < w; ++i) {
       const double v = in[i];
-      unstored.put(v, flat ? (v == v ? 0.0 : v) : unmapped ? v : (v - lo) * top / range);
+      unstored.put(v, v == v ? 0.0 : v);
     }
   }
   std::size_t written = 0;

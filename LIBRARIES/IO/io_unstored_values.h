@@ -59,6 +59,13 @@ class IoUnstoredValues {
     if (written > rounded) ++at_bottom_;
     return written;
   }
+  // PUT of VALUE whose whole number WRITTEN is known to lie in the range,
+  // with ROUNDED whether it differs from the map (the counting of a writer
+  // that finds them itself).
+  void put_within(double value, double written, bool rounded) {
+    rounded_ += rounded ? 1 : 0;
+    changed_ += written != value ? 1 : 0;
+  }
   std::int64_t count() const { return nan_ + below_ + above_; }
   // Says in one warning, naming FILE (none when empty), what became of the
   // values: the map with the number it changed, the fractions rounded, the

@@ -632,6 +632,11 @@ TEST_F(FioWriters, WhatTheWritersDoToValuesIsSaidInOneLine) {
       // 127.5 -> 128).
       {"TIFF 8", Kind::kTiff8, "1 BYTE UNSIGNED INTEGERS\n\n\n", {0, 5, 10, 2}, {0, 128, 255, 51},
        "values scaled by 25.5 (3 values changed); 1 fraction rounded"},
+      // 0..374 to 0..255: 22 goes to 15 exactly, which 22 x (255 / 374)
+      // misses by one unit in the last place (187 -> 127.5 -> 128).
+      {"TIFF 8 whole quotient", Kind::kTiff8, "1 BYTE UNSIGNED INTEGERS\n0\n374\n",
+       {0, 22, 374, 187}, {0, 15, 255, 128},
+       "values scaled by 0.6818182 (3 values changed); 1 fraction rounded"},
       {"TIFF 8 whole", Kind::kTiff8, "1 BYTE UNSIGNED INTEGERS\n0\n255\n", {0, 5, 255, 2},
        {0, 5, 255, 2}, ""},
       {"DENZO shifted", Kind::kDenzo, "200\nNO\n-5\n65530\n", {-5, 1.5f, 100, 65530},
