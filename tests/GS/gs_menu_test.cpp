@@ -644,7 +644,10 @@ TEST_F(GsMenu, TheStartsWarningsAreShownOnceTheWindowIsUp) {
     gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
     EXPECT_EQ(in_box(), "");
   }
+  // The store as at the start of a run, for the tests after this one.
   io_clear_database(status);
+  IO_DATABASE.read_in_part.clear();
+  IO_DATABASE.not_defaults = false;
   std::filesystem::remove_all(home);
 }
 
