@@ -9,6 +9,7 @@
 
 #include "gs.h"
 #include "io.h"
+#include "io_start_lines.h"
 #include "kyt_banner.h"
 #include "kyt_click.h"
 #include "kyt_display_options.h"
@@ -135,6 +136,9 @@ int KYTRO() {
   ResultVectors vectors;
   KytSession session{flags, data, memory, vectors};
 
+  // What start-up writes before the window opens (the defaults file's
+  // warnings) is shown in the window too, once it is up.
+  const IoStartLinesForWindow start_lines;
   int status = kStatusGood;
   ST_DEF_SYSTEM(status);
   IO_MSET_OPTIONS(status);

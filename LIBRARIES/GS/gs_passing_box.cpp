@@ -60,8 +60,9 @@ void passing_text_style(int& status) {
   GS_TEXTSTYLE(1, kGsBlue, 0.018f, 1.0f, 0.0f, 0.0f, 0, 0, 0.0f, 1.0f, status);
 }
 
-bool warning_or_error(std::string_view line) {
-  return line.starts_with("WARNING") || line.starts_with("ERROR");
+// A note, warning or error: a line the window shows whoever writes it.
+bool note_warning_or_error(std::string_view line) {
+  return line.starts_with("NOTE") || line.starts_with("WARNING") || line.starts_with("ERROR");
 }
 
 std::string_view unindented(std::string_view line) {
@@ -148,10 +149,10 @@ void named_in(std::string_view line) {
 }
 
 // The window's sink (io_set_window_sink): every line written while a
-// command chosen in a window menu runs.  Its warnings and errors (with the
-// indented lines that go on from them), and the lines given to
-// gs_result_line, wait for the next choice; a line already waiting is not
-// kept twice.
+// command chosen in a window menu runs (and those of the run's start).
+// Its notes, warnings and errors (with the indented lines that go on from
+// them), and the lines given to gs_result_line, wait for the next choice;
+// a line already waiting is not kept twice.
 void window_line(std::string_view line) {
   named_in(line);
   const bool goes_on = IO_START(line) > 1;
@@ -160,12 +161,12 @@ void window_line(std::string_view line) {
   if (goes_on && continuation != Continuation::kNone) {
     keep = continuation == Continuation::kKeep ||
            (continuation == Continuation::kResult && writing != Writing::kAny);
-  } else if (writing != Writing::kAny || warning_or_error(line)) {
+  } else if (writing != Writing::kAny || note_warning_or_error(line)) {
     head = true;
     const bool already = waiting(io_trim(line));
     keep = !already;
     continuation = already                  ? Continuation::kSkip
-                   : warning_or_error(line) ? Continuation::kKeep
+                   : note_warning_or_error(line) ? Continuation::kKeep
                                             : Continuation::kResult;
   } else {
     continuation = Continuation::kNone;
@@ -188,6 +189,13 @@ void gs_refusal_box(std::span<const std::string> lines, int& status) {
   if (status != kStatusGood || n == 0) return;
   GS_FWARNING(n, n, lines, status);
   if (!IO_DBDB.MACRO_INPUT || IO_DBDB.COMMAND_STREAM) return;
+  // The box waited for no one, and its lines are why the macro ends: the
+  // window shows them again with the macro's end line.
+  for (const std::string& line : lines) {
+    const auto warned = std::find(warned_lines.begin(), warned_lines.end(),
+                                  io_trim(unindented(line)));
+    if (warned != warned_lines.end()) warned_lines.erase(warned);
+  }
   for (std::size_t k = 0; k < lines.size(); ++k)
     io_console_line((k == 0 ? "WARNING: " : "         ") + io_trim(lines[k]));
 }

@@ -9,8 +9,9 @@
 //
 // The lines the window shows besides the terminal (the result lines): while
 // a command chosen in a window menu runs, every line IO_WRITE writes that
-// begins "WARNING" or "ERROR", with the indented lines (by blanks or a tab)
-// that go on from it, every line written through gs_result_line (a line
+// begins "NOTE", "WARNING" or "ERROR" (a note about the data, such as
+// pixel sizes a file replaced, whoever writes it), with the indented
+// lines (by blanks or a tab) that go on from it, every line written through gs_result_line (a line
 // that says what became of a result, an INFO line too, and its indented
 // lines when they are written through it too), and every line written
 // through gs_note_line (an INFO line that says how the command went about
@@ -31,8 +32,10 @@
 // just above the menu's buttons, so that the title at the picture's top
 // stays in view.  The dialogue
 // hands the lines over through its window sink, which the window sets when
-// it opens and a window menu when its choice is read
-// (gs_window_command_begins), and the next menu prompt clears; lines of a command typed at the keyboard prompt, or
+// it opens (handed then what the run's start wrote before it opened, such
+// as the defaults file's warnings: IoStartLinesForWindow) and a window
+// menu when its choice is read (gs_window_command_begins), and the next
+// menu prompt clears; lines of a command typed at the keyboard prompt, or
 // written with no window, are on the terminal alone, and lines kept before
 // such a prompt are dropped, not shown in a later context.
 //

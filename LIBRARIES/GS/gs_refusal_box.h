@@ -8,6 +8,8 @@
 // lines).  A played macro's box waits for no one, and the macro ends at
 // the refusal: the lines are said on the terminal too, once, before the
 // macro's end line ("WARNING: " before the first, the others indented as
-// its continuation).  The window's result lines leave them out, as they
-// leave out what any warning box showed (gs_warned_in_box).
+// its continuation), and the window's result lines show them so with the
+// end line, which gives the reason for it.  Under the command stream,
+// which goes on at its next line, the box alone shows them (no terminal
+// line).
 void gs_refusal_box(std::span<const std::string> lines, int& status);

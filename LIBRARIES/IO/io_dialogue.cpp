@@ -14,6 +14,7 @@
 #include "io_files.h"
 #include "io_macro.h"
 #include "io_replace.h"
+#include "io_start_lines.h"
 #include "io_script_ends.h"
 #include "io_status.h"
 #include "io_unread.h"
@@ -31,6 +32,20 @@ namespace {
 
 
 bool trailing_blank(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The lines of the run's start written before the window's sink was set
+// (IoStartLinesForWindow), the first kMaxStartLines of them.
+constexpr std::size_t kMaxStartLines = 200;
+struct StartLines {
+  bool holding = false;
+  std::vector<std::string> lines;
+};
+StartLines start_lines;
+
+void stop_holding_start_lines() {
+  start_lines.holding = false;
+  start_lines.lines.clear();
+}
 
 }  // namespace
 
@@ -169,6 +184,7 @@ bool io_script_next_command() {
   IO_DBDB.SCRIPT_MACRO_ENDED = false;
   IO_DBDB.SEQUENCE_ENDED_IN_COMMAND = false;
   io_set_window_sink(nullptr);
+  stop_holding_start_lines();
   const bool failed = IO_DBDB.OUTPUT_FAILED.times != IO_DBDB.OUTPUT_FAILURES_SEEN;
   IO_DBDB.OUTPUT_FAILURES_SEEN = IO_DBDB.OUTPUT_FAILED.times;
   return failed;
@@ -246,17 +262,39 @@ std::string io_printable(std::string_view text) {
 namespace {
 thread_local std::vector<std::string>* held_lines = nullptr;
 IoWindowSink window_sink = nullptr;
+
+// LINE as written goes to the window's sink, or waits for it at the start.
+void to_window(const std::string& line) {
+  if (window_sink != nullptr)
+    window_sink(line);
+  else if (start_lines.holding && start_lines.lines.size() < kMaxStartLines)
+    start_lines.lines.push_back(line);
+}
+
 }  // namespace
 
-void io_set_window_sink(IoWindowSink sink) { window_sink = sink; }
+void io_set_window_sink(IoWindowSink sink) {
+  window_sink = sink;
+  if (sink == nullptr || !start_lines.holding) return;
+  const std::vector<std::string> lines = std::move(start_lines.lines);
+  stop_holding_start_lines();
+  for (const std::string& line : lines) sink(line);
+}
 
 IoWindowSink io_window_sink() { return window_sink; }
+
+IoStartLinesForWindow::IoStartLinesForWindow() {
+  start_lines.lines.clear();
+  start_lines.holding = true;
+}
+
+IoStartLinesForWindow::~IoStartLinesForWindow() { stop_holding_start_lines(); }
 
 void io_console_line(std::string_view line) {
   const std::string shown = io_printable(line.substr(0, static_cast<std::size_t>(SLEN(line))));
   *IO_CONSOLE.out << shown << '\n';
   IO_CONSOLE.out->flush();
-  if (window_sink != nullptr) window_sink(shown);
+  to_window(shown);
 }
 
 IoHeldLines::IoHeldLines(std::vector<std::string>& lines) : previous_(held_lines) {
@@ -281,7 +319,7 @@ void IO_WRITE(std::string_view text, int& status) {
       io_check_dialogue_unit(IoUnits::kLog);
     }
   }
-  if (window_sink != nullptr) window_sink(line);
+  to_window(line);
 }
 
 void IO_WRITENA(std::string_view text, int& status) {

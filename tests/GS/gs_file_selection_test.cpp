@@ -421,6 +421,12 @@ TEST_F(FileSelection, LongNamesScrollSideways) {
   EXPECT_EQ(GS_DB_FILESELECTION.FILE_COLUMN, 30);
   EXPECT_TRUE(drew_text(std::string(11, 'L')));   // from column 30 on
   EXPECT_FALSE(drew_text(std::string(10, 'L')));  // never past it
+  // A new selection lists the names from their first letters again.
+  press(cancel);
+  screen->wipe();
+  EXPECT_EQ(select(1, name), 1);
+  EXPECT_EQ(GS_DB_FILESELECTION.FILE_COLUMN, 1);
+  EXPECT_FALSE(drew_text(std::string(11, 'L')));
 }
 
 TEST_F(FileSelection, APathTooLongForAFileNameIsRefusedAsSuch) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@
 #include "gs.h"
 #include "gs_sequence_menu.h"
 #include "gs_widget_fixture.h"
+#include "io_start_lines.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -370,12 +374,22 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
          GS_FWARNING(1, 1, box, s);
        },
        {}, {warning}},
+      // The box waited for no one: the window shows its lines again, the
+      // reason for the macro's end.
       {"a refusal's box a played macro said on the terminal too",
        [](int& s) {
-         const std::string box[] = {"DATA NEEDED, BUT NONE IS DEFINED"};
+         const std::string box[] = {"DATA NEEDED, BUT NONE IS DEFINED", "INPUT AN IMAGE"};
          gs_refusal_box(box, s);
        },
-       {}, {"WARNING: DATA NEEDED, BUT NONE IS DEFINED"}},
+       {"WARNING: DATA NEEDED, BUT NONE IS DEFINED", "         INPUT AN IMAGE"}, {}},
+      {"a note about the data and its indented line, not an INFO line",
+       [](int& s) {
+         IO_WRITE("NOTE: The file's pixel sizes, 50 x 50 microns, replace", s);
+         IO_WRITE("      the stored geometry's", s);
+         IO_WRITE("INFO: Input done", s);
+       },
+       {"NOTE: The file's pixel sizes, 50 x 50 microns, replace", "      the stored geometry's"},
+       {"INFO: Input done"}},
       {"lines of a window command then a keyboard command's result line",
        [&](int& s) {
          IO_WRITE(warning, s);
@@ -563,6 +577,78 @@ TEST_F(GsMenu, TheWindowShowsEachWarningOfAWindowCommandOnce) {
       EXPECT_NE(console.output().find(line), std::string::npos) << line;
     }
   }
+}
+
+// What the run's start writes before its window opens, such as the
+// defaults file's warnings, the window shows at its first menu, once; not
+// when the start had ended (a command read first at a keyboard prompt, or
+// no start being held).
+TEST_F(GsMenu, TheStartsWarningsAreShownOnceTheWindowIsUp) {
+  const std::filesystem::path home = scratch("home");
+  std::filesystem::create_directories(home);
+  const ScopedEnv env("HOME", home.c_str());
+  {
+    std::ofstream out(home / ".kytro.def");
+    out << "DATABASE DEFAULT VALUES FILE\n!!! DO NOT ALTER YOURSELF !!!\n";
+    for (int i = 1; i <= 205; ++i) out << "K" << i << "\nv\n";
+  }
+  const std::vector<std::string> warnings = {
+      "WARNING: Problem inputting internal database",
+      "WARNING: The defaults file ~/.kytro.def was read in part (more than 200 keys); it is "
+      "kept as it is and not saved at exit"};
+  // The result box drawn since the last wipe, its lines one after another
+  // without their blanks (a long line goes on under itself).
+  const auto in_box = [&] {
+    std::string text;
+    for (const std::string& t : texts())
+      if (t.starts_with(" ")) text += t;
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string both = warnings[0] + warnings[1];
+  std::erase(both, ' ');
+  const struct {
+    const char* name;
+    bool held;           // the start's lines are held for the window
+    bool command_first;  // a keyboard prompt reads a command before the window opens
+  } rows[] = {{"held for the window", true, false},
+              {"a command read before the window opened", true, true},
+              {"not held", false, false}};
+  int type = 0;
+  std::string command;
+  float x = 0, y = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    GS_CLOSE_GRAPHICS(status);
+    console.clear();
+    std::optional<IoStartLinesForWindow> start;
+    if (r.held) start.emplace();
+    io_clear_database(status);
+    io_load_defaults_file(status);
+    IO_WRITE("INFO: Start-up", status);
+    if (r.command_first) (void)io_script_next_command();
+    ASSERT_EQ(console.output(), warnings[0] + "\n" + warnings[1] + "\nINFO: Start-up\n");
+    gs_open_graphics({"kytro"}, status);
+    screen = dynamic_cast<OvMemoryDevice*>(ov_window_device());
+    ASSERT_NE(screen, nullptr);
+    screen->wipe();
+    GS_MENU(1, 0, {}, 5, 5, kFive, 0.0f, 0.0f, 0.6f, 0.5f, status);
+    play({"ONE", "TWO"});
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    ASSERT_EQ(status, ST_GOOD());
+    EXPECT_EQ(in_box(), r.held && !r.command_first ? both : "");
+    // The terminal had them once.
+    EXPECT_EQ(console.output().rfind(warnings[0]), 0u) << console.output();
+    // The next wait does not show them again.
+    screen->wipe();
+    gs_menu_loop_choice(5, 5, kFive, 1, type, command, x, y, status);
+    EXPECT_EQ(in_box(), "");
+  }
+  // The store as at the start of a run, for the tests after this one.
+  io_clear_database(status);
+  IO_DATABASE.read_in_part.clear();
+  IO_DATABASE.not_defaults = false;
+  std::filesystem::remove_all(home);
 }
 
 // A result line wider than the window goes on in the lines under it,

@@ -25,9 +25,12 @@ class Widgets : public ::testing::Test {
  protected:
   void SetUp() override {
     fresh_graphics_state();
-    // The file selection's remembered folders and filters as at the start
-    // of a run: a folder an earlier test chose (and removed) is no start.
+    // The file selection's remembered folders and filters, and the record
+    // of the panel drawn last (its lists' scroll columns), as at the start
+    // of a run: a folder an earlier test chose (and removed) is no start,
+    // and a panel drawn alone starts at its names' first letters.
     GS_FILESELECTION_MEMORY = GsFileSelectionMemory{};
+    GS_DB_FILESELECTION = GsDbFileSelection{};
     text_attributes = OV_DB_TEXTATTS;
     ov_select_device(OvDeviceKind::kMemory);
     gs_open_graphics({"kytro"}, status);

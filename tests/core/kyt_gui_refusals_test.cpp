@@ -33,6 +33,18 @@ class WindowRefusals : public GuiSession {
     screen->push_click(static_cast<int>(std::lround(x * side)),
                        static_cast<int>(std::lround(static_cast<float>(screen->height()) - y * side)));
   }
+  // The result box's lines one after another, without their blanks (a
+  // long line goes on under itself).
+  std::string result_box() const {
+    std::string text;
+    for (const auto& c : screen->calls())
+      if (c.op == "text" && c.text.starts_with(" ")) text += c.text;
+    return without_blanks(text);
+  }
+  static std::string without_blanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+  }
   int occurrences(const std::string& text) const {
     const std::string out = console.output();
     int n = 0;
@@ -97,6 +109,9 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     EXPECT_EQ(occurrences(said), 1) << out;
     EXPECT_EQ(occurrences(kEnded), 1) << out;
     EXPECT_LT(out.find(said), out.find(kEnded)) << out;
+    // The window's result box gives the reason with the macro's end.
+    const std::string box = result_box();
+    EXPECT_NE(box.find(without_blanks(said) + without_blanks(kEnded)), std::string::npos) << box;
     EXPECT_EQ(occurrences("ERROR:"), 1) << out;  // one line for the failure
     EXPECT_EQ(out.find("STATUS"), std::string::npos) << out;
     EXPECT_EQ(out.find("GRAPHICAL INPUT):?"), std::string::npos) << out;
@@ -112,6 +127,37 @@ TEST_F(WindowRefusals, APlayedRefusalEndsTheMacro) {
     data_.DEFINED = false;
     KYT_GUI_2DFIT_VALUES = Kyt2dFitRunValues{};
     KYT_GUI_NUSK_VALUES = KytNuskRunValues{};
+  }
+  reserved_ = false;
+}
+
+// Under the command stream, which goes on at its next line, a refusal's box
+// says it alone: no WARNING line of the box on the terminal, no error, and
+// the stream's next line (EXIT) read as the menu's choice.
+TEST_F(WindowRefusals, UnderTheCommandStreamTheBoxAloneSaysIt) {
+  for (const Refusal& r : kRefusals) {
+    if (!r.boxed) continue;
+    SCOPED_TRACE(r.name);
+    arrays(20, 20, r.memory);
+    if (r.data) define_data(20, 20);
+    console.clear();
+    screen->wipe();
+    FIO_GUI_INPUT_STATE = FioGuiInputState{};
+    script({r.item, "EXIT"}, true);
+    r.menu(session_, status);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    const std::string out = console.output();
+    EXPECT_EQ(status, ST_GOOD()) << out;
+    EXPECT_EQ(drawn(r.warning), 1) << out;
+    EXPECT_EQ(occurrences(r.warning), 0) << out;
+    EXPECT_EQ(occurrences("ERROR:"), 0) << out;
+    EXPECT_NE(out.find(":EXIT"), std::string::npos) << out;
+    status = ST_GOOD();
+    IO_DBDB.SCRIPT_FAILED = false;
+    int s = ST_GOOD();
+    KYT_FREEARRAYS(flags_.MEMORY_EXISTS, flags_.VARIANCES_EXIST, flags_.MASK_EXISTS, false, 0, s);
+    flags_.MASK_EXISTS = false;
+    data_.DEFINED = false;
   }
   reserved_ = false;
 }

@@ -64,10 +64,15 @@ class VectorsMenu : public MacroGraphicsTest {
     expect_macro_ended_by_refusal(console.output().substr(mark), status, lines.back());
     status = ST_GOOD();
   }
+  // How many texts drawn hold TEXT, the lines of the window's result box
+  // aside (which give a played macro's refused item again with the
+  // macro's end, each after a blank).
   int drawn(const std::string& text) const {
     int n = 0;
     for (const auto& c : screen->calls())
-      if (c.op == "text" && c.text.find(text) != std::string::npos) ++n;
+      if (c.op == "text" && !c.text.starts_with(" WARNING: ") &&
+          c.text.find(text) != std::string::npos)
+        ++n;
     return n;
   }
 

@@ -99,10 +99,15 @@ class ImageMenus : public MacroGraphicsTest {
     const int x = k % kN + 1, y = k / kN + 1;
     return x >= e.XSTRELM && x <= e.XENDELM && y >= e.YSTRELM && y <= e.YENDELM;
   }
+  // How many texts drawn hold TEXT, the lines of the window's result box
+  // aside (which give a played macro's refused item again with the
+  // macro's end, each after a blank).
   int drawn(const std::string& text) const {
     int n = 0;
     for (const auto& c : screen->calls())
-      if (c.op == "text" && c.text.find(text) != std::string::npos) ++n;
+      if (c.op == "text" && !c.text.starts_with(" WARNING: ") &&
+          c.text.find(text) != std::string::npos)
+        ++n;
     return n;
   }
   static float key(const char* name) {
