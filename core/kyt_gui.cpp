@@ -254,8 +254,9 @@ void KYT_GUI(bool gui, KytSession& s, int& status) {
       go_on = false;
       continue;
     }
-    // A sub-menu that ended a played macro reported its status first.
-    if (status != g.REPORTED_STATUS) ST_OUT(status);
+    // A sub-menu that ended a played macro reported its bad status first;
+    // a good one is reported as ever (an error position left behind).
+    if (status == kStatusGood || status != g.REPORTED_STATUS) ST_OUT(status);
     g.REPORTED_STATUS = kStatusGood;
     if (status != kStatusGood) {
       s.flags.COMMAND_FAILED = true;

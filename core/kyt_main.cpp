@@ -227,7 +227,8 @@ int KYTRO() {
   KYT_TRAILER(flags.VERSION, kyt_input_ended() || abandoned, status);
   const bool ended_bad = status != kStatusGood;
   // A bad status the window's main menu left has been reported there.
-  if (!flags.GUI || status != KYT_GUI_STATE.REPORTED_STATUS) ST_OUT(status);
+  if (!flags.GUI || status == kStatusGood || status != KYT_GUI_STATE.REPORTED_STATUS)
+    ST_OUT(status);
   if (!started) return kExitNotStarted;
   const bool failed =
       flags.COMMAND_FAILED || IO_DBDB.OUTPUT_FAILED || IO_DBDB.SCRIPT_FAILED || ended_bad ||

@@ -159,6 +159,28 @@ TEST(InputRead, PromptLinesLogAndRecording) {
   std::filesystem::remove(mac);
 }
 
+// A line holding a NUL byte, typed and refused, is not recorded: played
+// back without its NULs it would be an empty line, the question's default,
+// and the answer typed after it would answer the next question.
+TEST(InputRead, ALineHoldingANulByteIsNotRecorded) {
+  const auto mac = test_temp_path("input_nul.mac");
+  for (const std::string& nul : {std::string(1, '\0'), std::string("7\0", 2)}) {
+    SCOPED_TRACE(nul.size());
+    ConsoleCapture console(nul + "\n12\n");
+    int status = ST_GOOD();
+    IO_UNITS.macro_out.open(mac);
+    IO_DBDB.MACRO_RECORDING = true;
+    int value = 7;
+    IO_INPI(true, 1, 64, true, "Y DATA SIZE", 1, {"help"}, 1, {"error"}, value, status);
+    IO_UNITS.macro_out.close();
+    IO_DBDB.MACRO_RECORDING = false;
+    EXPECT_EQ(status, ST_GOOD());
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(read_file(mac), "12\n");
+  }
+  std::filesystem::remove(mac);
+}
+
 // A line longer than the input line holds is refused, never cut, in one
 // line, and the question asked again on every road: at the keyboard, from
 // a command stream and from a played macro (with a sequence playing it),

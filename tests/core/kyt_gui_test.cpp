@@ -151,6 +151,23 @@ TEST_F(MainMenu, BadStatusOfASubMenuIsAskedInTheMainMenusBox) {
   ST_DEF_SYSTEM(status);
 }
 
+// The status after every choice is reported where it is good too: an
+// error position left behind with a good status is named, in every visit
+// of the window from the keyboard, whatever the choices before it.
+TEST_F(MainMenu, EveryVisitReportsTheStatusOfItsChoices) {
+  play({"EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  ASSERT_EQ(status, ST_GOOD());
+  // An error position left behind with a good status (as by a faulty
+  // routine before the visit's first choice).
+  ST_SAVE("Subroutine LEFT_BEHIND");
+  console.clear();
+  play({"?", "O.K.", "EXIT MENU"});
+  KYT_GUI(false, session_, status);
+  EXPECT_TRUE(wrote("appears to be good")) << console.output();
+  ST_DEF_SYSTEM(status);
+}
+
 // The end of the command stream inside the graphical menus ends the run
 // there in order, as in the keyboard interface: every menu met on the way
 // out leaves.  The end at a menu's prompt comes between commands; at a

@@ -76,26 +76,13 @@ run_case() {
 export -f run_case script_lines run_road run_kytro
 export KYTRO LONG
 
-# Every row with every answer (an empty line only where the row has one):
-# the fields run_cases hands on (name, before, answer, after, unused, no
-# option).
-# The rows whose prompt takes a name or a text: a line too long fails the
-# script there (the table NAMES).
-NAME_ROWS=' text file_name '
-name_row() { [[ "$NAME_ROWS" == *" $1 "* ]]; }
-ALL=()
-for ((i = 0; i < ${#CASES[@]}; i += 9)); do
-  for answer in long help end empty; do
-    [ "$answer" = long ] && name_row "${CASES[i]}" && continue
-    after="${CASES[i + 2]}"
-    if [ "$answer" = empty ]; then
-      [ "${CASES[i + 5]}" = - ] && continue
-      after="${CASES[i + 5]}"
-    fi
-    ALL+=("${CASES[i]}_$answer" "${CASES[i + 1]}" "$answer" "$after" '' '')
-  done
-done
-run_cases "${KEYBOARD_PROMPTS_JOBS:-3}" 6 "${ALL[@]}"
+# The second argument, PART, runs one half of the runs, each half a test of
+# the suite's own within its time-out: "answers" (the table CASES, also in
+# a sequence's passes) or "names" (the file names' help, the failing name
+# and text answers, the refused commands and QUESTION's prompts); none:
+# both.
+PART="${2:-}"
+part() { [ -z "$PART" ] || [ "$PART" = "$1" ]; }
 
 # in_step OUT WHAT: the script's TITLE was read once as a command, and its
 # title once as the title.
@@ -118,6 +105,28 @@ no_second_line() {
   expect_no_text "$1" 'RESET "status"'
   expect_no_text "$1" 'Error in opening file: ?'
 }
+
+if part answers; then
+# Every row with every answer (an empty line only where the row has one):
+# the fields run_cases hands on (name, before, answer, after, unused, no
+# option).
+# The rows whose prompt takes a name or a text: a line too long fails the
+# script there (the table NAMES).
+NAME_ROWS=' text file_name '
+name_row() { [[ "$NAME_ROWS" == *" $1 "* ]]; }
+ALL=()
+for ((i = 0; i < ${#CASES[@]}; i += 9)); do
+  for answer in long help end empty; do
+    [ "$answer" = long ] && name_row "${CASES[i]}" && continue
+    after="${CASES[i + 2]}"
+    if [ "$answer" = empty ]; then
+      [ "${CASES[i + 5]}" = - ] && continue
+      after="${CASES[i + 5]}"
+    fi
+    ALL+=("${CASES[i]}_$answer" "${CASES[i + 1]}" "$answer" "$after" '' '')
+  done
+done
+run_cases "${KEYBOARD_PROMPTS_JOBS:-3}" 6 "${ALL[@]}"
 
 for ((i = 0; i < ${#CASES[@]}; i += 9)); do
   row="${CASES[i]}" help="${CASES[i + 3]}" end_rc="${CASES[i + 4]}"
@@ -198,7 +207,9 @@ for ((i = 0; i < ${#CASES[@]}; i += 9)); do
     expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
   done
 done
+fi
 
+if part names; then
 # "?" at the keyboard's file names that were taken for a file named "?":
 # the help line, and the next line is the name (a file that is not there:
 # its one line names it, and under the command stream the script goes on
@@ -407,6 +418,7 @@ for ((i = 0; i < ${#QUESTIONS[@]}; i += 5)); do
     expect_no_text "$out" ':titlE'
   done
 done
+fi
 
 # KEYBOARD_PROMPTS_KEEP=folder keeps the runs' input and output for a look.
 keep_runs "${KEYBOARD_PROMPTS_KEEP:-}"

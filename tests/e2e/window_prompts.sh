@@ -68,10 +68,11 @@ CASES=(
   # CENTRE, KEYBOARD): a bad value is said in its one line, no status
   # report after it.  A line of a NUL byte is no empty line (the value's
   # default): it is refused in its own words and asked again, as a line
-  # too long, and the next line answers.
+  # too long, and the next line answers (the default again, so that the
+  # runs, which share the defaults file, offer the same default).
   beam_word "$PD\nBEAM CENTRE\nKEYBOARD" 'wide' 'exiT' 1 'Value "wide" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
   beam_12x8 "$PD\nBEAM CENTRE\nKEYBOARD" '12x8' 'exiT' 1 'Value "12x8" refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
-  beam_nul "$PD\nBEAM CENTRE\nKEYBOARD" '\0' '25.5\n30\nexiT' 1 'A line holding a NUL byte refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'X-PIXEL COORDINATE OF BEAM CENTRE [500.0000]:25.5' 1 'com mac'
+  beam_nul "$PD\nBEAM CENTRE\nKEYBOARD" '\0' '500\n500\nexiT' 1 'A line holding a NUL byte refused for X-PIXEL COORDINATE OF BEAM CENTRE' 'X-PIXEL COORDINATE OF BEAM CENTRE [500.0000]:500' 1 'com mac'
   beam_end "$PD\nBEAM CENTRE\nKEYBOARD" - '' 1 'WARNING: The input ended before "BEAM CENTRE" was complete' - 0 'com mac'
   # An empty line at a menu's prompt.
   menu_empty "$IP\nMATHS" E 'exiT\nEXIT' 1 'Null command entered|An empty line is no choice for MENU CHOICE' 'MENU CHOICE (GRAPHICAL INPUT):exiT' 0 'com mac'
