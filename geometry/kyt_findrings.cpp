@@ -854,10 +854,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         if (b > reach && b <= nb - reach) return -1.0;
         if (b > 1 && b < nb) {
           if (!(at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1))) return -1.0;
-          int low = std::min(b, from) + 1;
-          for (int i = low + 1; i < std::max(b, from); ++i)
-            if (at_smooth(i) < at_smooth(low)) low = i;
-          return at_smooth(b) - at_smooth(low);
+          return at_smooth(b) - at_smooth(valley(b, from));
         }
         // The line through the bins 3 to REACH + 2 from the end, short of
         // bin FROM.
@@ -892,6 +889,7 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
         const auto end_peak = [&](int b) {
           if (std::abs(b - own) < 2) return false;
           const double rise = end_height(b, own);
+          if (rise < 0.0) return false;
           return rise >= kEndPeakShare * (at_smooth(own) - at_smooth(valley(b, own))) &&
                  rise >= kPeakSpreads * noise;
         };

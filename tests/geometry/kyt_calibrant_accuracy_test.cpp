@@ -2756,6 +2756,20 @@ TEST_F(KytCalibrantAccuracy, PoorFitNamesDeadPixelsOnlyWhereTheImageHoldsSome) {
                   "the\n         wavelength and pixel sizes\n"),
             1)
       << console.output();
+  // The same pixels at -1 with no pixel below it: the calibration masks
+  // them as gaps itself, and the refusal names no dead or gap pixels.
+  sc.data[0] = sc.data[1];
+  fresh();
+  calibrate(sc, answers);
+  EXPECT_EQ(status, ST_GOOD());
+  EXPECT_EQ(count("WARNING: 20 unmasked pixels hold -1"), 1) << console.output();
+  EXPECT_EQ(count("WARNING: The RMS residual of the final fit ("), 1) << console.output();
+  EXPECT_EQ(count("         Likely causes: the wrong calibrant, a wrong wavelength or pixel "
+                  "size\n         What to do: name the right calibrant, or check the "
+                  "wavelength and pixel sizes\n"),
+            1)
+      << console.output();
+  EXPECT_EQ(count("dead or gap"), 0) << console.output();
 }
 
 }  // namespace
