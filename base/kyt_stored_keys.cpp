@@ -97,6 +97,16 @@ void kyt_set_pixel_sizes(float x_pixel_size, float y_pixel_size, int& status) {
   kyt_store_real_key("Y_PIXEL_SIZE", y_pixel_size, status);
 }
 
+void kyt_set_entered_pixel_sizes(float x_pixel_size, float y_pixel_size, float offered_x,
+                                 float offered_y, int& status) {
+  // A size left as offered (the current data's, perhaps a file's own) is
+  // no size entered: the stored geometry keeps the one it holds.
+  float x = offered_x, y = offered_y;
+  if (x_pixel_size == offered_x && stored_pixel_size("X_PIXEL_SIZE", x, status)) x_pixel_size = x;
+  if (y_pixel_size == offered_y && stored_pixel_size("Y_PIXEL_SIZE", y, status)) y_pixel_size = y;
+  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
+}
+
 void kyt_offered_pixel_sizes(float& x_pixel_size, float& y_pixel_size, int& status) {
   if (kyt_pixel_size_valid(x_pixel_size) && kyt_pixel_size_valid(y_pixel_size)) return;
   float x = x_pixel_size, y = y_pixel_size;

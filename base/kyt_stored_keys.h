@@ -45,8 +45,15 @@ bool kyt_inq_real_key(std::string_view key, float& value, int& status);
 void kyt_inq_pixel_sizes(float& x_pixel_size, float& y_pixel_size, int& status);
 // Stores them as the detector's.  Sizes of which one is no pixel size are
 // not stored: "WARNING: The pixel sizes X = ... microns, Y = ... microns
-// are not stored: ..." says what the store keeps.
+// are no detector's (1 to 10000 microns): the stored geometry keeps X =
+// ..." says what the store keeps.
 void kyt_set_pixel_sizes(float x_pixel_size, float y_pixel_size, int& status);
+// Stores the sizes a geometry form or prompt gave, which offered OFFERED_X,
+// OFFERED_Y: a size left as offered is no size entered, and the stored
+// geometry keeps its own where it holds one (a file's sizes, offered as the
+// current data's, do not become the detector's by a confirmation).
+void kyt_set_entered_pixel_sizes(float x_pixel_size, float y_pixel_size, float offered_x,
+                                 float offered_y, int& status);
 // The sizes a geometry form offers: each that is no pixel size (the step of
 // a scan, the bins of a cake) gives way to the stored geometry's, so that a
 // form confirmed as offered stores a detector's.

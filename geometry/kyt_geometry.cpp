@@ -133,15 +133,18 @@ void KYT_INP_PIXELSIZES(bool gui, float& x_pixel_size, float& y_pixel_size, int&
                {"Enter X-dimension size of one raw pixel in microns"}, "Must be valid real number",
                microns, status);
   if (status != ST_GOOD()) return;
-  x_pixel_size = microns / kKytMetresToMicrons;
+  // A size answered as offered is kept to its digits.
+  x_pixel_size =
+      microns == offered_x * kKytMetresToMicrons ? offered_x : microns / kKytMetresToMicrons;
   microns = offered_y * kKytMetresToMicrons;
   kyt_ask_real(gui, true, kKytMinPixelMicrons, kKytMaxPixelMicrons,
                "Y-DIRECTION PIXEL SIZE (MICRONS)",
                {"Enter Y-dimension size of one raw pixel in microns"}, "Must be valid real number",
                microns, status);
   if (status != ST_GOOD()) return;
-  y_pixel_size = microns / kKytMetresToMicrons;
-  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
+  y_pixel_size =
+      microns == offered_y * kKytMetresToMicrons ? offered_y : microns / kKytMetresToMicrons;
+  kyt_set_entered_pixel_sizes(x_pixel_size, y_pixel_size, offered_x, offered_y, status);
 }
 
 void KYT_INP_DETECTORTILT(bool gui, float& tilt_rotation, float& tilt_angle, int& status) {

@@ -73,8 +73,9 @@ void KYT_INP_SAMPLEDISTANCE(bool gui, float& sample_distance, int& status);
 // "X-DIRECTION PIXEL SIZE (MICRONS)" then "Y-DIRECTION PIXEL SIZE
 // (MICRONS)", 1.0 to 10000.0 each (a detector's pixel); the X value is
 // converted back before Y is asked; both are then stored as X_PIXEL_SIZE
-// and Y_PIXEL_SIZE.  A size held that is no detector's is not offered: the
-// stored geometry's is.
+// and Y_PIXEL_SIZE, but for a size answered as offered where the store holds
+// one (kyt_set_entered_pixel_sizes).  A size held that is no detector's is
+// not offered: the stored geometry's is.
 void KYT_INP_PIXELSIZES(bool gui, float& x_pixel_size, float& y_pixel_size, int& status);
 
 // "TILT PLANE ROTATION ANGLE (DEGREES)" then "DETECTOR TILT ANGLE
@@ -111,7 +112,8 @@ void KYT_GEOMETRY(bool gui, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, 
 // (0x7FFFFFFF) with nothing changed.  The tilt angle is limited to -90.0 to
 // 90.0 degrees here, the beam centre to +/- kKytBeamCentreLimit pixels, the
 // pixel sizes to 1.0 to 10000.0 microns (a size held outside is not
-// offered: the stored geometry's is).
+// offered: the stored geometry's is; a size left as offered is not stored
+// where the store holds one).
 inline constexpr float kKytBeamCentreLimit = 100000.0f;
 void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_distance,
                       float& wavelength, float& x_beam_centre, float& y_beam_centre,

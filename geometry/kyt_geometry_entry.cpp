@@ -121,6 +121,7 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
   // ones are.
   float x_size = x_pixel_size, y_size = y_pixel_size;
   kyt_offered_pixel_sizes(x_size, y_size, status);
+  const float offered_x = x_size, offered_y = y_size;
   GsFormBuilder f({"EXPERIMENTAL GEOMETRY", "CONTROL FORM"}, kGeometryInfo);
   f.real("X-PIXEL SIZE", kKytMinPixelMicrons, kKytMaxPixelMicrons, x_size, kKytMetresToMicrons,
          "SIZE OF HORIZONTAL PIXELS (MICRONS)",
@@ -148,9 +149,9 @@ void KYT_GUI_GEOMETRY(float& x_pixel_size, float& y_pixel_size, float& sample_di
          "Enter angle of detector tilt within the tilt plane");
   if (!f.show(status)) return;
 
+  kyt_set_entered_pixel_sizes(x_size, y_size, offered_x, offered_y, status);
   x_pixel_size = x_size;
   y_pixel_size = y_size;
-  kyt_set_pixel_sizes(x_pixel_size, y_pixel_size, status);
   kyt_store_real_key("WAVELENGTH", wavelength, status);
   kyt_store_real_key("SAMPLE_DISTANCE", sample_distance, status);
   kyt_store_real_key("X_BEAM_CENTRE", x_beam_centre, status);

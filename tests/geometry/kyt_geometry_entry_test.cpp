@@ -178,6 +178,31 @@ TEST_F(GeometryForm, PixelSizesOfADetectorOnly) {
   EXPECT_EQ(yps, 1.5e-4f);
   EXPECT_FLOAT_EQ(key("X_PIXEL_SIZE"), 1.72e-4f);
   EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), 1.5e-4f);
+
+  // Held sizes of a file's own (100 microns) confirmed as offered are the
+  // data's still, not the detector's: the stored geometry keeps its own.
+  // A size typed, X alone here, is stored; Y left as offered is not.
+  struct Case {
+    std::vector<std::string> answers;
+    float want_x, want_y, stored_x, stored_y;
+  };
+  const Case cases[] = {
+      {{"DISTANCE", "150", "O.K."}, 1.0e-4f, 1.0e-4f, 1.72e-4f, 1.5e-4f},
+      {{"X-PIXEL SIZE", "80", "O.K."}, 8.0e-5f, 1.0e-4f, 8.0e-5f, 1.5e-4f},
+  };
+  for (const Case& c : cases) {
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", 1.72e-4f, ret, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", 1.5e-4f, ret, status);
+    xps = 1.0e-4f;
+    yps = 1.0e-4f;
+    play(c.answers);
+    KYT_GUI_GEOMETRY(xps, yps, d, w, xc, yc, rot, tilt, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_NEAR(xps, c.want_x, 1e-10f);
+    EXPECT_EQ(yps, c.want_y);
+    EXPECT_NEAR(key("X_PIXEL_SIZE"), c.stored_x, 1e-10f);
+    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), c.stored_y);
+  }
 }
 
 TEST_F(GeometryForm, BeamCentreOfAnyDetectorButNotBeyond) {

@@ -189,6 +189,29 @@ TEST_F(Geometry, PromptsConvertToTheUnitShownAndBack) {
   EXPECT_NEAR(key("Y_PIXEL_SIZE"), 150e-6f, 1e-12f);
 }
 
+// Held sizes of a file's own (100 microns) answered as offered are the
+// data's still, not the detector's: the stored geometry keeps its own.  A
+// size typed, X alone here, is stored; Y answered as offered is not.
+TEST_F(Geometry, PixelSizesAnsweredAsOfferedLeaveTheStoredGeometry) {
+  const struct {
+    const char* typed;
+    float want_x, stored_x;
+  } cases[] = {{"\n\n", 100e-6f, 172e-6f}, {"80\n\n", 80e-6f, 80e-6f}};
+  for (const auto& c : cases) {
+    int ret = 0;
+    IO_SET_RKEYVALUE("X_PIXEL_SIZE", 172e-6f, ret, status);
+    IO_SET_RKEYVALUE("Y_PIXEL_SIZE", 150e-6f, ret, status);
+    ConsoleCapture console(c.typed);
+    float x = 100e-6f, y = 100e-6f;
+    KYT_INP_PIXELSIZES(false, x, y, status);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    EXPECT_NEAR(x, c.want_x, 1e-12f);
+    EXPECT_EQ(y, 100e-6f);
+    EXPECT_NEAR(key("X_PIXEL_SIZE"), c.stored_x, 1e-12f);
+    EXPECT_FLOAT_EQ(key("Y_PIXEL_SIZE"), 150e-6f);
+  }
+}
+
 TEST_F(Geometry, AUserEscapeKeepsTheValue) {
   ConsoleCapture console("\\\\\n");
   float d = 0.2f;
