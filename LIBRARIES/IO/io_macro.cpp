@@ -52,17 +52,6 @@ void write_header(bool gui) {
   io_check_dialogue_unit(IoUnits::kMacroOut);
 }
 
-// Whether a line of LINES may open a DO loop (its first word is DO).
-bool may_loop(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    const std::size_t end = line.find_first_of(" \t,=", first);
-    if (IO_UPPER(line.substr(first, end == std::string::npos ? end : end - first)) == "DO") return true;
-  }
-  return false;
-}
-
 // Whether the played macro has no line left to read: its end, or the
 // number of lines a run may read from it.
 bool macro_used_up(const IoUnits& u) {
@@ -447,12 +436,6 @@ void IO_OPEN_INMACRO(bool prompt, std::string& file_name, int& status) {
     // The source that goes on keeps its line count and its loop.
     IO_DBDB.MACRO_LINE = 0;
     IO_DBDB.DO_LEVEL = 0;
-    // A macro being recorded gets the played lines as they are read: the
-    // command that opened this one leaves it, as its replay, a macro
-    // itself, could not run another.  Not for a macro with a loop, whose
-    // variable the recorded body would not find set: the command stays,
-    // and the replay ends there, said.
-    if (!may_loop(IO_UNITS.macro_in_lines)) io_macro_command_refused();
   }
 }
 

@@ -151,39 +151,4 @@ for road in typed com; do
   fi
   cp "$road/run.out" out
 done
-
-# ---- A macro run while one is recorded at the keyboard: its lines are
-# recorded as they are played, and the MACRO command that ran it is left
-# out (a played macro cannot run another).  The replay writes the files
-# the run wrote, with its exit status.
-mkdir -p nested/replay
-cd nested
-printf '%b\n' '%!*\\ BEGINNING OF IO MACRO FILE\nOUTPUT DATA\nKYTRO STANDARD FORMAT\ninner.kyt' > other.mac
-printf '%b\n' 'START MACRO\nrec.mac\nCREATE DATA\n16\n16\nMACRO\nother.mac\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nafter.kyt\nSTOP MACRO\nEXIT\nYES' > run.in
-typed run -nogr -dim64x64
-run_rc=$rc
-[ -s inner.kyt ] && [ -s after.kyt ] || fail "nested: the run did not write its files"
-[ -z "$(grep -v '^%!\*\\' rec.mac | grep -Fx -e MACRO -e other.mac)" ] ||
-  fail "nested: the recorded macro holds: $(cat rec.mac)"
-cp rec.mac replay/
-cd replay
-timeout 60 "$KYTRO" -nogr -dim64x64 -macrec.mac < /dev/null > replay.out 2>&1
-rc=$?
-cd ../..
-for f in inner.kyt after.kyt; do
-  cmp -s "nested/$f" "nested/replay/$f" || fail "nested: the replay did not write the run's $f"
-done
-expect_no_text nested/replay/replay.out "WARNING"
-[ "$run_rc" -eq "$rc" ] || fail "nested: the run's exit status $run_rc, the replay's $rc"
-
-# A macro with a loop is no such macro: its body, recorded line by line,
-# would not find the loop's variable set, so the MACRO command stays (and
-# its replay ends there, said).
-mkdir -p looped
-cd looped
-printf '%b\n' 'DO I = 1, 2\nTITLE\nI\nENDDO' > loop.mac
-printf '%b\n' 'START MACRO\nrec.mac\nMACRO\nloop.mac\nSTOP MACRO\nEXIT\nYES' > run.in
-typed run -nogr -dim64x64
-expect_count rec.mac "loop.mac" 1
-cd ..
 finish
