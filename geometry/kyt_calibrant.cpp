@@ -348,11 +348,11 @@ bool Refinement::first_ring(int num_clicks, const float* x_clicks, const float* 
     const Result clicked = current(0.0f);
     const float mean_radius = DRAV_KYT_COMRINGS.R[0];
     DRAV_KYT_COMRINGS.R[0] = ellipse_start(angle);
-    find_rings(1, false, tilt_rotation, tilt_angle, status);
+    find_rings(1, false, tilt_rotation, tilt_angle, status, true);
     restore(clicked);
     DRAV_KYT_COMRINGS.R[0] = mean_radius;
   } else {
-    find_rings(1, false, 0.0f, 0.0f, status);
+    find_rings(1, false, 0.0f, 0.0f, status, true);
   }
   if (status != kStatusGood) return false;
   {

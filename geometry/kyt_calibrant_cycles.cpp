@@ -87,7 +87,8 @@ RingChoice choose_rings(int number, const float* d, float wavelength) {
   return choice;
 }
 
-void Refinement::find_rings(int n, bool integrated, float rotation, float angle, int& status) {
+void Refinement::find_rings(int n, bool integrated, float rotation, float angle, int& status,
+                            bool clicked) {
   KytComRings& store = DRAV_KYT_COMRINGS;
   if (control.full_info) {
     IO_WRITE(" ", status);
@@ -103,7 +104,7 @@ void Refinement::find_rings(int n, bool integrated, float rotation, float angle,
                            integrated, kKytMaxRingCoordinates, store.N, &store.X[0][0],
                            &store.Y[0][0], &store.W[0][0], &store.A[0][0], status, true,
                            control.refine_polarisation ? &polarisation_factor : nullptr,
-                           store.census);
+                           store.census, clicked ? 1 : 0);
   // The store holds the rings measured and no others: not the flanks'
   // rings, nor those of an earlier cycle or run.
   for (int k = n; k < kKytMaxRings; ++k) {
@@ -439,6 +440,12 @@ const Refinement::CycleRun& Refinement::keep_cycle(int& status) {
 }
 
 float Refinement::fit(int n, int& status) {
+  // Rings that gave no coordinate at all (a wrong calibrant's, whose first
+  // ring was found) leave nothing to fit: no fit, as with too few
+  // coordinates, which the cycle's checks refuse; never an error.
+  int coordinates = 0;
+  for (int j = 0; j < n; ++j) coordinates += std::max(DRAV_KYT_COMRINGS.N[j], 0);
+  if (coordinates == 0) return -1.7e38f;
   float rms = 0.0f;
   KYT_FITCALIBRANT(control.full_info, kKytMaxRings, n, ring_d, false, detector_gain,
                    control.reject_outliers, control.reject_limit, control.refine_beam,

@@ -78,11 +78,16 @@ constexpr double kValleyShare = 0.5;
 // straight run a trend spoilt by the ring itself leaves there stands on
 // that line, and the flank of a ring far off, or a steep fall, bends
 // slowly), by kPeakSpreads of the noise and by this share of the ring's
-// peak over that valley.  Such a peak is counted in the census, so that a
-// refusal of the ring can name it instead of the calibrant.  It is not cut
-// off the band: such a ring (another phase's, a harmonic's) lifts the
-// trend at its end, which can leave the ring no coordinate, but a band
-// cut short of every such rise moved rings that are measured well now.
+// peak over that valley.  Such a peak (another phase's ring, a harmonic's)
+// lifts the trend at its end and pulls the ring's centre of gravity, which
+// can leave the ring no coordinate in any section.  In a band placed by
+// hand about a ring the user clicked, as wide as the ring's search allows,
+// the profile is cut back to the bins clear of its valley as of another
+// peak's; in a band about a ring predicted it is left in, since there the
+// flank of a broad neighbour the prediction leaves out (a file lacking the
+// image's rings) would cut the ring's own peak short.  Either way it is
+// counted in the census, so that a refusal of the ring can name it
+// instead of the calibrant.
 constexpr double kEndPeakShare = 0.01;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
@@ -344,7 +349,8 @@ void lower_hull(Value value, int nb, double* under) {
 // The profile analysis of one ring.  BANDS, when not empty, gives the
 // middle of the annulus for each section (the ring followed round a tilted
 // detector; 0.0 for a section the ring cannot reach); otherwise every
-// section's annulus lies about RADIUS.  A failed allocation comes back as
+// section's annulus lies about RADIUS.  HAND_PLACED: the annulus lies
+// about a ring the user clicked (see kEndPeakShare).  A failed allocation comes back as
 // the status alone: the rings are measured side by side, so the caller
 // records the position once they are done.
 void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendelm,
@@ -354,7 +360,8 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
                   int profile_dim, int num_bins, float* sums, float* weights, int& number,
                   float* x, float* y, float* w, float* a, int& status,
                   const std::vector<std::vector<double>>* fit_with = nullptr,
-                  const SectionGeometry* geometry = nullptr, KytRingCensus* census = nullptr) {
+                  const SectionGeometry* geometry = nullptr, KytRingCensus* census = nullptr,
+                  bool hand_placed = false) {
   const double px = x_pixel_size;
   const double py = y_pixel_size;
   const double xc = x_beam;
@@ -753,271 +760,308 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
       sum_rv += (r_in + (b - 0.5) * delta) * v[b];
     }
   };
-  int tried = 0;
-  for (int s = 1; s <= sections; ++s) {
-    const std::size_t section = static_cast<std::size_t>(s - 1);
-    if (!usable[section] || counted[section] < 10) continue;
-    ++tried;
-    if (census != nullptr) {
-      // A section a single bright pixel rules is counted once, as such,
-      // and gives no coordinate where it stands far above the ring.
-      bool single = false;
-      // The others' mean and spread: one pixel among few cannot stand
-      // more than the square root of their number of spreads above a mean
-      // and spread it takes part in.
-      const double others = counted[section] - 1;
-      const double top = brightest[section];
-      const double mean = (value_sums[section] - top) / others;
-      const double spread = std::sqrt(
-          std::max((value_squares[section] - top * top) / others - mean * mean, 0.0));
-      if (spread > 0.0 && top - mean > kBrightSpreads * spread) {
-        // Its neighbours in the image (in the region, unmasked), whether or
-        // not they lie in the section.
-        const std::size_t pixel = brightest_pixels[section];
-        const int ix = static_cast<int>(pixel % static_cast<std::size_t>(xmaxdat)) + 1;
-        const int iy = static_cast<int>(pixel / static_cast<std::size_t>(xmaxdat)) + 1;
-        double neighbour = -1.0e300;
-        for (int jy = std::max(iy - 1, ystrelm); jy <= std::min(iy + 1, yendelm); ++jy)
-          for (int jx = std::max(ix - 1, xstrelm); jx <= std::min(ix + 1, xendelm); ++jx) {
-            const std::size_t next = ma_index(jx, jy, xmaxdat);
-            if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
-            neighbour = std::max(neighbour, data[next] - reference);
-          }
-        single = neighbour - mean < kBrightNeighbourShare * (top - mean);
-        if (single) ++census->bright;
-      }
-      if (ruled_by_cluster(s)) {
-        if (!single) ++census->clusters;
-        continue;
-      }
-    }
-    // The profile's bins, the masked ends cut off.
-    int first = first_bins[section];
-    int nb = last_bins[section] - first + 1;
-    const float* profile = sums + at(first, s);
-    const double delta = deltas[section];
-    double r_in = r_ins[section] + (first - 1) * delta;
-    double sum_v = 0.0;
-    double sum_rv = 0.0;
-    subtract(profile, nb, r_in, delta, sum_v, sum_rv);
-    if (census != nullptr && nb >= 9) {
-      // Another peak apart from the ring's in the band (see
-      // kOtherPeakShare): the profile is cut back to the bins about the
-      // ring's peak clear of it.
-      for (int b = 1; b <= nb; ++b) {
-        const int from = std::max(b - 1, 1), to = std::min(b + 1, nb);
-        double sum = 0.0;
-        for (int i = from; i <= to; ++i) sum += v[i];
-        smooth[static_cast<std::size_t>(b)] = sum / (to - from + 1);
-      }
-      steps.clear();
-      for (int b = 1; b < nb; ++b) steps.push_back(std::fabs(v[b + 1] - v[b]));
-      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2),
-                       steps.end());
-      // The spread of one bin from the differences of neighbours (a
-      // Gaussian's median absolute value is 0.6745 of its spread), and of
-      // the mean of three.
-      const double noise = steps[steps.size() / 2] / 0.6745 / std::sqrt(2.0) / std::sqrt(3.0);
-      const auto at_smooth = [&smooth](int b) { return smooth[static_cast<std::size_t>(b)]; };
-      int top = 1;
-      for (int b = 2; b <= nb; ++b)
-        if (at_smooth(b) > at_smooth(top)) top = b;
-      const double least =
-          std::max(kOtherPeakShare * at_smooth(top), kPeakSpreads * noise);
-      peaks.clear();
-      for (int b = 2; b < nb; ++b)
-        if (at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1) &&
-            at_smooth(b) >= least)
-          peaks.push_back(b);
-      // The lowest bin strictly between A and B.
-      const auto valley = [&](int a, int b) {
-        int low = std::min(a, b) + 1;
-        for (int i = low + 1; i < std::max(a, b); ++i)
-          if (at_smooth(i) < at_smooth(low)) low = i;
-        return low;
-      };
-      const auto apart = [&](int a, int b) {
-        if (std::abs(a - b) < 2) return false;
-        const double lower = std::min(at_smooth(a), at_smooth(b));
-        const double low = at_smooth(valley(a, b));
-        return low <= kValleyShare * lower && lower - low >= kPeakSpreads * noise;
-      };
-      // Weaker peaks where the trend reads the band's ends (see
-      // kEndPeakShare): a maximum of the smoothed profile there, or an end
-      // bin that stands above the line through the bins before it.  How
-      // far above: over the lowest point between it and bin FROM for a
-      // maximum; over that line for an end bin (a straight run into the
-      // end, a spoilt trend's, stands on it); below zero for neither.
-      const int reach =
-          std::max(nb / kyt_internal::kTrendEndShare, kyt_internal::kLeastTrendEndBins);
-      const auto end_height = [&](int b, int from) {
-        if (b > reach && b <= nb - reach) return -1.0;
-        if (b > 1 && b < nb) {
-          if (!(at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1))) return -1.0;
-          return at_smooth(b) - at_smooth(valley(b, from));
+  // A band placed by hand is gone through twice: first only to count the
+  // sections that show a weaker peak by each end (see kEndPeakShare),
+  // then to measure, with that end cut off in every section where a
+  // quarter of them or more show it, and in none otherwise.  A cut in the
+  // sections that happen to show it alone would move the ring there only,
+  // and bend it: a weak peak broader than a bin stands near the threshold
+  // in many sections.
+  int tried = 0, looked = 0;
+  int ends_seen[2] = {0, 0};  // inner end, outer end
+  bool cut_end[2] = {false, false};
+  for (int pass = hand_placed && census != nullptr ? 0 : 1; pass <= 1; ++pass) {
+    const bool measuring = pass == 1;
+    for (int end = 0; end < 2; ++end) cut_end[end] = looked > 0 && 4 * ends_seen[end] >= looked;
+    for (int s = 1; s <= sections; ++s) {
+      const std::size_t section = static_cast<std::size_t>(s - 1);
+      if (!usable[section] || counted[section] < 10) continue;
+      if (measuring) ++tried;
+      if (census != nullptr) {
+        // A section a single bright pixel rules is counted once, as such,
+        // and gives no coordinate where it stands far above the ring.
+        bool single = false;
+        // The others' mean and spread: one pixel among few cannot stand
+        // more than the square root of their number of spreads above a mean
+        // and spread it takes part in.
+        const double others = counted[section] - 1;
+        const double top = brightest[section];
+        const double mean = (value_sums[section] - top) / others;
+        const double spread = std::sqrt(
+            std::max((value_squares[section] - top * top) / others - mean * mean, 0.0));
+        if (spread > 0.0 && top - mean > kBrightSpreads * spread) {
+          // Its neighbours in the image (in the region, unmasked), whether or
+          // not they lie in the section.
+          const std::size_t pixel = brightest_pixels[section];
+          const int ix = static_cast<int>(pixel % static_cast<std::size_t>(xmaxdat)) + 1;
+          const int iy = static_cast<int>(pixel / static_cast<std::size_t>(xmaxdat)) + 1;
+          double neighbour = -1.0e300;
+          for (int jy = std::max(iy - 1, ystrelm); jy <= std::min(iy + 1, yendelm); ++jy)
+            for (int jx = std::max(ix - 1, xstrelm); jx <= std::min(ix + 1, xendelm); ++jx) {
+              const std::size_t next = ma_index(jx, jy, xmaxdat);
+              if (next == pixel || (mask != nullptr && (mask[next] & 1u))) continue;
+              neighbour = std::max(neighbour, data[next] - reference);
+            }
+          single = neighbour - mean < kBrightNeighbourShare * (top - mean);
+          if (single && measuring) ++census->bright;
         }
-        // The line through the bins 3 to REACH + 2 from the end, short of
-        // bin FROM.
-        const int step = b == 1 ? 1 : -1;
-        double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-        for (int k = 3; k <= reach + 2; ++k) {
-          const int i = b + step * k;
-          if (step * (from - i) <= 0) break;
-          n += 1.0;
-          sx += k;
-          sy += at_smooth(i);
-          sxx += static_cast<double>(k) * k;
-          sxy += k * at_smooth(i);
+        if (ruled_by_cluster(s)) {
+          if (!single && measuring) ++census->clusters;
+          continue;
         }
-        if (n < 2.0 || !(at_smooth(b) > at_smooth(b + step))) return -1.0;
-        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        return at_smooth(b) - (sy - slope * sx) / n;
-      };
-      if (!peaks.empty()) {
-        const double middle = 0.5 * (nb + 1);
-        int ring = peaks.front();
-        for (const int b : peaks)
-          if (std::fabs(b - middle) < std::fabs(ring - middle)) ring = b;
-        // The top of the ring's own peak: its highest maximum not apart
-        // from it.
-        int own = ring;
-        for (const int b : peaks)
-          if (!apart(b, ring) && at_smooth(b) > at_smooth(own)) own = b;
-        // A weaker peak by an end: it rises from its valley towards the
-        // ring's peak by kEndPeakShare of the ring's peak over that valley
-        // and by kPeakSpreads of the noise.
-        const auto end_peak = [&](int b) {
-          if (std::abs(b - own) < 2) return false;
-          const double rise = end_height(b, own);
-          if (rise < 0.0) return false;
-          return rise >= kEndPeakShare * (at_smooth(own) - at_smooth(valley(b, own))) &&
-                 rise >= kPeakSpreads * noise;
-        };
-        // The middles of the bands of the other rings searched in this
-        // section: a peak nearer one of them than to this band is that
-        // ring's, which the peak fit allows for.
-        std::vector<double> predicted;
-        if (fit_with != nullptr)
-          for (const std::vector<double>& other : *fit_with)
-            if (&other != &bands && !other.empty() && other[section] > 0.0)
-              predicted.push_back(other[section]);
-        const double band_middle = r_ins[section] + 0.5 * num_bins * delta;
-        const auto predicted_ring = [&](int b) {
-          const double r = r_in + (b - 0.5) * delta;
-          for (const double m : predicted)
-            if (std::fabs(r - m) < std::fabs(r - band_middle)) return true;
-          return false;
-        };
-        // The place of a peak: the parabola through its bin and their
-        // neighbours (an end bin's middle).
-        const auto place = [&](int b) {
-          if (b <= 1 || b >= nb) return r_in + (b - 0.5) * delta;
-          const double l = at_smooth(b - 1), m = at_smooth(b), r = at_smooth(b + 1);
-          const double curve = l - 2.0 * m + r;
-          const double shift = curve < 0.0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
-          return r_in + (b - 0.5 + shift) * delta;
-        };
-        int lowest = 0, highest = nb + 1, inner = 0, outer = 0;
-        for (const int b : peaks) {
-          if (b == own || !apart(b, own) || predicted_ring(b)) continue;
-          const int low = valley(b, own);
-          if (b < own) {
-            lowest = std::max(lowest, low);
-            if (inner == 0 || at_smooth(b) > at_smooth(inner)) inner = b;
-          } else {
-            highest = std::min(highest, low);
-            if (outer == 0 || at_smooth(b) > at_smooth(outer)) outer = b;
-          }
-        }
-        // The weaker peaks by the ends, seen but not cut off: the nearest
-        // one's offset for the census.
-        int beside = 0;
+      }
+      // The profile's bins, the masked ends cut off.
+      int first = first_bins[section];
+      int nb = last_bins[section] - first + 1;
+      const float* profile = sums + at(first, s);
+      const double delta = deltas[section];
+      double r_in = r_ins[section] + (first - 1) * delta;
+      double sum_v = 0.0;
+      double sum_rv = 0.0;
+      subtract(profile, nb, r_in, delta, sum_v, sum_rv);
+      if (census != nullptr && nb >= 9) {
+        // Another peak apart from the ring's in the band (see
+        // kOtherPeakShare): the profile is cut back to the bins about the
+        // ring's peak clear of it.
         for (int b = 1; b <= nb; ++b) {
-          if (b == own || !end_peak(b) || predicted_ring(b)) continue;
-          if (beside == 0 || std::abs(b - own) < std::abs(beside - own)) beside = b;
+          const int from = std::max(b - 1, 1), to = std::min(b + 1, nb);
+          double sum = 0.0;
+          for (int i = from; i <= to; ++i) sum += v[i];
+          smooth[static_cast<std::size_t>(b)] = sum / (to - from + 1);
         }
-        // Bins left either side of the ring's peak by cuts at LOW and HIGH
-        // (0 and NB + 1: none).
-        const auto kept = [&](int low, int high) {
-          return std::min(low > 0 ? own - low : nb, high <= nb ? high - own : nb);
+        steps.clear();
+        for (int b = 1; b < nb; ++b) steps.push_back(std::fabs(v[b + 1] - v[b]));
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2),
+                         steps.end());
+        // The spread of one bin from the differences of neighbours (a
+        // Gaussian's median absolute value is 0.6745 of its spread), and of
+        // the mean of three.
+        const double noise = steps[steps.size() / 2] / 0.6745 / std::sqrt(2.0) / std::sqrt(3.0);
+        const auto at_smooth = [&smooth](int b) { return smooth[static_cast<std::size_t>(b)]; };
+        int top = 1;
+        for (int b = 2; b <= nb; ++b)
+          if (at_smooth(b) > at_smooth(top)) top = b;
+        const double least =
+            std::max(kOtherPeakShare * at_smooth(top), kPeakSpreads * noise);
+        peaks.clear();
+        for (int b = 2; b < nb; ++b)
+          if (at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1) &&
+              at_smooth(b) >= least)
+            peaks.push_back(b);
+        // The lowest bin strictly between A and B.
+        const auto valley = [&](int a, int b) {
+          int low = std::min(a, b) + 1;
+          for (int i = low + 1; i < std::max(a, b); ++i)
+            if (at_smooth(i) < at_smooth(low)) low = i;
+          return low;
         };
-        if (inner != 0) beside = inner;
-        if (outer != 0 && (inner == 0 || outer - own < own - inner)) beside = outer;
-        if (beside != 0) beside_offsets.push_back(place(beside) - place(own));
-        if (lowest > 0 || highest <= nb) {
-          const int half = kept(lowest, highest);
-          const int from = std::max(own - half, 1), to = std::min(own + half, nb);
-          if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
-          if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
-          if (to - from + 1 < 5) continue;
-          first += from - 1;
-          nb = to - from + 1;
-          profile += from - 1;
-          r_in += (from - 1) * delta;
-          subtract(profile, nb, r_in, delta, sum_v, sum_rv);
+        const auto apart = [&](int a, int b) {
+          if (std::abs(a - b) < 2) return false;
+          const double lower = std::min(at_smooth(a), at_smooth(b));
+          const double low = at_smooth(valley(a, b));
+          return low <= kValleyShare * lower && lower - low >= kPeakSpreads * noise;
+        };
+        // Weaker peaks where the trend reads the band's ends (see
+        // kEndPeakShare): a maximum of the smoothed profile there, or an end
+        // bin that stands above the line through the bins before it.  How
+        // far above: over the lowest point between it and bin FROM for a
+        // maximum; over that line for an end bin (a straight run into the
+        // end, a spoilt trend's, stands on it); below zero for neither.
+        const int reach =
+            std::max(nb / kyt_internal::kTrendEndShare, kyt_internal::kLeastTrendEndBins);
+        const auto end_height = [&](int b, int from) {
+          if (b > reach && b <= nb - reach) return -1.0;
+          if (b > 1 && b < nb) {
+            if (!(at_smooth(b) > at_smooth(b - 1) && at_smooth(b) >= at_smooth(b + 1))) return -1.0;
+            return at_smooth(b) - at_smooth(valley(b, from));
+          }
+          // The line through the bins 3 to REACH + 2 from the end, short of
+          // bin FROM.
+          const int step = b == 1 ? 1 : -1;
+          double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+          for (int k = 3; k <= reach + 2; ++k) {
+            const int i = b + step * k;
+            if (step * (from - i) <= 0) break;
+            n += 1.0;
+            sx += k;
+            sy += at_smooth(i);
+            sxx += static_cast<double>(k) * k;
+            sxy += k * at_smooth(i);
+          }
+          if (n < 2.0) return -1.0;
+          const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+          const double line = (sy - slope * sx) / n;  // at the end bin
+          double rise = at_smooth(b) > at_smooth(b + step) ? at_smooth(b) - line : -1.0;
+          // The trend's reading of this end, the mean of its three end bins
+          // (see kyt_internal::band_trend), over the line at their middle: a
+          // peak across the end bins lifts it though the smoothed profile,
+          // which takes in fewer bins at the end, may show no top there.
+          const double reading = (v[b] + v[b + step] + v[b + 2 * step]) / 3.0;
+          return std::max(rise, reading - (line + slope));
+        };
+        if (!peaks.empty()) {
+          const double middle = 0.5 * (nb + 1);
+          int ring = peaks.front();
+          for (const int b : peaks)
+            if (std::fabs(b - middle) < std::fabs(ring - middle)) ring = b;
+          // The top of the ring's own peak: its highest maximum not apart
+          // from it.
+          int own = ring;
+          for (const int b : peaks)
+            if (!apart(b, ring) && at_smooth(b) > at_smooth(own)) own = b;
+          // A weaker peak by an end: it rises from its valley towards the
+          // ring's peak by kEndPeakShare of the ring's peak over that valley
+          // and by kPeakSpreads of the noise.
+          const auto end_peak = [&](int b) {
+            if (std::abs(b - own) < 2) return false;
+            const double rise = end_height(b, own);
+            if (rise < 0.0) return false;
+            return rise >= kEndPeakShare * (at_smooth(own) - at_smooth(valley(b, own))) &&
+                   rise >= kPeakSpreads * noise;
+          };
+          // The middles of the bands of the other rings searched in this
+          // section: a peak nearer one of them than to this band is that
+          // ring's, which the peak fit allows for.
+          std::vector<double> predicted;
+          if (fit_with != nullptr)
+            for (const std::vector<double>& other : *fit_with)
+              if (&other != &bands && !other.empty() && other[section] > 0.0)
+                predicted.push_back(other[section]);
+          const double band_middle = r_ins[section] + 0.5 * num_bins * delta;
+          const auto predicted_ring = [&](int b) {
+            const double r = r_in + (b - 0.5) * delta;
+            for (const double m : predicted)
+              if (std::fabs(r - m) < std::fabs(r - band_middle)) return true;
+            return false;
+          };
+          // The place of a peak: the parabola through its bin and their
+          // neighbours (an end bin's middle).
+          const auto place = [&](int b) {
+            if (b <= 1 || b >= nb) return r_in + (b - 0.5) * delta;
+            const double l = at_smooth(b - 1), m = at_smooth(b), r = at_smooth(b + 1);
+            const double curve = l - 2.0 * m + r;
+            const double shift = curve < 0.0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
+            return r_in + (b - 0.5 + shift) * delta;
+          };
+          int lowest = 0, highest = nb + 1, inner = 0, outer = 0;
+          for (const int b : peaks) {
+            if (b == own || !apart(b, own) || predicted_ring(b)) continue;
+            const int low = valley(b, own);
+            if (b < own) {
+              lowest = std::max(lowest, low);
+              if (inner == 0 || at_smooth(b) > at_smooth(inner)) inner = b;
+            } else {
+              highest = std::min(highest, low);
+              if (outer == 0 || at_smooth(b) > at_smooth(outer)) outer = b;
+            }
+          }
+          // The weaker peaks by the ends: the nearest one's offset for the
+          // census, and the nearest one on each side (0 and NB + 1: none).
+          int beside = 0, inner_end = 0, outer_end = nb + 1;
+          for (int b = 1; b <= nb; ++b) {
+            if (b == own || !end_peak(b) || predicted_ring(b)) continue;
+            if (beside == 0 || std::abs(b - own) < std::abs(beside - own)) beside = b;
+            if (b < own)
+              inner_end = b;
+            else
+              outer_end = std::min(outer_end, b);
+          }
+          if (!measuring) {
+            ++looked;
+            if (inner_end > 0) ++ends_seen[0];
+            if (outer_end <= nb) ++ends_seen[1];
+            continue;
+          }
+          // An end the ring's sections show a weaker peak by is cut off as a
+          // peak apart is, at the valley between that peak (here, or the end
+          // bin where this section does not show it) and the ring's.
+          if (cut_end[0] && own > 2) lowest = std::max(lowest, valley(std::max(inner_end, 1), own));
+          if (cut_end[1] && own < nb - 1)
+            highest = std::min(highest, valley(std::min(outer_end, nb), own));
+          // Bins left either side of the ring's peak by cuts at LOW and HIGH
+          // (0 and NB + 1: none).
+          const auto kept = [&](int low, int high) {
+            return std::min(low > 0 ? own - low : nb, high <= nb ? high - own : nb);
+          };
+          if (inner != 0) beside = inner;
+          if (outer != 0 && (inner == 0 || outer - own < own - inner)) beside = outer;
+          if (beside != 0) beside_offsets.push_back(place(beside) - place(own));
+          if (lowest > 0 || highest <= nb) {
+            const int half = kept(lowest, highest);
+            const int from = std::max(own - half, 1), to = std::min(own + half, nb);
+            if (inner != 0) inside_offsets.push_back(place(inner) - place(own));
+            if (outer != 0) outside_offsets.push_back(place(outer) - place(own));
+            if (to - from + 1 < 5) continue;
+            first += from - 1;
+            nb = to - from + 1;
+            profile += from - 1;
+            r_in += (from - 1) * delta;
+            subtract(profile, nb, r_in, delta, sum_v, sum_rv);
+          }
         }
       }
-    }
-    if (!(sum_v > 0.0)) continue;
-    double r_c = sum_rv / sum_v;
-    if (fit_with != nullptr && geometry != nullptr && !integrated) {
-      // The profile in 2-theta along the section's middle azimuth, each
-      // bin divided by the relative intensity there (taken as 1 at the
-      // band's middle): a ring broad in 2-theta is skewed in radius, and
-      // its flanks weighted by the solid angle (and the polarisation),
-      // which falls outwards; in 2-theta, so divided, it is even.
-      const double middle = r_in + 0.5 * nb * delta;
-      const SectionLine line(*geometry, (s - 0.5) * section_width);
-      const double t_middle = line.two_theta(middle);
-      const double at_middle = line.intensity(middle);
-      for (int b = 1; b <= nb; ++b) {
-        const double r = r_in + (b - 0.5) * delta;
-        abscissae[static_cast<std::size_t>(b)] = line.two_theta(r) - t_middle;
-        fitted[static_cast<std::size_t>(b)] =
-            (static_cast<double>(profile[b - 1]) + reference) * at_middle / line.intensity(r);
+      if (!measuring) continue;
+      if (!(sum_v > 0.0)) continue;
+      double r_c = sum_rv / sum_v;
+      if (fit_with != nullptr && geometry != nullptr && !integrated) {
+        // The profile in 2-theta along the section's middle azimuth, each
+        // bin divided by the relative intensity there (taken as 1 at the
+        // band's middle): a ring broad in 2-theta is skewed in radius, and
+        // its flanks weighted by the solid angle (and the polarisation),
+        // which falls outwards; in 2-theta, so divided, it is even.
+        const double middle = r_in + 0.5 * nb * delta;
+        const SectionLine line(*geometry, (s - 0.5) * section_width);
+        const double t_middle = line.two_theta(middle);
+        const double at_middle = line.intensity(middle);
+        for (int b = 1; b <= nb; ++b) {
+          const double r = r_in + (b - 0.5) * delta;
+          abscissae[static_cast<std::size_t>(b)] = line.two_theta(r) - t_middle;
+          fitted[static_cast<std::size_t>(b)] =
+              (static_cast<double>(profile[b - 1]) + reference) * at_middle / line.intensity(r);
+        }
+        kyt_internal::band_trend(fitted.data() + 1, nb, 0.0, trend.data() + 1);
+        for (int b = 1; b <= nb; ++b) fitted[b] -= trend[static_cast<std::size_t>(b)];
+        // The middles of the other rings' bands in this section, as offsets
+        // from this ring's, for those whose flank can reach the band.
+        std::vector<double> offsets;
+        for (const std::vector<double>& other : *fit_with) {
+          if (&other == &bands || other.empty()) continue;
+          const double m = other[static_cast<std::size_t>(s - 1)];
+          if (m > 0.0 && std::fabs(m - middle) < 3.0 * half_width && offsets.size() < 4)
+            offsets.push_back(line.two_theta(m) - t_middle);
+        }
+        const double unit = line.two_theta(middle + 0.5 * delta) - line.two_theta(middle - 0.5 * delta);
+        if (!(unit > 0.0)) continue;
+        // A neighbour predicted near the band whose flank does not reach
+        // into it (a sharp ring) leaves its Gaussian nothing to fit and the
+        // fit singular, or unable to settle: the ring's peak is then fitted
+        // alone.
+        const double start = line.two_theta(r_c) - t_middle;
+        double refined = 0.0;
+        if (!fit_peak(fitted.data(), abscissae.data(), nb, unit, start, offsets, refined) &&
+            (offsets.empty() ||
+             !fit_peak(fitted.data(), abscissae.data(), nb, unit, start, {}, refined)))
+          continue;
+        r_c = line.radius(t_middle + refined);
+        if (!(r_c > 0.0)) continue;
       }
-      kyt_internal::band_trend(fitted.data() + 1, nb, 0.0, trend.data() + 1);
-      for (int b = 1; b <= nb; ++b) fitted[b] -= trend[static_cast<std::size_t>(b)];
-      // The middles of the other rings' bands in this section, as offsets
-      // from this ring's, for those whose flank can reach the band.
-      std::vector<double> offsets;
-      for (const std::vector<double>& other : *fit_with) {
-        if (&other == &bands || other.empty()) continue;
-        const double m = other[static_cast<std::size_t>(s - 1)];
-        if (m > 0.0 && std::fabs(m - middle) < 3.0 * half_width && offsets.size() < 4)
-          offsets.push_back(line.two_theta(m) - t_middle);
+      const int p = kyt_trunc((r_c - r_in) / delta) + 1;
+      const double peak = (p >= 1 && p <= nb) ? v[p] : 0.0;
+      if (!(peak > 0.0) || p <= 1 || p >= nb) continue;
+      double intensity = 0.0;
+      if (integrated) {
+        for (int b = 2; b <= nb - 1; ++b) intensity += v[b];
+      } else {
+        intensity = (v[p - 1] + v[p] + v[p + 1]) / 3.0;
       }
-      const double unit = line.two_theta(middle + 0.5 * delta) - line.two_theta(middle - 0.5 * delta);
-      if (!(unit > 0.0)) continue;
-      // A neighbour predicted near the band whose flank does not reach
-      // into it (a sharp ring) leaves its Gaussian nothing to fit and the
-      // fit singular, or unable to settle: the ring's peak is then fitted
-      // alone.
-      const double start = line.two_theta(r_c) - t_middle;
-      double refined = 0.0;
-      if (!fit_peak(fitted.data(), abscissae.data(), nb, unit, start, offsets, refined) &&
-          (offsets.empty() ||
-           !fit_peak(fitted.data(), abscissae.data(), nb, unit, start, {}, refined)))
-        continue;
-      r_c = line.radius(t_middle + refined);
-      if (!(r_c > 0.0)) continue;
+      if (!(intensity > 0.0)) continue;
+      const double azimuth = (s - 0.5) * section_width;
+      x[number] = static_cast<float>(xc + r_c * std::cos(azimuth));
+      y[number] = static_cast<float>(yc + r_c * std::sin(azimuth));
+      w[number] = static_cast<float>(intensity);
+      a[number] = static_cast<float>(azimuth);
+      ++number;
     }
-    const int p = kyt_trunc((r_c - r_in) / delta) + 1;
-    const double peak = (p >= 1 && p <= nb) ? v[p] : 0.0;
-    if (!(peak > 0.0) || p <= 1 || p >= nb) continue;
-    double intensity = 0.0;
-    if (integrated) {
-      for (int b = 2; b <= nb - 1; ++b) intensity += v[b];
-    } else {
-      intensity = (v[p - 1] + v[p] + v[p + 1]) / 3.0;
-    }
-    if (!(intensity > 0.0)) continue;
-    const double azimuth = (s - 0.5) * section_width;
-    x[number] = static_cast<float>(xc + r_c * std::cos(azimuth));
-    y[number] = static_cast<float>(yc + r_c * std::sin(azimuth));
-    w[number] = static_cast<float>(intensity);
-    a[number] = static_cast<float>(azimuth);
-    ++number;
   }
   if (census != nullptr) {
     census->no_peak = tried - number;
@@ -1064,7 +1108,8 @@ namespace {
 // half-width HALF_WIDTHS[j] about RADII[j], or, with TAN_TWO_THETA given,
 // about RADII[j] scaled section by section to the ring predicted under the
 // tilt (TILT_ROTATION, TILT_ANGLE).  The rings are measured side by side,
-// each in profile arrays of its own.
+// each in profile arrays of its own; the first HAND_PLACED rings' annuli
+// lie about rings the user clicked.
 void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm, int xendelm,
                 int yendelm, const float* data, const std::uint8_t* mask, float x_pixel_size,
                 float y_pixel_size, float x_beam, float y_beam, float tilt_rotation,
@@ -1072,7 +1117,7 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                 const float* half_widths, int sections, bool integrated, int maxc, int* n,
                 float* x, float* y, float* w, float* a, int& status, const char* kPos,
                 bool fit_peaks = false, const float* polarisation = nullptr,
-                KytRingCensus* census = nullptr) {
+                KytRingCensus* census = nullptr, int hand_placed = 0) {
   const int code = ring_argument_code(xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, maxc,
                                       sections, x_pixel_size, y_pixel_size);
   if (code != 0) {
@@ -1146,7 +1191,7 @@ void find_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystre
                  weights.data() + ring * per_ring, n[j], x + column, y + column, w + column,
                  a + column, ring_status[ring], fit_peaks ? &bands : nullptr,
                  lines[ring].distance > 0.0 ? &lines[ring] : nullptr,
-                 census != nullptr ? census + j : nullptr);
+                 census != nullptr ? census + j : nullptr, j < hand_placed);
   }
   for (int j = 0; j < rings; ++j) {
     if (ring_status[static_cast<std::size_t>(j)] != kStatusGood)
@@ -1182,11 +1227,12 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               int num_rings, const float* radii, const float* tan_two_theta,
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
-                              bool fit_peaks, const float* polarisation, KytRingCensus* census) {
+                              bool fit_peaks, const float* polarisation, KytRingCensus* census,
+                              int hand_placed) {
   constexpr const char* kPos = "Subroutine KYT_FINDRINGS V0.5 ";
   if (st_bad_entry(status, kPos)) return;
   find_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm, data, mask,
              x_pixel_size, y_pixel_size, x_beam, y_beam, tilt_rotation, tilt_angle, num_rings,
              radii, tan_two_theta, half_widths, sections, integrated, maxc, n, x, y, w, a, status,
-             kPos, fit_peaks, polarisation, census);
+             kPos, fit_peaks, polarisation, census, hand_placed);
 }

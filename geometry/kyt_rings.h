@@ -182,6 +182,16 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
 // whose profile holds no peak the fit can stand by (one whose height is not
 // five times its standard error: noise alone) gives no coordinate.  In
 // integrated-intensity mode FIT_PEAKS changes nothing.
+//
+// With CENSUS given, what each ring's search saw goes into CENSUS(j), and
+// a peak of another ring beside the ring's own in a section's band (one
+// falling to a valley between them) is cut off the section's profile.
+// The first HAND_PLACED rings' bands lie about rings the user clicked or
+// marked, as wide as their search allows: a weaker peak near an end of
+// such a band (a harmonic's, another phase's ring) is cut off too, so that
+// it neither lifts the background's trend nor pulls the ring's place.  A
+// predicted band keeps it (a broad neighbour's flank there, which the
+// prediction leaves out, would cut the ring's own peak short).
 void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
                               int ystrelm, int xendelm, int yendelm, const float* data,
                               const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,
@@ -190,7 +200,7 @@ void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstr
                               const float* half_widths, int sections, bool integrated, int maxc,
                               int* n, float* x, float* y, float* w, float* a, int& status,
                               bool fit_peaks = false, const float* polarisation = nullptr,
-                              KytRingCensus* census = nullptr);
+                              KytRingCensus* census = nullptr, int hand_placed = 0);
 
 // The profile analysis of one ring (see KYT_FINDRINGS): NUM_BINS radial bins
 // across the annulus, the two profile work arrays PROFILE_DIM by SECTIONS.

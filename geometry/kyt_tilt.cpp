@@ -122,7 +122,8 @@ std::string kyt_ring_census_beside(const KytRingCensus& census, double radius, d
   const int seen = census.sections - census.masked;
   if (census.beside <= 0 || 4 * census.beside < seen || !(pixel > 0.0)) return {};
   const double offset = census.beside_offset / pixel;
-  char text[200];
+  // Room for any two values in full.
+  char text[1024];
   std::snprintf(text, sizeof text,
                 "another peak stands in the band searched about the ring in %d of its sections, a "
                 "median %.1f pixels %s it, %.1f pixels from the beam centre: mask the ring of "
@@ -200,7 +201,8 @@ void measure(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
              float half_width, int& status) {
   KytComRings& rings = DRAV_KYT_COMRINGS;
   // The search of KYT_FINDRINGS, with what each ring's sections showed
-  // kept for the messages.
+  // kept for the messages; every ring's band lies about a ring the user
+  // marked.
   const std::vector<float> half_widths(static_cast<std::size_t>(std::max(num_rings, 0)),
                                        half_width);
   kyt_find_predicted_rings(full_info, xmaxdat, ymaxdat, xstrelm, ystrelm, xendelm, yendelm,
@@ -208,7 +210,7 @@ void measure(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ystrelm,
                            num_rings, radii, nullptr, half_widths.data(),
                            KYT_TILT_SETTINGS.SECTIONS, false, kKytMaxRingCoordinates, rings.N,
                            &rings.X[0][0], &rings.Y[0][0], &rings.W[0][0], &rings.A[0][0],
-                           status, false, nullptr, rings.census);
+                           status, false, nullptr, rings.census, num_rings);
   KYT_TILTDISPLAY(x_pixel_size, y_pixel_size, kKytMaxRingCoordinates, kKytMaxRings, num_rings,
                   rings.N, &rings.X[0][0], &rings.Y[0][0], status);
 }

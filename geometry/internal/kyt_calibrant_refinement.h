@@ -133,8 +133,10 @@ struct Refinement {
   // Measures rings 1..N of the store, each along the ring predicted under
   // the tilt (ROTATION, ANGLE) about the current beam centre.
   // The rings that follow them in the store (see predict) are searched
-  // with them and left without coordinates.
-  void find_rings(int n, bool integrated, float rotation, float angle, int& status);
+  // with them and left without coordinates.  CLICKED: ring 1's band lies
+  // about the ring the user clicked (see kyt_find_predicted_rings).
+  void find_rings(int n, bool integrated, float rotation, float angle, int& status,
+                  bool clicked = false);
   void mark_rings(int n, int& status);
   // The inner search limit of the first ring's ellipse of RADIUS, drawn; a
   // limit inside the beam centre is drawn there.

@@ -192,8 +192,9 @@ struct SceneRecipe {
   double harmonic = 0.0;
   // A weak ring BAND_SHARE as high as the first ring by an end of the
   // first ring's search band (an eighth of its untilted radius either
-  // side): BAND_RING pixels inside its outer end, or, negative, -BAND_RING
-  // pixels inside its inner end.
+  // side): BAND_RING pixels inside its inner end (BAND_END -1) or its
+  // outer end (BAND_END 1); none for BAND_END 0.
+  int band_end = 0;
   double band_ring = 0.0, band_share = 0.035;
 };
 
@@ -496,24 +497,69 @@ const SceneRecipe kScenes[] = {
     // weak ring by an end of the first ring's search band: lanthanum
     // hexaboride under a lambda/2 harmonic (its 210 ring's, at 3 % of the
     // 100's height, 26 pixels outside the 100, whose band reaches 27
-    // pixels), and weak rings at 3.5 % of the first ring's height 0.25 to
-    // 1 pixel inside either end of silicon's (tilted 2 degrees, its 111
-    // ring 291 pixels out) and lanthanum hexaboride's bands.
+    // pixels), and weak rings at 3.5 % of the first ring's height 0 to 2
+    // pixels inside either end of silicon's (tilted 2 degrees, its 111
+    // ring 291 pixels out; one of broad rings, 0.15 degrees) and
+    // lanthanum hexaboride's bands; and a ring as strong as silicon's 111
+    // 4.4 pixels inside it.
     {.name = "LaB6 harmonic", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
      .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
      .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .harmonic = 0.03},
+    {.name = "Si band inner 0", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = -1, .band_ring = 0.0},
     {.name = "Si band inner 0.25", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
      .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
-     .fwhm = 0.05, .size = 2048, .band_ring = -0.25},
+     .fwhm = 0.05, .size = 2048, .band_end = -1, .band_ring = 0.25},
     {.name = "Si band inner 1", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
      .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
-     .fwhm = 0.05, .size = 2048, .band_ring = -1.0},
+     .fwhm = 0.05, .size = 2048, .band_end = -1, .band_ring = 1.0},
+    {.name = "Si band inner 2", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = -1, .band_ring = 2.0},
+    {.name = "Si band outer 0", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = 1, .band_ring = 0.0},
+    {.name = "Si band outer 0.25", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = 1, .band_ring = 0.25},
+    {.name = "Si band outer 1.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = 1, .band_ring = 1.5},
+    {.name = "Si band outer 2", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.05, .size = 2048, .band_end = 1, .band_ring = 2.0},
+    {.name = "Si broad band inner 1", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0, .item = "SILICON",
+     .fwhm = 0.15, .size = 2048, .band_end = -1, .band_ring = 1.0},
     {.name = "LaB6 band inner 0.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
      .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
-     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_ring = -0.5},
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = -1,
+     .band_ring = 0.5},
+    {.name = "LaB6 band inner 1.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = -1,
+     .band_ring = 1.5},
+    {.name = "LaB6 band inner 2", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = -1,
+     .band_ring = 2.0},
+    {.name = "LaB6 band outer 0", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = 1,
+     .band_ring = 0.0},
     {.name = "LaB6 band outer 0.5", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
      .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
-     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_ring = 0.5},
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = 1,
+     .band_ring = 0.5},
+    {.name = "LaB6 band outer 2", .distance = 0.15, .wavelength = 0.6e-10, .x_beam = 1030.37,
+     .y_beam = 1020.71, .tilt_angle = 1.0, .tilt_rotation = 30.0,
+     .item = "LANTHANUM HEXABORIDE", .fwhm = 0.05, .size = 2048, .band_end = 1,
+     .band_ring = 2.0},
+    {.name = "Si strong ring beside", .distance = 0.15, .wavelength = 0.6e-10,
+     .x_beam = 1030.37, .y_beam = 1020.71, .tilt_angle = 2.0, .tilt_rotation = -40.0,
+     .item = "SILICON", .fwhm = 0.05, .size = 2048, .band_end = -1, .band_ring = 32.0,
+     .band_share = 1.0},
 };
 
 // The images, made once for the whole test program.
@@ -557,9 +603,9 @@ const Scene& scene(const std::string& name) {
     const double two_theta = std::atan(radius * s.pixel / s.distance);
     return s.wavelength / (2.0 * std::sin(0.5 * two_theta));
   };
-  if (recipe->band_ring != 0.0)
-    foreign.push_back({spacing_at(recipe->band_ring > 0.0 ? first * 9.0 / 8.0 - recipe->band_ring
-                                                          : first * 7.0 / 8.0 - recipe->band_ring),
+  if (recipe->band_end != 0)
+    foreign.push_back({spacing_at(recipe->band_end > 0 ? first * 9.0 / 8.0 - recipe->band_ring
+                                                       : first * 7.0 / 8.0 + recipe->band_ring),
                        recipe->band_share});
   if (!foreign.empty()) {
     r.scale.resize(r.d.size(), 1.0);
@@ -1026,24 +1072,55 @@ TEST_P(KytCalibrantAccuracyTable, RecoversCentreDistanceAndTiltOfSimulatedImages
       {.scene = "Si steep fall far", .item = "SILICON", .extra = false, .tilted = true,
        .distance_aim = 1.0e-5, .centre_aim = 0.012},
       // A weak ring by an end of the first ring's band, inside it or at
-      // its end, where it lifts the band's trend at that end: stored within
-      // the aims from these clicks and roads.  With the weak ring 1 to 2
-      // pixels inside an end the first ring is still given up from some
-      // clicks, the refusal naming the weak ring.
+      // its end, where it lifts the band's trend at that end: left out of
+      // the first ring's search, stored within the aims from these clicks
+      // and roads.
       {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true},
       {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
        .route = kFitMenu, .form_distance = 0.97, .click_from = 65.0},
       {.scene = "LaB6 harmonic", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
        .route = kPowderMenu, .click_from = 5.0},
+      {.scene = "Si band inner 0", .item = "SILICON", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 47.0},
       {.scene = "Si band inner 0.25", .item = "SILICON", .extra = false, .tilted = true},
       {.scene = "Si band inner 0.25", .item = "SILICON", .extra = false, .tilted = true,
        .form_distance = 0.97, .click_from = 47.0},
-      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
-       .tilted = true},
-      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
-       .tilted = true, .form_distance = 0.97, .click_from = 47.0},
-      {.scene = "LaB6 band outer 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false,
-       .tilted = true, .click_from = 5.0},
+      {.scene = "Si band inner 1", .item = "SILICON", .extra = false, .tilted = true},
+      {.scene = "Si band inner 1", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kFitMenu, .click_from = 65.0},
+      {.scene = "Si band inner 1", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kPowderMenu, .click_from = 5.0},
+      {.scene = "Si band inner 2", .item = "SILICON", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 47.0},
+      {.scene = "Si band inner 2", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kPowderMenu, .click_from = 65.0},
+      {.scene = "Si band outer 0", .item = "SILICON", .extra = false, .tilted = true,
+       .click_from = 5.0},
+      {.scene = "Si band outer 0.25", .item = "SILICON", .extra = false, .tilted = true,
+       .click_from = 5.0},
+      {.scene = "Si band outer 0.25", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kFitMenu, .form_distance = 0.97},
+      {.scene = "Si band outer 1.5", .item = "SILICON", .extra = false, .tilted = true},
+      {.scene = "Si band outer 1.5", .item = "SILICON", .extra = false, .tilted = true,
+       .route = kPowderMenu, .click_from = 47.0},
+      {.scene = "Si band outer 2", .item = "SILICON", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 65.0},
+      {.scene = "Si broad band inner 1", .item = "SILICON", .extra = false, .tilted = true,
+       .click_from = 5.0},
+      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true},
+      {.scene = "LaB6 band inner 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 47.0},
+      {.scene = "LaB6 band inner 1.5", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true},
+      {.scene = "LaB6 band inner 1.5", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .route = kFitMenu, .click_from = 47.0},
+      {.scene = "LaB6 band inner 2", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .form_distance = 0.97, .click_from = 65.0},
+      {.scene = "LaB6 band outer 0", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .form_distance = 0.97},
+      {.scene = "LaB6 band outer 0.5", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .click_from = 5.0},
+      {.scene = "LaB6 band outer 2", .item = "LANTHANUM HEXABORIDE", .extra = false, .tilted = true,
+       .click_from = 5.0},
   };
   for (std::size_t row = 0; row < std::size(cases); ++row) {
     if (static_cast<int>(row % kAccuracyTableShares) != share) continue;
@@ -2690,13 +2767,14 @@ TEST(KytCalibrantRules, HalfWidthCapIsAShareOfTheGapToTheNearestRing) {
 
 namespace {
 
-// A first ring given up with a weak ring (3.5 % of its height) 1 pixel
-// inside the inner end of its band, in every section: the refusal says
-// what the search saw there, the other peak, its offset and its radius,
-// and what to do, never that the calibrant is likely wrong.
+// A first ring given up with a ring of another phase as strong as it 4.4
+// pixels inside it, in every section (too close for the band cut clear of
+// it to place the ring): the refusal says what the search saw there, the
+// other peak, its offset and its radius, and what to do, never that the
+// calibrant is likely wrong.
 TEST_F(KytCalibrantAccuracy, FirstRingRefusalNamesThePeakBesideIt) {
   fresh();
-  Scene sc = scene("Si band inner 1");
+  Scene sc = scene("Si strong ring beside");
   sc.click_from = 5.0;
   calibrate(sc, {"SILICON", "REFINE WAVELENGTH", "NO", "EXTRA ITERATIONS", "NO", "O.K."});
   EXPECT_EQ(status, ST_GOOD());
@@ -2715,11 +2793,11 @@ TEST_F(KytCalibrantAccuracy, FirstRingRefusalNamesThePeakBesideIt) {
   const double first =
       t.distance * std::tan(2.0 * std::asin(t.wavelength / (2.0 * sc.rings.d[0]))) / t.pixel;
   EXPECT_GE(4 * std::stoi(m[1].str()), 90);
-  // The weak ring 1 pixel inside the band's inner end, an eighth of the
-  // ring's radius in; the ring tilted 2 degrees lies up to 2 pixels either
-  // side of its untilted radius.
-  EXPECT_NEAR(std::stod(m[2].str()), first / 8.0 - 1.0, 2.5);
-  EXPECT_NEAR(std::stod(m[3].str()), first * 7.0 / 8.0 + 1.0, 2.5);
+  // The other ring 32 pixels inside the band's inner end, an eighth of
+  // the ring's radius in; the ring tilted 2 degrees lies up to 2 pixels
+  // either side of its untilted radius.
+  EXPECT_NEAR(std::stod(m[2].str()), first / 8.0 - 32.0, 2.5);
+  EXPECT_NEAR(std::stod(m[3].str()), first * 7.0 / 8.0 + 32.0, 2.5);
   EXPECT_EQ(count("likely wrong"), 0) << out;
 }
 
@@ -2773,3 +2851,4 @@ TEST_F(KytCalibrantAccuracy, PoorFitNamesDeadPixelsOnlyWhereTheImageHoldsSome) {
 }
 
 }  // namespace
+

@@ -393,4 +393,19 @@ TEST_F(KytCalibrantPhaseImages, AnotherPhasesRingsAreNamedAndANearLatticeIsRefus
   }
 }
 
+// A cycle whose rings gave no coordinate at all (a wrong calibrant's, its
+// first ring found where the user clicked) has nothing to fit: no fit, as
+// with too few coordinates, which the cycle's checks then refuse; never
+// the fit's error and a failed status.
+TEST(KytCalibrantFit, CycleWithoutCoordinatesIsNoFitAndNoError) {
+  ConsoleCapture console;
+  Geometry g("SILICON", 0.05);
+  DRAV_KYT_COMRINGS = KytComRings{};
+  int status = kStatusGood;
+  const float rms = g.refinement.fit(4, status);
+  EXPECT_EQ(status, kStatusGood);
+  EXPECT_LT(rms, 0.0f);
+  EXPECT_EQ(console.output().find("ERROR"), std::string::npos) << console.output();
+}
+
 }  // namespace

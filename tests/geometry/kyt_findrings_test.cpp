@@ -327,6 +327,52 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
   }
 }
 
+// A weak ring (3.5 % of the ring's height) 0 to 2 pixels inside either end
+// of the band searched about a ring the user clicked (60 pixels out, 18
+// pixels either side of 61 pixels), where it lifts the background's trend
+// at that end: every section still measures the clicked ring, where it
+// lies, and the census places the weak one beside it.  A band about a
+// ring predicted keeps the weak ring in its trend (a broad neighbour's
+// flank there would cut the ring short): it is not tested here.
+TEST(KytFindRings, WeakRingByAnEndOfAClickedRingsBandIsLeftOut) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  constexpr double kInnerEnd = 43.0, kOuterEnd = 79.0;
+  for (const double inside : {0.0, 0.5, 1.0, 1.5, 2.0})
+    for (const bool outer : {false, true}) {
+      const double other = outer ? kOuterEnd - inside : kInnerEnd + inside;
+      SCOPED_TRACE(std::to_string(inside) +
+                   (outer ? " inside the outer end" : " inside the inner end"));
+      std::vector<float> image(200 * 200);
+      for (int y = 1; y <= 200; ++y)
+        for (int x = 1; x <= 200; ++x) {
+          const double rr = std::hypot(x - 0.5 - xc, y - 0.5 - yc);
+          image[(y - 1) * 200 + (x - 1)] = static_cast<float>(
+              10.0 + 500.0 * std::exp(-0.5 * (rr - r) * (rr - r)) +
+              17.5 * std::exp(-0.5 * (rr - other) * (rr - other)));
+        }
+      const std::vector<std::uint8_t> mask(image.size(), 0);
+      const float radius = 61.0f * kPixel, half_width = 18.0f * kPixel;
+      Found f(360);
+      KytRingCensus census;
+      kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(),
+                               kPixel, kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius,
+                               nullptr, &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(),
+                               f.w.data(), f.a.data(), f.status, false, nullptr, &census, 1);
+      ASSERT_EQ(f.status, kStatusGood);
+      EXPECT_EQ(f.n[0], 90);
+      for (int i = 0; i < f.n[0]; ++i)
+        EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.08)
+            << i << " at " << f.a[i];
+      // Where the weak ring's top lies in the band, the census places it
+      // (a top in an end bin at the bin's middle).
+      if (inside >= 1.0) {
+        EXPECT_EQ(census.beside, 90);
+        EXPECT_NEAR(census.beside_offset / kPixel, other - r, 1.1);
+      }
+    }
+}
+
 // One or two rows of pixels along +X from a beam centre at the corner of
 // the first pixel: every counted pixel falls in the first of 4 sections.
 // The annulus starts at 14.95 pixels.

@@ -284,6 +284,34 @@ TEST_F(KytTiltRefine, TooFewCoordinatesOnTheFirstRingWarnAndChangeNothing) {
   EXPECT_FLOAT_EQ(distance, 0.1f);
 }
 
+// A weak ring (3.5 % of the ring's height, both a pixel wide) a pixel
+// inside the inner end of the band searched about the ring marked (15
+// pixels either side of 100), where it lifts the trend under the ring and
+// pulls its place, more in some sections than in others: every section
+// measures the ring where it lies, as on the image without the weak ring.
+TEST_F(KytTiltRefine, WeakRingByAnEndOfTheMarkedRingsBandIsLeftOut) {
+  CalibrantRings rings;
+  const double weak = std::atan(0.0086 / 0.1);  // 86 pixels out
+  rings.d = {g.wavelength / (2.0 * std::sin(0.5 * ring)),
+             g.wavelength / (2.0 * std::sin(0.5 * weak))};
+  rings.scale = {1.0, 0.035};
+  rings.fwhm = 2.0 * std::sqrt(2.0 * std::log(2.0)) * 0.001 / kDeg;
+  image = calibrant_image(g, rings);
+  KYT_TILT_SETTINGS.REFINE_TILT = false;
+  bool changed = false;
+  refine(changed);
+  ASSERT_EQ(status, kStatusGood) << console.output();
+  ASSERT_TRUE(changed) << console.output();
+  EXPECT_EQ(DRAV_KYT_COMRINGS.N[0], 90);
+  // Each coordinate on the ring: its 2-theta the ring's within 0.06
+  // pixels (a pixel is 0.001 radians of 2-theta here, near enough).
+  for (int i = 0; i < DRAV_KYT_COMRINGS.N[0]; ++i)
+    EXPECT_NEAR(calibrant_two_theta(g, DRAV_KYT_COMRINGS.X[0][i] / px,
+                                    DRAV_KYT_COMRINGS.Y[0][i] / px),
+                ring, 0.06e-3)
+        << i;
+}
+
 TEST_F(KytTiltRefine, AnswerTwoTakesTheMirrorSolution) {
   console.feed("2\n");
   bool changed = false;
