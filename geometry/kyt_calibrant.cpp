@@ -4,6 +4,7 @@
 #include "kyt_calibrant.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -232,10 +233,6 @@ double ring_width(const Picture& p, float x_pixel_size, float y_pixel_size, doub
   return (right - left) * step;
 }
 
-// The mark a detector gives the pixels of its module gaps and its dead
-// pixels.
-constexpr float kGapValue = -1.0f;
-
 // The program mask with the unmasked pixels of the region that hold
 // kGapValue masked too, where no pixel of the region reads below it (a
 // marker, not the noise of a dark-subtracted image); NUMBER gets their
@@ -243,13 +240,9 @@ constexpr float kGapValue = -1.0f;
 // such pixels is pulled towards the gap: masked, the gap leaves the
 // section's profile without biasing it.
 std::vector<std::uint8_t> gaps_masked(const Picture& p, int& number) {
-  number = 0;
-  for (int iy = p.ystrelm; iy <= p.yendelm; ++iy)
-    for (int ix = p.xstrelm; ix <= p.xendelm; ++ix) {
-      const std::size_t pixel = ma_index(ix, iy, p.xmaxdat);
-      if (p.data[pixel] < kGapValue) return {};
-      if (p.data[pixel] == kGapValue && !(p.mask != nullptr && (p.mask[pixel] & 1u))) ++number;
-    }
+  using kyt_internal::calibrant::kGapValue;
+  const long found = kyt_internal::calibrant::gap_pixels(p, true);
+  number = static_cast<int>(std::clamp(found, 0L, static_cast<long>(INT_MAX)));
   if (number == 0) return {};
   const std::size_t size =
       static_cast<std::size_t>(p.xmaxdat) * static_cast<std::size_t>(p.ymaxdat);
@@ -266,6 +259,17 @@ std::vector<std::uint8_t> gaps_masked(const Picture& p, int& number) {
 }  // namespace
 
 namespace kyt_internal::calibrant {
+
+long gap_pixels(const Picture& p, bool below_ends) {
+  long number = 0;
+  for (int iy = p.ystrelm; iy <= p.yendelm; ++iy)
+    for (int ix = p.xstrelm; ix <= p.xendelm; ++ix) {
+      const std::size_t pixel = ma_index(ix, iy, p.xmaxdat);
+      if (below_ends && p.data[pixel] < kGapValue) return -1;
+      if (p.data[pixel] == kGapValue && !(p.mask != nullptr && (p.mask[pixel] & 1u))) ++number;
+    }
+  return number;
+}
 
 void Refinement::refused_first_ring(int& status) const {
   if (!refused_in_script(status))

@@ -732,16 +732,7 @@ void Refinement::hot_pixel_warning(bool zinger_remedy, int& status) {
          status);
 }
 
-long Refinement::dead_pixels() const {
-  long dead = 0;
-  for (int iy = picture.ystrelm; iy <= picture.yendelm; ++iy)
-    for (int ix = picture.xstrelm; ix <= picture.xendelm; ++ix) {
-      const std::size_t pixel = ma_index(ix, iy, picture.xmaxdat);
-      if (!(picture.mask != nullptr && (picture.mask[pixel] & 1u)) && picture.data[pixel] == -1.0f)
-        ++dead;
-    }
-  return dead;
-}
+long Refinement::dead_pixels() const { return gap_pixels(picture, false); }
 
 bool Refinement::zingers() const {
   for (const KytRingCensus& census : DRAV_KYT_COMRINGS.census)

@@ -60,6 +60,15 @@ struct RingChoice {
 };
 RingChoice choose_rings(int number, const float* d, float wavelength);
 
+// The mark a detector gives the pixels of its module gaps and its dead
+// pixels.
+constexpr float kGapValue = -1.0f;
+
+// The unmasked pixels of P's region holding kGapValue; -1 with BELOW_ENDS
+// where a pixel of the region reads below it (the value is then no mark,
+// but the noise of a dark-subtracted image), counted no further.
+long gap_pixels(const Picture& p, bool below_ends);
+
 inline double two_theta_of(double wavelength, double d) {
   return 2.0 * std::asin(wavelength / (2.0 * d));
 }
