@@ -373,6 +373,37 @@ TEST(KytFindRings, WeakRingByAnEndOfAClickedRingsBandIsLeftOut) {
     }
 }
 
+// The ring clicked alone in a narrow band (6 to 8 pixels either side of a
+// point up to 1.5 pixels off it): the bins inside each end run up the
+// ring's own flank, which is no weaker peak by the end, and no end is cut
+// off.  Every section measures the ring where it lies, as the band about a
+// predicted ring does (within 0.06 pixels).
+TEST(KytFindRings, ClickedRingAloneInANarrowBandIsMeasuredWhereItLies) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  const std::vector<float> image = ring_image(xc, yc, r);
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  struct Band {
+    float off, half_width;  // pixels
+  };
+  for (const Band band : {Band{0.0f, 6.0f}, Band{0.3f, 6.0f}, Band{1.0f, 7.0f}, Band{1.5f, 8.0f}}) {
+    SCOPED_TRACE(std::to_string(band.half_width) + " pixels either side of " +
+                 std::to_string(band.off) + " pixels out of the ring");
+    const float radius = (r + band.off) * kPixel, half_width = band.half_width * kPixel;
+    Found f(360);
+    KytRingCensus census;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census, 1);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], 90);
+    for (int i = 0; i < f.n[0]; ++i)
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.06)
+          << i << " at " << f.a[i];
+  }
+}
+
 // One or two rows of pixels along +X from a beam centre at the corner of
 // the first pixel: every counted pixel falls in the first of 4 sections.
 // The annulus starts at 14.95 pixels.
