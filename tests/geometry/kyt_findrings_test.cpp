@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "calibrant_image.h"
@@ -408,6 +409,39 @@ TEST(KytFindRings, ClickedRingAloneInANarrowBandIsMeasuredWhereItLies) {
     EXPECT_EQ(f.n[0], 90);
     for (int i = 0; i < f.n[0]; ++i)
       EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.06)
+          << i << " at " << f.a[i];
+  }
+}
+
+// The ring clicked alone on noise (each pixel off its level by the square
+// root of that level times a normal deviate), in a band 10 pixels either
+// side of it or of a point a pixel off it.  The noise shows a weaker peak
+// by an end of the band in a few sections, fewer than a quarter of them:
+// no end is cut off, and every section measures the ring as the band about
+// a predicted ring does (within 0.2 pixels; a cut in every section places
+// some 0.4 pixels off).
+TEST(KytFindRings, NoiseByAnEndOfAClickedRingsBandInAFewSectionsCutsNone) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  std::mt19937 random(1217);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<float> image = ring_image(xc, yc, r);
+  for (float& value : image)
+    value += static_cast<float>(std::sqrt(value) * normal(random));
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  for (const float off : {0.0f, 1.0f}) {
+    SCOPED_TRACE(std::to_string(off) + " pixels out of the ring");
+    const float radius = (r + off) * kPixel, half_width = 10.0f * kPixel;
+    Found f(360);
+    KytRingCensus census;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census, 1);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], 90);
+    for (int i = 0; i < f.n[0]; ++i)
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.2)
           << i << " at " << f.a[i];
   }
 }
