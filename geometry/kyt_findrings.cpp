@@ -73,21 +73,24 @@ constexpr double kValleyShare = 0.5;
 // A weaker peak where the background's trend reads the band's ends (the
 // bins kyt_internal::band_trend fits each end's slope over): a maximum of
 // the smoothed profile there standing above the valley between it and the
-// ring's peak, or an end bin standing above the line through the bins
-// before it (the top or the near flank of a ring at the band's end; the
-// straight run a trend spoilt by the ring itself leaves there stands on
-// that line, and the flank of a ring far off, or a steep fall, bends
-// slowly), by kPeakSpreads of the noise and by this share of the ring's
-// peak over that valley.  Such a peak (another phase's ring, a harmonic's)
-// lifts the trend at its end and pulls the ring's centre of gravity, which
-// can leave the ring no coordinate in any section.  In a band placed by
-// hand about a ring the user clicked, as wide as the ring's search allows,
-// the profile is cut back to the bins clear of its valley as of another
-// peak's; in a band about a ring predicted it is left in, since there the
-// flank of a broad neighbour the prediction leaves out (a file lacking the
-// image's rings) would cut the ring's own peak short.  Either way it is
-// counted in the census, so that a refusal of the ring can name it
-// instead of the calibrant.
+// ring's peak, or an end bin, or the trend's reading of that end, standing
+// above the line through the bins before it short of the ring's own flank
+// (the top or the near flank of a ring at the band's end; the straight run
+// a trend spoilt by the ring itself leaves there stands on that line, and
+// the flank of a ring far off, or a steep fall, bends slowly), by
+// kPeakSpreads of the noise and by this share of the ring's peak over that
+// valley.  Such a peak (another phase's ring, a harmonic's) lifts the
+// trend at its end and pulls the ring's centre of gravity, which can leave
+// the ring no coordinate in any section.  In a band placed by hand about a
+// ring the user clicked, as wide as the ring's search allows, where a
+// quarter of the sections or more show such a peak by an end, that end is
+// cut off every section's profile, at the valley as of another peak's (at
+// the one between the end bin and the ring's peak where a section does
+// not show it); in a band about a ring predicted it is left in, since
+// there the flank of a broad neighbour the prediction leaves out (a file
+// lacking the image's rings) would cut the ring's own peak short.  Either
+// way it is counted in the census, so that a refusal of the ring can name
+// it instead of the calibrant.
 constexpr double kEndPeakShare = 0.01;
 
 // The argument checks both routines share (codes 1, 2, 5, 6, 17, 21, 22).
@@ -876,12 +879,19 @@ void measure_ring(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int yendel
             return at_smooth(b) - at_smooth(valley(b, from));
           }
           // The line through the bins 3 to REACH + 2 from the end, short of
-          // bin FROM.
+          // bin FROM's peak: a bin past the lowest point between the end and
+          // FROM standing over it by kEndPeakShare of FROM's height is on
+          // that peak's flank, which bends fast (in a narrow band the line
+          // would run up it and read the ring's own rise as a peak by the
+          // end).
           const int step = b == 1 ? 1 : -1;
+          const int low = valley(b, from);
+          const double flank =
+              at_smooth(low) + kEndPeakShare * (at_smooth(from) - at_smooth(low));
           double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
           for (int k = 3; k <= reach + 2; ++k) {
             const int i = b + step * k;
-            if (step * (from - i) <= 0) break;
+            if (step * (from - i) <= 0 || (step * (i - low) > 0 && at_smooth(i) >= flank)) break;
             n += 1.0;
             sx += k;
             sy += at_smooth(i);

@@ -187,11 +187,13 @@ void KYT_FINDRINGS(bool full_info, int xmaxdat, int ymaxdat, int xstrelm, int ys
 // a peak of another ring beside the ring's own in a section's band (one
 // falling to a valley between them) is cut off the section's profile.
 // The first HAND_PLACED rings' bands lie about rings the user clicked or
-// marked, as wide as their search allows: a weaker peak near an end of
-// such a band (a harmonic's, another phase's ring) is cut off too, so that
-// it neither lifts the background's trend nor pulls the ring's place.  A
-// predicted band keeps it (a broad neighbour's flank there, which the
-// prediction leaves out, would cut the ring's own peak short).
+// marked, as wide as their search allows: where a quarter or more of a
+// ring's sections show a weaker peak near an end of its band (a
+// harmonic's, another phase's ring), that end is cut off every section's
+// profile, so that the peak neither lifts the background's trend nor
+// pulls the ring's place.  A predicted band keeps it (a broad neighbour's
+// flank there, which the prediction leaves out, would cut the ring's own
+// peak short).
 void kyt_find_predicted_rings(bool full_info, int xmaxdat, int ymaxdat, int xstrelm,
                               int ystrelm, int xendelm, int yendelm, const float* data,
                               const std::uint8_t* mask, float x_pixel_size, float y_pixel_size,

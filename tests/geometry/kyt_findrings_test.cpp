@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "calibrant_image.h"
@@ -206,15 +207,16 @@ TEST(KytFindRings, SharpRingsInNarrowSectionsAreNoHotPixels) {
 
 // The search of the ring 60 pixels out about (XC, YC) (pixels) on the
 // unmasked 200 x 200 pixels of IMAGE: 18 pixels either side of 61 pixels,
-// in 90 sections, with its census.
+// in 90 sections, with its census; HAND_PLACED: the band lies about a ring
+// the user clicked.
 void find_ring_of_60_pixels(const std::vector<float>& image, float xc, float yc, Found& f,
-                            KytRingCensus& census) {
+                            KytRingCensus& census, bool hand_placed = false) {
   const std::vector<std::uint8_t> mask(image.size(), 0);
   const float radius = 61.0f * kPixel, half_width = 18.0f * kPixel;
   kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
                            kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
                            &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
-                           f.a.data(), f.status, false, nullptr, &census);
+                           f.a.data(), f.status, false, nullptr, &census, hand_placed ? 1 : 0);
 }
 
 // A ring of radius 60 pixels (standard deviation 1 pixel, 500 over a
@@ -233,7 +235,10 @@ void find_ring_of_60_pixels(const std::vector<float>& image, float xc, float yc,
 // sections as single bright pixels, counted as such alone.  A textured
 // ring, ten times as bright in spots of a degree (a pixel or two) in every
 // third section, is the ring there: every section gives a coordinate on
-// it, placed by the few pixels the spot lights a little less well.
+// it, placed by the few pixels the spot lights a little less well.  All
+// of it holds as well for the band about a ring clicked, whose sections
+// are gone through twice: each is counted once, and every section that
+// gives no coordinate counts as one without a peak.
 TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinate) {
   ConsoleCapture console;
   const float xc = 100.3f, yc = 99.6f, r = 60.0f;
@@ -287,42 +292,46 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
         const int y = static_cast<int>(yc + out * std::sin(azimuth)) + 1;
         image[(y - 1) * 200 + (x - 1)] = 3010.0f;
       }
-    Found f(360);
-    KytRingCensus census;
-    find_ring_of_60_pixels(image, xc, yc, f, census);
-    ASSERT_EQ(f.status, kStatusGood);
-    if (c.found >= 0) {
-      EXPECT_EQ(f.n[0], c.found);
-    }
-    EXPECT_EQ(census.inside, c.inside);
-    if (c.outside >= 0) {
-      EXPECT_EQ(census.outside, c.outside);
-    }
-    EXPECT_EQ(census.clusters, c.ruled);
-    EXPECT_EQ(census.bright, c.single);
-    EXPECT_NEAR(census.background, 10.0f, 1.0f);
-    if (c.inside > 0) {
-      EXPECT_NEAR(census.inside_offset / kPixel, c.offset, 0.2);
-    }
-    if (c.outside > 0 && c.other > 0.0) {
-      EXPECT_NEAR(census.outside_offset / kPixel, c.offset, 0.2);
-    }
-    // The highest bin of the median profile: the ring's top (510) in a
-    // bin a pixel wide, its pixels' segments reaching the next bins.
-    EXPECT_NEAR(census.level, 440.0f, 50.0f);
-    for (int i = 0; i < f.n[0]; ++i) {
-      const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
-      if (c.ruled + c.single > 0) {
-        EXPECT_NE(s % 3, 0) << i;
+    for (const bool clicked : {false, true}) {
+      SCOPED_TRACE(clicked ? "about a ring clicked" : "about a ring predicted");
+      Found f(360);
+      KytRingCensus census;
+      find_ring_of_60_pixels(image, xc, yc, f, census, clicked);
+      ASSERT_EQ(f.status, kStatusGood);
+      EXPECT_EQ(census.no_peak, 90 - f.n[0]);
+      if (c.found >= 0) {
+        EXPECT_EQ(f.n[0], c.found);
       }
-      // A cluster too large for a zinger's is a peak the section may take
-      // for the ring's.
-      if (c.pixels > 1 && s % 3 == 0) continue;
-      // A profile cut to the bins about the ring places it a little less
-      // well on these pixels, as a search of that narrower band does.
-      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r,
-                  c.inside + c.outside > 0 || (c.spots && s % 3 == 0) ? 0.08 : 0.05)
-          << i << " at " << f.a[i];
+      EXPECT_EQ(census.inside, c.inside);
+      if (c.outside >= 0) {
+        EXPECT_EQ(census.outside, c.outside);
+      }
+      EXPECT_EQ(census.clusters, c.ruled);
+      EXPECT_EQ(census.bright, c.single);
+      EXPECT_NEAR(census.background, 10.0f, 1.0f);
+      if (c.inside > 0) {
+        EXPECT_NEAR(census.inside_offset / kPixel, c.offset, 0.2);
+      }
+      if (c.outside > 0 && c.other > 0.0) {
+        EXPECT_NEAR(census.outside_offset / kPixel, c.offset, 0.2);
+      }
+      // The highest bin of the median profile: the ring's top (510) in a
+      // bin a pixel wide, its pixels' segments reaching the next bins.
+      EXPECT_NEAR(census.level, 440.0f, 50.0f);
+      for (int i = 0; i < f.n[0]; ++i) {
+        const int s = static_cast<int>(std::lround(f.a[i] / section - 0.5));
+        if (c.ruled + c.single > 0) {
+          EXPECT_NE(s % 3, 0) << i;
+        }
+        // A cluster too large for a zinger's is a peak the section may take
+        // for the ring's.
+        if (c.pixels > 1 && s % 3 == 0) continue;
+        // A profile cut to the bins about the ring places it a little less
+        // well on these pixels, as a search of that narrower band does.
+        EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r,
+                    c.inside + c.outside > 0 || (c.spots && s % 3 == 0) ? 0.08 : 0.05)
+            << i << " at " << f.a[i];
+      }
     }
   }
 }
@@ -371,6 +380,70 @@ TEST(KytFindRings, WeakRingByAnEndOfAClickedRingsBandIsLeftOut) {
         EXPECT_NEAR(census.beside_offset / kPixel, other - r, 1.1);
       }
     }
+}
+
+// The ring clicked alone in a narrow band (6 to 8 pixels either side of a
+// point up to 1.5 pixels off it): the bins inside each end run up the
+// ring's own flank, which is no weaker peak by the end, and no end is cut
+// off.  Every section measures the ring where it lies, as the band about a
+// predicted ring does (within 0.06 pixels).
+TEST(KytFindRings, ClickedRingAloneInANarrowBandIsMeasuredWhereItLies) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  const std::vector<float> image = ring_image(xc, yc, r);
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  struct Band {
+    float off, half_width;  // pixels
+  };
+  for (const Band band : {Band{0.0f, 6.0f}, Band{0.3f, 6.0f}, Band{1.0f, 7.0f}, Band{1.5f, 8.0f}}) {
+    SCOPED_TRACE(std::to_string(band.half_width) + " pixels either side of " +
+                 std::to_string(band.off) + " pixels out of the ring");
+    const float radius = (r + band.off) * kPixel, half_width = band.half_width * kPixel;
+    Found f(360);
+    KytRingCensus census;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census, 1);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], 90);
+    for (int i = 0; i < f.n[0]; ++i)
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.06)
+          << i << " at " << f.a[i];
+  }
+}
+
+// The ring clicked alone on noise (each pixel off its level by the square
+// root of that level times a normal deviate), in a band 10 pixels either
+// side of it or of a point a pixel off it.  The noise shows a weaker peak
+// by an end of the band in a few sections, fewer than a quarter of them:
+// no end is cut off, and every section measures the ring as the band about
+// a predicted ring does (within 0.2 pixels; a cut in every section places
+// some 0.4 pixels off).
+TEST(KytFindRings, NoiseByAnEndOfAClickedRingsBandInAFewSectionsCutsNone) {
+  ConsoleCapture console;
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  std::mt19937 random(1217);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<float> image = ring_image(xc, yc, r);
+  for (float& value : image)
+    value += static_cast<float>(std::sqrt(value) * normal(random));
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  for (const float off : {0.0f, 1.0f}) {
+    SCOPED_TRACE(std::to_string(off) + " pixels out of the ring");
+    const float radius = (r + off) * kPixel, half_width = 10.0f * kPixel;
+    Found f(360);
+    KytRingCensus census;
+    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
+                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                             f.a.data(), f.status, false, nullptr, &census, 1);
+    ASSERT_EQ(f.status, kStatusGood);
+    EXPECT_EQ(f.n[0], 90);
+    for (int i = 0; i < f.n[0]; ++i)
+      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.2)
+          << i << " at " << f.a[i];
+  }
 }
 
 // One or two rows of pixels along +X from a beam centre at the corner of
