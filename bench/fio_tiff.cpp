@@ -117,8 +117,7 @@ BENCHMARK(BM_WriteTiff16)->Apply(fio_bench::target_args);
 void BM_WriteTiff16Scaled(benchmark::State& state) { write_tiff16(state, frame_reals(true)); }
 BENCHMARK(BM_WriteTiff16Scaled)->Apply(fio_bench::target_args);
 
-// 16 M pixels: the conversion (and the count of what it does to the
-// values) is then the larger part of the writer's time.
+// 16 M pixels, as of a large detector's frame, scaled as above.
 void BM_WriteTiff16Scaled4096(benchmark::State& state) {
   write_tiff16(state, frame_reals(true, 4096), 4096);
 }
