@@ -1,6 +1,7 @@
 // TIFF input of a 2048 x 2048 16-bit image in 64-row strips, and output of
 // such an image, beside a plain read of the same file's bytes plus the
-// conversion of its pixels to reals, and a plain write of the same bytes.
+// conversion of its pixels to reals, and a plain write of the same bytes;
+// and the output of a 4096 x 4096 image scaled to 16 bits.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -86,26 +87,28 @@ void BM_PlainWriteOfTheTiff(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteOfTheTiff)->Apply(fio_bench::target_args);
 
-// The frame's values as reals: the whole-number range of 16 bits, or
-// (SCALED) a range beyond it, as of a 20-bit detector, scaled down to it.
-std::vector<float> frame_reals(bool scaled) {
-  std::vector<float> data(fio_bench::kPixels);
+// The frame's values as reals, SIDE x SIDE of them: the whole-number range
+// of 16 bits, or (SCALED) a range beyond it, as of a 20-bit detector,
+// scaled down to it.
+std::vector<float> frame_reals(bool scaled, int side = kSide) {
+  std::vector<float> data(static_cast<std::size_t>(side) * side);
   for (std::size_t i = 0; i < data.size(); ++i)
     data[i] = scaled ? static_cast<float>((i * 7) % 1048576) * 1.25f
                      : static_cast<float>((i * 7) % 65536);
   return data;
 }
 
-void write_tiff16(benchmark::State& state, const std::vector<float>& data) {
+void write_tiff16(benchmark::State& state, const std::vector<float>& data, int side = kSide) {
   fio_bench::QuietConsole console;
   fio_bench::timed_writes(state, fio_bench::scratch("out.tif"), [&](const std::string& path) {
     FIO_TIFF_OUT_STATE.output_name = path;
     int status = kStatusGood, bits = 16;
-    FIO_OUT_TIFF(false, "", kSide, kSide, 1, 1, kSide, kSide, data.data(), "bench", "", "", "",
+    FIO_OUT_TIFF(false, "", side, side, 1, 1, side, side, data.data(), "bench", "", "", "",
                  1e-4f, 1e-4f, bits, status);
     if (status != kStatusGood) state.SkipWithError("TIFF not written");
   });
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kWrittenBytes));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(512 + 2 * data.size()));
 }
 
 void BM_WriteTiff16(benchmark::State& state) { write_tiff16(state, frame_reals(false)); }
@@ -113,5 +116,11 @@ BENCHMARK(BM_WriteTiff16)->Apply(fio_bench::target_args);
 
 void BM_WriteTiff16Scaled(benchmark::State& state) { write_tiff16(state, frame_reals(true)); }
 BENCHMARK(BM_WriteTiff16Scaled)->Apply(fio_bench::target_args);
+
+// 16 M pixels, as of a large detector's frame, scaled as above.
+void BM_WriteTiff16Scaled4096(benchmark::State& state) {
+  write_tiff16(state, frame_reals(true, 4096), 4096);
+}
+BENCHMARK(BM_WriteTiff16Scaled4096)->Apply(fio_bench::target_args);
 
 }  // namespace

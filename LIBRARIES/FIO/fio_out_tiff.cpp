@@ -205,6 +205,40 @@ void scale_row(const float* in, std::uint32_t n, double lo, double top, double r
   }
 }
 
+// What SCALED does to the N values from IN, counted into UNSTORED (whose
+// map is the shift by -LO and the scale STEP, TOP / RANGE; FLAT: every
+// number is 0).  With no map (UNMAPPED) the quotient is the value itself.
+// Otherwise it is first found by a multiplication by STEP, within 2^-35 of
+// the division's below 2^16: a quotient whose whole number lies in the
+// range (the range's ends are halves) and whose fraction lies more than
+// 2^-30 from 0, a half and 1 is then rounded as the division's would be,
+// and counted at once (as is an exact one); any other is found by the
+// division.
+void count_row(const float* in, std::uint32_t n, double lo, double top, double range,
+               double step, bool unmapped, bool flat, IoUnstoredValues& unstored) {
+  if (flat) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const double v = in[i];
+      unstored.put(v, v == v ? 0.0 : v);
+    }
+    return;
+  }
+  constexpr double kEdge = 0x1p-30;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const double v = in[i], shifted = v - lo;
+    const double q = unmapped ? v : shifted * step;
+    if (q > -0.5 && q < top + 0.5) {  // not NaN
+      const double below = static_cast<double>(static_cast<std::int32_t>(q + 1.0)) - 1.0;
+      const double fraction = q - below, off_half = std::fabs(fraction - 0.5);
+      if (unmapped || shifted == 0.0 || (off_half > kEdge && off_half < 0.5 - kEdge)) {
+        unstored.put_within(v, below + (fraction >= 0.5 ? 1.0 : 0.0), fraction != 0.0);
+        continue;
+      }
+    }
+    unstored.put(v, unmapped ? v : (v - lo) * top / range);
+  }
+}
+
 }  // namespace
 
 void FIO_OUT_TIFFSHORT(bool big_endian, int max_bytes, int position, int tag, int value,
@@ -449,60 +483,39 @@ void FIO_OUT_TIFF(bool gui, std::string_view file_name, int xmaxdat, int ymaxdat
   std::vector<std::uint8_t> block(std::min<std::size_t>(block_rows, h) * row_bytes + kRecord);
   const double top = bits == 8 ? 255.0 : 65535.0, range = static_cast<double>(hi) - lo;
   const bool flat = !(hi != lo);
-  // What the scale does to the values, counted before the rows are
-  // written: the map, the fractions rounded, and the values it cannot
-  // store as they are (NaN, and whole numbers below 0 or above the top).
+  // What the scale does to the values, counted with the rows: the map, the
+  // fractions rounded, and the values it cannot store as they are (NaN,
+  // and whole numbers below 0 or above the top).
   IoUnstoredValues unstored(0.0, top);
-  // (With no map, the quotient is the value itself.)  The quotient is
-  // first found by a multiplication by TOP / RANGE, within 2^-35 of the
-  // division's below 2^16: a quotient whose whole number lies in the range
-  // (the range's ends are halves) and whose fraction lies more than 2^-30
-  // from 0, a half and 1 is then rounded as the division's would be, and
-  // counted at once (as is an exact one); any other is found by the
-  // division.
   const double step = flat ? 0.0 : top / range;
   unstored.set_map(-static_cast<double>(lo), step);
   const bool unmapped = lo == 0.0f && range == top;
-  constexpr double kEdge = 0x1p-30;
-  for (int y = ystrelm; y <= yendelm && !flat; ++y) {
-    const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
-    for (std::uint32_t i = 0; i < w; ++i) {
-      const double v = in[i], shifted = v - lo;
-      const double q = unmapped ? v : shifted * step;
-      if (q > -0.5 && q < top + 0.5) {  // not NaN
-        const double below = static_cast<double>(static_cast<std::int32_t>(q + 1.0)) - 1.0;
-        const double fraction = q - below, off_half = std::fabs(fraction - 0.5);
-        if (unmapped || shifted == 0.0 || (off_half > kEdge && off_half < 0.5 - kEdge)) {
-          unstored.put_within(v, below + (fraction >= 0.5 ? 1.0 : 0.0), fraction != 0.0);
-          continue;
-        }
-      }
-      unstored.put(v, unmapped ? v : (v - lo) * top / range);
-    }
-  }
-  for (int y = ystrelm; y <= yendelm && flat; ++y) {
-    const float* in = data + static_cast<std::size_t>(y - 1) * xmaxdat + (xstrelm - 1);
-    for (std::uint32_t i = 0; i < w; ++i) {
-      const double v = in[i];
-      unstored.put(v, v == v ? 0.0 : v);
-    }
-  }
+  const IoUnstoredValues uncounted = unstored;
   std::size_t written = 0;
   for (int y = yendelm; ok && y >= ystrelm;) {
     const int rows = static_cast<int>(
         std::min<std::size_t>(block_rows, static_cast<std::size_t>(y - ystrelm + 1)));
-    // The rows of a block are scaled on all threads (each is its own).
-#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(rows) * w > 65536)
-    for (int k = 0; k < rows; ++k) {
-      const float* in = data + static_cast<std::size_t>(y - 1 - k) * xmaxdat + (xstrelm - 1);
-      std::uint8_t* out = block.data() + static_cast<std::size_t>(k) * row_bytes;
-      if (flat) {
-        std::fill_n(out, row_bytes, std::uint8_t{0});
-      } else if (bits == 8) {
-        scale_row<std::uint8_t>(in, w, lo, top, range, out);
-      } else {
-        scale_row<std::uint16_t>(in, w, lo, top, range, out);  // the file is in machine order
+    // The rows of a block are scaled on all threads (each is its own) and
+    // counted by each thread apart; the counts are added once the block is
+    // done (sums of whole numbers: the same in any order).
+#pragma omp parallel if (static_cast<std::size_t>(rows) * w > 65536)
+    {
+      IoUnstoredValues counted = uncounted;
+#pragma omp for schedule(static) nowait
+      for (int k = 0; k < rows; ++k) {
+        const float* in = data + static_cast<std::size_t>(y - 1 - k) * xmaxdat + (xstrelm - 1);
+        std::uint8_t* out = block.data() + static_cast<std::size_t>(k) * row_bytes;
+        if (flat) {
+          std::fill_n(out, row_bytes, std::uint8_t{0});
+        } else if (bits == 8) {
+          scale_row<std::uint8_t>(in, w, lo, top, range, out);
+        } else {
+          scale_row<std::uint16_t>(in, w, lo, top, range, out);  // the file is in machine order
+        }
+        count_row(in, w, lo, top, range, step, unmapped, flat, counted);
       }
+#pragma omp critical(kytro_tiff_counts)
+      unstored.add(counted);
     }
     y -= rows;
     std::size_t used = static_cast<std::size_t>(rows) * row_bytes;

@@ -66,6 +66,17 @@ class IoUnstoredValues {
     rounded_ += rounded ? 1 : 0;
     changed_ += written != value ? 1 : 0;
   }
+  // The counts of OTHER, of the same map and range, added to these (a
+  // writer that counts its values in parts).
+  void add(const IoUnstoredValues& other) {
+    nan_ += other.nan_;
+    below_ += other.below_;
+    above_ += other.above_;
+    rounded_ += other.rounded_;
+    changed_ += other.changed_;
+    at_bottom_ += other.at_bottom_;
+    at_top_ += other.at_top_;
+  }
   std::int64_t count() const { return nan_ + below_ + above_; }
   // Says in one warning, naming FILE (none when empty), what became of the
   // values: the map with the number it changed, the fractions rounded, the

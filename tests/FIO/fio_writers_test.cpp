@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -726,6 +730,68 @@ TEST_F(FioWriters, WhatTheWritersDoToValuesIsSaidInOneLine) {
       }
       EXPECT_EQ(v, c.written[i]) << i;
     }
+  }
+}
+
+// The TIFF writer scales and counts its rows on several threads, in blocks
+// of rows written one at a time: the line it says and the pixels it writes
+// are the same on one thread and on many, with the values it changes in
+// rows of every thread's share of both blocks (1024 x 2100 2-byte pixels
+// are more than one 4-Mbyte block).  0..131070 to 0..65535 halves each
+// value: 1 -> 0.5 -> 1 (a fraction rounded to the value itself), 2 -> 1,
+// 3 -> 1.5 -> 2, NaN -> 0, 131071 -> 65535.5 -> 65536 (above the range),
+// -4 -> -2 (below it); 0 stays 0.
+TEST_F(FioWriters, TiffCountsAreTheSameOnAnyNumberOfThreads) {
+  constexpr int kWidth = 1024, kHeight = 2100;
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float pattern[] = {1, 2, 3, kNaN, 131071, -4};
+  const std::uint16_t pattern_written[] = {1, 1, 2, 0, 65535, 0};
+  std::vector<float> data(static_cast<std::size_t>(kWidth) * kHeight, 0.0f);
+  std::vector<int> rows;  // 0 from the top
+  for (int r = 0; r < kHeight; r += 50) rows.push_back(r);
+  rows.push_back(kHeight - 1);
+  const auto column = [](int r) { return (r * 7) % (kWidth - 6); };
+  for (int r : rows)
+    std::copy(std::begin(pattern), std::end(pattern),
+              data.begin() + static_cast<std::ptrdiff_t>(r) * kWidth + column(r));
+  const std::string n = std::to_string(rows.size()), n2 = std::to_string(2 * rows.size()),
+                    n3 = std::to_string(3 * rows.size());
+  const std::string file = path("threads.tif");
+  const std::string want = "WARNING: The file " + file + ": values scaled by 0.5 (" + n2 +
+                           " values changed); " + n2 + " fractions rounded; " + n3 +
+                           " values could not be stored as they are, written: " + n +
+                           " NaN as 0, " + n + " below the range as 0, " + n +
+                           " above the range as 65535\n";
+  for (int threads : {1, 3, 0}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+#ifdef _OPENMP
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads > 0 ? threads : std::max(4, omp_get_num_procs()));
+#endif
+    fs::remove(file);
+    ConsoleCapture console(file + "\n2 BYTE UNSIGNED INTEGERS\n0\n131070\n");
+    int status = ST_GOOD(), bits = 16;
+    FIO_OUT_TIFF(false, "", kWidth, kHeight, 1, 1, kWidth, kHeight, data.data(), "t", "", "", "",
+                 1e-4f, 1e-4f, bits, status);
+#ifdef _OPENMP
+    omp_set_num_threads(saved);
+#endif
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    const std::string out = console.output();
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;  // the one line
+    // The file's rows run from the bottom of the image up, in the machine's
+    // order; everything but the pattern is 0.
+    const std::string b = read_file(file);
+    ASSERT_EQ(b.size(), 512 + 2u * kWidth * kHeight);
+    std::vector<std::uint16_t> got(static_cast<std::size_t>(kWidth) * kHeight);
+    std::memcpy(got.data(), b.data() + 512, 2 * got.size());
+    std::vector<std::uint16_t> expected(got.size(), 0);
+    for (int r : rows)
+      std::copy(std::begin(pattern_written), std::end(pattern_written),
+                expected.begin() + static_cast<std::ptrdiff_t>(kHeight - 1 - r) * kWidth +
+                    column(r));
+    EXPECT_TRUE(got == expected);
   }
 }
 

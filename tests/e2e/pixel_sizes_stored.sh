@@ -8,32 +8,21 @@
 # pixel size, says so once and keeps 100 microns.
 . "$(dirname "$0")/e2e_lib.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../../examples" && pwd)"
+E2E="$(cd "$(dirname "$0")" && pwd)"
 command -v python3 >/dev/null || { echo "python3 is needed to make the fixtures"; exit 77; }
 
 # The TIFF: 200 x 200 16-bit values, a ring of radius 60 pixels about the
-# pixel coordinates (100, 100) over a background of 10, laid out byte by
-# byte; the file of the program's own format: 8 x 8, 100-micron pixels.
-python3 - "$EXAMPLES" <<'PY'
-import math, struct, sys
-sys.path.insert(0, sys.argv[1])
+# pixel coordinates (100, 100) over a background of 10; the file of the
+# program's own format: 8 x 8, 100-micron pixels.
+python3 - "$EXAMPLES" "$E2E" <<'PY'
+import math, sys
+sys.path[:0] = sys.argv[1:3]
 from kyt_file import write_kyt
-W = H = 200
-rows = []
-for j in range(H):
-    row = []
-    for i in range(W):
-        r = math.hypot(i + 0.5 - 100.0, j + 0.5 - 100.0)
-        row.append(int(10 + 1000 * math.exp(-0.5 * ((r - 60.0) / 1.5) ** 2)))
-    rows.append(struct.pack('<%dH' % W, *row))
-pixels = b''.join(rows)
-entries = [(256, 3, W), (257, 3, H), (258, 3, 16), (259, 3, 1), (262, 3, 1), (273, 4, 8),
-           (277, 3, 1), (278, 3, H), (279, 4, len(pixels))]
-ifd = struct.pack('<H', len(entries))
-for tag, kind, value in entries:
-    ifd += struct.pack('<HHI', tag, kind, 1)
-    ifd += struct.pack('<HH', value, 0) if kind == 3 else struct.pack('<I', value)
-with open('ring.tif', 'wb') as f:
-    f.write(b'II*\x00' + struct.pack('<I', 8 + len(pixels)) + pixels + ifd + b'\0\0\0\0')
+from grey_tiff import write_grey16
+def ring(i, j):
+    r = math.hypot(i + 0.5 - 100.0, j + 0.5 - 100.0)
+    return int(10 + 1000 * math.exp(-0.5 * ((r - 60.0) / 1.5) ** 2))
+write_grey16('ring.tif', 200, 200, ring)
 write_kyt('own.kyt', 'Own sizes', [[5.0] * 8 for _ in range(8)], pixel_size=(1.0e-4, 1.0e-4))
 PY
 

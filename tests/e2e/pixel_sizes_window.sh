@@ -9,34 +9,24 @@
 . "$(dirname "$0")/e2e_lib.sh"
 start_xvfb
 
-# The image, laid out byte by byte: 600 x 400 16-bit grey values, the beam
-# at pixel coordinates (300, 200), 60 mm from the sample, 0.91066 Angstrom,
-# untilted; silicon's rings, each of 0.15 degree 2-theta spread, weaker
-# outwards, over a background of 10.
-python3 - ring.tif <<'PY'
-import math, struct, sys
+# The image: 600 x 400 16-bit grey values, the beam at pixel coordinates
+# (300, 200), 60 mm from the sample, 0.91066 Angstrom, untilted; silicon's
+# rings, each of 0.15 degree 2-theta spread, weaker outwards, over a
+# background of 10.
+E2E="$(cd "$(dirname "$0")" && pwd)"
+python3 - "$E2E" <<'PY'
+import math, sys
+sys.path.insert(0, sys.argv[1])
+from grey_tiff import write_grey16
 W, H, PX, PY, D = 600, 400, 75e-6, 150e-6, 0.060
 d_spacings = [3.1355, 1.9201, 1.6375, 1.3577, 1.2459, 1.1086, 1.0452]
 rings = [(2.0 * math.asin(0.91066 / (2.0 * d)), 1000.0 * 0.6 ** k)
          for k, d in enumerate(d_spacings)]
 sigma = math.radians(0.15)
-rows = []
-for j in range(H):
-    y = (j + 0.5 - 200.0) * PY
-    row = []
-    for i in range(W):
-        t = math.atan(math.hypot((i + 0.5 - 300.0) * PX, y) / D)
-        row.append(int(10 + sum(h * math.exp(-0.5 * ((t - c) / sigma) ** 2) for c, h in rings)))
-    rows.append(struct.pack('<%dH' % W, *row))
-pixels = b''.join(rows)
-entries = [(256, 3, W), (257, 3, H), (258, 3, 16), (259, 3, 1), (262, 3, 1), (273, 4, 8),
-           (277, 3, 1), (278, 3, H), (279, 4, len(pixels))]
-ifd = struct.pack('<H', len(entries))
-for tag, kind, value in entries:
-    ifd += struct.pack('<HHI', tag, kind, 1)
-    ifd += struct.pack('<HH', value, 0) if kind == 3 else struct.pack('<I', value)
-with open(sys.argv[1], 'wb') as f:
-    f.write(b'II*\x00' + struct.pack('<I', 8 + len(pixels)) + pixels + ifd + b'\0\0\0\0')
+def value(i, j):
+    t = math.atan(math.hypot((i + 0.5 - 300.0) * PX, (j + 0.5 - 200.0) * PY) / D)
+    return int(10 + sum(h * math.exp(-0.5 * ((t - c) / sigma) ** 2) for c, h in rings))
+write_grey16('ring.tif', W, H, value)
 PY
 
 PD='POWDER DIFFRACTION (2-D)'
