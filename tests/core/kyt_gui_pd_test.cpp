@@ -1068,6 +1068,12 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
       << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 30), 0);
   const std::string missing_dark = (dir / "missing_dark.tif").string();
   const std::string missing_spline = (dir / "missing.spline").string();
+  // Dark currents that open but are not read: empty, and bytes that are no
+  // image.
+  const std::string empty_dark = (dir / "empty_dark.tif").string();
+  const std::string garbage_dark = (dir / "garbage_dark.tif").string();
+  std::ofstream(empty_dark, std::ios::binary).close();
+  std::ofstream(garbage_dark, std::ios::binary) << std::string(300, '\x5a') << "no image here";
   struct Case {
     const char* name;
     std::vector<std::string> form;  // the second form's answers
@@ -1078,6 +1084,10 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
   };
   const Case cases[] = {
       {"dark current", {"DC FILE", missing_dark}, "DARK_CURRENT_CORRECTION", nullptr,
+       "WARNING: The dark current correction was not applied and is turned off", 100.0f},
+      {"empty dark current", {"DC FILE", empty_dark}, "DARK_CURRENT_CORRECTION", nullptr,
+       "WARNING: The dark current correction was not applied and is turned off", 100.0f},
+      {"garbage dark current", {"DC FILE", garbage_dark}, "DARK_CURRENT_CORRECTION", nullptr,
        "WARNING: The dark current correction was not applied and is turned off", 100.0f},
       {"spline", {"SPATIAL DIS.", "YES", "SD FILE", missing_spline}, "SD_CORRECTION",
        "DARK_CURRENT_CORRECTION",
