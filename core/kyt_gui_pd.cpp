@@ -3,7 +3,6 @@
 #include "kyt_gui_pd.h"
 
 #include "gs.h"
-#include "gs_refusal_box.h"
 #include "internal/kyt_support.h"
 #include "io.h"
 #include "kyt_beamcentre.h"
@@ -29,19 +28,19 @@ class PowderItems {
 
   bool operator()(const std::string& item, int& status) {
     if (item == "BEAM CENTRE") {
-      if (data_needed()) return true;
+      if (data_needed() || image_needed(status)) return true;
       beam_centre(status);
     } else if (item == "CALIBRANT") {
-      if (data_needed()) return true;
+      if (data_needed() || image_needed(status)) return true;
       calibrant(status);
     } else if (item == "TILT") {
-      if (data_needed()) return true;
+      if (data_needed() || image_needed(status)) return true;
       tilt(status);
     } else if (item == "CAKE") {
-      if (data_needed() || memory_missing(status)) return true;
+      if (data_needed() || image_needed(status) || memory_missing(status)) return true;
       cake(status);
     } else if (item == "INTEGRATE") {
-      if (data_needed() || memory_missing(status)) return true;
+      if (data_needed() || image_needed(status) || memory_missing(status)) return true;
       integrate(status);
     } else if (item == "CORRECTION") {
       if (data_needed() || memory_missing(status)) return true;
@@ -55,6 +54,8 @@ class PowderItems {
  private:
   // Without data the frame's warning, nothing else.
   bool data_needed() { return kyt_gui_data_needed(s_, state_); }
+  // On a scan the warning box, nothing else.
+  bool image_needed(int& status) { return kyt_gui_image_needed(s_, status); }
   // Without memory arrays the warning box, nothing else.
   bool memory_missing(int& status) { return kyt_gui_memory_missing(status); }
 
@@ -140,26 +141,16 @@ void kyt_gui_pd_beam_centre(KytSession& s, KytPowderRunValues& v, KytGuiMenuStat
 // it leaves its last picture standing.
 void kyt_gui_pd_cake(KytSession& s, KytPowderRunValues& v, KytGuiMenuState& state,
                      int& status) {
-  // A cake needs an image: a scan (one row or column, as INTEGRATE leaves
-  // it) has no azimuth to click on.
-  const DataExtent& e = s.data.extent;
-  if (e.XSTRELM == e.XENDELM || e.YSTRELM == e.YENDELM) {
-    // The image the scan was made from waits in the memory: say how to
-    // bring it back.
-    const DataExtent& m = s.memory.extent;
-    if (!s.memory.DEFINED || m.XSTRELM == m.XENDELM || m.YSTRELM == m.YENDELM)
-      return kyt_gui_refusal("2-D DATA NEEDED, BUT THE DATA ARE 1-D", status);
-    const std::string lines[] = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
-                                 "THE IMAGE WAITS IN THE MEMORY:", "\"EXCHANGE\" BRINGS IT BACK"};
-    gs_refusal_box(lines, status);
-    return kyt_item_refused();
-  }
   KYT_CAKE(true, KYT_COM_ARRAYS.XMAXDAT, KYT_COM_ARRAYS.YMAXDAT, s.flags.VARIANCES_EXIST,
            s.data, s.memory, v.SAMPLE_DISTANCE, v.WAVELENGTH, v.POLARISATION,
            v.POLARISATION_FACTOR, v.CORRECTION_TYPE, v.X_BEAM_CENTRE, v.Y_BEAM_CENTRE,
            v.TILT_ROTATION, v.TILT_ANGLE, state.DISPLAY_MASK, state.MEMORY_DISPLAY_MASK,
            status);
   state.UPDATE_IMAGE = false;
+}
+
+bool kyt_gui_image_needed(const KytSession& s, int& status) {
+  return kyt_image_needed(true, s.data.extent, s.memory.DEFINED, s.memory.extent, status);
 }
 
 void kyt_gui_show_scan(bool made_scan, KytGuiMenuState& state, int& status) {

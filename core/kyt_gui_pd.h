@@ -40,16 +40,20 @@ const KytGuiMenuFrame& kyt_gui_pd_frame();
 // The items the SAXS / GISAXS menu shares with this one, each on the run
 // values V (the beam centre in pixels; the beam-centre menu's metres are
 // converted there and back): BEAM CENTRE, CAKE and INTEGRATE.  Neither of
-// the first two redraws the picture.  CAKE refuses a region of one row or
-// column (a scan) with the warning box "2-D DATA NEEDED, BUT THE DATA ARE
-// 1-D", which adds, when the memory holds an image, that EXCHANGE brings it
-// back.
+// the first two redraws the picture.  Each works on an image: the menus
+// ask kyt_gui_image_needed before them.
 void kyt_gui_pd_beam_centre(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
                             int& status);
 void kyt_gui_pd_cake(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
                      int& status);
 void kyt_gui_pd_integrate(KytSession& session, KytPowderRunValues& v, KytGuiMenuState& state,
                           int& status);
+// For an item of these menus that works on an image (BEAM CENTRE,
+// CALIBRANT, TILT, CAKE, INTEGRATE, PROJECTION, SPHERICAL MOD): true, with
+// the warning box "2-D DATA NEEDED, BUT THE DATA ARE 1-D" and nothing
+// drawn, when the current data are a scan (kyt_image_needed of
+// kyt_integrate.h).
+bool kyt_gui_image_needed(const KytSession& session, int& status);
 // After a one-dimensional scan was made (MADE_SCAN) or tried: graph ranges
 // automatic, the line of curve 1 switched on when it draws neither line nor
 // markers, and with MADE_SCAN the mask pair exchanged with the data.

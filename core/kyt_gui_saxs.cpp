@@ -45,19 +45,19 @@ class SaxsItems {
   bool operator()(const std::string& item, int& status) {
     KytPowderRunValues& v = KYT_GUI_SAXS_VALUES.geometry;
     if (item == "BEAM CENTRE") {
-      if (data_needed()) return true;
+      if (data_needed() || image_needed(status)) return true;
       kyt_gui_pd_beam_centre(s_, v, state_, status);
     } else if (item == "CAKE") {
-      if (data_needed() || kyt_gui_memory_missing(status)) return true;
+      if (data_needed() || image_needed(status) || kyt_gui_memory_missing(status)) return true;
       kyt_gui_pd_cake(s_, v, state_, status);
     } else if (item == "INTEGRATE") {
-      if (data_needed() || kyt_gui_memory_missing(status)) return true;
+      if (data_needed() || image_needed(status) || kyt_gui_memory_missing(status)) return true;
       kyt_gui_pd_integrate(s_, v, state_, status);
     } else if (item == "PROJECTION") {
-      if (data_needed() || kyt_gui_memory_missing(status)) return true;
+      if (data_needed() || image_needed(status) || kyt_gui_memory_missing(status)) return true;
       projection(status);
     } else if (item == "SPHERICAL MOD") {
-      if (data_needed()) return true;
+      if (data_needed() || image_needed(status)) return true;
       spherical_mod(status);
     } else if (item == "1-D TRANSFORMS") {
       if (data_needed()) return true;
@@ -89,6 +89,8 @@ class SaxsItems {
  private:
   // Without data the frame's warning, nothing else.
   bool data_needed() { return kyt_gui_data_needed(s_, state_); }
+  // On a scan the warning box, nothing else.
+  bool image_needed(int& status) { return kyt_gui_image_needed(s_, status); }
 
   // The scan is made in the memory and exchanged with the image at once.
   void projection(int& status) {

@@ -96,21 +96,8 @@ bool read_into_memory(const char* select, std::string file, bool variances_exist
   return data.extent.XNUMDAT > 0 && data.extent.YNUMDAT > 0;
 }
 
-// A correction switched on whose file could not be read (the reader has
-// named the file, io_file_not_read): the correction is turned off, one line
-// says so (in the window too), and the form shows NO the next time.  The
-// corrections after it are tried all the same, so that one pass names every
-// file that is missing.
-void correction_not_applied(const char* correction, bool& on, int& status) {
-  gs_result_line(std::string("WARNING: The ") + correction +
-                     " correction was not applied and is turned off",
-                 status);
-  on = false;
-  kyt_correction_keys(true, KYT_GUI_CORRECTION_VALUES, status);
-}
-
 // Reads the correction image FILE into the memory; false, with the failure
-// reported (correction_not_applied), when it could not be read.
+// reported (kyt_correction_not_applied), when it could not be read.
 bool read_correction_file(const char* select, const char* correction, bool& on,
                           const std::string& file, bool variances_exist, DataDescriptor& data,
                           DataDescriptor& memory, int& status) {
@@ -120,15 +107,23 @@ bool read_correction_file(const char* select, const char* correction, bool& on,
   const IoScriptEndLinesLast end_lines_last;
   const bool opens = io_read_failure_reason(file).empty();
   if (opens && read_into_memory(select, file, variances_exist, data, memory, status)) return true;
-  if (!opens || status == kStatusGood) {
-    fio_given_image_not_read(file, status);
-    correction_not_applied(correction, on, status);
-  }
+  // The reader may leave the user escape: the user's own CANCEL at its form
+  // changes nothing more, but a played macro it ended over a file that opens
+  // and is not read leaves it too, and that file is named once and its
+  // correction turned off all the same, so that no later pass runs it with
+  // no image or with the one the memory holds from before.
+  const FioGuiInputState& given = FIO_GUI_INPUT_STATE;
+  const bool script_gave_up = given.given_named == file && given.given_named_script;
+  if (opens && status != kStatusGood && !script_gave_up) return false;
+  int local = kStatusGood;
+  fio_given_image_not_read(file, local);
+  kyt_correction_not_applied(correction, on, KYT_GUI_CORRECTION_VALUES, local);
+  if (status == kStatusGood) status = local;
   return false;
 }
 
 // A spline file that could not be read (KYT_IN_SPATIAL has named it) turns
-// the correction ON off (correction_not_applied) before its box is shown:
+// the correction ON off (kyt_correction_not_applied) before its box is shown:
 // a box answered by a script that has ended leaves a status that would
 // keep the line from being written and the key from being saved.
 void spatial_step(const std::string& spline_file, bool& on, float overload, DataDescriptor& data,
@@ -155,7 +150,8 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
     const IoScriptEndLinesLast end_lines_last;
     s.read(name, code, status);
     if (status != kStatusGood) return;
-    if (code != 0) correction_not_applied("spatial distortion", on, status);
+    if (code != 0)
+      kyt_correction_not_applied("spatial distortion", on, KYT_GUI_CORRECTION_VALUES, status);
   }
   if (code != 0) {
     static const char* const kWarnings[] = {"TOO MANY COEFFICIENTS", "WRONG TYPE OF FILE",
@@ -189,6 +185,15 @@ void spatial_step(const std::string& spline_file, bool& on, float overload, Data
 }
 
 }  // namespace
+
+void kyt_correction_not_applied(const char* correction, bool& on, KytCorrectionAnswers& answers,
+                                int& status) {
+  gs_result_line(std::string("WARNING: The ") + correction +
+                     " correction was not applied and is turned off",
+                 status);
+  on = false;
+  kyt_correction_keys(true, answers, status);
+}
 
 void KytSplineStore::read(std::string& file_name, int& return_code, int& status) {
   KYT_IN_SPATIAL(true, kMaxKnots, kMaxKnots, file_name, return_code, xs, ys, xe, ye, grid, xpix,

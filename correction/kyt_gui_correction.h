@@ -32,6 +32,17 @@ extern KytCorrectionAnswers KYT_GUI_CORRECTION_VALUES;
 // missing key keeps the value).
 void kyt_correction_keys(bool save, KytCorrectionAnswers& answers, int& status);
 
+// A correction switched on whose file could not be read (the reader has
+// named the file, io_file_not_read: counted under a script): one line says
+// that CORRECTION ("dark current", "flat-field", "spatial distortion") was
+// not applied and is turned off (in the window too, when a menu next
+// waits), ON (one of ANSWERS) becomes false and the eight keys are saved
+// from ANSWERS, so that the form shows NO the next time, whichever road
+// (the detector correction, the file series' INTEGRATE) shows it.  Every
+// road that reads a correction file turns it off here.
+void kyt_correction_not_applied(const char* correction, bool& on, KytCorrectionAnswers& answers,
+                                int& status);
+
 // A distortion spline read from its file, with room for 100 knots each way.
 struct KytSplineStore {
   static constexpr int kMaxKnots = 100;

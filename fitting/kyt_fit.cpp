@@ -13,6 +13,7 @@
 #include "kyt_fit_parameters.h"
 #include "kyt_fit_setup.h"
 #include "kyt_geometry.h"
+#include "kyt_integrate.h"
 #include "kyt_powder_commands.h"
 #include "kyt_powder_rings.h"
 #include "kyt_services.h"
@@ -105,7 +106,18 @@ void one_row_memory(FitVisit& v, int size) {
   v.memory_defined = true;
 }
 
+// True, after the warning, when the current data are a scan (one row or
+// column): the commands that work on the rings of an image refuse it
+// before anything is drawn or asked.
+bool scan_refused(const FitVisit& v, int& status) {
+  const DataExtent data{v.xnumdat, v.ynumdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm};
+  const DataExtent memory{v.mxnumdat, v.mynumdat, v.mxstrelm,
+                          v.mystrelm, v.mxendelm, v.myendelm};
+  return kyt_image_needed(false, data, v.memory_defined, memory, status);
+}
+
 void powder_diffraction(FitVisit& v, int& status) {
+  if (scan_refused(v, status)) return;
   KytFitState& f = KYT_FIT_STATE;
   const KytComArrays& a = KYT_COM_ARRAYS;
   float xp = v.x_pixel_size, yp = v.y_pixel_size;
@@ -191,7 +203,7 @@ bool graphics_off(int& status) {
 // in pixels; the pixel sizes the refinement's form returns are those of
 // the rest of the visit.
 void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
-  if (graphics_off(status)) return;
+  if (graphics_off(status) || scan_refused(v, status)) return;
   KytFitState& f = KYT_FIT_STATE;
   const KytComArrays& a = KYT_COM_ARRAYS;
   float xp = v.x_pixel_size, yp = v.y_pixel_size;
@@ -212,7 +224,7 @@ void silicon_calibration(FitVisit& v, const std::string& ylabel, int& status) {
 // leaves standing is undone and the cake waits in the memory.
 void cake(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
-  if (graphics_off(status)) return;
+  if (graphics_off(status) || scan_refused(v, status)) return;
   IO_WRITE("INFO: Control passed to graphics window", status);
   DataDescriptor current(KYT_COM_ARRAYS.current);
   current.TITLE = v.title;
@@ -263,7 +275,7 @@ void cake(FitVisit& v, const std::string& ylabel, int& status) {
 // in place.
 void tilt_centre(FitVisit& v, const std::string& ylabel, int& status) {
   KytFitState& f = KYT_FIT_STATE;
-  if (graphics_off(status)) return;
+  if (graphics_off(status) || scan_refused(v, status)) return;
   const KytComArrays& a = KYT_COM_ARRAYS;
   KYT_TILTCENTRE(false, v.xmaxdat, v.ymaxdat, v.xstrelm, v.ystrelm, v.xendelm, v.yendelm,
                  a.XAXIS, a.YAXIS, a.DATA, a.MASK, v.title, v.xlabel, ylabel, v.zlabel,

@@ -46,6 +46,7 @@ void kyt_integrate_form(int xmaxdat, int xstrelm, int ystrelm, int xendelm, int 
 std::span<const std::string> kyt_integrate_form_help();
 
 struct DataDescriptor;
+struct DataExtent;
 
 // The axis of a scan of NUM_BINS bins whose re-binning returned STEP and
 // START (the unit of SCAN_TYPE): bin centres in millimetres (radial, the
@@ -67,6 +68,22 @@ bool kyt_memory_missing(int& status);
 bool kyt_gui_memory_missing(int& status);
 // Whether the memory arrays of KYT_COM_ARRAYS were reserved (no box).
 bool kyt_memory_exists();
+
+// Whether the region of interest EXTENT is a scan: one row or one column,
+// as INTEGRATE leaves the data.
+bool kyt_region_is_scan(const DataExtent& extent);
+// The one guard of the items that work on an image (its rings, its beam
+// centre, its azimuths), in the window's menus (GUI true) and the
+// keyboard's (GUI false): true when the region of interest DATA is a scan,
+// said before anything is drawn or asked, and the item refused
+// (kyt_item_refused: a played macro ends there, counted; nothing of it is
+// recorded).  In the window the warning box
+// "2-D DATA NEEDED, BUT THE DATA ARE 1-D", at the keyboard that line after
+// "WARNING: "; when the memory holds an image (MEMORY_DEFINED, its region
+// MEMORY not a scan) "THE IMAGE WAITS IN THE MEMORY:" and "\"EXCHANGE\"
+// BRINGS IT BACK" follow.
+bool kyt_image_needed(bool gui, const DataExtent& data, bool memory_defined,
+                      const DataExtent& memory, int& status);
 
 // True when nothing can be integrated into the memory: status 110001 /
 // 110002 (recorded at POSITION) for a dimension of KYT_COM_ARRAYS below 1,

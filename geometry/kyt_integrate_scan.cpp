@@ -2,8 +2,10 @@
 // current image (see kyt_integrate.h).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "gs.h"
+#include "gs_refusal_box.h"
 #include "internal/kyt_pixel_geometry.h"
 #include "io.h"
 #include "kyt_arrays.h"
@@ -60,6 +62,30 @@ bool kyt_memory_missing(int& status) {
 bool kyt_gui_memory_missing(int& status) {
   if (kyt_memory_exists()) return false;
   kyt_gui_refusal(kMemoryMissing, status);
+  return true;
+}
+
+bool kyt_region_is_scan(const DataExtent& e) {
+  return e.XSTRELM == e.XENDELM || e.YSTRELM == e.YENDELM;
+}
+
+bool kyt_image_needed(bool gui, const DataExtent& data, bool memory_defined,
+                      const DataExtent& memory, int& status) {
+  if (!kyt_region_is_scan(data)) return false;
+  std::vector<std::string> lines = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D"};
+  // The image the scan was made from waits in the memory: say how to bring
+  // it back.
+  if (memory_defined && !kyt_region_is_scan(memory)) {
+    lines.emplace_back("THE IMAGE WAITS IN THE MEMORY:");
+    lines.emplace_back("\"EXCHANGE\" BRINGS IT BACK");
+  }
+  if (gui) {
+    gs_refusal_box(lines, status);
+  } else {
+    lines.front() = "WARNING: " + lines.front();
+    for (const std::string& line : lines) IO_WRITE(line, status);
+  }
+  kyt_item_refused();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "fio.h"
 #include "gs.h"
 #include "io.h"
+#include "io_end_lines_last.h"
 #include "kyt_arrays.h"
 #include "kyt_cake.h"
 #include "kyt_corr_spatial.h"
@@ -138,18 +139,31 @@ bool kept_input(const std::string& name) {
 // A correction image (dark current or flat field) read by name through the
 // memory's axes, title, labels and pixel sizes into IMAGE (declared like
 // the program arrays).  0 read with the first image's size NX x NY; 1 not
-// read (warning box NOT_READ); 2 of another size (warning box WRONG_SIZE);
-// 3 not read when a script answers: its command is given up (a played
-// macro has ended; the command stream's next line is read as a command).
-int correction_image(const std::string& file, int nx, int ny, DataDescriptor& memory,
+// read (the file named, the correction CORRECTION turned off, ON false with
+// its key saved from ANSWERS, then the warning box NOT_READ); 2 of another
+// size (warning box WRONG_SIZE); 3 not read when a script answers: its
+// command is given up (a played macro has ended, after the lines naming
+// the file and the correction turned off; the command stream's next line
+// is read as a command).
+int correction_image(const std::string& file, const char* correction, bool& on,
+                     KytCorrectionAnswers& answers, int nx, int ny, DataDescriptor& memory,
                      std::vector<float>& image, const char* not_read, const char* wrong_size,
                      int& status) {
   KytComArrays& a = KYT_COM_ARRAYS;
   int xnum = 0, ynum = 0;
-  if (!kyt_series_input(file, a.XMAXDAT, a.YMAXDAT, image.data(), a.MXAXIS, a.MYAXIS, memory,
-                        xnum, ynum, status)) {
-    // One line names the file and why, besides the box.
-    const bool script = fio_given_image_not_read(file, status);
+  bool read = false, script = false;
+  {
+    // One line names the file and why, one that the correction is off,
+    // before the line of a played macro's end and the box.
+    const IoScriptEndLinesLast end_lines_last;
+    read = kyt_series_input(file, a.XMAXDAT, a.YMAXDAT, image.data(), a.MXAXIS, a.MYAXIS,
+                            memory, xnum, ynum, status);
+    if (!read) {
+      script = fio_given_image_not_read(file, status);
+      kyt_correction_not_applied(correction, on, answers, status);
+    }
+  }
+  if (!read) {
     warning_box(not_read, status);
     return script ? 3 : 1;
   }
@@ -236,13 +250,13 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
     show_prompt({"INPUT OF DARK CURRENT IMAGE"}, status);
     IO_SLEEP(1.0f, status);
     IO_WRITE("INFO: Input of dark current image", status);
-    const int got = correction_image(c.dark_current_file, nx, ny, memory, setup.dark,
+    const int got = correction_image(c.dark_current_file, "dark current", c.dark_current, c,
+                                     nx, ny, memory, setup.dark,
                                      "PROBLEM INPUTTING THE DARK CURRENT IMAGE",
                                      "THE DARK CURRENT IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
     if (got == 1 || got == 3) {
       setup.dark.clear();
-      IO_WRITE("WARNING: The dark current correction is not applied", status);
       if (got == 3) return false;
     }
     if (got == 0) {
@@ -256,13 +270,12 @@ bool set_up_corrections(DataDescriptor& data, DataDescriptor& memory, Setup& set
     show_prompt({"INPUT OF FLAT-FIELD IMAGE"}, status);
     IO_SLEEP(1.0f, status);
     IO_WRITE("INFO: Input of flat-field image", status);
-    const int got = correction_image(c.flat_field_file, nx, ny, memory, setup.flat,
-                                     "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
+    const int got = correction_image(c.flat_field_file, "flat-field", c.flat_field, c, nx, ny,
+                                     memory, setup.flat, "PROBLEM INPUTTING THE FLAT-FIELD IMAGE",
                                      "THE FLAT-FIELD IMAGE IS THE WRONG SIZE", status);
     if (got == 2) return false;
     if (got == 1 || got == 3) {
       setup.flat.clear();
-      IO_WRITE("WARNING: The flat-field correction is not applied", status);
       if (got == 3) return false;
     }
     if (got == 0) {

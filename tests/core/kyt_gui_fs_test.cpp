@@ -711,6 +711,58 @@ TEST_F(FileSeriesIntegrate, SetUpCorrectsTheFirstImageStepByStep) {
   }
 }
 
+// A dark current that opens but cannot be read (empty, or bytes that are
+// no image) under a played macro: the file is named, one line says the
+// correction was not applied and is turned off (before the macro's end,
+// which the run counts), and its switch is off, so that the next INTEGRATE
+// neither reads nor subtracts it.
+TEST_F(FileSeriesIntegrate, ADarkCurrentNotReadIsTurnedOff) {
+  write_constant(1, 16, 12, 10);
+  const std::string empty = (dir_ / "empty.tif").string();
+  const std::string garbage = (dir_ / "garbage.tif").string();
+  std::ofstream(empty, std::ios::binary).close();
+  std::ofstream(garbage, std::ios::binary) << std::string(300, '\x5a') << "no image here";
+  const std::string off = "WARNING: The dark current correction was not applied and is turned off";
+  for (const std::string& dark : {empty, garbage}) {
+    SCOPED_TRACE(dark);
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    std::vector<std::string> m = {"INTEGRATE"};
+    for (const auto& l : series(file(1), file(1), "1")) m.push_back(l);
+    for (const std::string& l : {std::string("DARK CURRENT"), std::string("YES"),
+                                 std::string("DC FILE"), dark, std::string("O.K.")})
+      m.push_back(l);
+    run_startup(m);
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    std::string out = console.output();
+    EXPECT_NE(out.find("WARNING: The file " + dark + " could not be read"), std::string::npos)
+        << out;
+    const auto said = out.find(off);
+    EXPECT_NE(said, std::string::npos) << out;
+    if (said != std::string::npos) {
+      EXPECT_EQ(out.find(off, said + 1), std::string::npos) << out;
+      EXPECT_LT(said, out.find("Macro automatically terminated")) << out;
+    }
+    EXPECT_TRUE(IO_DBDB.SCRIPT_FAILED);
+    bool on = true;
+    int retstat = 0;
+    IO_INQ_LKEYVALUE("DARK_CURRENT_CORRECTION", on, retstat, status);
+    EXPECT_EQ(retstat, 0);
+    EXPECT_FALSE(on);
+
+    // The next INTEGRATE's form offers the switch off: the image of 10
+    // integrates to 10.
+    IO_DBDB.SCRIPT_FAILED = false;
+    console.clear();
+    run(integrate(file(1), file(1), "1", 10, {"NO"}));
+    ASSERT_EQ(status, ST_GOOD()) << console.output();
+    out = console.output();
+    EXPECT_EQ(out.find("INFO: Input of dark current image"), std::string::npos) << out;
+    EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED) << out;
+    expect_row(1, 10, 10.0f);
+  }
+}
+
 // With the spatial correction every image is integrated from the memory,
 // corrected with the spline's pixel sizes; a spline of no distortion keeps
 // each constant image's value.  Afterwards the memory holds the last

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -794,32 +795,100 @@ TEST_F(PowderMenu, CakeIntegrateMakesTheCakeCurrent) {
   EXPECT_NEAR(key("CAKE_OUTER_LIMIT"), 0.0012f, 1e-8f);
 }
 
-TEST_F(PowderMenu, CakeRefusesAScan) {
-  // A scan (as INTEGRATE leaves the data) and a region of one column; with
-  // the image the scan came from in the memory, the warning says that
-  // EXCHANGE brings it back (not with an empty memory or a scan there).
+// Every item of the powder and SAXS menus that works on an image refuses a
+// scan (as INTEGRATE leaves the data) or a region of one column before it
+// draws or asks anything; with the image the scan came from in the memory,
+// the warning says that EXCHANGE brings it back (not with an empty memory
+// or a scan there).  A played macro ends at the refusal, counted, with the
+// status good, and a macro being recorded keeps nothing of the item.
+TEST_F(PowderMenu, ItemsOnAnImageRefuseAScan) {
+  struct Menu {
+    const char* name;
+    void (*run)(KytSession&, int&);
+    std::vector<const char*> items;
+  };
+  const Menu menus[] = {
+      {"powder", &KYT_GUI_PD, {"BEAM CENTRE", "CALIBRANT", "TILT", "CAKE", "INTEGRATE"}},
+      {"saxs",
+       &KYT_GUI_SAXS,
+       {"BEAM CENTRE", "CAKE", "INTEGRATE", "PROJECTION", "SPHERICAL MOD"}},
+  };
   struct Case {
     int nx, ny;
     DataExtent memory;
     bool image_in_memory;
   };
-  for (const Case& c : {Case{40, 1, {}, false}, Case{1, 30, {}, false},
-                        Case{40, 1, DataExtent{40, 30, 1, 1, 40, 30}, true},
-                        Case{40, 1, DataExtent{40, 30, 1, 1, 40, 1}, false}}) {
-    SCOPED_TRACE(std::to_string(c.nx) + " " + std::to_string(c.memory.YENDELM));
+  const Case cases[] = {{40, 1, {}, false},
+                        {1, 30, {}, false},
+                        {40, 1, DataExtent{40, 30, 1, 1, 40, 30}, true},
+                        {40, 1, DataExtent{40, 30, 1, 1, 40, 1}, false}};
+  const std::vector<std::string> box = {"2-D DATA NEEDED, BUT THE DATA ARE 1-D",
+                                        "THE IMAGE WAITS IN THE MEMORY:",
+                                        "\"EXCHANGE\" BRINGS IT BACK"};
+  const auto texts = [&] {
+    std::set<std::string> t;
+    for (const auto& c : screen->calls())
+      if (c.op == "text") t.insert(c.text);
+    return t;
+  };
+  // The box, its title and button, and its lines as the window's copy of
+  // the terminal shows them.
+  const auto of_the_box = [&](const std::string& text) {
+    if (text == "!!! WARNING !!!" || text == "O.K." ||
+        text == " ERROR: A command failed during a macro. Macro automatically terminated.")
+      return true;
+    std::string line = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+    if (line.starts_with("WARNING: ")) line.erase(0, 9);
+    return std::find(box.begin(), box.end(), line) != box.end();
+  };
+  const auto set_up = [&](const Case& c) {
     define_data(c.nx, c.ny);
     data_.X_PIXEL_SIZE = data_.Y_PIXEL_SIZE = 1.0e-4f;
     memory_extent_ = c.memory;
     memory_.DEFINED = c.memory.XENDELM > 0;
     KYT_CAKE_REGION = KytCakeRegion{};
     screen->wipe();
-    refused({"CAKE", "EXIT"});  // the played macro ends at the refusal
-    EXPECT_EQ(drawn("2-D DATA NEEDED, BUT THE DATA ARE 1-D"), 1);
-    EXPECT_EQ(drawn("THE IMAGE WAITS IN THE MEMORY:"), c.image_in_memory ? 1 : 0);
-    EXPECT_EQ(drawn("\"EXCHANGE\" BRINGS IT BACK"), c.image_in_memory ? 1 : 0);
-    EXPECT_EQ(memory_.DEFINED, c.memory.XENDELM > 0);
-    EXPECT_EQ(roi().XNUMDAT, c.nx);
-    EXPECT_EQ(roi().YNUMDAT, c.ny);
+  };
+  for (const Menu& m : menus) {
+    for (const char* item : m.items) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(m.name) + " " + item + " " + std::to_string(c.nx) + " " +
+                     std::to_string(c.memory.YENDELM));
+        // What the menu draws over these data when left at once.
+        set_up(c);
+        play({"EXIT"});
+        m.run(session_, status);
+        ASSERT_EQ(status, ST_GOOD());
+        const std::set<std::string> plain = texts();
+
+        set_up(c);
+        const auto recorded = scratch("refused.mac");
+        std::string name = recorded.string();
+        IO_OPEN_OUTMACRO(true, false, name, status);
+        ASSERT_EQ(status, ST_GOOD());
+        // The played macro ends at the refusal.
+        play_to_refusal({item, "EXIT"}, [&] { m.run(session_, status); });
+        int s = ST_GOOD();
+        io_macro_record("STOP MACRO", s);
+        IO_CLOSE_OUTMACRO(s);
+        // Beside the menu's own picture only the box was drawn.
+        EXPECT_EQ(drawn(box[0]), 1);
+        EXPECT_EQ(drawn(box[1]), c.image_in_memory ? 1 : 0);
+        EXPECT_EQ(drawn(box[2]), c.image_in_memory ? 1 : 0);
+        for (const std::string& text : texts()) {
+          if (!plain.contains(text)) {
+            EXPECT_TRUE(of_the_box(text)) << text;
+          }
+        }
+        std::ifstream in(recorded);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str().find(item), std::string::npos) << kept.str();
+        EXPECT_EQ(memory_.DEFINED, c.memory.XENDELM > 0);
+        EXPECT_EQ(roi().XNUMDAT, c.nx);
+        EXPECT_EQ(roi().YNUMDAT, c.ny);
+      }
+    }
   }
   memory_extent_ = DataExtent{};
   memory_.DEFINED = false;
@@ -999,6 +1068,12 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
       << tiff_image(false, 4, 3, 16, std::vector<std::int64_t>(12, 30), 0);
   const std::string missing_dark = (dir / "missing_dark.tif").string();
   const std::string missing_spline = (dir / "missing.spline").string();
+  // Dark currents that open but are not read: empty, and bytes that are no
+  // image.
+  const std::string empty_dark = (dir / "empty_dark.tif").string();
+  const std::string garbage_dark = (dir / "garbage_dark.tif").string();
+  std::ofstream(empty_dark, std::ios::binary).close();
+  std::ofstream(garbage_dark, std::ios::binary) << std::string(300, '\x5a') << "no image here";
   struct Case {
     const char* name;
     std::vector<std::string> form;  // the second form's answers
@@ -1009,6 +1084,10 @@ TEST_F(PowderMenu, ACorrectionWhoseFileIsNotReadIsNotAppliedAndIsTurnedOff) {
   };
   const Case cases[] = {
       {"dark current", {"DC FILE", missing_dark}, "DARK_CURRENT_CORRECTION", nullptr,
+       "WARNING: The dark current correction was not applied and is turned off", 100.0f},
+      {"empty dark current", {"DC FILE", empty_dark}, "DARK_CURRENT_CORRECTION", nullptr,
+       "WARNING: The dark current correction was not applied and is turned off", 100.0f},
+      {"garbage dark current", {"DC FILE", garbage_dark}, "DARK_CURRENT_CORRECTION", nullptr,
        "WARNING: The dark current correction was not applied and is turned off", 100.0f},
       {"spline", {"SPATIAL DIS.", "YES", "SD FILE", missing_spline}, "SD_CORRECTION",
        "DARK_CURRENT_CORRECTION",

@@ -205,18 +205,21 @@ done
 # of the played macro's end: the window's INPUT of a file its reader names
 # (its reason, then the window's problem line) or of a folder, a dark
 # current file that cannot be read (the file named, then the correction
-# turned off), and a command whose bad status is reported (TILT or
-# INTEGRATE cancelled on 1-D data, whose picture cannot be drawn again).
+# turned off, also for an empty file in the format of the last input, whose
+# reader ends the macro itself); TILT or INTEGRATE on 1-D data is refused
+# before anything is drawn, its warning before the end line.
 cp notes.txt words.tif
 mkdir folder.tif
+: > empty.tif
 # name | the macro's lines before it leaves | the lines said, each once and
 # before the end line (| between them)
 ORDER=(
   input_words "$PD\nINPUT\nwords.tif\nO.K." 'WARNING: The file words.tif could not be read: it is not a TIFF file: it does not begin with "II" or "MM" and the number 42|WARNING: PROBLEM INPUTTING DATA FROM FILE: words.tif'
   input_folder "$PD\nINPUT\nfolder.tif\nO.K." 'WARNING: Error in opening file: folder.tif: Is a directory|WARNING: PROBLEM INPUTTING DATA FROM FILE: folder.tif'
   dark_missing "$PD\nINPUT\nimg.kyt\nDARK CURRENT\nYES\nDC FILE\nmissing_dark.kyt\nO.K." 'WARNING: Error in opening file: missing_dark.kyt: No such file or directory|WARNING: The dark current correction was not applied and is turned off'
-  tilt_1d "$PD\nINPUT\nrow.kyt\nO.K.\nTILT\nCANCEL" 'STATUS: The error was identified in module:|Second dimension data region illegally defined'
-  integrate_1d "$PD\nINPUT\nrow.kyt\nO.K.\nINTEGRATE\nCANCEL" 'STATUS: The error was identified in module:|Second dimension data region illegally defined'
+  dark_empty_tif "$PD\nINPUT\ngood.tif\nO.K.\nO.K.\nCORRECTION\nDARK CURRENT\nYES\nDC FILE\nempty.tif\nO.K." 'WARNING: The file empty.tif could not be read: the file is empty|WARNING: The dark current correction was not applied and is turned off'
+  tilt_1d "$PD\nINPUT\nrow.kyt\nO.K.\nTILT\nCANCEL" 'WARNING: 2-D DATA NEEDED, BUT THE DATA ARE 1-D'
+  integrate_1d "$PD\nINPUT\nrow.kyt\nO.K.\nINTEGRATE\nCANCEL" 'WARNING: 2-D DATA NEEDED, BUT THE DATA ARE 1-D'
 )
 for ((i = 0; i < ${#ORDER[@]}; i += 3)); do
   name="order_${ORDER[i]}"

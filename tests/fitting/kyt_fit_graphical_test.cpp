@@ -90,4 +90,44 @@ TEST_F(GraphicalFit, ClickedModelIsFittedToTheImage) {
   EXPECT_EQ(mtitle, "FIT MODEL");
 }
 
+// The commands that work on the rings of an image refuse a scan (one row)
+// before they draw or ask anything: the warning, with the way back when the
+// image waits in the memory, and the played macro ended there.
+TEST_F(GraphicalFit, RingCommandsRefuseAScan) {
+  for (const char* command :
+       {"TILT/BEAM CENTRE", "CAKE", "SILICON CALIBRATION", "POWDER DIFFRACTION"}) {
+    for (const bool image_in_memory : {false, true}) {
+      SCOPED_TRACE(std::string(command) + (image_in_memory ? " image in the memory" : ""));
+      defined = image_in_memory;
+      mx = me = kN;
+      my = mye = image_in_memory ? kN : 0;
+      ms = mys = image_in_memory ? 1 : 0;
+      play({command, "EXIT"});
+      ASSERT_EQ(status, ST_GOOD());
+      IO_DBDB.SCRIPT_FAILED = false;
+      screen->wipe();
+      const std::size_t mark = console.output().size();
+      float xp = 1e-4f, yp = 1e-4f;
+      KYT_FIT(false, kN, kN, kN, 1, "Scan", "X", "Y", "Z", xp, yp, 1, 1, kN, 1, mx, my, ms, mys,
+              me, mye, mtitle, mxl, myl, mzl, defined, mxp, myp, status);
+      const std::string out = console.output().substr(mark);
+      expect_macro_ended_by_refusal(out, status, command);
+      EXPECT_NE(out.find("WARNING: 2-D DATA NEEDED, BUT THE DATA ARE 1-D\n"), std::string::npos)
+          << out;
+      EXPECT_EQ(out.find("THE IMAGE WAITS IN THE MEMORY:\n\"EXCHANGE\" BRINGS IT BACK\n") !=
+                    std::string::npos,
+                image_in_memory)
+          << out;
+      EXPECT_EQ(out.find("Control passed to graphics window"), std::string::npos) << out;
+      EXPECT_EQ(out.find("WARNING: This is a development routine"), std::string::npos) << out;
+      EXPECT_EQ(out.find("INFO: The current"), std::string::npos) << out;
+      int texts = 0;
+      for (const auto& c : screen->calls()) texts += c.op == "text" ? 1 : 0;
+      EXPECT_EQ(texts, 0);
+      EXPECT_EQ(defined, image_in_memory);
+      status = ST_GOOD();
+    }
+  }
+}
+
 }  // namespace
