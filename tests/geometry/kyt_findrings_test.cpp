@@ -336,6 +336,28 @@ TEST(KytFindRings, AnotherRingInTheBandIsLeftOutAndBrightClustersGiveNoCoordinat
   }
 }
 
+// The search of the band HALF pixels either side of RADIUS pixels about
+// (100.3, 99.6) on the unmasked 200 x 200 pixels of IMAGE, as a band placed
+// by hand about a clicked ring, in 90 sections: every section gives a
+// coordinate within WITHIN pixels of the ring of 60 pixels.  The census
+// comes back in CENSUS.
+void expect_clicked_ring_found(const std::vector<float>& image, float radius, float half,
+                               double within, KytRingCensus& census) {
+  const float xc = 100.3f, yc = 99.6f, r = 60.0f;
+  const std::vector<std::uint8_t> mask(image.size(), 0);
+  const float band_radius = radius * kPixel, half_width = half * kPixel;
+  Found f(360);
+  kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
+                           kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &band_radius, nullptr,
+                           &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
+                           f.a.data(), f.status, false, nullptr, &census, 1);
+  ASSERT_EQ(f.status, kStatusGood);
+  EXPECT_EQ(f.n[0], 90);
+  for (int i = 0; i < f.n[0]; ++i)
+    EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, within)
+        << i << " at " << f.a[i];
+}
+
 // A weak ring (3.5 % of the ring's height) 0 to 2 pixels inside either end
 // of the band searched about a ring the user clicked (60 pixels out, 18
 // pixels either side of 61 pixels), where it lifts the background's trend
@@ -360,19 +382,8 @@ TEST(KytFindRings, WeakRingByAnEndOfAClickedRingsBandIsLeftOut) {
               10.0 + 500.0 * std::exp(-0.5 * (rr - r) * (rr - r)) +
               17.5 * std::exp(-0.5 * (rr - other) * (rr - other)));
         }
-      const std::vector<std::uint8_t> mask(image.size(), 0);
-      const float radius = 61.0f * kPixel, half_width = 18.0f * kPixel;
-      Found f(360);
       KytRingCensus census;
-      kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(),
-                               kPixel, kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius,
-                               nullptr, &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(),
-                               f.w.data(), f.a.data(), f.status, false, nullptr, &census, 1);
-      ASSERT_EQ(f.status, kStatusGood);
-      EXPECT_EQ(f.n[0], 90);
-      for (int i = 0; i < f.n[0]; ++i)
-        EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.08)
-            << i << " at " << f.a[i];
+      expect_clicked_ring_found(image, 61.0f, 18.0f, 0.08, census);
       // Where the weak ring's top lies in the band, the census places it
       // (a top in an end bin at the bin's middle).
       if (inside >= 1.0) {
@@ -391,25 +402,14 @@ TEST(KytFindRings, ClickedRingAloneInANarrowBandIsMeasuredWhereItLies) {
   ConsoleCapture console;
   const float xc = 100.3f, yc = 99.6f, r = 60.0f;
   const std::vector<float> image = ring_image(xc, yc, r);
-  const std::vector<std::uint8_t> mask(image.size(), 0);
   struct Band {
     float off, half_width;  // pixels
   };
   for (const Band band : {Band{0.0f, 6.0f}, Band{0.3f, 6.0f}, Band{1.0f, 7.0f}, Band{1.5f, 8.0f}}) {
     SCOPED_TRACE(std::to_string(band.half_width) + " pixels either side of " +
                  std::to_string(band.off) + " pixels out of the ring");
-    const float radius = (r + band.off) * kPixel, half_width = band.half_width * kPixel;
-    Found f(360);
     KytRingCensus census;
-    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
-                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
-                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
-                             f.a.data(), f.status, false, nullptr, &census, 1);
-    ASSERT_EQ(f.status, kStatusGood);
-    EXPECT_EQ(f.n[0], 90);
-    for (int i = 0; i < f.n[0]; ++i)
-      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.06)
-          << i << " at " << f.a[i];
+    expect_clicked_ring_found(image, r + band.off, band.half_width, 0.06, census);
   }
 }
 
@@ -428,21 +428,10 @@ TEST(KytFindRings, NoiseByAnEndOfAClickedRingsBandInAFewSectionsCutsNone) {
   std::vector<float> image = ring_image(xc, yc, r);
   for (float& value : image)
     value += static_cast<float>(std::sqrt(value) * normal(random));
-  const std::vector<std::uint8_t> mask(image.size(), 0);
   for (const float off : {0.0f, 1.0f}) {
     SCOPED_TRACE(std::to_string(off) + " pixels out of the ring");
-    const float radius = (r + off) * kPixel, half_width = 10.0f * kPixel;
-    Found f(360);
     KytRingCensus census;
-    kyt_find_predicted_rings(false, 200, 200, 1, 1, 200, 200, image.data(), mask.data(), kPixel,
-                             kPixel, xc * kPixel, yc * kPixel, 0.0f, 0.0f, 1, &radius, nullptr,
-                             &half_width, 90, false, 360, f.n, f.x.data(), f.y.data(), f.w.data(),
-                             f.a.data(), f.status, false, nullptr, &census, 1);
-    ASSERT_EQ(f.status, kStatusGood);
-    EXPECT_EQ(f.n[0], 90);
-    for (int i = 0; i < f.n[0]; ++i)
-      EXPECT_NEAR(std::hypot(f.x[i] / kPixel - xc, f.y[i] / kPixel - yc), r, 0.2)
-          << i << " at " << f.a[i];
+    expect_clicked_ring_found(image, r + off, 10.0f, 0.2, census);
   }
 }
 
