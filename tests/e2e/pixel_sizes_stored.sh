@@ -34,9 +34,9 @@ GEOMETRY='GEOMETRY (EXPERIMENT)\nKEYBOARD\n100\n100\n1.0\n100\n172\n172\n0\n0\n0
 BYE='EXIT\nYES\n'
 
 # The first run: the geometry stored, then the file of 100-micron pixels.
-printf '%b' "${TIFF}${GEOMETRY}INPUT DATA\nKYTRO STANDARD FORMAT\nown.kyt\n${BYE}" |
-  "$KYTRO" -nogr -dim200x200 > first.out 2>&1 || fail "first run: exit status"
-cp first.out out
+printf '%b' "${TIFF}${GEOMETRY}INPUT DATA\nKYTRO STANDARD FORMAT\nown.kyt\n${BYE}" > first.in
+run_kytro first 60 -nogr -dim200x200
+[ "$rc" = 0 ] || fail "first run: exit status $rc"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 expect_count out "NOTE: The file's pixel sizes, X = 100.000 microns, Y = 100.000 microns, are its data's; the stored geometry keeps its own, X = 172.000 microns, Y = 172.000 microns" 1
 expect_key X_PIXEL_SIZE 1.720000E-04
@@ -47,9 +47,9 @@ expect_key Y_PIXEL_SIZE 1.720000E-04
 # the scan written, then read back.
 POWDER='FIT\nPOWDER DIFFRACTION\nNO\nNO\nNONE\nYES\n\nNO\nNO\nEXIT\n'
 OUT='EXCHANGE\nOUTPUT DATA\nKYTRO STANDARD FORMAT\nscan.kyt\n'
-printf '%b' "${TIFF}${POWDER}${OUT}INPUT DATA\nKYTRO STANDARD FORMAT\nscan.kyt\n${BYE}" |
-  "$KYTRO" -nogr -dim200x200 > second.out 2>&1 || fail "second run: exit status"
-cp second.out out
+printf '%b' "${TIFF}${POWDER}${OUT}INPUT DATA\nKYTRO STANDARD FORMAT\nscan.kyt\n${BYE}" > second.in
+run_kytro second 60 -nogr -dim200x200
+[ "$rc" = 0 ] || fail "second run: exit status $rc"
 expect_line out "INFO: BYE: KYTRO V12.043 exited by user command"
 expect_line out "INFO: The current pixel sizes (microns) =    172.000   172.000"
 expect_no_text out "pixel sizes of"
@@ -74,8 +74,9 @@ PY
 
 # The third run: a defaults file whose pixel sizes are none.
 sed -i '/^X_PIXEL_SIZE$/{n;s/.*/0.0/}' "$HOME/.kytro.def"
-printf '%b' "$BYE" | "$KYTRO" -nogr -dim200x200 > third.out 2>&1 || fail "third run: exit status"
-cp third.out out
+printf '%b' "$BYE" > third.in
+run_kytro third 60 -nogr -dim200x200
+[ "$rc" = 0 ] || fail "third run: exit status $rc"
 expect_count out "WARNING: The defaults file's X_PIXEL_SIZE, \"0.0\", is no pixel size (1 to 10000 microns): 100.000 microns kept instead" 1
 expect_count out "pixel size" 1
 expect_key X_PIXEL_SIZE 1.000000E-04
