@@ -47,6 +47,22 @@ class Database : public ::testing::Test {
   void write_defaults(const std::string& text) const {
     std::ofstream(home_ / ".kytro.def", std::ios::binary) << text;
   }
+  // The store emptied and TEXT read as the defaults file (its start-up
+  // load).
+  void load_defaults(const std::string& text, int& status) const {
+    io_clear_database(status);
+    IO_DATABASE.read_in_part.clear();
+    write_defaults(text);
+    io_load_defaults_file(status);
+  }
+  // The defaults saved at the end of a script's run (the command stream),
+  // SCRIPT_FAILED cleared before.
+  static void save_defaults_in_script(int& status) {
+    IO_DBDB.SCRIPT_FAILED = false;
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
+    io_save_defaults_file(status);
+    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+  }
   // The store emptied and given the one key K = v, then saved as the
   // defaults: what the save wrote to the console.
   static std::string save_one_key() {
@@ -416,11 +432,8 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     int status = ST_GOOD();
-    io_clear_database(status);
-    IO_DATABASE.read_in_part.clear();
-    write_defaults(c.text);
     ConsoleCapture console;
-    io_load_defaults_file(status);
+    load_defaults(c.text, status);
     const std::string said = "WARNING: The defaults file ~/.kytro.def was read in part (" +
                              c.reason + "); it is kept as it is and not saved at exit\n";
     const std::string out = console.output();
@@ -431,10 +444,7 @@ TEST_F(Database, ADefaultsFileReadInPartIsKeptAsItIs) {
     }
     const int stored = set("NEW", "value");  // a full store takes no more
     console.clear();
-    IO_DBDB.SCRIPT_FAILED = false;
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
-    io_save_defaults_file(status);
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    save_defaults_in_script(status);
     EXPECT_EQ(status, ST_GOOD());
     if (c.reason.empty()) {
       EXPECT_EQ(stored, 0);
@@ -493,11 +503,8 @@ TEST_F(Database, ADefaultsFileNotReadWholeIsKeptAndSaidOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     int status = ST_GOOD();
-    io_clear_database(status);
-    IO_DATABASE.read_in_part.clear();
-    write_defaults(c.text);
     ConsoleCapture console;
-    io_load_defaults_file(status);
+    load_defaults(c.text, status);
     EXPECT_EQ(keys_in_order(), c.keys);
     EXPECT_EQ(console.output(),
               c.reason.empty() ? ""
@@ -508,10 +515,7 @@ TEST_F(Database, ADefaultsFileNotReadWholeIsKeptAndSaidOnce) {
                                      "exit\n");
     set("NEW", "value");
     console.clear();
-    IO_DBDB.SCRIPT_FAILED = false;
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
-    io_save_defaults_file(status);
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    save_defaults_in_script(status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_EQ(console.output(), "");
     EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
@@ -757,10 +761,7 @@ TEST_F(Database, AFileWithoutTheHeaderLinesIsNoDefaultsFile) {
                            "and not saved at exit\n");
     EXPECT_EQ(set("NEW", "value"), 0);
     console.clear();
-    IO_DBDB.SCRIPT_FAILED = false;
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = true;
-    io_save_defaults_file(status);
-    IO_DBDB.COMMAND_STREAM = IO_DBDB.MACRO_INPUT = false;
+    save_defaults_in_script(status);
     EXPECT_EQ(status, ST_GOOD());
     EXPECT_FALSE(IO_DBDB.SCRIPT_FAILED);
     EXPECT_EQ(console.output(), "");
